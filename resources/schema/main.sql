@@ -1,0 +1,1 @@
+-- Schema of the database made from this file.

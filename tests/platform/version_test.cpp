@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "platform/version.h"
+
+TEST(Version, IsSetByTheBuild) { EXPECT_STRNE(tarnivo::kProgramVersion, ""); }
