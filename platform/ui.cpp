@@ -1,0 +1,85 @@
+#include "platform/ui.h"
+
+#include <cstdio>
+
+namespace tarnivo {
+
+namespace {
+
+class THeadlessWaitWindow : public TWaitWindow {
+public:
+  void SetMessage(const std::string&) override {}
+  void SetMaximum(int) override {}
+  void SetProgress(int) override {}
+};
+
+// Without a GUI nobody can answer: boxes are written to stderr and a confirmation answers No,
+// so nothing irreversible happens on an unanswered question.
+class THeadlessUserInterface : public TUserInterface {
+public:
+  bool MessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) override {
+    std::fprintf(stderr, "[%s] %s\n", sCaption.c_str(), sText.c_str());
+    return kind != TMessageBoxKind::mbkConfirmation;
+  }
+  void SetHourglass(bool) override {}
+  std::unique_ptr<TWaitWindow> CreateWaitWindow() override { return std::make_unique<THeadlessWaitWindow>(); }
+  void ProcessMessages() override {}
+};
+
+THeadlessUserInterface& Headless() {
+  static THeadlessUserInterface ui;
+  return ui;
+}
+
+TUserInterface* gInstalled = nullptr;
+std::string& Title() {
+  static std::string title = "Tarnivo";
+  return title;
+}
+int gHourglassDepth = 0;
+TOptimProgressSink* gProgressSink = nullptr;
+
+}  // namespace
+
+TUserInterface& UserInterface() { return gInstalled ? *gInstalled : Headless(); }
+
+TUserInterface* SetUserInterface(TUserInterface* ui) {
+  TUserInterface* previous = gInstalled;
+  gInstalled = ui;
+  return previous;
+}
+
+std::string ApplicationTitle() { return Title(); }
+void SetApplicationTitle(const std::string& sTitle) { Title() = sTitle; }
+
+bool ShowMessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) {
+  return UserInterface().MessageBox(kind, sCaption, sText);
+}
+
+void ShowMessage(const std::string& sText) { ShowMessageBox(TMessageBoxKind::mbkPlain, ApplicationTitle(), sText); }
+
+void ProcessMessages() { UserInterface().ProcessMessages(); }
+
+THourglass::THourglass() {
+  if (gHourglassDepth++ == 0) UserInterface().SetHourglass(true);
+}
+
+THourglass::~THourglass() {
+  if (--gHourglassDepth == 0) UserInterface().SetHourglass(false);
+}
+
+void RegisterOptimProgressSink(TOptimProgressSink* sink) { gProgressSink = sink; }
+
+void UnregisterOptimProgressSink(TOptimProgressSink* sink) {
+  if (gProgressSink == sink) gProgressSink = nullptr;
+}
+
+TOptimProgressSink* OptimProgressSink() { return gProgressSink; }
+
+bool SendOptimProgress(int iPhase, int iPercent) {
+  if (!gProgressSink) return false;
+  gProgressSink->OptimProgress(iPhase, iPercent);
+  return true;
+}
+
+}  // namespace tarnivo

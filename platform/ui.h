@@ -1,0 +1,92 @@
+#pragma once
+// What the core asks of the user interface: message boxes, the hourglass cursor, the wait window,
+// the optimisation progress sink and the event pump. The GUI installs its Qt implementation at
+// start; without one, a headless default answers (boxes go to stderr, confirmations answer No).
+// Tests install the recording fake of tests/fakes/ui_fake.h.
+#include <memory>
+#include <string>
+
+namespace tarnivo {
+
+enum class TMessageBoxKind {
+  mbkError,         // OK button
+  mbkInformation,   // OK button
+  mbkConfirmation,  // Yes and No buttons
+  mbkPlain,         // OK button, captioned with the application title alone
+};
+
+// The wait window shown during long loops: caption "Traitement en cours", a message label
+// ("Veuillez patienter..." at first) and a progress bar. It is shown when created and closed
+// when destroyed.
+class TWaitWindow {
+public:
+  virtual ~TWaitWindow() = default;
+  virtual void SetMessage(const std::string& sMessage) = 0;
+  virtual void SetMaximum(int iMaximum) = 0;
+  // Moves the bar and repaints at once when the position changes, so the window shows progress
+  // while the loop holds the thread.
+  virtual void SetProgress(int iValue) = 0;
+};
+
+inline constexpr const char* kWaitWindowCaption = "Traitement en cours";
+inline constexpr const char* kWaitWindowMessage = "Veuillez patienter...";
+
+class TUserInterface {
+public:
+  virtual ~TUserInterface() = default;
+  // A modal box showing sText as plain text (never as markup). Answers true for OK or Yes.
+  virtual bool MessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) = 0;
+  // Called when the first hourglass guard starts (true) and when the last one ends (false).
+  virtual void SetHourglass(bool bOn) = 0;
+  virtual std::unique_ptr<TWaitWindow> CreateWaitWindow() = 0;
+  // Handles pending events, then returns.
+  virtual void ProcessMessages() = 0;
+};
+
+// The installed interface, or the headless default.
+TUserInterface& UserInterface();
+// Installs ui (not owned; it must outlive its installation); nullptr returns to the headless
+// default. Answers the previously installed interface (nullptr for the default).
+TUserInterface* SetUserInterface(TUserInterface* ui);
+
+// The application's title, the caption of plain boxes and the start of the others' ("Tarnivo").
+std::string ApplicationTitle();
+void SetApplicationTitle(const std::string& sTitle);
+
+// A box through the installed interface. Answers true for OK or Yes.
+bool ShowMessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText);
+// A plain box captioned with the application title and an OK button.
+void ShowMessage(const std::string& sText);
+
+void ProcessMessages();
+
+inline std::unique_ptr<TWaitWindow> CreateWaitWindow() { return UserInterface().CreateWaitWindow(); }
+
+// Shows the hourglass for its lifetime. Guards nest: the cursor comes back when the outermost
+// one ends, also when an exception leaves the scope.
+class THourglass {
+public:
+  THourglass();
+  ~THourglass();
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
+
+// Receiver of the optimisers' progress: phase 1..7 and percent 0..100 within the phase. The
+// progress window registers itself while it is open and unregisters before it goes away.
+class TOptimProgressSink {
+public:
+  virtual ~TOptimProgressSink() = default;
+  // Called synchronously; returns once the progress is shown.
+  virtual void OptimProgress(int iPhase, int iPercent) = 0;
+};
+
+// The last registered sink receives the progress (not owned).
+void RegisterOptimProgressSink(TOptimProgressSink* sink);
+// Clears the target when sink is the registered one, so nothing is sent to a closed window.
+void UnregisterOptimProgressSink(TOptimProgressSink* sink);
+TOptimProgressSink* OptimProgressSink();
+// Delivers to the registered sink; false when none is registered.
+bool SendOptimProgress(int iPhase, int iPercent);
+
+}  // namespace tarnivo

@@ -1,0 +1,103 @@
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "fakes/ui_fake.h"
+
+namespace tarnivo {
+namespace {
+
+TEST(UserInterface, HeadlessDefaultAnswersNoToConfirmationsAndOkToTheRest) {
+  ASSERT_EQ(SetUserInterface(nullptr), nullptr);
+  EXPECT_FALSE(ShowMessageBox(TMessageBoxKind::mbkConfirmation, "T", "Supprimer ?"));
+  EXPECT_TRUE(ShowMessageBox(TMessageBoxKind::mbkError, "T", "x"));
+  ProcessMessages();
+  THourglass busy;
+  CreateWaitWindow()->SetProgress(3);
+}
+
+TEST(UserInterface, FakeInstallsItselfAndRestoresThePreviousInterface) {
+  test::TFakeUserInterface outer;
+  {
+    test::TFakeUserInterface inner;
+    ShowMessage("inner");
+    EXPECT_EQ(inner.boxes.size(), 1u);
+  }
+  ShowMessage("outer");
+  ASSERT_EQ(outer.boxes.size(), 1u);
+  EXPECT_EQ(outer.boxes[0].sText, "outer");
+  EXPECT_EQ(outer.boxes[0].kind, TMessageBoxKind::mbkPlain);
+  EXPECT_EQ(outer.boxes[0].sCaption, ApplicationTitle());
+}
+
+TEST(UserInterface, ScriptedAnswersAreUsedInOrderThenTheDefault) {
+  test::TFakeUserInterface ui;
+  ui.ScriptAnswers({true, false});
+  ui.bDefaultAnswer = true;
+  EXPECT_TRUE(ShowMessageBox(TMessageBoxKind::mbkConfirmation, "c", "1"));
+  EXPECT_FALSE(ShowMessageBox(TMessageBoxKind::mbkConfirmation, "c", "2"));
+  // An OK box does not use up an answer.
+  EXPECT_TRUE(ShowMessageBox(TMessageBoxKind::mbkInformation, "c", "info"));
+  EXPECT_TRUE(ShowMessageBox(TMessageBoxKind::mbkConfirmation, "c", "3"));
+}
+
+TEST(UserInterface, NestedHourglassRestoresOnlyAtTheOutermostEndEvenOnException) {
+  test::TFakeUserInterface ui;
+  try {
+    THourglass outer;
+    {
+      THourglass inner;
+      EXPECT_TRUE(ui.bHourglassOn);
+    }
+    EXPECT_TRUE(ui.bHourglassOn);
+    throw std::runtime_error("boom");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(ui.bHourglassOn);
+  EXPECT_EQ(ui.hourglass, (std::vector<bool>{true, false}));
+}
+
+TEST(UserInterface, WaitWindowRecordsItsLifeAndProcessMessagesRunsTheHook) {
+  test::TFakeUserInterface ui;
+  int iEvents = 0;
+  ui.onProcessMessages = [&] { ++iEvents; };
+  {
+    auto wait = CreateWaitWindow();
+    wait->SetMaximum(4);
+    wait->SetMessage("Compactage terminé");
+    wait->SetProgress(1);
+    ProcessMessages();
+    EXPECT_TRUE(ui.waitWindows.at(0)->bOpen);
+  }
+  const auto& rec = *ui.waitWindows.at(0);
+  EXPECT_FALSE(rec.bOpen);
+  EXPECT_EQ(rec.iMaximum, 4);
+  EXPECT_EQ(rec.progress, std::vector<int>{1});
+  EXPECT_EQ(rec.messages, std::vector<std::string>{"Compactage terminé"});
+  EXPECT_EQ(iEvents, 1);
+  EXPECT_EQ(ui.iProcessMessagesCalls, 1);
+}
+
+TEST(OptimProgressSink, LastRegisteredReceivesAndAClosedWindowIsNotTargeted) {
+  EXPECT_FALSE(SendOptimProgress(3, 0));
+  test::TRecordingOptimProgressSink first;
+  {
+    test::TRecordingOptimProgressSink second;
+    EXPECT_TRUE(SendOptimProgress(3, 40));
+    EXPECT_EQ(second.received, (std::vector<std::pair<int, int>>{{3, 40}}));
+  }
+  // The second window closed: it cleared the target, and an older window is not brought back.
+  EXPECT_EQ(OptimProgressSink(), nullptr);
+  EXPECT_FALSE(SendOptimProgress(7, 0));
+  // Unregistering a sink that is not the target leaves the target alone.
+  RegisterOptimProgressSink(&first);
+  test::TRecordingOptimProgressSink third;
+  UnregisterOptimProgressSink(&first);
+  EXPECT_EQ(OptimProgressSink(), &third);
+  EXPECT_TRUE(first.received.empty());
+}
+
+}  // namespace
+}  // namespace tarnivo
