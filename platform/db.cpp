@@ -1,0 +1,644 @@
+#include "platform/db.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+namespace tarnivo {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+// Compiled statements kept per connection; past this the idle ones are dropped.
+constexpr std::size_t kStatementCacheLimit = 256;
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string Unquote(std::string_view v) {
+  v = TrimView(v);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+    v = v.substr(1, v.size() - 2);
+  }
+  return std::string(v);
+}
+
+// The "key=value" pairs of a connection string; values may be quoted and then hold ';'.
+std::vector<std::pair<std::string, std::string>> SplitConnectionString(std::string_view cs) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::size_t i = 0;
+  while (i < cs.size()) {
+    std::size_t eq = cs.find('=', i);
+    std::size_t semi = cs.find(';', i);
+    if (eq == std::string_view::npos || (semi != std::string_view::npos && semi < eq)) {
+      if (semi == std::string_view::npos) break;
+      i = semi + 1;  // a part without '=' carries nothing
+      continue;
+    }
+    std::string key = Lower(TrimView(cs.substr(i, eq - i)));
+    std::size_t v = eq + 1;
+    while (v < cs.size() && (cs[v] == ' ' || cs[v] == '\t')) ++v;
+    std::size_t end;
+    if (v < cs.size() && (cs[v] == '"' || cs[v] == '\'')) {
+      std::size_t close = cs.find(cs[v], v + 1);
+      if (close == std::string_view::npos) close = cs.size() - 1;
+      end = cs.find(';', close + 1);
+    } else {
+      end = cs.find(';', v);
+    }
+    if (end == std::string_view::npos) end = cs.size();
+    pairs.emplace_back(std::move(key), Unquote(cs.substr(v, end - v)));
+    i = end + 1;
+  }
+  return pairs;
+}
+
+bool IsJetForm(std::string_view cs) { return cs.find('=') != std::string_view::npos; }
+
+std::string ValueOf(const std::string& cs, std::string_view key) {
+  for (auto& [k, v] : SplitConnectionString(cs))
+    if (k == key) return v;
+  return {};
+}
+
+std::string ShortSql(std::string_view sql) {
+  sql = TrimView(sql);
+  constexpr std::size_t kMax = 200;
+  if (sql.size() <= kMax) return std::string(sql);
+  std::size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(sql[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(sql.substr(0, cut)) + "...";
+}
+
+[[noreturn]] void Fail(sqlite3* db, int rc, std::string_view sql) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (!sql.empty()) msg += " [" + ShortSql(sql) + "]";
+  throw EDatabaseError(msg, db ? sqlite3_extended_errcode(db) : rc);
+}
+
+}  // namespace
+
+namespace detail {
+
+class DbConnection {
+public:
+  DbConnection(const std::string& file, bool readOnly) : sFile(file) {
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(file.c_str(), &pDb, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string msg = fmt::format("Cannot open database '{}': {}", file,
+                                    pDb ? sqlite3_errmsg(pDb) : sqlite3_errstr(rc));
+      sqlite3_close_v2(pDb);
+      pDb = nullptr;
+      throw EDatabaseError(msg, rc);
+    }
+    sqlite3_extended_result_codes(pDb, 1);
+    sqlite3_busy_timeout(pDb, kBusyTimeoutMs);
+    try {
+      if (!readOnly) Exec("PRAGMA journal_mode=WAL");
+      Exec("PRAGMA synchronous=NORMAL");
+    } catch (...) {
+      sqlite3_close_v2(pDb);
+      throw;
+    }
+  }
+
+  ~DbConnection() {
+    for (auto& [sql, stmt] : mStatements) sqlite3_finalize(stmt);
+    sqlite3_close_v2(pDb);
+  }
+
+  DbConnection(const DbConnection&) = delete;
+  DbConnection& operator=(const DbConnection&) = delete;
+
+  sqlite3* Handle() const { return pDb; }
+  const std::string& File() const { return sFile; }
+
+  void Exec(const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(pDb, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+      std::string msg = err ? err : sqlite3_errstr(rc);
+      sqlite3_free(err);
+      throw EDatabaseError(msg + " [" + ShortSql(sql) + "]", rc);
+    }
+  }
+
+  // The compiled statement of that text, reset and without bindings.
+  sqlite3_stmt* Statement(const std::string& sql) {
+    if (auto it = mStatements.find(sql); it != mStatements.end()) {
+      sqlite3_reset(it->second);
+      sqlite3_clear_bindings(it->second);
+      return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(pDb, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                &stmt, &tail);
+    if (rc != SQLITE_OK) Fail(pDb, rc, sql);
+    if (!stmt) throw EDatabaseError("Empty SQL text");
+    if (tail && !TrimView(tail).empty() && TrimView(tail) != ";") {
+      sqlite3_finalize(stmt);
+      throw EDatabaseError("A query holds one statement only [" + ShortSql(sql) + "]");
+    }
+    if (mStatements.size() >= kStatementCacheLimit) {
+      for (auto& [text, old] : mStatements) sqlite3_finalize(old);
+      mStatements.clear();
+    }
+    mStatements.emplace(sql, stmt);
+    return stmt;
+  }
+
+  int iTransactionDepth = 0;
+
+private:
+  sqlite3* pDb = nullptr;
+  std::string sFile;
+  std::unordered_map<std::string, sqlite3_stmt*> mStatements;
+};
+
+namespace {
+
+struct Registry {
+  // Keyed by the file's absolute path and the read-only flag, so every spelling of one file
+  // meets one connection.
+  std::map<std::pair<std::string, bool>, std::shared_ptr<DbConnection>> mByFile;
+};
+
+Registry& TheRegistry() {
+  static Registry r;
+  return r;
+}
+
+std::string FileKey(const std::string& file) {
+  std::error_code ec;
+  auto abs = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+  return ec ? file : abs.string();
+}
+
+}  // namespace
+
+std::shared_ptr<DbConnection> ConnectionFor(const std::string& connectionString) {
+  std::string file = DatabaseFileOf(connectionString);
+  if (file.empty()) throw EDatabaseError("The connection string names no database file");
+  bool readOnly = IsReadOnlyConnection(connectionString);
+  auto key = std::make_pair(FileKey(file), readOnly);
+  auto& reg = TheRegistry();
+  if (auto it = reg.mByFile.find(key); it != reg.mByFile.end()) return it->second;
+  if (!std::filesystem::exists(file))
+    throw EDatabaseError(fmt::format("Cannot open database '{}': the file does not exist", file),
+                         SQLITE_CANTOPEN);
+  auto conn = std::make_shared<DbConnection>(key.first, readOnly);
+  reg.mByFile.emplace(key, conn);
+  return conn;
+}
+
+}  // namespace detail
+
+using detail::ConnectionFor;
+using detail::DbConnection;
+
+std::string DatabaseFileOf(const std::string& connectionString) {
+  if (!IsJetForm(connectionString)) return Unquote(connectionString);
+  return ValueOf(connectionString, "data source");
+}
+
+bool IsReadOnlyConnection(const std::string& connectionString) {
+  if (!IsJetForm(connectionString)) return false;
+  return Lower(TrimView(ValueOf(connectionString, "mode"))) == "read";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+namespace {
+
+bool ParseInt64(std::string_view s, std::int64_t& out) {
+  s = TrimView(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  std::string t(TrimView(s));
+  std::replace(t.begin(), t.end(), ',', '.');
+  std::string_view v = t;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  return ec == std::errc() && p == v.data() + v.size() && !v.empty();
+}
+
+}  // namespace
+
+std::string TDbField::AsString() const {
+  struct V {
+    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(std::int64_t i) const { return fmt::format("{}", i); }
+    std::string operator()(double d) const { return fmt::format("{:.15g}", d); }
+    std::string operator()(const std::string& s) const { return s; }
+  };
+  return std::visit(V{}, vValue);
+}
+
+std::int64_t TDbField::AsInt64() const {
+  if (auto* i = std::get_if<std::int64_t>(&vValue)) return *i;
+  if (auto* d = std::get_if<double>(&vValue)) return static_cast<std::int64_t>(std::nearbyint(*d));
+  if (auto* s = std::get_if<std::string>(&vValue)) {
+    if (TrimView(*s).empty()) return 0;
+    std::int64_t i;
+    if (ParseInt64(*s, i)) return i;
+    double d;
+    if (ParseDouble(*s, d)) return static_cast<std::int64_t>(std::nearbyint(d));
+    throw EDatabaseError(fmt::format("'{}' is not a valid integer (field {})", *s, sName));
+  }
+  return 0;
+}
+
+int TDbField::AsInteger() const { return static_cast<int>(AsInt64()); }
+
+double TDbField::AsFloat() const {
+  if (auto* i = std::get_if<std::int64_t>(&vValue)) return static_cast<double>(*i);
+  if (auto* d = std::get_if<double>(&vValue)) return *d;
+  if (auto* s = std::get_if<std::string>(&vValue)) {
+    if (TrimView(*s).empty()) return 0.0;
+    double d;
+    if (ParseDouble(*s, d)) return d;
+    throw EDatabaseError(fmt::format("'{}' is not a valid floating point value (field {})", *s, sName));
+  }
+  return 0.0;
+}
+
+bool TDbField::AsBoolean() const {
+  if (auto* i = std::get_if<std::int64_t>(&vValue)) return *i != 0;
+  if (auto* d = std::get_if<double>(&vValue)) return *d != 0.0;
+  if (auto* s = std::get_if<std::string>(&vValue)) {
+    std::string t = Lower(TrimView(*s));
+    if (t.empty() || t == "false" || t == "0") return false;
+    if (t == "true" || t == "1" || t == "-1") return true;
+    throw EDatabaseError(fmt::format("'{}' is not a valid boolean value (field {})", *s, sName));
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+TDbQuery::TDbQuery(std::string connectionString, std::string sql)
+    : sConnection(std::move(connectionString)), sSQL(std::move(sql)) {}
+
+void TDbQuery::SetSQL(std::string sql) {
+  Close();
+  ClearParams();
+  sSQL = std::move(sql);
+}
+
+namespace {
+
+std::string ParamKey(std::string_view name) {
+  if (!name.empty() && (name.front() == ':' || name.front() == '@' || name.front() == '$')) name.remove_prefix(1);
+  return Lower(name);
+}
+
+}  // namespace
+
+TDbQuery& TDbQuery::SetParam(std::string_view name, const std::string& value) {
+  return SetParam(name, std::string_view(value));
+}
+
+TDbQuery& TDbQuery::SetParam(std::string_view name, const char* value) {
+  if (!value) return SetParam(name, nullptr);
+  return SetParam(name, std::string_view(value));
+}
+
+TDbQuery& TDbQuery::SetParam(std::string_view name, std::string_view value) {
+  std::string key = ParamKey(name);
+  for (auto& [k, v] : vParams)
+    if (k == key) {
+      v = std::string(value);
+      return *this;
+    }
+  vParams.emplace_back(std::move(key), std::string(value));
+  return *this;
+}
+
+namespace {
+
+template <class T>
+void StoreParam(std::vector<std::pair<std::string, TDbValue>>& params, std::string_view name, T value) {
+  std::string key = ParamKey(name);
+  for (auto& [k, v] : params)
+    if (k == key) {
+      v = TDbValue(value);
+      return;
+    }
+  params.emplace_back(std::move(key), TDbValue(value));
+}
+
+}  // namespace
+
+TDbQuery& TDbQuery::SetParam(std::string_view name, bool value) {
+  StoreParam(vParams, name, std::int64_t{value ? 1 : 0});
+  return *this;
+}
+
+TDbQuery& TDbQuery::SetParam(std::string_view name, std::nullptr_t) {
+  StoreParam(vParams, name, std::monostate{});
+  return *this;
+}
+
+TDbQuery& TDbQuery::SetParam(std::string_view name, double value) {
+  StoreParam(vParams, name, value);
+  return *this;
+}
+
+TDbQuery& TDbQuery::SetParamInt64(std::string_view name, std::int64_t value) {
+  StoreParam(vParams, name, value);
+  return *this;
+}
+
+void TDbQuery::ClearParams() { vParams.clear(); }
+
+void TDbQuery::Prepare() {
+  auto conn = ConnectionFor(sConnection);
+  conn->Statement(sSQL);
+}
+
+namespace {
+
+void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const TDbValue& value, const std::string& sql) {
+  int rc = SQLITE_OK;
+  if (std::holds_alternative<std::monostate>(value)) {
+    rc = sqlite3_bind_null(stmt, index);
+  } else if (auto* i = std::get_if<std::int64_t>(&value)) {
+    rc = sqlite3_bind_int64(stmt, index, *i);
+  } else if (auto* d = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(stmt, index, *d);
+  } else {
+    const auto& s = std::get<std::string>(value);
+    rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+  if (rc != SQLITE_OK) Fail(db, rc, sql);
+}
+
+TDbValue ColumnValue(sqlite3_stmt* stmt, int col) {
+  switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+      return std::int64_t{sqlite3_column_int64(stmt, col)};
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt, col);
+    case SQLITE_NULL:
+      return std::monostate{};
+    default: {
+      const void* p = sqlite3_column_blob(stmt, col);
+      int n = sqlite3_column_bytes(stmt, col);
+      return std::string(static_cast<const char*>(p ? p : ""), static_cast<std::size_t>(n));
+    }
+  }
+}
+
+}  // namespace
+
+void TDbQuery::Run(bool keepRows) {
+  Close();
+  auto conn = ConnectionFor(sConnection);
+  sqlite3* db = conn->Handle();
+  sqlite3_stmt* stmt = conn->Statement(sSQL);
+  // The statement is shared through the cache: leave it reset and unbound whatever happens.
+  struct ResetGuard {
+    sqlite3_stmt* s;
+    ~ResetGuard() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  } guard{stmt};
+
+  std::vector<bool> used(vParams.size(), false);
+  int count = sqlite3_bind_parameter_count(stmt);
+  for (int i = 1; i <= count; ++i) {
+    const char* raw = sqlite3_bind_parameter_name(stmt, i);
+    if (!raw) throw EDatabaseError("Positional parameters are not supported [" + ShortSql(sSQL) + "]");
+    std::string key = ParamKey(raw);
+    auto it = std::find_if(vParams.begin(), vParams.end(), [&](auto& p) { return p.first == key; });
+    if (it == vParams.end())
+      throw EDatabaseError(fmt::format("Parameter '{}' has no value [{}]", raw, ShortSql(sSQL)));
+    used[static_cast<std::size_t>(it - vParams.begin())] = true;
+    Bind(db, stmt, i, it->second, sSQL);
+  }
+  for (std::size_t i = 0; i < vParams.size(); ++i)
+    if (!used[i])
+      throw EDatabaseError(fmt::format("Parameter '{}' not found [{}]", vParams[i].first, ShortSql(sSQL)));
+
+  std::vector<std::string> columns;
+  std::vector<std::vector<TDbValue>> rows;
+  int ncol = sqlite3_column_count(stmt);
+  if (keepRows) {
+    columns.reserve(static_cast<std::size_t>(ncol));
+    for (int c = 0; c < ncol; ++c) {
+      const char* name = sqlite3_column_name(stmt, c);
+      columns.emplace_back(name ? name : "");
+    }
+  }
+  for (;;) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Fail(db, rc, sSQL);
+    if (!keepRows) continue;
+    std::vector<TDbValue> row;
+    row.reserve(static_cast<std::size_t>(ncol));
+    for (int c = 0; c < ncol; ++c) row.push_back(ColumnValue(stmt, c));
+    rows.push_back(std::move(row));
+  }
+  iLastInsertId = sqlite3_last_insert_rowid(db);
+  if (keepRows) {
+    vColumns = std::move(columns);
+    vRows = std::move(rows);
+    iRow = 0;
+    bOpen = true;
+  }
+}
+
+void TDbQuery::Open() { Run(true); }
+
+std::int64_t TDbQuery::ExecSQL() {
+  Run(false);
+  auto conn = ConnectionFor(sConnection);
+  return sqlite3_changes64(conn->Handle());
+}
+
+bool TDbQuery::Eof() const { return !bOpen || iRow >= vRows.size(); }
+
+void TDbQuery::Next() {
+  if (iRow < vRows.size()) ++iRow;
+}
+
+void TDbQuery::First() { iRow = 0; }
+
+void TDbQuery::Close() {
+  bOpen = false;
+  vColumns.clear();
+  vRows.clear();
+  iRow = 0;
+}
+
+std::string TDbQuery::FieldName(int index) const {
+  if (index < 0 || index >= FieldCount()) throw EDatabaseError(fmt::format("Field index {} out of range", index));
+  return vColumns[static_cast<std::size_t>(index)];
+}
+
+int TDbQuery::ColumnIndex(std::string_view name) const {
+  std::string key = Lower(name);
+  for (std::size_t i = 0; i < vColumns.size(); ++i)
+    if (Lower(vColumns[i]) == key) return static_cast<int>(i);
+  return -1;
+}
+
+bool TDbQuery::HasField(std::string_view name) const { return ColumnIndex(name) >= 0; }
+
+TDbField TDbQuery::Field(int index) const {
+  if (!bOpen) throw EDatabaseError("The query is not open [" + ShortSql(sSQL) + "]");
+  std::string name = FieldName(index);
+  if (iRow >= vRows.size()) throw EDatabaseError("No current row (end of data) [" + ShortSql(sSQL) + "]");
+  return TDbField(std::move(name), vRows[iRow][static_cast<std::size_t>(index)]);
+}
+
+TDbField TDbQuery::FieldByName(std::string_view name) const {
+  if (!bOpen) throw EDatabaseError("The query is not open [" + ShortSql(sSQL) + "]");
+  int index = ColumnIndex(name);
+  if (index < 0) throw EDbMissingField(std::string(name));
+  return Field(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions
+
+TDbTransaction::TDbTransaction(const std::string& connectionString) : pConnection(ConnectionFor(connectionString)) {
+  iLevel = pConnection->iTransactionDepth + 1;
+  pConnection->Exec(iLevel == 1 ? std::string("BEGIN IMMEDIATE") : fmt::format("SAVEPOINT tx{}", iLevel));
+  pConnection->iTransactionDepth = iLevel;
+  bActive = true;
+}
+
+TDbTransaction::~TDbTransaction() {
+  if (!bActive) return;
+  try {
+    Rollback();
+  } catch (...) {
+    // a failed rollback leaves SQLite's own state; nothing more to do while unwinding
+  }
+}
+
+void TDbTransaction::Commit() {
+  if (!bActive) throw EDatabaseError("The transaction is not active");
+  if (pConnection->iTransactionDepth != iLevel) throw EDatabaseError("An inner transaction is still active");
+  pConnection->Exec(iLevel == 1 ? std::string("COMMIT") : fmt::format("RELEASE tx{}", iLevel));
+  bActive = false;
+  pConnection->iTransactionDepth = iLevel - 1;
+}
+
+void TDbTransaction::Rollback() {
+  if (!bActive) return;
+  bActive = false;
+  pConnection->iTransactionDepth = iLevel - 1;
+  if (iLevel == 1) {
+    if (!sqlite3_get_autocommit(pConnection->Handle())) pConnection->Exec("ROLLBACK");
+  } else {
+    pConnection->Exec(fmt::format("ROLLBACK TO tx{0}; RELEASE tx{0}", iLevel));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole-database operations
+
+void ExecScript(const std::string& connectionString, const std::string& script) {
+  ConnectionFor(connectionString)->Exec(script);
+}
+
+void CreateDatabase(const std::string& file, const std::string& schemaScript) {
+  if (std::filesystem::exists(file)) throw EDatabaseError(fmt::format("The database '{}' already exists", file));
+  std::string part = file + ".part";
+  std::filesystem::remove(part);
+  {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(part.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string msg = fmt::format("Cannot create database '{}': {}", file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+      sqlite3_close_v2(db);
+      throw EDatabaseError(msg, rc);
+    }
+    char* err = nullptr;
+    std::string script = "PRAGMA journal_mode=WAL;\n" + schemaScript;
+    rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+      std::filesystem::remove(part);
+      throw EDatabaseError(fmt::format("Cannot create database '{}': {}", file, msg), rc);
+    }
+  }
+  std::filesystem::rename(part, file);
+}
+
+std::int64_t LastInsertId(const std::string& connectionString) {
+  return sqlite3_last_insert_rowid(ConnectionFor(connectionString)->Handle());
+}
+
+bool TableExists(const std::string& connectionString, const std::string& table) {
+  TDbQuery q(connectionString, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = :name COLLATE NOCASE");
+  q.SetParam("name", table);
+  q.Open();
+  return !q.Eof();
+}
+
+void CompactDatabase(const std::string& connectionString) {
+  auto conn = ConnectionFor(connectionString);
+  if (conn->iTransactionDepth > 0) throw EDatabaseError("Cannot compact inside a transaction");
+  // The file is replaced under the connection: nobody else may hold it (registry + this one).
+  if (conn.use_count() > 2) throw EDatabaseError("Cannot compact a database in use");
+  std::string file = conn->File();
+  std::string copy = file + ".compact";
+  std::filesystem::remove(copy);
+  TDbQuery q(connectionString, "VACUUM INTO :file");
+  q.SetParam("file", copy);
+  q.ExecSQL();
+  conn.reset();
+  CloseDatabase(connectionString);  // the last connection checkpoints and removes the WAL
+  std::error_code ec;
+  std::filesystem::remove(file + "-shm", ec);
+  std::filesystem::rename(copy, file);
+}
+
+void CloseDatabase(const std::string& connectionString) {
+  std::string file = DatabaseFileOf(connectionString);
+  std::string key = detail::FileKey(file);
+  auto& reg = detail::TheRegistry();
+  for (auto it = reg.mByFile.begin(); it != reg.mByFile.end();) {
+    if (it->first.first == key)
+      it = reg.mByFile.erase(it);
+    else
+      ++it;
+  }
+}
+
+void CloseAllDatabases() { detail::TheRegistry().mByFile.clear(); }
+
+}  // namespace tarnivo

@@ -1,0 +1,194 @@
+#pragma once
+// The database layer: SQLite files named by connection strings in their Jet form
+// ("Provider=...;Data Source=<file>;...") or by a plain path.
+//
+// One connection is opened per database file and kept for the life of the process (or until
+// CloseAllDatabases); callers still create one TDbQuery per operation. Compiled statements are
+// cached per connection by their SQL text, so a query rebuilt with the same text reuses them.
+// A query's rows are read whole when it is opened, so no read stays pending on the file while
+// the caller walks the rows, writes, or opens other queries.
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarnivo {
+
+namespace detail {
+class DbConnection;
+}
+
+// Every database failure: SQLite's own message, followed by the start of the SQL text.
+class EDatabaseError : public std::runtime_error {
+public:
+  explicit EDatabaseError(const std::string& message, int sqliteCode = 0)
+      : std::runtime_error(message), iCode(sqliteCode) {}
+  int Code() const { return iCode; }  // SQLite's extended result code, 0 when not from SQLite
+
+private:
+  int iCode;
+};
+
+// A column asked for by name that the result does not have (readers of older schemas catch it).
+class EDbMissingField : public EDatabaseError {
+public:
+  explicit EDbMissingField(const std::string& fieldName)
+      : EDatabaseError("Field '" + fieldName + "' not found"), sField(fieldName) {}
+  const std::string& FieldName() const { return sField; }
+
+private:
+  std::string sField;
+};
+
+// The database file that a connection string names: the value of "Data Source" (any case,
+// quotes removed) or, when the string has no "key=value" part, the string itself. Empty when
+// a Jet-form string has no Data Source.
+std::string DatabaseFileOf(const std::string& connectionString);
+
+// True when the connection string asks for a read-only connection ("Mode=Read").
+bool IsReadOnlyConnection(const std::string& connectionString);
+
+// One value of a result row or of a parameter.
+using TDbValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// A field of the current row: a copy, still valid after Next. NULL reads as 0, 0.0, false or
+// empty. Text that is not a number raises EDatabaseError when read as a number.
+class TDbField {
+public:
+  TDbField() = default;
+  TDbField(std::string name, TDbValue value) : sName(std::move(name)), vValue(std::move(value)) {}
+
+  const std::string& FieldName() const { return sName; }
+  bool IsNull() const { return std::holds_alternative<std::monostate>(vValue); }
+  std::string AsString() const;
+  int AsInteger() const;
+  std::int64_t AsInt64() const;
+  double AsFloat() const;
+  double AsDateTime() const { return AsFloat(); }  // TDateTime: days since 1899-12-30, as REAL
+  bool AsBoolean() const;
+  const TDbValue& Value() const { return vValue; }
+
+private:
+  std::string sName;
+  TDbValue vValue;
+};
+
+// One operation on a database: SQL text with :name parameters (names without regard to case),
+// then Open (rows) or ExecSQL (changes). Every :name of the SQL must have a value, and every value
+// set must be used by the SQL: a typo is an error, not a silent NULL.
+class TDbQuery {
+public:
+  explicit TDbQuery(std::string connectionString, std::string sql = {});
+
+  const std::string& ConnectionString() const { return sConnection; }
+  const std::string& SQL() const { return sSQL; }
+  // Replaces the text; closes the rows and clears the parameters.
+  void SetSQL(std::string sql);
+
+  // Parameter values; booleans bind as 1/0, TDateTime as its double.
+  TDbQuery& SetParam(std::string_view name, const std::string& value);
+  TDbQuery& SetParam(std::string_view name, std::string_view value);
+  TDbQuery& SetParam(std::string_view name, const char* value);
+  TDbQuery& SetParam(std::string_view name, bool value);
+  TDbQuery& SetParam(std::string_view name, std::nullptr_t);
+  TDbQuery& SetParam(std::string_view name, double value);
+  TDbQuery& SetParamInt64(std::string_view name, std::int64_t value);
+  TDbQuery& SetParamDateTime(std::string_view name, double value) { return SetParam(name, value); }
+  TDbQuery& SetParamNull(std::string_view name) { return SetParam(name, nullptr); }
+  template <std::integral T>
+    requires(!std::same_as<T, bool>)
+  TDbQuery& SetParam(std::string_view name, T value) {
+    return SetParamInt64(name, static_cast<std::int64_t>(value));
+  }
+  template <std::floating_point T>
+    requires(!std::same_as<T, double>)
+  TDbQuery& SetParam(std::string_view name, T value) {
+    return SetParam(name, static_cast<double>(value));
+  }
+  void ClearParams();
+
+  // Compiles the statement now (it is kept by the connection and reused by every later run of
+  // the same text); raises on a syntax error. Running without it compiles on first use.
+  void Prepare();
+
+  // Runs a SELECT and reads its rows; the first row is current (Eof when there is none).
+  void Open();
+  bool Active() const { return bOpen; }
+  bool Eof() const;
+  void Next();
+  void First();
+  void Close();
+  std::size_t RecordCount() const { return vRows.size(); }
+
+  int FieldCount() const { return static_cast<int>(vColumns.size()); }
+  std::string FieldName(int index) const;
+  bool HasField(std::string_view name) const;
+  // The named field of the current row; EDbMissingField when the result has no such column.
+  TDbField FieldByName(std::string_view name) const;
+  TDbField Field(int index) const;
+
+  // Runs an INSERT/UPDATE/DELETE (or any statement) and returns the rows it changed.
+  std::int64_t ExecSQL();
+  // Key of the row inserted by this query's last ExecSQL.
+  std::int64_t LastInsertId() const { return iLastInsertId; }
+
+private:
+  void Run(bool keepRows);
+  int ColumnIndex(std::string_view name) const;
+
+  std::string sConnection;
+  std::string sSQL;
+  std::vector<std::pair<std::string, TDbValue>> vParams;  // lower-case name without ':'
+  std::vector<std::string> vColumns;
+  std::vector<std::vector<TDbValue>> vRows;
+  std::size_t iRow = 0;
+  bool bOpen = false;
+  std::int64_t iLastInsertId = 0;
+};
+
+// A transaction on one database, rolled back when it ends without Commit. Transactions nest:
+// an inner one is a savepoint, so rolling it back undoes only its own work and the outer one
+// can still commit.
+class TDbTransaction {
+public:
+  explicit TDbTransaction(const std::string& connectionString);
+  ~TDbTransaction();
+  TDbTransaction(const TDbTransaction&) = delete;
+  TDbTransaction& operator=(const TDbTransaction&) = delete;
+
+  void Commit();
+  void Rollback();
+  bool Active() const { return bActive; }
+
+private:
+  std::shared_ptr<detail::DbConnection> pConnection;  // the same connection until the end
+  int iLevel = 0;
+  bool bActive = false;
+};
+
+// Runs a script of several statements (schema files, RUNONCE.SQL); no parameters.
+void ExecScript(const std::string& connectionString, const std::string& script);
+
+// Creates a new database file from a schema script (an existing file is an error).
+void CreateDatabase(const std::string& file, const std::string& schemaScript);
+
+// Key of the last row inserted on that database's connection.
+std::int64_t LastInsertId(const std::string& connectionString);
+
+// True when the database has that table (name without regard to case).
+bool TableExists(const std::string& connectionString, const std::string& table);
+
+// Rebuilds the file compactly: a copy made with VACUUM INTO replaces it atomically.
+void CompactDatabase(const std::string& connectionString);
+
+// Closes one kept connection, or all of them (tests, before their files are deleted). A query or
+// transaction still holding a connection keeps it until it ends; the next use opens a new one.
+void CloseDatabase(const std::string& connectionString);
+void CloseAllDatabases();
+
+}  // namespace tarnivo
