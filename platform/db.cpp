@@ -417,7 +417,7 @@ TDbValue ColumnValue(sqlite3_stmt* stmt, int col) {
 
 }  // namespace
 
-void TDbQuery::Run(bool keepRows) {
+std::int64_t TDbQuery::Run(bool keepRows) {
   Close();
   auto conn = ConnectionFor(sConnection);
   sqlite3* db = conn->Handle();
@@ -449,18 +449,21 @@ void TDbQuery::Run(bool keepRows) {
 
   std::vector<std::string> columns;
   std::vector<std::vector<TDbValue>> rows;
-  int ncol = sqlite3_column_count(stmt);
-  if (keepRows) {
-    columns.reserve(static_cast<std::size_t>(ncol));
-    for (int c = 0; c < ncol; ++c) {
-      const char* name = sqlite3_column_name(stmt, c);
-      columns.emplace_back(name ? name : "");
-    }
-  }
-  for (;;) {
+  int ncol = 0;
+  sqlite3_int64 changesBefore = sqlite3_total_changes64(db);
+  for (bool first = true;; first = false) {
     int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db, rc, sSQL);
+    // Columns are read after the first step: a schema change recompiles the statement there.
+    if (first && keepRows) {
+      ncol = sqlite3_column_count(stmt);
+      columns.reserve(static_cast<std::size_t>(ncol));
+      for (int c = 0; c < ncol; ++c) {
+        const char* name = sqlite3_column_name(stmt, c);
+        columns.emplace_back(name ? name : "");
+      }
+    }
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) Fail(db, rc, sSQL);
     if (!keepRows) continue;
     std::vector<TDbValue> row;
     row.reserve(static_cast<std::size_t>(ncol));
@@ -474,15 +477,14 @@ void TDbQuery::Run(bool keepRows) {
     iRow = 0;
     bOpen = true;
   }
+  // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE: a statement that changed
+  // nothing (DDL, SELECT) must not report an earlier one's count.
+  return sqlite3_total_changes64(db) == changesBefore ? 0 : sqlite3_changes64(db);
 }
 
 void TDbQuery::Open() { Run(true); }
 
-std::int64_t TDbQuery::ExecSQL() {
-  Run(false);
-  auto conn = ConnectionFor(sConnection);
-  return sqlite3_changes64(conn->Handle());
-}
+std::int64_t TDbQuery::ExecSQL() { return Run(false); }
 
 bool TDbQuery::Eof() const { return !bOpen || iRow >= vRows.size(); }
 

@@ -138,7 +138,7 @@ public:
   std::int64_t LastInsertId() const { return iLastInsertId; }
 
 private:
-  void Run(bool keepRows);
+  std::int64_t Run(bool keepRows);
   int ColumnIndex(std::string_view name) const;
 
   std::string sConnection;
