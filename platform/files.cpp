@@ -1,0 +1,210 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TDateTime FromTimespec(const struct statx_timestamp& t) {
+  return IncMilliSecond(UtcToLocal(UnixToDateTime(t.tv_sec)), t.tv_nsec / 1000000);
+}
+
+TDateTime FromTimespec(const timespec& t) {
+  return IncMilliSecond(UtcToLocal(UnixToDateTime(t.tv_sec)), t.tv_nsec / 1000000);
+}
+
+bool MaskMatch(std::string_view name, std::string_view mask) {
+  // Iterative wildcard match with back-tracking to the last "*".
+  std::size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
+  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || fold(mask[m]) == fold(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (starM != std::string_view::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+// The real name of sName in sFolder (exact first, then without regard to case); empty when none.
+std::string FindEntry(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
+  if (fs::exists(dir / name, ec)) return name;
+  std::string found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (SameText(entry, name) && (found.empty() || entry < found)) found = entry;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string IncludeTrailingPathDelimiter(std::string_view sPath) {
+  std::string r(sPath);
+  if (r.empty() || r.back() != '/') r.push_back('/');
+  return r;
+}
+
+std::string ExcludeTrailingPathDelimiter(std::string_view sPath) {
+  std::string r(sPath);
+  if (r.size() > 1 && r.back() == '/') r.pop_back();
+  return r;
+}
+
+std::string ExtractFilePath(std::string_view sFile) {
+  const auto slash = sFile.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(sFile.substr(0, slash + 1));
+}
+
+std::string ExtractFileDir(std::string_view sFile) {
+  const auto slash = sFile.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return slash == 0 ? std::string("/") : std::string(sFile.substr(0, slash));
+}
+
+std::string ExtractFileName(std::string_view sFile) {
+  const auto slash = sFile.rfind('/');
+  return std::string(slash == std::string_view::npos ? sFile : sFile.substr(slash + 1));
+}
+
+std::string ExtractFileExt(std::string_view sFile) {
+  const std::string name = ExtractFileName(sFile);
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string ChangeFileExt(std::string_view sFile, std::string_view sExt) {
+  const auto slash = sFile.rfind('/');
+  const auto dot = sFile.rfind('.');
+  std::string r(sFile);
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) r.resize(dot);
+  r.append(sExt);
+  return r;
+}
+
+bool MatchesMask(std::string_view sName, std::string_view sMask) { return MaskMatch(sName, sMask); }
+
+std::string ResolveFileName(std::string_view sFolder, std::string_view sName) {
+  std::string folder = sFolder.empty() ? std::string() : IncludeTrailingPathDelimiter(sFolder);
+  const std::vector<std::string> parts = SplitString(sName, '/');
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string real = part.empty() ? std::string() : FindEntry(folder, part);
+    if (real.empty()) real = part;
+    folder += real;
+    if (i + 1 < parts.size()) folder += '/';
+  }
+  return folder;
+}
+
+std::string ResolveFilePath(std::string_view sPath) {
+  return ResolveFileName(ExtractFilePath(sPath), ExtractFileName(sPath));
+}
+
+bool FileExists(const std::string& sFile) {
+  std::error_code ec;
+  return fs::is_regular_file(sFile, ec);
+}
+
+bool DirectoryExists(const std::string& sFolder) {
+  std::error_code ec;
+  return fs::is_directory(sFolder, ec);
+}
+
+std::int64_t FileSize(const std::string& sFile) {
+  struct stat st {};
+  if (::stat(sFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+TDateTime FileDateTime(const std::string& sFile) {
+  struct stat st {};
+  if (::stat(sFile.c_str(), &st) != 0) return 0;
+  return FromTimespec(st.st_mtim);
+}
+
+bool CreateDir(const std::string& sFolder) { return ::mkdir(sFolder.c_str(), 0777) == 0; }
+
+bool ForceDirectories(const std::string& sFolder) {
+  if (sFolder.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(sFolder, ec);
+  return DirectoryExists(sFolder);
+}
+
+bool RemoveDir(const std::string& sFolder) { return ::rmdir(sFolder.c_str()) == 0; }
+
+bool DeleteFile(const std::string& sFile) {
+  if (!FileExists(sFile)) return false;
+  return ::unlink(sFile.c_str()) == 0;
+}
+
+bool CopyFile(const std::string& sFrom, const std::string& sTo, bool bFailIfExists) {
+  if (!FileExists(sFrom)) return false;
+  std::error_code ec;
+  const auto opt = bFailIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+  return fs::copy_file(sFrom, sTo, opt, ec) && !ec;
+}
+
+bool MoveFile(const std::string& sFrom, const std::string& sTo) {
+  std::error_code ec;
+  if (!fs::exists(sFrom, ec) || fs::exists(sTo, ec)) return false;
+  fs::rename(sFrom, sTo, ec);
+  if (!ec) return true;
+  if (ec != std::errc::cross_device_link || !FileExists(sFrom)) return false;
+  // Another file system: copy, then remove the source only when the copy is whole.
+  if (!CopyFile(sFrom, sTo, true)) return false;
+  if (::unlink(sFrom.c_str()) != 0) {
+    ::unlink(sTo.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool RenameFile(const std::string& sFrom, const std::string& sTo) { return ::rename(sFrom.c_str(), sTo.c_str()) == 0; }
+
+std::vector<TFileInfo> ListFolder(const std::string& sFolder, std::string_view sMask, bool bFiles, bool bFolders) {
+  std::vector<TFileInfo> r;
+  std::error_code ec;
+  const std::string folder = IncludeTrailingPathDelimiter(sFolder);
+  for (fs::directory_iterator it(sFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    TFileInfo info;
+    info.sName = it->path().filename().string();
+    if (!MatchesMask(info.sName, sMask)) continue;
+    info.sPath = folder + info.sName;
+    struct statx stx {};
+    if (::statx(AT_FDCWD, info.sPath.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0) continue;
+    info.bDirectory = S_ISDIR(stx.stx_mode);
+    if (info.bDirectory ? !bFolders : !bFiles) continue;
+    info.iSize = info.bDirectory ? 0 : static_cast<std::int64_t>(stx.stx_size);
+    info.dtModified = FromTimespec(stx.stx_mtime);
+    info.dtCreated = (stx.stx_mask & STATX_BTIME) ? FromTimespec(stx.stx_btime) : FromTimespec(stx.stx_ctime);
+    r.push_back(std::move(info));
+  }
+  std::sort(r.begin(), r.end(), [](const TFileInfo& a, const TFileInfo& b) { return a.sName < b.sName; });
+  return r;
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,59 @@
+#pragma once
+// Settings files with the semantics of Windows profile files: sections and keys without regard
+// to case, values verbatim (blanks around them trimmed; no escaping, quoting or lists), every
+// other line and comment kept when a value is written, a missing key read as its default.
+// Each call reads or writes the file itself, so two objects on one file see each other's writes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+class EIniFileException : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class TIniFile {
+public:
+  // The file need not exist; it is created on the first write (its folder must exist).
+  explicit TIniFile(std::string sFileName);
+
+  const std::string& FileName() const { return sFileName_; }
+
+  std::string ReadString(std::string_view sSection, std::string_view sKey, std::string_view sDefault = "") const;
+  // Decimal, or hexadecimal after "0x"; anything else gives the default.
+  int ReadInteger(std::string_view sSection, std::string_view sKey, int iDefault) const;
+  std::int64_t ReadInt64(std::string_view sSection, std::string_view sKey, std::int64_t iDefault) const;
+  // An integer not 0 is true; a missing or unreadable value gives the default.
+  bool ReadBool(std::string_view sSection, std::string_view sKey, bool bDefault) const;
+  // "." or "," as decimal separator.
+  double ReadFloat(std::string_view sSection, std::string_view sKey, double dDefault) const;
+
+  // Raise EIniFileException when the file can't be written.
+  void WriteString(std::string_view sSection, std::string_view sKey, std::string_view sValue);
+  void WriteInteger(std::string_view sSection, std::string_view sKey, std::int64_t iValue);
+  void WriteBool(std::string_view sSection, std::string_view sKey, bool bValue);  // "1" / "0"
+  void WriteFloat(std::string_view sSection, std::string_view sKey, double dValue);  // FloatToStr with "."
+
+  bool SectionExists(std::string_view sSection) const;
+  bool ValueExists(std::string_view sSection, std::string_view sKey) const;
+  // Key names of a section, in file order, each once.
+  std::vector<std::string> ReadSection(std::string_view sSection) const;
+  void ReadSection(std::string_view sSection, std::vector<std::string>& keys) const;
+  std::vector<std::string> ReadSections() const;
+  // "key=value" lines of a section.
+  std::vector<std::string> ReadSectionValues(std::string_view sSection) const;
+  void EraseSection(std::string_view sSection);
+  void DeleteKey(std::string_view sSection, std::string_view sKey);
+  // Writes are immediate; kept for callers written against a buffered file.
+  void UpdateFile() {}
+
+private:
+  std::string sFileName_;
+};
+
+}  // namespace tarnivo

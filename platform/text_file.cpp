@@ -1,0 +1,260 @@
+#include "platform/text_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; the five undefined bytes keep their C1 control value.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Next code point of UTF-8 text at i (advancing i); invalid bytes give U+FFFD one byte at a time.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  std::size_t n = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+  if (n == 0 || i + n > s.size() || !IsValidUtf8(s.substr(i, n))) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = b0 & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += n;
+  return cp;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const std::size_t units = bytes.size() / 2;
+  auto unit = [&](std::size_t k) -> char16_t {
+    const auto a = static_cast<unsigned char>(bytes[2 * k]);
+    const auto b = static_cast<unsigned char>(bytes[2 * k + 1]);
+    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  };
+  for (std::size_t k = 0; k < units; ++k) {
+    const char16_t u = unit(k);
+    if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+      const char16_t v = unit(k + 1);
+      if (v >= 0xDC00 && v <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (v - 0xDC00));
+        ++k;
+        continue;
+      }
+    }
+    AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+  }
+  // An odd trailing byte is not a character.
+  if (bytes.size() % 2 != 0) AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
+std::string Utf8ToUtf16(std::string_view s, bool bigEndian) {
+  std::string out;
+  auto put = [&](char16_t u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    if (bigEndian) {
+      out.push_back(hi);
+      out.push_back(lo);
+    } else {
+      out.push_back(lo);
+      out.push_back(hi);
+    }
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t cp = NextCodePoint(s, i);
+    if (cp >= 0x10000) {
+      put(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      put(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      put(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+bool StartsWithBytes(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
+constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
+constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
+
+std::string ReadBytes(const std::string& sFile) {
+  std::ifstream in(sFile, std::ios::binary);
+  if (!in) throw EInOutError("Cannot open file \"" + sFile + "\"");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw EInOutError("Cannot read file \"" + sFile + "\"");
+  return bytes;
+}
+
+void WriteBytes(const std::string& sFile, std::string_view bytes, bool append) {
+  std::ofstream out(sFile, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+  if (!out) throw EInOutError("Cannot create file \"" + sFile + "\"");
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) throw EInOutError("Cannot write file \"" + sFile + "\"");
+}
+
+}  // namespace
+
+std::string Win1252ToUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 4);
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out.push_back(c);
+    else if (b < 0xA0)
+      AppendUtf8(out, kCp1252High[b - 0x80]);
+    else
+      AppendUtf8(out, b);
+  }
+  return out;
+}
+
+std::string Utf8ToWin1252(std::string_view s, char cReplacement) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t cp = NextCodePoint(s, i);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    char mapped = cReplacement;
+    for (int k = 0; k < 32; ++k)
+      if (kCp1252High[k] == cp) {
+        mapped = static_cast<char>(0x80 + k);
+        break;
+      }
+    out.push_back(mapped);
+  }
+  return out;
+}
+
+std::string Utf16LeToUtf8(std::string_view bytes) { return Utf16ToUtf8(bytes, false); }
+std::string Utf16BeToUtf8(std::string_view bytes) { return Utf16ToUtf8(bytes, true); }
+
+TTextEncoding DetectEncoding(std::string_view bytes) {
+  if (StartsWithBytes(bytes, kBomUtf8)) return TTextEncoding::Utf8Bom;
+  if (StartsWithBytes(bytes, kBomUtf16Le)) return TTextEncoding::Utf16Le;
+  if (StartsWithBytes(bytes, kBomUtf16Be)) return TTextEncoding::Utf16Be;
+  return IsValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+}
+
+std::string DecodeText(std::string_view bytes, TTextEncoding& encoding) {
+  encoding = DetectEncoding(bytes);
+  switch (encoding) {
+    case TTextEncoding::Utf8Bom: {
+      // A BOM promises UTF-8; stray invalid bytes become U+FFFD rather than passing through.
+      const std::string_view body = bytes.substr(kBomUtf8.size());
+      if (IsValidUtf8(body)) return std::string(body);
+      std::string out;
+      for (std::size_t i = 0; i < body.size();) AppendUtf8(out, NextCodePoint(body, i));
+      return out;
+    }
+    case TTextEncoding::Utf16Le:
+      return Utf16LeToUtf8(bytes.substr(2));
+    case TTextEncoding::Utf16Be:
+      return Utf16BeToUtf8(bytes.substr(2));
+    case TTextEncoding::Windows1252:
+      return Win1252ToUtf8(bytes);
+    case TTextEncoding::Utf8:
+      break;
+  }
+  return std::string(bytes);
+}
+
+std::string DecodeText(std::string_view bytes) {
+  TTextEncoding encoding;
+  return DecodeText(bytes, encoding);
+}
+
+std::string EncodeText(std::string_view utf8, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::Utf8Bom:
+      return std::string(kBomUtf8) + std::string(utf8);
+    case TTextEncoding::Windows1252:
+      return Utf8ToWin1252(utf8);
+    case TTextEncoding::Utf16Le:
+      return std::string(kBomUtf16Le) + Utf8ToUtf16(utf8, false);
+    case TTextEncoding::Utf16Be:
+      return std::string(kBomUtf16Be) + Utf8ToUtf16(utf8, true);
+    case TTextEncoding::Utf8:
+      break;
+  }
+  return std::string(utf8);
+}
+
+std::string ReadTextFile(const std::string& sFile, TTextEncoding& encoding) {
+  return DecodeText(ReadBytes(sFile), encoding);
+}
+
+std::string ReadTextFile(const std::string& sFile) {
+  TTextEncoding encoding;
+  return ReadTextFile(sFile, encoding);
+}
+
+bool TryReadTextFile(const std::string& sFile, std::string& sText) {
+  try {
+    sText = ReadTextFile(sFile);
+    return true;
+  } catch (const EInOutError&) {
+    return false;
+  }
+}
+
+void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding) {
+  WriteBytes(sFile, EncodeText(sText, encoding), false);
+}
+
+void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding) {
+  std::string bytes = EncodeText(sText, encoding);
+  // Appending continues a file: its BOM, if any, is already there.
+  if (encoding == TTextEncoding::Utf8Bom) bytes.erase(0, kBomUtf8.size());
+  if (encoding == TTextEncoding::Utf16Le || encoding == TTextEncoding::Utf16Be) bytes.erase(0, 2);
+  WriteBytes(sFile, bytes, true);
+}
+
+std::vector<std::string> SplitLines(std::string_view sText) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < sText.size(); ++i) {
+    if (sText[i] != '\r' && sText[i] != '\n') continue;
+    lines.emplace_back(sText.substr(start, i - start));
+    if (sText[i] == '\r' && i + 1 < sText.size() && sText[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < sText.size()) lines.emplace_back(sText.substr(start));
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view sLineBreak) {
+  std::string out;
+  for (const auto& line : lines) {
+    out += line;
+    out += sLineBreak;
+  }
+  return out;
+}
+
+std::vector<std::string> ReadLinesFromFile(const std::string& sFile) { return SplitLines(ReadTextFile(sFile)); }
+
+void WriteLinesToFile(const std::string& sFile, const std::vector<std::string>& lines, TTextEncoding encoding,
+                      std::string_view sLineBreak) {
+  WriteTextFile(sFile, JoinLines(lines, sLineBreak), encoding);
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,54 @@
+#pragma once
+// Whole-file text input and output. Inside the program every text is UTF-8; files written for
+// Windows peers ("ANSI" files) are Windows-1252 with CR LF.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnivo {
+
+enum class TTextEncoding {
+  Utf8,         // no byte order mark
+  Utf8Bom,      // EF BB BF first
+  Windows1252,  // "ANSI"
+  Utf16Le,      // with its byte order mark
+  Utf16Be,
+};
+
+// Windows-1252 <-> UTF-8 with the full 0x80..0x9F table. Bytes the code page leaves undefined
+// (81 8D 8F 90 9D) map to the C1 controls of the same value. A character without a code
+// gives cReplacement.
+std::string Win1252ToUtf8(std::string_view s);
+std::string Utf8ToWin1252(std::string_view s, char cReplacement = '?');
+// UTF-16 code units (no BOM) to UTF-8; unpaired surrogates give U+FFFD.
+std::string Utf16LeToUtf8(std::string_view bytes);
+std::string Utf16BeToUtf8(std::string_view bytes);
+
+// The encoding of raw file content: a BOM selects UTF-8 or UTF-16; without one, valid UTF-8 is
+// Utf8 and anything else Windows1252.
+TTextEncoding DetectEncoding(std::string_view bytes);
+// Raw content to UTF-8 (the BOM removed).
+std::string DecodeText(std::string_view bytes);
+std::string DecodeText(std::string_view bytes, TTextEncoding& encoding);
+// UTF-8 text to the bytes of an encoding (with its BOM where it has one).
+std::string EncodeText(std::string_view utf8, TTextEncoding encoding);
+
+// Whole file as UTF-8; raises EInOutError when it can't be read.
+std::string ReadTextFile(const std::string& sFile);
+std::string ReadTextFile(const std::string& sFile, TTextEncoding& encoding);
+bool TryReadTextFile(const std::string& sFile, std::string& sText);
+// Replaces the file with the text as it stands (line breaks untouched); raises EInOutError.
+void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8);
+// Appends to the file (created when missing); no BOM is written.
+void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8);
+
+// Lines split at CR LF, LF or CR; a final line break adds no empty line; "" gives no line.
+std::vector<std::string> SplitLines(std::string_view sText);
+// Every line followed by sLineBreak.
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view sLineBreak = "\r\n");
+std::vector<std::string> ReadLinesFromFile(const std::string& sFile);
+// The design's string-list save: each line ended by sLineBreak; "ANSI" with CR LF by default.
+void WriteLinesToFile(const std::string& sFile, const std::vector<std::string>& lines,
+                      TTextEncoding encoding = TTextEncoding::Windows1252, std::string_view sLineBreak = "\r\n");
+
+}  // namespace tarnivo
