@@ -1,0 +1,292 @@
+#include "platform/http.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+#include <openssl/x509_vfy.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+
+namespace tarnivo {
+
+namespace {
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// State shared with libcurl's callbacks during one call.
+struct TransferState {
+  HttpResponse* response = nullptr;
+  std::size_t iMaxBytes = 0;
+  bool bTooLarge = false;
+  long iReceiveTimeoutMs = 0;
+  bool bReceiveTimedOut = false;
+  bool bCancelled = false;
+  CURL* handle = nullptr;
+  Clock::time_point lastActivity = Clock::now();
+  curl_off_t lastDown = 0;
+  curl_off_t lastUp = 0;
+  const std::function<bool(std::int64_t, std::int64_t)>* onProgress = nullptr;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* st = static_cast<TransferState*>(user);
+  const std::size_t n = size * count;
+  if (st->response->sBody.size() + n > st->iMaxBytes) {
+    st->bTooLarge = true;
+    return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
+  }
+  st->response->sBody.append(data, n);
+  return n;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* st = static_cast<TransferState*>(user);
+  const std::size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.starts_with("HTTP/")) {
+    // A new response starts (after 100 Continue, a redirect or a proxy's CONNECT answer).
+    st->response->headers.clear();
+    return n;
+  }
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos)
+    st->response->headers.emplace_back(std::string(TrimView(line.substr(0, colon))),
+                                       std::string(TrimView(line.substr(colon + 1))));
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t /*ulTotal*/, curl_off_t ulNow) {
+  auto* st = static_cast<TransferState*>(user);
+  const auto now = Clock::now();
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(st->handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  // Silence only counts once connected: connecting has its own time-out.
+  if (pretransfer == 0 || dlNow != st->lastDown || ulNow != st->lastUp) {
+    st->lastActivity = now;
+    st->lastDown = dlNow;
+    st->lastUp = ulNow;
+  } else if (std::chrono::duration_cast<std::chrono::milliseconds>(now - st->lastActivity).count() >
+             st->iReceiveTimeoutMs) {
+    st->bReceiveTimedOut = true;
+    return 1;
+  }
+  if (st->onProgress && *st->onProgress && !(*st->onProgress)(dlNow, dlTotal)) {
+    st->bCancelled = true;
+    return 1;
+  }
+  return 0;
+}
+
+HttpError MakeError(int iCode, std::string sMessage) {
+  return HttpError{iCode, WinInetErrorName(iCode), std::move(sMessage)};
+}
+
+int TlsVerifyErrorCode(CURL* handle) {
+  long verify = X509_V_OK;
+  curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify);
+  switch (verify) {
+    case X509_V_OK: return ERROR_INTERNET_SEC_CERT_CN_INVALID;  // chain good, name wrong
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID: return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
+    default: return ERROR_INTERNET_INVALID_CA;
+  }
+}
+
+int MapCurlCode(CURLcode code, CURL* handle) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
+    case CURLE_URL_MALFORMAT: return ERROR_INTERNET_INVALID_URL;
+    case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return ERROR_INTERNET_CONNECTION_ABORTED;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return ERROR_INTERNET_CONNECTION_RESET;
+    case CURLE_PEER_FAILED_VERIFICATION: return TlsVerifyErrorCode(handle);
+    case CURLE_SSL_CACERT_BADFILE: return ERROR_INTERNET_INVALID_CA;
+    case CURLE_SSL_CERTPROBLEM: return ERROR_INTERNET_SEC_CERT_ERRORS;
+    case CURLE_SSL_CONNECT_ERROR: return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    case CURLE_ABORTED_BY_CALLBACK: return ERROR_INTERNET_OPERATION_CANCELLED;
+    default: return ERROR_INTERNET_INTERNAL_ERROR;
+  }
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+std::string WinInetErrorName(int iCode) {
+  switch (iCode) {
+    case ERROR_INTERNET_TIMEOUT: return "ERROR_INTERNET_TIMEOUT";
+    case ERROR_INTERNET_INTERNAL_ERROR: return "ERROR_INTERNET_INTERNAL_ERROR";
+    case ERROR_INTERNET_INVALID_URL: return "ERROR_INTERNET_INVALID_URL";
+    case ERROR_INTERNET_UNRECOGNIZED_SCHEME: return "ERROR_INTERNET_UNRECOGNIZED_SCHEME";
+    case ERROR_INTERNET_NAME_NOT_RESOLVED: return "ERROR_INTERNET_NAME_NOT_RESOLVED";
+    case ERROR_INTERNET_OPERATION_CANCELLED: return "ERROR_INTERNET_OPERATION_CANCELLED";
+    case ERROR_INTERNET_CANNOT_CONNECT: return "ERROR_INTERNET_CANNOT_CONNECT";
+    case ERROR_INTERNET_CONNECTION_ABORTED: return "ERROR_INTERNET_CONNECTION_ABORTED";
+    case ERROR_INTERNET_CONNECTION_RESET: return "ERROR_INTERNET_CONNECTION_RESET";
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID: return "ERROR_INTERNET_SEC_CERT_DATE_INVALID";
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID: return "ERROR_INTERNET_SEC_CERT_CN_INVALID";
+    case ERROR_INTERNET_INVALID_CA: return "ERROR_INTERNET_INVALID_CA";
+    case ERROR_INTERNET_SEC_CERT_ERRORS: return "ERROR_INTERNET_SEC_CERT_ERRORS";
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE: return "ERROR_HTTP_INVALID_SERVER_RESPONSE";
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR: return "ERROR_INTERNET_SECURITY_CHANNEL_ERROR";
+    default: return fmt::format("ERROR_{}", iCode);
+  }
+}
+
+std::string FindHttpHeader(const HttpHeaders& headers, std::string_view sName) {
+  for (const auto& [name, value] : headers)
+    if (EqualsNoCase(name, sName)) return value;
+  return {};
+}
+
+struct THttpClient::Impl {
+  CURL* handle = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+THttpClient::THttpClient(HttpSettings settings) : settings_(std::move(settings)), impl_(std::make_unique<Impl>()) {
+  GlobalInitOnce();
+  impl_->handle = curl_easy_init();
+  if (!impl_->handle) throw std::runtime_error("libcurl: no easy handle");
+}
+
+THttpClient::~THttpClient() {
+  if (impl_ && impl_->handle) curl_easy_cleanup(impl_->handle);
+}
+
+HttpResult THttpClient::Get(const std::string& sUrl, const HttpHeaders& headers) {
+  HttpRequest request;
+  request.sUrl = sUrl;
+  request.headers = headers;
+  return Perform(request);
+}
+
+HttpResult THttpClient::Post(const std::string& sUrl, const HttpHeaders& headers, std::string sBody) {
+  HttpRequest request;
+  request.sMethod = "POST";
+  request.sUrl = sUrl;
+  request.headers = headers;
+  request.sBody = std::move(sBody);
+  return Perform(request);
+}
+
+HttpResult THttpClient::Perform(const HttpRequest& request) {
+  CURL* h = impl_->handle;
+  // Reset keeps the connection cache, so the next call to the same peer reuses its connection.
+  curl_easy_reset(h);
+  HttpResult result;
+  TransferState st;
+  st.response = &result.response;
+  st.iMaxBytes = request.iMaxResponseBytes.value_or(settings_.iMaxResponseBytes);
+  st.iReceiveTimeoutMs = request.iReceiveTimeoutMs.value_or(settings_.iReceiveTimeoutMs);
+  st.handle = h;
+  st.onProgress = &request.onProgress;
+  const long connectMs = request.iConnectTimeoutMs.value_or(settings_.iConnectTimeoutMs);
+
+  impl_->errorBuffer[0] = '\0';
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, impl_->errorBuffer);
+  curl_easy_setopt(h, CURLOPT_URL, request.sUrl.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs > 0 ? connectMs : 1L);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, settings_.sUserAgent.c_str());
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  if (!settings_.sCaFile.empty()) {
+    curl_easy_setopt(h, CURLOPT_CAINFO, settings_.sCaFile.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, settings_.sCaFile.c_str());
+  }
+  if (settings_.proxy && !settings_.proxy->sAddress.empty()) {
+    curl_easy_setopt(h, CURLOPT_PROXY, settings_.proxy->sAddress.c_str());
+    if (!settings_.proxy->sUser.empty()) {
+      curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, settings_.proxy->sUser.c_str());
+      curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, settings_.proxy->sPassword.c_str());
+    }
+  }
+  if (request.bFollowRedirects) {
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  }
+
+  if (request.sMethod == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.sBody.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.sBody.size()));
+    if (request.sMethod != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.sMethod.c_str());
+  }
+
+  std::unique_ptr<curl_slist, SlistDeleter> headerList;
+  auto addHeader = [&](const std::string& line) {
+    curl_slist* next = curl_slist_append(headerList.get(), line.c_str());
+    if (!next) throw std::bad_alloc();
+    (void)headerList.release();
+    headerList.reset(next);
+  };
+  for (const auto& [name, value] : request.headers) addHeader(name + ": " + value);
+  addHeader("Expect:");  // no 100-continue round trip before a body
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
+
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &st);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &st);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &st);
+
+  const CURLcode code = curl_easy_perform(h);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.response.iStatus);
+
+  if (code == CURLE_OK) return result;
+  if (st.bTooLarge) {
+    result.error = MakeError(ERROR_HTTP_INVALID_SERVER_RESPONSE,
+                             fmt::format("answer larger than {} bytes", st.iMaxBytes));
+  } else if (st.bReceiveTimedOut) {
+    result.error = MakeError(ERROR_INTERNET_TIMEOUT,
+                             fmt::format("no answer within {} ms", st.iReceiveTimeoutMs));
+  } else if (st.bCancelled) {
+    result.error = MakeError(ERROR_INTERNET_OPERATION_CANCELLED, "cancelled");
+  } else {
+    std::string message = impl_->errorBuffer[0] ? impl_->errorBuffer : curl_easy_strerror(code);
+    result.error = MakeError(MapCurlCode(code, h), std::move(message));
+  }
+  return result;
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,115 @@
+#pragma once
+// HTTP(S) client on libcurl's easy interface, blocking on the calling thread.
+//
+// One THttpClient per service keeps its handle, so consecutive calls reuse the open connection.
+// Transport failures never throw: they come back as an HttpError carrying the WinInet error number
+// that the callers were written against (12002 time-out, 12029 cannot connect, ...). Certificates
+// are always verified; the CA file setting lets a caller (or a test) trust its own authority.
+// Nothing here logs or traces a request: bodies carry accounts and passwords.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/http_proxy.h"
+
+namespace tarnivo {
+
+// WinInet error numbers as the callers expect them.
+inline constexpr int ERROR_INTERNET_TIMEOUT = 12002;
+inline constexpr int ERROR_INTERNET_INTERNAL_ERROR = 12004;
+inline constexpr int ERROR_INTERNET_INVALID_URL = 12005;
+inline constexpr int ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
+inline constexpr int ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+inline constexpr int ERROR_INTERNET_OPERATION_CANCELLED = 12017;
+inline constexpr int ERROR_INTERNET_CANNOT_CONNECT = 12029;
+inline constexpr int ERROR_INTERNET_CONNECTION_ABORTED = 12030;
+inline constexpr int ERROR_INTERNET_CONNECTION_RESET = 12031;
+inline constexpr int ERROR_INTERNET_SEC_CERT_DATE_INVALID = 12037;
+inline constexpr int ERROR_INTERNET_SEC_CERT_CN_INVALID = 12038;
+inline constexpr int ERROR_INTERNET_INVALID_CA = 12045;
+inline constexpr int ERROR_INTERNET_SEC_CERT_ERRORS = 12055;
+inline constexpr int ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
+inline constexpr int ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157;
+
+// Name of a WinInet error number ("ERROR_INTERNET_TIMEOUT"); "ERROR_<n>" for others.
+std::string WinInetErrorName(int iCode);
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Value of the first header of that name (ASCII case-insensitive); empty when absent.
+std::string FindHttpHeader(const HttpHeaders& headers, std::string_view sName);
+
+struct HttpError {
+  int iCode = 0;          // WinInet error number
+  std::string sName;      // its symbolic name
+  std::string sMessage;   // what happened, without the request's address or body
+};
+
+struct HttpResponse {
+  long iStatus = 0;
+  HttpHeaders headers;    // of the final response, in arrival order
+  std::string sBody;
+  std::string Header(std::string_view sName) const { return FindHttpHeader(headers, sName); }
+};
+
+// Either a response (any HTTP status) or a transport error.
+struct HttpResult {
+  HttpResponse response;
+  std::optional<HttpError> error;
+  bool Ok() const { return !error.has_value(); }
+};
+
+// Settings of one client; every call may override the time-outs.
+struct HttpSettings {
+  long iConnectTimeoutMs = 30000;
+  // Longest silence while waiting for or reading the answer; always finite.
+  long iReceiveTimeoutMs = 60000;
+  // None: direct, or the environment's http_proxy/https_proxy/no_proxy variables.
+  OptionalHttpProxy proxy;
+  // PEM file of the authorities to trust instead of the system's; empty: the system's store.
+  std::string sCaFile;
+  // Larger answers are refused (ERROR_HTTP_INVALID_SERVER_RESPONSE) rather than held in memory.
+  std::size_t iMaxResponseBytes = 32u * 1024u * 1024u;
+  std::string sUserAgent = "Tarnivo";
+};
+
+struct HttpRequest {
+  std::string sMethod = "GET";   // GET or POST
+  std::string sUrl;              // http:// or https:// only
+  HttpHeaders headers;
+  std::string sBody;
+  std::optional<long> iConnectTimeoutMs;
+  std::optional<long> iReceiveTimeoutMs;
+  std::optional<std::size_t> iMaxResponseBytes;
+  bool bFollowRedirects = false;
+  // Called while the answer arrives (bytes so far, announced total or 0); false cancels the call.
+  std::function<bool(std::int64_t iReceived, std::int64_t iTotal)> onProgress;
+};
+
+class THttpClient {
+public:
+  explicit THttpClient(HttpSettings settings = {});
+  ~THttpClient();
+  THttpClient(const THttpClient&) = delete;
+  THttpClient& operator=(const THttpClient&) = delete;
+
+  HttpSettings& Settings() { return settings_; }
+  const HttpSettings& Settings() const { return settings_; }
+
+  HttpResult Perform(const HttpRequest& request);
+  HttpResult Get(const std::string& sUrl, const HttpHeaders& headers = {});
+  HttpResult Post(const std::string& sUrl, const HttpHeaders& headers, std::string sBody);
+
+private:
+  struct Impl;
+  HttpSettings settings_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tarnivo
