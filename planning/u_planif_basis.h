@@ -1,0 +1,4 @@
+#pragma once
+// The planning model: planification runs, steps and their lists, resources, clients, points of
+// interest, step events, and the logs they share.
+#include "planning/u_planif_basis_log.h"
