@@ -282,20 +282,110 @@ void SetDecimalSeparator(char c) { gDecimalSeparator.store(c); }
 
 std::string FloatToStr(double d) { return FloatToStr(d, DecimalSeparator()); }
 
-std::string FloatToStr(double d, char cDecimalSeparator) {
-  (void)cDecimalSeparator;
+namespace {
+
+// A finite non-negative value as 0.d1d2d3... x 10^exp; digits empty for zero.
+struct Decimal {
+  std::string digits;
+  int exp = 0;
+};
+
+// The shortest digits that read back as d (to_chars), so 0.125 and 2.675 round as written.
+Decimal ToDecimal(double d) {
+  Decimal r;
+  if (d == 0) return r;
   char buf[64];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
   (void)ec;
-  return std::string(buf, ptr);
+  const std::string_view text(buf, static_cast<std::size_t>(ptr - buf));
+  const auto e = text.find('e');
+  for (char c : text.substr(0, e))
+    if (c != '.') r.digits.push_back(c);
+  int exp10 = 0;
+  std::string_view ev = text.substr(e + 1);
+  if (!ev.empty() && ev[0] == '+') ev.remove_prefix(1);
+  std::from_chars(ev.data(), ev.data() + ev.size(), exp10);
+  r.exp = exp10 + 1;
+  while (!r.digits.empty() && r.digits.back() == '0') r.digits.pop_back();
+  return r;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero; keep may be 0 or negative.
+void RoundDigits(Decimal& dec, int keep) {
+  if (keep >= static_cast<int>(dec.digits.size())) return;
+  if (keep < 0) {
+    dec.digits.clear();
+    return;
+  }
+  const bool up = dec.digits[static_cast<std::size_t>(keep)] >= '5';
+  dec.digits.resize(static_cast<std::size_t>(keep));
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && dec.digits[static_cast<std::size_t>(i)] == '9') dec.digits[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      dec.digits.insert(dec.digits.begin(), '1');
+      ++dec.exp;
+    } else {
+      ++dec.digits[static_cast<std::size_t>(i)];
+    }
+  }
+  while (!dec.digits.empty() && dec.digits.back() == '0') dec.digits.pop_back();
+  if (dec.digits.empty()) dec.exp = 0;
+}
+
+std::string NonFinite(double d) {
+  if (std::isnan(d)) return "NAN";
+  return d < 0 ? "-INF" : "INF";
+}
+
+}  // namespace
+
+std::string FloatToStr(double d, char cDecimalSeparator) {
+  if (!std::isfinite(d)) return NonFinite(d);
+  constexpr int kPrecision = 15;
+  Decimal dec = ToDecimal(d);
+  RoundDigits(dec, kPrecision);
+  if (dec.digits.empty()) return "0";
+  std::string r = d < 0 ? "-" : "";
+  const auto& digits = dec.digits;
+  if (dec.exp > kPrecision || dec.exp < -3) {
+    r += digits[0];
+    if (digits.size() > 1) {
+      r += cDecimalSeparator;
+      r.append(digits, 1);
+    }
+    r += 'E';
+    r += IntToStr(dec.exp - 1);
+    return r;
+  }
+  if (dec.exp <= 0) {
+    r += '0';
+    r += cDecimalSeparator;
+    r.append(static_cast<std::size_t>(-dec.exp), '0');
+    r += digits;
+    return r;
+  }
+  const auto intLen = static_cast<std::size_t>(dec.exp);
+  if (digits.size() <= intLen) {
+    r += digits;
+    r.append(intLen - digits.size(), '0');
+  } else {
+    r.append(digits, 0, intLen);
+    r += cDecimalSeparator;
+    r.append(digits, intLen);
+  }
+  return r;
 }
 
 bool TryStrToFloat(std::string_view s, double& dValue) {
   std::string t = Trim(s);
   std::replace(t.begin(), t.end(), ',', '.');
   if (t.empty()) return false;
+  // Plain decimal notation only: from_chars alone would also take "nan" and "inf".
+  for (char c : t)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return false;
   const char* b = t.data();
-  if (*b == '+') ++b;
+  if (*b == '+' && t.size() > 1 && t[1] != '-') ++b;
   auto [ptr, ec] = std::from_chars(b, t.data() + t.size(), dValue);
   return ec == std::errc() && ptr == t.data() + t.size();
 }
@@ -311,12 +401,237 @@ double StrToFloatDef(std::string_view s, double dDefault) {
   return TryStrToFloat(s, v) ? v : dDefault;
 }
 
-std::string FormatFloat(std::string_view sFormat, double d) { return FormatFloat(sFormat, d, DecimalSeparator(), ' '); }
+char ThousandSeparator() { return DecimalSeparator() == ',' ? ' ' : ','; }
+
+std::string FormatFloat(std::string_view sFormat, double d) {
+  return FormatFloat(sFormat, d, DecimalSeparator(), ThousandSeparator());
+}
+
+namespace {
+
+// Sections "positive;negative;zero", split outside quotes.
+std::vector<std::string_view> FormatSections(std::string_view f) {
+  std::vector<std::string_view> sections;
+  std::size_t start = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const char c = f[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ';') {
+      sections.push_back(f.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  sections.push_back(f.substr(start));
+  return sections;
+}
+
+// What a section asks for, read in one pass.
+struct NumberPattern {
+  int intPlaceholders = 0;  // '0' and '#' before the point
+  int minInt = 0;           // digits from the leftmost '0' before the point
+  int minFrac = 0;          // up to the rightmost '0' after the point
+  int maxFrac = 0;          // up to the rightmost placeholder after the point
+  bool thousands = false;
+  bool scientific = false;
+  bool expPlus = false;  // "E+": sign shown for positive exponents too
+  int expDigits = 0;
+  bool anyPlaceholder = false;
+};
+
+NumberPattern ReadPattern(std::string_view f) {
+  NumberPattern p;
+  bool afterPoint = false;
+  int firstZero = -1, countBefore = 0, fracPos = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const char c = f[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (p.scientific) break;  // the exponent's digits were read with it
+    switch (c) {
+      case '"':
+      case '\'':
+        quote = c;
+        break;
+      case '0':
+      case '#':
+        p.anyPlaceholder = true;
+        if (afterPoint) {
+          ++fracPos;
+          p.maxFrac = fracPos;
+          if (c == '0') p.minFrac = fracPos;
+        } else {
+          if (c == '0' && firstZero < 0) firstZero = countBefore;
+          ++countBefore;
+        }
+        break;
+      case '.':
+        afterPoint = true;
+        break;
+      case ',':
+        if (!afterPoint) p.thousands = true;
+        break;
+      case 'E':
+      case 'e':
+        if (i + 1 < f.size() && (f[i + 1] == '+' || f[i + 1] == '-') && p.anyPlaceholder) {
+          p.scientific = true;
+          p.expPlus = f[i + 1] == '+';
+          std::size_t k = i + 2;
+          while (k < f.size() && f[k] == '0' && p.expDigits < 4) {
+            ++p.expDigits;
+            ++k;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  p.intPlaceholders = countBefore;
+  p.minInt = firstZero < 0 ? 0 : countBefore - firstZero;
+  return p;
+}
+
+std::string ApplySection(std::string_view f, const NumberPattern& p, const std::string& intDigits,
+                         const std::string& fracDigits, const std::string& expText, char decSep, char thouSep) {
+  std::string out;
+  const int intLen = static_cast<int>(intDigits.size());
+  int intSeen = 0;      // integer placeholders met so far
+  std::size_t next = 0;  // next integer digit to write
+  std::size_t frac = 0;
+  bool afterPoint = false;
+  char quote = 0;
+  auto emitInt = [&](std::size_t upTo) {
+    // Writes integer digits [next, upTo), with separators counted from the right.
+    for (; next < upTo; ++next) {
+      out += intDigits[next];
+      const std::size_t fromRight = intDigits.size() - next - 1;
+      if (p.thousands && fromRight > 0 && fromRight % 3 == 0) out += thouSep;
+    }
+  };
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const char c = f[i];
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        out += c;
+      continue;
+    }
+    switch (c) {
+      case '"':
+      case '\'':
+        quote = c;
+        break;
+      case '0':
+      case '#':
+        if (!afterPoint) {
+          ++intSeen;
+          // Digits beyond the placeholders all go out at the first one.
+          const int shown = intLen - (p.intPlaceholders - intSeen);
+          if (shown > 0) emitInt(static_cast<std::size_t>(shown));
+        } else if (frac < fracDigits.size()) {
+          out += fracDigits[frac++];
+        }
+        break;
+      case '.':
+        if (!afterPoint) {
+          emitInt(intDigits.size());
+          afterPoint = true;
+          if (!fracDigits.empty()) out += decSep;
+        }
+        break;
+      case ',':
+        break;
+      case 'E':
+      case 'e':
+        if (p.scientific && i + 1 < f.size() && (f[i + 1] == '+' || f[i + 1] == '-')) {
+          emitInt(intDigits.size());
+          out += c;
+          out += expText;
+          i += 1;
+          while (i + 1 < f.size() && f[i + 1] == '0') ++i;
+          break;
+        }
+        out += c;
+        break;
+      default:
+        out += c;
+        break;
+    }
+  }
+  emitInt(intDigits.size());
+  return out;
+}
+
+}  // namespace
 
 std::string FormatFloat(std::string_view sFormat, double d, char cDecimalSeparator, char cThousandSeparator) {
-  (void)sFormat;
-  (void)cThousandSeparator;
-  return FloatToStr(d, cDecimalSeparator);
+  if (!std::isfinite(d)) return NonFinite(d);
+  if (sFormat.empty() || std::fabs(d) >= 1e18) return FloatToStr(d, cDecimalSeparator);
+  const std::vector<std::string_view> sections = FormatSections(sFormat);
+  std::string_view section = sections[0];
+  bool showMinus = d < 0;
+  if (d < 0 && sections.size() > 1 && !sections[1].empty()) {
+    section = sections[1];
+    showMinus = false;
+  }
+  NumberPattern p = ReadPattern(section);
+  Decimal dec = ToDecimal(d);
+  int sciExp = 0;
+  if (p.scientific) {
+    const int intDigits = std::max(1, p.intPlaceholders);
+    RoundDigits(dec, intDigits + p.maxFrac);
+    if (!dec.digits.empty()) sciExp = dec.exp - intDigits;
+    dec.exp = dec.digits.empty() ? 0 : intDigits;
+  } else {
+    RoundDigits(dec, dec.exp + p.maxFrac);
+  }
+  // Zero after rounding takes the zero section, and never a minus sign.
+  if (dec.digits.empty()) {
+    showMinus = false;
+    if (sections.size() > 2 && !sections[2].empty()) {
+      section = sections[2];
+    } else {
+      section = sections[0];
+    }
+    p = ReadPattern(section);
+  }
+  std::string intDigits, fracDigits;
+  if (dec.exp > 0) {
+    intDigits = dec.digits.substr(0, std::min<std::size_t>(dec.digits.size(), static_cast<std::size_t>(dec.exp)));
+    intDigits.append(static_cast<std::size_t>(dec.exp) - intDigits.size(), '0');
+    if (dec.digits.size() > static_cast<std::size_t>(dec.exp)) fracDigits = dec.digits.substr(static_cast<std::size_t>(dec.exp));
+  } else {
+    fracDigits = std::string(static_cast<std::size_t>(-dec.exp), '0') + dec.digits;
+    if (dec.digits.empty()) fracDigits.clear();
+  }
+  if (static_cast<int>(intDigits.size()) < p.minInt) intDigits.insert(0, static_cast<std::size_t>(p.minInt) - intDigits.size(), '0');
+  if (static_cast<int>(fracDigits.size()) > p.maxFrac) fracDigits.resize(static_cast<std::size_t>(p.maxFrac));
+  if (static_cast<int>(fracDigits.size()) < p.minFrac) fracDigits.append(static_cast<std::size_t>(p.minFrac) - fracDigits.size(), '0');
+  while (static_cast<int>(fracDigits.size()) > p.minFrac && fracDigits.back() == '0') fracDigits.pop_back();
+  std::string expText;
+  if (p.scientific) {
+    if (sciExp < 0)
+      expText = "-";
+    else if (p.expPlus)
+      expText = "+";
+    std::string e = IntToStr(sciExp < 0 ? -sciExp : sciExp);
+    if (static_cast<int>(e.size()) < p.expDigits) e.insert(0, static_cast<std::size_t>(p.expDigits) - e.size(), '0');
+    expText += e;
+  }
+  if (!p.anyPlaceholder) {  // a section of literals only
+    intDigits.clear();
+    fracDigits.clear();
+  }
+  std::string out = ApplySection(section, p, intDigits, fracDigits, expText, cDecimalSeparator, cThousandSeparator);
+  return showMinus ? "-" + out : out;
 }
 
 std::int64_t Round(double d) {

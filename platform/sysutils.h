@@ -72,6 +72,9 @@ std::string IntToHex(std::uint64_t i, int iDigits);
 // The process-wide decimal separator used by FloatToStr/FormatFloat when none is given.
 char DecimalSeparator();
 void SetDecimalSeparator(char c);
+// The grouping character of FormatFloat when none is given: " " while the decimal separator is
+// ",", else ",".
+char ThousandSeparator();
 
 // General form with 15 significant digits: "12.5", "0.0001", "1E-5", "1E20", "-3", "NAN", "INF".
 std::string FloatToStr(double d);
