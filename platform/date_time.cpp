@@ -293,29 +293,265 @@ TDateTime NowUtc() { return LocalToUtc(Now()); }
 
 // ---- Text ----
 
-std::string FormatDateTime(std::string_view sFormat, TDateTime dt) {
-  (void)sFormat;
-  return IntToStr(static_cast<std::int64_t>(dt));
+namespace {
+
+// French names, Sunday first as the older weekday convention counts.
+constexpr const char* kShortDayNames[7] = {"dim.", "lun.", "mar.", "mer.", "jeu.", "ven.", "sam."};
+constexpr const char* kLongDayNames[7] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"};
+constexpr const char* kShortMonthNames[12] = {"janv.", "févr.", "mars", "avr.", "mai", "juin",
+                                              "juil.", "août", "sept.", "oct.", "nov.", "déc."};
+constexpr const char* kLongMonthNames[12] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                                             "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+constexpr std::string_view kShortDateFormat = "dd/mm/yyyy";
+constexpr std::string_view kLongDateFormat = "dddd d mmmm yyyy";
+constexpr std::string_view kShortTimeFormat = "hh:nn";
+constexpr std::string_view kLongTimeFormat = "hh:nn:ss";
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+void AppendNumber(std::string& out, int value, int width) {
+  std::string digits = IntToStr(value);
+  if (static_cast<int>(digits.size()) < width) out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+  out += digits;
 }
 
-std::string DateToStr(TDateTime dt) { return FormatDateTime("dd/mm/yyyy", dt); }
-std::string TimeToStr(TDateTime dt) { return FormatDateTime("hh:nn:ss", dt); }
+struct Parts {
+  int year, month, day, hour, min, sec, msec, dow;  // dow: 1 = Sunday
+};
+
+// Whether the rest of the format holds an AM/PM marker, which makes hours 12-hour ones.
+bool HasAmPm(std::string_view rest) {
+  char quote = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      continue;
+    }
+    if (StartsText("am/pm", rest.substr(i)) || StartsText("a/p", rest.substr(i)) || StartsText("ampm", rest.substr(i)))
+      return true;
+  }
+  return false;
+}
+
+void AppendFormatted(std::string& out, std::string_view f, const Parts& p, TDateTime dt, int depth) {
+  char lastToken = ' ';
+  bool use12Hour = false;
+  bool use12HourKnown = false;
+  for (std::size_t i = 0; i < f.size();) {
+    const char starter = f[i];
+    char token = Upper(starter);
+    // How many times the letter repeats here.
+    std::size_t count = 1;
+    while (i + count < f.size() && Upper(f[i + count]) == token && token >= 'A' && token <= 'Z') ++count;
+    if (token >= 'A' && token <= 'Z') {
+      if (token == 'M' && lastToken == 'H') token = 'N';
+      lastToken = token;
+    }
+    switch (token) {
+      case '"':
+      case '\'': {
+        const std::size_t close = f.find(starter, i + 1);
+        const std::size_t stop = close == std::string_view::npos ? f.size() : close;
+        out.append(f.substr(i + 1, stop - i - 1));
+        i = close == std::string_view::npos ? f.size() : close + 1;
+        continue;
+      }
+      case 'Y':
+        if (count <= 2)
+          AppendNumber(out, p.year % 100, 2);
+        else
+          AppendNumber(out, p.year, 4);
+        break;
+      case 'M':
+        if (count == 1)
+          AppendNumber(out, p.month, 1);
+        else if (count == 2)
+          AppendNumber(out, p.month, 2);
+        else if (count == 3)
+          out += kShortMonthNames[p.month - 1];
+        else
+          out += kLongMonthNames[p.month - 1];
+        break;
+      case 'D':
+        if (count <= 2)
+          AppendNumber(out, p.day, static_cast<int>(count));
+        else if (count == 3)
+          out += kShortDayNames[p.dow - 1];
+        else if (count == 4)
+          out += kLongDayNames[p.dow - 1];
+        else if (depth < 2)
+          AppendFormatted(out, count == 5 ? kShortDateFormat : kLongDateFormat, p, dt, depth + 1);
+        break;
+      case 'H': {
+        if (!use12HourKnown) {
+          use12Hour = HasAmPm(f.substr(i));
+          use12HourKnown = true;
+        }
+        int h = p.hour;
+        if (use12Hour) {
+          h %= 12;
+          if (h == 0) h = 12;
+        }
+        AppendNumber(out, h, count >= 2 ? 2 : 1);
+        break;
+      }
+      case 'N':
+        AppendNumber(out, p.min, count >= 2 ? 2 : 1);
+        break;
+      case 'S':
+        AppendNumber(out, p.sec, count >= 2 ? 2 : 1);
+        break;
+      case 'Z':
+        AppendNumber(out, p.msec, count >= 3 ? 3 : 1);
+        break;
+      case 'T':
+        if (depth < 2) AppendFormatted(out, count == 1 ? kShortTimeFormat : kLongTimeFormat, p, dt, depth + 1);
+        break;
+      case 'C':
+        if (depth < 2) {
+          AppendFormatted(out, kShortDateFormat, p, dt, depth + 1);
+          if (p.hour != 0 || p.min != 0 || p.sec != 0 || p.msec != 0) {
+            out += ' ';
+            AppendFormatted(out, kLongTimeFormat, p, dt, depth + 1);
+          }
+        }
+        count = 1;
+        break;
+      case 'A': {
+        const std::string_view rest = f.substr(i);
+        const bool pm = p.hour >= 12;
+        if (StartsText("am/pm", rest)) {
+          out.append(rest.substr(pm ? 3 : 0, 2));
+          i += 5;
+        } else if (StartsText("a/p", rest)) {
+          out += rest[pm ? 2 : 0];
+          i += 3;
+        } else if (StartsText("ampm", rest)) {
+          out += pm ? "PM" : "AM";
+          i += 4;
+        } else {
+          out += starter;
+          i += 1;
+        }
+        continue;
+      }
+      case '/':
+        out += '/';
+        break;
+      case ':':
+        out += ':';
+        break;
+      default:
+        out.append(f.substr(i, count));
+        break;
+    }
+    i += count;
+  }
+}
+
+}  // namespace
+
+std::string FormatDateTime(std::string_view sFormat, TDateTime dt) {
+  Parts p{};
+  DecodeDateTime(dt, p.year, p.month, p.day, p.hour, p.min, p.sec, p.msec);
+  p.dow = DayOfWeek(dt);
+  std::string out;
+  AppendFormatted(out, sFormat.empty() ? std::string_view("c") : sFormat, p, dt, 0);
+  return out;
+}
+
+std::string DateToStr(TDateTime dt) { return FormatDateTime(kShortDateFormat, dt); }
+std::string TimeToStr(TDateTime dt) { return FormatDateTime(kLongTimeFormat, dt); }
 std::string DateTimeToStr(TDateTime dt) { return FormatDateTime("c", dt); }
 
+namespace {
+
+// Reads 1..maxDigits digits at s[i].
+bool ReadNumber(std::string_view s, std::size_t& i, int maxDigits, int& value, int& digits) {
+  value = 0;
+  digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && digits < maxDigits) {
+    value = value * 10 + (s[i] - '0');
+    ++i;
+    ++digits;
+  }
+  return digits > 0;
+}
+
+bool ParseDate(std::string_view s, std::size_t& i, TDateTime& dt) {
+  int d, m, y, digits;
+  if (!ReadNumber(s, i, 2, d, digits) || i >= s.size() || s[i] != '/') return false;
+  ++i;
+  if (!ReadNumber(s, i, 2, m, digits)) return false;
+  if (i < s.size() && s[i] == '/') {
+    ++i;
+    if (!ReadNumber(s, i, 4, y, digits)) return false;
+    if (digits <= 2) {
+      // The hundred years starting 50 years before the current one.
+      const int base = YearOf(Now()) - 50;
+      y += base / 100 * 100;
+      if (y < base) y += 100;
+    }
+  } else {
+    y = YearOf(Now());
+  }
+  return TryEncodeDate(y, m, d, dt);
+}
+
+bool ParseTime(std::string_view s, std::size_t& i, TDateTime& dt) {
+  int h, n, sec = 0, ms = 0, digits;
+  if (!ReadNumber(s, i, 2, h, digits) || i >= s.size() || s[i] != ':') return false;
+  ++i;
+  if (!ReadNumber(s, i, 2, n, digits)) return false;
+  if (i < s.size() && s[i] == ':') {
+    ++i;
+    if (!ReadNumber(s, i, 2, sec, digits)) return false;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      if (!ReadNumber(s, i, 3, ms, digits)) return false;
+      for (; digits < 3; ++digits) ms *= 10;
+    }
+  }
+  return TryEncodeTime(h, n, sec, ms, dt);
+}
+
+}  // namespace
+
 bool TryStrToDate(std::string_view s, TDateTime& dt) {
-  (void)s;
-  (void)dt;
-  return false;
+  const std::string t = Trim(s);
+  std::size_t i = 0;
+  return ParseDate(t, i, dt) && i == t.size();
 }
+
 bool TryStrToTime(std::string_view s, TDateTime& dt) {
-  (void)s;
-  (void)dt;
-  return false;
+  const std::string t = Trim(s);
+  std::size_t i = 0;
+  return ParseTime(t, i, dt) && i == t.size();
 }
+
 bool TryStrToDateTime(std::string_view s, TDateTime& dt) {
-  (void)s;
-  (void)dt;
-  return false;
+  const std::string t = Trim(s);
+  std::size_t i = 0;
+  TDateTime date = 0, time = 0;
+  if (!ParseDate(t, i, date)) {
+    // A time alone is a time on day 0.
+    i = 0;
+    if (!ParseTime(t, i, time) || i != t.size()) return false;
+    dt = time;
+    return true;
+  }
+  if (i < t.size()) {
+    if (t[i] != ' ') return false;
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (!ParseTime(t, i, time) || i != t.size()) return false;
+  }
+  dt = Join(static_cast<std::int64_t>(date), time);
+  return true;
 }
 
 TDateTime StrToDate(std::string_view s) {
