@@ -38,14 +38,14 @@ TEST_F(PlanifLogFileTest, RotatesOnlyBeyondTheLimit) {
   // Limit 1 KB: the size is compared after integer division by 1024.
   for (const Case& c : {Case{1024 + 5, false}, Case{2047, false}, Case{2048, true}, Case{5000, true}}) {
     SCOPED_TRACE(c.iSize);
-    const std::string sOld(c.iSize, 'x');
+    const std::string sOld(c.iSize, '#');  // a character no temporary folder name holds
     test::WriteFileBytes(Log(), sOld);
     test::WriteFileBytes(Backup(), "older backup");
     WriteLogFile("line", 1);
     const std::string sLog = test::ReadFileBytes(Log());
     if (c.bMoved) {
       EXPECT_EQ(test::ReadFileBytes(Backup()), sOld);
-      EXPECT_EQ(sLog.find('x'), std::string::npos);
+      EXPECT_EQ(sLog.find('#'), std::string::npos);
       EXPECT_NE(sLog.find("]line\n"), std::string::npos);
     } else {
       EXPECT_EQ(test::ReadFileBytes(Backup()), "older backup");
