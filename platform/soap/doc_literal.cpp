@@ -1,0 +1,215 @@
+#include "platform/soap/doc_literal.h"
+
+#include "platform/soap/envelope.h"
+#include "platform/soap/values.h"
+
+namespace tarnivo {
+
+namespace {
+
+// Deeper answers are refused rather than decoded recursively.
+constexpr int kMaxDepth = 100;
+
+const char* EnvelopePrefix = "soap";
+
+}  // namespace
+
+TSoapParam RecordParam(std::string sName, const TRemotable* pRecord) {
+  TSoapParam p;
+  p.sName = std::move(sName);
+  p.bRecord = true;
+  p.pRecord = pRecord;
+  return p;
+}
+
+static TSoapParam Value(std::string sName, std::string sValue) {
+  TSoapParam p;
+  p.sName = std::move(sName);
+  p.sValue = std::move(sValue);
+  return p;
+}
+
+TSoapParam ValueParam(std::string sName, double dValue) { return Value(std::move(sName), DoubleToXml(dValue)); }
+TSoapParam ValueParam(std::string sName, std::int32_t iValue) { return Value(std::move(sName), IntegerToXml(iValue)); }
+TSoapParam ValueParam(std::string sName, bool bValue) { return Value(std::move(sName), BooleanToXml(bValue)); }
+TSoapParam ValueParam(std::string sName, const std::string& sValue) { return Value(std::move(sName), sValue); }
+
+TDocLitCodec::TDocLitCodec(const TSoapInterfaceInfo& iface, const TRemotableTypeRegistry& registry)
+    : iface_(iface), registry_(registry) {}
+
+std::string TDocLitCodec::EncodeRequest(const TSoapOperationInfo& op, const std::vector<TSoapParam>& params) const {
+  pugi::xml_document doc;
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = iface_.sEncoding.c_str();
+  pugi::xml_node env = doc.append_child((std::string(EnvelopePrefix) + ":Envelope").c_str());
+  const std::string_view envNs = iface_.eVersion == TSoapVersion::sv12 ? kSoap12EnvelopeNs : kSoap11EnvelopeNs;
+  env.append_attribute((std::string("xmlns:") + EnvelopePrefix).c_str()) = std::string(envNs).c_str();
+  env.append_attribute("xmlns:xsi") = std::string(kXsiNs).c_str();
+  env.append_attribute("xmlns:xsd") = std::string(kXsdNs).c_str();
+  pugi::xml_node body = env.append_child((std::string(EnvelopePrefix) + ":Body").c_str());
+  pugi::xml_node call = body.append_child(op.sName.c_str());
+  call.append_attribute("xmlns") = iface_.sNamespace.c_str();
+  for (const TSoapParam& p : params) {
+    if (p.bRecord) {
+      if (!p.pRecord) continue;
+      pugi::xml_node el = call.append_child(p.sName.c_str());
+      EncodeRecord(el, *p.pRecord, p.pRecord->GetTypeInfo());
+    } else {
+      pugi::xml_node el = call.append_child(p.sName.c_str());
+      if (!p.sValue.empty()) el.text().set(p.sValue.c_str());
+    }
+  }
+  return SaveXml(doc);
+}
+
+std::string TDocLitCodec::ItemName(const TMemberInfo& member) const {
+  if (!member.sItemName.empty()) return member.sItemName;
+  if (const TRemotableTypeInfo* type = member.Type()) {
+    if (const TTypeRegistration* reg = registry_.FindClass(*type)) return reg->sXmlName;
+    return type->sClassName;
+  }
+  return std::string(XsdTypeName(member.eScalar));
+}
+
+void TDocLitCodec::EncodeRecord(pugi::xml_node element, const TRemotable& record,
+                                const TRemotableTypeInfo& declared) const {
+  const TRemotableTypeInfo& actual = record.GetTypeInfo();
+  if (&actual != &declared) {
+    if (const TTypeRegistration* reg = registry_.FindClass(actual)) {
+      element.append_attribute("xmlns:q1") = reg->sNamespace.c_str();
+      element.append_attribute("xsi:type") = ("q1:" + reg->sXmlName).c_str();
+    }
+  }
+  for (const TMemberInfo& m : actual.members) EncodeMember(element, record, m);
+}
+
+void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record, const TMemberInfo& m) const {
+  if (!m.pfIsPresent(record)) return;
+  pugi::xml_node el = parent.append_child(m.sXmlName.c_str());
+  switch (m.eShape) {
+    case TMemberShape::msScalar: {
+      const std::string text = m.pfGetText(record);
+      if (!text.empty()) el.text().set(text.c_str());  // an empty text stays an empty element
+      break;
+    }
+    case TMemberShape::msObject: EncodeRecord(el, *m.pfGetObject(record), *m.Type()); break;
+    case TMemberShape::msArray: {
+      const std::string item = ItemName(m);
+      for (std::size_t i = 0, n = m.pfCount(record); i < n; ++i) {
+        pugi::xml_node itemEl = el.append_child(item.c_str());
+        if (const TRemotable* p = m.pfGetItem(record, i)) EncodeRecord(itemEl, *p, *m.Type());
+        else itemEl.append_attribute("xsi:nil") = "true";
+      }
+      break;
+    }
+    case TMemberShape::msValues: {
+      const std::string item = ItemName(m);
+      for (std::size_t i = 0, n = m.pfCount(record); i < n; ++i) {
+        const std::string text = m.pfGetItemText(record, i);
+        pugi::xml_node itemEl = el.append_child(item.c_str());
+        if (!text.empty()) itemEl.text().set(text.c_str());
+      }
+      break;
+    }
+  }
+}
+
+std::unique_ptr<TRemotable> TDocLitCodec::DecodeRecord(pugi::xml_node element, const TRemotableTypeInfo& declared) const {
+  return Decode(element, declared, 0);
+}
+
+std::unique_ptr<TRemotable> TDocLitCodec::Decode(pugi::xml_node element, const TRemotableTypeInfo& declared,
+                                                 int iDepth) const {
+  if (iDepth > kMaxDepth) throw ESOAPParseError("answer nested too deeply");
+  if (IsNil(element)) return nullptr;
+  const TRemotableTypeInfo* type = &declared;
+  if (pugi::xml_attribute xsiType = FindAttribute(element, kXsiNs, "type")) {
+    auto [ns, name] = ResolveQName(element, xsiType.value());
+    const TTypeRegistration* reg = registry_.FindByName(ns, name);
+    // Only a type derived from the declared one may take its place.
+    if (reg && reg->eKind == TTypeKind::tkClass && reg->pClass->DerivesFrom(declared)) type = reg->pClass;
+  }
+  std::unique_ptr<TRemotable> record = type->Create();
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string local(LocalName(child));
+    if (const TMemberInfo* m = type->FindMember(local)) DecodeMember(*record, *m, child, iDepth);
+  }
+  return record;
+}
+
+void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::xml_node el, int iDepth) const {
+  if (IsNil(el)) return;
+  try {
+    switch (m.eShape) {
+      case TMemberShape::msScalar: m.pfSetText(record, ElementText(el)); break;
+      case TMemberShape::msObject:
+        if (auto obj = Decode(el, *m.Type(), iDepth + 1)) m.pfSetObject(record, std::move(obj));
+        break;
+      case TMemberShape::msArray: {
+        m.pfMarkSpecified(record);
+        const std::string item = ItemName(m);
+        for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling())
+          if (child.type() == pugi::node_element && LocalName(child) == item)
+            m.pfAddItem(record, Decode(child, *m.Type(), iDepth + 1));
+        break;
+      }
+      case TMemberShape::msValues: {
+        m.pfMarkSpecified(record);
+        const std::string item = ItemName(m);
+        for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling())
+          if (child.type() == pugi::node_element && LocalName(child) == item && !IsNil(child))
+            m.pfAddItemText(record, ElementText(child));
+        break;
+      }
+    }
+  } catch (const ESOAPParseError& e) {
+    if (m.eShape != TMemberShape::msScalar && m.eShape != TMemberShape::msValues) throw;
+    throw ESOAPParseError(record.GetTypeInfo().sClassName + "." + m.sName + ": " + e.what());
+  }
+}
+
+pugi::xml_node TDocLitCodec::ResultElement(pugi::xml_node body, const TSoapOperationInfo& op) const {
+  pugi::xml_node wrapper = FirstChildElement(body);
+  pugi::xml_node result = wrapper ? FindChildElement(wrapper, op.sResultName) : pugi::xml_node();
+  if (!result && !op.bResultOptional) throw ESOAPParseError("answer to " + op.sName + " has no " + op.sResultName);
+  return result;
+}
+
+namespace {
+
+pugi::xml_node Exchange(TSoapProxy& proxy, const TSoapInterfaceInfo& iface, const TDocLitCodec& codec,
+                        const TSoapOperationInfo& op, const std::vector<TSoapParam>& params, pugi::xml_document& doc) {
+  HttpResponse response =
+      proxy.Post(SoapRequestHeaders(iface.eVersion, op.sAction, iface.sEncoding), codec.EncodeRequest(op, params));
+  return ReadSoapAnswer(doc, response);
+}
+
+}  // namespace
+
+std::unique_ptr<TRemotable> DocLitCall(TSoapProxy& proxy, const TSoapInterfaceInfo& iface, std::string_view sOperation,
+                                       const std::vector<TSoapParam>& params, const TRemotableTypeInfo& resultType,
+                                       const TRemotableTypeRegistry& registry) {
+  const TSoapOperationInfo& op = iface.Operation(sOperation);
+  TDocLitCodec codec(iface, registry);
+  pugi::xml_document doc;
+  pugi::xml_node body = Exchange(proxy, iface, codec, op, params, doc);
+  pugi::xml_node result = codec.ResultElement(body, op);
+  if (!result) return nullptr;
+  return codec.DecodeRecord(result, resultType);
+}
+
+std::optional<std::string> DocLitCallValue(TSoapProxy& proxy, const TSoapInterfaceInfo& iface,
+                                           std::string_view sOperation, const std::vector<TSoapParam>& params) {
+  const TSoapOperationInfo& op = iface.Operation(sOperation);
+  TDocLitCodec codec(iface);
+  pugi::xml_document doc;
+  pugi::xml_node body = Exchange(proxy, iface, codec, op, params, doc);
+  if (op.sResultName.empty()) return std::nullopt;
+  pugi::xml_node result = codec.ResultElement(body, op);
+  if (!result || IsNil(result)) return std::nullopt;
+  return ElementText(result);
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,82 @@
+#pragma once
+// SOAP document/literal codec in the wrapped convention: the request Body holds one element named
+// after the operation, in the interface's namespace, with one child per parameter; the answer's
+// wrapper holds the result element (operation name + "Result"), which may be absent. Elements
+// are qualified (the interface namespace is the default namespace of the operation element).
+// Records are written member by member from their tables: required members always, optional
+// ones only when marked; arrays as a wrapper element with one element per item.
+//
+// Calling an operation from a binding:
+//   auto response = DocLitCall<ORL_GeocodeResponse>(proxy, Interface(), "ORLGeocode",
+//                                                   {RecordParam("request", request)});
+//   // null when the answer has no result element; faults raise ESOAPFault
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/soap/registry.h"
+#include "platform/soap/remotable.h"
+#include "platform/soap/transport.h"
+
+namespace tarnivo {
+
+struct TSoapParam {
+  std::string sName;
+  bool bRecord = false;
+  const TRemotable* pRecord = nullptr;  // a record parameter; null leaves the element out
+  std::string sValue;                   // a scalar parameter in its lexical form
+};
+
+TSoapParam RecordParam(std::string sName, const TRemotable* pRecord);
+TSoapParam ValueParam(std::string sName, double dValue);
+TSoapParam ValueParam(std::string sName, std::int32_t iValue);
+TSoapParam ValueParam(std::string sName, bool bValue);
+TSoapParam ValueParam(std::string sName, const std::string& sValue);
+
+class TDocLitCodec {
+public:
+  explicit TDocLitCodec(const TSoapInterfaceInfo& iface, const TRemotableTypeRegistry& registry = RemTypeRegistry());
+
+  std::string EncodeRequest(const TSoapOperationInfo& op, const std::vector<TSoapParam>& params) const;
+  // Writes the members of the record into the element (and xsi:type when the record's class is
+  // not the declared one).
+  void EncodeRecord(pugi::xml_node element, const TRemotable& record, const TRemotableTypeInfo& declared) const;
+  // Builds the record of an element: the declared type, or the type named by xsi:type when that
+  // one derives from it. A nil element gives null. Bad values raise ESOAPParseError.
+  std::unique_ptr<TRemotable> DecodeRecord(pugi::xml_node element, const TRemotableTypeInfo& declared) const;
+  // The result element inside an answer's Body; empty when absent and the result is optional.
+  pugi::xml_node ResultElement(pugi::xml_node body, const TSoapOperationInfo& op) const;
+
+private:
+  std::unique_ptr<TRemotable> Decode(pugi::xml_node element, const TRemotableTypeInfo& declared, int iDepth) const;
+  void DecodeMember(TRemotable& record, const TMemberInfo& member, pugi::xml_node element, int iDepth) const;
+  void EncodeMember(pugi::xml_node parent, const TRemotable& record, const TMemberInfo& member) const;
+  std::string ItemName(const TMemberInfo& member) const;
+
+  const TSoapInterfaceInfo& iface_;
+  const TRemotableTypeRegistry& registry_;
+};
+
+// One call: the answer's result as a record of the given type, or null when it has none.
+std::unique_ptr<TRemotable> DocLitCall(TSoapProxy& proxy, const TSoapInterfaceInfo& iface, std::string_view sOperation,
+                                       const std::vector<TSoapParam>& params, const TRemotableTypeInfo& resultType,
+                                       const TRemotableTypeRegistry& registry = RemTypeRegistry());
+
+template <class R>
+std::unique_ptr<R> DocLitCall(TSoapProxy& proxy, const TSoapInterfaceInfo& iface, std::string_view sOperation,
+                              const std::vector<TSoapParam>& params) {
+  std::unique_ptr<TRemotable> result = DocLitCall(proxy, iface, sOperation, params, R::TypeInfo());
+  return std::unique_ptr<R>(static_cast<R*>(result.release()));  // its class derives from R
+}
+
+// A call whose result is a scalar: its text, or nothing when absent. Without a result name the
+// answer is only checked for a fault.
+std::optional<std::string> DocLitCallValue(TSoapProxy& proxy, const TSoapInterfaceInfo& iface,
+                                           std::string_view sOperation, const std::vector<TSoapParam>& params);
+
+}  // namespace tarnivo

@@ -1,0 +1,175 @@
+#include "platform/soap/envelope.h"
+
+#include <sstream>
+
+namespace tarnivo {
+
+void ParseXml(pugi::xml_document& doc, std::string_view sText) {
+  const unsigned options = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_wconv_attribute;
+  pugi::xml_parse_result result = doc.load_buffer(sText.data(), sText.size(), options, pugi::encoding_auto);
+  if (!result) throw ESOAPParseError(std::string("answer is not XML: ") + result.description());
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_doctype) throw ESOAPParseError("answer carries a document type declaration");
+  if (!doc.document_element()) throw ESOAPParseError("answer has no root element");
+}
+
+std::string_view LocalName(pugi::xml_node node) {
+  std::string_view name = node.name();
+  auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view PrefixOf(std::string_view sQName) {
+  auto colon = sQName.find(':');
+  return colon == std::string_view::npos ? std::string_view{} : sQName.substr(0, colon);
+}
+
+std::string LookupNamespace(pugi::xml_node node, std::string_view sPrefix) {
+  if (sPrefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+  const std::string attr = sPrefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(sPrefix);
+  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
+    if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+  return {};
+}
+
+std::string NamespaceOf(pugi::xml_node element) { return LookupNamespace(element, PrefixOf(element.name())); }
+
+std::pair<std::string, std::string> ResolveQName(pugi::xml_node scope, std::string_view sQName) {
+  auto colon = sQName.find(':');
+  if (colon == std::string_view::npos) return {LookupNamespace(scope, ""), std::string(sQName)};
+  return {LookupNamespace(scope, sQName.substr(0, colon)), std::string(sQName.substr(colon + 1))};
+}
+
+pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view sNamespace, std::string_view sLocal) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    std::string_view name = a.name();
+    auto colon = name.find(':');
+    if (colon == std::string_view::npos) continue;  // unprefixed attributes have no namespace
+    if (name.substr(colon + 1) != sLocal || name.substr(0, colon) == "xmlns") continue;
+    if (LookupNamespace(element, name.substr(0, colon)) == sNamespace) return a;
+  }
+  return {};
+}
+
+bool IsNil(pugi::xml_node element) {
+  pugi::xml_attribute nil = FindAttribute(element, kXsiNs, "nil");
+  if (!nil) return false;
+  std::string_view v = nil.value();
+  return v == "true" || v == "1";
+}
+
+std::string ElementText(pugi::xml_node element) {
+  std::string text;
+  for (pugi::xml_node n = element.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
+  return text;
+}
+
+pugi::xml_node FirstChildElement(pugi::xml_node parent) {
+  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_element) return n;
+  return {};
+}
+
+pugi::xml_node FindChildElement(pugi::xml_node parent, std::string_view sLocal, const std::string_view* pNamespace) {
+  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element || LocalName(n) != sLocal) continue;
+    if (!pNamespace || NamespaceOf(n) == *pNamespace) return n;
+  }
+  return {};
+}
+
+namespace {
+
+std::string DeepText(pugi::xml_node node) {
+  std::string text;
+  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
+    else if (n.type() == pugi::node_element) text += DeepText(n);
+  }
+  return text;
+}
+
+std::string Trimmed(std::string s) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && space(s.back())) s.pop_back();
+  std::size_t i = 0;
+  while (i < s.size() && space(s[i])) ++i;
+  return s.substr(i);
+}
+
+// Finds Envelope/Body in either SOAP version; empty node when the document is no envelope.
+pugi::xml_node FindBody(const pugi::xml_document& doc, std::string_view& envNs) {
+  pugi::xml_node env = doc.document_element();
+  if (LocalName(env) != "Envelope") return {};
+  const std::string ns = NamespaceOf(env);
+  if (ns == kSoap12EnvelopeNs) envNs = kSoap12EnvelopeNs;
+  else if (ns == kSoap11EnvelopeNs) envNs = kSoap11EnvelopeNs;
+  else return {};
+  return FindChildElement(env, "Body", &envNs);
+}
+
+}  // namespace
+
+void ThrowIfFault(pugi::xml_node body) {
+  const std::string envNs = NamespaceOf(body);
+  const std::string_view ns = envNs;
+  pugi::xml_node fault = FindChildElement(body, "Fault", &ns);
+  if (!fault) return;
+  if (envNs == kSoap12EnvelopeNs) {
+    pugi::xml_node code = FindChildElement(fault, "Code", &ns);
+    std::string value = Trimmed(ElementText(FindChildElement(code, "Value", &ns)));
+    for (pugi::xml_node sub = FindChildElement(code, "Subcode", &ns); sub; sub = FindChildElement(sub, "Subcode", &ns)) {
+      std::string subValue = Trimmed(ElementText(FindChildElement(sub, "Value", &ns)));
+      if (!subValue.empty()) value += "/" + subValue;
+    }
+    std::string reason = Trimmed(ElementText(FindChildElement(FindChildElement(fault, "Reason", &ns), "Text", &ns)));
+    std::string detail = Trimmed(DeepText(FindChildElement(fault, "Detail", &ns)));
+    std::string role = Trimmed(ElementText(FindChildElement(fault, "Role", &ns)));
+    throw ESOAPFault(value, reason, detail, role);
+  }
+  // SOAP 1.1: unqualified children.
+  throw ESOAPFault(Trimmed(ElementText(FindChildElement(fault, "faultcode"))),
+                   Trimmed(ElementText(FindChildElement(fault, "faultstring"))),
+                   Trimmed(DeepText(FindChildElement(fault, "detail"))),
+                   Trimmed(ElementText(FindChildElement(fault, "faultactor"))));
+}
+
+pugi::xml_node ReadSoapAnswer(pugi::xml_document& doc, const HttpResponse& response) {
+  const bool bSuccess = response.iStatus >= 200 && response.iStatus < 300;
+  auto statusError = [&] {
+    return ESOAPHttpError(response.iStatus, "HTTP status " + std::to_string(response.iStatus) + " without a SOAP answer");
+  };
+  try {
+    ParseXml(doc, response.sBody);
+  } catch (const ESOAPParseError&) {
+    if (!bSuccess) throw statusError();
+    throw;
+  }
+  std::string_view envNs;
+  pugi::xml_node body = FindBody(doc, envNs);
+  if (!body) {
+    if (!bSuccess) throw statusError();
+    throw ESOAPParseError("answer is no SOAP envelope");
+  }
+  ThrowIfFault(body);
+  if (!bSuccess) throw statusError();
+  return body;
+}
+
+HttpHeaders SoapRequestHeaders(TSoapVersion eVersion, const std::string& sAction, const std::string& sEncoding) {
+  if (eVersion == TSoapVersion::sv12) {
+    std::string type = "application/soap+xml; charset=" + sEncoding;
+    if (!sAction.empty()) type += "; action=\"" + sAction + "\"";
+    return {{"Content-Type", type}};
+  }
+  return {{"Content-Type", "text/xml; charset=" + sEncoding}, {"SOAPAction", "\"" + sAction + "\""}};
+}
+
+std::string SaveXml(const pugi::xml_document& doc) {
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace tarnivo

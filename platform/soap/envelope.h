@@ -1,0 +1,56 @@
+#pragma once
+// XML and envelope helpers shared by the codecs: namespace-aware names on pugixml (which knows no
+// namespaces), safe parsing, the Body of an answer and its fault.
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/http.h"
+#include "platform/soap/errors.h"
+#include "platform/soap/registry.h"
+
+namespace tarnivo {
+
+inline constexpr std::string_view kSoap12EnvelopeNs = "http://www.w3.org/2003/05/soap-envelope";
+inline constexpr std::string_view kSoap11EnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
+inline constexpr std::string_view kSoap11EncodingNs = "http://schemas.xmlsoap.org/soap/encoding/";
+inline constexpr std::string_view kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
+inline constexpr std::string_view kXsdNs = "http://www.w3.org/2001/XMLSchema";
+
+// Parses a whole document. A DOCTYPE is refused (no DTD, no entity but the predefined ones);
+// malformed XML raises ESOAPParseError.
+void ParseXml(pugi::xml_document& doc, std::string_view sText);
+
+std::string_view LocalName(pugi::xml_node node);
+std::string_view PrefixOf(std::string_view sQName);
+// Namespace bound to a prefix ("" for the default namespace) in the scope of the node.
+std::string LookupNamespace(pugi::xml_node node, std::string_view sPrefix);
+std::string NamespaceOf(pugi::xml_node element);
+// "p:Name" read in the scope of the node, as (namespace, local name).
+std::pair<std::string, std::string> ResolveQName(pugi::xml_node scope, std::string_view sQName);
+// Attribute by namespace and local name, whatever its prefix.
+pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view sNamespace, std::string_view sLocal);
+bool IsNil(pugi::xml_node element);
+// Concatenated character data of the element's own text children.
+std::string ElementText(pugi::xml_node element);
+// First child element with that local name in that namespace (any namespace when null).
+pugi::xml_node FindChildElement(pugi::xml_node parent, std::string_view sLocal, const std::string_view* pNamespace = nullptr);
+pugi::xml_node FirstChildElement(pugi::xml_node parent);
+
+// Reads a SOAP answer: a SOAP fault raises ESOAPFault; a body that is no SOAP envelope raises
+// ESOAPHttpError for a failure status, else ESOAPParseError; a failure status without a fault
+// raises ESOAPHttpError. Returns the Body element of a successful answer (either SOAP version).
+pugi::xml_node ReadSoapAnswer(pugi::xml_document& doc, const HttpResponse& response);
+
+// Raises the fault held by a Body, if any.
+void ThrowIfFault(pugi::xml_node body);
+
+// Content-Type and SOAPAction headers of a request in that SOAP version.
+HttpHeaders SoapRequestHeaders(TSoapVersion eVersion, const std::string& sAction, const std::string& sEncoding);
+
+// The whole message as text, with its XML declaration.
+std::string SaveXml(const pugi::xml_document& doc);
+
+}  // namespace tarnivo

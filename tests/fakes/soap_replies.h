@@ -1,0 +1,14 @@
+#pragma once
+// Canned SOAP answers for the loopback peers.
+#include <string>
+
+namespace tarnivo::test {
+
+// A SOAP 1.2 envelope around the given Body content.
+std::string Soap12Envelope(const std::string& sBodyContent);
+// A SOAP 1.2 fault; the code is a QName in the envelope's prefix ("soap:Receiver").
+std::string Soap12Fault(const std::string& sCode, const std::string& sReason, const std::string& sSubcode = {});
+std::string Soap11Envelope(const std::string& sBodyContent);
+std::string Soap11Fault(const std::string& sCode, const std::string& sReason);
+
+}  // namespace tarnivo::test
