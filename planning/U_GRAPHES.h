@@ -1,0 +1,116 @@
+#pragma once
+// The graphs of the local optimiser: T_GRAPHE, the base of every graph kind, and
+// T_GRAPHE_MATRICIEL, the complete graph of one tour held as a cost matrix, with the filling of
+// its costs, the nearest-neighbour start order and the tabu searches that improve it.
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "planning/U_TYPE_GRAPHES.h"
+
+namespace tarnivo {
+
+class TTabuList;
+
+class E_EXCEPTION_U_GRAPHES : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kGraphErrorPrefix = "Unite: U_GRAPHES, Message : ";
+
+class T_GRAPHE {
+public:
+  T_GRAPHE() = default;
+  virtual ~T_GRAPHE() = default;
+  T_GRAPHE(const T_GRAPHE&) = delete;
+  T_GRAPHE& operator=(const T_GRAPHE&) = delete;
+
+  Node p_NX() const { return NX; }
+  void p_NX(Node n) { NX = n; }
+  Node p_NY() const { return NY; }
+  void p_NY(Node n) { NY = n; }
+  bool p_Simple() const { return Simple; }
+  void p_Simple(bool b) { Simple = b; }
+
+  // Number of nodes that carry an arc to themselves.
+  virtual int CountLoops() const = 0;
+
+  // Raises E_EXCEPTION_U_GRAPHES with the unit prefix before sMsg.
+  [[noreturn]] static void Error(const std::string& sMsg);
+
+  // Text reader state of the graph file readers.
+  std::ifstream WFile;
+  std::string WLine;
+  int WLineNb = 0;
+  std::string LNE;
+
+  Node NX = 0;
+  Node NY = 0;  // > 0 only for bipartite graphs
+  Tabnoeuds Noeuds;
+  bool Simple = false;  // undirected: costs are taken as the same both ways
+};
+
+class T_GRAPHE_MATRICIEL : public T_GRAPHE {
+public:
+  T_GRAPHE_MATRICIEL();
+  ~T_GRAPHE_MATRICIEL() override;
+
+  TCost p_NoArc() const { return NoArc; }
+  void p_NoArc(TCost v) { NoArc = v; }
+
+  int CountLoops() const override;
+
+  TCost LIRE_A(Node i, Node j) const { return A[i][j]; }
+  void ECRIRE_A(Node i, Node j, TCost x) { A[i][j] = x; }
+
+  // Sets up the graph of NbNodes nodes described by t[1..NbNodes] and fills A[1..][1..]: 0 on
+  // the diagonal and between two nodes of one group, else driving seconds from GetDistTime when
+  // iOrvaneRoute > 0, else straight-line metres. A must already hold NbNodes + 1 rows and columns.
+  void InitialiserGraphe(const Tabnoeuds& t, int NbNodes, bool bUseMatrix, int iOrvaneRoute);
+
+  // Start order: node 1 first, node NX last, each next node the cheapest free one from the node
+  // placed last (lowest number on equal costs). C is the cost of the chosen legs plus the leg
+  // from the last placed node back to node 1.
+  void NearestNeib(TNodeInfo& Cycle, TCost& C);
+
+  // 2-opt tabu search from the nearest-neighbour order, both ends fixed. Cycle receives the best
+  // order, C its cost as the search reckons it, NIter the moves applied. Stops when no move is
+  // left that is not tabu, after NItMax moves, after NItWI moves without a new best (0: at the
+  // first new best), or after as many moves without a new best as the tabu list is long.
+  void TabuInitial(int NT, int NItMax, int NItWI, TNodeInfo& Cycle, TCost& C, int& NIter, Tabnoeuds& TNOD);
+
+  // Variant valuing each move by the whole cost of the order with two nodes exchanged, with a
+  // tabu list that grows while no new best is found; reports progress in phase 6.
+  void Tabu1(int NT, int NItMax, int NItWI, TNodeInfo& Cycle, TCost& C, int& NIter, Tabnoeuds& TNOD);
+
+  CostMatrix A;
+  TCost NoArc = 0;  // the cost that stands for a missing arc
+  // Parameters of the time-window search.
+  int iBeginPause = 0;
+  int iDurationPause = 0;
+  int iPENALITERETARD = 0;
+  int iRETARDADMISSIBLE = 0;
+  float iCOEFLEGERRETARD = 0;
+
+protected:
+  // Fills A[1..NbNodes][1..NbNodes] row by row with progress in phase 3; cells that the
+  // diagonal or a shared group does not force to 0 take cost(from, to).
+  void FillCosts(int NbNodes, const std::function<TCost(const TXNode&, const TXNode&)>& cost);
+  // Raises unless NX fits the tour arrays and A holds rows and columns 0..NX.
+  void CheckTourSize(const char* sMethod) const;
+
+private:
+  enum class TMoveValue { Exchange2Opt, WholeSwappedOrder };
+  void RunTabu(TMoveValue value, int NT, int NItMax, int NItWI, TNodeInfo& Cycle, TCost& C, int& NIter);
+
+  // Working storage of the searches, kept between calls so that a search allocates nothing once
+  // the graph has run one.
+  std::unique_ptr<TTabuList> pTabu;
+  TNodeInfo BestCycle{};
+  TNodeCost Legs{};
+};
+
+}  // namespace tarnivo
