@@ -1,0 +1,155 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+TEST(FilePaths, PartsOfAName) {
+  EXPECT_EQ(ExtractFilePath("/a/b/c.txt"), "/a/b/");
+  EXPECT_EQ(ExtractFilePath("c.txt"), "");
+  EXPECT_EQ(ExtractFileDir("/a/b/c.txt"), "/a/b");
+  EXPECT_EQ(ExtractFileDir("/c.txt"), "/");
+  EXPECT_EQ(ExtractFileName("/a/b/c.txt"), "c.txt");
+  EXPECT_EQ(ExtractFileName("/a/b/"), "");
+  EXPECT_EQ(ExtractFileExt("/a/b.d/c.TXT"), ".TXT");
+  EXPECT_EQ(ExtractFileExt("/a/b.d/c"), "");
+  EXPECT_EQ(ChangeFileExt("/in/step.TXT", ".BAK"), "/in/step.BAK");
+  EXPECT_EQ(ChangeFileExt("/in.d/step", ".BAK"), "/in.d/step.BAK");
+  EXPECT_EQ(ChangeFileExt("a.b.c", ""), "a.b");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), "/a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/a/"), "/a/");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), "/a");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), "/");
+}
+
+TEST(FilePaths, Masks) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"steps.TXT", "*.txt", true}, {"steps.txt.bak", "*.txt", false}, {"a.bak_240101120000", "*.bak_*", true},
+      {"ab", "a?", true},           {"a", "a?", false},                {"anything", "*", true},
+      {"", "*", true},              {"x.CSV", "*.C?V", true},          {"LOG_a.txt", "LOG_*", true},
+      {"aXbXc", "a*b*c", true},     {"aXbX", "a*b*c", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+}
+
+TEST(FileResolver, FindsANameWithoutRegardToCase) {
+  TempDir dir;
+  const std::string folder = dir.str() + "/";
+  WriteFileBytes(folder + "TARNIVO.INI", "x");
+  ASSERT_TRUE(ForceDirectories(folder + "Import/Sub"));
+  WriteFileBytes(folder + "Import/Sub/Steps.TXT", "y");
+  struct Case {
+    const char* name;
+    std::string resolved;
+  } cases[] = {
+      {"tarnivo.ini", folder + "TARNIVO.INI"},
+      {"TARNIVO.INI", folder + "TARNIVO.INI"},
+      {"import/SUB/steps.txt", folder + "Import/Sub/Steps.TXT"},
+      {"missing.ini", folder + "missing.ini"},
+      {"IMPORT/new.txt", folder + "Import/new.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveFileName(dir.str(), c.name), c.resolved) << c.name;
+  EXPECT_EQ(ResolveFilePath(folder + "Tarnivo.ini"), folder + "TARNIVO.INI");
+  // An exact match wins over another spelling.
+  WriteFileBytes(folder + "tarnivo.ini", "z");
+  EXPECT_EQ(ResolveFileName(folder, "tarnivo.ini"), folder + "tarnivo.ini");
+  EXPECT_EQ(ResolveFileName(folder, "Tarnivo.Ini"), folder + "TARNIVO.INI");  // the first by name
+}
+
+TEST(FileOps, CopyMoveRenameDelete) {
+  TempDir dir;
+  const std::string a = dir.file("a.txt"), b = dir.file("b.txt"), c = dir.file("c.txt");
+  WriteFileBytes(a, "hello");
+  EXPECT_TRUE(FileExists(a));
+  EXPECT_FALSE(FileExists(dir.str()));
+  EXPECT_TRUE(DirectoryExists(dir.str()));
+  EXPECT_EQ(FileSize(a), 5);
+  EXPECT_EQ(FileSize(b), -1);
+
+  EXPECT_TRUE(CopyFile(a, b, true));
+  EXPECT_EQ(ReadFileBytes(b), "hello");
+  WriteFileBytes(a, "changed");
+  EXPECT_FALSE(CopyFile(a, b, true));  // the target exists
+  EXPECT_EQ(ReadFileBytes(b), "hello");
+  EXPECT_TRUE(CopyFile(a, b, false));
+  EXPECT_EQ(ReadFileBytes(b), "changed");
+  EXPECT_FALSE(CopyFile(dir.file("none"), c, false));
+
+  EXPECT_FALSE(MoveFile(a, b));  // never over an existing file
+  EXPECT_TRUE(MoveFile(a, c));
+  EXPECT_FALSE(FileExists(a));
+  EXPECT_EQ(ReadFileBytes(c), "changed");
+
+  WriteFileBytes(a, "new");
+  EXPECT_TRUE(RenameFile(a, c));  // replaces
+  EXPECT_EQ(ReadFileBytes(c), "new");
+  EXPECT_FALSE(RenameFile(a, c));
+
+  EXPECT_TRUE(DeleteFile(c));
+  EXPECT_FALSE(DeleteFile(c));
+  EXPECT_FALSE(DeleteFile(dir.str()));  // a folder is no file
+}
+
+TEST(FileOps, Folders) {
+  TempDir dir;
+  const std::string deep = dir.str() + "/x/y/z";
+  EXPECT_FALSE(CreateDir(deep));
+  EXPECT_TRUE(ForceDirectories(deep));
+  EXPECT_TRUE(ForceDirectories(deep));
+  EXPECT_TRUE(CreateDir(dir.str() + "/TEMP"));
+  EXPECT_FALSE(CreateDir(dir.str() + "/TEMP"));
+  WriteFileBytes(deep + "/f", "");
+  EXPECT_FALSE(RemoveDir(deep));  // not empty
+  EXPECT_TRUE(DeleteFile(deep + "/f"));
+  EXPECT_TRUE(RemoveDir(deep));
+  EXPECT_FALSE(DirectoryExists(deep));
+}
+
+TEST(FileListing, NamesSizesAndTimes) {
+  TempDir dir;
+  const std::string folder = dir.str();
+  WriteFileBytes(dir.file("b.TXT"), "12345");
+  WriteFileBytes(dir.file("a.txt"), "1");
+  WriteFileBytes(dir.file("c.csv"), "");
+  ASSERT_TRUE(CreateDir(dir.file("sub.txt")));
+  // A known modification time: 2024-01-15 10:30 UTC.
+  utimbuf times{1705314600, 1705314600};
+  ASSERT_EQ(utime(dir.file("a.txt").c_str(), &times), 0);
+
+  const auto files = ListFolder(folder, "*.txt");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].sName, "a.txt");
+  EXPECT_EQ(files[0].sPath, dir.file("a.txt"));
+  EXPECT_EQ(files[0].iSize, 1);
+  EXPECT_FALSE(files[0].bDirectory);
+  EXPECT_EQ(files[1].sName, "b.TXT");
+  EXPECT_EQ(files[1].iSize, 5);
+  EXPECT_EQ(DateTimeToUnix(LocalToUtc(files[0].dtModified)), 1705314600);
+  EXPECT_TRUE(SameDateTime(FileDateTime(dir.file("a.txt")), files[0].dtModified));
+  // Creation time is now-ish (the file system's birth time or, lacking it, the change time).
+  EXPECT_LT(std::abs(files[1].dtCreated - Now()), 1.0 / 24);
+
+  const auto folders = ListFolder(folder, "*", false, true);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0].sName, "sub.txt");
+  EXPECT_TRUE(folders[0].bDirectory);
+  EXPECT_EQ(ListFolder(folder).size(), 3u);
+  EXPECT_TRUE(ListFolder(dir.file("missing")).empty());
+  EXPECT_EQ(FileDateTime(dir.file("missing")), 0);
+}
+
+}  // namespace
+}  // namespace tarnivo

@@ -1,0 +1,181 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+class IniFileTest : public ::testing::Test {
+protected:
+  // A settings file as a person would leave it: comments, blank lines, odd case and spacing.
+  void SetUp() override {
+    WriteFileBytes(file, "; settings\r\n"
+                         "[Database]\r\n"
+                         "ConnectionString = Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\T\\TARNIVO.MDB \r\n"
+                         "; keep me\r\n"
+                         "Empty=\r\n"
+                         "Quoted=\"a;b\"\r\n"
+                         "Count=12\r\n"
+                         "Hex=0x1F\r\n"
+                         "Bad=12a\r\n"
+                         "\r\n"
+                         "[GUI]\r\n"
+                         "Language=FR\r\n"
+                         "language=EN\r\n"
+                         "[gui]\r\n"
+                         "Other=1\r\n");
+  }
+  TempDir dir;
+  std::string file = dir.file("tarnivo.ini");
+};
+
+TEST_F(IniFileTest, ReadsWithoutRegardToCase) {
+  TIniFile ini(file);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Database", "ConnectionString", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\T\\TARNIVO.MDB"},
+      {"DATABASE", "connectionstring", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\T\\TARNIVO.MDB"},
+      {"Database", "Quoted", "\"a;b\""},  // verbatim, quotes kept
+      {"Database", "Empty", ""},
+      {"gui", "LANGUAGE", "FR"},          // the first of two keys
+      {"GUI", "Other", "<none>"},         // only the first of two sections is read
+      {"Database", "Missing", "<none>"},
+      {"Missing", "Language", "<none>"},
+      {"Database", "; keep me", "<none>"},  // comments are no keys
+  };
+  for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.value) << c.section << "/" << c.key;
+  EXPECT_EQ(ini.ReadString("Database", "Missing"), "");
+  EXPECT_TRUE(ini.ValueExists("database", "EMPTY"));
+  EXPECT_FALSE(ini.ValueExists("Database", "Missing"));
+  EXPECT_TRUE(ini.SectionExists("gui"));
+  EXPECT_FALSE(ini.SectionExists("Matrix"));
+}
+
+TEST_F(IniFileTest, TypedReads) {
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadInteger("Database", "Count", -1), 12);
+  EXPECT_EQ(ini.ReadInteger("Database", "Hex", -1), 31);
+  EXPECT_EQ(ini.ReadInteger("Database", "Bad", -1), -1);
+  EXPECT_EQ(ini.ReadInteger("Database", "Empty", -1), -1);
+  EXPECT_EQ(ini.ReadInteger("Database", "Missing", 7), 7);
+  EXPECT_TRUE(ini.ReadBool("Database", "Count", false));
+  EXPECT_FALSE(ini.ReadBool("GUI", "Missing", false));
+  EXPECT_TRUE(ini.ReadBool("GUI", "Language", true));  // not an integer: the default
+  ini.WriteString("Num", "A", "12,5");
+  ini.WriteString("Num", "B", "0x");
+  ini.WriteString("Num", "Big", "0xFFFFFFFF");
+  EXPECT_EQ(ini.ReadFloat("Num", "A", 0), 12.5);
+  EXPECT_EQ(ini.ReadFloat("Num", "Missing", 1.5), 1.5);
+  EXPECT_EQ(ini.ReadInteger("Num", "B", 4), 4);
+  EXPECT_EQ(ini.ReadInteger("Num", "Big", 0), -1);
+  EXPECT_EQ(ini.ReadInt64("Num", "Big", 0), 4294967295);
+  ini.WriteFloat("Num", "F", 0.25);
+  ini.WriteBool("Num", "T", true);
+  ini.WriteInteger("Num", "I", -3);
+  EXPECT_EQ(ini.ReadString("Num", "F"), "0.25");
+  EXPECT_EQ(ini.ReadString("Num", "T"), "1");
+  EXPECT_EQ(ini.ReadInteger("Num", "I", 0), -3);
+}
+
+TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
+  TIniFile ini(file);
+  ini.WriteString("DATABASE", "connectionstring", "Data Source=/x/TARNIVO.MDB");  // replaced in place
+  ini.WriteString("Database", "New", "v");        // after the section's last key, before the blank
+  ini.WriteString("Matrix", "ConnectionString", "m");  // a new section at the end
+  EXPECT_EQ(ReadFileBytes(file), "; settings\r\n"
+                                 "[Database]\r\n"
+                                 "ConnectionString=Data Source=/x/TARNIVO.MDB\r\n"
+                                 "; keep me\r\n"
+                                 "Empty=\r\n"
+                                 "Quoted=\"a;b\"\r\n"
+                                 "Count=12\r\n"
+                                 "Hex=0x1F\r\n"
+                                 "Bad=12a\r\n"
+                                 "New=v\r\n"
+                                 "\r\n"
+                                 "[GUI]\r\n"
+                                 "Language=FR\r\n"
+                                 "language=EN\r\n"
+                                 "[gui]\r\n"
+                                 "Other=1\r\n"
+                                 "[Matrix]\r\n"
+                                 "ConnectionString=m\r\n");
+  // A second object on the same file sees the writes at once.
+  EXPECT_EQ(TIniFile(file).ReadString("matrix", "CONNECTIONSTRING"), "m");
+}
+
+TEST_F(IniFileTest, ListsAndDeletes) {
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadSection("GUI"), (std::vector<std::string>{"Language"}));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Database", "GUI"}));
+  EXPECT_EQ(ini.ReadSectionValues("gui"), (std::vector<std::string>{"Language=FR"}));
+  std::vector<std::string> keys;
+  ini.ReadSection("Database", keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{"ConnectionString", "Empty", "Quoted", "Count", "Hex", "Bad"}));
+  EXPECT_TRUE(ini.ReadSection("Missing").empty());
+
+  ini.DeleteKey("gui", "LANGUAGE");  // both spellings go
+  EXPECT_FALSE(ini.ValueExists("GUI", "Language"));
+  EXPECT_TRUE(ini.SectionExists("GUI"));
+  ini.EraseSection("GUI");  // both sections of that name
+  EXPECT_FALSE(ini.SectionExists("GUI"));
+  EXPECT_EQ(ini.ReadString("Database", "Count"), "12");
+  const std::string before = ReadFileBytes(file);
+  ini.DeleteKey("Database", "Missing");
+  ini.EraseSection("Missing");
+  EXPECT_EQ(ReadFileBytes(file), before);
+  EXPECT_EQ(before.substr(before.size() - 11), "Bad=12a\r\n\r\n");
+}
+
+TEST(IniFile, CreatedOnFirstWrite) {
+  TempDir dir;
+  TIniFile ini(dir.file("new.ini"));
+  EXPECT_EQ(ini.ReadString("GUI", "Login", "none"), "none");
+  EXPECT_FALSE(ini.SectionExists("GUI"));
+  ini.WriteString("GUI", "Login", "dupont");
+  ini.WriteString("GUI", "Account", "");
+  EXPECT_EQ(ReadFileBytes(dir.file("new.ini")), "[GUI]\r\nLogin=dupont\r\nAccount=\r\n");
+  EXPECT_THROW(TIniFile(dir.file("no/folder.ini")).WriteString("A", "B", "C"), EIniFileException);
+}
+
+TEST(IniFile, KeepsTheFileEncodingAndLineBreaks) {
+  TempDir dir;
+  const std::string file = dir.file("ansi.ini");
+  WriteFileBytes(file, "[Export]\nFolder=C:\\Export\\R\xE9sultats\n");
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("Export", "Folder"), "C:\\Export\\Résultats");
+  ini.WriteString("Export", "Name", "Réf");
+  EXPECT_EQ(ReadFileBytes(file), "[Export]\nFolder=C:\\Export\\R\xE9sultats\nName=R\xE9" "f\n");
+  const std::string bom = dir.file("bom.ini");
+  WriteFileBytes(bom, "\xEF\xBB\xBF[A]\r\nx=é\r\n");
+  TIniFile(bom).WriteString("A", "y", "€");
+  EXPECT_EQ(ReadFileBytes(bom), "\xEF\xBB\xBF[A]\r\nx=é\r\ny=€\r\n");
+}
+
+TEST(IniFile, RefusesWhatWouldChangeTheFileStructure) {
+  TempDir dir;
+  TIniFile ini(dir.file("x.ini"));
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"A", "k", "line1\r\n[Other]"}, {"A", "k", "a\nb"},  {"A", "k=v", "x"}, {"A", "", "x"},
+      {"A]", "k", "x"},              {"A\n", "k", "x"},   {"", "k", "x"},    {"A", "[B]", "x"},
+      {"A", ";c", "x"},
+  };
+  for (const auto& c : cases) EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EIniFileException) << c.key;
+  EXPECT_FALSE(ini.SectionExists("A"));
+}
+
+}  // namespace
+}  // namespace tarnivo

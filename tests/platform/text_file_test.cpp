@@ -1,0 +1,140 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sysutils.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+TEST(Windows1252, EveryByteOfTheHighHalf) {
+  struct Case {
+    unsigned char byte;
+    const char* utf8;
+  } cases[] = {
+      {0x80, "€"}, {0x81, "\xC2\x81"}, {0x82, "‚"}, {0x83, "ƒ"}, {0x84, "„"}, {0x85, "…"}, {0x86, "†"},
+      {0x87, "‡"}, {0x88, "ˆ"},        {0x89, "‰"}, {0x8A, "Š"}, {0x8B, "‹"}, {0x8C, "Œ"}, {0x8D, "\xC2\x8D"},
+      {0x8E, "Ž"}, {0x8F, "\xC2\x8F"}, {0x90, "\xC2\x90"}, {0x91, "‘"}, {0x92, "’"}, {0x93, "“"}, {0x94, "”"},
+      {0x95, "•"}, {0x96, "–"},        {0x97, "—"}, {0x98, "˜"}, {0x99, "™"}, {0x9A, "š"}, {0x9B, "›"},
+      {0x9C, "œ"}, {0x9D, "\xC2\x9D"}, {0x9E, "ž"}, {0x9F, "Ÿ"}, {0xA0, "\xC2\xA0"}, {0xE9, "é"}, {0xFF, "ÿ"},
+  };
+  for (const auto& c : cases) {
+    const std::string byte(1, static_cast<char>(c.byte));
+    EXPECT_EQ(Win1252ToUtf8(byte), c.utf8) << int(c.byte);
+    EXPECT_EQ(Utf8ToWin1252(c.utf8), byte) << int(c.byte);
+  }
+  // All 256 bytes survive the round trip.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
+  EXPECT_TRUE(IsValidUtf8(Win1252ToUtf8(all)));
+}
+
+TEST(Windows1252, CharactersWithoutACode) {
+  EXPECT_EQ(Utf8ToWin1252("a€b😀c中"), "a\x80" "b?c?");
+  EXPECT_EQ(Utf8ToWin1252("x\xE9y", '_'), "x_y");  // invalid UTF-8 is no character either
+}
+
+TEST(Utf16, PairsAndBrokenUnits) {
+  EXPECT_EQ(Utf16LeToUtf8(std::string("A\0\xE9\0\xAC\x20", 6)), "Aé€");
+  EXPECT_EQ(Utf16BeToUtf8(std::string("\0A\x20\xAC", 4)), "A€");
+  EXPECT_EQ(Utf16LeToUtf8(std::string("\x3D\xD8\x00\xDE", 4)), "😀");
+  EXPECT_EQ(Utf16LeToUtf8(std::string("\x3D\xD8" "A\0", 4)), "\xEF\xBF\xBD" "A");  // lone high surrogate
+  EXPECT_EQ(Utf16LeToUtf8(std::string("A\0B", 3)), "A\xEF\xBF\xBD");                // odd byte
+}
+
+TEST(TextFileRead, EncodingIsTakenFromTheContent) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TTextEncoding encoding;
+    const char* text;
+  } cases[] = {
+      {"utf8", "Cr\xC3\xA9teil\r\n", TTextEncoding::Utf8, "Créteil\r\n"},
+      {"utf8 bom", "\xEF\xBB\xBF" "Cr\xC3\xA9teil", TTextEncoding::Utf8Bom, "Créteil"},
+      {"ansi", "Cr\xE9teil \x80", TTextEncoding::Windows1252, "Créteil €"},
+      {"ansi that looks almost utf8", "\xC3\xA9\xE9", TTextEncoding::Windows1252, "Ã©é"},
+      {"utf16le", std::string("\xFF\xFE" "C\0r\0\xE9\0", 8), TTextEncoding::Utf16Le, "Cré"},
+      {"utf16be", std::string("\xFE\xFF\0C\0r\0\xE9", 8), TTextEncoding::Utf16Be, "Cré"},
+      {"empty", "", TTextEncoding::Utf8, ""},
+      {"bom only", "\xEF\xBB\xBF", TTextEncoding::Utf8Bom, ""},
+      {"bom with a bad byte", "\xEF\xBB\xBF" "a\xE9", TTextEncoding::Utf8Bom, "a\xEF\xBF\xBD"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string file = dir.file("in.txt");
+    WriteFileBytes(file, c.bytes);
+    TTextEncoding enc;
+    EXPECT_EQ(ReadTextFile(file, enc), c.text) << c.name;
+    EXPECT_EQ(enc, c.encoding) << c.name;
+  }
+}
+
+TEST(TextFileRead, MissingFile) {
+  TempDir dir;
+  EXPECT_THROW(ReadTextFile(dir.file("none.txt")), EInOutError);
+  std::string text = "kept";
+  EXPECT_FALSE(TryReadTextFile(dir.file("none.txt"), text));
+  EXPECT_EQ(text, "kept");
+}
+
+TEST(TextFileWrite, BytesOfEachEncoding) {
+  struct Case {
+    TTextEncoding encoding;
+    std::string bytes;
+  } cases[] = {
+      {TTextEncoding::Utf8, "\xC3\xA9\xE2\x82\xAC"},
+      {TTextEncoding::Utf8Bom, "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC"},
+      {TTextEncoding::Windows1252, "\xE9\x80"},
+      {TTextEncoding::Utf16Le, std::string("\xFF\xFE\xE9\0\xAC\x20", 6)},
+      {TTextEncoding::Utf16Be, std::string("\xFE\xFF\0\xE9\x20\xAC", 6)},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string file = dir.file("out.txt");
+    WriteTextFile(file, "é€", c.encoding);
+    EXPECT_EQ(ReadFileBytes(file), c.bytes) << int(c.encoding);
+    EXPECT_EQ(ReadTextFile(file), "é€") << int(c.encoding);
+  }
+  EXPECT_THROW(WriteTextFile(dir.file("no/such/folder.txt"), "x"), EInOutError);
+}
+
+TEST(TextFileWrite, AnsiLinesWithCrLfAndAppend) {
+  TempDir dir;
+  const std::string file = dir.file("export.txt");
+  WriteLinesToFile(file, {"Réf;Qté", "A;1"});
+  EXPECT_EQ(ReadFileBytes(file), "R\xE9" "f;Qt\xE9\r\nA;1\r\n");
+  AppendTextFile(file, "B;2\r\n", TTextEncoding::Windows1252);
+  EXPECT_EQ(ReadLinesFromFile(file), (std::vector<std::string>{"Réf;Qté", "A;1", "B;2"}));
+  const std::string log = dir.file("log.txt");
+  AppendTextFile(log, "un\n");
+  AppendTextFile(log, "deux\n", TTextEncoding::Utf8Bom);  // no BOM in the middle of a file
+  EXPECT_EQ(ReadFileBytes(log), "un\ndeux\n");
+}
+
+TEST(TextLines, SplitAtEveryKindOfBreak) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"\n", {""}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\n\r", {"a", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+  EXPECT_EQ(JoinLines({"a", "b"}), "a\r\nb\r\n");
+  EXPECT_EQ(JoinLines({"a"}, "\n"), "a\n");
+}
+
+}  // namespace
+}  // namespace tarnivo
