@@ -41,41 +41,54 @@ std::string Unquote(std::string_view v) {
   return std::string(v);
 }
 
-// The "key=value" pairs of a connection string; values may be quoted and then hold ';'.
-std::vector<std::pair<std::string, std::string>> SplitConnectionString(std::string_view cs) {
-  std::vector<std::pair<std::string, std::string>> pairs;
+// The ';'-separated items of a connection string. A value may be quoted and then holds ';'.
+struct ConnectionItem {
+  std::size_t begin;  // first character of the item
+  std::size_t eq;     // its '=', npos when it has none
+  std::size_t end;    // the ';' after it, or the string's end
+};
+
+std::vector<ConnectionItem> ConnectionItems(std::string_view cs) {
+  std::vector<ConnectionItem> items;
   std::size_t i = 0;
   while (i < cs.size()) {
     std::size_t eq = cs.find('=', i);
     std::size_t semi = cs.find(';', i);
     if (eq == std::string_view::npos || (semi != std::string_view::npos && semi < eq)) {
-      if (semi == std::string_view::npos) break;
-      i = semi + 1;  // a part without '=' carries nothing
+      std::size_t end = semi == std::string_view::npos ? cs.size() : semi;
+      items.push_back({i, std::string_view::npos, end});
+      i = end + 1;
       continue;
     }
-    std::string key = Lower(TrimView(cs.substr(i, eq - i)));
     std::size_t v = eq + 1;
     while (v < cs.size() && (cs[v] == ' ' || cs[v] == '\t')) ++v;
     std::size_t end;
     if (v < cs.size() && (cs[v] == '"' || cs[v] == '\'')) {
       std::size_t close = cs.find(cs[v], v + 1);
-      if (close == std::string_view::npos) close = cs.size() - 1;
-      end = cs.find(';', close + 1);
+      end = close == std::string_view::npos ? std::string_view::npos : cs.find(';', close + 1);
     } else {
       end = cs.find(';', v);
     }
     if (end == std::string_view::npos) end = cs.size();
-    pairs.emplace_back(std::move(key), Unquote(cs.substr(v, end - v)));
+    items.push_back({i, eq, end});
     i = end + 1;
   }
-  return pairs;
+  return items;
+}
+
+std::string ItemKey(std::string_view cs, const ConnectionItem& item) {
+  return Lower(TrimView(cs.substr(item.begin, item.eq - item.begin)));
+}
+
+std::string_view ItemValue(std::string_view cs, const ConnectionItem& item) {
+  return cs.substr(item.eq + 1, item.end - item.eq - 1);
 }
 
 bool IsJetForm(std::string_view cs) { return cs.find('=') != std::string_view::npos; }
 
 std::string ValueOf(const std::string& cs, std::string_view key) {
-  for (auto& [k, v] : SplitConnectionString(cs))
-    if (k == key) return v;
+  for (const auto& item : ConnectionItems(cs))
+    if (item.eq != std::string_view::npos && ItemKey(cs, item) == key) return Unquote(ItemValue(cs, item));
   return {};
 }
 
@@ -224,6 +237,23 @@ std::string DatabaseFileOf(const std::string& connectionString) {
 bool IsReadOnlyConnection(const std::string& connectionString) {
   if (!IsJetForm(connectionString)) return false;
   return Lower(TrimView(ValueOf(connectionString, "mode"))) == "read";
+}
+
+std::string StripConnectionStringPasswords(const std::string& connectionString) {
+  static constexpr std::string_view kPasswordKeys[] = {"password", "pwd", "jet oledb:database password",
+                                                       "jet oledb:new database password"};
+  std::string_view cs = connectionString;
+  std::string out;
+  out.reserve(cs.size());
+  for (const auto& item : ConnectionItems(cs)) {
+    bool secret = item.eq != std::string_view::npos &&
+                  std::find(std::begin(kPasswordKeys), std::end(kPasswordKeys), ItemKey(cs, item)) !=
+                      std::end(kPasswordKeys);
+    std::size_t keep = secret ? item.eq + 1 : item.end;
+    out.append(cs.substr(item.begin, keep - item.begin));
+    if (item.end < cs.size()) out.push_back(';');
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------

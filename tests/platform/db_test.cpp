@@ -320,6 +320,29 @@ TEST(DbConnectionString, DatabaseFileOf) {
   EXPECT_FALSE(IsReadOnlyConnection("/a.mdb"));
 }
 
+TEST(DbConnectionString, PasswordValuesAreStripped) {
+  struct Case {
+    const char* cs;
+    const char* stripped;
+  };
+  const Case cases[] = {
+      {"Provider=P;Data Source=/a.mdb;Jet OLEDB:Database Password=s3cret;Mode=Read",
+       "Provider=P;Data Source=/a.mdb;Jet OLEDB:Database Password=;Mode=Read"},
+      {"Provider=P;jet oledb:new database password=\"x;y\";Data Source=/a.mdb",
+       "Provider=P;jet oledb:new database password=;Data Source=/a.mdb"},
+      {"Data Source=/a.mdb; PWD = 'q;r' ;User ID=Admin;password=p=q;",
+       "Data Source=/a.mdb; PWD =;User ID=Admin;password=;"},
+      {"Password=\"unterminated;Data Source=/a.mdb", "Password="},
+      {"Provider=P;Data Source=/a.mdb;Persist Security Info=False", "Provider=P;Data Source=/a.mdb;Persist Security Info=False"},
+      {"/plain/path.mdb", "/plain/path.mdb"},
+      {"Provider=P;;Data Source=/a.mdb;", "Provider=P;;Data Source=/a.mdb;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cs);
+    EXPECT_EQ(StripConnectionStringPasswords(c.cs), c.stripped);
+  }
+}
+
 TEST_F(DbTest, ErrorsCarrySqliteMessage) {
   try {
     TDbQuery q(file, "SELECT * FROM NOPE");
