@@ -259,31 +259,11 @@ std::string StripConnectionStringPasswords(const std::string& connectionString) 
 // ---------------------------------------------------------------------------------------------
 // Fields
 
-namespace {
-
-bool ParseInt64(std::string_view s, std::int64_t& out) {
-  s = TrimView(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
-}
-
-bool ParseDouble(std::string_view s, double& out) {
-  std::string t(TrimView(s));
-  std::replace(t.begin(), t.end(), ',', '.');
-  std::string_view v = t;
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-  return ec == std::errc() && p == v.data() + v.size() && !v.empty();
-}
-
-}  // namespace
-
 std::string TDbField::AsString() const {
   struct V {
     std::string operator()(std::monostate) const { return {}; }
-    std::string operator()(std::int64_t i) const { return fmt::format("{}", i); }
-    std::string operator()(double d) const { return fmt::format("{:.15g}", d); }
+    std::string operator()(std::int64_t i) const { return IntToStr(i); }
+    std::string operator()(double d) const { return FloatToStr(d, '.'); }
     std::string operator()(const std::string& s) const { return s; }
   };
   return std::visit(V{}, vValue);
@@ -291,13 +271,13 @@ std::string TDbField::AsString() const {
 
 std::int64_t TDbField::AsInt64() const {
   if (auto* i = std::get_if<std::int64_t>(&vValue)) return *i;
-  if (auto* d = std::get_if<double>(&vValue)) return static_cast<std::int64_t>(std::nearbyint(*d));
+  if (auto* d = std::get_if<double>(&vValue)) return Round(*d);
   if (auto* s = std::get_if<std::string>(&vValue)) {
     if (TrimView(*s).empty()) return 0;
     std::int64_t i;
-    if (ParseInt64(*s, i)) return i;
+    if (TryStrToInt64(*s, i)) return i;
     double d;
-    if (ParseDouble(*s, d)) return static_cast<std::int64_t>(std::nearbyint(d));
+    if (TryStrToFloat(*s, d)) return Round(d);
     throw EDatabaseError(fmt::format("'{}' is not a valid integer (field {})", *s, sName));
   }
   return 0;
@@ -311,7 +291,7 @@ double TDbField::AsFloat() const {
   if (auto* s = std::get_if<std::string>(&vValue)) {
     if (TrimView(*s).empty()) return 0.0;
     double d;
-    if (ParseDouble(*s, d)) return d;
+    if (TryStrToFloat(*s, d)) return d;
     throw EDatabaseError(fmt::format("'{}' is not a valid floating point value (field {})", *s, sName));
   }
   return 0.0;

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/sysutils.h"
+
 namespace tarnivo {
 
 namespace detail {
@@ -24,10 +26,10 @@ class DbConnection;
 }
 
 // Every database failure: SQLite's own message, followed by the start of the SQL text.
-class EDatabaseError : public std::runtime_error {
+class EDatabaseError : public Exception {
 public:
   explicit EDatabaseError(const std::string& message, int sqliteCode = 0)
-      : std::runtime_error(message), iCode(sqliteCode) {}
+      : Exception(message), iCode(sqliteCode) {}
   int Code() const { return iCode; }  // SQLite's extended result code, 0 when not from SQLite
 
 private:
@@ -62,7 +64,8 @@ std::string StripConnectionStringPasswords(const std::string& connectionString);
 using TDbValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 // A field of the current row: a copy, still valid after Next. NULL reads as 0, 0.0, false or
-// empty. Text that is not a number raises EDatabaseError when read as a number.
+// empty. Text that is not a number raises EDatabaseError when read as a number; a REAL read as
+// an integer is rounded half to even, and read as text uses ".".
 class TDbField {
 public:
   TDbField() = default;

@@ -5,6 +5,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "Commun/u_zyl_const.h"
+#include "platform/db.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+
 namespace tarnivo::test {
 
 TempDir::TempDir() {
@@ -36,6 +41,65 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string MakeTempDatabase(const TempDir& dir, const std::string& schemaFile, const std::string& dbName) {
+  std::string file = dir.file(dbName);
+  CreateDatabase(file, ReadFileBytes(SchemaFile(schemaFile)));
+  return file;
+}
+
+std::string JetConnectionString(const std::string& file) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Persist Security Info=False";
+}
+
+ScopedConnectionStrings::ScopedConnectionStrings(const std::string& main, const std::string& insee,
+                                                 const std::string& matrix)
+    : main_(MainConnectionString),
+      insee_(InseeConnectionString),
+      matrix_(MatrixConnectionString),
+      comm_(CommConnectionString),
+      addresses_(AddressesConnectionString) {
+  MainConnectionString = main;
+  CommConnectionString = main;
+  AddressesConnectionString = main;
+  InseeConnectionString = insee;
+  MatrixConnectionString = matrix;
+}
+
+ScopedConnectionStrings::~ScopedConnectionStrings() {
+  MainConnectionString = main_;
+  InseeConnectionString = insee_;
+  MatrixConnectionString = matrix_;
+  CommConnectionString = comm_;
+  AddressesConnectionString = addresses_;
+  CloseAllDatabases();
+}
+
+struct DatabaseTest::Scopes {
+  explicit Scopes(const TempDir& dir, const std::string& mainFile)
+      : folder(dir.str()), registry(dir.file("registry")), strings(JetConnectionString(mainFile)) {}
+  ScopedProgramFolder folder;
+  ScopedRegistryFolder registry;
+  ScopedConnectionStrings strings;
+};
+
+DatabaseTest::DatabaseTest() : sMainFile(MakeTempDatabase(dir, "main.sql", "TARNIVO.MDB")) {
+  scopes_ = std::make_unique<Scopes>(dir, sMainFile);
+}
+
+DatabaseTest::~DatabaseTest() = default;
+
+const std::string& DatabaseTest::MakeInsee() {
+  if (sInseeFile.empty()) sInseeFile = MakeTempDatabase(dir, "commune.sql", "INSEE.MDB");
+  InseeConnectionString = JetConnectionString(sInseeFile);
+  return sInseeFile;
+}
+
+const std::string& DatabaseTest::MakeMatrix() {
+  if (sMatrixFile.empty()) sMatrixFile = MakeTempDatabase(dir, "matrix.sql", "ORVANE_MATRIX.MDB");
+  MatrixConnectionString = JetConnectionString(sMatrixFile);
+  return sMatrixFile;
 }
 
 }  // namespace tarnivo::test

@@ -1,7 +1,10 @@
 #pragma once
 // Shared helpers of the test binaries: temporary folders and the source tree's resources.
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tarnivo::test {
 
@@ -29,5 +32,45 @@ std::filesystem::path FixtureFile(const std::string& name);
 // Writes a file byte for byte.
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& file);
+
+// ---- Databases ----
+
+// A new database file <dir>/<dbName> made from resources/schema/<schemaFile>; returns its path.
+std::string MakeTempDatabase(const TempDir& dir, const std::string& schemaFile, const std::string& dbName);
+// The connection string of a database file in its Jet form, as the settings file holds it.
+std::string JetConnectionString(const std::string& file);
+
+// Points the process's connection strings at the given ones for a scope, then puts the previous
+// ones back and closes every kept connection (the test's files can then be deleted).
+class ScopedConnectionStrings {
+public:
+  explicit ScopedConnectionStrings(const std::string& main, const std::string& insee = {},
+                                   const std::string& matrix = {});
+  ~ScopedConnectionStrings();
+  ScopedConnectionStrings(const ScopedConnectionStrings&) = delete;
+  ScopedConnectionStrings& operator=(const ScopedConnectionStrings&) = delete;
+
+private:
+  std::string main_, insee_, matrix_, comm_, addresses_;
+};
+
+// Fixture of database tests: a temporary program folder (the executable "tarnivo" in it, the
+// registry stand-in below it) holding TARNIVO.MDB made from main.sql, with MainConnectionString
+// pointed at it. MakeInsee/MakeMatrix add the other two databases on demand.
+class DatabaseTest : public ::testing::Test {
+protected:
+  DatabaseTest();
+  ~DatabaseTest() override;
+
+  const std::string& MakeInsee();   // INSEE.MDB from commune.sql -> InseeConnectionString
+  const std::string& MakeMatrix();  // ORVANE_MATRIX.MDB from matrix.sql -> MatrixConnectionString
+
+  TempDir dir;
+  std::string sMainFile, sInseeFile, sMatrixFile;
+
+private:
+  struct Scopes;
+  std::unique_ptr<Scopes> scopes_;
+};
 
 }  // namespace tarnivo::test
