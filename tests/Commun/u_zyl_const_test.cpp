@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/date_time.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -149,15 +150,14 @@ TEST_F(ProcessSettingsTest, StartFillsEveryValueAndTracesWithoutPassword) {
   UseExe("Planner.exe");
   Ini("planner.INI",
       "[Database]\nConnectionString=Provider=P;Data Source=/d/orvanev2.mdb;Jet OLEDB:Database Password=hunter2\n");
+  ScopedNow clock(EncodeDateTime(2026, 3, 4, 5, 6, 7, 0));
   InitProcessSettings();
   EXPECT_EQ(PrevConnectionString, "Provider=P;Data Source=/d/ORVANE_PREV.MDB;Jet OLEDB:Database Password=hunter2");
   EXPECT_EQ(RealisedConnectionString,
             "Provider=P;Data Source=/d/ORVANE_REALISE.MDB;Jet OLEDB:Database Password=hunter2");
   const std::string trace = Trace("planner");
   EXPECT_EQ(trace.find("hunter2"), std::string::npos) << trace;
-  EXPECT_NE(trace.find(" Connection=Provider=P;Data Source=/d/orvanev2.mdb;Jet OLEDB:Database Password="),
-            std::string::npos)
-      << trace;
+  EXPECT_EQ(trace, "04/03/2026 05:06:07 Connection=Provider=P;Data Source=/d/orvanev2.mdb;Jet OLEDB:Database Password=");
   EXPECT_EQ(ProcessId, GetCurrentProcessId());
   EXPECT_EQ(ExeFileName, "Planner.exe");
   EXPECT_EQ(BaseColors[1], RGBToColor(0, 0, 255));
