@@ -1,8 +1,10 @@
 #include "platform/date_time.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 #include "platform/sysutils.h"
 
@@ -65,6 +67,22 @@ TDateTime SystemNow() {
 
 std::mutex gClockMutex;
 NowProvider gNowProvider;
+SleepProvider gSleepProvider;
+TickProvider gTickProvider;
+
+template <typename T>
+T Swap(T& slot, T provider) {
+  std::lock_guard lock(gClockMutex);
+  T previous = std::move(slot);
+  slot = std::move(provider);
+  return previous;
+}
+
+template <typename T>
+T Get(const T& slot) {
+  std::lock_guard lock(gClockMutex);
+  return slot;
+}
 
 }  // namespace
 
@@ -233,22 +251,51 @@ bool SameDateTime(TDateTime a, TDateTime b) { return CompareDateTime(a, b) == 0;
 // ---- The clock ----
 
 TDateTime Now() {
-  NowProvider provider;
-  {
-    std::lock_guard lock(gClockMutex);
-    provider = gNowProvider;
-  }
+  const NowProvider provider = Get(gNowProvider);
   return provider ? provider() : SystemNow();
 }
 TDateTime Date() { return DateOf(Now()); }
 TDateTime Time() { return TimeOf(Now()); }
 
-NowProvider SetNowProvider(NowProvider provider) {
-  std::lock_guard lock(gClockMutex);
-  NowProvider previous = std::move(gNowProvider);
-  gNowProvider = std::move(provider);
-  return previous;
+NowProvider SetNowProvider(NowProvider provider) { return Swap(gNowProvider, std::move(provider)); }
+SleepProvider SetSleepProvider(SleepProvider provider) { return Swap(gSleepProvider, std::move(provider)); }
+TickProvider SetTickProvider(TickProvider provider) { return Swap(gTickProvider, std::move(provider)); }
+
+void Sleep(std::uint32_t iMilliseconds) {
+  const SleepProvider provider = Get(gSleepProvider);
+  if (provider)
+    provider(iMilliseconds);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(iMilliseconds));
 }
+
+std::uint64_t GetTickCount64() {
+  const TickProvider provider = Get(gTickProvider);
+  if (provider) return provider();
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+std::uint32_t GetTickCount() { return static_cast<std::uint32_t>(GetTickCount64()); }
+
+ScopedFakeClock::ScopedFakeClock(TDateTime dtStart) : start_(dtStart) {
+  previousNow_ = SetNowProvider([this] { return Current(); });
+  previousSleep_ = SetSleepProvider([this](std::uint32_t ms) {
+    slept_ += ms;
+    Advance(ms);
+  });
+  // Ticks start high enough that a caller's "now - start" never sees zero by accident.
+  previousTick_ = SetTickProvider([this] { return static_cast<std::uint64_t>(1000000 + elapsed_); });
+}
+
+ScopedFakeClock::~ScopedFakeClock() {
+  SetTickProvider(std::move(previousTick_));
+  SetSleepProvider(std::move(previousSleep_));
+  SetNowProvider(std::move(previousNow_));
+}
+
+void ScopedFakeClock::Advance(std::int64_t iMilliseconds) { elapsed_ += iMilliseconds; }
+TDateTime ScopedFakeClock::Current() const { return IncMilliSecond(start_, elapsed_); }
 
 ScopedNow::ScopedNow(TDateTime dtFixed) : previous_(SetNowProvider([dtFixed] { return dtFixed; })) {}
 ScopedNow::ScopedNow(NowProvider provider) : previous_(SetNowProvider(std::move(provider))) {}

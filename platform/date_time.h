@@ -93,6 +93,39 @@ private:
   NowProvider previous_;
 };
 
+// Waits and elapsed time, replaceable like the clock: a test's sleep returns at once.
+using SleepProvider = std::function<void(std::uint32_t iMilliseconds)>;
+using TickProvider = std::function<std::uint64_t()>;
+void Sleep(std::uint32_t iMilliseconds);
+// Milliseconds of a monotonic clock (not the time of day); GetTickCount wraps at 2^32.
+std::uint64_t GetTickCount64();
+std::uint32_t GetTickCount();
+SleepProvider SetSleepProvider(SleepProvider provider);  // empty: the real sleep
+TickProvider SetTickProvider(TickProvider provider);     // empty: the real monotonic clock
+
+// A test clock for a scope: Now starts at dtStart, Sleep and Advance move it (and the tick
+// count) forward without waiting.
+class ScopedFakeClock {
+public:
+  explicit ScopedFakeClock(TDateTime dtStart);
+  ~ScopedFakeClock();
+  ScopedFakeClock(const ScopedFakeClock&) = delete;
+  ScopedFakeClock& operator=(const ScopedFakeClock&) = delete;
+
+  void Advance(std::int64_t iMilliseconds);
+  TDateTime Current() const;
+  // Sum of the sleeps asked for in the scope.
+  std::int64_t SleptMilliseconds() const { return slept_; }
+
+private:
+  TDateTime start_;
+  std::int64_t elapsed_ = 0;
+  std::int64_t slept_ = 0;
+  NowProvider previousNow_;
+  SleepProvider previousSleep_;
+  TickProvider previousTick_;
+};
+
 // ---- Unix time and UTC (through the system's time zone rules) ----
 std::int64_t DateTimeToUnix(TDateTime dt);  // dt taken as UTC
 TDateTime UnixToDateTime(std::int64_t iSeconds);

@@ -227,6 +227,32 @@ TEST(DateTimeClock, ReplaceableNow) {
   SetNowProvider(previous);
 }
 
+TEST(DateTimeClock, FakeClockTiesSleepsTicksAndNow) {
+  const TDateTime start = EncodeDateTime(2024, 5, 6, 7, 8, 9, 0);
+  const std::uint64_t realTicks = GetTickCount64();
+  {
+    ScopedFakeClock clock(start);
+    const std::uint32_t t0 = GetTickCount();
+    // A 90-second wait in 100 ms steps, as a polling loop does, runs at once.
+    int passes = 0;
+    while (MilliSecondsBetween(Now(), start) < 90000) {
+      Sleep(100);
+      ++passes;
+    }
+    EXPECT_EQ(passes, 900);
+    EXPECT_EQ(clock.SleptMilliseconds(), 90000);
+    EXPECT_EQ(GetTickCount() - t0, 90000u);
+    clock.Advance(500);
+    EXPECT_EQ(FormatDateTime("hh:nn:ss.zzz", Now()), "07:09:39.500");
+  }
+  // The real ones again: ticks go forward, a sleep waits.
+  const std::uint64_t before = GetTickCount64();
+  EXPECT_GE(before, realTicks);
+  Sleep(20);
+  EXPECT_GE(GetTickCount64() - before, 20u);
+  EXPECT_NE(Now(), EncodeDateTime(2024, 5, 6, 7, 9, 39, 500));
+}
+
 // Runs a body under another time zone, restoring the old one after.
 class TimeZone {
 public:
