@@ -30,6 +30,13 @@ TStartHook SettingsCacheStartHook = nullptr;
 
 // ---- Sessions ----
 
+TARNIVO_REMOTABLE_TYPE(TZYLSession, TARNIVO_MEMBER(TZYLSession, SessionId), TARNIVO_MEMBER(TZYLSession, UserId))
+
+TARNIVO_ENUM_TYPE(TZYLPlanningItemType, "pitNone", "pitStep", "pitNightBreak", "pitDayBreak", "pitDriving",
+                  "pitWaiting", "pitOnHolidays", "pitIll", "pitClosed", "pitFerie", "pitOther", "pitHome",
+                  "pitOutSideNightBreak", "pitAmplitude", "pitBackHome", "pitSimulation", "pitRTT",
+                  "pitEquipmentCheck", "pitEquipmentFailure", "pitEquipmentOther")
+
 void TZYLSessionEx::Assign(const TZYLSessionEx* value) {
   if (!value) return;
   SessionId = value->SessionId;

@@ -8,12 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/soap/remotable.h"
+
 namespace tarnivo {
 
 // ---- Session records ----
 
-// The server session, first argument of every server call after log-in.
-class TZYLSession {
+// The server session, first argument of every server call after log-in (a remotable record:
+// SessionId then UserId on the wire).
+class TZYLSession : public TRemotable {
+  TARNIVO_REMOTABLE(TZYLSession)
 public:
   std::int32_t SessionId = 0;
   std::int32_t UserId = 0;
@@ -62,6 +66,7 @@ enum TZYLPlanningItemType : std::int32_t {
   pitEquipmentFailure,
   pitEquipmentOther,
 };
+const TEnumInfo& EnumTypeInfo(TZYLPlanningItemType);  // wire names "pitNone".."pitEquipmentOther"
 
 // ---- Constant tables ----
 

@@ -1,9 +1,13 @@
-// Program entry. The windows are not built yet: the entry only reports the version.
+// Program entry. The windows are not built yet: the entry reads the process settings and reports the version.
 #include <cstdio>
 
+#include "Commun/u_zyl_const.h"
+#include "platform/process.h"
 #include "platform/version.h"
 
-int main() {
+int main(int argc, char** argv) {
+  tarnivo::SetCommandLine(argc, argv);
+  tarnivo::InitProcessSettings();
   std::printf("Tarnivo %s\n", tarnivo::kProgramVersion);
   return 0;
 }

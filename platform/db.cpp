@@ -482,6 +482,8 @@ std::int64_t TDbQuery::Run(bool keepRows) {
   }
   iLastInsertId = sqlite3_last_insert_rowid(db);
   if (keepRows) {
+    vColumnKeys.clear();
+    for (const auto& c : columns) vColumnKeys.push_back(Lower(c));
     vColumns = std::move(columns);
     vRows = std::move(rows);
     iRow = 0;
@@ -507,6 +509,7 @@ void TDbQuery::First() { iRow = 0; }
 void TDbQuery::Close() {
   bOpen = false;
   vColumns.clear();
+  vColumnKeys.clear();
   vRows.clear();
   iRow = 0;
 }
@@ -518,8 +521,8 @@ std::string TDbQuery::FieldName(int index) const {
 
 int TDbQuery::ColumnIndex(std::string_view name) const {
   std::string key = Lower(name);
-  for (std::size_t i = 0; i < vColumns.size(); ++i)
-    if (Lower(vColumns[i]) == key) return static_cast<int>(i);
+  for (std::size_t i = 0; i < vColumnKeys.size(); ++i)
+    if (vColumnKeys[i] == key) return static_cast<int>(i);
   return -1;
 }
 

@@ -153,6 +153,7 @@ private:
   std::string sSQL;
   std::vector<std::pair<std::string, TDbValue>> vParams;  // lower-case name without ':'
   std::vector<std::string> vColumns;
+  std::vector<std::string> vColumnKeys;  // lower case, for look-ups by name
   std::vector<std::vector<TDbValue>> vRows;
   std::size_t iRow = 0;
   bool bOpen = false;

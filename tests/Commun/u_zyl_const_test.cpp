@@ -194,6 +194,14 @@ TEST(Sessions, CopiesIgnoreNull) {
   TZYLSession other;
   other.Assign(*copy);
   EXPECT_EQ(other.UserId, 9);
+
+  // On the wire: SessionId then UserId.
+  const auto& info = TZYLSession::TypeInfo();
+  ASSERT_EQ(info.members.size(), 2u);
+  EXPECT_EQ(info.members[0].sXmlName, "SessionId");
+  EXPECT_EQ(info.members[1].sXmlName, "UserId");
+  EXPECT_EQ(EnumToXml(EnumTypeInfo(pitEquipmentOther), pitEquipmentOther), "pitEquipmentOther");
+  EXPECT_EQ(EnumTypeInfo(pitNone).values.size(), 20u);
 }
 
 }  // namespace
