@@ -1,0 +1,221 @@
+#include "Commun/u_wszyl_general_services.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Commun/u_zyl_const.h"
+#include "Commun/u_zyl_const_log.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+
+// ASCII case-folded hash and equality, so lookups need no folded copy of the key.
+struct TFoldedHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept {
+    std::size_t h = 14695981039346656037ull;
+    for (unsigned char c : s) {
+      if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+      h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+  }
+};
+struct TFoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return SameText(a, b); }
+};
+
+// The key and value lists of equal length, with the index of each key's first entry.
+struct TConfigCache {
+  std::vector<std::string> keys;
+  std::vector<std::string> values;
+  std::unordered_map<std::string, std::size_t, TFoldedHash, TFoldedEqual> index;
+
+  void Clear() {
+    keys.clear();
+    values.clear();
+    index.clear();
+  }
+  void Append(std::string sKey, std::string sValue) {
+    index.emplace(sKey, keys.size());  // an earlier entry of the key stays the visible one
+    keys.push_back(std::move(sKey));
+    values.push_back(std::move(sValue));
+  }
+  const std::string* Find(std::string_view sKey) const {
+    auto it = index.find(sKey);
+    return it == index.end() ? nullptr : &values[it->second];
+  }
+};
+
+TConfigCache& Cache() {
+  static TConfigCache cache;
+  return cache;
+}
+
+const bool kStarted = [] {
+  WriteServiceLog("u_wszyl_generalservices Initialization OK", 4096);
+  return true;
+}();
+
+bool IsPlainIdentifier(std::string_view s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+void BindValue(TDbQuery& q, std::string_view sName, const TDbValue& value) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          q.SetParamNull(sName);
+        else
+          q.SetParam(sName, v);
+      },
+      value);
+}
+
+}  // namespace
+
+namespace {
+
+bool IsPasswordKey(std::string_view sKey) { return ContainsText(sKey, "PASSWORD") || ContainsText(sKey, "PWD"); }
+
+// An error text that may quote the value (a conversion error does).
+std::string ErrorTextForLog(std::string_view sKey, const std::string& sValue, const std::string& sError) {
+  if (!IsPasswordKey(sKey) || sValue.empty()) return sError;
+  return StringReplace(sError, sValue, "****");
+}
+
+}  // namespace
+
+std::string ConfigValueForLog(std::string_view sKey, const std::string& sValue) {
+  return IsPasswordKey(sKey) ? "****" : sValue;
+}
+
+void FillConfigValues() {
+  TConfigCache& cache = Cache();
+  cache.Clear();
+  try {
+    TDbQuery q(MainConnectionString, "SELECT * FROM TBCONFIG");
+    q.Open();
+    for (; !q.Eof(); q.Next()) cache.Append(Trim(q.FieldByName("CFGKEY").AsString()), Trim(q.FieldByName("CFGVALUE").AsString()));
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string("FillConfigValues ") + e.what());
+  }
+}
+
+void ClearConfigValues() { Cache().Clear(); }
+
+std::string GetZYLConfigValueFromMemory(std::string_view sKey) {
+  try {
+    if (Cache().keys.empty()) FillConfigValues();
+    const std::string* pValue = Cache().Find(sKey);
+    return pValue ? *pValue : std::string();
+  } catch (const std::exception& e) {
+    WriteServiceLog(fmt::format("GetZYLConfigValueFromMemory, Key= {}/{}", sKey, e.what()), 4096);
+    return {};
+  }
+}
+
+std::string GetZYLConfigValue(std::string_view sKey) { return GetZYLConfigValueFromMemory(sKey); }
+
+std::string GetZYLConfigValueDef(std::string_view sKey, const std::string& sDefault) {
+  std::string sValue = GetZYLConfigValue(sKey);
+  if (!sValue.empty()) return sValue;
+  const std::string sStored = Trim(sDefault);
+  if (SetZYLConfigValue(std::string(sKey), sStored) == 0) {
+    // Learn the stored value, so the default is not written again on every call.
+    TConfigCache& cache = Cache();
+    auto it = cache.index.find(sKey);
+    if (it != cache.index.end())
+      cache.values[it->second] = sStored;
+    else
+      cache.Append(Trim(sKey), sStored);
+  }
+  return sDefault;
+}
+
+std::int32_t GetZYLConfigValueAsInteger(std::string_view sKey) {
+  const std::string sValue = GetZYLConfigValue(sKey);
+  if (sValue.empty()) return -1;
+  try {
+    return StrToInt(sValue);
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, -1,
+                  fmt::format("Error GetZYLConfigValueAsInteger Key={} Value={}/{}", sKey, ConfigValueForLog(sKey, sValue),
+                              ErrorTextForLog(sKey, sValue, e.what())));
+    return -1;
+  }
+}
+
+std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue) {
+  // Keys compare as the cache compares them: trimmed, without regard to case (CFGKEY is NOCASE).
+  static constexpr const char* kWhere = " WHERE TRIM(CFGKEY) = TRIM(:key) COLLATE NOCASE";
+  try {
+    TDbQuery q(MainConnectionString, std::string("SELECT CFGVALUE FROM TBCONFIG") + kWhere);
+    bool bExists = false;
+    try {
+      q.SetParam("key", sKey);
+      q.Open();
+      bExists = !q.Eof();
+    } catch (const std::exception&) {
+      bExists = false;
+    }
+    q.Close();
+    q.SetSQL(bExists ? std::string("UPDATE TBCONFIG SET CFGVALUE=:value") + kWhere
+                     : "INSERT INTO TBCONFIG(CFGKEY, CFGVALUE) VALUES (:key, :value)");
+    q.SetParam("key", sKey);
+    q.SetParam("value", sValue);
+    q.ExecSQL();
+    return 0;
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 11,
+                  "Error SetZYLConfigValue Key=" + sKey + " Value=" + ConfigValueForLog(sKey, sValue) + " Erreur=" + ErrorTextForLog(sKey, sValue, e.what()));
+    return 11;
+  }
+}
+
+std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, const std::string& sKeyField,
+                      TDbQuery* query, const TDbValue& value) {
+  for (const std::string* sName : {&sTable, &sIdField, &sKeyField})
+    if (!IsPlainIdentifier(*sName)) throw Exception("GetKeyId: '" + *sName + "' is not a plain table or column name");
+  const std::string sSQL = "SELECT " + sIdField + " FROM " + sTable + " WHERE " + sKeyField + "=:search";
+  try {
+    std::optional<TDbQuery> own;
+    TDbQuery& q = query ? *query : own.emplace(MainConnectionString);
+    q.Close();
+    q.SetSQL(sSQL);
+    BindValue(q, "search", value);
+    q.Open();
+    const std::int32_t iResult = q.Eof() ? 0 : q.FieldByName(sIdField).AsInteger();
+    q.Close();
+    return iResult;
+  } catch (const std::exception& e) {
+    if (query) query->Close();
+    WriteEventLog(nullptr, tlError, 0, std::string("GetKeyId error result=-1/") + e.what());
+    return -1;
+  }
+}
+
+OptionalHttpProxy GetHTTPRIOViaProxy() {
+  try {
+    if (Trim(GetZYLConfigValue("PROXY_ACTIVE")) != "1") return std::nullopt;
+    HttpProxy proxy;
+    proxy.sAddress = Trim(GetZYLConfigValue("PROXY"));
+    proxy.sUser = Trim(GetZYLConfigValue("PROXY_USER"));
+    proxy.sPassword = Trim(GetZYLConfigValue("PROXY_PASSWORD"));
+    return proxy;
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string("GetHTTPRIOViaProxy error ") + e.what());
+    return std::nullopt;
+  }
+}
+
+}  // namespace tarnivo

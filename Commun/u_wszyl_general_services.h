@@ -1,0 +1,44 @@
+#pragma once
+// The TBCONFIG settings of the main database, read through a process-wide cache filled on first
+// use, and two small database and transport helpers.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/db.h"
+#include "platform/http_proxy.h"
+
+namespace tarnivo {
+
+// Empties the cache and reloads it from TBCONFIG (keys and values trimmed, in table order).
+void FillConfigValues();
+// Empties the cache: the next lookup reloads the table.
+void ClearConfigValues();
+// The cached value of the key (case ignored, the first of duplicate keys wins); empty when the
+// key is missing. An empty cache is filled first.
+std::string GetZYLConfigValueFromMemory(std::string_view sKey);
+std::string GetZYLConfigValue(std::string_view sKey);
+// The cached value when not empty; else the trimmed default is stored in the table and in the
+// cache, and the default is returned as given.
+std::string GetZYLConfigValueDef(std::string_view sKey, const std::string& sDefault);
+// -1 when the value is empty or not a decimal integer (the latter logged).
+std::int32_t GetZYLConfigValueAsInteger(std::string_view sKey);
+// Updates the key's row (key compared as the cache compares it) or inserts one: 0, or 11 on
+// failure (logged). The cache is not touched.
+std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue);
+
+// The first row's idField where keyField equals value; 0 without a row, -1 on error (logged).
+// The names must be plain identifiers (letters, digits, "_"): anything else raises. A given
+// query is reused (its text replaced, closed afterwards); otherwise one is made on the main
+// database.
+std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, const std::string& sKeyField,
+                      TDbQuery* query, const TDbValue& value);
+
+// The proxy of the HTTP transports when PROXY_ACTIVE is "1" (PROXY, PROXY_USER and
+// PROXY_PASSWORD trimmed); none otherwise.
+OptionalHttpProxy GetHTTPRIOViaProxy();
+
+// The value as log texts show it: masked when the key names a password.
+std::string ConfigValueForLog(std::string_view sKey, const std::string& sValue);
+
+}  // namespace tarnivo
