@@ -1,0 +1,66 @@
+#include "data/d_data.h"
+
+#include "Commun/u_zyl_const.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+std::unique_ptr<TdmData> dmData;
+
+namespace {
+inline constexpr int kProfilFieldCount = 5;
+}
+
+TdmData::TdmData() = default;
+TdmData::~TdmData() = default;
+
+void TdmData::LoadProfil() {
+  slProfils.clear();
+  try {
+    TDbQuery q(MainConnectionString, "SELECT * FROM TBPROFIL ORDER BY PRFNAME");
+    for (q.Open(); !q.Eof(); q.Next()) {
+      slProfils.push_back(q.FieldByName("PRFNAME").AsString() + "|" + q.FieldByName("PRFDESCRIPTION").AsString() + "|" +
+                          q.FieldByName("PRFDIMAID").AsString() + "|" + q.FieldByName("PRFCODE").AsString() + "|" +
+                          q.FieldByName("PRFALLOWTOLL").AsString());
+    }
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string("TdmData.LoadProfil/ERROR: ") + e.what());
+  }
+}
+
+std::string TdmData::GetProfilField(const std::string& sProfilName, int numberField) const {
+  if (numberField < 0 || numberField >= kProfilFieldCount) return {};
+  const std::string sWanted = UpperCase(Trim(sProfilName));
+  for (const std::string& line : slProfils) {
+    // Four "|" cut the first four fields; the fifth is the rest of the line.
+    std::string fields[kProfilFieldCount];
+    std::size_t start = 0;
+    for (int i = 0; i < kProfilFieldCount; ++i) {
+      const std::size_t bar = i < kProfilFieldCount - 1 ? line.find('|', start) : std::string::npos;
+      if (start <= line.size()) fields[i] = Trim(line.substr(start, bar == std::string::npos ? bar : bar - start));
+      start = bar == std::string::npos ? line.size() + 1 : bar + 1;
+    }
+    fields[0] = UpperCase(fields[0]);
+    if (fields[0] == sWanted) return fields[numberField];
+  }
+  return {};
+}
+
+std::string TdmData::GetProfilCode(const std::string& sProfilName) const { return GetProfilField(sProfilName, 3); }
+
+bool TdmData::GetProfilAllowToll(const std::string& sProfilName) const {
+  return GetProfilField(sProfilName, 4) == "1";
+}
+
+bool TdmData::ClearMatrix() {
+  try {
+    TDbQuery q(MatrixConnectionString, "DELETE FROM TBMATRIX");
+    q.ExecSQL();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace tarnivo

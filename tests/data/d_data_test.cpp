@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "Commun/u_zyl_const.h"
+#include "data/d_data.h"
+#include "platform/db.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+TEST(GetProfilField, FindsTheProfileByTrimmedUpperCaseName) {
+  TdmData dm;
+  dm.slProfils = {"Camion|Poids lourd|2010|truck| 0", "carfast|Voiture rapide|2001| fast | 1 ", "Velo||||"};
+  struct Case {
+    const char* name;
+    int field;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {" carfast ", 3, "fast"},          // the name trimmed, the field trimmed
+      {"CARFAST", 0, "CARFAST"},         // field 0 comes back in upper case
+      {"carfast", 1, "Voiture rapide"},  //
+      {"carfast", 2, "2001"},            //
+      {"carfast", 4, "1"},               // the rest of the line after the fourth "|", trimmed
+      {"camion", 3, "truck"},            //
+      {"velo", 3, ""},                   // empty fields stay empty
+      {"moto", 3, ""},                   // no such profile
+      {"carfast", 5, ""},                // no such field
+      {"carfast", -1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dm.GetProfilField(c.name, c.field), c.expected) << c.name << "/" << c.field;
+}
+
+TEST(GetProfilField, TheTollFieldKeepsWhatFollowsTheFourthBar) {
+  TdmData dm;
+  dm.slProfils = {"A|d|1|c|1|x", "B|d|1"};
+  EXPECT_EQ(dm.GetProfilField("a", 4), "1|x");
+  EXPECT_FALSE(dm.GetProfilAllowToll("a"));
+  EXPECT_EQ(dm.GetProfilField("b", 3), "");  // a short line has empty trailing fields
+}
+
+TEST(GetProfilAllowToll, OnlyATollFieldOfOne) {
+  TdmData dm;
+  dm.slProfils = {"yes|||c| 1 ", "no|||c|0", "blank|||c|", "two|||c|2"};
+  EXPECT_TRUE(dm.GetProfilAllowToll("YES"));
+  EXPECT_FALSE(dm.GetProfilAllowToll("no"));
+  EXPECT_FALSE(dm.GetProfilAllowToll("blank"));
+  EXPECT_FALSE(dm.GetProfilAllowToll("two"));
+  EXPECT_FALSE(dm.GetProfilAllowToll("unknown"));
+  EXPECT_EQ(dm.GetProfilCode("unknown"), "");
+}
+
+class DataModuleDbTest : public test::DatabaseTest {};
+
+TEST_F(DataModuleDbTest, LoadProfilReadsEveryRowInOrderOfName) {
+  TDbQuery q(MainConnectionString,
+             "INSERT INTO TBPROFIL(PRFNAME, PRFDESCRIPTION, PRFDIMAID, PRFCODE, PRFALLOWTOLL) VALUES "
+             "('velo', 'Cycle', 2002, 'bike', 0), ('Camion', 'Poids lourd', 2010, 'truck', 1), "
+             "('auto', NULL, NULL, 'car', NULL)");
+  q.ExecSQL();
+  TdmData dm;
+  dm.slProfils = {"stale|||x|1"};
+  dm.LoadProfil();
+  EXPECT_EQ(dm.slProfils,
+            (std::vector<std::string>{"auto|||car|", "Camion|Poids lourd|2010|truck|1", "velo|Cycle|2002|bike|0"}));
+  EXPECT_EQ(dm.GetProfilCode("CAMION"), "truck");
+  EXPECT_TRUE(dm.GetProfilAllowToll("camion"));
+}
+
+TEST_F(DataModuleDbTest, LoadProfilWithoutTheTableLeavesNoLine) {
+  TDbQuery q(MainConnectionString, "DROP TABLE TBPROFIL");
+  q.ExecSQL();
+  TdmData dm;
+  dm.slProfils = {"stale|||x|1"};
+  dm.LoadProfil();
+  EXPECT_TRUE(dm.slProfils.empty());
+}
+
+TEST_F(DataModuleDbTest, ClearMatrixEmptiesTheCache) {
+  MakeMatrix();
+  TDbQuery q(MatrixConnectionString,
+             "INSERT INTO TBMATRIX(DATECREATION, LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME) VALUES "
+             "(0, 1, 2, 3, 4, 5, 6), (0, 7, 8, 9, 10, 11, 12)");
+  q.ExecSQL();
+  TdmData dm;
+  EXPECT_TRUE(dm.ClearMatrix());
+  TDbQuery count(MatrixConnectionString, "SELECT COUNT(*) AS N FROM TBMATRIX");
+  count.Open();
+  EXPECT_EQ(count.FieldByName("N").AsInteger(), 0);
+}
+
+TEST_F(DataModuleDbTest, ClearMatrixReportsAFailure) {
+  MakeMatrix();
+  TDbQuery q(MatrixConnectionString, "DROP TABLE TBMATRIX");
+  q.ExecSQL();
+  TdmData dm;
+  EXPECT_FALSE(dm.ClearMatrix());
+}
+
+}  // namespace
+}  // namespace tarnivo
