@@ -323,7 +323,8 @@ TDateTime LocalToUtc(TDateTime dtLocal) {
 
 TDateTime UtcToLocal(TDateTime dtUtc) {
   const Split sp = SplitDateTime(dtUtc);
-  const std::int64_t ms = (sp.day - 25569) * kMSecsPerDayI + (dtUtc < 0 ? -sp.ms : sp.ms);
+  // The time of day counts forward from its day, also before 1899-12-30.
+  const std::int64_t ms = (sp.day - 25569) * kMSecsPerDayI + sp.ms;
   std::int64_t secs = ms / 1000, rest = ms % 1000;
   if (rest < 0) {
     rest += 1000;

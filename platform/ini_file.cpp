@@ -43,14 +43,17 @@ ParsedLine ParseLine(std::string_view line) {
   return p;
 }
 
-IniText Load(const std::string& file) {
+// An unreadable file reads as an empty one, as the profile functions do; before a write it is an
+// error, so that the lines that could not be read are not replaced.
+IniText Load(const std::string& file, bool forWrite = false) {
   IniText ini;
   std::string text;
   try {
     if (!FileExists(file)) return ini;
     text = ReadTextFile(file, ini.encoding);
   } catch (const EInOutError&) {
-    return ini;  // an unreadable file reads as an empty one, as the profile functions do
+    if (forWrite) throw EIniFileException("Unable to read " + file);
+    return ini;
   }
   if (const auto pos = text.find_first_of("\r\n"); pos != std::string::npos) {
     ini.lineBreak = text[pos] == '\r' ? (pos + 1 < text.size() && text[pos + 1] == '\n' ? "\r\n" : "\r") : "\n";
@@ -164,7 +167,7 @@ double TIniFile::ReadFloat(std::string_view sSection, std::string_view sKey, dou
 
 void TIniFile::WriteString(std::string_view sSection, std::string_view sKey, std::string_view sValue) {
   CheckWritable(sSection, sKey, sValue);
-  IniText ini = Load(sFileName_);
+  IniText ini = Load(sFileName_, true);
   const Range r = FindSection(ini, sSection);
   if (r.begin == std::string::npos) {
     ini.lines.push_back("[" + Trim(sSection) + "]");
@@ -244,7 +247,7 @@ std::vector<std::string> TIniFile::ReadSectionValues(std::string_view sSection) 
 }
 
 void TIniFile::EraseSection(std::string_view sSection) {
-  IniText ini = Load(sFileName_);
+  IniText ini = Load(sFileName_, true);
   bool changed = false;
   for (Range r = FindSection(ini, sSection); r.begin != std::string::npos; r = FindSection(ini, sSection)) {
     ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(r.header),
@@ -255,7 +258,7 @@ void TIniFile::EraseSection(std::string_view sSection) {
 }
 
 void TIniFile::DeleteKey(std::string_view sSection, std::string_view sKey) {
-  IniText ini = Load(sFileName_);
+  IniText ini = Load(sFileName_, true);
   const Range r = FindSection(ini, sSection);
   bool changed = false;
   for (std::size_t line = FindKey(ini, r, sKey); line != std::string::npos; line = FindKey(ini, FindSection(ini, sSection), sKey)) {

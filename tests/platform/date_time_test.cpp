@@ -297,6 +297,8 @@ TEST(DateTimeUtc, UnixTimeAndZoneRules) {
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", LocalToUtc(c.local)), c.utc);
     EXPECT_TRUE(SameDateTime(UtcToLocal(LocalToUtc(c.local)), c.local));
   }
+  // Before 1899-12-30 the time of day still counts forward: -1.25 is 1899-12-29 06:00.
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", UtcToLocal(-1.25)), "1899-12-29 07:00");
   ScopedNow clock(EncodeDateTime(2024, 7, 15, 12, 0, 0, 0));
   EXPECT_EQ(FormatDateTime("hh:nn", NowUtc()), "10:00");
 }

@@ -1,6 +1,8 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "test_support.h"
 
@@ -145,6 +147,19 @@ TEST(IniFile, CreatedOnFirstWrite) {
   ini.WriteString("GUI", "Account", "");
   EXPECT_EQ(ReadFileBytes(dir.file("new.ini")), "[GUI]\r\nLogin=dupont\r\nAccount=\r\n");
   EXPECT_THROW(TIniFile(dir.file("no/folder.ini")).WriteString("A", "B", "C"), EIniFileException);
+}
+
+TEST(IniFile, AFileThatCantBeReadIsNotOverwritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  TempDir dir;
+  const std::string file = dir.file("locked.ini");
+  WriteFileBytes(file, "[A]\r\nx=1\r\n");
+  ASSERT_EQ(chmod(file.c_str(), 0200), 0);  // write-only
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("A", "x", "none"), "none");
+  EXPECT_THROW(ini.WriteString("A", "y", "2"), EIniFileException);
+  ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFileBytes(file), "[A]\r\nx=1\r\n");
 }
 
 TEST(IniFile, KeepsTheFileEncodingAndLineBreaks) {
