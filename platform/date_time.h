@@ -135,7 +135,7 @@ TDateTime NowUtc();  // LocalToUtc(Now())
 
 // ---- Text ----
 // Letters (any case): d dd ddd dddd, m mm mmm mmmm (minutes right after h/hh), yy yyyy, h hh,
-// n nn, s ss, z zzz, am/pm, a/p, c, t, tt, ddddd, "/" and ":" separators, '...' "..." literals.
+// n nn, s ss, z zzz, am/pm, a/p, ampm, c, t, tt, ddddd, dddddd, "/" and ":", '...' "..." literals.
 // Day and month names are French.
 std::string FormatDateTime(std::string_view sFormat, TDateTime dt);
 // "dd/mm/yyyy", "hh:nn:ss", and both (the time left out at midnight).

@@ -34,22 +34,56 @@ TEST(Registry, KeysMapToFilesBelowTheFolder) {
   for (const auto& c : cases) EXPECT_EQ(RegistryKeyFile(c.key), c.file) << c.key;
 }
 
+// Sets environment variables for a scope, restoring the old values after.
+class ScopedEnv {
+public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? old : "", old != nullptr});
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->had)
+        setenv(it->name.c_str(), it->value.c_str(), 1);
+      else
+        unsetenv(it->name.c_str());
+    }
+  }
+
+private:
+  struct Saved {
+    std::string name, value;
+    bool had;
+  };
+  std::vector<Saved> saved_;
+};
+
 TEST(Registry, DefaultFolderFollowsXdgConfigHome) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-  EXPECT_EQ(RegistryFolder(), "/tmp/cfg/Veltrasco/");
-  setenv("XDG_CONFIG_HOME", "relative", 1);  // only an absolute path counts
-  EXPECT_EQ(RegistryFolder(), std::string(std::getenv("HOME")) + "/.config/Veltrasco/");
+  ScopedEnv env;
+  env.Set("HOME", "/home/planner");
+  struct Case {
+    const char* xdg;
+    const char* folder;
+  } cases[] = {
+      {"/tmp/cfg", "/tmp/cfg/Veltrasco/"},
+      {"/tmp/cfg/", "/tmp/cfg/Veltrasco/"},
+      {"relative", "/home/planner/.config/Veltrasco/"},  // only an absolute path counts
+      {"", "/home/planner/.config/Veltrasco/"},
+      {nullptr, "/home/planner/.config/Veltrasco/"},
+  };
+  for (const auto& c : cases) {
+    env.Set("XDG_CONFIG_HOME", c.xdg);
+    EXPECT_EQ(RegistryFolder(), c.folder) << (c.xdg ? c.xdg : "(unset)");
+  }
   {
     ScopedRegistryFolder folder("/tmp/elsewhere");
     EXPECT_EQ(RegistryFolder(), "/tmp/elsewhere/");
   }
-  EXPECT_NE(RegistryFolder(), "/tmp/elsewhere/");
-  if (old)
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else
-    unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(RegistryFolder(), "/home/planner/.config/Veltrasco/");
 }
 
 TEST(Registry, ReadingNeverCreatesAKey) {
