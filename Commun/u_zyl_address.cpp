@@ -1,0 +1,27 @@
+#include "Commun/u_zyl_address.h"
+
+namespace tarnivo {
+
+void TZYLAddressData::Assign(const TZYLAddressData* value) {
+  if (!value) return;
+  iId = value->iId;
+  Tag = value->Tag;
+  sAddress1 = value->sAddress1;
+  sAddress2 = value->sAddress2;
+  sAddress3 = value->sAddress3;
+  sZipCode = value->sZipCode;
+  sLocality = value->sLocality;
+  sCountry = value->sCountry;
+  dLati = value->dLati;
+  dLongi = value->dLongi;
+  if (iId == -1 && !IsGeocoded()) iId = 0;
+  iQualityGeo = value->iQualityGeo;
+  sStatus = value->sStatus;
+}
+
+bool TZYLAddressData::IsGeocoded() const {
+  if (dLati == 0 && dLongi == 0) return false;
+  return dLati >= -90 && dLati <= 90 && dLongi >= -180 && dLongi <= 180;
+}
+
+}  // namespace tarnivo
