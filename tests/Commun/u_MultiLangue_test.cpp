@@ -1,0 +1,161 @@
+#include "Commun/u_MultiLangue.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "platform/text_file.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+const std::string kFile =
+    "ID\tFrançais\tEnglish\r\n"
+    "btnOrdonnancer\tOrdonnancer\tSchedule\r\n"
+    "FRMMAIN.CAPTION\tPlanification\tPlanning\r\n"
+    "EMPTY.LABEL\tVide\t\r\n";
+
+class LangFile : public ::testing::Test {
+protected:
+  std::string Write(const std::string& sBytes) {
+    test::WriteFileBytes(sFile, sBytes);
+    return sFile;
+  }
+  test::TempDir dir;
+  std::string sFile = dir.file("tarnivo.lng");
+};
+
+TEST_F(LangFile, LanguagesAndSelection) {
+  bool bValid = false;
+  TLangItemList list(Write(kFile), bValid);
+  EXPECT_TRUE(bValid);
+  EXPECT_EQ(list.GetLastErrorString(), "Initialization done succesfully");
+  ASSERT_TRUE(list.LanguageNames().has_value());
+  EXPECT_EQ(*list.LanguageNames(), (std::vector<std::string>{"Français", "English"}));
+  EXPECT_EQ(list.GetLangIndex(" English "), 1);
+  EXPECT_EQ(list.GetLangIndex("english"), -1);
+
+  // Nothing is selected yet: every lookup gives its default.
+  EXPECT_EQ(list.GetItemLabelById("BTNORDONNANCER", "défaut"), "défaut");
+
+  EXPECT_TRUE(list.SetLangIndex(1));
+  EXPECT_EQ(list.SelectedColumn(), 2);
+  EXPECT_EQ(list.FsSelectedLang, "English");
+  EXPECT_EQ(list.GetItemLabelById("btnOrdonnancer", "d"), "Schedule");
+  EXPECT_EQ(list.GetItemLabelById("BTNORDONNANCER", "d"), "Schedule");
+  EXPECT_EQ(list.GetItemLabelById("frmMain.Caption", "d"), "Planning");
+  // An empty label is a translation, not a missing one.
+  EXPECT_EQ(list.GetItemLabelById("EMPTY.LABEL", "d"), "");
+  EXPECT_EQ(list.GetItemLabelById("NOPE", "d"), "d");
+
+  EXPECT_TRUE(list.SetLang("Français"));
+  EXPECT_EQ(list.GetItemLabelById("btnOrdonnancer", "d"), "Ordonnancer");
+  EXPECT_FALSE(list.SetLang("Deutsch"));
+  EXPECT_EQ(list.GetLastError(), leNone);
+
+  // Sorted by identifier.
+  EXPECT_EQ(list.GetItemIdAtIndex(0), "BTNORDONNANCER");
+  EXPECT_EQ(list.GetItemLabelAtIndex(2), "Planification");
+  EXPECT_EQ(list.GetItemAtIndex(3), nullptr);
+  EXPECT_EQ(list.GetItemIdAtIndex(-1), "");
+}
+
+TEST_F(LangFile, LineWithTheWrongNumberOfFieldsStopsTheLoading) {
+  bool bValid = false;
+  TLangItemList list(Write("ID\tFR\tEN\nB\tb-fr\tb-en\nA\ta-fr\ta-en\nC\tc-fr\tc-en\textra\nD\td-fr\td-en\n"), bValid);
+  EXPECT_FALSE(list.InitLangItems());
+  EXPECT_EQ(list.GetLastError(), leFileFormat);
+  EXPECT_EQ(list.GetLastErrorString(), "Line #3do contain the correct number of fields");
+  EXPECT_TRUE(list.SetLangIndex(0));
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetItemLabelById("a", "-"), "a-fr");
+  EXPECT_EQ(list.GetItemLabelById("B", "-"), "b-fr");
+  EXPECT_EQ(list.GetItemLabelById("D", "-"), "-");
+}
+
+TEST_F(LangFile, IndexOutOfRange) {
+  bool bValid = false;
+  TLangItemList list(Write(kFile), bValid);
+  EXPECT_FALSE(list.SetLangIndex(5));
+  EXPECT_EQ(list.GetLastError(), leLanguageIndex);
+  EXPECT_EQ(list.GetLastErrorString(), "The language index must be in the gap 0 to 1. Selected index is 5");
+  EXPECT_FALSE(list.SetLangIndex(-1));
+  EXPECT_EQ(list.GetLastErrorString(), "The language index must be in the gap 0 to 1. Selected index is -1");
+}
+
+TEST_F(LangFile, MissingFileOrNoLanguage) {
+  bool bValid = true;
+  TLangItemList missing(dir.file("absent.lng"), bValid);
+  EXPECT_FALSE(bValid);
+  EXPECT_EQ(missing.GetLastError(), leFileNotExists);
+  EXPECT_EQ(missing.GetLastErrorString(),
+            "Language resource file '" + dir.file("absent.lng") + "' does not exist. Default language is French.");
+  EXPECT_FALSE(missing.LanguageNames().has_value());
+  EXPECT_FALSE(missing.SetLangIndex(0));
+  EXPECT_EQ(missing.GetLangIndex("Français"), -1);
+  EXPECT_EQ(missing.GetItemLabelById("X", "texte"), "texte");
+
+  bValid = true;
+  TLangItemList noLanguage(Write("ID\nA\n"), bValid);
+  EXPECT_FALSE(bValid);
+  EXPECT_EQ(noLanguage.GetLastError(), leFileFormat);
+  EXPECT_EQ(noLanguage.GetLastErrorString(), "Initialization file do not contain any language");
+  EXPECT_FALSE(noLanguage.SetLangIndex(0));
+}
+
+TEST_F(LangFile, FileNameIsFoundWithoutRegardToCase) {
+  Write(kFile);
+  bool bValid = false;
+  TLangItemList list(dir.file("TARNIVO.LNG"), bValid);
+  EXPECT_TRUE(bValid);
+}
+
+TEST_F(LangFile, Encodings) {
+  const std::string sText = "ID\tFrançais\tDeutsch\nSTR_X\tÉté\tSommer straße\n";
+  struct {
+    const char* sName;
+    std::string sBytes;
+  } const kCases[] = {
+      {"UTF-8 with BOM", EncodeText(sText, TTextEncoding::Utf8Bom)},
+      {"UTF-16 LE", EncodeText(sText, TTextEncoding::Utf16Le)},
+      {"UTF-16 BE", EncodeText(sText, TTextEncoding::Utf16Be)},
+      {"Windows-1252", EncodeText(sText, TTextEncoding::Windows1252)},
+      {"UTF-8", sText},
+  };
+  for (const auto& c : kCases) {
+    bool bValid = false;
+    TLangItemList list(Write(c.sBytes), bValid);
+    ASSERT_TRUE(bValid) << c.sName;
+    EXPECT_EQ(list.GetLangIndex("Français"), 0) << c.sName;
+    ASSERT_TRUE(list.SetLangIndex(1)) << c.sName;
+    EXPECT_EQ(list.GetItemLabelById("str_x", "-"), "Sommer straße") << c.sName;
+    list.SetLangIndex(0);
+    EXPECT_EQ(list.GetItemLabelById("STR_X", "-"), "Été") << c.sName;
+  }
+}
+
+TEST_F(LangFile, EveryIdentifierOfALargeTableIsFound) {
+  std::string sBytes = "ID\tFR\n";
+  for (int i = 0; i < 97; ++i) sBytes += fmt::format("ID{:03}\tlabel {}\n", i * 2, i * 2);
+  bool bValid = false;
+  TLangItemList list(Write(sBytes), bValid);
+  ASSERT_TRUE(list.SetLangIndex(0));
+  for (int i = 0; i < 194; ++i) {
+    const std::string sExpected = i % 2 == 0 ? fmt::format("label {}", i) : "-";
+    EXPECT_EQ(list.GetItemLabelById(fmt::format("id{:03}", i), "-"), sExpected) << i;
+  }
+  EXPECT_EQ(list.GetItemLabelById("A", "-"), "-");
+  EXPECT_EQ(list.GetItemLabelById("Z", "-"), "-");
+}
+
+TEST_F(LangFile, DuplicateIdentifiersGiveOneOfTheirLabels) {
+  bool bValid = false;
+  TLangItemList list(Write("ID\tFR\nA\ta\nK\tone\nK\ttwo\nZ\tz\n"), bValid);
+  ASSERT_TRUE(list.SetLangIndex(0));
+  const std::string sLabel = list.GetItemLabelById("k", "-");
+  EXPECT_TRUE(sLabel == "one" || sLabel == "two") << sLabel;
+}
+
+}  // namespace
+}  // namespace tarnivo
