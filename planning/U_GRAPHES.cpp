@@ -1,12 +1,14 @@
 #include "planning/U_GRAPHES.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
+#include "Commun/u_geoalgo.h"
 #include "planning/U_GRAPHES_tabu.h"
+#include "planning/u_planif_basis_disttime.h"
 #include "planning/u_planif_basis_progress.h"
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 
@@ -15,7 +17,7 @@ namespace {
 inline constexpr int kMaxTabuLength = 15001;
 inline constexpr int kTabu1GrowthLimit = 1500;
 
-int RoundPercent(double d) { return static_cast<int>(std::nearbyint(d)); }
+int RoundPercent(double d) { return static_cast<int>(Round(d)); }
 
 }  // namespace
 
@@ -56,6 +58,32 @@ void T_GRAPHE_MATRICIEL::FillCosts(int NbNodes, const std::function<TCost(const 
     }
   }
   NotifyOptimProgress(kOptimPhase1Matrix, 100);
+}
+
+void T_GRAPHE_MATRICIEL::InitialiserGraphe(const Tabnoeuds& t, int NbNodes, bool bUseMatrix, int iOrvaneRoute) {
+  if (NbNodes < 0 || NbNodes > kMaxNode) Error("InitialiserGraphe: trop de sommets");
+  if (t.size() < static_cast<std::size_t>(NbNodes) + 1) Error("InitialiserGraphe: noeuds manquants");
+  NX = static_cast<Node>(NbNodes);
+  NY = 0;
+  Simple = true;
+  NoArc = 0;
+  Noeuds = t;
+  CheckTourSize("InitialiserGraphe");
+  if (iOrvaneRoute > 0) {
+    // One reading of the provider's settings serves every pair of the matrix.
+    TDistTimeSettingsSnapshot settings;
+    FillCosts(NbNodes, [bUseMatrix](const TXNode& from, const TXNode& to) {
+      double km = 0, days = 0;
+      GetDistTime("", true, km, from.Y / 100000.0, from.X / 100000.0, to.Y / 100000.0, to.X / 100000.0, 1, days, false,
+                  bUseMatrix);
+      return static_cast<TCost>(Round(days * 86400));
+    });
+  } else {
+    FillCosts(NbNodes, [](const TXNode& from, const TXNode& to) {
+      return static_cast<TCost>(
+          Round(GetFlatDistance(from.Y / 100000.0, from.X / 100000.0, to.Y / 100000.0, to.X / 100000.0)));
+    });
+  }
 }
 
 void T_GRAPHE_MATRICIEL::NearestNeib(TNodeInfo& Cycle, TCost& C) {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "Commun/u_geoalgo.h"
+#include "Commun/u_zyl_const.h"
+#include "disttime_fixture.h"
+#include "fakes/ui_fake.h"
 #include "graph_fixture.h"
 #include "planning/U_GRAPHES.h"
+#include "planning/u_planif_basis_disttime.h"
+#include "planning/u_planif_basis_progress.h"
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 namespace {
@@ -70,6 +77,94 @@ TEST(CountLoops, CountsDiagonalCellsOtherThanNoArc) {
   EXPECT_EQ(g.CountLoops(), 2);  // A[1][1] = 0 and A[2][2] = 4 are arcs; A[3][3] is NoArc
   g.p_NY(2);
   EXPECT_EQ(g.CountLoops(), 0);  // bipartite graphs have no loops
+}
+
+}  // namespace
+}  // namespace tarnivo
+
+namespace tarnivo {
+namespace {
+
+TXNode At(const char* name, const char* group, double lat, double lon) {
+  TXNode n;
+  n.Noeud = name;
+  n.Groupe = group;
+  n.X = static_cast<int>(Trunc(lon * 100000));
+  n.Y = static_cast<int>(Trunc(lat * 100000));
+  return n;
+}
+
+// Depot, two steps, the depot again: the tour ordering's shape.
+Tabnoeuds FourNodes(const char* group3 = "3") {
+  return {TXNode{}, At("DEPOT", "1", 45.0, 4.0), At("11", "2", 45.1, 4.0), At("12", group3, 45.0, 4.2),
+          At("DEPOT", "4", 45.0, 4.0)};
+}
+
+TCost Flat(const TXNode& a, const TXNode& b) {
+  return Round(GetFlatDistance(a.Y / 1e5, a.X / 1e5, b.Y / 1e5, b.X / 1e5));
+}
+
+class InitialiserGrapheTest : public test::DatabaseTest {};
+
+TEST_F(InitialiserGrapheTest, StraightLineMetresWithoutReadingSettings) {
+  const Tabnoeuds t = FourNodes();
+  T_GRAPHE_MATRICIEL g;
+  g.A.SetLength(5, 5);
+  g.InitialiserGraphe(t, 4, true, 0);
+  EXPECT_EQ(g.p_NX(), 4);
+  EXPECT_TRUE(g.p_Simple());
+  for (Node i = 1; i <= 4; ++i)
+    for (Node j = 1; j <= 4; ++j) {
+      const TCost expected = (i == j || (i == 1 && j == 4) || (i == 4 && j == 1)) ? 0 : Flat(t[i], t[j]);
+      EXPECT_EQ(g.LIRE_A(i, j), expected) << i << "," << j;
+    }
+  EXPECT_GT(g.LIRE_A(2, 3), 10000);
+  EXPECT_EQ(test::CountRows(MainConnectionString, "SELECT COUNT(*) FROM TBCONFIG"), 0);
+}
+
+TEST_F(InitialiserGrapheTest, NodesOfOneGroupCostNothing) {
+  T_GRAPHE_MATRICIEL g;
+  g.A.SetLength(5, 5);
+  g.InitialiserGraphe(FourNodes("2"), 4, false, 0);
+  EXPECT_EQ(g.LIRE_A(2, 3), 0);
+  EXPECT_EQ(g.LIRE_A(3, 2), 0);
+  EXPECT_GT(g.LIRE_A(1, 3), 0);
+}
+
+TEST_F(InitialiserGrapheTest, DrivingSecondsWhenARouteIsAsked) {
+  const Tabnoeuds t = FourNodes();
+  T_GRAPHE_MATRICIEL g;
+  g.A.SetLength(5, 5);
+  g.InitialiserGraphe(t, 4, false, 1);
+  double km = 0, days = 0;
+  GetDistTime("", true, km, t[2].Y / 1e5, t[2].X / 1e5, t[3].Y / 1e5, t[3].X / 1e5, 1, days, false, false);
+  EXPECT_EQ(g.LIRE_A(2, 3), Round(days * 86400));
+  EXPECT_EQ(g.LIRE_A(1, 4), 0);
+  EXPECT_EQ(test::CountRows(MainConnectionString, "SELECT COUNT(*) FROM TBCONFIG WHERE CFGKEY LIKE 'AVERAGE_SPEED%'"), 6);  // the straight line read (and stored) its speed settings
+}
+
+TEST_F(InitialiserGrapheTest, ReportsEveryCellInPhaseThree) {
+  ResetOptimProgress();
+  test::TRecordingOptimProgressSink sink;
+  T_GRAPHE_MATRICIEL g;
+  g.A.SetLength(5, 5);
+  g.InitialiserGraphe(FourNodes(), 4, false, 0);
+  std::vector<int> percents;
+  for (const auto& [phase, percent] : sink.received) {
+    EXPECT_EQ(phase, 3);
+    percents.push_back(percent);
+  }
+  // Cells done x 100 / 16, rounded half to even (12.5 -> 12, 37.5 -> 38).
+  EXPECT_EQ(percents, (std::vector<int>{0, 6, 12, 19, 25, 31, 38, 44, 50, 56, 62, 69, 75, 81, 88, 94, 100, 100}));
+}
+
+TEST_F(InitialiserGrapheTest, RefusesMoreNodesThanTheToursHold) {
+  T_GRAPHE_MATRICIEL g;
+  const Tabnoeuds t(1003);
+  g.A.SetLength(1003, 1003);
+  EXPECT_THROW(g.InitialiserGraphe(t, 1002, false, 0), E_EXCEPTION_U_GRAPHES);
+  g.A.SetLength(3, 3);
+  EXPECT_THROW(g.InitialiserGraphe(t, 4, false, 0), E_EXCEPTION_U_GRAPHES);  // the matrix is too small
 }
 
 }  // namespace

@@ -1,0 +1,334 @@
+#include "planning/u_planif_basis_disttime.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fmt/format.h>
+
+#include "Commun/u_geoalgo.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const.h"
+#include "platform/date_time.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/sysutils.h"
+#include "platform/text_file.h"
+
+namespace tarnivo {
+
+namespace {
+
+const TDistTimeSettings* gSnapshot = nullptr;
+
+// Which source gave a result: a configured route source that fails leaves the answer to the
+// straight line, and such an estimate must not be cached as if it were a driving value.
+enum class TDistSource { Zero, Matrix, Calculator, Orvanet, CrowFly, None };
+
+bool IsNoPosition(double lat, double lon) { return lat == -91 || lon == -181; }
+
+std::int64_t ToCacheUnits(double deg) { return Round(deg * 100000); }
+
+// Settings in force: the snapshot of the running matrix fill, else read now.
+template <typename F>
+auto WithSettings(F&& f) {
+  if (gSnapshot) return f(*gSnapshot);
+  const TDistTimeSettings s = ReadDistTimeSettings();
+  return f(s);
+}
+
+int ReadMissingAs(const char* key, int whenMissing) {
+  const int v = GetZYLConfigValueAsInteger(key);
+  return v == -1 ? whenMissing : v;
+}
+
+int AverageSpeed(const TDistTimeSettings& s, double x) {
+  const double s1 = StrToInt(s.sSpeeds[0]), s2 = StrToInt(s.sSpeeds[1]), s3 = StrToInt(s.sSpeeds[2]);
+  const double d1 = StrToInt(s.sSpeedDists[0]), d2 = StrToInt(s.sSpeedDists[1]), d3 = StrToInt(s.sSpeedDists[2]);
+  if (x <= d1) return static_cast<int>(s1);
+  if (x <= d2) return static_cast<int>(Round(LinearInterpolate(x, d1, s1, d2, s2)));
+  if (x <= d3) return static_cast<int>(Round(LinearInterpolate(x, d2, s2, d3, s3)));
+  return static_cast<int>(s3);
+}
+
+void CrowFly(const TDistTimeSettings& s, double& dDist, double& dTime, double lat1, double lon1, double lat2,
+             double lon2, double dFactor) {
+  dDist = -1;
+  dTime = -1;
+  if (IsNoPosition(lat1, lon1) || IsNoPosition(lat2, lon2)) {
+    dDist = 0;
+    dTime = 0;
+    return;
+  }
+  dDist = GetNorthEastDistance(lat1, lon1, lat2, lon2) / 1000;
+  const int speed = AverageSpeed(s, dDist);
+  // The estimate divides by the speed: a speed of 0 is a setting error, not an infinite time.
+  if (speed == 0) throw Exception("Floating point division by zero");
+  const double shortest = s.iDrivingDurationMin;
+  dTime = dFactor * dDist / speed / 24;
+  if (!(dTime > shortest / 1440)) dTime = shortest / 1440;
+}
+
+void MatrixLookup(const TDistTimeSettings& s, double& dDist, double& dTime, double lat1, double lon1, double lat2,
+                  double lon2) {
+  dDist = -1;
+  dTime = -1;
+  try {
+    const std::int64_t la1 = ToCacheUnits(lat1), lo1 = ToCacheUnits(lon1);
+    const std::int64_t la2 = ToCacheUnits(lat2), lo2 = ToCacheUnits(lon2);
+    // The pair itself answers first when it is stored: it is one of the rows the tolerance box
+    // may return (no order is imposed there) and one index seek finds it.
+    TDbQuery q(MatrixConnectionString,
+               "SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) AND (LATI2=:la2) AND "
+               "(LONGI2=:lo2) LIMIT 1");
+    q.SetParam("la1", la1).SetParam("lo1", lo1).SetParam("la2", la2).SetParam("lo2", lo2);
+    q.Open();
+    if (q.Eof() && (s.iDeltaLati != 0 || s.iDeltaLongi != 0)) {
+      const std::int64_t dla = s.iDeltaLati, dlo = s.iDeltaLongi;
+      q.SetSQL(
+          "SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1 BETWEEN :la11 AND :la12) AND (LONGI1 BETWEEN :lo11 "
+          "AND :lo12) AND (LATI2 BETWEEN :la21 AND :la22) AND (LONGI2 BETWEEN :lo21 AND :lo22) LIMIT 1");
+      q.SetParam("la11", la1 - dla).SetParam("la12", la1 + dla).SetParam("lo11", lo1 - dlo).SetParam("lo12", lo1 + dlo);
+      q.SetParam("la21", la2 - dla).SetParam("la22", la2 + dla).SetParam("lo21", lo2 - dlo).SetParam("lo22", lo2 + dlo);
+      q.Open();
+    }
+    if (!q.Eof()) {
+      dDist = q.FieldByName("METERDIST").AsInt64() / 1000.0;
+      dTime = q.FieldByName("SECTIME").AsInt64() / 86400.0;
+    }
+  } catch (const std::exception& e) {
+    dDist = -1;
+    dTime = -1;
+    WriteEventLog(nullptr, tlError, 13, std::string("DoGetDistTimeFromMatrix/") + e.what());
+  }
+}
+
+TDistSource Compute(const TDistTimeSettings& s, const std::string& sProfile, bool bRouteOption, double& dDist,
+                    double lat1, double lon1, double lat2, double lon2, double dSpeedFactor, double& dTime, bool bZero,
+                    bool bUseMatrix);
+
+TDistSource MatrixOrCompute(const TDistTimeSettings& s, double& dDist, double& dTime, double lat1, double lon1,
+                            double lat2, double lon2) {
+  MatrixLookup(s, dDist, dTime, lat1, lon1, lat2, lon2);
+  if (dDist != -1 && dTime != -1) return TDistSource::Matrix;
+  const TDistSource source = Compute(s, "", true, dDist, lat1, lon1, lat2, lon2, 1, dTime, false, false);
+  const int method = s.RouteMethod();
+  const bool bFallback = source == TDistSource::CrowFly && (method == 1 || method == 2);
+  if (dDist != 0 && !bFallback) DoInsertDistTimeIntoMatrix(lat1, lon1, lat2, lon2, dDist, dTime);
+  return source;
+}
+
+TDistSource Compute(const TDistTimeSettings& s, const std::string& sProfile, bool bRouteOption, double& dDist,
+                    double lat1, double lon1, double lat2, double lon2, double dSpeedFactor, double& dTime, bool bZero,
+                    bool bUseMatrix) {
+  dDist = -1;
+  dTime = -1;
+  if (IsNoPosition(lat1, lon1) || IsNoPosition(lat2, lon2) || bZero ||
+      (std::fabs(lat1 - lat2) < 1e-7 && std::fabs(lon1 - lon2) < 1e-7)) {
+    dDist = 0;
+    dTime = 0;
+    return TDistSource::Zero;
+  }
+  TDistSource source = TDistSource::None;
+  if (bUseMatrix && s.CacheOn()) {
+    source = MatrixOrCompute(s, dDist, dTime, lat1, lon1, lat2, lon2);
+  } else if (s.RouteMethod() == 1) {
+    CalculateItinerary(dDist, dTime, lat1, lon1, lat2, lon2);
+    source = TDistSource::Calculator;
+  } else if (s.RouteMethod() == 2) {
+    DoGetDistTimeRoute(sProfile, bRouteOption, dDist, lat1, lon1, lat2, lon2, dTime);
+    source = TDistSource::Orvanet;
+  }
+  if (dDist == -1 || dTime == -1) {
+    CrowFly(s, dDist, dTime, lat1, lon1, lat2, lon2, 1);
+    source = TDistSource::CrowFly;
+  }
+  dDist = static_cast<double>(Round(dDist * 1000)) / 1000;
+  dTime = static_cast<double>(Round(dTime * dSpeedFactor * 5184000)) / 5184000;
+  return source;
+}
+
+// ---- The route calculator's exchange files ----
+
+std::string RequestBaseName(TDateTime dtStart) {
+  return fmt::format("{}__PID{}_{}", FormatDateTime("yymmddHHnnsszzz", Now()), GetCurrentProcessId(),
+                     MilliSecondsBetween(Now(), dtStart));
+}
+
+// Creates the file exclusively, never through an existing name or link.
+void WriteNewFile(const std::string& sFile, const std::string& sContent) {
+  const int fd = ::open(sFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) throw EInOutError(fmt::format("Cannot create file \"{}\". {}", sFile, std::strerror(errno)));
+  std::size_t done = 0;
+  while (done < sContent.size()) {
+    const ssize_t n = ::write(fd, sContent.data() + done, sContent.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = errno;
+      ::close(fd);
+      throw EInOutError(fmt::format("Cannot write file \"{}\". {}", sFile, std::strerror(err)));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) throw EInOutError(fmt::format("Cannot write file \"{}\". {}", sFile, std::strerror(errno)));
+}
+
+std::string ReadAnswerFile(const std::string& sFile) {
+  const std::int64_t size = FileSize(sFile);
+  if (size < 0) throw EInOutError(fmt::format("Cannot open file \"{}\". The file does not exist", sFile));
+  if (static_cast<std::uint64_t>(size) > kRouteAnswerMaxBytes)
+    throw EInOutError(fmt::format("File \"{}\" is too large ({} bytes)", sFile, size));
+  std::string text = ReadTextFile(sFile);
+  if (text.size() > kRouteAnswerMaxBytes) throw EInOutError(fmt::format("File \"{}\" is too large", sFile));
+  return text;
+}
+
+}  // namespace
+
+TDistTimeSettings ReadDistTimeSettings() {
+  TDistTimeSettings s;
+  if (MainConnectionString.empty()) return s;
+  s.bMainDatabase = true;
+  s.iUseMatrix = GetZYLConfigValueAsInteger("ORVANE_USE_MATRIX");
+  s.iRoute = GetZYLConfigValueAsInteger("ORVANE_ROUTE");
+  s.sInputDirectory = GetZYLConfigValue("ORVANE_ROUTE_INPUT_DIRECTORY");
+  s.sOutputDirectory = GetZYLConfigValue("ORVANE_ROUTE_OUTPUT_DIRECTORY");
+  s.iDeltaLati = ReadMissingAs("DEFAULT_MATRIX_DELTA_LATI", 450);
+  s.iDeltaLongi = ReadMissingAs("DEFAULT_MATRIX_DELTA_LONGI", 625);
+  s.iDrivingDurationMin = GetZYLConfigValueAsInteger("DRIVING_DURATION_MIN");
+  s.sSpeeds = {GetZYLConfigValueDef("AVERAGE_SPEED_1", "20"), GetZYLConfigValueDef("AVERAGE_SPEED_2", "50"),
+               GetZYLConfigValueDef("AVERAGE_SPEED_3", "100")};
+  s.sSpeedDists = {GetZYLConfigValueDef("AVERAGE_SPEED_DIST_1", "20"), GetZYLConfigValueDef("AVERAGE_SPEED_DIST_2", "50"),
+                   GetZYLConfigValueDef("AVERAGE_SPEED_DIST_3", "60")};
+  return s;
+}
+
+TDistTimeSettingsSnapshot::TDistTimeSettingsSnapshot() : settings_(ReadDistTimeSettings()), previous_(gSnapshot) {
+  gSnapshot = &settings_;
+}
+
+TDistTimeSettingsSnapshot::~TDistTimeSettingsSnapshot() { gSnapshot = previous_; }
+
+void GetDistTime(const std::string& sProfile, bool bRouteOption, double& dDist, double lat1, double lon1, double lat2,
+                 double lon2, double dSpeedFactor, double& dTime, bool bZero, bool bUseMatrix) {
+  WithSettings([&](const TDistTimeSettings& s) {
+    Compute(s, sProfile, bRouteOption, dDist, lat1, lon1, lat2, lon2, dSpeedFactor, dTime, bZero, bUseMatrix);
+  });
+}
+
+void GetDistTimeWithMatrix(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2) {
+  WithSettings([&](const TDistTimeSettings& s) { MatrixOrCompute(s, dDist, dTime, lat1, lon1, lat2, lon2); });
+}
+
+void DoGetDistTimeFromMatrix(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2) {
+  WithSettings([&](const TDistTimeSettings& s) { MatrixLookup(s, dDist, dTime, lat1, lon1, lat2, lon2); });
+}
+
+void DoInsertDistTimeIntoMatrix(double lat1, double lon1, double lat2, double lon2, double dDist, double dTime) {
+  const std::int64_t la1 = ToCacheUnits(lat1), lo1 = ToCacheUnits(lon1);
+  const std::int64_t la2 = ToCacheUnits(lat2), lo2 = ToCacheUnits(lon2);
+  const std::int64_t metres = Round(dDist * 1000), seconds = Round(dTime * 86400);
+  try {
+    TDbQuery q(MatrixConnectionString,
+               "INSERT INTO TBMATRIX(DATECREATION, LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME) VALUES (:dc, :la1, "
+               ":lo1, :la2, :lo2, :d, :t)");
+    q.SetParamDateTime("dc", Now());
+    q.SetParam("la1", la1).SetParam("lo1", lo1).SetParam("la2", la2).SetParam("lo2", lo2);
+    q.SetParam("d", metres).SetParam("t", seconds);
+    q.ExecSQL();
+  } catch (const std::exception& e) {
+    const char* p = "DoInsertDistTimeIntoMatrix/";
+    WriteEventLog(nullptr, tlEvent, 0, p + std::string(e.what()));
+    WriteEventLog(nullptr, tlEvent, 0,
+                  p + std::string("MATRIX_CONNECTION_STRING=") + StripConnectionStringPasswords(MatrixConnectionString));
+    WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}lati1={}", p, la1));
+    WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}longi1={}", p, lo1));
+    WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}lati2={}", p, la2));
+    WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}longi2={}", p, lo2));
+    WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}dist={}", p, metres));
+    WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}time={}", p, seconds));
+  }
+}
+
+void CalculateItinerary(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2) {
+  const TDateTime dtStart = Now();
+  dDist = -1;
+  dTime = -1;
+  SetDecimalSeparator('.');
+  const std::string sLine = FloatToStr(lat1, '.') + "\t" + FloatToStr(lon1, '.') + "\t" + FloatToStr(lat2, '.') +
+                            "\t" + FloatToStr(lon2, '.') + "\r\n";
+  const std::string sBase = RequestBaseName(dtStart);
+  const auto [sIn, sOut] = WithSettings([](const TDistTimeSettings& s) {
+    return std::pair<std::string, std::string>(s.sInputDirectory, s.sOutputDirectory);
+  });
+  const std::string sRequest = sIn + sBase + ".ORI";
+  const std::string sAnswer = sOut + sBase + ".ORO";
+  try {
+    WriteNewFile(sIn + sBase + ".TMP", sLine);
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string("CalculateItinerary/SaveToFile") + e.what());
+    return;
+  }
+  RenameFile(sIn + sBase + ".TMP", sRequest);
+
+  // The calculator takes the request by removing it; it has 90 seconds.
+  const TDateTime dtWait = Now();
+  bool bTaken = false, bTimeUp = false;
+  do {
+    bTaken = !FileExists(sRequest);
+    bTimeUp = Now() - dtWait > 0.0010416667;
+    Sleep(100);
+  } while (!bTaken && !bTimeUp);
+
+  if (!bTimeUp) {
+    std::string sText;
+    try {
+      sText = ReadAnswerFile(sAnswer);
+    } catch (const std::exception&) {
+      Sleep(100);
+      try {
+        sText = ReadAnswerFile(sAnswer);
+      } catch (const std::exception& e) {
+        WriteEventLog(nullptr, tlError, 0, std::string("CalculateItinerary/LoadFromFile") + e.what());
+        return;
+      }
+    }
+    for (const std::string& line : SplitLines(sText)) {
+      const std::size_t tab = line.find('\t');
+      std::int64_t seconds = 0, metres = 0;
+      if (tab != std::string::npos && TryStrToInt64(Trim(line.substr(0, tab)), seconds) &&
+          TryStrToInt64(Trim(line.substr(tab + 1)), metres)) {
+        dTime = static_cast<double>(seconds) * 1.1 / 86400;
+        dDist = static_cast<double>(metres) / 1000;
+      } else {
+        dDist = -1;
+        dTime = -1;
+      }
+    }
+  }
+  if (FileExists(sAnswer)) DeleteFile(sAnswer);
+}
+
+void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, double& dDist, double /*lat1*/,
+                        double /*lon1*/, double /*lat2*/, double /*lon2*/, double& dTime) {
+  dDist = -1;
+  dTime = -1;
+}
+
+void GetCrowFlyDistTime(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2, double dFactor) {
+  WithSettings([&](const TDistTimeSettings& s) { CrowFly(s, dDist, dTime, lat1, lon1, lat2, lon2, dFactor); });
+}
+
+int GetAverageSpeed(double dKm) {
+  return WithSettings([&](const TDistTimeSettings& s) { return AverageSpeed(s, dKm); });
+}
+
+double LinearInterpolate(double x, double x1, double y1, double x2, double y2) {
+  return (y2 - y1) / (x2 - x1) * x + (y1 * x2 - x1 * y2) / (x2 - x1);
+}
+
+}  // namespace tarnivo
