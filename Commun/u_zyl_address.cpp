@@ -2,6 +2,13 @@
 
 namespace tarnivo {
 
+TARNIVO_REMOTABLE_TYPE(TZYLAddressData, TARNIVO_MEMBER(TZYLAddressData, iId), TARNIVO_MEMBER(TZYLAddressData, sAddress1),
+                       TARNIVO_MEMBER(TZYLAddressData, sAddress2), TARNIVO_MEMBER(TZYLAddressData, sAddress3),
+                       TARNIVO_MEMBER(TZYLAddressData, sZipCode), TARNIVO_MEMBER(TZYLAddressData, sLocality),
+                       TARNIVO_MEMBER(TZYLAddressData, sCountry), TARNIVO_MEMBER(TZYLAddressData, sStatus),
+                       TARNIVO_MEMBER(TZYLAddressData, dLati), TARNIVO_MEMBER(TZYLAddressData, dLongi),
+                       TARNIVO_MEMBER(TZYLAddressData, iQualityGeo), TARNIVO_MEMBER(TZYLAddressData, Tag))
+
 void TZYLAddressData::Assign(const TZYLAddressData* value) {
   if (!value) return;
   iId = value->iId;

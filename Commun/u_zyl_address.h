@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/soap/remotable.h"
+
 namespace tarnivo {
 
-class TZYLAddressData {
+// A remotable record: its members, in this order, are its serialised fields.
+class TZYLAddressData : public TRemotable {
+  TARNIVO_REMOTABLE(TZYLAddressData)
+
 public:
   std::int32_t iId = -1;  // ADDID; -1 for an address never stored
   std::string sAddress1 = " ";
