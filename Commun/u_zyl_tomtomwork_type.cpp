@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_wszyl_general_services.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -272,6 +273,11 @@ TTWEndpointSettings MakeTTWEndpointSettings(const std::string& sApiKey, const st
 }
 
 void InitTomTomWorkType() { Settings() = MakeTTWEndpointSettings(kTTWDefaultApiKey, kTTWDefaultEndpoint); }
+
+void LoadTomTomWorkSettings() {
+  Settings() = MakeTTWEndpointSettings(Trim(GetZYLConfigValueDef(kTTWApiKeySetting, kTTWDefaultApiKey)),
+                                       Trim(GetZYLConfigValueDef(kTTWEndpointSetting, kTTWDefaultEndpoint)));
+}
 
 void DoneTomTomWorkType() { Settings() = TTWEndpointSettings{}; }
 

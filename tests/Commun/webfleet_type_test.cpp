@@ -3,9 +3,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_tomtomwork_type.h"
 #include "Commun/u_zyl_tomtomwork_type_obj.h"
 #include "platform/sysutils.h"
+#include "test_support.h"
 
 namespace tarnivo {
 namespace {
@@ -387,6 +389,19 @@ TEST(EndpointSettings, FillTemplateFillsInOrderInOnePass) {
   EXPECT_EQ(TTWFillTemplate("a=%s&b=%s%s", {"1", "%s", "&c=3"}), "a=1&b=%s&c=3");
   EXPECT_EQ(TTWFillTemplate("a=%s&b=%s", {"1"}), "a=1&b=");
   EXPECT_EQ(TTWFillTemplate("100%", {"x"}), "100%");
+}
+
+class TomTomWorkSettingsTest : public test::DatabaseTest {};
+
+TEST_F(TomTomWorkSettingsTest, LoadReadsTheSettingsTableAndStoresMissingDefaults) {
+  ASSERT_EQ(SetZYLConfigValue(kTTWEndpointSetting, " http://127.0.0.1:8080/extern "), 0);
+  FillConfigValues();
+  LoadTomTomWorkSettings();
+  EXPECT_EQ(TTWSettings().sPostUrl, "http://127.0.0.1:8080/extern");
+  EXPECT_EQ(TTWSettings().sApiKey, kTTWDefaultApiKey);
+  EXPECT_EQ(GetZYLConfigValue(kTTWApiKeySetting), kTTWDefaultApiKey);
+  EXPECT_NE(TTWSettings().sGetUrlTemplate.find("&apikey=" + std::string(kTTWDefaultApiKey) + "&lang=%s"),
+            std::string::npos);
 }
 
 }  // namespace

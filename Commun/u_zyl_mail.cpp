@@ -1,0 +1,452 @@
+#include "Commun/u_zyl_mail.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const_log.h"
+#include "Commun/u_zyl_network.h"
+#include "platform/date_time.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+
+TZYLMailSettings& Settings() {
+  static TZYLMailSettings settings;
+  return settings;
+}
+
+void LogError(const std::string& sText) { WriteEventLog(nullptr, tlError, 0, sText); }
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+CURL* Handle(void* p) { return static_cast<CURL*>(p); }
+
+struct SlistDeleter {
+  void operator()(curl_slist* p) const { curl_slist_free_all(p); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+struct MimeDeleter {
+  void operator()(curl_mime* p) const { curl_mime_free(p); }
+};
+using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
+
+void Append(Slist& list, const std::string& s) {
+  curl_slist* p = curl_slist_append(list.get(), s.c_str());
+  if (!p) throw std::runtime_error("out of memory");
+  list.release();
+  list.reset(p);
+}
+
+std::string Base64(std::string_view s) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < s.size(); i += 3) {
+    const unsigned v = (static_cast<unsigned char>(s[i]) << 16) | (static_cast<unsigned char>(s[i + 1]) << 8) |
+                       static_cast<unsigned char>(s[i + 2]);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += kAlphabet[v & 63];
+  }
+  if (i < s.size()) {
+    unsigned v = static_cast<unsigned char>(s[i]) << 16;
+    if (i + 1 < s.size()) v |= static_cast<unsigned char>(s[i + 1]) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += i + 1 < s.size() ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+bool IsPlainAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// A header text: as it is when plain ASCII, else UTF-8 encoded words of whole characters.
+std::string EncodeHeaderText(std::string_view s) {
+  if (IsPlainAscii(s)) return std::string(s);
+  std::string out;
+  std::size_t start = 0;
+  while (start < s.size()) {
+    std::size_t end = std::min(s.size(), start + 45);
+    while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    if (!out.empty()) out += ' ';
+    out += "=?UTF-8?B?" + Base64(s.substr(start, end - start)) + "?=";
+    start = end;
+  }
+  return out;
+}
+
+std::string Mailbox(const std::string& sName, const std::string& sAddress) {
+  if (!IsPlainAscii(sName)) return EncodeHeaderText(sName) + " <" + sAddress + ">";
+  std::string quoted = "\"";
+  for (char c : sName) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\" <" + sAddress + ">";
+}
+
+// The address part of an entry, for the envelope: inside "<...>" when present, else trimmed.
+std::string EnvelopeAddress(const std::string& sEntry) {
+  const auto open = sEntry.find('<');
+  const auto close = sEntry.rfind('>');
+  if (open != std::string::npos && close != std::string::npos && close > open)
+    return Trim(sEntry.substr(open + 1, close - open - 1));
+  return Trim(sEntry);
+}
+
+std::string RfcDate(TDateTime dtUtc) {
+  static constexpr const char* kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+  DecodeDateTime(dtUtc, y, mo, d, h, mi, s, ms);
+  return std::string(kDays[DayOfTheWeek(dtUtc) - 1]) + ", " + IntToStr(d) + " " + kMonths[mo - 1] + " " +
+         IntToStr(y) + " " + FormatDateTime("hh:nn:ss", dtUtc) + " +0000";
+}
+
+std::string CurlMessage(CURLcode code, const char* errbuf) {
+  return errbuf && *errbuf ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+}
+
+// Adds a text part; nothing for a blank body.
+void AddTextPart(curl_mime* alternative, const std::string& sBody, const char* sType) {
+  if (Trim(sBody).empty()) return;
+  curl_mimepart* part = curl_mime_addpart(alternative);
+  if (!part || curl_mime_data(part, sBody.data(), sBody.size()) != CURLE_OK || curl_mime_type(part, sType) != CURLE_OK ||
+      curl_mime_encoder(part, "quoted-printable") != CURLE_OK)
+    throw std::runtime_error("cannot build the text part");
+}
+
+void RefuseLineBreak(const std::string& s, const char* sWhat) {
+  if (HasLineBreak(s)) throw std::runtime_error(std::string("line break in the ") + sWhat);
+}
+
+}  // namespace
+
+const TZYLMailSettings& ZYLMailSettings() { return Settings(); }
+
+TZYLMailSettings SetZYLMailSettings(TZYLMailSettings settings) {
+  TZYLMailSettings previous = std::move(Settings());
+  Settings() = std::move(settings);
+  return previous;
+}
+
+bool IsValidMailAddress(const std::string& s) {
+  if (s.empty() || HasLineBreak(s)) return false;
+  const auto at = s.find('@');
+  return at != std::string::npos && at > 0;
+}
+
+std::string HtmlEscape(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// ---- TZYLMailSmtp ----
+
+TZYLMailSmtp::TZYLMailSmtp() = default;
+
+TZYLMailSmtp::~TZYLMailSmtp() {
+  if (curl_) curl_easy_cleanup(Handle(curl_));
+}
+
+int TZYLMailSmtp::ConnectSmtpServer(const std::string& sHost, const std::string& sUser, const std::string& sPwd,
+                                    TIdSMTPAuthenticationType AuthType) {
+  if (!IsInternetConnected()) {
+    sError = "Smtp sending message error: Not connected to internet";
+    return kSmtpNoInternet;
+  }
+  const TZYLMailSettings& settings = Settings();
+  const std::string sRelay = Trim(sHost).empty() ? settings.sDefaultHost : Trim(sHost);
+  if (curl_) DisconnectSmtpServer();
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    sError = "Smtp connection error: cannot create the SMTP client";
+    return kSmtpConnectFailed;
+  }
+  curl_ = curl;
+  const bool bLogin = AuthType != satNone && !sUser.empty();
+  std::string sMessage;
+  for (int iPort : {settings.iPort, settings.iFallbackPort}) {
+    char errbuf[CURL_ERROR_SIZE] = {};
+    curl_easy_reset(curl);
+    sUrl_ = "smtp://" + sRelay + ":" + IntToStr(iPort);
+    curl_easy_setopt(curl, CURLOPT_URL, sUrl_.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings.iConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, settings.iTransferTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, (settings.iTransferTimeoutMs + 999) / 1000);
+    // Credentials never travel in clear: with a user name STARTTLS is required, else it is used
+    // when the relay offers it. Certificates are always verified.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, bLogin ? static_cast<long>(CURLUSESSL_ALL) : static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.sCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.sCaFile.c_str());
+    if (bLogin) {
+      curl_easy_setopt(curl, CURLOPT_USERNAME, sUser.c_str());
+      curl_easy_setopt(curl, CURLOPT_PASSWORD, sPwd.c_str());
+      // libcurl negotiates the strongest mechanism that the relay offers.
+      curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=*");
+    }
+    // Greeting, EHLO, STARTTLS and login, then a NOOP: the connection stays in the handle.
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (code == CURLE_OK) {
+      bConnected_ = true;
+      sError.clear();
+      return kSmtpOk;
+    }
+    sMessage = CurlMessage(code, errbuf);
+  }
+  curl_easy_cleanup(curl);
+  curl_ = nullptr;
+  sError = "Smtp connection error: " + sMessage;
+  return kSmtpConnectFailed;
+}
+
+int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std::string& sOrg,
+                               const std::string& sExpName, const std::string& sExpAdd, const std::string& sReplyAdd,
+                               const std::string& sSubject, const std::string& sMessageTxt,
+                               const std::string& sMessageHtml, const std::vector<std::string>& slDestAdd,
+                               const std::vector<std::string>& slCcAdd, const std::vector<std::string>& slCccAdd,
+                               const std::vector<std::string>& slAttach) {
+  sError.clear();
+  try {
+    const TZYLMailSettings& settings = Settings();
+    const std::string sOrgan = Trim(sOrg).empty() ? "Veltrasco" : sOrg;
+    const std::string sName = Trim(sExpName).empty() ? "No reply" : sExpName;
+    const std::string sFrom = Trim(sExpAdd).empty() ? settings.sNoReplyAddress : sExpAdd;
+    const std::string sReply = Trim(sReplyAdd).empty() ? settings.sNoReplyAddress : sReplyAdd;
+    const bool bAnyEntry = !slDestAdd.empty() || !slCcAdd.empty() || !slCccAdd.empty();
+
+    if (!IsValidMailAddress(sFrom)) {
+      sError = "Smtp sending message error 1: Invalid expeditor address";
+      LogError(sError);
+      return kSmtpInvalidSender;
+    }
+    if (!bAnyEntry) {
+      sError = "Smtp sending message error 2: no valid addressee address";
+      LogError(sError);
+      return kSmtpNoRecipient;
+    }
+    if (!curl_ || !bConnected_) {
+      sError = "Smtp sending message error 8: Not connected to server";
+      LogError(sError);
+      return kSmtpNotConnected;
+    }
+
+    // Headers go out as they are: a line break would start a header of the caller's choosing.
+    RefuseLineBreak(sOrgan, "organisation");
+    RefuseLineBreak(sName, "sender name");
+    RefuseLineBreak(sSubject, "subject");
+    if (!IsValidMailAddress(sReply)) throw std::runtime_error("invalid reply-to address");
+
+    const std::string sFromAddress = EnvelopeAddress(sFrom);
+    Slist headers;
+    Append(headers, "Date: " + RfcDate(NowUtc()));
+    Append(headers, "From: " + Mailbox(sName, sFromAddress));
+    Append(headers, "Reply-To: <" + EnvelopeAddress(sReply) + ">");
+    Append(headers, "Organization: " + EncodeHeaderText(sOrgan));
+    Append(headers, "Subject: " + EncodeHeaderText(sSubject));
+    Append(headers, bHighPriority ? "X-Priority: 1 (Highest)" : "X-Priority: 3 (Normal)");
+    if (bHighPriority) Append(headers, "Importance: high");
+    if (bReceiptNote) Append(headers, "Disposition-Notification-To: " + Mailbox(sName, sFromAddress));
+
+    Slist rcpts;
+    auto addList = [&](const std::vector<std::string>& list, const char* sHeader, const char* sFirst,
+                       bool bShowEntryTwice) {
+      std::string sShown;
+      for (const auto& sEntry : list) {
+        if (IsValidMailAddress(sEntry)) {
+          Append(rcpts, "<" + EnvelopeAddress(sEntry) + ">");
+          if (sHeader) sShown += (sShown.empty() ? "" : ", ") + Trim(sEntry);
+        } else {
+          sError += sError.empty() ? sFirst : ", ";
+          sError += sEntry + " Invalid recipient address";
+          if (bShowEntryTwice) sError += " (" + sEntry + ")";
+        }
+      }
+      if (sHeader && !sShown.empty()) Append(headers, std::string(sHeader) + ": " + sShown);
+      if (!sError.empty()) {
+        LogError(sError);
+        sError.clear();
+      }
+    };
+    addList(slDestAdd, "To", "Smtp recipient error 3: ", true);
+    addList(slCcAdd, "Cc", "Smtp Cc error 4: ", false);
+    addList(slCccAdd, nullptr, "Smtp Ccc error 5: ", false);
+
+    CURL* curl = Handle(curl_);
+    Mime mime(curl_mime_init(curl));
+    if (!mime) throw std::runtime_error("cannot create the message");
+    curl_mime* alternative = curl_mime_init(curl);
+    curl_mimepart* bodies = curl_mime_addpart(mime.get());
+    if (!alternative || !bodies || curl_mime_subparts(bodies, alternative) != CURLE_OK) {
+      curl_mime_free(alternative);
+      throw std::runtime_error("cannot build the message body");
+    }
+    curl_mime_type(bodies, "multipart/alternative");
+    AddTextPart(alternative, sMessageTxt, "text/plain; charset=utf-8");
+    AddTextPart(alternative, sMessageHtml, "text/html; charset=utf-8");
+
+    for (const auto& sPath : slAttach) {
+      if (FileExists(sPath)) {
+        curl_mimepart* part = curl_mime_addpart(mime.get());
+        if (!part || curl_mime_filedata(part, sPath.c_str()) != CURLE_OK ||
+            curl_mime_type(part, "application/octet-stream") != CURLE_OK ||
+            curl_mime_encoder(part, "base64") != CURLE_OK)
+          throw std::runtime_error("cannot attach " + sPath);
+      } else {
+        sError += sError.empty() ? "Smtp attachment error 6: " : ", ";
+        sError += sPath + " file don't exist";
+      }
+    }
+    if (!sError.empty()) LogError(sError);
+
+    sError.clear();
+    char errbuf[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_URL, sUrl_.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + sFromAddress + ">").c_str());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpts.get());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (code != CURLE_OK) {
+      sError = "Smtp sending message error 7: " + CurlMessage(code, errbuf);
+      LogError(sError);
+      return kSmtpSendFailed;
+    }
+    return kSmtpOk;
+  } catch (const std::exception& e) {
+    sError = std::string("Smtp sending message error 9: ") + e.what();
+    LogError(sError);
+    return kSmtpSendFailed;
+  }
+}
+
+int TZYLMailSmtp::DisconnectSmtpServer() {
+  if (!curl_) return kSmtpOk;
+  // Sends QUIT on the kept connection and closes it.
+  curl_easy_cleanup(Handle(curl_));
+  curl_ = nullptr;
+  bConnected_ = false;
+  return kSmtpOk;
+}
+
+// ---- One-call sending ----
+
+std::vector<std::string> SplitMailList(const std::string& s) {
+  std::vector<std::string> parts;
+  if (s.empty()) return parts;
+  const std::string text = StringReplace(s, ";", ",");
+  std::size_t i = 0;
+  for (;;) {
+    std::string part;
+    if (i < text.size() && text[i] == '"') {
+      const auto close = text.find('"', i + 1);
+      part = text.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+      i = close == std::string::npos ? text.size() : close + 1;
+      i = std::min(text.find(',', i), text.size());
+    } else {
+      const auto comma = text.find(',', i);
+      part = text.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+      i = comma == std::string::npos ? text.size() : comma;
+    }
+    parts.push_back(part);
+    if (i >= text.size()) break;
+    ++i;  // past the ","
+    if (i == text.size()) {
+      parts.emplace_back();
+      break;
+    }
+  }
+  return parts;
+}
+
+int SendEMail(bool bHighPriority, bool bReceiptNote, TIdSMTPAuthenticationType AuthType, const std::string& sHost,
+              const std::string& sUser, const std::string& sPwd, const std::string& sOrg,
+              const std::string& sExpName, const std::string& sExpAdd, const std::string& sReplyAdd,
+              const std::string& sSubject, const std::string& sMessageTxt, const std::string& sMessageHtml,
+              const std::string& sDestAdd, const std::string& sCcAdd, const std::string& sCccAdd,
+              const std::string& sAttach, std::string& sErrorText) {
+  sErrorText.clear();
+  const auto to = SplitMailList(sDestAdd);
+  const auto cc = SplitMailList(sCcAdd);
+  const auto bcc = SplitMailList(sCccAdd);
+  const auto attach = SplitMailList(sAttach);
+  TZYLMailSmtp mail;
+  int iResult = mail.ConnectSmtpServer(sHost, sUser, sPwd, AuthType);
+  if (iResult != kSmtpOk) {
+    sErrorText = mail.sError;
+    return iResult;
+  }
+  iResult = mail.SendSmtpMail(bHighPriority, bReceiptNote, sOrg, sExpName, sExpAdd, sReplyAdd, sSubject, sMessageTxt,
+                              sMessageHtml, to, cc, bcc, attach);
+  if (iResult != kSmtpOk) {
+    LogError("SendSmtpMail failed: " + mail.sError);
+    sErrorText = mail.sError;
+  }
+  mail.DisconnectSmtpServer();
+  return iResult;
+}
+
+void LoadZYLMailSettings() {
+  TZYLMailSettings s = Settings();
+  const TZYLMailSettings defaults;
+  s.sDefaultHost = Trim(GetZYLConfigValueDef(kSmtpHostSetting, defaults.sDefaultHost));
+  s.sNoReplyAddress = Trim(GetZYLConfigValueDef(kSmtpNoReplySetting, defaults.sNoReplyAddress));
+  s.bErrorReportOn = Trim(GetZYLConfigValueDef(kErrorReportOnSetting, defaults.bErrorReportOn ? "1" : "0")) != "0";
+  s.sErrorReportTo = Trim(GetZYLConfigValueDef(kErrorReportToSetting, defaults.sErrorReportTo));
+  Settings() = std::move(s);
+}
+
+int SendCriticalErrorReport(bool bPost, const std::string& sErrorId, const std::string& sErrorText) {
+  try {
+    const TZYLMailSettings& settings = Settings();
+    if (!settings.bErrorReportOn) return kSmtpOk;
+    const std::string sSubject =
+        std::string(bPost ? "[TTWHttpPostUrl Erreur critique] " : "[Erreur critique] ") + ExePath();
+    std::string sError;
+    return SendEMail(true, false, satDefault, "", "", "", "", "", "", "", sSubject,
+                     "ErrorCode=" + sErrorId + ", Detail=" + sErrorText,
+                     "ErrorCode=" + HtmlEscape(sErrorId) + "<BR> Detail=" + HtmlEscape(sErrorText),
+                     settings.sErrorReportTo, "", "", "", sError);
+  } catch (...) {
+    return kSmtpSendFailed;
+  }
+}
+
+}  // namespace tarnivo

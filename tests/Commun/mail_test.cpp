@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const.h"
+#include "Commun/u_zyl_const_log.h"
+#include "Commun/u_zyl_mail.h"
+#include "Commun/u_zyl_network.h"
+#include "fakes/smtp_sink.h"
+#include "platform/db.h"
+#include "platform/process.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+using test::MimePart;
+using test::ParseMime;
+
+class MailTest : public test::DatabaseTest {
+protected:
+  MailTest() {
+    ExeFileName = "tarnivo";
+    ProcessId = 4242;
+    previousState_ = SetInternetStateProvider([this] { return bOnline; });
+    TZYLMailSettings s;
+    s.sDefaultHost = "127.0.0.1";
+    s.sNoReplyAddress = "noreply@relay.test";
+    s.iPort = refused.Port();
+    s.iFallbackPort = sink.Port();
+    s.iConnectTimeoutMs = 3000;
+    s.iTransferTimeoutMs = 10000;
+    s.sErrorReportTo = "s1@support.test; s2@support.test";
+    previousSettings_ = SetZYLMailSettings(s);
+  }
+  ~MailTest() override {
+    SetZYLMailSettings(previousSettings_);
+    SetInternetStateProvider(previousState_);
+    ExeFileName.clear();
+    ProcessId = 0;
+  }
+
+  // The stored log texts, without the "[exe-pid] " prefix.
+  std::vector<std::string> LogTexts() {
+    TDbQuery q(MainConnectionString, "SELECT * FROM TBS_LOG ORDER BY LOGID");
+    q.Open();
+    std::vector<std::string> rows;
+    const std::string sPrefix = "[tarnivo-4242] ";
+    for (; !q.Eof(); q.Next()) {
+      EXPECT_EQ(q.FieldByName("LOGTYPE").AsInteger(), tlError);
+      EXPECT_EQ(q.FieldByName("LOGERRORID").AsInteger(), 0);
+      std::string s = q.FieldByName("LOGERRORDETAIL").AsString();
+      if (s.rfind(sPrefix, 0) == 0) s.erase(0, sPrefix.size());
+      rows.push_back(s);
+    }
+    return rows;
+  }
+
+  struct Mail {
+    std::string sHost;
+    std::string sUser, sPwd;
+    std::string sFrom = "sender@corp.test";
+    std::string sName = "Planner";
+    std::string sSubject = "Tours";
+    std::string sText = "plain body";
+    std::string sHtml = "<p>html body</p>";
+    std::string sTo = "to@corp.test";
+    std::string sCc, sBcc, sAttach;
+    bool bHigh = false, bReceipt = false;
+  };
+  int Send(const Mail& m, std::string& sError) {
+    return SendEMail(m.bHigh, m.bReceipt, satDefault, m.sHost, m.sUser, m.sPwd, "Org", m.sName, m.sFrom, "",
+                     m.sSubject, m.sText, m.sHtml, m.sTo, m.sCc, m.sBcc, m.sAttach, sError);
+  }
+  int Send(const Mail& m) {
+    std::string sError;
+    const int r = Send(m, sError);
+    EXPECT_EQ(sError.empty(), r == 0) << sError;
+    return r;
+  }
+  MimePart OnlyMail() {
+    const auto mails = sink.Mails();
+    EXPECT_EQ(mails.size(), 1u);
+    return mails.empty() ? MimePart{} : ParseMime(mails[0].sData);
+  }
+
+  test::SmtpSink sink;
+  test::RefusedPort refused;
+  bool bOnline = true;
+
+private:
+  InternetStateProvider previousState_;
+  TZYLMailSettings previousSettings_;
+};
+
+TEST_F(MailTest, NoInternetGives2100AndLogsNothing) {
+  bOnline = false;
+  std::string sError;
+  EXPECT_EQ(Send(Mail{}, sError), 2100);
+  EXPECT_EQ(sError, "Smtp sending message error: Not connected to internet");
+  EXPECT_EQ(sink.Connections(), 0);
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(MailTest, BlankHostTakesTheDefaultRelayAndFallsBackToTheSecondPort) {
+  EXPECT_EQ(Send(Mail{}), 0);
+  EXPECT_EQ(sink.Connections(), 1);
+  const auto commands = sink.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "NOOP"), 1);
+  EXPECT_EQ(commands.back(), "QUIT");
+  ASSERT_EQ(sink.Mails().size(), 1u);
+  EXPECT_EQ(sink.Mails()[0].sMailFrom, "sender@corp.test");
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(MailTest, FirstPortIsUsedWhenItAnswers) {
+  test::SmtpSink other;
+  TZYLMailSettings s = ZYLMailSettings();
+  s.iPort = other.Port();
+  SetZYLMailSettings(s);
+  Mail m;
+  m.sHost = " 127.0.0.1 ";
+  EXPECT_EQ(Send(m), 0);
+  EXPECT_EQ(other.Mails().size(), 1u);
+  EXPECT_EQ(sink.Connections(), 0);
+}
+
+TEST_F(MailTest, BothPortsRefusedGives2101) {
+  test::RefusedPort second;
+  TZYLMailSettings s = ZYLMailSettings();
+  s.iFallbackPort = second.Port();
+  SetZYLMailSettings(s);
+  std::string sError;
+  EXPECT_EQ(Send(Mail{}, sError), 2101);
+  EXPECT_EQ(sError.rfind("Smtp connection error: ", 0), 0u) << sError;
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(MailTest, AUserNameNeedsStartTlsAndNeverTravelsInClear) {
+  Mail m;
+  m.sUser = "planner";
+  m.sPwd = "secret-pass";
+  std::string sError;
+  EXPECT_EQ(Send(m, sError), 2101);
+  EXPECT_EQ(sError.rfind("Smtp connection error: ", 0), 0u);
+  EXPECT_EQ(sError.find("secret-pass"), std::string::npos);
+  for (const auto& c : sink.Commands()) {
+    EXPECT_EQ(c.rfind("AUTH", 0), std::string::npos) << c;
+    EXPECT_EQ(c.find("secret"), std::string::npos) << c;
+  }
+  EXPECT_TRUE(sink.Mails().empty());
+}
+
+TEST_F(MailTest, MimeTreeWithAlternativesAttachmentsPriorityAndReceipt) {
+  std::string sBinary;
+  for (int i = 0; i < 256; ++i) sBinary += static_cast<char>(i);
+  sBinary += "\r\n.\r\nend";
+  test::WriteFileBytes(dir.file("plan.bin"), sBinary);
+  test::WriteFileBytes(dir.file("notes.txt"), "line 1\nline 2\n");
+  Mail m;
+  m.bHigh = true;
+  m.bReceipt = true;
+  m.sText = "Bonjour,\r\nvoici la tourn\xC3\xA9" "e.\r\n.\r\nFin";
+  m.sHtml = "<p>Bonjour</p>";
+  m.sTo = "a@corp.test;b@corp.test";
+  m.sCc = "c@corp.test";
+  m.sBcc = "hidden@corp.test";
+  m.sAttach = dir.file("plan.bin") + ";" + dir.file("notes.txt");
+  ASSERT_EQ(Send(m), 0);
+
+  const auto mails = sink.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].rcptTo,
+            (std::vector<std::string>{"a@corp.test", "b@corp.test", "c@corp.test", "hidden@corp.test"}));
+  const MimePart top = ParseMime(mails[0].sData);
+  EXPECT_EQ(top.MediaType(), "multipart/mixed");
+  EXPECT_EQ(top.Header("Subject"), "Tours");
+  EXPECT_EQ(top.Header("From"), "\"Planner\" <sender@corp.test>");
+  EXPECT_EQ(top.Header("Reply-To"), "<noreply@relay.test>");
+  EXPECT_EQ(top.Header("Organization"), "Org");
+  EXPECT_EQ(top.Header("To"), "a@corp.test, b@corp.test");
+  EXPECT_EQ(top.Header("Cc"), "c@corp.test");
+  EXPECT_EQ(top.Header("Bcc"), "");
+  EXPECT_EQ(top.Header("X-Priority"), "1 (Highest)");
+  EXPECT_EQ(top.Header("Disposition-Notification-To"), "\"Planner\" <sender@corp.test>");
+  EXPECT_NE(top.Header("Date").find(" +0000"), std::string::npos);
+  EXPECT_EQ(mails[0].sData.find("hidden@"), std::string::npos);
+
+  ASSERT_EQ(top.parts.size(), 3u);
+  const MimePart& alt = top.parts[0];
+  EXPECT_EQ(alt.MediaType(), "multipart/alternative");
+  ASSERT_EQ(alt.parts.size(), 2u);
+  EXPECT_EQ(alt.parts[0].MediaType(), "text/plain");
+  EXPECT_EQ(alt.parts[0].DecodedBody(), m.sText);
+  EXPECT_EQ(alt.parts[1].MediaType(), "text/html");
+  EXPECT_EQ(alt.parts[1].DecodedBody(), m.sHtml);
+  EXPECT_NE(top.parts[1].Header("Content-Disposition").find("plan.bin"), std::string::npos);
+  EXPECT_EQ(top.parts[1].DecodedBody(), sBinary);
+  EXPECT_NE(top.parts[2].Header("Content-Disposition").find("notes.txt"), std::string::npos);
+  EXPECT_EQ(top.parts[2].DecodedBody(), "line 1\nline 2\n");
+}
+
+TEST_F(MailTest, NormalPriorityAndNoReceipt) {
+  ASSERT_EQ(Send(Mail{}), 0);
+  const MimePart top = OnlyMail();
+  EXPECT_EQ(top.Header("X-Priority"), "3 (Normal)");
+  EXPECT_EQ(top.Header("Disposition-Notification-To"), "");
+}
+
+TEST_F(MailTest, NonAsciiHeaderTextsAreEncodedWords) {
+  Mail m;
+  m.sSubject = "Tourn\xC3\xA9" "e du 15 d\xC3\xA9" "cembre pour l'\xC3\xA9quipe de nuit, d\xC3\xA9p\xC3\xB4t de Lyon";
+  m.sName = "R\xC3\xA9gulation";
+  ASSERT_EQ(Send(m), 0);
+  const MimePart top = OnlyMail();
+  EXPECT_EQ(test::DecodeEncodedWords(top.Header("Subject")), m.sSubject);
+  EXPECT_EQ(top.Header("Subject").rfind("=?UTF-8?B?", 0), 0u);
+  EXPECT_EQ(test::DecodeEncodedWords(top.Header("From")), "R\xC3\xA9gulation <sender@corp.test>");
+}
+
+TEST_F(MailTest, EmptyBodiesLeaveOnlyTheEmptyAlternativeAndTheAttachments) {
+  test::WriteFileBytes(dir.file("a.txt"), "A");
+  Mail m;
+  m.sText = "  ";
+  m.sHtml = "";
+  m.sAttach = dir.file("a.txt");
+  ASSERT_EQ(Send(m), 0);
+  const MimePart top = OnlyMail();
+  ASSERT_EQ(top.parts.size(), 2u);
+  EXPECT_EQ(top.parts[0].MediaType(), "multipart/alternative");
+  EXPECT_TRUE(top.parts[0].parts.empty());
+  EXPECT_EQ(top.parts[1].DecodedBody(), "A");
+}
+
+TEST_F(MailTest, RecipientListRules) {
+  Mail m;
+  m.sTo = "a@corp.test; b@corp.test";
+  m.sCc = "\"c@corp.test\"";
+  ASSERT_EQ(Send(m), 0);
+  const auto mails = sink.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  // The entry with its leading blank is accepted; the envelope carries the address itself.
+  EXPECT_EQ(mails[0].rcptTo, (std::vector<std::string>{"a@corp.test", "b@corp.test", "c@corp.test"}));
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(MailTest, NoRecipientAtAllGives2104AfterConnecting) {
+  Mail m;
+  m.sTo = "";
+  std::string sError;
+  EXPECT_EQ(Send(m, sError), 2104);
+  EXPECT_EQ(sError, "Smtp sending message error 2: no valid addressee address");
+  EXPECT_EQ(sink.Connections(), 1);
+  EXPECT_EQ(sink.Commands().back(), "QUIT");
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{"Smtp sending message error 2: no valid addressee address",
+                                                  "SendSmtpMail failed: Smtp sending message error 2: no valid addressee address"}));
+}
+
+TEST_F(MailTest, InvalidRecipientsAreLoggedAndLeftOut) {
+  Mail m;
+  m.sTo = "bad,@corp.test,";
+  m.sCc = "cc@corp.test";
+  m.sBcc = "nobody";
+  ASSERT_EQ(Send(m), 0);
+  ASSERT_EQ(sink.Mails().size(), 1u);
+  EXPECT_EQ(sink.Mails()[0].rcptTo, std::vector<std::string>{"cc@corp.test"});
+  EXPECT_EQ(LogTexts(),
+            (std::vector<std::string>{
+                "Smtp recipient error 3: bad Invalid recipient address (bad), @corp.test Invalid recipient address "
+                "(@corp.test),  Invalid recipient address ()",
+                "Smtp Ccc error 5: nobody Invalid recipient address"}));
+}
+
+TEST_F(MailTest, OneInvalidRecipientBesideAValidCopy) {
+  Mail m;
+  m.sTo = "bad";
+  m.sCc = "x@corp.test;y";
+  ASSERT_EQ(Send(m), 0);
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{"Smtp recipient error 3: bad Invalid recipient address (bad)",
+                                                  "Smtp Cc error 4: y Invalid recipient address"}));
+}
+
+TEST_F(MailTest, MissingAttachmentIsLoggedAndTheMailGoesWithoutIt) {
+  test::WriteFileBytes(dir.file("here.txt"), "here");
+  Mail m;
+  const std::string sMissing = dir.file("missing.pdf");
+  m.sAttach = sMissing + "," + dir.file("here.txt") + "," + dir.file("gone.txt");
+  ASSERT_EQ(Send(m), 0);
+  const MimePart top = OnlyMail();
+  ASSERT_EQ(top.parts.size(), 2u);
+  EXPECT_EQ(top.parts[1].DecodedBody(), "here");
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Smtp attachment error 6: " + sMissing + " file don't exist, " +
+                                                 dir.file("gone.txt") + " file don't exist"});
+}
+
+TEST_F(MailTest, SenderAddressRules) {
+  struct Case {
+    std::string sFrom;
+    int iResult;
+    std::string sEnvelope;
+  };
+  const Case cases[] = {{"@corp.test", 2103, ""},
+                        {"nobody", 2103, ""},
+                        {"a@b\r\nRCPT TO:<x@y>", 2103, ""},
+                        {"  ", 0, "noreply@relay.test"},
+                        {"x@corp.test", 0, "x@corp.test"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sFrom);
+    TDbQuery(MainConnectionString, "DELETE FROM TBS_LOG").ExecSQL();
+    const std::size_t before = sink.Mails().size();
+    Mail m;
+    m.sFrom = c.sFrom;
+    std::string sError;
+    EXPECT_EQ(Send(m, sError), c.iResult);
+    if (c.iResult == 2103) {
+      EXPECT_EQ(sError, "Smtp sending message error 1: Invalid expeditor address");
+      EXPECT_EQ(LogTexts().front(), "Smtp sending message error 1: Invalid expeditor address");
+      EXPECT_EQ(sink.Mails().size(), before);
+    } else {
+      ASSERT_EQ(sink.Mails().size(), before + 1);
+      EXPECT_EQ(sink.Mails().back().sMailFrom, c.sEnvelope);
+    }
+  }
+}
+
+TEST_F(MailTest, LineBreaksNeverReachTheHeaders) {
+  Mail m;
+  m.sSubject = "Tours\r\nBcc: evil@elsewhere.test";
+  std::string sError;
+  EXPECT_EQ(Send(m, sError), 2105);
+  EXPECT_EQ(sError, "Smtp sending message error 9: line break in the subject");
+  EXPECT_TRUE(sink.Mails().empty());
+
+  Mail r;
+  r.sTo = "ok@corp.test;x@corp.test\nBcc: evil@elsewhere.test";
+  EXPECT_EQ(Send(r), 0);
+  ASSERT_EQ(sink.Mails().size(), 1u);
+  EXPECT_EQ(sink.Mails()[0].rcptTo, std::vector<std::string>{"ok@corp.test"});
+  EXPECT_EQ(sink.Mails()[0].sData.find("evil"), std::string::npos);
+}
+
+TEST_F(MailTest, RelayRefusingTheMailGives2105) {
+  sink.RefuseData("554 5.7.1 rejected");
+  std::string sError;
+  EXPECT_EQ(Send(Mail{}, sError), 2105);
+  EXPECT_EQ(sError.rfind("Smtp sending message error 7: ", 0), 0u) << sError;
+  const auto rows = LogTexts();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], sError);
+  EXPECT_EQ(rows[1], "SendSmtpMail failed: " + sError);
+}
+
+TEST_F(MailTest, SendingWithoutAConnectionGives2106) {
+  TZYLMailSmtp mail;
+  EXPECT_EQ(mail.SendSmtpMail(false, false, "", "", "", "", "s", "t", "", {"a@corp.test"}, {}, {}, {}), 2106);
+  EXPECT_EQ(mail.sError, "Smtp sending message error 8: Not connected to server");
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Smtp sending message error 8: Not connected to server"});
+  EXPECT_EQ(mail.DisconnectSmtpServer(), 0);
+}
+
+TEST_F(MailTest, OneConnectionCarriesSeveralMails) {
+  TZYLMailSmtp mail;
+  ASSERT_EQ(mail.ConnectSmtpServer("", "", "", satNone), 0);
+  EXPECT_TRUE(mail.Connected());
+  EXPECT_EQ(mail.SendSmtpMail(false, false, "", "", "", "", "one", "1", "", {"a@corp.test"}, {}, {}, {}), 0);
+  EXPECT_EQ(mail.SendSmtpMail(false, false, "", "", "", "", "two", "2", "", {"b@corp.test"}, {}, {}, {}), 0);
+  EXPECT_EQ(mail.DisconnectSmtpServer(), 0);
+  EXPECT_FALSE(mail.Connected());
+  EXPECT_EQ(sink.Mails().size(), 2u);
+  EXPECT_EQ(sink.Connections(), 1);
+}
+
+TEST_F(MailTest, CriticalErrorReportGoesToTheSupportAddressesEscaped) {
+  EXPECT_EQ(SendCriticalErrorReport(false, "10000", "<b>quota</b> & co"), 0);
+  EXPECT_EQ(SendCriticalErrorReport(true, "10000", "x"), 0);
+  const auto mails = sink.Mails();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].rcptTo, (std::vector<std::string>{"s1@support.test", "s2@support.test"}));
+  EXPECT_EQ(mails[0].sMailFrom, "noreply@relay.test");
+  const MimePart first = ParseMime(mails[0].sData);
+  EXPECT_EQ(first.Header("Subject"), "[Erreur critique] " + ExePath());
+  EXPECT_EQ(first.Header("X-Priority"), "1 (Highest)");
+  EXPECT_EQ(first.Header("Organization"), "Veltrasco");
+  EXPECT_EQ(first.Header("From"), "\"No reply\" <noreply@relay.test>");
+  ASSERT_EQ(first.parts.size(), 1u);
+  ASSERT_EQ(first.parts[0].parts.size(), 2u);
+  EXPECT_EQ(first.parts[0].parts[0].DecodedBody(), "ErrorCode=10000, Detail=<b>quota</b> & co");
+  EXPECT_EQ(first.parts[0].parts[1].DecodedBody(), "ErrorCode=10000<BR> Detail=&lt;b&gt;quota&lt;/b&gt; &amp; co");
+  EXPECT_EQ(ParseMime(mails[1].sData).Header("Subject"), "[TTWHttpPostUrl Erreur critique] " + ExePath());
+}
+
+TEST_F(MailTest, CriticalErrorReportCanBeSwitchedOff) {
+  TZYLMailSettings s = ZYLMailSettings();
+  s.bErrorReportOn = false;
+  SetZYLMailSettings(s);
+  EXPECT_EQ(SendCriticalErrorReport(false, "10000", "x"), 0);
+  EXPECT_EQ(sink.Connections(), 0);
+}
+
+TEST_F(MailTest, SettingsComeFromTheSettingsTable) {
+  ASSERT_EQ(SetZYLConfigValue(kErrorReportOnSetting, "0"), 0);
+  ASSERT_EQ(SetZYLConfigValue(kSmtpHostSetting, "relay.corp.test"), 0);
+  FillConfigValues();
+  LoadZYLMailSettings();
+  EXPECT_FALSE(ZYLMailSettings().bErrorReportOn);
+  EXPECT_EQ(ZYLMailSettings().sDefaultHost, "relay.corp.test");
+  // Missing keys keep the built-in defaults and store them.
+  EXPECT_EQ(ZYLMailSettings().sErrorReportTo, TZYLMailSettings{}.sErrorReportTo);
+  EXPECT_EQ(GetZYLConfigValue(kErrorReportToSetting), TZYLMailSettings{}.sErrorReportTo);
+  EXPECT_EQ(ZYLMailSettings().sNoReplyAddress, TZYLMailSettings{}.sNoReplyAddress);
+  // Ports and time-outs are not settings.
+  EXPECT_EQ(ZYLMailSettings().iFallbackPort, sink.Port());
+}
+
+TEST(MailAddress, Validity) {
+  EXPECT_TRUE(IsValidMailAddress("a@b"));
+  EXPECT_TRUE(IsValidMailAddress(" b@x.fr"));
+  EXPECT_FALSE(IsValidMailAddress(""));
+  EXPECT_FALSE(IsValidMailAddress("@b"));
+  EXPECT_FALSE(IsValidMailAddress("@a@b"));
+  EXPECT_FALSE(IsValidMailAddress("ab"));
+  EXPECT_FALSE(IsValidMailAddress("a@b\n"));
+  EXPECT_FALSE(IsValidMailAddress("a@b\rc"));
+}
+
+TEST(MailList, Split) {
+  struct Case {
+    std::string s;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {{"", {}},
+                        {"a", {"a"}},
+                        {"a;b", {"a", "b"}},
+                        {"a; b", {"a", " b"}},
+                        {"a,", {"a", ""}},
+                        {",a", {"", "a"}},
+                        {"a;;b", {"a", "", "b"}},
+                        {"\"x,y\";z", {"x,y", "z"}},
+                        {"\"x;y\"", {"x,y"}},
+                        {"\"open", {"open"}}};
+  for (const auto& c : cases) EXPECT_EQ(SplitMailList(c.s), c.parts) << c.s;
+}
+
+TEST(MailText, HtmlEscape) { EXPECT_EQ(HtmlEscape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;"); }
+
+}  // namespace
+}  // namespace tarnivo

@@ -1,0 +1,333 @@
+#include "fakes/smtp_sink.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+
+namespace tarnivo::test {
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr auto kIdleLimit = std::chrono::seconds(20);
+constexpr std::size_t kMaxMessage = 16 * 1024 * 1024;
+
+int BindLoopback(int& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error("socket failed");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    ::close(fd);
+    throw std::runtime_error("bind on 127.0.0.1 failed");
+  }
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+bool SendAll(int fd, const std::string& s) {
+  std::size_t sent = 0;
+  while (sent < s.size()) {
+    const ssize_t n = ::send(fd, s.data() + sent, s.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Bracketed(const std::string& sArg) {
+  const auto open = sArg.find('<');
+  const auto close = sArg.find('>', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || close == std::string::npos) return sArg;
+  return sArg.substr(open + 1, close - open - 1);
+}
+
+// Reads lines from a socket with poll time-outs, so that the sink can stop at any moment.
+class LineReader {
+public:
+  LineReader(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop) {}
+  // False at the end of the connection, on stop or after the idle limit.
+  bool ReadLine(std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + kIdleLimit;
+    for (;;) {
+      const auto eol = buf_.find("\r\n");
+      if (eol != std::string::npos) {
+        line = buf_.substr(0, eol);
+        buf_.erase(0, eol + 2);
+        return true;
+      }
+      if (stop_ || std::chrono::steady_clock::now() > deadline || buf_.size() > kMaxMessage) return false;
+      pollfd p{fd_, POLLIN, 0};
+      const int r = ::poll(&p, 1, kPollMs);
+      if (r < 0) return false;
+      if (r == 0) continue;
+      char chunk[4096];
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) return false;
+      buf_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+private:
+  int fd_;
+  const std::atomic<bool>& stop_;
+  std::string buf_;
+};
+
+}  // namespace
+
+SmtpSink::SmtpSink() {
+  listenFd_ = BindLoopback(port_);
+  if (::listen(listenFd_, 8) != 0) {
+    ::close(listenFd_);
+    throw std::runtime_error("listen failed");
+  }
+  thread_ = std::thread([this] { Run(); });
+}
+
+SmtpSink::~SmtpSink() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  ::close(listenFd_);
+}
+
+std::vector<SmtpMail> SmtpSink::Mails() const {
+  std::lock_guard lock(mutex_);
+  return mails_;
+}
+
+std::vector<std::string> SmtpSink::Commands() const {
+  std::lock_guard lock(mutex_);
+  return commands_;
+}
+
+void SmtpSink::RefuseData(const std::string& sReply) {
+  std::lock_guard lock(mutex_);
+  refuseData_ = sReply;
+}
+
+void SmtpSink::Run() {
+  while (!stop_) {
+    pollfd p{listenFd_, POLLIN, 0};
+    if (::poll(&p, 1, kPollMs) <= 0) continue;
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    ++connections_;
+    Serve(fd);
+    ::close(fd);
+  }
+}
+
+void SmtpSink::Serve(int fd) {
+  LineReader reader(fd, stop_);
+  if (!SendAll(fd, "220 sink.test ESMTP ready\r\n")) return;
+  SmtpMail mail;
+  std::string line;
+  while (reader.ReadLine(line)) {
+    {
+      std::lock_guard lock(mutex_);
+      commands_.push_back(line);
+    }
+    const std::string verb = Upper(line.substr(0, line.find(' ')));
+    const std::string arg = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
+    std::string reply = "250 OK\r\n";
+    if (verb == "EHLO") {
+      reply = "250-sink.test\r\n250-8BITMIME\r\n250 SIZE 33554432\r\n";
+    } else if (verb == "MAIL") {
+      mail = SmtpMail{};
+      mail.sMailFrom = Bracketed(arg);
+    } else if (verb == "RCPT") {
+      mail.rcptTo.push_back(Bracketed(arg));
+    } else if (verb == "DATA") {
+      if (!SendAll(fd, "354 end with <CRLF>.<CRLF>\r\n")) return;
+      std::string data;
+      bool bEnded = false;
+      while (reader.ReadLine(line)) {
+        if (line == ".") {
+          bEnded = true;
+          break;
+        }
+        if (!line.empty() && line[0] == '.') line.erase(0, 1);
+        data += line;
+        data += "\r\n";
+      }
+      if (!bEnded) return;
+      mail.sData = data;
+      std::lock_guard lock(mutex_);
+      if (refuseData_.empty()) {
+        mails_.push_back(mail);
+      } else {
+        reply = refuseData_ + "\r\n";
+      }
+    } else if (verb == "QUIT") {
+      SendAll(fd, "221 bye\r\n");
+      return;
+    } else if (verb != "HELO" && verb != "NOOP" && verb != "RSET") {
+      reply = "502 not implemented\r\n";
+    }
+    if (!SendAll(fd, reply)) return;
+  }
+}
+
+RefusedPort::RefusedPort() { fd_ = BindLoopback(port_); }
+
+RefusedPort::~RefusedPort() { ::close(fd_); }
+
+// ---- MIME reading ----
+
+namespace {
+
+std::string HeaderParam(const std::string& sValue, const std::string& sName) {
+  const std::string lower = Lower(sValue);
+  const auto pos = lower.find(sName + "=");
+  if (pos == std::string::npos) return "";
+  std::string v = sValue.substr(pos + sName.size() + 1);
+  if (!v.empty() && v[0] == '"') return v.substr(1, v.find('"', 1) - 1);
+  return v.substr(0, v.find_first_of("; \t"));
+}
+
+std::string Base64Decode(const std::string& s) {
+  static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  int val = 0, bits = -8;
+  for (char c : s) {
+    const auto i = kAlphabet.find(c);
+    if (i == std::string::npos) continue;  // line breaks, padding
+    val = (val << 6) | static_cast<int>(i);
+    bits += 6;
+    if (bits >= 0) {
+      out.push_back(static_cast<char>((val >> bits) & 0xFF));
+      bits -= 8;
+    }
+  }
+  return out;
+}
+
+std::string QuotedPrintableDecode(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '=' && i + 2 < s.size() && s[i + 1] == '\r' && s[i + 2] == '\n') {
+      i += 2;
+    } else if (s[i] == '=' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1]))) {
+      out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MimePart::Header(const std::string& sName) const {
+  const auto it = headers.find(Lower(sName));
+  return it == headers.end() ? "" : it->second;
+}
+
+std::string MimePart::MediaType() const {
+  const std::string v = Header("content-type");
+  std::string t = v.substr(0, v.find(';'));
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+  return Lower(t);
+}
+
+std::string MimePart::DecodedBody() const {
+  const std::string enc = Lower(Header("content-transfer-encoding"));
+  if (enc == "base64") return Base64Decode(sBody);
+  if (enc == "quoted-printable") return QuotedPrintableDecode(sBody);
+  return sBody;
+}
+
+std::string DecodeEncodedWords(const std::string& sValue) {
+  static const std::string kOpen = "=?UTF-8?B?";
+  std::string out;
+  std::size_t pos = 0;
+  bool bAfterWord = false;
+  while (pos < sValue.size()) {
+    const auto open = sValue.find(kOpen, pos);
+    std::string between = sValue.substr(pos, open == std::string::npos ? std::string::npos : open - pos);
+    if (!(bAfterWord && open != std::string::npos && between.find_first_not_of(' ') == std::string::npos))
+      out += between;
+    if (open == std::string::npos) break;
+    const auto close = sValue.find("?=", open + kOpen.size());
+    if (close == std::string::npos) {
+      out += sValue.substr(open);
+      break;
+    }
+    out += Base64Decode(sValue.substr(open + kOpen.size(), close - open - kOpen.size()));
+    pos = close + 2;
+    bAfterWord = true;
+  }
+  return out;
+}
+
+MimePart ParseMime(const std::string& sMessage) {
+  MimePart part;
+  const auto headEnd = sMessage.find("\r\n\r\n");
+  const std::string head = sMessage.substr(0, headEnd);
+  part.sBody = headEnd == std::string::npos ? "" : sMessage.substr(headEnd + 4);
+  std::string name, value;
+  auto flush = [&] {
+    if (!name.empty()) part.headers[Lower(name)] = value;
+    name.clear();
+    value.clear();
+  };
+  std::size_t pos = 0;
+  while (pos <= head.size()) {
+    auto eol = head.find("\r\n", pos);
+    if (eol == std::string::npos) eol = head.size();
+    const std::string line = head.substr(pos, eol - pos);
+    pos = eol + 2;
+    if (line.empty()) continue;
+    if (line[0] == ' ' || line[0] == '\t') {
+      value += " " + line.substr(line.find_first_not_of(" \t"));
+      continue;
+    }
+    flush();
+    const auto colon = line.find(':');
+    name = line.substr(0, colon);
+    value = colon == std::string::npos ? "" : line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(" \t") == std::string::npos ? value.size()
+                                                                          : value.find_first_not_of(" \t"));
+  }
+  flush();
+  if (part.MediaType().rfind("multipart/", 0) == 0) {
+    const std::string boundary = "--" + HeaderParam(part.Header("content-type"), "boundary");
+    std::size_t at = part.sBody.find(boundary);
+    while (at != std::string::npos) {
+      std::size_t start = at + boundary.size();
+      if (part.sBody.compare(start, 2, "--") == 0) break;
+      start = part.sBody.find("\r\n", start);
+      if (start == std::string::npos) break;
+      start += 2;
+      const std::size_t next = part.sBody.find("\r\n" + boundary, start);
+      if (next == std::string::npos) break;
+      part.parts.push_back(ParseMime(part.sBody.substr(start, next - start)));
+      at = next + 2;
+    }
+  }
+  return part;
+}
+
+}  // namespace tarnivo::test

@@ -1,0 +1,78 @@
+#pragma once
+// A loopback SMTP peer for tests: a plain socket server on 127.0.0.1 and an ephemeral port, on a
+// thread of its own, that accepts every mail and records it. Loops are bounded by time-outs.
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarnivo::test {
+
+struct SmtpMail {
+  std::string sMailFrom;               // address of MAIL FROM, without the brackets
+  std::vector<std::string> rcptTo;     // addresses of RCPT TO, in order
+  std::string sData;                   // the message as received, dot-stuffing undone
+};
+
+class SmtpSink {
+public:
+  SmtpSink();
+  ~SmtpSink();
+  SmtpSink(const SmtpSink&) = delete;
+  SmtpSink& operator=(const SmtpSink&) = delete;
+
+  int Port() const { return port_; }
+  std::vector<SmtpMail> Mails() const;
+  // Every command line received, in order, over all connections.
+  std::vector<std::string> Commands() const;
+  int Connections() const { return connections_; }
+  // Answer the end of DATA with this reply (e.g. "554 refused") instead of accepting the mail.
+  void RefuseData(const std::string& sReply);
+
+private:
+  void Run();
+  void Serve(int fd);
+
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  mutable std::mutex mutex_;
+  std::vector<SmtpMail> mails_;
+  std::vector<std::string> commands_;
+  std::string refuseData_;
+  std::thread thread_;
+};
+
+// A loopback port that refuses connections while the object lives: bound, never listening.
+class RefusedPort {
+public:
+  RefusedPort();
+  ~RefusedPort();
+  RefusedPort(const RefusedPort&) = delete;
+  RefusedPort& operator=(const RefusedPort&) = delete;
+  int Port() const { return port_; }
+
+private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A MIME entity read back from a received message.
+struct MimePart {
+  std::map<std::string, std::string> headers;  // names in lower case, values unfolded
+  std::string sBody;                           // raw body (for a leaf part)
+  std::vector<MimePart> parts;                 // sub-parts of a multipart entity
+  std::string Header(const std::string& sName) const;
+  // The media type of Content-Type in lower case, without its parameters.
+  std::string MediaType() const;
+  // The body with its transfer encoding undone (base64 or quoted-printable).
+  std::string DecodedBody() const;
+};
+MimePart ParseMime(const std::string& sMessage);
+// A header value with its "=?UTF-8?B?...?=" words decoded (blanks between two words dropped).
+std::string DecodeEncodedWords(const std::string& sValue);
+
+}  // namespace tarnivo::test
