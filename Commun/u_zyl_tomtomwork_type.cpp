@@ -257,8 +257,9 @@ const std::array<std::string_view, 8> TTWRouteEstimateFieldNames = {
 // ---- Endpoint settings ----
 
 namespace {
+// The built-in values until the settings are loaded, as the unit's start sets them.
 TTWEndpointSettings& Settings() {
-  static TTWEndpointSettings settings;
+  static TTWEndpointSettings settings = MakeTTWEndpointSettings(kTTWDefaultApiKey, kTTWDefaultEndpoint);
   return settings;
 }
 }  // namespace

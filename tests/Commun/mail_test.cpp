@@ -7,6 +7,7 @@
 #include "Commun/u_zyl_const_log.h"
 #include "Commun/u_zyl_mail.h"
 #include "Commun/u_zyl_network.h"
+#include "fakes/http_server.h"
 #include "fakes/smtp_sink.h"
 #include "platform/db.h"
 #include "platform/process.h"
@@ -149,6 +150,42 @@ TEST_F(MailTest, AUserNameNeedsStartTlsAndNeverTravelsInClear) {
     EXPECT_EQ(c.rfind("AUTH", 0), std::string::npos) << c;
     EXPECT_EQ(c.find("secret"), std::string::npos) << c;
   }
+  EXPECT_TRUE(sink.Mails().empty());
+}
+
+TEST_F(MailTest, AUserNameLogsInOverStartTlsWithAVerifiedCertificate) {
+  test::TestCertificate cert(dir.path());
+  test::SmtpSink tls(cert);
+  TZYLMailSettings s = ZYLMailSettings();
+  s.iPort = tls.Port();
+  s.sCaFile = cert.CaFile();
+  SetZYLMailSettings(s);
+  Mail m;
+  m.sUser = "planner";
+  m.sPwd = "secret-pass";
+  ASSERT_EQ(Send(m), 0);
+  EXPECT_EQ(tls.Logins(), std::vector<std::string>{"planner:secret-pass"});
+  EXPECT_EQ(tls.Mails().size(), 1u);
+  const auto commands = tls.Commands();
+  const auto starttls = std::find(commands.begin(), commands.end(), "STARTTLS");
+  const auto auth = std::find_if(commands.begin(), commands.end(), [](const std::string& c) { return c.rfind("AUTH", 0) == 0; });
+  EXPECT_LT(starttls, auth);
+  EXPECT_EQ(sink.Connections(), 0);
+}
+
+TEST_F(MailTest, AnUntrustedCertificateStopsTheLogin) {
+  test::TestCertificate cert(dir.path());
+  test::SmtpSink tls(cert);
+  TZYLMailSettings s = ZYLMailSettings();
+  s.iPort = tls.Port();
+  SetZYLMailSettings(s);
+  Mail m;
+  m.sUser = "planner";
+  m.sPwd = "secret-pass";
+  std::string sError;
+  EXPECT_EQ(Send(m, sError), 2101);
+  EXPECT_TRUE(tls.Logins().empty());
+  EXPECT_TRUE(tls.Mails().empty());
   EXPECT_TRUE(sink.Mails().empty());
 }
 

@@ -378,6 +378,8 @@ TEST(EndpointSettings, TemplatesCarryTheKeyAndTheEndpoint) {
   EXPECT_EQ(s.sGetUrlTemplate,
             "https://peer.invalid/extern?account=%s&username=%s&password=%s&apikey=KEY-1"
             "&lang=%s&action=%s%s&useISO8601=true");
+  EXPECT_EQ(TTWSettings().sApiKey, kTTWDefaultApiKey);  // before any start code
+  SetTTWSettings(s);
   InitTomTomWorkType();
   EXPECT_EQ(TTWSettings().sApiKey, kTTWDefaultApiKey);
   EXPECT_EQ(TTWSettings().sPostUrl, kTTWDefaultEndpoint);

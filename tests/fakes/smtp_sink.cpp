@@ -1,16 +1,23 @@
 #include "fakes/smtp_sink.h"
 
+#include "fakes/http_server.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <cctype>
 #include <chrono>
 #include <stdexcept>
 
 namespace tarnivo::test {
+
+std::string Base64Decode(const std::string& s);
 
 namespace {
 
@@ -35,16 +42,6 @@ int BindLoopback(int& port) {
   return fd;
 }
 
-bool SendAll(int fd, const std::string& s) {
-  std::size_t sent = 0;
-  while (sent < s.size()) {
-    const ssize_t n = ::send(fd, s.data() + sent, s.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -62,10 +59,27 @@ std::string Bracketed(const std::string& sArg) {
   return sArg.substr(open + 1, close - open - 1);
 }
 
-// Reads lines from a socket with poll time-outs, so that the sink can stop at any moment.
-class LineReader {
+// One connection, plain or TLS after STARTTLS. Reads lines with poll time-outs, so that the sink
+// can stop at any moment.
+class Channel {
 public:
-  LineReader(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop) {}
+  Channel(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop) {}
+  ~Channel() {
+    if (ssl_) {
+      SSL_shutdown(ssl_);
+      SSL_free(ssl_);
+    }
+  }
+  bool Send(const std::string& s) {
+    std::size_t sent = 0;
+    while (sent < s.size()) {
+      const int n = ssl_ ? SSL_write(ssl_, s.data() + sent, static_cast<int>(s.size() - sent))
+                         : static_cast<int>(::send(fd_, s.data() + sent, s.size() - sent, MSG_NOSIGNAL));
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
   // False at the end of the connection, on stop or after the idle limit.
   bool ReadLine(std::string& line) {
     const auto deadline = std::chrono::steady_clock::now() + kIdleLimit;
@@ -77,26 +91,52 @@ public:
         return true;
       }
       if (stop_ || std::chrono::steady_clock::now() > deadline || buf_.size() > kMaxMessage) return false;
-      pollfd p{fd_, POLLIN, 0};
-      const int r = ::poll(&p, 1, kPollMs);
-      if (r < 0) return false;
-      if (r == 0) continue;
+      if (!(ssl_ && SSL_pending(ssl_) > 0)) {
+        pollfd p{fd_, POLLIN, 0};
+        const int r = ::poll(&p, 1, kPollMs);
+        if (r < 0) return false;
+        if (r == 0) continue;
+      }
       char chunk[4096];
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      const int n = ssl_ ? SSL_read(ssl_, chunk, sizeof chunk) : static_cast<int>(::recv(fd_, chunk, sizeof chunk, 0));
       if (n <= 0) return false;
       buf_.append(chunk, static_cast<std::size_t>(n));
     }
   }
+  // The TLS handshake, the socket back in blocking mode with a receive time-out.
+  bool StartTls(SSL_CTX* ctx) {
+    if (!buf_.empty()) return false;  // nothing may be pipelined before the handshake
+    timeval tv{5, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ssl_ = SSL_new(ctx);
+    SSL_set_fd(ssl_, fd_);
+    return SSL_accept(ssl_) == 1;
+  }
+  bool Secure() const { return ssl_ != nullptr; }
 
 private:
   int fd_;
   const std::atomic<bool>& stop_;
   std::string buf_;
+  SSL* ssl_ = nullptr;
 };
 
 }  // namespace
 
-SmtpSink::SmtpSink() {
+SmtpSink::SmtpSink() { Start(); }
+
+SmtpSink::SmtpSink(const TestCertificate& cert) {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+  if (!ctx || SSL_CTX_use_certificate_chain_file(ctx, cert.CertFile().c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx, cert.KeyFile().c_str(), SSL_FILETYPE_PEM) != 1) {
+    SSL_CTX_free(ctx);
+    throw std::runtime_error("cannot load the sink's certificate");
+  }
+  sslContext_ = ctx;
+  Start();
+}
+
+void SmtpSink::Start() {
   listenFd_ = BindLoopback(port_);
   if (::listen(listenFd_, 8) != 0) {
     ::close(listenFd_);
@@ -109,6 +149,12 @@ SmtpSink::~SmtpSink() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
   ::close(listenFd_);
+  SSL_CTX_free(static_cast<SSL_CTX*>(sslContext_));
+}
+
+std::vector<std::string> SmtpSink::Logins() const {
+  std::lock_guard lock(mutex_);
+  return logins_;
 }
 
 std::vector<SmtpMail> SmtpSink::Mails() const {
@@ -139,11 +185,11 @@ void SmtpSink::Run() {
 }
 
 void SmtpSink::Serve(int fd) {
-  LineReader reader(fd, stop_);
-  if (!SendAll(fd, "220 sink.test ESMTP ready\r\n")) return;
+  Channel channel(fd, stop_);
+  if (!channel.Send("220 sink.test ESMTP ready\r\n")) return;
   SmtpMail mail;
   std::string line;
-  while (reader.ReadLine(line)) {
+  while (channel.ReadLine(line)) {
     {
       std::lock_guard lock(mutex_);
       commands_.push_back(line);
@@ -152,17 +198,38 @@ void SmtpSink::Serve(int fd) {
     const std::string arg = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
     std::string reply = "250 OK\r\n";
     if (verb == "EHLO") {
-      reply = "250-sink.test\r\n250-8BITMIME\r\n250 SIZE 33554432\r\n";
+      reply = "250-sink.test\r\n250-8BITMIME\r\n";
+      if (sslContext_ && !channel.Secure()) reply += "250-STARTTLS\r\n";
+      if (channel.Secure()) reply += "250-AUTH PLAIN\r\n";
+      reply += "250 SIZE 33554432\r\n";
+    } else if (verb == "STARTTLS" && sslContext_ && !channel.Secure()) {
+      if (!channel.Send("220 go ahead\r\n") || !channel.StartTls(static_cast<SSL_CTX*>(sslContext_))) return;
+      continue;
+    } else if (verb == "AUTH" && channel.Secure() && Upper(arg.substr(0, 5)) == "PLAIN") {
+      std::string sResponse = arg.size() > 6 ? arg.substr(6) : "";
+      if (sResponse.empty()) {
+        if (!channel.Send("334 \r\n") || !channel.ReadLine(sResponse)) return;
+      }
+      std::string plain = Base64Decode(sResponse);  // authzid \0 user \0 password
+      const auto first = plain.find('\0');
+      const auto second = plain.find('\0', first + 1);
+      if (first == std::string::npos || second == std::string::npos) {
+        reply = "501 malformed\r\n";
+      } else {
+        std::lock_guard lock(mutex_);
+        logins_.push_back(plain.substr(first + 1, second - first - 1) + ":" + plain.substr(second + 1));
+        reply = "235 authenticated\r\n";
+      }
     } else if (verb == "MAIL") {
       mail = SmtpMail{};
       mail.sMailFrom = Bracketed(arg);
     } else if (verb == "RCPT") {
       mail.rcptTo.push_back(Bracketed(arg));
     } else if (verb == "DATA") {
-      if (!SendAll(fd, "354 end with <CRLF>.<CRLF>\r\n")) return;
+      if (!channel.Send("354 end with <CRLF>.<CRLF>\r\n")) return;
       std::string data;
       bool bEnded = false;
-      while (reader.ReadLine(line)) {
+      while (channel.ReadLine(line)) {
         if (line == ".") {
           bEnded = true;
           break;
@@ -180,12 +247,12 @@ void SmtpSink::Serve(int fd) {
         reply = refuseData_ + "\r\n";
       }
     } else if (verb == "QUIT") {
-      SendAll(fd, "221 bye\r\n");
+      channel.Send("221 bye\r\n");
       return;
     } else if (verb != "HELO" && verb != "NOOP" && verb != "RSET") {
       reply = "502 not implemented\r\n";
     }
-    if (!SendAll(fd, reply)) return;
+    if (!channel.Send(reply)) return;
   }
 }
 
@@ -206,6 +273,8 @@ std::string HeaderParam(const std::string& sValue, const std::string& sName) {
   return v.substr(0, v.find_first_of("; \t"));
 }
 
+}  // namespace
+
 std::string Base64Decode(const std::string& s) {
   static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -222,6 +291,8 @@ std::string Base64Decode(const std::string& s) {
   }
   return out;
 }
+
+namespace {
 
 std::string QuotedPrintableDecode(const std::string& s) {
   std::string out;

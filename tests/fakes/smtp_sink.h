@@ -10,6 +10,8 @@
 
 namespace tarnivo::test {
 
+class TestCertificate;
+
 struct SmtpMail {
   std::string sMailFrom;               // address of MAIL FROM, without the brackets
   std::vector<std::string> rcptTo;     // addresses of RCPT TO, in order
@@ -19,6 +21,8 @@ struct SmtpMail {
 class SmtpSink {
 public:
   SmtpSink();
+  // Offers STARTTLS with this certificate, then AUTH PLAIN inside the TLS session only.
+  explicit SmtpSink(const TestCertificate& cert);
   ~SmtpSink();
   SmtpSink(const SmtpSink&) = delete;
   SmtpSink& operator=(const SmtpSink&) = delete;
@@ -30,10 +34,15 @@ public:
   int Connections() const { return connections_; }
   // Answer the end of DATA with this reply (e.g. "554 refused") instead of accepting the mail.
   void RefuseData(const std::string& sReply);
+  // "user:password" of every AUTH PLAIN received.
+  std::vector<std::string> Logins() const;
 
 private:
+  void Start();
   void Run();
   void Serve(int fd);
+
+  void* sslContext_ = nullptr;  // SSL_CTX when STARTTLS is offered
 
   int listenFd_ = -1;
   int port_ = 0;
@@ -42,6 +51,7 @@ private:
   mutable std::mutex mutex_;
   std::vector<SmtpMail> mails_;
   std::vector<std::string> commands_;
+  std::vector<std::string> logins_;
   std::string refuseData_;
   std::thread thread_;
 };
