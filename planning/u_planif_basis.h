@@ -2,3 +2,6 @@
 // The planning model: planification runs, steps and their lists, resources, clients, points of
 // interest, step events, and the logs they share.
 #include "planning/u_planif_basis_log.h"
+#include "planning/u_planif_basis_step.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "planning/u_planif_basis_simu.h"

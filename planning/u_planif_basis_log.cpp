@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include <fmt/format.h>
+
+#include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -11,21 +14,23 @@
 
 namespace tarnivo {
 
-namespace {
-
-constexpr std::uint8_t kLogTypeEvent = 0;
-constexpr std::uint8_t kLogTypeError = 1;
-
-}  // namespace
-
 void WriteLogToDB(std::uint8_t iType, int iErrorId, int iLevel, const std::string& sText) noexcept {
   if (iLevel > kPlanifLogMaxLevel) return;
   try {
-    // Until the connection strings exist, rows go to the text log.
-    (void)iType;
-    (void)iErrorId;
-    WriteLogFile(Utf8Left(sText, kPlanifLogMaxText), 4096);
+    TDbQuery q(MainConnectionString,
+               "INSERT INTO TBS_LOG(LOGDATETIME, LOGUSERID,LOGTYPE, LOGERRORID, LOGERRORDETAIL) "
+               "VALUES (:dateLog, :userid, :iType, :errorid,:errordet)");
+    q.SetParam("dateLog", Now())
+        .SetParam("userid", 0)
+        .SetParam("iType", static_cast<int>(iType))
+        .SetParam("errorid", iErrorId)
+        .SetParam("errordet", Utf8Left(sText, kPlanifLogMaxText));
+    q.ExecSQL();
+  } catch (const std::exception& e) {
+    // Error handlers call this: the report goes to the text log rather than being lost.
+    WriteLogFile(fmt::format("WriteLogToDB/ERROR: {} / {}", e.what(), sText), 4096);
   } catch (...) {
+    WriteLogFile(sText, 4096);
   }
 }
 
@@ -46,13 +51,24 @@ void WriteLogFile(const std::string& sText, int iMaxKB) noexcept {
 }
 
 void OnPlanificationTrace(const void* /*Sender*/, int iLevel, const std::string& sMsg) noexcept {
-  WriteLogToDB(kLogTypeEvent, 0, iLevel, sMsg);
+  WriteLogToDB(tlEvent, 0, iLevel, sMsg);
 }
 
 TZYLCity GetCityFromInsee(int iCode) {
   TZYLCity city;
-  (void)iCode;
-  (void)kLogTypeError;
+  try {
+    TDbQuery q(InseeConnectionString, "SELECT * FROM TBINSEE WHERE INSEE=:code ORDER BY rowid");
+    q.SetParam("code", iCode);
+    q.Open();
+    if (!q.Eof()) {
+      city.iInseeCode = iCode;
+      city.sZipCode = q.FieldByName("ZIPCODE").AsString();
+      city.sDpt = q.FieldByName("DPT").AsString();
+      city.sCity = q.FieldByName("CITY").AsString();
+    }
+  } catch (const std::exception& e) {
+    WriteLogToDB(tlError, 0, 1, std::string("GetCityFromInsee/") + e.what());
+  }
   return city;
 }
 

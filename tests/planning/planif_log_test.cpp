@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "planif_db.h"
 #include "planning/u_planif_basis.h"
 #include "platform/date_time.h"
 #include "platform/process.h"
@@ -24,7 +25,7 @@ protected:
 TEST_F(PlanifLogFileTest, AppendsDatedLinesNamingTheExecutable) {
   WriteLogFile("Echec de lecture fichier INI", 4096);
   WriteLogFile("second", 4096);
-  const std::string sStamp = FormatDateTime("dd/mm/yyyy hh:nn:ss", Now());
+  const std::string sStamp = "04/03/2026 05:06:07";
   const std::string sExe = dir.file("tarnivo");
   EXPECT_EQ(test::ReadFileBytes(Log()), sStamp + "\t[" + sExe + "]Echec de lecture fichier INI\n" + sStamp +
                                             "\t[" + sExe + "]second\n");
@@ -66,6 +67,38 @@ TEST_F(PlanifLogFileTest, AnUnwritableLogLosesTheLineSilently) {
   std::filesystem::create_directory(Log());
   EXPECT_NO_THROW(WriteLogFile("lost", 4096));
   EXPECT_TRUE(std::filesystem::is_directory(Log()));
+}
+
+class PlanifLogDbTest : public test::PlanifDbTest {};
+
+TEST_F(PlanifLogDbTest, RowsUpToLevelFourWithUserZeroAndACutText) {
+  ScopedNow clock(46000.5);
+  WriteLogToDB(1, 7, 5, "too detailed");
+  WriteLogToDB(2, 8, 4, "kept");
+  WriteLogToDB(0, 0, 0, std::string(299, 'x') + "é");
+  WriteLogToDB(1, 0, 1, std::string(249, 'y') + "éz");  // cut after a two-byte character
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].iType, 2);
+  EXPECT_EQ(rows[0].iErrorId, 8);
+  EXPECT_EQ(rows[0].iUserId, 0);
+  EXPECT_EQ(rows[0].sDetail, "kept");
+  EXPECT_EQ(rows[1].sDetail, std::string(250, 'x'));
+  EXPECT_EQ(rows[2].sDetail, std::string(249, 'y') + "é");
+  EXPECT_EQ(Value("SELECT DISTINCT LOGDATETIME FROM TBS_LOG"), "46000.5");
+  OnPlanificationTrace(nullptr, 3, "cluster 2 built");
+  EXPECT_EQ(LogRows().back().iType, 0);
+  EXPECT_EQ(LogRows().back().sDetail, "cluster 2 built");
+}
+
+TEST_F(PlanifLogDbTest, ARowThatCannotBeWrittenGoesToTheTextLog) {
+  Exec("DROP TABLE TBS_LOG");
+  EXPECT_NO_THROW(WriteLogToDB(1, 0, 1, "TPlanifDetail.LoadFromDB/disk full"));
+  MainConnectionString.clear();
+  EXPECT_NO_THROW(WriteLogToDB(1, 0, 1, "no database"));
+  const std::string sLog = test::ReadFileBytes(dir.file(kPlanifLogFileName));
+  EXPECT_NE(sLog.find("TPlanifDetail.LoadFromDB/disk full"), std::string::npos);
+  EXPECT_NE(sLog.find("no database"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#pragma once
+// A planification run: a TBPLANIFSIMU row, its state, counters, limits and options.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "planning/u_planif_basis_steplist.h"
+
+namespace tarnivo {
+
+// Stored as its ordinal in PLNSSTATE.
+enum TPlanifSimuStatus : int {
+  pssCreated = 0,
+  pssImporting,
+  pssDataImported,
+  pssToGeocode,
+  pssGeocoding,
+  pssDataGeocoded,
+  pssToOptimize,
+  pssOptimizing,
+  pssDataOptimized,
+  pssToExport,
+  pssExporting,
+  pssDataExported,
+  pssError,
+};
+
+// Stored as its ordinal in PLNSSIMUTYPE; selects the planner of the run.
+enum TPlanifSimuType : int { pstClustering = 0, pstPlanifDateBegin, pstNone };
+
+enum TAlgoOptimisation : int { aoTabu = 0, aoTWTabu };
+
+// The French label of a state; "Etat inconnu" for a value outside the enumeration.
+std::string GetPlanifSimuStateLabel(int iState);
+
+class TPlanifSimu {
+public:
+  TPlanifSimu() = default;
+  TPlanifSimu(const TPlanifSimu&) = delete;
+  TPlanifSimu& operator=(const TPlanifSimu&) = delete;
+
+  std::string GetStateLabel() const { return GetPlanifSimuStateLabel(iState); }
+
+  // Fills the run from the current row of an open query over TBPLANIFSIMU; columns that older
+  // databases lack read as 0 (PLNSQUALITYMIN) or empty (option and descriptions).
+  bool LoadFromDB(const TDbQuery& SQL_in);
+  // False when there is no such row (the run unchanged) or the query fails.
+  bool LoadFromDB(int iTicket);
+  // Write the 28 stored columns (all but the key and PLNSOPTION); false on failure, unlogged.
+  bool UpdateToDB();
+  bool InsertIntoDB();
+  // Stores the two descriptions given, leaving the properties alone.
+  bool UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2);
+  // Unplans every step of the run in the database.
+  void InitDetails();
+  bool UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start);
+  // Percent done of the running planner: base + Trunc(done / total * span); stored, and the
+  // interface repainted, only when it changes. Nothing when total is 0.
+  void SetProgress(int done, int total, double span, int base);
+
+  int iTicketId = -1;
+  std::string sName;
+  int iAccountId = 0;
+  int iUserId = 0;
+  int SimuType = pstClustering;
+  TDateTime dtCreation = 0;
+  TDateTime dtEnd = 0;
+  std::string sSrcFileName;
+  std::string sDstFileName;
+  std::string sSrcResourceFileName;
+  std::string sDstResourceFileName;
+  int iState = pssCreated;
+  int iNbReaded = 0;
+  int iNbGeocoded = 0;
+  int iNbSecto1 = 0;
+  int iNbSecto2 = 0;
+  int iInProgress = 0;
+  int iNbResource = 0;
+  int iNbTourVisiteMax = 0;
+  int iTauxAjustementMax = 10;  // not stored
+  int iQuantityMax = 0;
+  int iTourDurationMax = 0;
+  std::string sError;
+  std::string sSeparator;
+  std::string sDataUser;
+  std::string sPlanifOption;  // read, never written
+  bool bAdjustSuspect = false;       // not stored
+  bool bAdjustSuspectFinal = false;  // not stored
+  int iRayonDepots = 0;              // not stored
+  int iQualityMin = 90;
+  int iTypeAlgo = 0;  // not stored
+  int iVirtualResources = 0;
+  bool bUseVirtualAttraction = false;  // not stored
+  TDateTime dtBeginPlanification = 0;
+  TDateTime dtEndPlanification = 0;  // not stored
+  int iTabuTailleListe = 0;          // not stored
+  int iTabuNtItMax = 0;              // not stored
+  int iTabuNbItNaze = 0;             // not stored
+  std::string sDescr1;
+  std::string sDescr2;
+
+  // Working step list of the planners; empty outside them.
+  std::unique_ptr<TPlanifDetailList> FCurPlanifDetailList;
+
+private:
+  void SetStoredParams(TDbQuery& q) const;
+  bool StoreRow(const std::string& sql) const;
+};
+
+using TArrayOfPlanifSimu = std::vector<std::unique_ptr<TPlanifSimu>>;
+
+// Every run, ordered by name. On a failure a plain message box shows the error and runs is
+// left empty.
+void LoadPlanifSimus(TArrayOfPlanifSimu& runs);
+
+}  // namespace tarnivo

@@ -1,0 +1,251 @@
+#include "planning/u_planif_basis_steplist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "Commun/u_geoalgo.h"
+#include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_log.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+const TPlanifDetail* StartDateReferenceStep = nullptr;
+
+namespace {
+
+constexpr int kWorkingRun = 1;
+
+template <typename T>
+int Sign(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+void SortWith(std::vector<std::unique_ptr<TPlanifDetail>>& v, int (*compare)(const TPlanifDetail&, const TPlanifDetail&)) {
+  std::stable_sort(v.begin(), v.end(), [compare](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
+}
+
+}  // namespace
+
+int CompareBySooner(const TPlanifDetail& a, const TPlanifDetail& b) {
+  if (int r = Sign(a.iBeginSooner, b.iBeginSooner)) return r;
+  return Sign(a.iBeginLater, b.iBeginLater);
+}
+
+int CompareByLater(const TPlanifDetail& a, const TPlanifDetail& b) {
+  if (int r = Sign(a.iBeginLater, b.iBeginLater)) return r;
+  return Sign(a.iBeginSooner, b.iBeginSooner);
+}
+
+int CompareByStartDate(const TPlanifDetail& a, const TPlanifDetail& b) {
+  if (int r = Sign(a.dtStart, b.dtStart)) return r;
+  if (const TPlanifDetail* ref = StartDateReferenceStep) {
+    return Sign(GetFlatDistance(ref->dLati, ref->dLongi, a.dLati, a.dLongi),
+                GetFlatDistance(ref->dLati, ref->dLongi, b.dLati, b.dLongi));
+  }
+  return 0;
+}
+
+int CompareByTourOrder(const TPlanifDetail& a, const TPlanifDetail& b) {
+  if (int r = Sign(a.sResCode, b.sResCode)) return r;
+  if (int r = Sign(a.sTourCode, b.sTourCode)) return r;
+  return Sign(a.iStepOrder, b.iStepOrder);
+}
+
+TPlanifDetail* TPlanifDetailList::GetItem(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return lPlanifDetail[static_cast<std::size_t>(index)].get();
+}
+
+TPlanifDetail* TPlanifDetailList::GetItemById(int id) const {
+  for (const auto& p : lPlanifDetail) {
+    if (p->iId == id) return p.get();
+  }
+  return nullptr;
+}
+
+TPlanifDetail* TPlanifDetailList::GetItemByNameFromTo(const std::string& _sName, TDateTime _dtFrom,
+                                                      TDateTime _dtTo) const {
+  for (const auto& p : lPlanifDetail) {
+    if (p->sCode == _sName && p->dtFrom == _dtFrom && p->dtTo == _dtTo) return p.get();
+  }
+  return nullptr;
+}
+
+void TPlanifDetailList::Add(std::unique_ptr<TPlanifDetail> Item) {
+  if (Item) lPlanifDetail.push_back(std::move(Item));
+}
+
+std::unique_ptr<TPlanifDetail> TPlanifDetailList::Delete(const TPlanifDetail* Item) {
+  auto it = std::find_if(lPlanifDetail.begin(), lPlanifDetail.end(), [Item](const auto& p) { return p.get() == Item; });
+  if (it == lPlanifDetail.end()) return nullptr;
+  std::unique_ptr<TPlanifDetail> taken = std::move(*it);
+  lPlanifDetail.erase(it);
+  return taken;
+}
+
+std::unique_ptr<TPlanifDetail> TPlanifDetailList::Delete(int iIndex) {
+  if (iIndex < 0 || iIndex >= Count()) return nullptr;
+  return Delete(lPlanifDetail[static_cast<std::size_t>(iIndex)].get());
+}
+
+void TPlanifDetailList::ClearList() { lPlanifDetail.clear(); }
+
+bool TPlanifDetailList::LoadRows(TDbQuery& q) {
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto step = std::make_unique<TPlanifDetail>();
+    step->LoadFromDB(q);
+    lPlanifDetail.push_back(std::move(step));
+  }
+  return true;
+}
+
+bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin) {
+  ClearList();
+  try {
+    TDbQuery q(MainConnectionString);
+    if (dtFrom != 0) {
+      q.SetSQL(
+          "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
+          "(((PLNDDTFROM<:dt12) AND (PLNDDTTO>=:dt11) AND (PLNDRESOURCECODE=:res1)) OR "
+          "((PLNDDTSTART<=:dt22) AND (PLNDDTSTART>=:dt21) AND (PLNDRESOURCECODE<>:res2))) "
+          "ORDER BY PLNDRESOURCECODE, PLNDTOURCODE, PLNDSTEPORDER, PLNDID");
+      q.SetParam("tid", kWorkingRun)
+          .SetParam("dt11", dtFrom)
+          .SetParam("dt21", dtFrom)
+          .SetParam("dt12", dtTo)
+          .SetParam("dt22", dtTo)
+          .SetParam("res1", kUnplannedCode)
+          .SetParam("res2", kUnplannedCode);
+    } else {
+      q.SetSQL(
+          "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) "
+          "ORDER BY PLNDRESOURCECODE, PLNDTOURCODE, PLNDSTEPORDER, PLNDID");
+      q.SetParam("tid", iTicket);
+    }
+    q.SetParam("iqmin", iQualityMin);
+    return LoadRows(q);
+  } catch (const std::exception& e) {
+    WriteLogToDB(tlError, 0, 0, std::string("TPlanifDetailList.LoadFromDB/ERROR: ") + e.what());
+    return false;
+  }
+}
+
+bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin,
+                                   const std::string& sResCode, const std::string& sTourCode) {
+  ClearList();
+  try {
+    TDbQuery q(MainConnectionString);
+    if (dtFrom != 0) {
+      q.SetSQL(
+          "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
+          "(PLNDTOURCODE=:sCode) AND (PLNDRESOURCECODE=:sRes) AND (PLNDDTFROM<=:dt2) AND (PLNDDTTO>=:dt1) "
+          "ORDER BY PLNDSTEPORDER, PLNDID");
+      q.SetParam("tid", kWorkingRun).SetParam("dt1", dtFrom).SetParam("dt2", dtTo);
+    } else {
+      q.SetSQL(
+          "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
+          "(PLNDTOURCODE=:sCode) AND (PLNDRESOURCECODE=:sRes) ORDER BY PLNDSTEPORDER, PLNDID");
+      q.SetParam("tid", iTicket);
+    }
+    q.SetParam("iqmin", iQualityMin).SetParam("sCode", sTourCode).SetParam("sRes", sResCode);
+    return LoadRows(q);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TPlanifDetailList::UpdateOnlyResAndTourToDB2() {
+  if (lPlanifDetail.empty()) return true;
+  try {
+    TDbTransaction transaction(MainConnectionString);
+    TDbQuery q(MainConnectionString,
+               "UPDATE TBPLANIFDETAIL SET PLNDRESOURCECODE=:rc, PLNDTOURCODE=:tc, PLNDSTEPORDER=:so, "
+               "PLNDRESLATI=:rlat, PLNDRESLONGI=:rlon, PLNDKMBEFORE=:kmb, PLNDTIMEBEFORE=:timeb, "
+               "PLNDKMAFTER=:kma, PLNDTIMEAFTER=:timea WHERE PLNDTICKETID=:tid AND PLNDID=:id");
+    q.Prepare();
+    bool bOK = true;
+    for (const auto& step : lPlanifDetail) {
+      q.SetParam("tid", step->iTicketId)
+          .SetParam("id", step->iId)
+          .SetParam("rc", step->sResCode.str())
+          .SetParam("tc", step->sTourCode.str())
+          .SetParam("so", step->iStepOrder)
+          .SetParam("rlat", step->dResLati)
+          .SetParam("rlon", step->dResLongi)
+          .SetParam("kmb", step->dKMBefore)
+          .SetParam("timeb", step->dTimeBefore)
+          .SetParam("kma", step->dKMAfter)
+          .SetParam("timea", step->dTimeAfter);
+      try {
+        q.ExecSQL();
+      } catch (const std::exception& e) {
+        // The steps stored before the failure are kept.
+        WriteLogToDB(tlError, 0, 1, e.what());
+        bOK = false;
+        break;
+      }
+    }
+    transaction.Commit();
+    return bOK;
+  } catch (const std::exception& e) {
+    WriteLogToDB(tlError, 0, 1, e.what());
+    return false;
+  }
+}
+
+bool TPlanifDetailList::ForEachStep(bool (TPlanifDetail::*store)()) {
+  try {
+    for (const auto& step : lPlanifDetail) ((*step).*store)();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TPlanifDetailList::UpdateToDB() { return ForEachStep(&TPlanifDetail::UpdateToDB); }
+
+bool TPlanifDetailList::UpdateOnlyResAndTourToDB() { return ForEachStep(&TPlanifDetail::UpdateOnlyResAndTourToDB); }
+
+void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid) {
+  if (aid.empty()) return;
+  try {
+    TDbQuery q(MainConnectionString, "DELETE FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
+    q.SetParam("ids", fmt::format("[{}]", fmt::join(aid, ",")));
+    q.ExecSQL();
+  } catch (const std::exception&) {
+  }
+}
+
+void TPlanifDetailList::OrderByStartDate() { SortWith(lPlanifDetail, CompareByStartDate); }
+void TPlanifDetailList::OrderBySooner() { SortWith(lPlanifDetail, CompareBySooner); }
+void TPlanifDetailList::OrderByLater() { SortWith(lPlanifDetail, CompareByLater); }
+void TPlanifDetailList::OrderByTourOrder() { SortWith(lPlanifDetail, CompareByTourOrder); }
+
+double TPlanifDetailList::GetDistanceFromLastStep(const TPlanifDetail* Step) const {
+  if (!Step || lPlanifDetail.empty()) return 0;
+  const TPlanifDetail& last = *lPlanifDetail.back();
+  const double d = GetFlatDistance(last.dLati, last.dLongi, Step->dLati, Step->dLongi);
+  return std::isfinite(d) ? d : 0;
+}
+
+void BuildPlanifTours(const TPlanifDetailList& list, TArrayOfPlanifTour& tours) {
+  tours.clear();
+  std::unordered_set<std::string> seen;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TPlanifDetail& step = *list.GetItem(i);
+    if (!seen.insert(LowerCase(step.sResCode + "|" + step.sTourCode)).second) continue;
+    auto tour = std::make_unique<TPlanifTour>();
+    tour->iTicketId = step.iTicketId;
+    tour->sResCode = step.sResCode;
+    tour->sTourCode = step.sTourCode;
+    tours.push_back(std::move(tour));
+  }
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "planif_db.h"
+#include "planning/u_planif_basis.h"
+
+namespace tarnivo {
+namespace {
+
+using test::PlanifDbTest;
+
+std::unique_ptr<TPlanifDetail> Step(int iId, const std::string& sRes = "-1", const std::string& sTour = "-1",
+                                    int iOrder = -1) {
+  auto s = std::make_unique<TPlanifDetail>();
+  s->iTicketId = 1;
+  s->iId = iId;
+  s->sResCode = sRes;
+  s->sTourCode = sTour;
+  s->iStepOrder = iOrder;
+  return s;
+}
+
+std::vector<int> Ids(const TPlanifDetailList& list) {
+  std::vector<int> ids;
+  for (int i = 0; i < list.Count(); ++i) ids.push_back(list.GetItem(i)->iId);
+  return ids;
+}
+
+TEST(PlanifDetailList, OwnsAndHandsBackItsSteps) {
+  TPlanifDetailList list;
+  list.Add(Step(1));
+  list.Add(Step(2));
+  list.Add(Step(2));
+  list.Add(nullptr);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.GetItem(-1), nullptr);
+  EXPECT_EQ(list.GetItem(3), nullptr);
+  EXPECT_EQ(list.GetItemById(2), list.GetItem(1));
+  EXPECT_EQ(list.GetItemById(9), nullptr);
+
+  TPlanifDetail* second = list.GetItem(1);
+  std::unique_ptr<TPlanifDetail> taken = list.Delete(second);
+  EXPECT_EQ(taken.get(), second);
+  EXPECT_EQ(Ids(list), (std::vector<int>{1, 2}));
+  EXPECT_EQ(list.Delete(second), nullptr);
+  EXPECT_EQ(list.Delete(5), nullptr);
+  EXPECT_EQ(list.Delete(0)->iId, 1);
+  list.ClearList();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(PlanifDetailList, FindsByExactCodeAndValidity) {
+  TPlanifDetailList list;
+  for (int i = 1; i <= 3; ++i) {
+    auto s = Step(i);
+    s->sCode = i == 1 ? "abc" : "ABC";
+    s->dtFrom = 10;
+    s->dtTo = i == 2 ? 11 : 12;
+    list.Add(std::move(s));
+  }
+  EXPECT_EQ(list.GetItemByNameFromTo("ABC", 10, 12), list.GetItem(2));
+  EXPECT_EQ(list.GetItemByNameFromTo("ABC", 10, 13), nullptr);
+}
+
+TEST(PlanifDetailList, TourOrderComparesCodesAsTextWithCase) {
+  TPlanifDetailList list;
+  list.Add(Step(1, "2", "A", 1));
+  list.Add(Step(2, "10", "A", 10));
+  list.Add(Step(3, "10", "A", 2));
+  list.Add(Step(4, "10", "a", 1));
+  list.Add(Step(5, "1", "Z", 5));
+  list.OrderByTourOrder();
+  // "1" < "10" < "2"; "A" < "a"; orders as numbers.
+  EXPECT_EQ(Ids(list), (std::vector<int>{5, 3, 2, 4, 1}));
+}
+
+TEST(PlanifDetailList, WindowSortsUseTheOtherBoundForTies) {
+  TPlanifDetailList list;
+  const std::vector<std::pair<int, int>> windows = {{600, 700}, {480, 900}, {480, 600}, {300, 700}};
+  int iId = 1;
+  for (auto [so, la] : windows) {
+    auto s = Step(iId++);
+    s->iBeginSooner = so;
+    s->iBeginLater = la;
+    list.Add(std::move(s));
+  }
+  list.OrderBySooner();
+  EXPECT_EQ(Ids(list), (std::vector<int>{4, 3, 2, 1}));
+  list.OrderByLater();
+  EXPECT_EQ(Ids(list), (std::vector<int>{3, 4, 1, 2}));
+}
+
+TEST(PlanifDetailList, EqualStartsAreOrderedByDistanceOnlyWithAReference) {
+  TPlanifDetail a, b;
+  a.dtStart = b.dtStart = 46000.5;
+  a.dLati = 48.0;
+  b.dLati = 47.0;
+  ASSERT_EQ(StartDateReferenceStep, nullptr);
+  EXPECT_EQ(CompareByStartDate(a, b), 0);
+  TPlanifDetail ref;
+  ref.dLati = 46.9;
+  StartDateReferenceStep = &ref;
+  EXPECT_GT(CompareByStartDate(a, b), 0);
+  EXPECT_LT(CompareByStartDate(b, a), 0);
+  StartDateReferenceStep = nullptr;
+  b.dtStart = 46000.25;
+  EXPECT_GT(CompareByStartDate(a, b), 0);
+}
+
+TEST(PlanifDetailList, DistanceFromTheLastStep) {
+  TPlanifDetailList list;
+  TPlanifDetail far;
+  far.dLongi = 1;
+  EXPECT_DOUBLE_EQ(list.GetDistanceFromLastStep(&far), 0);
+  list.Add(Step(1));
+  EXPECT_DOUBLE_EQ(list.GetDistanceFromLastStep(nullptr), 0);
+  EXPECT_NEAR(list.GetDistanceFromLastStep(&far), 111319.49, 0.01);
+}
+
+TEST(PlanifDetailList, ToursAreTheDistinctKeysWhateverTheirCase) {
+  TPlanifDetailList list;
+  list.Add(Step(1, "A", "1", 1));
+  list.Add(Step(2, "A", "1", 2));
+  list.Add(Step(3, "B", "1", 1));
+  list.Add(Step(4, "a", "1", 1));
+  list.GetItem(2)->iTicketId = 7;
+  TArrayOfPlanifTour tours;
+  tours.push_back(std::make_unique<TPlanifTour>());
+  BuildPlanifTours(list, tours);
+  ASSERT_EQ(tours.size(), 2u);
+  EXPECT_EQ(tours[0]->sResCode, "A");
+  EXPECT_EQ(tours[0]->sTourCode, "1");
+  EXPECT_EQ(tours[0]->iTicketId, 1);
+  EXPECT_EQ(tours[1]->sResCode, "B");
+  EXPECT_EQ(tours[1]->iTicketId, 7);
+  EXPECT_TRUE(tours[1]->bIsRealResource);
+  EXPECT_EQ(tours[1]->iGeoQualityMax, 100);
+  EXPECT_EQ(tours[1]->iNbStep, 0);
+}
+
+class PlanifDetailListDbTest : public PlanifDbTest {
+protected:
+  void Insert(int iTicket, int iId, const std::string& sRes, double dtStart, double dtFrom, double dtTo,
+              int iQuality = 50, const std::string& sTour = "T", int iOrder = 1) {
+    TPlanifDetail s;
+    s.iTicketId = iTicket;
+    s.iId = iId;
+    s.sResCode = sRes;
+    s.sTourCode = sRes == "-1" ? "-1" : sTour;
+    s.iStepOrder = sRes == "-1" ? -1 : iOrder;
+    s.dtStart = dtStart;
+    s.dtFrom = dtFrom;
+    s.dtTo = dtTo;
+    s.iGeocoded = iQuality;
+    ASSERT_TRUE(s.InsertToDB());
+  }
+};
+
+TEST_F(PlanifDetailListDbTest, RangeLoadsReadRunOneWithInclusiveBounds) {
+  Insert(1, 1, "-1", 0, 10, 12);              // unplanned, valid 10..12
+  Insert(1, 2, "5", 13, 0, 0, 50, "T", 2);    // planned, starts exactly at the range's end
+  Insert(1, 3, "5", 12, 0, 0, 50, "T", 1);    // planned, starts exactly at the range's start
+  Insert(1, 4, "5", 14, 10, 20, 50, "T", 3);  // planned outside, validity overlapping
+  Insert(1, 5, "-1", 0, 10, 12, 0);           // below the quality
+  Insert(7, 6, "-1", 0, 10, 12);              // another run
+  Insert(1, 7, "-1", 0, 13, 14);              // unplanned, valid from the range's end
+  struct Case {
+    int iTicket;
+    double dtFrom, dtTo;
+    int iQuality;
+    std::vector<int> ids;
+  };
+  for (const Case& c : {Case{7, 12, 13, 1, {1, 3, 2}}, Case{1, 8, 10, 1, {}}, Case{1, 12, 13, 0, {1, 5, 3, 2}},
+                        Case{7, 0, 0, 0, {6}}, Case{1, 0, 99, 40, {1, 7, 3, 2, 4}}}) {
+    SCOPED_TRACE(testing::Message() << c.iTicket << " " << c.dtFrom << ".." << c.dtTo);
+    TPlanifDetailList list;
+    list.Add(Step(99));
+    ASSERT_TRUE(list.LoadFromDB(c.iTicket, c.dtFrom, c.dtTo, c.iQuality));
+    std::vector<int> ids = Ids(list);
+    // Rows come ordered by resource code, then tour and order: the unplanned "-1" first.
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
+TEST_F(PlanifDetailListDbTest, TourLoadsFollowTheOrder) {
+  Insert(1, 1, "5", 12, 10, 12, 50, "T", 3);
+  Insert(1, 2, "5", 12, 10, 12, 50, "T", 1);
+  Insert(1, 3, "5", 12, 10, 12, 50, "U", 2);
+  Insert(1, 4, "5", 12, 14, 15, 50, "T", 2);
+  Insert(1, 5, "6", 12, 10, 12, 50, "T", 2);
+  Insert(3, 6, "5", 12, 10, 12, 50, "T", 2);
+  TPlanifDetailList list;
+  ASSERT_TRUE(list.LoadFromDB(3, 11, 12, 0, "5", "T"));
+  EXPECT_EQ(Ids(list), (std::vector<int>{2, 1}));
+  ASSERT_TRUE(list.LoadFromDB(3, 0, 0, 0, "5", "T"));
+  EXPECT_EQ(Ids(list), (std::vector<int>{6}));
+}
+
+TEST_F(PlanifDetailListDbTest, AFailingLoadIsLoggedAndFalse) {
+  Exec("DROP TABLE TBPLANIFDETAIL");
+  TPlanifDetailList list;
+  EXPECT_FALSE(list.LoadFromDB(1, 0, 0, 0));
+  EXPECT_FALSE(list.LoadFromDB(1, 0, 0, 0, "5", "T"));
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 1u);  // the tour load logs nothing
+  EXPECT_EQ(rows[0].sDetail.rfind("TPlanifDetailList.LoadFromDB/ERROR: ", 0), 0u);
+}
+
+TEST_F(PlanifDetailListDbTest, ThePlanningPassKeepsWhatItStoredBeforeAFailure) {
+  TPlanifDetailList list;
+  for (int i = 1; i <= 5; ++i) {
+    Insert(1, i, "-1", 0, 10, 12);
+    auto s = Step(i, "R", "T", i);
+    s->dKMBefore = i * 1.5;
+    s->dTimeAfter = i * 0.01;
+    s->dResLati = 45;
+    list.Add(std::move(s));
+  }
+  Exec("CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 4 "
+       "BEGIN SELECT RAISE(ABORT, 'step 4 refused'); END;");
+  EXPECT_FALSE(list.UpdateOnlyResAndTourToDB2());
+  TPlanifDetailList stored;
+  ASSERT_TRUE(stored.LoadFromDB(1, 0, 0, 0));
+  for (int i = 0; i < stored.Count(); ++i) {
+    const TPlanifDetail& s = *stored.GetItem(i);
+    SCOPED_TRACE(s.iId);
+    if (s.iId <= 3) {
+      EXPECT_EQ(s.sResCode, "R");
+      EXPECT_EQ(s.iStepOrder, s.iId);
+      EXPECT_DOUBLE_EQ(s.dKMBefore, s.iId * 1.5);
+      EXPECT_DOUBLE_EQ(s.dTimeAfter, s.iId * 0.01);
+      EXPECT_DOUBLE_EQ(s.dResLati, 45);
+    } else {
+      EXPECT_EQ(s.sResCode, "-1");
+    }
+  }
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].sDetail.find("step 4 refused"), std::string::npos);
+
+  Exec("DROP TRIGGER refuse");
+  EXPECT_TRUE(list.UpdateOnlyResAndTourToDB2());
+  EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDRESOURCECODE='R'"), "5");
+  EXPECT_TRUE(TPlanifDetailList().UpdateOnlyResAndTourToDB2());
+}
+
+TEST_F(PlanifDetailListDbTest, MultipleDeleteRemovesOnlyTheGivenNumbers) {
+  for (int i = 1; i <= 4; ++i) Insert(i == 4 ? 2 : 1, i, "-1", 0, 10, 12);
+  TPlanifDetailList list;
+  list.MultipleDelete({});
+  EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL"), "4");
+  list.MultipleDelete({2, 4, 99});
+  EXPECT_EQ(Value("SELECT group_concat(PLNDID) FROM (SELECT PLNDID FROM TBPLANIFDETAIL ORDER BY PLNDID)"), "1,3");
+  Exec("DROP TABLE TBPLANIFDETAIL");
+  EXPECT_NO_THROW(list.MultipleDelete({1}));
+}
+
+TEST_F(PlanifDetailListDbTest, WholeListUpdatesStoreEveryStep) {
+  Insert(1, 1, "-1", 0, 10, 12);
+  Insert(1, 2, "-1", 0, 10, 12);
+  TPlanifDetailList list;
+  ASSERT_TRUE(list.LoadFromDB(1, 0, 0, 0));
+  for (int i = 0; i < list.Count(); ++i) {
+    list.GetItem(i)->sResCode = "Z";
+    list.GetItem(i)->sLabel = "L" + std::to_string(i);
+  }
+  EXPECT_TRUE(list.UpdateOnlyResAndTourToDB());
+  EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDRESOURCECODE='Z' AND PLNDLABEL=''"), "2");
+  EXPECT_TRUE(list.UpdateToDB());
+  EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDLABEL LIKE 'L%'"), "2");
+}
+
+}  // namespace
+}  // namespace tarnivo
