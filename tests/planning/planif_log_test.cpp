@@ -63,6 +63,18 @@ TEST_F(PlanifLogFileTest, FindsTheLogWhateverItsLetterCase) {
   EXPECT_NE(test::ReadFileBytes(dir.file("orvaneplanif.log")).find("]new"), std::string::npos);
 }
 
+TEST_F(PlanifLogFileTest, LogAndBackupStayInTheProgramFolderWhateverTheCurrentFolder) {
+  test::TempDir elsewhere;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.path());
+  test::WriteFileBytes(Log(), std::string(3000, 'x'));
+  WriteLogFile("moved", 1);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(test::ReadFileBytes(Backup()).size(), 3000u);
+  EXPECT_NE(test::ReadFileBytes(Log()).find("]moved"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
 TEST_F(PlanifLogFileTest, AnUnwritableLogLosesTheLineSilently) {
   std::filesystem::create_directory(Log());
   EXPECT_NO_THROW(WriteLogFile("lost", 4096));
