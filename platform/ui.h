@@ -34,7 +34,8 @@ inline constexpr const char* kWaitWindowMessage = "Veuillez patienter...";
 class TUserInterface {
 public:
   virtual ~TUserInterface() = default;
-  // A modal box showing sText as plain text (never as markup). Answers true for OK or Yes.
+  // A modal box without an icon, showing sText as plain text (never as markup). Answers true for
+  // OK or Yes.
   virtual bool MessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) = 0;
   // Called when the first hourglass guard starts (true) and when the last one ends (false).
   virtual void SetHourglass(bool bOn) = 0;

@@ -238,6 +238,16 @@ TEST_F(CSVFile, UpdateThenLoadThroughAnAccessType) {
   ASSERT_EQ(loaded.Count(), 2);
   EXPECT_EQ(static_cast<TCount&>(loaded.GetDatas(1)).iCount, 2);
 
+  // Read works on the lines already held, which stay.
+  TDataList held(nullptr, DataClassOf<TCount>(), "c");
+  in.Clear();
+  in.CreateAccessType<TCountAccess>(&held);
+  in.Lines = {"trois\t3"};
+  in.Read();
+  ASSERT_EQ(held.Count(), 1);
+  EXPECT_EQ(static_cast<TCount&>(held.GetDatas(0)).iCount, 3);
+  EXPECT_EQ(in.LineCount(), 1);
+
   // A duplicate row makes the loading fail; the lines are closed all the same.
   test::WriteFileBytes(sFile, "NOM\tNB\nun\t1\nUN\t1\n");
   in.Clear();
