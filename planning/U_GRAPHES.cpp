@@ -70,8 +70,8 @@ void T_GRAPHE_MATRICIEL::InitialiserGraphe(const Tabnoeuds& t, int NbNodes, bool
   Noeuds = t;
   CheckTourSize("InitialiserGraphe");
   if (iOrvaneRoute > 0) {
-    // One reading of the provider's settings serves every pair of the matrix.
-    TDistTimeSettingsSnapshot settings;
+    // One reading of the provider's settings and one cache transaction serve every pair.
+    TDistTimeBatch batch;
     FillCosts(NbNodes, [bUseMatrix](const TXNode& from, const TXNode& to) {
       double km = 0, days = 0;
       GetDistTime("", true, km, from.Y / 100000.0, from.X / 100000.0, to.Y / 100000.0, to.X / 100000.0, 1, days, false,

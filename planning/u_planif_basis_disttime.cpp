@@ -213,6 +213,24 @@ TDistTimeSettingsSnapshot::TDistTimeSettingsSnapshot() : settings_(ReadDistTimeS
 
 TDistTimeSettingsSnapshot::~TDistTimeSettingsSnapshot() { gSnapshot = previous_; }
 
+TDistTimeBatch::TDistTimeBatch() {
+  if (!gSnapshot->CacheOn()) return;
+  try {
+    matrix_ = std::make_unique<TDbTransaction>(MatrixConnectionString);
+  } catch (const std::exception&) {
+    // Without the cache's database each look-up fails and logs on its own.
+  }
+}
+
+TDistTimeBatch::~TDistTimeBatch() {
+  if (!matrix_) return;
+  try {
+    matrix_->Commit();
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string("TDistTimeBatch/") + e.what());
+  }
+}
+
 void GetDistTime(const std::string& sProfile, bool bRouteOption, double& dDist, double lat1, double lon1, double lat2,
                  double lon2, double dSpeedFactor, double& dTime, bool bZero, bool bUseMatrix) {
   WithSettings([&](const TDistTimeSettings& s) {

@@ -3,6 +3,7 @@
 // external route calculator (request and answer files), the Orvanet route calculation, or a
 // straight-line estimate, in that order. Distances are km, driving times days.
 #include <array>
+#include <memory>
 #include <string>
 
 namespace tarnivo {
@@ -41,6 +42,24 @@ public:
 private:
   TDistTimeSettings settings_;
   const TDistTimeSettings* previous_;
+};
+
+class TDbTransaction;
+
+// A batch of calls (a matrix fill, the legs of a tour): one settings snapshot and, when the cache
+// is on, one transaction on the distance cache, committed when the batch ends (also after an
+// error: the rows stored so far are good values). From its first stored row to its end the
+// batch holds the cache's write lock.
+class TDistTimeBatch {
+public:
+  TDistTimeBatch();
+  ~TDistTimeBatch();
+  TDistTimeBatch(const TDistTimeBatch&) = delete;
+  TDistTimeBatch& operator=(const TDistTimeBatch&) = delete;
+
+private:
+  TDistTimeSettingsSnapshot snapshot_;
+  std::unique_ptr<TDbTransaction> matrix_;
 };
 
 // The entry point: dDist in km and dTime in days from point 1 to point 2, rounded to whole

@@ -128,6 +128,8 @@ public:
     try {
       if (!readOnly) Exec("PRAGMA journal_mode=WAL");
       Exec("PRAGMA synchronous=NORMAL");
+      // Reads map the file instead of copying its pages through read calls.
+      Exec("PRAGMA mmap_size=268435456");
     } catch (...) {
       sqlite3_close_v2(pDb);
       throw;
@@ -194,6 +196,9 @@ struct Registry {
   // Keyed by the file's absolute path and the read-only flag, so every spelling of one file
   // meets one connection.
   std::map<std::pair<std::string, bool>, std::shared_ptr<DbConnection>> mByFile;
+  // Connection strings already resolved: a query does not canonicalise its file name again.
+  // Weak, so that only mByFile and the users hold a connection.
+  std::unordered_map<std::string, std::weak_ptr<DbConnection>> mByConnectionString;
 };
 
 Registry& TheRegistry() {
@@ -210,17 +215,24 @@ std::string FileKey(const std::string& file) {
 }  // namespace
 
 std::shared_ptr<DbConnection> ConnectionFor(const std::string& connectionString) {
+  auto& known = TheRegistry().mByConnectionString;
+  if (auto it = known.find(connectionString); it != known.end())
+    if (auto conn = it->second.lock()) return conn;
   std::string file = DatabaseFileOf(connectionString);
   if (file.empty()) throw EDatabaseError("The connection string names no database file");
   bool readOnly = IsReadOnlyConnection(connectionString);
   auto key = std::make_pair(FileKey(file), readOnly);
   auto& reg = TheRegistry();
-  if (auto it = reg.mByFile.find(key); it != reg.mByFile.end()) return it->second;
+  if (auto it = reg.mByFile.find(key); it != reg.mByFile.end()) {
+    known[connectionString] = it->second;
+    return it->second;
+  }
   if (!std::filesystem::exists(file))
     throw EDatabaseError(fmt::format("Cannot open database '{}': the file does not exist", file),
                          SQLITE_CANTOPEN);
   auto conn = std::make_shared<DbConnection>(key.first, readOnly);
   reg.mByFile.emplace(key, conn);
+  known[connectionString] = conn;
   return conn;
 }
 
@@ -646,6 +658,7 @@ void CloseDatabase(const std::string& connectionString) {
   std::string file = DatabaseFileOf(connectionString);
   std::string key = detail::FileKey(file);
   auto& reg = detail::TheRegistry();
+  reg.mByConnectionString.clear();
   for (auto it = reg.mByFile.begin(); it != reg.mByFile.end();) {
     if (it->first.first == key)
       it = reg.mByFile.erase(it);
@@ -654,6 +667,9 @@ void CloseDatabase(const std::string& connectionString) {
   }
 }
 
-void CloseAllDatabases() { detail::TheRegistry().mByFile.clear(); }
+void CloseAllDatabases() {
+  detail::TheRegistry().mByConnectionString.clear();
+  detail::TheRegistry().mByFile.clear();
+}
 
 }  // namespace tarnivo

@@ -262,6 +262,18 @@ TEST_F(MatrixTest, SettingsAreReadOncePerSnapshot) {
   EXPECT_DOUBLE_EQ(before.km, 10.0);
 }
 
+TEST_F(MatrixTest, ABatchKeepsItsStoredRowsEvenWhenItEndsByAnError) {
+  try {
+    TDistTimeBatch batch;
+    North(10);
+    North(20);
+    throw std::runtime_error("the ordering failed");
+  } catch (const std::runtime_error&) {
+  }
+  CloseAllDatabases();  // what was not committed would be gone now
+  EXPECT_EQ(CacheRows(), 2);
+}
+
 // ---- External route calculator ----
 
 class CalculatorTest : public test::DistTimeTest {
