@@ -209,6 +209,7 @@ HttpResult THttpClient::Perform(const HttpRequest& request) {
   st.response = &result.response;
   st.iMaxBytes = request.iMaxResponseBytes.value_or(settings_.iMaxResponseBytes);
   st.iReceiveTimeoutMs = request.iReceiveTimeoutMs.value_or(settings_.iReceiveTimeoutMs);
+  if (st.iReceiveTimeoutMs <= 0) st.iReceiveTimeoutMs = HttpSettings{}.iReceiveTimeoutMs;  // never unbounded
   st.handle = h;
   st.onProgress = &request.onProgress;
   const long connectMs = request.iConnectTimeoutMs.value_or(settings_.iConnectTimeoutMs);
@@ -231,6 +232,7 @@ HttpResult THttpClient::Perform(const HttpRequest& request) {
   }
   if (settings_.proxy && !settings_.proxy->sAddress.empty()) {
     curl_easy_setopt(h, CURLOPT_PROXY, settings_.proxy->sAddress.c_str());
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "");  // a configured proxy takes every call, whatever no_proxy says
     if (!settings_.proxy->sUser.empty()) {
       curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, settings_.proxy->sUser.c_str());
       curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, settings_.proxy->sPassword.c_str());

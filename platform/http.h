@@ -68,7 +68,8 @@ struct HttpResult {
 // Settings of one client; every call may override the time-outs.
 struct HttpSettings {
   long iConnectTimeoutMs = 30000;
-  // Longest silence while waiting for or reading the answer; always finite.
+  // Longest silence while waiting for or reading the answer; 0 or less means this default, so a
+  // call never waits without end.
   long iReceiveTimeoutMs = 60000;
   // None: direct, or the environment's http_proxy/https_proxy/no_proxy variables.
   OptionalHttpProxy proxy;

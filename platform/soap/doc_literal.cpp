@@ -34,6 +34,15 @@ TSoapParam ValueParam(std::string sName, std::int32_t iValue) { return Value(std
 TSoapParam ValueParam(std::string sName, bool bValue) { return Value(std::move(sName), BooleanToXml(bValue)); }
 TSoapParam ValueParam(std::string sName, const std::string& sValue) { return Value(std::move(sName), sValue); }
 
+TSoapParam ArrayParam(std::string sName, std::string sItemName, std::vector<const TRemotable*> items) {
+  TSoapParam p;
+  p.sName = std::move(sName);
+  p.bArray = true;
+  p.sItemName = std::move(sItemName);
+  p.items = std::move(items);
+  return p;
+}
+
 TDocLitCodec::TDocLitCodec(const TSoapInterfaceInfo& iface, const TRemotableTypeRegistry& registry)
     : iface_(iface), registry_(registry) {}
 
@@ -51,7 +60,14 @@ std::string TDocLitCodec::EncodeRequest(const TSoapOperationInfo& op, const std:
   pugi::xml_node call = body.append_child(op.sName.c_str());
   call.append_attribute("xmlns") = iface_.sNamespace.c_str();
   for (const TSoapParam& p : params) {
-    if (p.bRecord) {
+    if (p.bArray) {
+      pugi::xml_node el = call.append_child(p.sName.c_str());
+      for (const TRemotable* item : p.items) {
+        pugi::xml_node itemEl = el.append_child(p.sItemName.c_str());
+        if (item) EncodeRecord(itemEl, *item, item->GetTypeInfo());
+        else itemEl.append_attribute("xsi:nil") = "true";
+      }
+    } else if (p.bRecord) {
       if (!p.pRecord) continue;
       pugi::xml_node el = call.append_child(p.sName.c_str());
       EncodeRecord(el, *p.pRecord, p.pRecord->GetTypeInfo());
@@ -198,6 +214,25 @@ std::unique_ptr<TRemotable> DocLitCall(TSoapProxy& proxy, const TSoapInterfaceIn
   pugi::xml_node result = codec.ResultElement(body, op);
   if (!result) return nullptr;
   return codec.DecodeRecord(result, resultType);
+}
+
+std::vector<std::unique_ptr<TRemotable>> DocLitCallArray(TSoapProxy& proxy, const TSoapInterfaceInfo& iface,
+                                                         std::string_view sOperation,
+                                                         const std::vector<TSoapParam>& params,
+                                                         const TRemotableTypeInfo& itemType,
+                                                         const std::string& sItemName,
+                                                         const TRemotableTypeRegistry& registry) {
+  const TSoapOperationInfo& op = iface.Operation(sOperation);
+  TDocLitCodec codec(iface, registry);
+  pugi::xml_document doc;
+  pugi::xml_node body = Exchange(proxy, iface, codec, op, params, doc);
+  std::vector<std::unique_ptr<TRemotable>> items;
+  pugi::xml_node result = codec.ResultElement(body, op);
+  if (!result) return items;
+  for (pugi::xml_node child = result.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element && LocalName(child) == sItemName)
+      items.push_back(codec.DecodeRecord(child, itemType));
+  return items;
 }
 
 std::optional<std::string> DocLitCallValue(TSoapProxy& proxy, const TSoapInterfaceInfo& iface,

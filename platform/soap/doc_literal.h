@@ -30,6 +30,9 @@ struct TSoapParam {
   bool bRecord = false;
   const TRemotable* pRecord = nullptr;  // a record parameter; null leaves the element out
   std::string sValue;                   // a scalar parameter in its lexical form
+  bool bArray = false;                  // an array of records, each in an element sItemName
+  std::string sItemName;
+  std::vector<const TRemotable*> items;
 };
 
 TSoapParam RecordParam(std::string sName, const TRemotable* pRecord);
@@ -37,6 +40,7 @@ TSoapParam ValueParam(std::string sName, double dValue);
 TSoapParam ValueParam(std::string sName, std::int32_t iValue);
 TSoapParam ValueParam(std::string sName, bool bValue);
 TSoapParam ValueParam(std::string sName, const std::string& sValue);
+TSoapParam ArrayParam(std::string sName, std::string sItemName, std::vector<const TRemotable*> items);
 
 class TDocLitCodec {
 public:
@@ -73,6 +77,15 @@ std::unique_ptr<R> DocLitCall(TSoapProxy& proxy, const TSoapInterfaceInfo& iface
   std::unique_ptr<TRemotable> result = DocLitCall(proxy, iface, sOperation, params, R::TypeInfo());
   return std::unique_ptr<R>(static_cast<R*>(result.release()));  // its class derives from R
 }
+
+// A call whose result is an array: the records of the result's child elements named sItemName
+// (a nil item gives null); empty when the result is absent.
+std::vector<std::unique_ptr<TRemotable>> DocLitCallArray(TSoapProxy& proxy, const TSoapInterfaceInfo& iface,
+                                                         std::string_view sOperation,
+                                                         const std::vector<TSoapParam>& params,
+                                                         const TRemotableTypeInfo& itemType,
+                                                         const std::string& sItemName,
+                                                         const TRemotableTypeRegistry& registry = RemTypeRegistry());
 
 // A call whose result is a scalar: its text, or nothing when absent. Without a result name the
 // answer is only checked for a fault.

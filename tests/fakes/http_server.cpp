@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tarnivo::test {
@@ -204,6 +205,8 @@ FakeHttpServer::FakeHttpServer(const TestCertificate& cert) : impl_(std::make_un
 }
 
 void FakeHttpServer::Start() {
+  // A proxy set in the test's environment must not carry loopback calls elsewhere.
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
   auto& srv = *impl_->server;
   srv.set_keep_alive_timeout(1);
   srv.set_read_timeout(5);

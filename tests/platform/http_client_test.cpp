@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "fakes/http_server.h"
 #include "platform/http.h"
 #include "test_support.h"
@@ -145,4 +147,28 @@ TEST(HttpClient, TlsIsVerifiedAgainstTheConfiguredAuthority) {
   HttpResult wrong = wrongAuthority.Get(server.Url("/secure"));
   ASSERT_FALSE(wrong.Ok());
   EXPECT_EQ(wrong.error->iCode, ERROR_INTERNET_INVALID_CA);
+}
+
+TEST(HttpClient, WithoutAProxySettingTheEnvironmentsProxyIsUsed) {
+  FakeHttpServer proxy;
+  const std::string target = "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) + "/env";
+  proxy.Route(target, CannedReply::Body("via environment"));
+  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+  ::unsetenv("no_proxy");
+  THttpClient client;
+  HttpResult r = client.Get(target);
+  ::unsetenv("http_proxy");
+  ASSERT_TRUE(r.Ok()) << r.error->sMessage;
+  EXPECT_EQ(r.response.sBody, "via environment");
+}
+
+TEST(HttpClient, ANonPositiveReceiveTimeOutStillEnds) {
+  FakeHttpServer server;
+  server.Route("/slow", CannedReply::Delayed(300, "late"));
+  HttpSettings settings;
+  settings.iReceiveTimeoutMs = 0;  // not "wait for ever": the default applies
+  THttpClient client(settings);
+  HttpResult r = client.Get(server.Url("/slow"));
+  ASSERT_TRUE(r.Ok()) << r.error->sMessage;
+  EXPECT_EQ(r.response.sBody, "late");
 }

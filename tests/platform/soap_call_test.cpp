@@ -223,3 +223,25 @@ TEST(SoapTls, HttpsEndpointIsTrustedOnlyThroughTheConfiguredAuthority) {
   proxy.HttpOptions().sCaFile = cert.CaFile();
   EXPECT_NO_THROW(DocLitCallValue(proxy, TestInterface(), "Ping", {}));
 }
+
+TEST_F(SoapCall, ArrayParametersAndArrayResultsUseTheirItemNames) {
+  Answer(Soap12Envelope("<ListPointsResponse xmlns='" + kTestNs + "'><ListPointsResult>"
+                        "<XPoint><dX>1</dX></XPoint><XPoint xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/>"
+                        "<other/><XPoint><dX>3</dX></XPoint></ListPointsResult></ListPointsResponse>"));
+  TPoint a, b;
+  a.dX = 1;
+  b.dY = 2;
+  auto items = DocLitCallArray(proxy, TestInterface(), "ListPoints", {ArrayParam("steps", "XPoint", {&a, nullptr, &b})},
+                               TPoint::TypeInfo(), "XPoint", registry);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(static_cast<TPoint*>(items[0].get())->dX, 1);
+  EXPECT_EQ(items[1], nullptr);
+  EXPECT_EQ(static_cast<TPoint*>(items[2].get())->dX, 3);
+  EXPECT_TRUE(SameXmlTree(
+      "<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope' xmlns:i='http://www.w3.org/2001/XMLSchema-instance'>"
+      "<s:Body><ListPoints xmlns='" + kTestNs + "'><steps><XPoint><dX>1</dX><dY>0</dY></XPoint><XPoint i:nil='true'/>"
+      "<XPoint><dX>0</dX><dY>2</dY></XPoint></steps></ListPoints></s:Body></s:Envelope>",
+      server.LastRequest().sBody));
+  Answer(Soap12Envelope("<ListPointsResponse xmlns='" + kTestNs + "'/>"));
+  EXPECT_TRUE(DocLitCallArray(proxy, TestInterface(), "ListPoints", {}, TPoint::TypeInfo(), "XPoint", registry).empty());
+}

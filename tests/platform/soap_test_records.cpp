@@ -40,7 +40,7 @@ const TSoapInterfaceInfo& TestInterface() {
     TSoapInterfaceInfo i;
     i.sName = "ShapesSoap";
     i.sNamespace = kTestNs;
-    for (const char* op : {"GetShapes", "Nest"}) i.operations.push_back({op, kTestNs + op, std::string(op) + "Result", true});
+    for (const char* op : {"GetShapes", "Nest", "ListPoints"}) i.operations.push_back({op, kTestNs + op, std::string(op) + "Result", true});
     i.operations.push_back({"Ping", kTestNs + "Ping", "", true});
     i.operations.push_back({"IsAlive", kTestNs + "IsAlive", "IsAliveResult", false});
     return i;
