@@ -18,12 +18,15 @@
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
+#include "services/ws_orvanet.h"
 
 namespace tarnivo {
 
 namespace {
 
 const TDistTimeSettings* gSnapshot = nullptr;
+std::string gOrvanetAddress;
+std::shared_ptr<WS_OrvanetSoap> gOrvanet;  // kept, so that its connection is reused
 
 // Which source gave a result: a configured route source that fails leaves the answer to the
 // straight line, and such an estimate must not be cached as if it were a driving value.
@@ -32,6 +35,7 @@ enum class TDistSource { Zero, Matrix, Calculator, Orvanet, CrowFly, None };
 bool IsNoPosition(double lat, double lon) { return lat == -91 || lon == -181; }
 
 std::int64_t ToCacheUnits(double deg) { return Round(deg * 100000); }
+double Round5(double deg) { return static_cast<double>(Round(deg * 100000)) / 100000; }
 
 // Settings in force: the snapshot of the running matrix fill, else read now.
 template <typename F>
@@ -331,10 +335,46 @@ void CalculateItinerary(double& dDist, double& dTime, double lat1, double lon1, 
   if (FileExists(sAnswer)) DeleteFile(sAnswer);
 }
 
-void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, double& dDist, double /*lat1*/,
-                        double /*lon1*/, double /*lat2*/, double /*lon2*/, double& dTime) {
+void SetOrvanetRouteAddress(const std::string& sAddress) {
+  if (sAddress == gOrvanetAddress) return;
+  gOrvanetAddress = sAddress;
+  gOrvanet.reset();
+}
+
+const std::string& OrvanetRouteAddress() { return gOrvanetAddress; }
+
+void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, double& dDist, double lat1,
+                        double lon1, double lat2, double lon2, double& dTime) {
+  // Every vehicle profile gets the same request: the service's truck routing is not asked for.
   dDist = -1;
   dTime = -1;
+  try {
+    ORL_CalculateRouteRequest request;
+    request.session.Create();
+    auto& from = request.startPoint.Create();
+    from.dLatitude = Round5(lat1);
+    from.dLongitude = Round5(lon1);
+    auto& to = request.endPoint.Create();
+    to.dLatitude = Round5(lat2);
+    to.dLongitude = Round5(lon2);
+    auto& param = request.param.Create();
+    param.iTimeOut = 60;
+    param.iNbMaxResponses = 1;
+    if (!gOrvanet) gOrvanet = GetWS_OrvanetSoap(false, gOrvanetAddress);
+    const auto answer = gOrvanet->ORLCalculateRoute(&request);
+    if (!answer) throw Exception("no result in the answer");
+    if (answer->iErrorCode == 0) {
+      dDist = answer->iDistance / 1000.0;
+      dTime = answer->iTime / 86400.0;
+    } else {
+      WriteEventLog(nullptr, tlError, 0,
+                    fmt::format("DoGetDistTimeRoute/DoGetDistTimeRoute error code={}", answer->iErrorCode));
+    }
+  } catch (const std::exception& e) {
+    dDist = -1;
+    dTime = -1;
+    WriteEventLog(nullptr, tlError, 0, std::string("DoGetDistTimeRoute/DoGetDistTimeRoute ") + e.what());
+  }
 }
 
 void GetCrowFlyDistTime(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2, double dFactor) {

@@ -89,6 +89,11 @@ void GetCrowFlyDistTime(double& dDist, double& dTime, double lat1, double lon1, 
 int GetAverageSpeed(double dKm);
 double LinearInterpolate(double x, double x1, double y1, double x2, double y2);
 
+// Address of the Orvanet service for the route branch; empty (the start value): the binding's
+// built-in address. The data module sets it from its settings.
+void SetOrvanetRouteAddress(const std::string& sAddress);
+const std::string& OrvanetRouteAddress();
+
 // Largest answer file of the route calculator that is read (a few lines are expected).
 inline constexpr std::size_t kRouteAnswerMaxBytes = 64 * 1024;
 

@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "disttime_fixture.h"
+#include "fakes/http_server.h"
+#include "fakes/soap_replies.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -414,6 +417,78 @@ TEST_F(CalculatorTest, TheStraightLineIsCachedWhenItIsTheConfiguredSource) {
   FillConfigValues();
   EXPECT_DOUBLE_EQ(North(30).km, 30.0);
   EXPECT_EQ(CacheRows(), 1);
+}
+
+}  // namespace
+}  // namespace tarnivo
+
+// ---- Orvanet route ----
+
+namespace tarnivo {
+namespace {
+
+class OrvanetRouteTest : public test::DistTimeTest {
+protected:
+  OrvanetRouteTest() {
+    server.Route("/ws_orvanet.asmx", [this](const test::RecordedRequest&) {
+      std::lock_guard lock(mutex);
+      return reply;
+    });
+    SetOrvanetRouteAddress(server.Url("/ws_orvanet.asmx"));
+    Config("ORVANE_ROUTE", "2");
+  }
+  ~OrvanetRouteTest() override { SetOrvanetRouteAddress(""); }
+  void Reply(const std::string& result, int status = 200) {
+    std::lock_guard lock(mutex);
+    reply = test::CannedReply::Body(
+        status == 200 ? test::Soap12Envelope("<ORLCalculateRouteResponse xmlns='http://tempuri.org/'>" + result +
+                                             "</ORLCalculateRouteResponse>")
+                      : result,
+        status, "application/soap+xml; charset=utf-8");
+  }
+  std::mutex mutex;
+  test::CannedReply reply = test::CannedReply::Body("");
+  test::FakeHttpServer server;
+};
+
+TEST_F(OrvanetRouteTest, TheServiceAnswers) {
+  Reply("<ORLCalculateRouteResult><iErrorCode>0</iErrorCode><iTime>1834</iTime><iDistance>25012</iDistance>"
+        "</ORLCalculateRouteResult>");
+  const Leg r = Dist(48.853412345, 2.349876543, 43.000004, -1.2345678, 1.5);
+  EXPECT_DOUBLE_EQ(r.km, 25.012);
+  EXPECT_DOUBLE_EQ(r.days * 86400, 1834 * 1.5);
+  const std::string body = server.LastRequest().sBody;
+  EXPECT_NE(body.find("<dLatitude>48.85341</dLatitude>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<dLongitude>-1.23457</dLongitude>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<iTimeOut>60</iTimeOut>"), std::string::npos) << body;
+  // Any vehicle profile and toll permission: the same request.
+  double km = 0, days = 0;
+  GetDistTime("truck", false, km, 48.853412345, 2.349876543, 43.000004, -1.2345678, 1.5, days, false, true);
+  EXPECT_EQ(server.LastRequest().sBody, body);
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(OrvanetRouteTest, FailuresAreLoggedAndTheStraightLineAnswers) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    int status;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"error code",
+       "<ORLCalculateRouteResult><iErrorCode>7</iErrorCode><iTime>1</iTime><iDistance>1</iDistance>"
+       "</ORLCalculateRouteResult>",
+       200, "DoGetDistTimeRoute/DoGetDistTimeRoute error code=7"},
+      {"fault", test::Soap12Fault("soap:Receiver", "route engine down"), 500, "DoGetDistTimeRoute/DoGetDistTimeRoute "},
+      {"no result", "", 200, "DoGetDistTimeRoute/DoGetDistTimeRoute "},
+  };
+  for (const Case& c : cases) {
+    Reply(c.reply, c.status);
+    const std::size_t before = LogRows(c.log).size();
+    EXPECT_DOUBLE_EQ(North(10).days * 86400, 1800.0) << c.name;
+    EXPECT_EQ(LogRows(c.log).size(), before + 1) << c.name;
+  }
 }
 
 }  // namespace
