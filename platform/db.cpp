@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/files.h"
+
 namespace tarnivo {
 
 namespace {
@@ -196,14 +198,21 @@ struct Registry {
   // Keyed by the file's absolute path and the read-only flag, so every spelling of one file
   // meets one connection.
   std::map<std::pair<std::string, bool>, std::shared_ptr<DbConnection>> mByFile;
-  // Connection strings already resolved: a query does not canonicalise its file name again.
-  // Weak, so that only mByFile and the users hold a connection.
-  std::unordered_map<std::string, std::weak_ptr<DbConnection>> mByConnectionString;
+  // Connection strings already resolved: every query looks its connection up, and this spares
+  // it the parsing and the file-system calls. Weak, so that only mByFile and the users hold one.
+  std::unordered_map<std::string, std::weak_ptr<DbConnection>> mByString;
 };
 
 Registry& TheRegistry() {
   static Registry r;
   return r;
+}
+
+// The file a Data Source names, found without regard to case when the exact name is missing
+// (settings written for a file system without case may name TARNIVO.MDB as tarnivo.mdb).
+std::string ExistingFile(const std::string& file) {
+  std::error_code ec;
+  return std::filesystem::exists(file, ec) ? file : ResolveFilePath(file);
 }
 
 std::string FileKey(const std::string& file) {
@@ -215,24 +224,25 @@ std::string FileKey(const std::string& file) {
 }  // namespace
 
 std::shared_ptr<DbConnection> ConnectionFor(const std::string& connectionString) {
-  auto& known = TheRegistry().mByConnectionString;
-  if (auto it = known.find(connectionString); it != known.end())
+  auto& reg = TheRegistry();
+  if (auto it = reg.mByString.find(connectionString); it != reg.mByString.end())
     if (auto conn = it->second.lock()) return conn;
   std::string file = DatabaseFileOf(connectionString);
   if (file.empty()) throw EDatabaseError("The connection string names no database file");
+  file = ExistingFile(file);
   bool readOnly = IsReadOnlyConnection(connectionString);
   auto key = std::make_pair(FileKey(file), readOnly);
-  auto& reg = TheRegistry();
+  std::shared_ptr<DbConnection> conn;
   if (auto it = reg.mByFile.find(key); it != reg.mByFile.end()) {
-    known[connectionString] = it->second;
-    return it->second;
+    conn = it->second;
+  } else {
+    if (!std::filesystem::exists(file))
+      throw EDatabaseError(fmt::format("Cannot open database '{}': the file does not exist", file),
+                           SQLITE_CANTOPEN);
+    conn = std::make_shared<DbConnection>(key.first, readOnly);
+    reg.mByFile.emplace(key, conn);
   }
-  if (!std::filesystem::exists(file))
-    throw EDatabaseError(fmt::format("Cannot open database '{}': the file does not exist", file),
-                         SQLITE_CANTOPEN);
-  auto conn = std::make_shared<DbConnection>(key.first, readOnly);
-  reg.mByFile.emplace(key, conn);
-  known[connectionString] = conn;
+  reg.mByString[connectionString] = conn;
   return conn;
 }
 
@@ -394,6 +404,11 @@ TDbQuery& TDbQuery::SetParam(std::string_view name, double value) {
 
 TDbQuery& TDbQuery::SetParamInt64(std::string_view name, std::int64_t value) {
   StoreParam(vParams, name, value);
+  return *this;
+}
+
+TDbQuery& TDbQuery::SetParamValue(std::string_view name, const TDbValue& value) {
+  std::visit([&](const auto& v) { StoreParam(vParams, name, v); }, value);
   return *this;
 }
 
@@ -655,21 +670,19 @@ void CompactDatabase(const std::string& connectionString) {
 }
 
 void CloseDatabase(const std::string& connectionString) {
-  std::string file = DatabaseFileOf(connectionString);
-  std::string key = detail::FileKey(file);
+  std::string key = detail::FileKey(detail::ExistingFile(DatabaseFileOf(connectionString)));
   auto& reg = detail::TheRegistry();
-  reg.mByConnectionString.clear();
-  for (auto it = reg.mByFile.begin(); it != reg.mByFile.end();) {
-    if (it->first.first == key)
-      it = reg.mByFile.erase(it);
-    else
-      ++it;
-  }
+  std::erase_if(reg.mByFile, [&](const auto& entry) { return entry.first.first == key; });
+  std::erase_if(reg.mByString, [&](const auto& entry) {
+    auto conn = entry.second.lock();
+    return !conn || conn->File() == key;
+  });
 }
 
 void CloseAllDatabases() {
-  detail::TheRegistry().mByConnectionString.clear();
-  detail::TheRegistry().mByFile.clear();
+  auto& reg = detail::TheRegistry();
+  reg.mByString.clear();
+  reg.mByFile.clear();
 }
 
 }  // namespace tarnivo

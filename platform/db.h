@@ -108,6 +108,8 @@ public:
   TDbQuery& SetParamInt64(std::string_view name, std::int64_t value);
   TDbQuery& SetParamDateTime(std::string_view name, double value) { return SetParam(name, value); }
   TDbQuery& SetParamNull(std::string_view name) { return SetParam(name, nullptr); }
+  // A value of any kind, as read from a field (TDbField::Value) or handed over by a caller.
+  TDbQuery& SetParamValue(std::string_view name, const TDbValue& value);
   template <std::integral T>
     requires(!std::same_as<T, bool>)
   TDbQuery& SetParam(std::string_view name, T value) {

@@ -394,8 +394,34 @@ TEST_F(DbTest, ClosedConnectionsReopenOnTheNewFile) {
   CreateDatabase(file, kSchema);
   EXPECT_EQ(Count(), 0);
   Insert(file, "new");
-  CloseDatabase("Data Source=" + file);
   EXPECT_EQ(Count(), 1);
+  // Closing by another spelling closes the connection every spelling meets.
+  CloseDatabase("Data Source=" + file);
+  std::filesystem::remove(file);
+  CreateDatabase(file, kSchema);
+  EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(DbTest, DataSourceIsFoundWithoutRegardToCase) {
+  Insert(file, "a");
+  const std::string otherCase = dir.file("T.DB");
+  ASSERT_FALSE(std::filesystem::exists(otherCase));
+  TDbQuery q("Provider=P;Data Source=" + otherCase, "SELECT COUNT(*) AS N FROM T");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), 1);
+  EXPECT_FALSE(std::filesystem::exists(otherCase));
+}
+
+TEST_F(DbTest, FieldValueCopiesIntoAParameter) {
+  Insert(file, "copied", 42);
+  TDbQuery src(file, "SELECT NAME, QTY, PRICE FROM T");
+  src.Open();
+  TDbQuery ins(file, "INSERT INTO T (NAME, QTY, PRICE) VALUES (:n, :q, :p)");
+  ins.SetParamValue("n", src.FieldByName("NAME").Value())
+      .SetParamValue("q", src.FieldByName("QTY").Value())
+      .SetParamValue("p", src.FieldByName("PRICE").Value());
+  ins.ExecSQL();
+  EXPECT_EQ(Count("NAME = 'copied' AND QTY = 42 AND PRICE IS NULL"), 2);
 }
 
 TEST_F(DbTest, CompactKeepsTheData) {
