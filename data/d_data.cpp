@@ -10,10 +10,15 @@ std::unique_ptr<TdmData> dmData;
 
 namespace {
 inline constexpr int kProfilFieldCount = 5;
+// The tour-optimisation service's profile when the resource names none it knows.
+inline constexpr int kDefaultDimaId = 2000;
 }
 
 TdmData::TdmData() = default;
-TdmData::~TdmData() = default;
+
+TdmData::~TdmData() {
+  if (bCreated) DataModuleDestroy();
+}
 
 void TdmData::LoadProfil() {
   slProfils.clear();
@@ -45,6 +50,14 @@ std::string TdmData::GetProfilField(const std::string& sProfilName, int numberFi
     if (fields[0] == sWanted) return fields[numberField];
   }
   return {};
+}
+
+std::string TdmData::GetProfilDescription(const std::string& sProfilName) const {
+  return GetProfilField(sProfilName, 1);
+}
+
+int TdmData::GetProfilDimaId(const std::string& sProfilName) const {
+  return StrToIntDef(GetProfilField(sProfilName, 2), kDefaultDimaId);
 }
 
 std::string TdmData::GetProfilCode(const std::string& sProfilName) const { return GetProfilField(sProfilName, 3); }

@@ -2,17 +2,80 @@
 // The data module: the one object that holds, for the program's life, the working set of the
 // selected planification and the services that every window shares.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "Commun/u_MultiLangue.h"
+#include "Commun/u_zyl_const.h"
+#include "platform/date_time.h"
+
 namespace tarnivo {
+
+class TSoapProxy;
+
+// The on-board system that missions are sent to.
+enum TTypeEmbeddedSystem { tesNone, tesOrvaneFleet, tesTomTom };
+// Whether WEBFLEET orders are identified by step id or by step code.
+enum TTypeIdentifyMissionMode { timmID, timmCode };
+
+// A file found in the watched import folder.
+class TInputFile {
+public:
+  TInputFile(std::string sFileName, TDateTime dtCreate, int Tag)
+      : FsFileName(std::move(sFileName)), FdtCreate(dtCreate), FTag(Tag) {}
+  std::string FsFileName;
+  TDateTime FdtCreate = 0;
+  int FTag = 0;
+};
+
+// Built-in service addresses; each is the default of a setting of the settings file.
+inline constexpr const char* kXTourDefaultAddress = "http://scheduler.orvane.invalid/WS_OrvaneXTour.asmx";
+// The tour-optimisation service may take hours to answer.
+inline constexpr long kXTourReceiveTimeoutMs = 7200000;
+
+// Settings-file names of the service addresses and of the geocoding account.
+inline constexpr const char* kIniSectionWebServices = "WebServices";
+inline constexpr const char* kIniKeyOrvanetAddress = "Orvanet";
+inline constexpr const char* kIniKeyXTourAddress = "XTour";
+inline constexpr const char* kIniSectionOrvanet = "Orvanet";
+
+// The geocoding session of the Orvanet requests.
+struct TOrvanetAccount {
+  std::string sAccount = "veltrasco";
+  std::string sCode = "orvane";
+  std::string sPassword;  // supplied with the installation; never logged
+};
+
+// The settings file of the running program, the one every reader and writer uses.
+std::string ProgramSettingsFile();
 
 class TdmData {
 public:
   TdmData();
-  ~TdmData();
+  virtual ~TdmData();
   TdmData(const TdmData&) = delete;
   TdmData& operator=(const TdmData&) = delete;
+
+  // ---- Life cycle ----
+  // The module's start, run once by the program entry: temporary folder, service addresses,
+  // translations, connection strings, schema upgrade, profiles and the start-up settings.
+  void DataModuleCreate();
+  // The module's end: the temporary folder emptied and removed, the translations released.
+  // Runs by itself when a created module is destroyed.
+  void DataModuleDestroy();
+  // Sets the service proxies' addresses from the settings file (built-in defaults).
+  void InitWebServices();
+  // Reads the three connection strings from the settings file; an empty one gets the database
+  // beside the program and is written back.
+  void ReadIni();
+  // Runs RUNONCE.SQL of the program folder line by line, then deletes it.
+  void UpdateDB();
+  // Reads the remote-optimisation and import settings from TBCONFIG.
+  void ReadStartupSettings();
+
+  // The translation of an identifier, or its French default.
+  std::string GetLangLabel(const std::string& sId, const std::string& sDefault) const;
 
   // ---- Vehicle profiles ----
   // Fills slProfils from TBPROFIL, one line "name|description|profile id|code|toll" per row in
@@ -22,16 +85,96 @@ public:
   // case); field 0 comes back in upper case. Empty text when no profile matches or the field
   // number is outside 0..4.
   std::string GetProfilField(const std::string& sProfilName, int numberField) const;
+  std::string GetProfilDescription(const std::string& sProfilName) const;
   // The driving profile code handed to the distance provider.
   std::string GetProfilCode(const std::string& sProfilName) const;
   // True when the profile's toll field is "1"; false for a name that matches no profile.
   bool GetProfilAllowToll(const std::string& sProfilName) const;
+  // The profile id sent to the tour-optimisation service; 2000 when unknown or not a number.
+  int GetProfilDimaId(const std::string& sProfilName) const;
 
   // ---- Database maintenance ----
   // Empties the distance cache; false when the statement fails.
   bool ClearMatrix();
+  // Deletes every step of every planification; sets bAllDataCleared on success.
+  bool ClearAllPlanif();
+  // Corrects the clients' post codes from the reverse geocoding of their positions, asking
+  // before a change of département.
+  void UpdateCustomerZipCode();
+  // Moves the steps / aliases of one client to another: 0, or 11 after an error box.
+  int AssignStepsToNewCustomerId(int iOldCliId, int iNewCliId);
+  int AssignAliasToNewCustomerId(int iOldCliId, int iNewCliId);
 
+  // ---- Geocoding ----
+  // The address of a position (street without house number); false on any failure, the
+  // outputs then untouched.
+  virtual bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,
+                      std::string& sAddress, int& iQuality);
+
+  // ---- Service proxies ----
+  std::shared_ptr<TSoapProxy> HTTPRIO_ORL;
+  std::shared_ptr<TSoapProxy> HTTPRIO_XTOUR;
+  TOrvanetAccount OrvanetAccount;
+
+  // ---- Translation and temporary folder ----
+  std::unique_ptr<TLangItemList> FLangItems;
+  std::vector<std::string> FslLangInFile;
+  std::string FsTempDir;
+
+  // ---- Server session and caches ----
+  bool bIsLOCWorking = false, bIsMSGWorking = false, bIsPLNWorking = false, bIsENTWorking = false,
+       bIsALERTWorking = false, bIsDRIVERWorking = false;
+  std::unique_ptr<std::mutex> csPositionsLock, csOperationsLock;
+  TDateTime FdtPlanningFrom = 0, FdtPlanningTo = 0;
+  int FiLastMsgIdLoaded = -1, FiLastAlertIdLoaded = -1;
+  TDateTime FdtLastMsgChange = 0;
+  int FiNbNewMsg = 0;
+  std::vector<int> unitIds;
+  int iNbItems = 0;
+  std::string sAccount, sLogin, sPwd;
+  TZYLSession Session;
+
+  // ---- Map window (owned by the main window) ----
+  void* CartoGMV3 = nullptr;
+  bool bShowStepOnMap = true, bShowStepUnPlannedOnMap = true;
+
+  // ---- On-board system and WEBFLEET account ----
+  TTypeEmbeddedSystem tesEmbeddedSystem = tesNone;
+  TTypeIdentifyMissionMode timmIdentifyMissionMode = timmID;
+  std::string sTTWAccount, sTTWLogin, sTTWPwd, sTTWPrefix;
+
+  // ---- Workstation options ----
+  std::string sDirectoryImport, sDirectoryExport;
+  bool FbAdjustSuspect = false, FbAdjustSuspectFinal = false;
+  int FiRayonDepots = 0;
+
+  // ---- Working set ----
+  int iDateFrom = 0, iDateTo = 0;
+  bool bAllDataCleared = false;
+
+  // ---- Scheduler mode ----
+  std::string sOrvaneSchedulerIniFile;
+  bool bIsSchedulerPresent = false;
+
+  // ---- Vehicle profiles ----
   std::vector<std::string> slProfils;
+
+  // ---- Remote-optimisation settings (minutes, kilometres) ----
+  bool bReducTour = false, bUseHourConstraint = false, bOptimStep = false;
+  int iNbMinuteTimeMachineMax = 0, iNbMaxTour = 0, iNbMaxStepPerTour = 0, iDureeMax = 0, iDureeMaxConduite = 0,
+      iDistanceMax = 0, iDistanceMaxConsecutif = 0, iDistanceMaxFirstLast = 0;
+  bool bBalance = false;
+  int iBalanceType = 0, iBalanceImportance = 0, iPriorityNbVehicle = 0, iPriorityNbTour = 0,
+      iPriorityDurationTour = 0, iPriorityDurationDriving = 0, iPriorityDistance = 0, iPriorityUnplanned = 0;
+
+  // ---- Import settings ----
+  bool bUpdateClientAlreadyPresent = false, bTryToLinkStepToClient = false, bGroupStep = false,
+       bUpdateClientDuration = false, bUpdateClientOpenHours = false;
+  double dDefaultDuration = 0;  // minutes
+  bool bCreateClientImportingStep = false, bAddDurationGroupStep = false;
+
+private:
+  bool bCreated = false;
 };
 
 // The one instance, created by the program entry (tests create their own).

@@ -1,0 +1,216 @@
+// The data module's start and end: temporary folder, service addresses, translations,
+// connection strings, schema upgrade and the TBCONFIG settings read once at start.
+#include <exception>
+#include <string_view>
+
+#include "Commun/u_wszyl_general_services.h"
+#include "data/d_data.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "platform/process.h"
+#include "platform/soap/transport.h"
+#include "platform/sysutils.h"
+#include "platform/text_file.h"
+#include "platform/ui.h"
+#include "services/ws_orvanet.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr const char* kTempDirError =
+    "Vous n'avez pas tous les droits sur le répertoire d'installation de l'application. Certaines fonctionnalités "
+    "du logiciel ne fonctionneront pas correctement. Contactez votre administrateur réseau afin d'étendre vos "
+    "droits.";
+constexpr const char* kIniReadFailure = "Echec de lecture fichier INI";
+constexpr int kServiceLogKB = 4096;
+
+std::string JetConnectionStringFor(const std::string& sDbFile) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ProgramFolder() + sDbFile + ";Persist Security Info=False";
+}
+
+// The connection string of a key; an empty one gets the database beside the program, written back.
+std::string ReadOrDefault(TIniFile& ini, std::string_view sSection, std::string_view sKey, const std::string& sDbFile) {
+  std::string s = ini.ReadString(sSection, sKey);
+  if (s.empty()) {
+    s = JetConnectionStringFor(sDbFile);
+    ini.WriteString(sSection, sKey, s);
+  }
+  return s;
+}
+
+// Value of an integer setting: the default when the reader gives -1 (missing or not a number).
+int ConfigInt(std::string_view sKey, int iMissing) {
+  const int v = GetZYLConfigValueAsInteger(sKey);
+  return v == -1 ? iMissing : v;
+}
+bool ConfigIsOne(std::string_view sKey, bool bMissing) {
+  const int v = GetZYLConfigValueAsInteger(sKey);
+  return v == -1 ? bMissing : v == 1;
+}
+
+}  // namespace
+
+std::string ProgramSettingsFile() { return SettingsIniFile(SettingsBaseName(ExeName())); }
+
+void TdmData::DataModuleCreate() {
+  bCreated = true;
+  CartoGMV3 = nullptr;
+  bShowStepOnMap = true;
+  bShowStepUnPlannedOnMap = true;
+  bAllDataCleared = false;
+  sOrvaneSchedulerIniFile.clear();
+  bIsSchedulerPresent = false;
+
+  FsTempDir = ProgramFolder() + "TEMP/";
+  try {
+    if (!DirectoryExists(FsTempDir) && !ForceDirectories(FsTempDir)) ShowMessage(kTempDirError);
+  } catch (const std::exception&) {
+    ShowMessage(kTempDirError);
+  }
+
+  sAccount.clear();
+  sLogin.clear();
+  sPwd.clear();
+  sTTWAccount.clear();
+  sTTWLogin.clear();
+  sTTWPwd.clear();
+  sTTWPrefix.clear();
+  FiLastMsgIdLoaded = -1;
+  FdtLastMsgChange = 0;
+  FiLastAlertIdLoaded = -1;
+  FiNbNewMsg = 0;
+  bIsLOCWorking = bIsMSGWorking = bIsPLNWorking = bIsENTWorking = bIsALERTWorking = bIsDRIVERWorking = false;
+  csPositionsLock = std::make_unique<std::mutex>();
+  csOperationsLock = std::make_unique<std::mutex>();
+
+  InitWebServices();
+
+  bool bValid = false;
+  FLangItems = std::make_unique<TLangItemList>(ResolveFileName(ProgramFolder(), ChangeFileExt(ExeName(), ".lng")), bValid);
+  FslLangInFile.clear();
+  if (!bValid) ShowMessage(FLangItems->GetLastErrorString());
+
+  ReadIni();
+  UpdateDB();
+  // The settings cache may hold the values of the database used before ReadIni.
+  ClearConfigValues();
+
+  LoadProfil();
+  ReadStartupSettings();
+
+  std::string sXTour = kXTourDefaultAddress;
+  try {
+    sXTour = TIniFile(ProgramSettingsFile()).ReadString(kIniSectionWebServices, kIniKeyXTourAddress, kXTourDefaultAddress);
+  } catch (const std::exception&) {
+    WriteServiceLog(kIniReadFailure, kServiceLogKB);
+  }
+  HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(sXTour);
+  HTTPRIO_XTOUR->SetReceiveTimeout(kXTourReceiveTimeoutMs);
+}
+
+void TdmData::InitWebServices() {
+  std::string sOrvanet = kWS_OrvanetDefaultAddress;
+  try {
+    TIniFile ini(ProgramSettingsFile());
+    sOrvanet = ini.ReadString(kIniSectionWebServices, kIniKeyOrvanetAddress, kWS_OrvanetDefaultAddress);
+    const TOrvanetAccount defaults;
+    OrvanetAccount.sAccount = ini.ReadString(kIniSectionOrvanet, "Account", defaults.sAccount);
+    OrvanetAccount.sCode = ini.ReadString(kIniSectionOrvanet, "Code", defaults.sCode);
+    OrvanetAccount.sPassword = ini.ReadString(kIniSectionOrvanet, "Password", defaults.sPassword);
+  } catch (const std::exception&) {
+    WriteServiceLog(kIniReadFailure, kServiceLogKB);
+  }
+  if (!HTTPRIO_ORL) HTTPRIO_ORL = std::make_shared<TSoapProxy>();
+  HTTPRIO_ORL->SetURL(sOrvanet);
+}
+
+void TdmData::DataModuleDestroy() {
+  bCreated = false;
+  slProfils.clear();
+  if (!FsTempDir.empty() && DirectoryExists(FsTempDir)) {
+    for (const TFileInfo& f : ListFolder(FsTempDir, "*")) DeleteFile(f.sPath);
+    RemoveDir(FsTempDir);  // fails, as it may, when something is left inside
+  }
+  CartoGMV3 = nullptr;
+  FLangItems.reset();
+  csPositionsLock.reset();
+  csOperationsLock.reset();
+}
+
+void TdmData::ReadIni() {
+  try {
+    TIniFile ini(ProgramSettingsFile());
+    MainConnectionString = ReadOrDefault(ini, "Database", "ConnectionString", "TARNIVO.MDB");
+    InseeConnectionString = ReadOrDefault(ini, "Database", "INSEEConnectionString", "INSEE.MDB");
+    MatrixConnectionString = ReadOrDefault(ini, "Matrix", "ConnectionString", "ORVANE_MATRIX.MDB");
+  } catch (const std::exception&) {
+    WriteServiceLog(kIniReadFailure, kServiceLogKB);
+  }
+}
+
+void TdmData::UpdateDB() {
+  const std::string sFile = ResolveFileName(ProgramFolder(), "RUNONCE.SQL");
+  if (!FileExists(sFile)) return;
+  try {
+    const std::string sText = ReadTextFile(sFile);
+    TDbQuery q(MainConnectionString);
+    std::size_t start = 0;
+    while (start <= sText.size()) {
+      std::size_t end = sText.find('\n', start);
+      if (end == std::string::npos) end = sText.size();
+      const std::string sLine = Trim(std::string_view(sText).substr(start, end - start));
+      start = end + 1;
+      if (sLine.empty()) continue;
+      try {
+        q.SetSQL(sLine);
+        q.ExecSQL();
+      } catch (const std::exception& e) {
+        // Upgrade lines are written to run on any version, so some fail by design.
+        WriteEventLog(nullptr, tlWarning, 0, "TdmData.UpdateDB: " + sLine + " : " + e.what());
+      }
+    }
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string("TdmData.UpdateDB/ERROR: ") + e.what());
+  }
+  DeleteFile(sFile);
+}
+
+void TdmData::ReadStartupSettings() {
+  bReducTour = ConfigIsOne("XTOUR_REDUC_TOUR", false);
+  bUseHourConstraint = ConfigIsOne("XTOUR_USE_HOURS_CONSTRAINTS", true);
+  bOptimStep = ConfigIsOne("XTOUR_SWAP_STEP", true);
+  iNbMinuteTimeMachineMax = ConfigInt("XTOUR_TIME_MACHINE", 2);
+  iNbMaxTour = ConfigInt("XTOUR_NB_MAX_TOUR", 0);
+  iNbMaxStepPerTour = ConfigInt("XTOUR_NB_MAX_STEP_PER_TOUR", 0);
+  iDureeMax = ConfigInt("XTOUR_DURATION_MAX", 0);
+  iDureeMaxConduite = ConfigInt("XTOUR_DURATION_MAX_DRIVING", 0);
+  iDistanceMax = ConfigInt("XTOUR_DISTANCE_MAX", 0);
+  iDistanceMaxConsecutif = ConfigInt("XTOUR_DISTANCE_MAX_NEAR", 0);
+  iDistanceMaxFirstLast = ConfigInt("XTOUR_DISTANCE_MAX_FIRST_LAST", 0);
+  bBalance = ConfigIsOne("XTOUR_BALANCE", false);
+  iBalanceType = ConfigInt("XTOUR_BALANCE_TYPE", 0);
+  iBalanceImportance = ConfigInt("XTOUR_BALANCE_IMPORTANCE", 0);
+  iPriorityNbVehicle = ConfigInt("XTOUR_PRIORITY_NB_VEHICLE", 0);
+  iPriorityNbTour = ConfigInt("XTOUR_PRIORITY_NB_TOUR", 0);
+  iPriorityDurationTour = ConfigInt("XTOUR_PRIORITY_DURATION_TOUR", 0);
+  iPriorityDurationDriving = ConfigInt("XTOUR_PRIORITY_DURATION_DRIVING", 0);
+  iPriorityDistance = ConfigInt("XTOUR_PRIORITY_DISTANCE", 0);
+  iPriorityUnplanned = ConfigInt("XTOUR_PRIORITY_UNPLANNED", 0);
+
+  bUpdateClientAlreadyPresent = ConfigIsOne("IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", false);
+  bTryToLinkStepToClient = ConfigIsOne("IMPORT_STEP_LINK_CLIENT", false);
+  bGroupStep = ConfigIsOne("IMPORT_GROUP_STEP", false);
+  bUpdateClientDuration = ConfigIsOne("IMPORT_UPDATE_CLIENT_DURATION", false);
+  bUpdateClientOpenHours = ConfigIsOne("IMPORT_UPDATE_CLIENT_OPEN_HOURS", false);
+  dDefaultDuration = ConfigInt("DEFAULT_STEP_DURATION_MINUTE", 10);
+  bCreateClientImportingStep = ConfigIsOne("IMPORT_STEP_AUTO_CREATE_CLIENT", false);
+  bAddDurationGroupStep = GetZYLConfigValueAsInteger("IMPORT_STEP_ADD_DURATION") != 0;
+}
+
+std::string TdmData::GetLangLabel(const std::string& sId, const std::string& sDefault) const {
+  return FLangItems ? FLangItems->GetItemLabelById(sId, sDefault) : sDefault;
+}
+
+}  // namespace tarnivo

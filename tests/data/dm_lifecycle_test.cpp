@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "Commun/u_wszyl_general_services.h"
+#include "data/d_data.h"
+#include "fakes/ui_fake.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "platform/soap/transport.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+class DataModuleStartTest : public test::DatabaseTest {
+protected:
+  void SetConfig(const std::string& sKey, const std::string& sValue) {
+    TDbQuery q(MainConnectionString, "INSERT INTO TBCONFIG(CFGKEY, CFGVALUE) VALUES(:k, :v)");
+    q.SetParam("k", sKey).SetParam("v", sValue);
+    q.ExecSQL();
+  }
+  std::string IniFile() const { return dir.file("tarnivo.INI"); }
+  std::string Jet(const std::string& sDb) const {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.str() + "/" + sDb + ";Persist Security Info=False";
+  }
+};
+
+TEST_F(DataModuleStartTest, StartupSettingsMapEachValueByItsKeysOwnRule) {
+  using Getter = std::function<double(const TdmData&)>;
+  struct Case {
+    const char* key;
+    Getter field;
+    // Expected for: missing, "0", "1", "2", "abc".
+    double expected[5];
+  };
+  auto b = [](bool TdmData::*m) { return Getter([m](const TdmData& d) { return d.*m ? 1.0 : 0.0; }); };
+  auto i = [](int TdmData::*m) { return Getter([m](const TdmData& d) { return double(d.*m); }); };
+  const Case cases[] = {
+      {"XTOUR_REDUC_TOUR", b(&TdmData::bReducTour), {0, 0, 1, 0, 0}},
+      {"XTOUR_USE_HOURS_CONSTRAINTS", b(&TdmData::bUseHourConstraint), {1, 0, 1, 0, 1}},
+      {"XTOUR_SWAP_STEP", b(&TdmData::bOptimStep), {1, 0, 1, 0, 1}},
+      {"XTOUR_TIME_MACHINE", i(&TdmData::iNbMinuteTimeMachineMax), {2, 0, 1, 2, 2}},
+      {"XTOUR_NB_MAX_TOUR", i(&TdmData::iNbMaxTour), {0, 0, 1, 2, 0}},
+      {"XTOUR_NB_MAX_STEP_PER_TOUR", i(&TdmData::iNbMaxStepPerTour), {0, 0, 1, 2, 0}},
+      {"XTOUR_DURATION_MAX", i(&TdmData::iDureeMax), {0, 0, 1, 2, 0}},
+      {"XTOUR_DURATION_MAX_DRIVING", i(&TdmData::iDureeMaxConduite), {0, 0, 1, 2, 0}},
+      {"XTOUR_DISTANCE_MAX", i(&TdmData::iDistanceMax), {0, 0, 1, 2, 0}},
+      {"XTOUR_DISTANCE_MAX_NEAR", i(&TdmData::iDistanceMaxConsecutif), {0, 0, 1, 2, 0}},
+      {"XTOUR_DISTANCE_MAX_FIRST_LAST", i(&TdmData::iDistanceMaxFirstLast), {0, 0, 1, 2, 0}},
+      {"XTOUR_BALANCE", b(&TdmData::bBalance), {0, 0, 1, 0, 0}},
+      {"XTOUR_BALANCE_TYPE", i(&TdmData::iBalanceType), {0, 0, 1, 2, 0}},
+      {"XTOUR_BALANCE_IMPORTANCE", i(&TdmData::iBalanceImportance), {0, 0, 1, 2, 0}},
+      {"XTOUR_PRIORITY_NB_VEHICLE", i(&TdmData::iPriorityNbVehicle), {0, 0, 1, 2, 0}},
+      {"XTOUR_PRIORITY_NB_TOUR", i(&TdmData::iPriorityNbTour), {0, 0, 1, 2, 0}},
+      {"XTOUR_PRIORITY_DURATION_TOUR", i(&TdmData::iPriorityDurationTour), {0, 0, 1, 2, 0}},
+      {"XTOUR_PRIORITY_DURATION_DRIVING", i(&TdmData::iPriorityDurationDriving), {0, 0, 1, 2, 0}},
+      {"XTOUR_PRIORITY_DISTANCE", i(&TdmData::iPriorityDistance), {0, 0, 1, 2, 0}},
+      {"XTOUR_PRIORITY_UNPLANNED", i(&TdmData::iPriorityUnplanned), {0, 0, 1, 2, 0}},
+      {"IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", b(&TdmData::bUpdateClientAlreadyPresent), {0, 0, 1, 0, 0}},
+      {"IMPORT_STEP_LINK_CLIENT", b(&TdmData::bTryToLinkStepToClient), {0, 0, 1, 0, 0}},
+      {"IMPORT_GROUP_STEP", b(&TdmData::bGroupStep), {0, 0, 1, 0, 0}},
+      {"IMPORT_UPDATE_CLIENT_DURATION", b(&TdmData::bUpdateClientDuration), {0, 0, 1, 0, 0}},
+      {"IMPORT_UPDATE_CLIENT_OPEN_HOURS", b(&TdmData::bUpdateClientOpenHours), {0, 0, 1, 0, 0}},
+      {"DEFAULT_STEP_DURATION_MINUTE", Getter([](const TdmData& d) { return d.dDefaultDuration; }), {10, 0, 1, 2, 10}},
+      {"IMPORT_STEP_AUTO_CREATE_CLIENT", b(&TdmData::bCreateClientImportingStep), {0, 0, 1, 0, 0}},
+      {"IMPORT_STEP_ADD_DURATION", b(&TdmData::bAddDurationGroupStep), {1, 0, 1, 1, 1}},
+  };
+  const std::optional<std::string> values[] = {std::nullopt, "0", "1", "2", "abc"};
+  for (const Case& c : cases) {
+    for (int v = 0; v < 5; ++v) {
+      TDbQuery(MainConnectionString, "DELETE FROM TBCONFIG").ExecSQL();
+      if (values[v]) SetConfig(c.key, *values[v]);
+      ClearConfigValues();
+      TdmData dm;
+      dm.ReadStartupSettings();
+      EXPECT_EQ(c.field(dm), c.expected[v]) << c.key << " = " << values[v].value_or("(missing)");
+    }
+  }
+}
+
+TEST_F(DataModuleStartTest, ReadIniWithoutAFileWritesTheThreeDefaultsBack) {
+  TdmData dm;
+  dm.ReadIni();
+  EXPECT_EQ(MainConnectionString, Jet("TARNIVO.MDB"));
+  EXPECT_EQ(InseeConnectionString, Jet("INSEE.MDB"));
+  EXPECT_EQ(MatrixConnectionString, Jet("ORVANE_MATRIX.MDB"));
+  TIniFile ini(IniFile());
+  EXPECT_EQ(ini.ReadString("Database", "ConnectionString"), Jet("TARNIVO.MDB"));
+  EXPECT_EQ(ini.ReadString("Database", "INSEEConnectionString"), Jet("INSEE.MDB"));
+  EXPECT_EQ(ini.ReadString("Matrix", "ConnectionString"), Jet("ORVANE_MATRIX.MDB"));
+}
+
+TEST_F(DataModuleStartTest, ReadIniKeepsExistingValuesInTheFileWhateverItsCase) {
+  // A file named in another case is the settings file, not a second one beside it.
+  test::WriteFileBytes(dir.file("Tarnivo.ini"),
+                       "[Database]\r\nConnectionString=Data Source=/data/main.db\r\nINSEEConnectionString=\r\n");
+  TdmData dm;
+  dm.ReadIni();
+  EXPECT_EQ(MainConnectionString, "Data Source=/data/main.db");
+  EXPECT_EQ(InseeConnectionString, Jet("INSEE.MDB"));
+  EXPECT_EQ(ProgramSettingsFile(), dir.file("Tarnivo.ini"));
+  EXPECT_FALSE(FileExists(IniFile()));
+  TIniFile ini(dir.file("Tarnivo.ini"));
+  EXPECT_EQ(ini.ReadString("Database", "ConnectionString"), "Data Source=/data/main.db");
+  EXPECT_EQ(ini.ReadString("Matrix", "ConnectionString"), Jet("ORVANE_MATRIX.MDB"));
+}
+
+TEST_F(DataModuleStartTest, RunOnceFileRunsEachNonBlankLineLogsFailuresAndIsDeleted) {
+  test::WriteFileBytes(dir.file("RUNONCE.SQL"),
+                       "CREATE TABLE TBNEW (A INTEGER)\r\n"
+                       "\r\n"
+                       "    \r\n"
+                       "ALTER TABLE TBMISSING ADD COLUMN B INTEGER\r\n"
+                       "  INSERT INTO TBNEW (A) VALUES (7)  \r\n"
+                       "INSERT INTO TBNEW (A) VALUES (8)");
+  TdmData dm;
+  dm.UpdateDB();
+  TDbQuery q(MainConnectionString, "SELECT A FROM TBNEW ORDER BY A");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2u);
+  EXPECT_EQ(q.FieldByName("A").AsInteger(), 7);
+  TDbQuery log(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG");
+  log.Open();
+  ASSERT_EQ(log.RecordCount(), 1u);
+  EXPECT_NE(log.FieldByName("LOGERRORDETAIL").AsString().find("ALTER TABLE TBMISSING"), std::string::npos);
+  EXPECT_NE(log.FieldByName("LOGERRORDETAIL").AsString().find("TBMISSING"), std::string::npos);
+  EXPECT_FALSE(FileExists(dir.file("RUNONCE.SQL")));
+}
+
+TEST_F(DataModuleStartTest, RunOnceFileElsewhereIsNotRun) {
+  ForceDirectories(dir.file("Import"));
+  test::WriteFileBytes(dir.file("Import/RUNONCE.SQL"), "CREATE TABLE TBNEW (A INTEGER)\n");
+  TdmData dm;
+  dm.UpdateDB();
+  EXPECT_TRUE(FileExists(dir.file("Import/RUNONCE.SQL")));
+  TDbQuery q(MainConnectionString, "SELECT COUNT(*) AS N FROM sqlite_master WHERE name='TBNEW'");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), 0);
+}
+
+TEST_F(DataModuleStartTest, CreationAndDestruction) {
+  test::TFakeUserInterface ui;
+  SetConfig("XTOUR_TIME_MACHINE", "5");
+  test::WriteFileBytes(dir.file("RUNONCE.SQL"), "INSERT INTO TBPROFIL(PRFNAME, PRFCODE) VALUES ('car', 'c1')\n");
+  test::WriteFileBytes(dir.file("tarnivo.INI"), "[WebServices]\nOrvanet=https://127.0.0.1:1/ws_orvanet.asmx\n");
+  {
+    TdmData dm;
+    dm.DataModuleCreate();
+    EXPECT_TRUE(DirectoryExists(dir.file("TEMP")));
+    EXPECT_EQ(dm.FsTempDir, dir.str() + "/TEMP/");
+    // No language file: its error is shown and the French texts stay.
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkPlain);
+    EXPECT_NE(ui.boxes[0].sText.find("tarnivo.lng"), std::string::npos);
+    EXPECT_EQ(dm.GetLangLabel("STR_X", "défaut"), "défaut");
+    EXPECT_EQ(MainConnectionString, Jet("TARNIVO.MDB"));
+    EXPECT_EQ(dm.GetProfilCode("CAR"), "c1");  // profiles read after the upgrade ran
+    EXPECT_EQ(dm.iNbMinuteTimeMachineMax, 5);
+    EXPECT_TRUE(dm.bAddDurationGroupStep);
+    EXPECT_EQ(dm.dDefaultDuration, 10);
+    EXPECT_EQ(dm.FiLastMsgIdLoaded, -1);
+    EXPECT_EQ(dm.FiLastAlertIdLoaded, -1);
+    EXPECT_TRUE(dm.bShowStepOnMap);
+    EXPECT_TRUE(dm.csPositionsLock && dm.csOperationsLock);
+    ASSERT_TRUE(dm.HTTPRIO_ORL && dm.HTTPRIO_XTOUR);
+    EXPECT_EQ(dm.HTTPRIO_ORL->URL(), "https://127.0.0.1:1/ws_orvanet.asmx");
+    EXPECT_EQ(dm.HTTPRIO_XTOUR->URL(), kXTourDefaultAddress);
+    EXPECT_EQ(dm.HTTPRIO_XTOUR->HttpOptions().iReceiveTimeoutMs, kXTourReceiveTimeoutMs);
+    EXPECT_EQ(dm.OrvanetAccount.sAccount, "veltrasco");
+    test::WriteFileBytes(dir.file("TEMP/a.kml"), "x");
+    test::WriteFileBytes(dir.file("TEMP/.hidden"), "x");
+  }
+  EXPECT_FALSE(DirectoryExists(dir.file("TEMP")));
+}
+
+TEST_F(DataModuleStartTest, DestructionLeavesATempFolderHoldingASubFolder) {
+  test::TFakeUserInterface ui;
+  TdmData dm;
+  dm.DataModuleCreate();
+  ForceDirectories(dir.file("TEMP/sub"));
+  test::WriteFileBytes(dir.file("TEMP/a.kml"), "x");
+  dm.DataModuleDestroy();
+  EXPECT_FALSE(FileExists(dir.file("TEMP/a.kml")));
+  EXPECT_TRUE(DirectoryExists(dir.file("TEMP/sub")));
+}
+
+TEST_F(DataModuleStartTest, UnwritableProgramFolderShowsTheRightsMessageAndGoesOn) {
+  test::TFakeUserInterface ui;
+  test::WriteFileBytes(dir.file("TEMP"), "a file where the folder should be");
+  TdmData dm;
+  dm.DataModuleCreate();
+  ASSERT_GE(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText.rfind("Vous n'avez pas tous les droits", 0), 0u);
+  EXPECT_EQ(MainConnectionString, Jet("TARNIVO.MDB"));
+}
+
+}  // namespace
+}  // namespace tarnivo
