@@ -5,3 +5,7 @@
 #include "planning/u_planif_basis_step.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "planning/u_planif_basis_simu.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_poi.h"
+#include "planning/u_planif_basis_action.h"

@@ -1,0 +1,320 @@
+#include "planning/u_planif_basis_client.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_log.h"
+#include "platform/date_time.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+
+using C = TClientDetail;
+using planif_fields::TColumn;
+using planif_fields::TTextRead;
+
+// A visit window that can't be kept is widened: no negative start, and a latest start that is
+// not after the earliest becomes the end of the day (or the earliest start itself past it).
+void ApplyWindowRule(C& c) {
+  if (c.iBeginSooner < 0) c.iBeginSooner = 0;
+  if (c.iBeginSooner >= c.iBeginLater) c.iBeginLater = std::max(c.iBeginSooner, 1440);
+}
+
+// Every column of TBCLIENT with its parameter, in the order in which a row is loaded.
+const TColumn<C> kClientColumns[] = {
+    {"CLIID", "id", &C::iId, TTextRead::Trim, true},
+    {"CLITYPE", "typ", &C::iType},
+    {"CLIDURATION", "dur", &C::dDuration},
+    {"CLICODE", "cod", &C::sCode, TTextRead::TrimUnquote},
+    {"CLINAME", "lab", &C::sName, TTextRead::TrimUnquote},
+    {"CLICOUNTRYCODE", "cc", &C::sCodePays},
+    {"CLIZIPCODE", "zc", &C::sCodePostal},
+    {"CLILOCALITY", "loc", &C::sLocality},
+    {"CLIADDRESS", "ad", &C::sAddress},
+    {"CLIISGEOCODED", "isgeo", &C::iGeocoded},
+    {"CLILATI", "lat", &C::dLati},
+    {"CLILONGI", "lon", &C::dLongi},
+    {"CLIDESCR", "d", &C::sDescr},
+    {"CLITOURCODE", "tc", &C::sTourCode},
+    {"CLISOONER", "sooner", &C::iBeginSooner},
+    {"CLILATER", "later", &C::iBeginLater, TTextRead::Trim, false, &ApplyWindowRule},
+    {"CLIOPEN1", "o1", &C::iOpen1},
+    {"CLICLOSE1", "c1", &C::iClose1},
+    {"CLIOPEN2", "o2", &C::iOpen2},
+    {"CLICLOSE2", "c2", &C::iClose2},
+    {"CLIOPEN3", "o3", &C::iOpen3},
+    {"CLICLOSE3", "c3", &C::iClose3},
+    {"CLIOPEN4", "o4", &C::iOpen4},
+    {"CLICLOSE4", "c4", &C::iClose4},
+    {"CLIOPEN5", "o5", &C::iOpen5},
+    {"CLICLOSE5", "c5", &C::iClose5},
+    {"CLIOPEN6", "o6", &C::iOpen6},
+    {"CLICLOSE6", "c6", &C::iClose6},
+    {"CLIOPEN7", "o7", &C::iOpen7},
+    {"CLICLOSE7", "c7", &C::iClose7},
+};
+
+constexpr int C::*kOpen[7] = {&C::iOpen1, &C::iOpen2, &C::iOpen3, &C::iOpen4, &C::iOpen5, &C::iOpen6, &C::iOpen7};
+constexpr int C::*kClose[7] = {&C::iClose1, &C::iClose2, &C::iClose3, &C::iClose4,
+                               &C::iClose5, &C::iClose6, &C::iClose7};
+
+void LogError(int iLevel, const std::string& sText) { WriteLogToDB(tlError, 0, iLevel, sText); }
+
+void LogInsertFailure(const std::string& sStage, const std::string& sDetail, const std::string& sName) {
+  LogError(0, sStage + " ERROR " + sDetail);
+  LogError(0, sStage + " ERROR label " + sName);
+}
+
+// Appends the first column of every row, each number once.
+void AppendIds(TDbQuery& q, TZYLArrayOfId& ids) {
+  for (q.Open(); !q.Eof(); q.Next()) {
+    const int id = q.Field(0).AsInteger();
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+}
+
+// Aliases whose client is gone are no candidates.
+constexpr const char* kAliasClientsSQL =
+    "SELECT A.ALIASCLIID FROM TBCLIENTALIAS A INNER JOIN TBCLIENT C ON C.CLIID=A.ALIASCLIID "
+    "WHERE A.ALIASNAME=:s ORDER BY A.ALIASCLIID";
+
+std::vector<std::string> TrimmedColumn(const std::string& sql, std::string_view sParam, int iValue) {
+  TDbQuery q(MainConnectionString, sql);
+  q.SetParam(sParam, iValue);
+  std::vector<std::string> out;
+  for (q.Open(); !q.Eof(); q.Next()) out.push_back(Trim(q.Field(0).AsString()));
+  return out;
+}
+
+// Runs one change statement; on failure logs "<routine>/<message>" and answers false.
+template <class Bind>
+bool ExecLogged(const char* sRoutine, const char* sql, Bind bind) {
+  return planif_fields::RunLogged(1, std::string(sRoutine) + "/", [&] {
+    TDbQuery q(MainConnectionString, sql);
+    bind(q);
+    q.ExecSQL();
+  });
+}
+
+}  // namespace
+
+std::string ClientInsertSQL() {
+  static const std::string sql = planif_fields::InsertSQL("TBCLIENT", kClientColumns, false);
+  return sql;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TClientDetail
+
+bool TClientDetail::LoadFromDB(const TDbQuery& SQL_in) {
+  try {
+    planif_fields::ReadColumns(*this, kClientColumns, SQL_in);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TClientDetail::LoadFromDB(int iId_) {
+  TDbQuery q(MainConnectionString, "SELECT * FROM TBCLIENT WHERE (CLIID=:id)ORDER BY CLINAME");
+  q.SetParam("id", iId_);
+  q.Open();
+  if (!q.Eof()) return LoadFromDB(q);
+  // No row: the columns read as 0 or empty, as the callers expect.
+  planif_fields::ReadEmptyRow(*this, kClientColumns);
+  return true;
+}
+
+bool TClientDetail::UpdateToDB() {
+  return planif_fields::RunLogged(1, "", [&] {
+    static const std::string sql = planif_fields::UpdateSQL("TBCLIENT", kClientColumns, "CLIID=:id");
+    TDbQuery q(MainConnectionString, sql);
+    planif_fields::BindColumns(*this, kClientColumns, q);
+    q.ExecSQL();
+  });
+}
+
+int TClientDetail::InsertToDB() {
+  // The row is written under a unique temporary name first and renamed once it has its number.
+  const std::string sTempName = "CLI" + FormatDateTime("yymmddhhnnsszzz", Now());
+  int iNewId;
+  try {
+    TDbQuery q(MainConnectionString, ClientInsertSQL());
+    planif_fields::BindColumns(*this, kClientColumns, q, "id");
+    q.SetParam("lab", sTempName);
+    q.ExecSQL();
+    // The key comes from the insert itself: no search by name that could miss the row.
+    iNewId = static_cast<int>(q.LastInsertId());
+  } catch (const std::exception& e) {
+    LogInsertFailure("InsertClient", e.what(), sName);
+    return -1;
+  }
+  iId = iNewId;
+  try {
+    TDbQuery q(MainConnectionString, "UPDATE TBCLIENT SET CLINAME=:lab WHERE CLIID=:id");
+    q.SetParam("lab", sName).SetParam("id", iId);
+    q.ExecSQL();
+  } catch (const std::exception& e) {
+    LogInsertFailure("UpdateClientName", e.what(), sName);
+  }
+  return iNewId;
+}
+
+bool TClientDetail::InsertToDB2(TDbQuery* SQL) {
+  if (!SQL) return false;
+  try {
+    SQL->ClearParams();
+    planif_fields::BindColumns(*this, kClientColumns, *SQL, "id");
+    SQL->ExecSQL();
+    return true;
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+    return false;
+  }
+}
+
+bool TClientDetail::DeleteToDB() {
+  try {
+    TDbQuery q(MainConnectionString, "DELETE FROM TBCLIENT WHERE CLIID=:id");
+    q.SetParam("id", iId);
+    q.ExecSQL();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int TClientDetail::GetDayOpen(int _iDay) const { return _iDay >= 1 && _iDay <= 7 ? this->*kOpen[_iDay - 1] : 0; }
+int TClientDetail::GetDayClose(int _iDay) const { return _iDay >= 1 && _iDay <= 7 ? this->*kClose[_iDay - 1] : 0; }
+
+// ---------------------------------------------------------------------------------------------
+// TClientList
+
+TClientDetail* TClientList::GetItemById(int id) const {
+  return FindFirst([&](const TClientDetail& c) { return c.iId == id; });
+}
+
+bool TClientList::Load(TDbQuery& q) {
+  try {
+    AppendRows(q);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TClientList::LoadFromDB(int iQualityMin) {
+  ClearList();
+  TDbQuery q(MainConnectionString, "SELECT * FROM TBCLIENT WHERE (CLIISGEOCODED>=:iqmin) ORDER BY CLINAME");
+  q.SetParam("iqmin", iQualityMin);
+  return Load(q);
+}
+
+bool TClientList::LoadFromDB(int iQualityMin, const std::string& sTourCode) {
+  ClearList();
+  TDbQuery q(MainConnectionString,
+             "SELECT * FROM TBCLIENT WHERE (CLIISGEOCODED>=:iqmin) AND (CLITOURCODE=:sCode) ORDER BY CLINAME");
+  q.SetParam("iqmin", iQualityMin).SetParam("sCode", sTourCode);
+  return Load(q);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+std::string ClientAliasKey(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
+                           const std::string& sCity) {
+  return Utf8Left(Trim(sName) + "/" + Trim(sAddress) + "/" + Trim(sZipCode) + "/" + Trim(sCity),
+                  kClientAliasKeyMax);
+}
+
+int GetClientIdByName(const std::string& sName) {
+  try {
+    TDbQuery q(MainConnectionString, "SELECT CLIID FROM TBCLIENT WHERE CLINAME=:s");
+    q.SetParam("s", Trim(sName));
+    q.Open();
+    return q.Eof() ? -1 : q.Field(0).AsInteger();
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+void FindClientIds(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
+                   const std::string& sCity, bool& bUnique, TZYLArrayOfId& ids) {
+  bUnique = false;
+  ids.clear();
+  try {
+    TDbQuery q(MainConnectionString, kAliasClientsSQL);
+    q.SetParam("s", ClientAliasKey(sName, sAddress, sZipCode, sCity));
+    AppendIds(q, ids);
+    bUnique = q.RecordCount() == 1;
+  } catch (const std::exception&) {
+    ids.clear();
+    bUnique = false;
+  }
+  if (!ids.empty()) return;
+
+  const std::string sBareName = Trim(sName);
+  try {
+    TDbQuery q(MainConnectionString, "SELECT CLIID FROM TBCLIENT WHERE CLINAME=:s ORDER BY CLIID");
+    q.SetParam("s", sBareName);
+    AppendIds(q, ids);
+  } catch (const std::exception&) {
+    ids.clear();
+  }
+  try {
+    TDbQuery q(MainConnectionString, kAliasClientsSQL);
+    q.SetParam("s", sBareName);
+    AppendIds(q, ids);
+  } catch (const std::exception&) {
+    ids.clear();
+  }
+}
+
+bool AddClientAlias(int iClientId, const std::string& sAlias) {
+  return ExecLogged("AddClientAlias", "INSERT INTO TBCLIENTALIAS(ALIASCLIID,ALIASNAME) VALUES(:ci,:al)",
+                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); });
+}
+
+bool DeleteClientAlias(int iClientId, const std::string& sAlias) {
+  return ExecLogged("DeleteClientAlias", "DELETE FROM TBCLIENTALIAS WHERE (ALIASCLIID=:ci) AND (ALIASNAME=:al)",
+                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); });
+}
+
+bool ClientAliasExists(int iClientId, const std::string& sAlias) {
+  try {
+    TDbQuery q(MainConnectionString,
+               "SELECT ALIASCLIID FROM TBCLIENTALIAS WHERE (ALIASCLIID=:id) AND (ALIASNAME=:s)");
+    q.SetParam("id", iClientId).SetParam("s", Trim(sAlias));
+    q.Open();
+    return !q.Eof();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::vector<std::string> GetClientAliases(int iClientId) {
+  return TrimmedColumn("SELECT ALIASNAME FROM TBCLIENTALIAS WHERE ALIASCLIID=:ci ORDER BY ALIASNAME", "ci",
+                       iClientId);
+}
+
+bool AddResourceMasterTour(int iResourceId, const std::string& sName) {
+  return ExecLogged("AddResourceMasterTour",
+                    "INSERT INTO TBMASTERTOURRESOURCE(MTOURNAME,MTOURRESID) VALUES(:mtn,:mtr)",
+                    [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); });
+}
+
+bool DeleteResourceMasterTour(int iResourceId, const std::string& sName) {
+  return ExecLogged("DeleteResourceMasterTour",
+                    "DELETE FROM TBMASTERTOURRESOURCE WHERE (MTOURNAME=:mtn) AND (MTOURRESID=:mtr)",
+                    [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); });
+}
+
+std::vector<std::string> GetResourceMasterTours(int iResourceId) {
+  return TrimmedColumn("SELECT MTOURNAME FROM TBMASTERTOURRESOURCE WHERE MTOURRESID=:mtr ORDER BY MTOURNAME", "mtr",
+                       iResourceId);
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,105 @@
+#pragma once
+// Clients: known delivery or service places shared by every planification (TBCLIENT), the
+// aliases under which imported steps recognise them (TBCLIENTALIAS), and the master tours of a
+// resource number (TBMASTERTOURRESOURCE).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "planning/u_planif_basis_fields.h"
+
+namespace tarnivo {
+
+using TZYLArrayOfId = std::vector<int>;
+
+class TClientDetail {
+public:
+  TClientDetail() = default;
+
+  int iId = -1;  // CLIID, numbered by the table; -1 until inserted
+  std::string sCode;
+  std::string sName;
+  std::string sCodePays;
+  std::string sCodePostal;
+  std::string sLocality;
+  std::string sAddress;
+  int iGeocoded = 0;
+  double dLati = -91;
+  double dLongi = -181;
+  std::string sTourCode;
+  int iBeginSooner = 0;  // visit window, minutes since midnight
+  int iBeginLater = 0;
+  std::string sDescr;
+  int iType = -1;
+  double dDuration = 10;  // minutes
+  // Opening window per weekday, 1 (Monday) .. 7 (Sunday): 08:00-18:00 on working days.
+  int iOpen1 = 480, iOpen2 = 480, iOpen3 = 480, iOpen4 = 480, iOpen5 = 480, iOpen6 = 0, iOpen7 = 0;
+  int iClose1 = 1080, iClose2 = 1080, iClose3 = 1080, iClose4 = 1080, iClose5 = 1080, iClose6 = 0, iClose7 = 0;
+
+  // Fills the client from the current row: code and name lose their quotes after the trim, and
+  // the visit window is made consistent. Stops at the first failure (false), keeping what it
+  // read. Logs nothing.
+  bool LoadFromDB(const TDbQuery& SQL_in);
+  // The row of that number. A number without a row is no error: every column reads as 0 or
+  // empty (iId 0), and callers test iId > 0. A failing query raises EDatabaseError.
+  bool LoadFromDB(int iId);
+
+  bool UpdateToDB();
+  // Inserts the client as a new row and answers its number (also set in iId), or -1.
+  int InsertToDB();
+  // Binds every parameter but id into a query whose text the caller has set; false for a
+  // missing query, and the error shown in a plain box when it fails.
+  bool InsertToDB2(TDbQuery* SQL);
+  // The client's aliases stay.
+  bool DeleteToDB();
+
+  // Weekday 1 (Monday) .. 7 (Sunday); 0 for any other index.
+  int GetDayOpen(int _iDay) const;
+  int GetDayClose(int _iDay) const;
+};
+
+// The insert statement of InsertToDB (every column but CLIID).
+std::string ClientInsertSQL();
+
+class TClientList : public TOwningList<TClientDetail> {
+public:
+  TClientDetail* GetItemById(int id) const;
+
+  // Every client of at least that quality (and of that tour code), by name. A row that loads
+  // only partly is still appended.
+  bool LoadFromDB(int iQualityMin);
+  bool LoadFromDB(int iQualityMin, const std::string& sTourCode);
+
+private:
+  bool Load(TDbQuery& q);
+};
+
+// Longest alias key, in characters.
+inline constexpr std::size_t kClientAliasKeyMax = 255;
+
+// The alias key of a step: label, address, zip code and city, each trimmed, joined by "/",
+// cut to 255 characters.
+std::string ClientAliasKey(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
+                           const std::string& sCity);
+
+// The CLIID of the first client of that (trimmed) name; -1 when none or on error.
+int GetClientIdByName(const std::string& sName);
+
+// The candidate clients of an imported step, each once: the clients having the step's alias key
+// as an alias (bUnique when exactly one alias row matched); when there is none, the clients of
+// that name, then those having the bare name as an alias. Aliases of deleted clients are skipped.
+void FindClientIds(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
+                   const std::string& sCity, bool& bUnique, TZYLArrayOfId& ids);
+
+bool AddClientAlias(int iClientId, const std::string& sAlias);
+bool DeleteClientAlias(int iClientId, const std::string& sAlias);
+bool ClientAliasExists(int iClientId, const std::string& sAlias);
+// The client's aliases by name, trimmed. A failing query raises EDatabaseError.
+std::vector<std::string> GetClientAliases(int iClientId);
+
+bool AddResourceMasterTour(int iResourceId, const std::string& sName);
+bool DeleteResourceMasterTour(int iResourceId, const std::string& sName);
+// The master-tour names of that resource number by name, trimmed. A failing query raises.
+std::vector<std::string> GetResourceMasterTours(int iResourceId);
+
+}  // namespace tarnivo

@@ -1,0 +1,211 @@
+#pragma once
+// Pieces shared by the planning records: the short text type, and the column tables that tie a
+// record's properties to the columns and parameter names of its row, so that loading, binding
+// and the statement texts come from one list.
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_log.h"
+#include "planning/u_planif_basis_step.h"  // TString10
+#include "platform/db.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+// The shape that the model lists share: the list owns its items; GetItem gives null outside
+// 0 .. Count-1; Delete hands the item back to the caller instead of freeing it.
+template <class T>
+class TOwningList {
+public:
+  TOwningList() = default;
+  TOwningList(const TOwningList&) = delete;
+  TOwningList& operator=(const TOwningList&) = delete;
+
+  int Count() const { return static_cast<int>(lItems.size()); }
+  T* GetItem(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return lItems[static_cast<std::size_t>(index)].get();
+  }
+  T* Item(int index) const { return GetItem(index); }
+  void Add(std::unique_ptr<T> item) {
+    if (item) lItems.push_back(std::move(item));
+  }
+  // Null when the item is not in the list.
+  std::unique_ptr<T> Delete(const T* item) {
+    auto it = std::find_if(lItems.begin(), lItems.end(), [&](const auto& p) { return p.get() == item; });
+    return it == lItems.end() ? nullptr : Take(it);
+  }
+  std::unique_ptr<T> Delete(int iIndex) {
+    if (iIndex < 0 || iIndex >= Count()) return nullptr;
+    return Take(lItems.begin() + iIndex);
+  }
+  void ClearList() { lItems.clear(); }
+
+protected:
+  // The first item in list order for which pred holds, or null.
+  template <class Pred>
+  T* FindFirst(Pred pred) const {
+    for (const auto& p : lItems)
+      if (pred(*p)) return p.get();
+    return nullptr;
+  }
+  // Runs the query and appends one item per row, loaded with T::LoadFromDB on the open query
+  // whatever that answers; an error stops the walk and raises, keeping the items appended.
+  void AppendRows(TDbQuery& q) {
+    for (q.Open(); !q.Eof(); q.Next()) {
+      auto item = std::make_unique<T>();
+      item->LoadFromDB(q);
+      lItems.push_back(std::move(item));
+    }
+  }
+
+  std::vector<std::unique_ptr<T>> lItems;
+
+private:
+  std::unique_ptr<T> Take(typename std::vector<std::unique_ptr<T>>::iterator it) {
+    auto removed = std::move(*it);
+    lItems.erase(it);
+    return removed;
+  }
+};
+
+namespace planif_fields {
+
+// Runs a database operation; an exception becomes an error row (error id 0, the level given, the
+// prefix then the message) and the answer false.
+template <class F>
+bool RunLogged(int iLevel, std::string_view sPrefix, F&& write) {
+  try {
+    write();
+    return true;
+  } catch (const std::exception& e) {
+    WriteLogToDB(tlError, 0, iLevel, std::string(sPrefix) + e.what());
+    return false;
+  }
+}
+
+enum class TTextRead {
+  Trim,         // surrounding blanks removed
+  AsStored,     // exactly as in the row
+  TrimUnquote,  // trimmed, then every ' and then every " replaced by a blank
+};
+
+template <class R>
+struct TColumn {
+  using Field = std::variant<int R::*, double R::*, std::string R::*, TString10 R::*>;
+  const char* sColumn;
+  const char* sParam;
+  Field field;
+  TTextRead read = TTextRead::Trim;
+  bool bKey = false;                // left out of the SET list of an update
+  void (*afterRead)(R&) = nullptr;  // runs once the column has been read
+  // Non-zero for a double stored as a whole number of 1/iScale (ties to even).
+  std::int64_t iScale = 0;
+};
+
+inline std::string ReadText(const TDbField& f, TTextRead read) {
+  switch (read) {
+    case TTextRead::AsStored:
+      return f.AsString();
+    case TTextRead::TrimUnquote:
+      return StringReplace(StringReplace(Trim(f.AsString()), "'", " "), "\"", " ");
+    case TTextRead::Trim:
+      break;
+  }
+  return Trim(f.AsString());
+}
+
+// Reads the columns in table order; the first missing or unreadable one raises, leaving the
+// properties read before it with their new values.
+template <class R, std::size_t N>
+void ReadColumns(R& r, const TColumn<R> (&table)[N], const TDbQuery& q) {
+  for (const auto& c : table) {
+    const TDbField f = q.FieldByName(c.sColumn);
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(r.*member)>;
+          if constexpr (std::is_same_v<T, int>)
+            r.*member = f.AsInteger();
+          else if constexpr (std::is_same_v<T, double>)
+            r.*member = c.iScale ? static_cast<double>(f.AsInt64()) / static_cast<double>(c.iScale) : f.AsFloat();
+          else
+            r.*member = ReadText(f, c.read);
+        },
+        c.field);
+    if (c.afterRead) c.afterRead(r);
+  }
+}
+
+// What reading an empty row gives: every column 0 or empty, the read hooks still applied.
+template <class R, std::size_t N>
+void ReadEmptyRow(R& r, const TColumn<R> (&table)[N]) {
+  for (const auto& c : table) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(r.*member)>;
+          r.*member = T{};
+        },
+        c.field);
+    if (c.afterRead) c.afterRead(r);
+  }
+}
+
+// Binds every column of the table whose parameter is not skipped.
+template <class R, std::size_t N>
+void BindColumns(const R& r, const TColumn<R> (&table)[N], TDbQuery& q, std::string_view sSkipParam = {}) {
+  for (const auto& c : table) {
+    if (!sSkipParam.empty() && sSkipParam == c.sParam) continue;
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(r.*member)>;
+          if constexpr (std::is_same_v<T, TString10>)
+            q.SetParam(c.sParam, (r.*member).str());
+          else if constexpr (std::is_same_v<T, double>)
+            c.iScale ? q.SetParamInt64(c.sParam, Round(r.*member * static_cast<double>(c.iScale)))
+                     : q.SetParam(c.sParam, r.*member);
+          else
+            q.SetParam(c.sParam, r.*member);
+        },
+        c.field);
+  }
+}
+
+// "INSERT INTO <table>(A, B) VALUES(:a, :b)" over the columns, keys included or not.
+template <class R, std::size_t N>
+std::string InsertSQL(std::string_view sTable, const TColumn<R> (&table)[N], bool bWithKeys) {
+  std::string cols, params;
+  for (const auto& c : table) {
+    if (c.bKey && !bWithKeys) continue;
+    if (!cols.empty()) {
+      cols += ", ";
+      params += ", ";
+    }
+    cols += c.sColumn;
+    params += std::string(":") + c.sParam;
+  }
+  return "INSERT INTO " + std::string(sTable) + "(" + cols + ") VALUES(" + params + ")";
+}
+
+// "UPDATE <table> SET A=:a, B=:b WHERE <where>" over the columns that are not keys.
+template <class R, std::size_t N>
+std::string UpdateSQL(std::string_view sTable, const TColumn<R> (&table)[N], std::string_view sWhere) {
+  std::string sets;
+  for (const auto& c : table) {
+    if (c.bKey) continue;
+    if (!sets.empty()) sets += ", ";
+    sets += std::string(c.sColumn) + "=:" + c.sParam;
+  }
+  return "UPDATE " + std::string(sTable) + " SET " + sets + " WHERE " + std::string(sWhere);
+}
+
+}  // namespace planif_fields
+}  // namespace tarnivo

@@ -1,0 +1,60 @@
+#pragma once
+// Points of interest shown on the map beside the tours (TBPOI), shared by every planification.
+// Positions are stored as whole 1e-5 degrees, so a point keeps five decimals (about a metre).
+#include <cstdint>
+#include <string>
+
+#include "planning/u_planif_basis_fields.h"
+
+namespace tarnivo {
+
+// Stored position = degrees x this, to the nearest integer (ties to even).
+inline constexpr std::int64_t kPOIPositionScale = 100000;
+
+class TPOIDetail {
+public:
+  TPOIDetail() = default;
+
+  int iPOIId = 0;  // POIID, numbered by the table and not read back after an insert
+  std::string sLabel;
+  double dLati = 0;  // 0/0 with quality 0 until placed
+  double dLongi = 0;
+  std::string sCodePays;
+  std::string sCodePostal;
+  std::string sCity;
+  std::string sAddress;
+  int iGeocoded = 0;
+  int iType = 0;  // zero-based; its label is the setting "LABEL_TYPE_POI" followed by iType+1
+  int iActive = 1;
+  std::string sDescr;
+
+  // Fills the point from the current row (only the name trimmed); false at the first failure,
+  // keeping what it read. Logs nothing.
+  bool LoadFromDB(const TDbQuery& SQL_in);
+  // The point of that number; a number without a row reads every column as 0 or empty and
+  // answers true. A failing query raises EDatabaseError.
+  bool LoadFromDB(int iId);
+  // Stores iActive as 1 or 0; a failure is logged.
+  void ActiveResource(bool bActive);
+  bool UpdateToDB();
+  bool InsertToDB();
+  // Binds the eleven parameters into a query holding POIInsertSQL(); false for a missing query.
+  bool InsertToDB2(TDbQuery* SQL);
+  bool DeleteToDB();
+};
+
+// The insert statement of InsertToDB, which the import prepares once.
+std::string POIInsertSQL();
+
+class TPOIList : public TOwningList<TPOIDetail> {
+public:
+  TPOIDetail* GetItemById(int id) const;
+
+  // The points of at least that quality (only the active ones when asked), by number. A row
+  // that loads only partly is still appended.
+  bool LoadFromDB(int iQualityMin, bool bOnlyActive);
+  // Updates every point; the single results are not looked at.
+  bool UpdateToDB();
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,110 @@
+#pragma once
+// Resources (vehicles) of a planification run: one TBRESOURCE row each, keyed by the run number
+// and the resource number. The resource number written in decimal is the resource code of steps
+// and tours ("-1" names none).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "planning/u_planif_basis_fields.h"
+
+namespace tarnivo {
+
+class TResourceDetail {
+public:
+  TResourceDetail() = default;
+
+  int iTicketId = 0;  // run number (key)
+  int iId = 0;        // resource number within the run (key); its decimal text is the resource code
+  std::string sLabel;
+  std::string sCode;  // the vehicle's code in WEBFLEET, not the resource code
+  // Origin (start depot).
+  std::string sCodePays;
+  std::string sCodePostal;
+  std::string sCodeInsee;
+  std::string sCity;
+  std::string sAddress;
+  TString10 sNumAddress;
+  int iGeocoded = 0;
+  double dLati = -91;
+  double dLongi = -181;
+  // Destination (end depot).
+  std::string sDestCodePays;
+  std::string sDestCodePostal;
+  std::string sDestCity;
+  std::string sDestAddress;
+  TString10 sDestNumAddress;
+  int iDestGeocoded = 0;
+  double dDestLati = -91;
+  double dDestLongi = -181;
+  // Working hours, minutes since midnight; weekday n runs 1 (Monday) to 7 (Sunday).
+  int iBegin = 0;
+  int iEnd = 0;
+  int iBegin1 = 0, iBegin2 = 0, iBegin3 = 0, iBegin4 = 0, iBegin5 = 0, iBegin6 = 0, iBegin7 = 0;
+  int iEnd1 = 0, iEnd2 = 0, iEnd3 = 0, iEnd4 = 0, iEnd5 = 0, iEnd6 = 0, iEnd7 = 0;
+  int iBreakBegin1 = 0, iBreakBegin2 = 0, iBreakBegin3 = 0, iBreakBegin4 = 0, iBreakBegin5 = 0,
+      iBreakBegin6 = 0, iBreakBegin7 = 0;
+  int iBreakEnd1 = 0, iBreakEnd2 = 0, iBreakEnd3 = 0, iBreakEnd4 = 0, iBreakEnd5 = 0, iBreakEnd6 = 0,
+      iBreakEnd7 = 0;
+  int iBreakLength1 = 0, iBreakLength2 = 0, iBreakLength3 = 0, iBreakLength4 = 0, iBreakLength5 = 0,
+      iBreakLength6 = 0, iBreakLength7 = 0;  // 0: no break that day
+  int iConsoX10 = 0;  // tenths of a litre per 100 km
+  int iCO2 = 0;       // grams per km
+  int iCapacity = 0;
+  std::string sDataUser;
+  int iActive = 1;
+  int iIsSameDepDest = 0;
+  int iUserDriverRegulation = 0;
+  int iReturnToDepot = 0;
+  std::string sProfilName;  // kept exactly as stored
+  int iDrivingPeriodFactor = 100;  // percent applied to computed driving times
+  int iServicePeriodFactor = 1;
+
+  // Fills the resource from the current row; stops at the first missing or unreadable column
+  // and answers false, keeping what it had read until then. Logs nothing.
+  bool LoadFromDB(const TDbQuery& SQL_in);
+  // The row (iTicket, iId); false and the resource unchanged when there is none. A failing
+  // query raises EDatabaseError to the caller.
+  bool LoadFromDB(int iTicket, int iId);
+
+  bool UpdateOnlyLatLonToDB();
+  bool UpdateOnlyLatLonDESTToDB();
+  // Sets iActive and stores it; a failure is logged and iActive keeps its new value.
+  void ActiveResource(bool bActive);
+  bool UpdateToDB();
+  // Inserts every column; the caller has chosen both keys.
+  bool InsertToDB();
+  // Binds the 69 parameters into a prepared insert (the imports set its text once); false for
+  // a missing query.
+  bool InsertToDB2(TDbQuery* SQL);
+  bool DeleteToDB();
+
+  // Weekday n = 1 (Monday) .. 7 (Sunday); 0 for any other index.
+  int GetDayBegin(int _iDay) const;
+  int GetDayEnd(int _iDay) const;
+  int GetBreakBegin(int _iDay) const;
+  int GetBreakEnd(int _iDay) const;
+  int GetBreakLength(int _iDay) const;
+
+private:
+  void BindAll(TDbQuery& q) const;
+  bool UpdatePosition(const char* sql, int iQuality, double dLat, double dLon) const;
+};
+
+// The insert statement shared by InsertToDB and the imports that prepare it once.
+std::string ResourceInsertSQL();
+
+class TResourceList : public TOwningList<TResourceDetail> {
+public:
+  TResourceDetail* GetItemById(int id) const;
+  // Exact comparison of sCode (case and blanks count).
+  TResourceDetail* GetItemByCode(const std::string& code) const;
+
+  // The resources of run iTicket whose origin quality is at least iQualityMin (only active ones
+  // when asked), by resource number. A row that loads only partly is still appended.
+  bool LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive);
+  // Updates every resource; the single results are not looked at.
+  bool UpdateToDB();
+};
+
+}  // namespace tarnivo

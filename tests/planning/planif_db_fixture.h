@@ -1,0 +1,28 @@
+#pragma once
+// A planning-model test on its own main database, with a fixed clock and two small helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Commun/u_zyl_const.h"
+#include "platform/date_time.h"
+#include "platform/db.h"
+#include "test_support.h"
+
+namespace tarnivo::test {
+
+class PlanifDbTest : public DatabaseTest {
+protected:
+  // Runs one statement on the main database.
+  void Exec(const std::string& sql) { TDbQuery(MainConnectionString, sql).ExecSQL(); }
+  // The first column of the first row of a query, as text ("" when there is no row).
+  std::string Scalar(const std::string& sql) {
+    TDbQuery q(MainConnectionString, sql);
+    q.Open();
+    return q.Eof() ? std::string() : q.Field(0).AsString();
+  }
+
+  ScopedNow clock{EncodeDateTime(2026, 3, 4, 5, 6, 7, 89)};
+};
+
+}  // namespace tarnivo::test
