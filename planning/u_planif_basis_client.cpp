@@ -230,6 +230,48 @@ std::string ClientAliasKey(const std::string& sName, const std::string& sAddress
                   kClientAliasKeyMax);
 }
 
+std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, int iLastDay) {
+  auto step = std::make_unique<TPlanifDetail>();
+  step->iId = -1;
+  try {
+    TDbQuery q(MainConnectionString,
+               "SELECT * FROM TBPLANIFDETAIL "
+               "WHERE (PLNDTICKETID=1) AND (PLNDCLIID=:id) "
+               "AND (PLNDDTFROM=:f) AND (PLNDDTTO=:t)");
+    q.SetParam("id", iClientId).SetParam("f", iFirstDay).SetParam("t", iLastDay);
+    q.Open();
+    if (!q.Eof() && !step->LoadFromDB(q)) step->iId = -1;
+  } catch (const std::exception&) {
+    step->iId = -1;
+  }
+  return step;
+}
+
+int CreateClientFromStep(const TPlanifDetail& step) {
+  TClientDetail c;
+  c.sCode = step.sCode;
+  c.sName = step.sLabel;
+  c.sCodePays = step.sCodePays;
+  c.sCodePostal = step.sCodePostal;
+  c.sLocality = step.sCity;
+  c.sAddress = Trim(step.sNumAddress.str() + " " + step.sAddress);
+  c.iGeocoded = step.iGeocoded;
+  c.dLati = step.dLati;
+  c.dLongi = step.dLongi;
+  c.sTourCode = step.sTourCode;
+  c.dDuration = step.dDuration;
+  c.iBeginSooner = step.iBeginSooner == -1 ? 0 : step.iBeginSooner;
+  c.iBeginLater = step.iBeginLater == -1 ? 1439 : step.iBeginLater;
+  const TDateTime dtNow = Now();
+  c.sDescr = "Créé depuis une étape le " + DateToStr(dtNow) + " " + TimeToStr(dtNow);
+  c.iType = 0;
+  for (int d = 0; d < 7; ++d) {
+    c.*kOpen[d] = c.iBeginSooner;
+    c.*kClose[d] = c.iBeginLater;
+  }
+  return c.InsertToDB();
+}
+
 int GetClientIdByName(const std::string& sName) {
   try {
     TDbQuery q(MainConnectionString, "SELECT CLIID FROM TBCLIENT WHERE CLINAME=:s");

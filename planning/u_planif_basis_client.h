@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "planning/u_planif_basis_fields.h"
+#include "planning/u_planif_basis_step.h"
 
 namespace tarnivo {
 
@@ -81,6 +82,15 @@ inline constexpr std::size_t kClientAliasKeyMax = 255;
 // cut to 255 characters.
 std::string ClientAliasKey(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
                            const std::string& sCity);
+
+// The step of run 1 (the working planification, whatever run the caller works on) attached to
+// that client whose validity days are exactly iFirstDay and iLastDay (whole day numbers). The
+// caller owns the step; its iId is -1 when there is none or the look-up fails.
+std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, int iLastDay);
+
+// Inserts a client made from the step, open on every weekday over the step's window, and
+// answers its number or -1.
+int CreateClientFromStep(const TPlanifDetail& step);
 
 // The CLIID of the first client of that (trimmed) name; -1 when none or on error.
 int GetClientIdByName(const std::string& sName);

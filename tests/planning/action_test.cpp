@@ -163,6 +163,8 @@ TEST_F(ActionTest, FailuresOfTheTable) {
   Exec("DROP TABLE TBPLANIFACTION");
   TPlanifAction a = Event(1, "Envoyé");
   EXPECT_FALSE(a.InsertToDB());
+  ASSERT_EQ(LogRows().size(), 1u);
+  EXPECT_EQ(LogRows()[0].rfind("1:TPlanifAction.InsertToDB error: ", 0), 0u) << LogRows()[0];
   EXPECT_FALSE(a.LoadFromDB(1));
   EXPECT_FALSE(a.LoadFromDBFromStepId(1));
   EXPECT_THROW(a.UpdateToDB(), EDatabaseError);
@@ -170,6 +172,10 @@ TEST_F(ActionTest, FailuresOfTheTable) {
   TPlanifActionList list;
   EXPECT_FALSE(list.LoadFromDBFromStepID(1));
   EXPECT_FALSE(list.LoadFromDBFromStepIDs({1, 2}));
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].rfind("1:TPlanifActionList.LoadFromDBFromStepID/ERROR: ", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind("1:TPlanifActionList.LoadFromDBFromStepIDs/ERROR: ", 0), 0u) << rows[2];
 }
 
 TEST(MissionMessage, FromString) {

@@ -111,6 +111,11 @@ TEST_F(ClientTest, AFailedInsertLeavesTheNumberAndLeavesNoRow) {
   EXPECT_EQ(c.InsertToDB(), -1);
   EXPECT_EQ(c.iId, 77);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TBCLIENT"), "0");
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].rfind("1:InsertClient ERROR ", 0), 0u) << rows[0];
+  EXPECT_NE(rows[0].find("refused"), std::string::npos) << rows[0];
+  EXPECT_EQ(rows[1], "1:InsertClient ERROR label Refusé");
 }
 
 TEST_F(ClientTest, AFailedRenameKeepsTheNumberAndTheTemporaryName) {
@@ -121,6 +126,10 @@ TEST_F(ClientTest, AFailedRenameKeepsTheNumberAndTheTemporaryName) {
   EXPECT_EQ(c.iId, id);
   // The temporary name is "CLI" and the moment of the insert to the millisecond.
   EXPECT_EQ(Scalar("SELECT CLINAME FROM TBCLIENT"), "CLI260304050607089");
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].rfind("1:UpdateClientName ERROR ", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[1], "1:UpdateClientName ERROR label Garage");
 }
 
 TEST_F(ClientTest, WindowRuleAndQuotesOnLoad) {
@@ -248,6 +257,12 @@ TEST_F(ClientTest, FailuresOfTheTables) {
   Exec("DROP TABLE TBMASTERTOURRESOURCE");
   EXPECT_FALSE(AddClientAlias(1, "a"));
   EXPECT_FALSE(DeleteClientAlias(1, "a"));
+  {
+    const auto rows = LogRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("1:AddClientAlias/", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("1:DeleteClientAlias/", 0), 0u) << rows[1];
+  }
   EXPECT_FALSE(ClientAliasExists(1, "a"));
   EXPECT_THROW(GetClientAliases(1), EDatabaseError);
   EXPECT_FALSE(AddResourceMasterTour(1, "a"));
@@ -319,6 +334,88 @@ TEST_F(ClientTest, AliasKeysAreCutTo255Characters) {
   FindClientIds(sLongName, "rue des Écoles 12399", "38000", "Paris", bUnique, ids);
   EXPECT_TRUE(bUnique);
   EXPECT_EQ(ids, TZYLArrayOfId{id});
+}
+
+TEST_F(ClientTest, CreateClientFromStep) {
+  struct Case {
+    int iSooner, iLater;
+    int iOpen, iClose;
+  };
+  const Case cases[] = {{-1, -1, 0, 1439}, {480, 720, 480, 720}, {-1, 900, 0, 900}, {600, -1, 600, 1439}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.iSooner, c.iLater));
+    TPlanifDetail step;
+    step.sCode = "S1";
+    step.sLabel = "Cave Dubois";
+    step.sCodePays = "F";
+    step.sCodePostal = "21000";
+    step.sCity = "Dijon";
+    step.sNumAddress = "14";
+    step.sAddress = "rue Chabot-Charny ";
+    step.iGeocoded = 95;
+    step.dLati = 47.32;
+    step.dLongi = 5.04;
+    step.sTourCode = "T3";
+    step.dDuration = 17;
+    step.iBeginSooner = c.iSooner;
+    step.iBeginLater = c.iLater;
+    const int id = CreateClientFromStep(step);
+    ASSERT_GT(id, 0);
+    TClientDetail loaded;
+    ASSERT_TRUE(loaded.LoadFromDB(id));
+    EXPECT_EQ(loaded.sCode, "S1");
+    EXPECT_EQ(loaded.sName, "Cave Dubois");
+    EXPECT_EQ(loaded.sLocality, "Dijon");
+    EXPECT_EQ(loaded.sCodePostal, "21000");
+    EXPECT_EQ(loaded.sAddress, "14 rue Chabot-Charny");
+    EXPECT_EQ(loaded.iGeocoded, 95);
+    EXPECT_EQ(loaded.dLati, 47.32);
+    EXPECT_EQ(loaded.sTourCode, "T3");
+    EXPECT_EQ(loaded.dDuration, 17);
+    EXPECT_EQ(loaded.iType, 0);
+    EXPECT_EQ(loaded.sDescr, "Créé depuis une étape le 04/03/2026 05:06:07");
+    EXPECT_EQ(loaded.iBeginSooner, c.iOpen);
+    EXPECT_EQ(loaded.iBeginLater, c.iClose);
+    for (int d = 1; d <= 7; ++d) {
+      EXPECT_EQ(loaded.GetDayOpen(d), c.iOpen) << d;
+      EXPECT_EQ(loaded.GetDayClose(d), c.iClose) << d;
+    }
+  }
+
+  TPlanifDetail noHouse;
+  noHouse.sLabel = "Sans numéro";
+  noHouse.sAddress = "place Darcy";
+  TClientDetail loaded;
+  ASSERT_TRUE(loaded.LoadFromDB(CreateClientFromStep(noHouse)));
+  EXPECT_EQ(loaded.sAddress, "place Darcy");
+}
+
+TEST_F(ClientTest, LoadStepOfClientReadsOnlyRunOne) {
+  const double dFrom = EncodeDate(2026, 3, 9), dTo = EncodeDate(2026, 3, 10);
+  struct Row {
+    int iTicket, iClient;
+    double dFrom, dTo;
+    const char* sLabel;
+  };
+  for (const Row& r : {Row{2, 7, dFrom, dTo, "other run"}, Row{1, 7, dFrom, dTo + 1, "other days"},
+                       Row{1, 8, dFrom, dTo, "other client"}, Row{1, 7, dFrom, dTo, "first"},
+                       Row{1, 7, dFrom, dTo, "second"}}) {
+    TDbQuery q(MainConnectionString,
+               "INSERT INTO TBPLANIFDETAIL(PLNDTICKETID, PLNDCLIID, PLNDDTFROM, PLNDDTTO, PLNDLABEL) "
+               "VALUES(:t, :c, :f, :to, :l)");
+    q.SetParam("t", r.iTicket).SetParam("c", r.iClient).SetParam("f", r.dFrom).SetParam("to", r.dTo);
+    q.SetParam("l", r.sLabel).ExecSQL();
+  }
+  std::unique_ptr<TPlanifDetail> step = LoadStepOfClient(7, static_cast<int>(dFrom), static_cast<int>(dTo));
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->iId, 4);
+  EXPECT_EQ(step->iTicketId, 1);
+  EXPECT_EQ(step->sLabel, "first");
+
+  EXPECT_EQ(LoadStepOfClient(7, static_cast<int>(dFrom) + 1, static_cast<int>(dTo))->iId, -1);
+  EXPECT_EQ(LoadStepOfClient(9, static_cast<int>(dFrom), static_cast<int>(dTo))->iId, -1);
+  Exec("DROP TABLE TBPLANIFDETAIL");
+  EXPECT_EQ(LoadStepOfClient(7, static_cast<int>(dFrom), static_cast<int>(dTo))->iId, -1);
 }
 
 }  // namespace

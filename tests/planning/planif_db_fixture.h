@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
@@ -20,6 +21,14 @@ protected:
     TDbQuery q(MainConnectionString, sql);
     q.Open();
     return q.Eof() ? std::string() : q.Field(0).AsString();
+  }
+
+  // The texts of the planning log rows, oldest first, each as "<type>:<text>".
+  std::vector<std::string> LogRows() {
+    TDbQuery q(MainConnectionString, "SELECT LOGTYPE, LOGERRORDETAIL FROM TBS_LOG ORDER BY LOGID");
+    std::vector<std::string> rows;
+    for (q.Open(); !q.Eof(); q.Next()) rows.push_back(q.Field(0).AsString() + ":" + q.Field(1).AsString());
+    return rows;
   }
 
   ScopedNow clock{EncodeDateTime(2026, 3, 4, 5, 6, 7, 89)};

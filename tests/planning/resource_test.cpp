@@ -275,6 +275,7 @@ TEST_F(ResourceTest, ActiveResourceStoresTheFlagAndIgnoresAMissingRow) {
   gone.iActive = 1;
   gone.ActiveResource(false);
   EXPECT_EQ(gone.iActive, 0);
+  EXPECT_TRUE(LogRows().empty());
 }
 
 TEST_F(ResourceTest, PreparedInsertServesEveryResourceOfAnImport) {
@@ -296,6 +297,9 @@ TEST_F(ResourceTest, FailedWritesAnswerFalse) {
   TResourceDetail r = DistinctResource(7, 3);
   ASSERT_TRUE(r.InsertToDB());
   EXPECT_FALSE(r.InsertToDB());  // the same keys again
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].rfind("1:TResourceDetail.InsertToDB ", 0), 0u) << rows[0];
 
   Exec("DROP TABLE TBRESOURCE");
   EXPECT_FALSE(r.UpdateToDB());
