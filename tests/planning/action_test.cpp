@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "planif_db_fixture.h"
+#include "clients_db_fixture.h"
 #include "planning/u_planif_basis.h"
 
 namespace tarnivo {
 namespace {
 
-using ActionTest = test::PlanifDbTest;
+using ActionTest = test::ClientsDbTest;
 
 TPlanifAction Event(int iStepId, const std::string& sStatus) {
   TPlanifAction a;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "planif_db_fixture.h"
+#include "clients_db_fixture.h"
 #include "planning/u_planif_basis.h"
 
 namespace tarnivo {
 namespace {
 
-class ClientTest : public test::PlanifDbTest {
+class ClientTest : public test::ClientsDbTest {
 protected:
   // Inserts a client row directly and answers its number.
   int AddClient(const std::string& sName) {

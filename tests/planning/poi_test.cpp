@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "planif_db_fixture.h"
+#include "clients_db_fixture.h"
 #include "planning/u_planif_basis.h"
 
 namespace tarnivo {
 namespace {
 
-using POITest = test::PlanifDbTest;
+using POITest = test::ClientsDbTest;
 
 TPOIDetail SamplePOI(const std::string& sLabel) {
   TPOIDetail p;

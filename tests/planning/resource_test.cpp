@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "planif_db_fixture.h"
+#include "clients_db_fixture.h"
 #include "planning/u_planif_basis.h"
 
 namespace tarnivo {
@@ -82,7 +82,7 @@ TResourceDetail DistinctResource(int iTicket, int iId) {
   return r;
 }
 
-using ResourceTest = test::PlanifDbTest;
+using ResourceTest = test::ClientsDbTest;
 
 TEST(ResourceDetail, NewResourceHasNoPositionAndFullFactors) {
   TResourceDetail r;

@@ -12,7 +12,7 @@
 
 namespace tarnivo::test {
 
-class PlanifDbTest : public DatabaseTest {
+class ClientsDbTest : public DatabaseTest {
 protected:
   // Runs one statement on the main database.
   void Exec(const std::string& sql) { TDbQuery(MainConnectionString, sql).ExecSQL(); }
