@@ -2,6 +2,7 @@
 // a cost matrix from a warm distance cache, and single cache look-ups.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,9 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 #include "planning/U_GRAPHES.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "planning/u_planif_basis_tourplan.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
@@ -83,6 +87,41 @@ public:
 private:
   std::filesystem::path dir_;
 };
+
+// The whole local ordering of one tour on straight-line costs, from the loaded steps to their
+// rescheduled starts and legs (the database writes left out): matrix, start order, tabu search,
+// rescheduling.
+void BM_TourPlanStraightLine(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0));
+  const std::vector<TPoint> p = Points(steps + 1, 17);
+  TResourceDetail res;
+  res.dLati = res.dDestLati = p[0].lat;
+  res.dLongi = res.dDestLongi = p[0].lon;
+  res.iBegin = 480;
+  res.iEnd = 1080;
+  res.iBegin1 = 480;
+  const TDateTime day = 46083;  // a Monday
+  for (auto _ : state) {
+    state.PauseTiming();
+    TPlanifDetailList list;
+    for (int i = 1; i <= steps; ++i) {
+      auto s = std::make_unique<TPlanifDetail>();
+      s->iId = i;
+      s->iStepOrder = i;
+      s->dLati = p[i].lat;
+      s->dLongi = p[i].lon;
+      s->dDuration = 10;
+      list.Add(std::move(s));
+    }
+    state.ResumeTiming();
+    OrderTourSteps(list, res, false, 0, 0, 0);
+    std::sort(list.lPlanifDetail.begin(), list.lPlanifDetail.end(),
+              [](const auto& a, const auto& b) { return a->iStepOrder < b->iStepOrder; });
+    RescheduleTour(list, res, day, "", true, [](TPlanifDetail&) { return true; });
+    benchmark::DoNotOptimize(list.GetItem(steps - 1)->dtStart);
+  }
+}
+BENCHMARK(BM_TourPlanStraightLine)->Arg(100)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond);
 
 void BM_OrderTourStraightLine(benchmark::State& state) {
   const int steps = static_cast<int>(state.range(0));

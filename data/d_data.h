@@ -9,6 +9,7 @@
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
+#include "planning/u_planif_basis_resource.h"
 
 namespace tarnivo {
 
@@ -175,6 +176,9 @@ public:
 
 private:
   bool bCreated = false;
+  // The resources of the selected run; the main window frees, recreates and reloads the list
+  // after every command (LoadFromDB(ticket of the run, 0, false)).
+  std::unique_ptr<TResourceList> ResourcesSelected;
 };
 
 // The one instance, created by the program entry (tests create their own).

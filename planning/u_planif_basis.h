@@ -9,3 +9,6 @@
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
 #include "planning/u_planif_basis_action.h"
+#include "planning/u_planif_basis_disttime.h"
+#include "planning/u_planif_basis_progress.h"
+#include "planning/u_planif_basis_tourplan.h"

@@ -57,6 +57,10 @@ public:
   // Percent done of the running planner: base + Trunc(done / total * span); stored, and the
   // interface repainted, only when it changes. Nothing when total is 0.
   void SetProgress(int done, int total, double span, int base);
+  // Orders one tour of the working planification with the local optimiser and reschedules its
+  // steps (u_planif_basis_tourplan.cpp); false with sError set when it fails.
+  bool TourPlanWithTabu(const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart, int iAmplitude,
+                        TAlgoOptimisation algo);
 
   int iTicketId = -1;
   std::string sName;

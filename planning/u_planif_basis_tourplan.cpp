@@ -1,0 +1,189 @@
+// TPlanifSimu::TourPlanWithTabu and the two passes it runs on the loaded tour.
+#include "planning/u_planif_basis_tourplan.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Commun/u_wszyl_general_services.h"
+#include "data/d_data.h"
+#include "planning/U_GRAPHES.h"
+#include "planning/u_planif_basis_disttime.h"
+#include "planning/u_planif_basis_progress.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "planning/u_planif_basis_step.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr const char* kNoResource = "Aucune ressource trouvée";
+constexpr const char* kTooManySteps = "Ordonnancement impossible : la tournée compte plus de 999 étapes";
+constexpr const char* kLoadFailed = "Echec du chargement des étapes de la tournée";
+constexpr const char* kOrderWriteFailed = "Echec de l'enregistrement de l'ordre des étapes";
+constexpr const char* kRunWriteFailed = "Echec de l'enregistrement de la planification";
+constexpr int kTabuListLength = 1550;
+
+void Check(bool bDone, const char* sError) {
+  if (!bDone) throw Exception(sError);
+}
+
+double MinutesOfDay(TDateTime dt) { return (dt - DateOf(dt)) * 1440; }
+
+TXNode GraphNode(const std::string& sName, int iNode, double dLat, double dLon) {
+  TXNode n;
+  n.Noeud = sName;
+  n.Groupe = IntToStr(iNode);  // no two nodes share a group
+  n.X = static_cast<int>(Trunc(dLon * 100000));
+  n.Y = static_cast<int>(Trunc(dLat * 100000));
+  return n;
+}
+
+}  // namespace
+
+void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool bUseMatrix, int iOrvaneRoute,
+                    int iNItMax, int iNItWI) {
+  const int n = steps.Count();
+  if (n > kTourPlanMaxSteps) throw Exception(kTooManySteps);
+  const int nodes = n + 2;
+  Tabnoeuds t(static_cast<std::size_t>(nodes) + 1);
+  t[1] = GraphNode("DEPOT", 1, res.dLati, res.dLongi);
+  for (int i = 0; i < n; ++i) {
+    const TPlanifDetail& step = *steps.GetItem(i);
+    t[i + 2] = GraphNode(IntToStr(step.iId), i + 2, step.dLati, step.dLongi);
+  }
+  t[nodes] = GraphNode("DEPOT", nodes, res.dDestLati, res.dDestLongi);
+
+  T_GRAPHE_MATRICIEL graph;
+  graph.A.SetLength(n + 3, n + 3);
+  graph.InitialiserGraphe(t, nodes, bUseMatrix, iOrvaneRoute);
+  TNodeInfo cycle{};
+  TCost cost = 0;
+  int iMoves = 0;
+  graph.TabuInitial(kTabuListLength, iNItMax, iNItWI, cycle, cost, iMoves, t);
+  // Node k stands for the step loaded at position k - 2.
+  for (int p = 2; p <= n + 1; ++p) steps.GetItem(cycle[p] - 2)->iStepOrder = p - 1;
+}
+
+void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateTime dtStart, const std::string& sProfile,
+                    bool bAllowToll, const TStepSaver& save) {
+  const int n = steps.Count();
+  if (n == 0) return;
+  TDistTimeBatch batch;
+  double km = 0, days = 0;
+  auto leg = [&](double lat1, double lon1, double lat2, double lon2) {
+    GetDistTime(sProfile, bAllowToll, km, lat1, lon1, lat2, lon2, 1, days, false, true);
+  };
+  auto store = [&](TPlanifDetail& step) {
+    if (!save(step)) throw Exception("Echec de l'enregistrement de l'étape " + IntToStr(step.iId));
+  };
+  auto waitForWindow = [](TPlanifDetail& step) {
+    if (step.iBeginSooner > MinutesOfDay(step.dtStart)) step.dtStart = DateOf(step.dtStart) + step.iBeginSooner / 1440.0;
+  };
+
+  TPlanifDetail* prev = steps.GetItem(0);
+  const int iStart = std::max(res.GetDayBegin(DayOfTheWeek(dtStart)), prev->iBeginSooner);
+  prev->dtStart = DateOf(dtStart) + iStart / 1440.0;
+  leg(res.dLati, res.dLongi, prev->dLati, prev->dLongi);
+  prev->dKMBefore = km;
+  prev->dTimeBefore = days;
+  prev->dKMAfter = -1;
+  prev->dTimeAfter = -1;
+  prev->dtStart += days;
+  waitForWindow(*prev);
+  prev->sLastStatus = kStepStatusPlanned;
+  store(*prev);
+
+  for (int i = 1; i < n; ++i) {
+    NotifyOptimProgress(kOptimPhaseResults, static_cast<int>(Round(i * 100.0 / n)));
+    TPlanifDetail* cur = steps.GetItem(i);
+    leg(prev->dLati, prev->dLongi, cur->dLati, cur->dLongi);
+    cur->dtStart = prev->dtStart + prev->dDuration / 1440 + days;
+    // Past the resource's day end, the rest of the way is driven from the next day's begin.
+    const TDateTime day = DateOf(cur->dtStart);
+    if (cur->dtStart > day + res.iEnd / 1440.0)
+      cur->dtStart = day + 1 + res.iBegin / 1440.0 + (cur->dtStart - day - res.iEnd / 1440.0);
+    waitForWindow(*cur);
+    prev->dKMAfter = km;
+    prev->dTimeAfter = days;
+    cur->dKMBefore = km;
+    cur->dTimeBefore = days;
+    cur->dKMAfter = -1;
+    cur->dTimeAfter = -1;
+    cur->sLastStatus = kStepStatusPlanned;
+    store(*prev);
+    store(*cur);
+    prev = cur;
+  }
+
+  leg(prev->dLati, prev->dLongi, res.dDestLati, res.dDestLongi);
+  prev->dKMAfter = km;
+  prev->dTimeAfter = days;
+  store(*prev);
+}
+
+bool TPlanifSimu::TourPlanWithTabu(const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart,
+                                   int iAmplitude, TAlgoOptimisation algo) {
+  iQualityMin = 1;
+  THourglass hourglass;
+  const TResourceDetail* res = nullptr;
+  int iResId = 0;
+  if (dmData && dmData->ResourcesSelected && TryStrToInt(sResCode, iResId))
+    res = dmData->ResourcesSelected->GetItemById(iResId);
+  if (!res) {
+    sError = kNoResource;
+    iState = pssError;
+    UpdateToDB();
+    return false;
+  }
+  try {
+    iInProgress = 0;
+    iNbSecto1 = 0;
+    iNbSecto2 = 0;
+    iState = pssOptimizing;
+    Check(UpdateToDB(), kRunWriteFailed);
+    NotifyOptimProgress(kOptimPhase1Matrix, 0);
+
+    FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
+    Check(FCurPlanifDetailList->LoadFromDB(iTicketId, dtStart, dtStart + iAmplitude, 1, sResCode, sTourCode),
+          kLoadFailed);
+    for (auto& step : FCurPlanifDetailList->lPlanifDetail) step->dtStart = dtStart;
+    if (FCurPlanifDetailList->Count() > kTourPlanMaxSteps) throw Exception(kTooManySteps);
+    if (FCurPlanifDetailList->Count() > 2) {
+      if (algo == aoTabu) {
+        OrderTourSteps(*FCurPlanifDetailList, *res, GetZYLConfigValueAsInteger("ORVANE_USE_MATRIX_FOR_TABU") == 1,
+                       GetZYLConfigValueAsInteger("ORVANE_ROUTE_FOR_TABU"), iTabuNtItMax, iTabuNbItNaze);
+      } else {
+        // The time-window search starts from the straight-line order, read with no setting.
+        OrderTourSteps(*FCurPlanifDetailList, *res, false, 0, iTabuNtItMax, iTabuNbItNaze);
+      }
+    }
+    Check(FCurPlanifDetailList->UpdateOnlyResAndTourToDB2(), kOrderWriteFailed);
+    NotifyOptimProgress(kOptimPhase2Optimise, 100);
+    NotifyOptimProgress(kOptimPhaseResults, 0);
+
+    FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
+    Check(FCurPlanifDetailList->LoadFromDB(iTicketId, dtStart, dtStart + iAmplitude, 1, sResCode, sTourCode),
+          kLoadFailed);
+    RescheduleTour(*FCurPlanifDetailList, *res, dtStart, dmData->GetProfilCode(res->sProfilName),
+                   dmData->GetProfilAllowToll(res->sProfilName), [](TPlanifDetail& step) { return step.UpdateToDB(); });
+    NotifyOptimProgress(kOptimPhaseResults, 100);
+    FCurPlanifDetailList.reset();
+
+    iInProgress = 100;
+    iState = pssDataOptimized;
+    Check(UpdateToDB(), kRunWriteFailed);
+    return true;
+  } catch (const std::exception& e) {
+    FCurPlanifDetailList.reset();
+    sError = e.what();
+    iState = pssError;
+    UpdateToDB();
+    return false;
+  }
+}
+
+}  // namespace tarnivo

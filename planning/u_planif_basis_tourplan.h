@@ -1,0 +1,36 @@
+#pragma once
+// The local ordering of one tour and the rescheduling of its steps, as TPlanifSimu's
+// TourPlanWithTabu runs them; the two passes work on loaded lists so that they can also run
+// without the database.
+#include <functional>
+#include <string>
+
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+class TPlanifDetail;
+class TPlanifDetailList;
+class TResourceDetail;
+
+// The graph holds 1001 nodes: the two depots and at most 999 steps.
+inline constexpr int kTourPlanMaxSteps = 999;
+
+// Gives the steps of the list (more than two, in their loaded order) the step orders 1, 2, ...
+// of the order found by the nearest-neighbour start and the tabu search between the resource's
+// origin and destination. Costs are driving seconds from GetDistTime when iOrvaneRoute > 0
+// (bUseMatrix letting the cache answer), else straight-line metres. Raises on failure.
+void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool bUseMatrix, int iOrvaneRoute,
+                    int iNItMax, int iNItWI);
+
+// Start time and legs of each step in list order: the first starts at the later of the
+// resource's day begin (weekday of dtStart) and its window, after the leg from the origin;
+// each next one after the previous one's duration and the leg between them, moved to the next
+// day past the resource's day end and waiting for its window; the last one's leaving leg runs
+// to the destination. Each step is handed to save when its arriving leg is set and again when
+// its leaving leg is; a false answer ends the pass with an error naming the step.
+using TStepSaver = std::function<bool(TPlanifDetail&)>;
+void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateTime dtStart, const std::string& sProfile,
+                    bool bAllowToll, const TStepSaver& save);
+
+}  // namespace tarnivo

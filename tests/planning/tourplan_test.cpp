@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "Commun/u_zyl_const.h"
+#include "data/d_data.h"
+#include "disttime_fixture.h"
+#include "fakes/ui_fake.h"
+#include "planning/u_planif_basis.h"
+#include "planning/u_planif_basis_resource.h"
+#include "platform/db.h"
+
+namespace tarnivo {
+namespace {
+
+using test::KmNorth;
+
+constexpr double kLat = 45.0, kLon = 4.0;
+constexpr int kRes = 7;
+
+double Minutes(double days) { return days * 1440; }
+
+// One run, one resource (origin and destination at one depot, 08:00 to 18:00 every day) and
+// the steps of its tour "T1", each placed by its distance north of the depot.
+class TourPlanTest : public test::DatabaseTest {
+protected:
+  TourPlanTest() {
+    dmData = std::make_unique<TdmData>();
+    dmData->ResourcesSelected = std::make_unique<TResourceList>();
+    auto res = std::make_unique<TResourceDetail>();
+    res->iTicketId = 1;
+    res->iId = kRes;
+    res->dLati = res->dDestLati = kLat;
+    res->dLongi = res->dDestLongi = kLon;
+    res->iBegin = 480;
+    res->iEnd = 1080;
+    res->iBegin1 = res->iBegin2 = res->iBegin3 = res->iBegin4 = res->iBegin5 = res->iBegin6 = res->iBegin7 = 480;
+    pRes = res.get();
+    dmData->ResourcesSelected->Add(std::move(res));
+    run.iTicketId = 1;
+    run.sName = "Essai";
+    EXPECT_TRUE(run.InsertIntoDB());
+    ResetOptimProgress();
+  }
+  ~TourPlanTest() override { dmData.reset(); }
+
+  void AddStep(int id, double kmNorth, int order, int quality = 100, int sooner = 0, double duration = 0) {
+    TPlanifDetail s;
+    s.iTicketId = 1;
+    s.iId = id;
+    s.sResCode = IntToStr(kRes);
+    s.sTourCode = "T1";
+    s.iStepOrder = order;
+    s.dLati = kLat + KmNorth(kmNorth);
+    s.dLongi = kLon;
+    s.iGeocoded = quality;
+    s.iBeginSooner = sooner;
+    s.dDuration = duration;
+    s.dtFrom = s.dtTo = s.dtStart = kDay;
+    ASSERT_TRUE(s.InsertToDB());
+  }
+  TPlanifDetail Step(int id) {
+    TPlanifDetail s;
+    EXPECT_TRUE(s.LoadFromDB(1, id));
+    return s;
+  }
+  bool Plan(const std::string& res = IntToStr(kRes)) { return run.TourPlanWithTabu(res, "T1", kDay, 0, aoTabu); }
+  int StoredRunState() {
+    TPlanifSimu stored;
+    EXPECT_TRUE(stored.LoadFromDB(1));
+    return stored.iState;
+  }
+
+  const TDateTime kDay = EncodeDate(2026, 3, 2);  // a Monday
+  TPlanifSimu run;
+  TResourceDetail* pRes = nullptr;
+  test::TFakeUserInterface ui;
+};
+
+TEST_F(TourPlanTest, OneStepStartsAfterTheDayBeginAndTheLegFromTheOrigin) {
+  AddStep(11, 10, 4);
+  ASSERT_TRUE(Plan()) << run.sError;
+  const TPlanifDetail s = Step(11);
+  EXPECT_EQ(s.iStepOrder, 4);
+  EXPECT_NEAR(Minutes(s.dtStart - kDay), 480 + 30, 1e-6);
+  EXPECT_DOUBLE_EQ(s.dKMBefore, 10.0);
+  EXPECT_NEAR(Minutes(s.dTimeBefore), 30, 1e-9);
+  EXPECT_DOUBLE_EQ(s.dKMAfter, 10.0);  // back to the destination
+  EXPECT_NEAR(Minutes(s.dTimeAfter), 30, 1e-9);
+  EXPECT_EQ(s.sLastStatus, kStepStatusPlanned);
+  EXPECT_EQ(run.iState, pssDataOptimized);
+  EXPECT_EQ(run.iInProgress, 100);
+  EXPECT_EQ(StoredRunState(), pssDataOptimized);
+  EXPECT_FALSE(run.FCurPlanifDetailList);
+  EXPECT_FALSE(ui.bHourglassOn);
+}
+
+TEST_F(TourPlanTest, AStepWaitsForItsWindow) {
+  AddStep(11, 10, 1, 100, 600);  // opens at 10:00, after the day begin of 08:00
+  ASSERT_TRUE(Plan()) << run.sError;
+  EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), 600 + 30, 1e-6);
+}
+
+TEST_F(TourPlanTest, TwoStepsAreRescheduledNotReordered) {
+  AddStep(11, 10, 1, 100, 0, 15);
+  AddStep(12, 2, 2);  // nearer to the depot, still second
+  ASSERT_TRUE(Plan()) << run.sError;
+  const TPlanifDetail a = Step(11), b = Step(12);
+  EXPECT_EQ(a.iStepOrder, 1);
+  EXPECT_EQ(b.iStepOrder, 2);
+  EXPECT_NEAR(Minutes(a.dtStart - kDay), 510, 1e-6);
+  // 15 minutes of service, then 8 km at 20 km/h.
+  EXPECT_NEAR(Minutes(b.dtStart - kDay), 510 + 15 + 24, 1e-6);
+  EXPECT_DOUBLE_EQ(a.dKMAfter, 8.0);
+  EXPECT_DOUBLE_EQ(b.dKMBefore, 8.0);
+  EXPECT_DOUBLE_EQ(b.dKMAfter, 2.0);
+  EXPECT_EQ(b.sLastStatus, kStepStatusPlanned);
+}
+
+TEST_F(TourPlanTest, FiveStepsAreOrderedAndWritten) {
+  const double km[] = {2, 8, 4, 6, 10};
+  for (int i = 0; i < 5; ++i) AddStep(21 + i, km[i], i + 1);
+  ASSERT_TRUE(Plan()) << run.sError;
+  // Out along the line and back: 2, 4, 6, 8, 10 km.
+  const int expectedOrder[] = {1, 4, 2, 3, 5};
+  TDateTime previous = 0;
+  for (int id : {21, 23, 24, 22, 25}) {
+    const TPlanifDetail s = Step(id);
+    EXPECT_EQ(s.iStepOrder, expectedOrder[id - 21]) << id;
+    EXPECT_GT(s.dtStart, previous) << id;
+    previous = s.dtStart;
+    EXPECT_DOUBLE_EQ(s.dKMBefore, 2.0) << id;
+    EXPECT_EQ(s.sLastStatus, kStepStatusPlanned) << id;
+  }
+  EXPECT_DOUBLE_EQ(Step(25).dKMAfter, 10.0);
+  EXPECT_EQ(StoredRunState(), pssDataOptimized);
+}
+
+TEST_F(TourPlanTest, AnArrivalPastTheDayEndMovesToTheNextDay) {
+  AddStep(11, 10, 1, 100, 1050);  // opens 17:30, reached 18:00
+  AddStep(12, 20, 2);             // 30 minutes further: 18:30
+  ASSERT_TRUE(Plan()) << run.sError;
+  EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), 1080, 1e-6);
+  EXPECT_NEAR(Minutes(Step(12).dtStart - kDay), 1440 + 510, 1e-6);
+}
+
+TEST_F(TourPlanTest, AStepThatIsNotGeocodedIsLeftAlone) {
+  AddStep(11, 2, 1);
+  AddStep(12, 4, 2);
+  AddStep(13, 6, 3);
+  AddStep(14, 1, 9, 0);
+  ASSERT_TRUE(Plan()) << run.sError;
+  const TPlanifDetail s = Step(14);
+  EXPECT_EQ(s.iStepOrder, 9);
+  EXPECT_EQ(s.dtStart, kDay);
+  EXPECT_EQ(s.sLastStatus, kStepStatusCreated);
+}
+
+TEST_F(TourPlanTest, AResourceOutsideTheWorkingSetFails) {
+  AddStep(11, 10, 1);
+  for (const char* code : {"99", "abc", ""}) {
+    EXPECT_FALSE(Plan(code)) << code;
+    EXPECT_EQ(run.sError, "Aucune ressource trouvée") << code;
+    EXPECT_EQ(run.iState, pssError) << code;
+    EXPECT_EQ(StoredRunState(), pssError) << code;
+  }
+}
+
+TEST_F(TourPlanTest, AFailingWriteEndsInError) {
+  AddStep(11, 2, 1);
+  AddStep(12, 4, 2);
+  TDbQuery trigger(MainConnectionString,
+                   "CREATE TRIGGER TR_FAIL BEFORE UPDATE OF PLNDDTSTART ON TBPLANIFDETAIL "
+                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  trigger.ExecSQL();
+  EXPECT_FALSE(Plan());
+  EXPECT_EQ(run.sError, "Echec de l'enregistrement de l'étape 11");
+  EXPECT_EQ(run.iState, pssError);
+  EXPECT_EQ(StoredRunState(), pssError);
+  EXPECT_FALSE(ui.bHourglassOn);
+}
+
+TEST_F(TourPlanTest, ATourLongerThanTheGraphFailsWithAText) {
+  {
+    TDbTransaction tr(MainConnectionString);
+    for (int i = 0; i < 1000; ++i) AddStep(100 + i, 1 + i * 0.01, i + 1);
+    tr.Commit();
+  }
+  EXPECT_FALSE(Plan());
+  EXPECT_EQ(run.sError, "Ordonnancement impossible : la tournée compte plus de 999 étapes");
+  EXPECT_EQ(run.iState, pssError);
+}
+
+TEST_F(TourPlanTest, ATourWithoutStepsIsDone) {
+  EXPECT_TRUE(Plan());
+  EXPECT_EQ(run.iState, pssDataOptimized);
+}
+
+TEST_F(TourPlanTest, ProgressGoesThroughTheMatrixThenTheResults) {
+  for (int i = 0; i < 4; ++i) AddStep(21 + i, 2.0 * (i + 1), i + 1);
+  test::TRecordingOptimProgressSink sink;
+  ASSERT_TRUE(Plan()) << run.sError;
+  using P = std::pair<int, int>;
+  const auto& r = sink.received;
+  ASSERT_GE(r.size(), 8u);
+  EXPECT_EQ(r.front(), P(3, 0));
+  // After the 36 cells of the matrix: the end of the ordering, then one per step after the first.
+  const std::vector<P> tail(r.end() - 6, r.end());
+  EXPECT_EQ(tail, (std::vector<P>{{6, 100}, {7, 0}, {7, 25}, {7, 50}, {7, 75}, {7, 100}}));
+  EXPECT_EQ(r[r.size() - 7], P(3, 100));
+}
+
+}  // namespace
+}  // namespace tarnivo
