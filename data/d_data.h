@@ -174,11 +174,12 @@ public:
   double dDefaultDuration = 0;  // minutes
   bool bCreateClientImportingStep = false, bAddDurationGroupStep = false;
 
-private:
-  bool bCreated = false;
   // The resources of the selected run; the main window frees, recreates and reloads the list
   // after every command (LoadFromDB(ticket of the run, 0, false)).
   std::unique_ptr<TResourceList> ResourcesSelected;
+
+private:
+  bool bCreated = false;
 };
 
 // The one instance, created by the program entry (tests create their own).
