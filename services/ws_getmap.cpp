@@ -1,0 +1,157 @@
+#include "services/ws_getmap.h"
+
+#include <mutex>
+
+#include "platform/soap/doc_literal.h"
+#include "platform/soap/values.h"
+
+namespace tarnivo {
+
+TARNIVO_REMOTABLE_TYPE(XPoint, TARNIVO_MEMBER(XPoint, dLati), TARNIVO_MEMBER(XPoint, dLongi))
+TARNIVO_REMOTABLE_TYPE(ResRouteInfo, TARNIVO_MEMBER(ResRouteInfo, iTime), TARNIVO_MEMBER(ResRouteInfo, iDistance),
+                       TARNIVO_MEMBER(ResRouteInfo, iResult), TARNIVO_MEMBER(ResRouteInfo, sErrorCode))
+TARNIVO_REMOTABLE_TYPE(ResMapAddress, TARNIVO_MEMBER(ResMapAddress, country), TARNIVO_MEMBER(ResMapAddress, zipcode),
+                       TARNIVO_MEMBER(ResMapAddress, city), TARNIVO_MEMBER(ResMapAddress, street),
+                       TARNIVO_MEMBER(ResMapAddress, x), TARNIVO_MEMBER(ResMapAddress, y),
+                       TARNIVO_MEMBER(ResMapAddress, quality))
+TARNIVO_REMOTABLE_TYPE(Point, TARNIVO_MEMBER(Point, X), TARNIVO_MEMBER(Point, Y))
+TARNIVO_REMOTABLE_TYPE(ResMap, TARNIVO_MEMBER(ResMap, sUrl), TARNIVO_MEMBER(ResMap, iLeft),
+                       TARNIVO_MEMBER(ResMap, iTop), TARNIVO_MEMBER(ResMap, iRight), TARNIVO_MEMBER(ResMap, iBottom))
+TARNIVO_REMOTABLE_TYPE(XZYLGeoPoint, TARNIVO_MEMBER(XZYLGeoPoint, x), TARNIVO_MEMBER(XZYLGeoPoint, y),
+                       TARNIVO_MEMBER(XZYLGeoPoint, state), TARNIVO_MEMBER(XZYLGeoPoint, image),
+                       TARNIVO_MEMBER(XZYLGeoPoint, name_).XmlName("name"), TARNIVO_MEMBER(XZYLGeoPoint, descr))
+
+const TArrayTypeInfo& ArrayOfXPoint() {
+  static const TArrayTypeInfo info{"ArrayOfXPoint", [] { return &XPoint::TypeInfo(); }};
+  return info;
+}
+const TArrayTypeInfo& ArrayOfXZYLGeoPoint() {
+  static const TArrayTypeInfo info{"ArrayOfXZYLGeoPoint", [] { return &XZYLGeoPoint::TypeInfo(); }};
+  return info;
+}
+const TArrayTypeInfo& ArrayOfAnyType() {
+  static const TArrayTypeInfo info{"ArrayOfAnyType", nullptr, TScalarKind::skText};
+  return info;
+}
+
+const TSoapInterfaceInfo& WS_GetMapSoapInterface() {
+  static const TSoapInterfaceInfo info = [] {
+    TSoapInterfaceInfo i;
+    i.sName = "WS_GetMapSoap";
+    i.sNamespace = kWS_GetMapNamespace;
+    i.sEncoding = "utf-8";
+    i.eVersion = TSoapVersion::sv12;
+    i.eStyle = TSoapStyle::ssDocumentLiteral;
+    for (const char* op : {"calculateExtendedRoute", "calculateExtendedRoute2", "GetRouteInfoPolygon",
+                           "GetRouteInfoRoadBook", "GetRouteInfoEx", "GetRouteInfoWithProfile", "ReverseGeocodeXY",
+                           "ReverseGeocodeEx", "ReverseGeocodeEx_Old", "GeocodeMulti", "MapLoad", "MapLoadWithPOI",
+                           "ActiveTimerCarto", "GeocodeEx", "GetActiveTimerCarto"}) {
+      const std::string name(op);
+      if (name == "ActiveTimerCarto") i.operations.push_back({name, kWS_GetMapNamespace + name, "", true});
+      else i.operations.push_back({name, kWS_GetMapNamespace + name, name + "Result", name != "GetActiveTimerCarto"});
+    }
+    return i;
+  }();
+  return info;
+}
+
+void RegisterWS_GetMap() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TRemotableTypeRegistry& registry = RemTypeRegistry();
+    const std::string& ns = kWS_GetMapNamespace;
+    registry.RegisterInterface(WS_GetMapSoapInterface());
+    registry.RegisterArray(ArrayOfXZYLGeoPoint(), ns);
+    registry.RegisterClass(ResMap::TypeInfo(), ns);
+    registry.RegisterClass(XZYLGeoPoint::TypeInfo(), ns);
+    registry.RegisterArray(ArrayOfXPoint(), ns);
+    registry.RegisterClass(ResRouteInfo::TypeInfo(), ns);
+    registry.RegisterClass(XPoint::TypeInfo(), ns);
+    registry.RegisterClass(ResMapAddress::TypeInfo(), ns);
+    registry.RegisterClass(Point::TypeInfo(), ns);
+    registry.RegisterArray(ArrayOfAnyType(), ns);
+  });
+}
+
+namespace {
+
+class WS_GetMapSoapProxy final : public WS_GetMapSoap {
+public:
+  explicit WS_GetMapSoapProxy(std::shared_ptr<TSoapProxy> proxy) : proxy_(std::move(proxy)) {}
+
+  std::unique_ptr<ResRouteInfo> GetRouteInfoEx(double dLatiFrom, double dLongiFrom, double dLatiTo,
+                                               double dLongiTo) override {
+    return DocLitCall<ResRouteInfo>(*proxy_, WS_GetMapSoapInterface(), "GetRouteInfoEx",
+                                    {ValueParam("dLatiFrom", dLatiFrom), ValueParam("dLongiFrom", dLongiFrom),
+                                     ValueParam("dLatiTo", dLatiTo), ValueParam("dLongiTo", dLongiTo)});
+  }
+  std::unique_ptr<ResRouteInfo> GetRouteInfoWithProfile(std::int32_t IsTruck, std::int32_t IsFast, double dLatiFrom,
+                                                        double dLongiFrom, double dLatiTo, double dLongiTo) override {
+    return DocLitCall<ResRouteInfo>(*proxy_, WS_GetMapSoapInterface(), "GetRouteInfoWithProfile",
+                                    {ValueParam("IsTruck", IsTruck), ValueParam("IsFast", IsFast),
+                                     ValueParam("dLatiFrom", dLatiFrom), ValueParam("dLongiFrom", dLongiFrom),
+                                     ValueParam("dLatiTo", dLatiTo), ValueParam("dLongiTo", dLongiTo)});
+  }
+  std::unique_ptr<ResMapAddress> ReverseGeocodeXY(std::int32_t X, std::int32_t Y, std::int32_t iRef) override {
+    return DocLitCall<ResMapAddress>(*proxy_, WS_GetMapSoapInterface(), "ReverseGeocodeXY",
+                                     {ValueParam("X", X), ValueParam("Y", Y), ValueParam("iRef", iRef)});
+  }
+  std::unique_ptr<ResMapAddress> ReverseGeocodeEx(const Point* p, std::int32_t Timeout) override {
+    return DocLitCall<ResMapAddress>(*proxy_, WS_GetMapSoapInterface(), "ReverseGeocodeEx",
+                                     {RecordParam("p", p), ValueParam("Timeout", Timeout)});
+  }
+  std::unique_ptr<ResMapAddress> ReverseGeocodeEx_Old(const Point* p, std::int32_t Timeout) override {
+    return DocLitCall<ResMapAddress>(*proxy_, WS_GetMapSoapInterface(), "ReverseGeocodeEx_Old",
+                                     {RecordParam("p", p), ValueParam("Timeout", Timeout)});
+  }
+  std::unique_ptr<ResMap> MapLoad(std::int32_t width, std::int32_t height, std::int32_t leftMap, std::int32_t rightMap,
+                                  std::int32_t topMap, std::int32_t bottomMap, const std::string& ImageFormat) override {
+    return DocLitCall<ResMap>(*proxy_, WS_GetMapSoapInterface(), "MapLoad",
+                              {ValueParam("width", width), ValueParam("height", height), ValueParam("leftMap", leftMap),
+                               ValueParam("rightMap", rightMap), ValueParam("topMap", topMap),
+                               ValueParam("bottomMap", bottomMap), ValueParam("ImageFormat", ImageFormat)});
+  }
+  void ActiveTimerCarto(bool bActive) override {
+    DocLitCallValue(*proxy_, WS_GetMapSoapInterface(), "ActiveTimerCarto", {ValueParam("bActive", bActive)});
+  }
+  std::unique_ptr<ResMapAddress> GeocodeEx(const std::string& Country, const std::string& State,
+                                           const std::string& PostCode, const std::string& City,
+                                           const std::string& CityDistrict, const std::string& Street,
+                                           const std::string& HouseNumber, std::int32_t Timeout) override {
+    return DocLitCall<ResMapAddress>(
+        *proxy_, WS_GetMapSoapInterface(), "GeocodeEx",
+        {ValueParam("Country", Country), ValueParam("State", State), ValueParam("PostCode", PostCode),
+         ValueParam("City", City), ValueParam("CityDistrict", CityDistrict), ValueParam("Street", Street),
+         ValueParam("HouseNumber", HouseNumber), ValueParam("Timeout", Timeout)});
+  }
+  bool GetActiveTimerCarto() override {
+    // The result is required: its absence raises ESOAPParseError before a value is read.
+    std::optional<std::string> value = DocLitCallValue(*proxy_, WS_GetMapSoapInterface(), "GetActiveTimerCarto", {});
+    if (!value) throw ESOAPParseError("answer to GetActiveTimerCarto has no value");
+    return XmlToBoolean(*value);
+  }
+
+private:
+  std::shared_ptr<TSoapProxy> proxy_;
+};
+
+}  // namespace
+
+std::shared_ptr<WS_GetMapSoap> GetWS_GetMapSoap(bool bUseWSDL, const std::string& sAddr,
+                                                std::shared_ptr<TSoapProxy> pHTTPRIO, long iReceiveTimeoutMs) {
+  RegisterWS_GetMap();
+  std::string addr = sAddr;
+  if (addr.empty()) addr = bUseWSDL ? kWS_GetMapDefaultAddress + "?wsdl" : kWS_GetMapDefaultAddress;
+  if (!pHTTPRIO) pHTTPRIO = std::make_shared<TSoapProxy>();
+  if (bUseWSDL) pHTTPRIO->SetServiceDescription(addr, kWS_GetMapService, kWS_GetMapPort);
+  else pHTTPRIO->SetURL(addr);
+  pHTTPRIO->SetReceiveTimeout(iReceiveTimeoutMs);
+  return std::make_shared<WS_GetMapSoapProxy>(std::move(pHTTPRIO));
+}
+
+std::optional<TGeocodedPosition> PositionOfAnswer(const ResMapAddress* answer) {
+  if (!answer) return std::nullopt;
+  return TGeocodedPosition{answer->y / 100000.0, answer->x / 100000.0, answer->quality};
+}
+
+}  // namespace tarnivo
