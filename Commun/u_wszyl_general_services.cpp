@@ -69,18 +69,6 @@ bool IsPlainIdentifier(std::string_view s) {
   return true;
 }
 
-void BindValue(TDbQuery& q, std::string_view sName, const TDbValue& value) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>)
-          q.SetParamNull(sName);
-        else
-          q.SetParam(sName, v);
-      },
-      value);
-}
-
 }  // namespace
 
 namespace {
@@ -192,7 +180,7 @@ std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, co
     TDbQuery& q = query ? *query : own.emplace(MainConnectionString);
     q.Close();
     q.SetSQL(sSQL);
-    BindValue(q, "search", value);
+    q.SetParamValue("search", value);
     q.Open();
     const std::int32_t iResult = q.Eof() ? 0 : q.FieldByName(sIdField).AsInteger();
     q.Close();
