@@ -9,7 +9,11 @@
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_poi.h"
 #include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "planning/u_planif_basis_steplist.h"
 
 namespace tarnivo {
 
@@ -150,6 +154,16 @@ public:
   int FiRayonDepots = 0;
 
   // ---- Working set ----
+  // The selected planification belongs to the planification selector or to the scheduler
+  // import; the module only points to it.
+  TPlanifSimu* PSSelected = nullptr;
+  // The steps of the date range; the main window recreates the list at every reload.
+  std::unique_ptr<TPlanifDetailList> PDLSelected;
+  // The clients of the main window's client view; recreated by the main window.
+  std::unique_ptr<TClientList> ClientSelected;
+  // Created empty at start; the main window recreates lPOI, the module reloads lCLIENT.
+  std::unique_ptr<TPOIList> lPOI;
+  std::unique_ptr<TClientList> lCLIENT;
   int iDateFrom = 0, iDateTo = 0;
   bool bAllDataCleared = false;
 

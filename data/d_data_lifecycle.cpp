@@ -97,6 +97,8 @@ void TdmData::DataModuleCreate() {
   // The settings cache may hold the values of the database used before ReadIni.
   ClearConfigValues();
 
+  lPOI = std::make_unique<TPOIList>();
+  lCLIENT = std::make_unique<TClientList>();
   LoadProfil();
   ReadStartupSettings();
 
@@ -134,6 +136,11 @@ void TdmData::DataModuleDestroy() {
     RemoveDir(FsTempDir);  // fails, as it may, when something is left inside
   }
   CartoGMV3 = nullptr;
+  PSSelected = nullptr;
+  PDLSelected.reset();
+  ClientSelected.reset();
+  lPOI.reset();
+  lCLIENT.reset();
   FLangItems.reset();
   csPositionsLock.reset();
   csOperationsLock.reset();
