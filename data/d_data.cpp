@@ -2,6 +2,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "platform/db.h"
+#include "platform/soap/transport.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -14,7 +15,13 @@ inline constexpr int kProfilFieldCount = 5;
 inline constexpr int kDefaultDimaId = 2000;
 }
 
-TdmData::TdmData() = default;
+TdmData::TdmData() {
+  for (std::shared_ptr<TSoapProxy>* proxy :
+       {&HTTPRIOGeneralServ, &HTTPRIOConnect, &HTTPRIOUser, &HTTPRIOMResource, &HTTPRIOHResource, &HTTPRIOOrganization,
+        &HTTPRIOUnit, &HTTPRIOOperation, &HTTPRIOScenario, &HTTPRIOClient, &HTTPRIOPlanning, &HTTPRIOJob, &HTTPRIOMap,
+        &HTTPRIOAdmin, &HTTPRIOTracking, &HTTPRIOAlert, &HTTPRIOCalling, &HTTPRIOControl})
+    *proxy = std::make_shared<TSoapProxy>();
+}
 
 TdmData::~TdmData() {
   if (bCreated) DataModuleDestroy();

@@ -9,6 +9,7 @@
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
+#include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
 #include "planning/u_planif_basis_resource.h"
@@ -18,6 +19,7 @@
 namespace tarnivo {
 
 class TSoapProxy;
+struct HttpRequest;
 
 // The on-board system that missions are sent to.
 enum TTypeEmbeddedSystem { tesNone, tesOrvaneFleet, tesTomTom };
@@ -117,9 +119,21 @@ public:
                       std::string& sAddress, int& iQuality);
 
   // ---- Service proxies ----
+  // One proxy per interface of the ZYL server, living as long as the module; InitWebServices
+  // points the sixteen that the module calls at their endpoints. The calling and control
+  // interfaces are never addressed here.
+  std::shared_ptr<TSoapProxy> HTTPRIOGeneralServ, HTTPRIOConnect, HTTPRIOUser, HTTPRIOMResource, HTTPRIOHResource,
+      HTTPRIOOrganization, HTTPRIOUnit, HTTPRIOOperation, HTTPRIOScenario, HTTPRIOClient, HTTPRIOPlanning,
+      HTTPRIOJob, HTTPRIOMap, HTTPRIOAdmin, HTTPRIOTracking, HTTPRIOAlert;
+  std::shared_ptr<TSoapProxy> HTTPRIOCalling, HTTPRIOControl;
   std::shared_ptr<TSoapProxy> HTTPRIO_ORL;
   std::shared_ptr<TSoapProxy> HTTPRIO_XTOUR;
   TOrvanetAccount OrvanetAccount;
+  // Runs before each request of the tour-optimisation proxy: the service may take hours.
+  static void HTTPRIO_XTOURBeforePost(HttpRequest& Data);
+
+  // One event-log row with that session (or none), type, error id, level and text.
+  void Trace(const TZYLSession* s, TZYLTypeLog iType, int IdError, int iLevel, const std::string& sError) const;
 
   // ---- Translation and temporary folder ----
   std::unique_ptr<TLangItemList> FLangItems;
@@ -146,6 +160,8 @@ public:
   // ---- On-board system and WEBFLEET account ----
   TTypeEmbeddedSystem tesEmbeddedSystem = tesNone;
   TTypeIdentifyMissionMode timmIdentifyMissionMode = timmID;
+  // The configured driver messages; the settings reader replaces the list.
+  std::vector<std::unique_ptr<TMissionMessage>> RefMissionMessage;
   std::string sTTWAccount, sTTWLogin, sTTWPwd, sTTWPrefix;
 
   // ---- Workstation options ----

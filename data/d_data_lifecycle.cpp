@@ -110,6 +110,7 @@ void TdmData::DataModuleCreate() {
   }
   HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(sXTour);
   HTTPRIO_XTOUR->SetReceiveTimeout(kXTourReceiveTimeoutMs);
+  HTTPRIO_XTOUR->OnBeforePost = &TdmData::HTTPRIO_XTOURBeforePost;
 }
 
 void TdmData::InitWebServices() {

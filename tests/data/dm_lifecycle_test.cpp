@@ -169,6 +169,12 @@ TEST_F(DataModuleStartTest, CreationAndDestruction) {
     EXPECT_EQ(dm.HTTPRIO_ORL->URL(), "https://127.0.0.1:1/ws_orvanet.asmx");
     EXPECT_EQ(dm.HTTPRIO_XTOUR->URL(), kXTourDefaultAddress);
     EXPECT_EQ(dm.HTTPRIO_XTOUR->HttpOptions().iReceiveTimeoutMs, kXTourReceiveTimeoutMs);
+    // Each request of that proxy gets the two hours itself, whatever the proxy's settings.
+    ASSERT_TRUE(dm.HTTPRIO_XTOUR->OnBeforePost);
+    HttpRequest request;
+    dm.HTTPRIO_XTOUR->OnBeforePost(request);
+    EXPECT_EQ(request.iReceiveTimeoutMs, 7200000);
+    EXPECT_FALSE(dm.HTTPRIO_ORL->OnBeforePost);
     EXPECT_EQ(dm.OrvanetAccount.sAccount, "veltrasco");
     test::WriteFileBytes(dir.file("TEMP/a.kml"), "x");
     test::WriteFileBytes(dir.file("TEMP/.hidden"), "x");
