@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "Commun/u_zyl_const.h"
+
 namespace tarnivo::zyl {
 
 #define M(C, m) TARNIVO_MEMBER(C, m)
@@ -65,7 +67,80 @@ TARNIVO_REMOTABLE_TYPE(TZYLUnitLocationData, M(TZYLUnitLocationData, iUnitID), M
                        M(TZYLUnitLocationData, sAddress), M(TZYLUnitLocationData, sZipCode),
                        M(TZYLUnitLocationData, sLocality), M(TZYLUnitLocationData, sCountry))
 
+TARNIVO_REMOTABLE_TYPE(TZYLUserData, M(TZYLUserData, iID), M(TZYLUserData, sName))
+
+TARNIVO_REMOTABLE_TYPE(TZYLAccountData, M(TZYLAccountData, iID), M(TZYLAccountData, sName),
+                       M(TZYLAccountData, iGroupId))
+
+TARNIVO_REMOTABLE_TYPE(TZYLFleetUnitData, M(TZYLFleetUnitData, iID), M(TZYLFleetUnitData, sName))
+
+TARNIVO_REMOTABLE_TYPE(TZYLProfileSendingMissionData, M(TZYLProfileSendingMissionData, iID),
+                       M(TZYLProfileSendingMissionData, AccId), M(TZYLProfileSendingMissionData, TypeSending),
+                       M(TZYLProfileSendingMissionData, sName), M(TZYLProfileSendingMissionData, iMinuteBegin),
+                       M(TZYLProfileSendingMissionData, iMinuteEnd), M(TZYLProfileSendingMissionData, iShiftDayBegin),
+                       M(TZYLProfileSendingMissionData, iShiftDayEnd), M(TZYLProfileSendingMissionData, iMinuteExec),
+                       M(TZYLProfileSendingMissionData, dtLastExec), M(TZYLProfileSendingMissionData, Tag))
+
 #undef M
+
+namespace {
+
+template <class T>
+const TArrayTypeInfo& RecordArray(const char* sName) {
+  static const TArrayTypeInfo info{sName, []() { return &T::TypeInfo(); }, TScalarKind::skText};
+  return info;
+}
+
+const std::string kConstNs = "urn:u_zyl_const";
+const std::string kOperationNs = "urn:u_zyl_operation";
+const std::string kOperationTypeNs = "urn:u_zyl_operation_type";
+const std::string kUnitNs = "urn:u_zyl_unit";
+const std::string kFleetUnitNs = "urn:u_zyl_fleet_unit";
+const std::string kProfileNs = "urn:u_zyl_profilesendingmission";
+
+}  // namespace
+
+const TArrayTypeInfo& ArrayOfIdType() {
+  static const TArrayTypeInfo info{"TZYLArrayOfId", nullptr, TScalarKind::skInteger};
+  return info;
+}
+const TArrayTypeInfo& ArrayOfOperationType() { return RecordArray<TZYLOperationData>("TZYLArrayOfOperation"); }
+const TArrayTypeInfo& ArrayOfOperationTypeType() {
+  return RecordArray<TZYLOperationTypeData>("TZYLArrayOfOperationType");
+}
+const TArrayTypeInfo& ArrayOfUnitType() { return RecordArray<TZYLUnitData>("TZYLArrayOfUnit"); }
+const TArrayTypeInfo& ArrayOfUnitLocationType() {
+  return RecordArray<TZYLUnitLocationData>("TZYLArrayOfUnitLocation");
+}
+const TArrayTypeInfo& ArrayOfFleetUnitType() { return RecordArray<TZYLFleetUnitData>("TZYLArrayOfFleetUnit"); }
+const TArrayTypeInfo& ArrayOfProfileSendingMissionType() {
+  return RecordArray<TZYLProfileSendingMissionData>("TZYLArrayOfProfileSendingMission");
+}
+
+void RegisterZYLRecordTypes(TRemotableTypeRegistry& registry) {
+  registry.RegisterClass(TZYLSession::TypeInfo(), kConstNs);
+  registry.RegisterArray(ArrayOfIdType(), kConstNs);
+  registry.RegisterClass(TZYLAddressData::TypeInfo(), "urn:u_zyl_address");
+  registry.RegisterClass(TZYLOperationStatusData::TypeInfo(), "urn:u_zyl_operation_status");
+  registry.RegisterClass(TZYLOperationTypeData::TypeInfo(), kOperationTypeNs);
+  registry.RegisterArray(ArrayOfOperationTypeType(), kOperationTypeNs);
+  registry.RegisterClass(TZYLOperationData::TypeInfo(), kOperationNs);
+  registry.RegisterArray(ArrayOfOperationType(), kOperationNs);
+  registry.RegisterClass(TZYLUnitData::TypeInfo(), kUnitNs);
+  registry.RegisterArray(ArrayOfUnitType(), kUnitNs);
+  registry.RegisterClass(TZYLUnitLocationData::TypeInfo(), kUnitNs);
+  registry.RegisterArray(ArrayOfUnitLocationType(), kUnitNs);
+  registry.RegisterClass(TZYLHResourceData::TypeInfo(), "urn:u_zyl_hresource");
+  registry.RegisterClass(TZYLGroupData::TypeInfo(), "urn:u_zyl_group");
+  registry.RegisterClass(TZYLStepData::TypeInfo(), "urn:u_zyl_step");
+  registry.RegisterClass(TZYLPOIData::TypeInfo(), "urn:u_zyl_poi");
+  registry.RegisterClass(TZYLUserData::TypeInfo(), "urn:u_zyl_user");
+  registry.RegisterClass(TZYLAccountData::TypeInfo(), "urn:u_zyl_account");
+  registry.RegisterClass(TZYLFleetUnitData::TypeInfo(), kFleetUnitNs);
+  registry.RegisterArray(ArrayOfFleetUnitType(), kFleetUnitNs);
+  registry.RegisterClass(TZYLProfileSendingMissionData::TypeInfo(), kProfileNs);
+  registry.RegisterArray(ArrayOfProfileSendingMissionType(), kProfileNs);
+}
 
 // Members would otherwise go in reverse declaration order; each is taken out, then freed.
 TZYLOperationData::~TZYLOperationData() {

@@ -1,12 +1,15 @@
 #pragma once
-// Records of the ZYL server's operation and tracking interfaces. A record owns the records its
+// Records of the ZYL server's interfaces that the program calls. A record owns the records its
 // members hold; the ones that hold records release them member by member, in a fixed order,
-// before the record itself goes.
+// before the record itself goes. The server's records have more members than declared here: the
+// reader skips the others, and the records sent back (the operation and its nested records) are
+// declared whole.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/soap/registry.h"
 #include "platform/soap/remotable.h"
 
 namespace tarnivo::zyl {
@@ -136,14 +139,71 @@ public:
   std::string sAddress, sZipCode, sLocality, sCountry;
 };
 
+class TZYLUserData : public TRemotable {
+  TARNIVO_REMOTABLE(TZYLUserData)
+public:
+  std::int32_t iID = 0;
+  std::string sName;
+};
+
+class TZYLAccountData : public TRemotable {
+  TARNIVO_REMOTABLE(TZYLAccountData)
+public:
+  std::int32_t iID = 0;
+  std::string sName;
+  std::int32_t iGroupId = 0;
+};
+
+// A fleet of the account.
+class TZYLFleetUnitData : public TRemotable {
+  TARNIVO_REMOTABLE(TZYLFleetUnitData)
+public:
+  std::int32_t iID = 0;
+  std::string sName;
+};
+
+class TZYLProfileSendingMissionData : public TRemotable {
+  TARNIVO_REMOTABLE(TZYLProfileSendingMissionData)
+public:
+  std::int32_t iID = 0, AccId = 0, TypeSending = 0;
+  std::string sName;
+  std::int32_t iMinuteBegin = 0, iMinuteEnd = 0, iShiftDayBegin = 0, iShiftDayEnd = 0, iMinuteExec = 0;
+  double dtLastExec = 0;
+  std::int32_t Tag = 0;
+};
+
 using TZYLArrayOfId = std::vector<std::int32_t>;
 using TZYLArrayOfOperation = std::vector<std::unique_ptr<TZYLOperationData>>;
+using TZYLArrayOfOperationType = std::vector<std::unique_ptr<TZYLOperationTypeData>>;
 using TZYLArrayOfUnit = std::vector<std::unique_ptr<TZYLUnitData>>;
 using TZYLArrayOfUnitLocation = std::vector<std::unique_ptr<TZYLUnitLocationData>>;
+using TZYLArrayOfFleetUnit = std::vector<std::unique_ptr<TZYLFleetUnitData>>;
+using TZYLArrayOfProfileSendingMission = std::vector<std::unique_ptr<TZYLProfileSendingMissionData>>;
+
+// The array types as registered (SOAP-encoded arrays of their item type).
+const TArrayTypeInfo& ArrayOfIdType();
+const TArrayTypeInfo& ArrayOfOperationType();
+const TArrayTypeInfo& ArrayOfOperationTypeType();
+const TArrayTypeInfo& ArrayOfUnitType();
+const TArrayTypeInfo& ArrayOfUnitLocationType();
+const TArrayTypeInfo& ArrayOfFleetUnitType();
+const TArrayTypeInfo& ArrayOfProfileSendingMissionType();
+
+// Registers every record and array above (and the session) under its server namespace; the
+// service registrations call it once at start-up.
+void RegisterZYLRecordTypes(TRemotableTypeRegistry& registry);
 
 // Filter of GetOperationsWithCriteriaEx: the units' operations starting between two whole day
-// numbers, latest first. Built from integers only.
+// numbers, latest first. Built from integers only: the filter is the server's query language.
 std::string OperationsCriteria(const std::vector<std::int32_t>& unitIds, std::int32_t iFirstDay,
                                std::int32_t iLastDay);
+
+// What GetOperationsWithCriteriaEx takes: the ids stay integers until the text is formatted.
+struct TZYLOperationsCriteria {
+  std::vector<std::int32_t> unitIds;
+  std::int32_t iFirstDay = 0;
+  std::int32_t iLastDay = 0;
+  std::string Text() const { return OperationsCriteria(unitIds, iFirstDay, iLastDay); }
+};
 
 }  // namespace tarnivo::zyl

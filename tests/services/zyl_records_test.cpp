@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Commun/u_zyl_const.h"
+#include "services/registrations.h"
 #include "services/u_zyl_records.h"
 
 using namespace tarnivo;
@@ -68,4 +70,38 @@ TEST(ZYLRecords, OperationsCriteriaText) {
       {{12, -3, 400000}, " (OPEUNITID IN (12,-3,400000)) AND (OPEBEGIN BETWEEN 46005 AND 46006) ORDER BY OPEBEGIN DESC"},
   };
   for (const Case& c : cases) EXPECT_EQ(OperationsCriteria(c.ids, 46005, 46006), c.text);
+}
+
+TEST(ZYLRecords, StartUpRegistersTheRecordsUnderTheirServerNamespaces) {
+  RegisterServiceTypes();
+  struct Row {
+    const char* sNamespace;
+    const char* sName;
+    const TRemotableTypeInfo* pType;
+  } rows[] = {
+      {"urn:u_zyl_const", "TZYLSession", &TZYLSession::TypeInfo()},
+      {"urn:u_zyl_unit", "TZYLUnitData", &TZYLUnitData::TypeInfo()},
+      {"urn:u_zyl_unit", "TZYLUnitLocationData", &TZYLUnitLocationData::TypeInfo()},
+      {"urn:u_zyl_hresource", "TZYLHResourceData", &TZYLHResourceData::TypeInfo()},
+      {"urn:u_zyl_operation", "TZYLOperationData", &TZYLOperationData::TypeInfo()},
+      {"urn:u_zyl_group", "TZYLGroupData", &TZYLGroupData::TypeInfo()},
+      {"urn:u_zyl_step", "TZYLStepData", &TZYLStepData::TypeInfo()},
+      {"urn:u_zyl_address", "TZYLAddressData", &TZYLAddressData::TypeInfo()},
+      {"urn:u_zyl_operation_status", "TZYLOperationStatusData", &TZYLOperationStatusData::TypeInfo()},
+      {"urn:u_zyl_operation_type", "TZYLOperationTypeData", &TZYLOperationTypeData::TypeInfo()},
+      {"urn:u_zyl_poi", "TZYLPOIData", &TZYLPOIData::TypeInfo()},
+      {"urn:u_zyl_user", "TZYLUserData", &TZYLUserData::TypeInfo()},
+      {"urn:u_zyl_account", "TZYLAccountData", &TZYLAccountData::TypeInfo()},
+      {"urn:u_zyl_fleet_unit", "TZYLFleetUnitData", &TZYLFleetUnitData::TypeInfo()},
+      {"urn:u_zyl_profilesendingmission", "TZYLProfileSendingMissionData", &TZYLProfileSendingMissionData::TypeInfo()},
+  };
+  for (const Row& r : rows) {
+    const TTypeRegistration* reg = RemTypeRegistry().FindByName(r.sNamespace, r.sName);
+    ASSERT_TRUE(reg) << r.sName;
+    EXPECT_EQ(reg->pClass, r.pType) << r.sName;
+  }
+  EXPECT_TRUE(RemTypeRegistry().FindByName("urn:u_zyl_operation", "TZYLArrayOfOperation"));
+  EXPECT_TRUE(RemTypeRegistry().FindByName("urn:u_zyl_const", "TZYLArrayOfId"));
+  EXPECT_TRUE(RemTypeRegistry().FindByName("urn:u_zyl_unit", "TZYLArrayOfUnitLocation"));
+  EXPECT_TRUE(RemTypeRegistry().FindInterface("IZYLTRACKING"));
 }
