@@ -118,6 +118,34 @@ public:
   virtual bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,
                       std::string& sAddress, int& iQuality);
 
+  // ---- Tour and step edits (d_data_edits.cpp) ----
+  // The edits write the database and leave PDLSelected holding every step of the selected run
+  // (StepUpdateTour, StepInsert, and the unplanning that renumbers) or the date range
+  // (TourChangeDate); the caller reloads the working set afterwards. A resource code that is not
+  // a whole number raises EConvertError before anything is changed.
+  // Renumbers one tour from 1 and computes the legs marked with a km before of -1.
+  void StepUpdateTour(const std::string& sRes, const std::string& sTour);
+  // Moves every step of the tour, times of day kept, to the day of dt. Database errors raise.
+  void TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt);
+  // Unplans every step of the tour in the selected run. Database errors raise.
+  void TourUnPlan(const std::string& sResCode, const std::string& sTourCode);
+  // Unplans steps of PDLSelected; their followers get their leg marked for computing, and with
+  // bUpdateTour every planned tour that lost a step is renumbered. StepsUnPlan raises on
+  // database errors.
+  void StepUnPlan(int idStep, bool bUpdateTour);
+  void StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour);
+  // Puts a step before the step at iStepOrder of the tour (1: at its head); a position that no
+  // step of the tour holds leaves the step unplanned.
+  void StepInsert(int idStep, const std::string& sRes, const std::string& sTour, int iStepOrder);
+  // Every new planification takes the working run.
+  int GetNextTicketId() const;
+  // Deletes a run's steps, resources and record, all or none: 0, or -1 after logging.
+  int DBDeletePlanifSimu(int id);
+  // The ids under which steps are sent to the terminals as orders: at most 20 characters,
+  // led by sTTWPrefix and "_" when set.
+  std::string GetTTWOrderUniqueID(int iTicketId, int iStepId, const std::string& sStepCode) const;
+  std::string GetTTWItiOrderUniqueID(const TPlanifDetail& Step) const;
+
   // ---- Service proxies ----
   // One proxy per interface of the ZYL server, living as long as the module; InitWebServices
   // points the sixteen that the module calls at their endpoints. The calling and control

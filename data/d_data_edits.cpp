@@ -1,0 +1,381 @@
+// Tour and step edits on the selected run, planification deletion and the terminals' order ids.
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Commun/u_zyl_const.h"
+#include "data/d_data.h"
+#include "planning/u_planif_basis_disttime.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr std::size_t kOrderIdMaxLength = 20;
+// A km before of -1: the leg from the previous step is to be computed.
+constexpr double kLegToCompute = -1;
+// The run that every planification is written under.
+constexpr int kWorkingTicket = 1;
+
+struct TTourKey {
+  std::string sRes;
+  std::string sTour;
+  bool Holds(const TPlanifDetail& s) const { return s.sResCode == sRes && s.sTourCode == sTour; }
+  friend bool operator==(const TTourKey&, const TTourKey&) = default;
+};
+
+TTourKey KeyOf(const TPlanifDetail& s) { return {s.sResCode.str(), s.sTourCode.str()}; }
+
+bool SameTour(const TPlanifDetail& a, const TPlanifDetail& b) {
+  return a.sResCode == b.sResCode && a.sTourCode == b.sTourCode;
+}
+
+// Unplanned steps share the codes "-1" but form no tour.
+bool IsPlanned(const TPlanifDetail& s) { return s.sResCode != kUnplannedCode && s.sTourCode != kUnplannedCode; }
+
+int SelectedTicket(const TdmData& dm) { return dm.PSSelected ? dm.PSSelected->iTicketId : kWorkingTicket; }
+
+int IndexOfStep(const TPlanifDetailList& list, int idStep) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (list.GetItem(i)->iId == idStep) return i;
+  }
+  return -1;
+}
+
+TPlanifDetailList& Steps(TdmData& dm) {
+  if (!dm.PDLSelected) dm.PDLSelected = std::make_unique<TPlanifDetailList>();
+  return *dm.PDLSelected;
+}
+
+void ReloadTicket(TdmData& dm) { Steps(dm).LoadFromDB(SelectedTicket(dm), 0, 0, 0); }
+
+// The tour's resource; raises EConvertError when the code is not a whole number.
+const TResourceDetail* FindResource(const TdmData& dm, const std::string& sRes) {
+  const int id = StrToInt(sRes);
+  return dm.ResourcesSelected ? dm.ResourcesSelected->GetItemById(id) : nullptr;
+}
+
+// Driving legs of one tour: its resource's profile, at speed factor 1.
+class TTourLegs {
+public:
+  TTourLegs(const TdmData& dm, const TResourceDetail* res) : res_(res) {
+    if (res) {
+      sProfile_ = dm.GetProfilCode(res->sProfilName);
+      bToll_ = dm.GetProfilAllowToll(res->sProfilName);
+    }
+  }
+
+  // From the resource's origin; 0 without a resource.
+  void FromOrigin(TPlanifDetail& to) const {
+    to.dKMBefore = 0;
+    to.dTimeBefore = 0;
+    if (res_) Compute(res_->dLati, res_->dLongi, to.dLati, to.dLongi, to.dKMBefore, to.dTimeBefore);
+  }
+
+  void Between(TPlanifDetail& from, TPlanifDetail& to) const {
+    Compute(from.dLati, from.dLongi, to.dLati, to.dLongi, from.dKMAfter, from.dTimeAfter);
+    to.dKMBefore = from.dKMAfter;
+    to.dTimeBefore = from.dTimeAfter;
+  }
+
+private:
+  void Compute(double lat1, double lon1, double lat2, double lon2, double& km, double& time) const {
+    GetDistTime(sProfile_, bToll_, km, lat1, lon1, lat2, lon2, 1.0, time, false, true);
+  }
+
+  const TResourceDetail* res_;
+  std::string sProfile_;
+  bool bToll_ = true;
+};
+
+// What the tour edits change of a step, to write only the steps they changed.
+struct TStepPlace {
+  TString10 sRes, sTour;
+  int iOrder;
+  double dResLati, dResLongi, dKMBefore, dTimeBefore, dKMAfter, dTimeAfter;
+  friend bool operator==(const TStepPlace&, const TStepPlace&) = default;
+};
+
+TStepPlace PlaceOf(const TPlanifDetail& s) {
+  return {s.sResCode, s.sTourCode, s.iStepOrder, s.dResLati, s.dResLongi, s.dKMBefore, s.dTimeBefore, s.dKMAfter,
+          s.dTimeAfter};
+}
+
+std::vector<TStepPlace> PlacesOf(const TPlanifDetailList& list) {
+  std::vector<TStepPlace> places;
+  places.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) places.push_back(PlaceOf(*list.GetItem(i)));
+  return places;
+}
+
+// Writes the steps whose place differs from `before`, all in one transaction; raises on failure,
+// nothing then written.
+void WriteChangedSteps(const TPlanifDetailList& list, const std::vector<TStepPlace>& before) {
+  TDbTransaction transaction(MainConnectionString);
+  TDbQuery q(MainConnectionString,
+             "UPDATE TBPLANIFDETAIL SET PLNDRESOURCECODE=:rc, PLNDTOURCODE=:tc, PLNDSTEPORDER=:so, "
+             "PLNDRESLATI=:rlat, PLNDRESLONGI=:rlon, PLNDKMBEFORE=:kmb, PLNDTIMEBEFORE=:timeb, "
+             "PLNDKMAFTER=:kma, PLNDTIMEAFTER=:timea WHERE PLNDTICKETID=:tid AND PLNDID=:id");
+  for (int i = 0; i < list.Count(); ++i) {
+    const TPlanifDetail& s = *list.GetItem(i);
+    if (static_cast<std::size_t>(i) < before.size() && PlaceOf(s) == before[static_cast<std::size_t>(i)]) continue;
+    q.SetParam("tid", s.iTicketId)
+        .SetParam("id", s.iId)
+        .SetParam("rc", s.sResCode.str())
+        .SetParam("tc", s.sTourCode.str())
+        .SetParam("so", s.iStepOrder)
+        .SetParam("rlat", s.dResLati)
+        .SetParam("rlon", s.dResLongi)
+        .SetParam("kmb", s.dKMBefore)
+        .SetParam("timeb", s.dTimeBefore)
+        .SetParam("kma", s.dKMAfter)
+        .SetParam("timea", s.dTimeAfter);
+    q.ExecSQL();
+  }
+  transaction.Commit();
+}
+
+using TResolvedTours = std::vector<std::pair<TTourKey, const TResourceDetail*>>;
+
+TResolvedTours ResolveTours(const TdmData& dm, const std::vector<TTourKey>& tours) {
+  TResolvedTours resolved;
+  for (const TTourKey& key : tours) resolved.emplace_back(key, FindResource(dm, key.sRes));
+  return resolved;
+}
+
+void LogError(const char* sRoutine, const std::exception& e) {
+  WriteEventLog(nullptr, tlError, 0, std::string(sRoutine) + "/ERROR: " + e.what());
+}
+
+// Renumbers each tour from 1 in one pass over every step of the run and computes its marked
+// legs; the changed steps are written together, then the list is reloaded.
+void RenumberTours(TdmData& dm, const TResolvedTours& tours) {
+  ReloadTicket(dm);
+  try {
+    TDistTimeBatch batch;
+    TPlanifDetailList& list = Steps(dm);
+    const std::vector<TStepPlace> before = PlacesOf(list);
+    std::vector<TTourLegs> legs;
+    for (const auto& tour : tours) legs.emplace_back(dm, tour.second);
+    int iOrder = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+      TPlanifDetail& s = *list.GetItem(i);
+      const auto it = std::find_if(tours.begin(), tours.end(), [&](const auto& t) { return t.first.Holds(s); });
+      if (it == tours.end()) continue;
+      const TTourLegs& tourLegs = legs[static_cast<std::size_t>(it - tours.begin())];
+      TPlanifDetail* prev = list.GetItem(i - 1);
+      if (!prev || !SameTour(*prev, s)) {
+        iOrder = 1;
+        // A head still marked would keep its -1 km in the tour's totals.
+        if (s.iStepOrder != 1 || s.dKMBefore == kLegToCompute) {
+          s.iStepOrder = 1;
+          tourLegs.FromOrigin(s);
+        }
+        continue;
+      }
+      s.iStepOrder = ++iOrder;
+      if (s.dKMBefore == kLegToCompute) tourLegs.Between(*prev, s);
+    }
+    WriteChangedSteps(list, before);
+  } catch (const std::exception& e) {
+    LogError("TdmData.StepUpdateTour", e);
+  }
+  ReloadTicket(dm);
+}
+
+// Sets every unplanned column of the rows whose PLNDID is in :ids.
+constexpr const char* kUnplanRowsSQL =
+    "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=0, PLNDRESOURCECODE=:rc, PLNDTOURCODE=:tc, PLNDSTEPORDER=:so, "
+    "PLNDLASTSTATUS=:st, PLNDLASTDATE=:dt, PLNDKMBEFORE=0, PLNDTIMEBEFORE=0, PLNDKMAFTER=0, PLNDTIMEAFTER=0 ";
+
+void SetUnplanParams(TDbQuery& q) {
+  q.SetParam("rc", kUnplannedCode)
+      .SetParam("tc", kUnplannedCode)
+      .SetParam("so", kUnplannedOrder)
+      .SetParam("st", kStepStatusCreated)
+      .SetParam("dt", Now());
+}
+
+std::string IdsParam(const std::vector<int>& ids) { return fmt::format("[{}]", fmt::join(ids, ",")); }
+
+// At least four digits, as "%4.4d" writes them.
+std::string FourDigits(int i) {
+  return i < 0 ? fmt::format("-{:04}", -static_cast<long long>(i)) : fmt::format("{:04}", i);
+}
+
+}  // namespace
+
+void TdmData::StepUpdateTour(const std::string& sRes, const std::string& sTour) {
+  RenumberTours(*this, ResolveTours(*this, {{sRes, sTour}}));
+}
+
+void TdmData::TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt) {
+  TPlanifDetailList& list = Steps(*this);
+  int iTicket = SelectedTicket(*this);
+  const TTourKey key{sRes, sTour};
+  for (int i = 0; i < list.Count(); ++i) {
+    const TPlanifDetail& s = *list.GetItem(i);
+    if (!key.Holds(s)) continue;
+    iTicket = s.iTicketId;
+    const std::int64_t iShift = Trunc(dt) - Trunc(s.dtStart);
+    if (iShift != 0) {
+      TDbQuery q(MainConnectionString,
+                 "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=PLNDDTSTART+:shift "
+                 "WHERE PLNDTICKETID=:tid AND PLNDRESOURCECODE=:rc AND PLNDTOURCODE=:tc");
+      q.SetParam("shift", iShift).SetParam("tid", iTicket).SetParam("rc", sRes).SetParam("tc", sTour);
+      q.ExecSQL();
+    }
+    break;
+  }
+  list.LoadFromDB(iTicket, iDateFrom, iDateTo, 0);
+}
+
+void TdmData::TourUnPlan(const std::string& sResCode, const std::string& sTourCode) {
+  TDbQuery q(MainConnectionString,
+             std::string(kUnplanRowsSQL) + "WHERE PLNDTICKETID=:tid AND PLNDRESOURCECODE=:res AND PLNDTOURCODE=:tour");
+  SetUnplanParams(q);
+  q.SetParam("tid", SelectedTicket(*this)).SetParam("res", sResCode).SetParam("tour", sTourCode);
+  q.ExecSQL();
+}
+
+void TdmData::StepUnPlan(int idStep, bool bUpdateTour) {
+  if (!PDLSelected) return;
+  TPlanifDetailList& list = *PDLSelected;
+  const int i = IndexOfStep(list, idStep);
+  if (i < 0) return;
+  TPlanifDetail& s = *list.GetItem(i);
+  const bool bWasPlanned = IsPlanned(s);
+  const TTourKey key = KeyOf(s);
+  const TResolvedTours tours = bUpdateTour && bWasPlanned ? ResolveTours(*this, {key}) : TResolvedTours{};
+
+  s.UnPlan();
+  s.UpdateToDB();
+  TPlanifDetail* next = list.GetItem(i + 1);
+  if (bWasPlanned && next && key.Holds(*next)) {
+    next->dKMBefore = kLegToCompute;
+    next->dTimeBefore = 0;
+    next->UpdateToDB();
+  }
+  if (!tours.empty()) RenumberTours(*this, tours);
+}
+
+void TdmData::StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour) {
+  TPlanifDetailList& list = Steps(*this);
+  const std::set<int> listed(aidSteps.begin(), aidSteps.end());
+  std::vector<TTourKey> tours;
+  std::vector<int> followers;
+  for (const int id : aidSteps) {
+    const int i = IndexOfStep(list, id);
+    if (i < 0 || !IsPlanned(*list.GetItem(i))) continue;
+    const TTourKey key = KeyOf(*list.GetItem(i));
+    if (std::find(tours.begin(), tours.end(), key) == tours.end()) tours.push_back(key);
+    const TPlanifDetail* next = list.GetItem(i + 1);
+    if (next && key.Holds(*next) && !listed.contains(next->iId)) followers.push_back(next->iId);
+  }
+  const TResolvedTours resolved = bUpdateTour ? ResolveTours(*this, tours) : TResolvedTours{};
+
+  {
+    TDbTransaction transaction(MainConnectionString);
+    TDbQuery q(MainConnectionString,
+               std::string(kUnplanRowsSQL) + "WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
+    SetUnplanParams(q);
+    q.SetParam("ids", IdsParam(aidSteps));
+    q.ExecSQL();
+    if (!followers.empty()) {
+      TDbQuery mark(MainConnectionString,
+                    "UPDATE TBPLANIFDETAIL SET PLNDKMBEFORE=:km, PLNDTIMEBEFORE=0 "
+                    "WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
+      mark.SetParam("km", kLegToCompute).SetParam("ids", IdsParam(followers));
+      mark.ExecSQL();
+    }
+    transaction.Commit();
+  }
+  if (!resolved.empty()) RenumberTours(*this, resolved);
+}
+
+void TdmData::StepInsert(int idStep, const std::string& sRes, const std::string& sTour, int iStepOrder) {
+  if (!PDLSelected || !PDLSelected->GetItemById(idStep)) return;
+  const TResourceDetail* res = FindResource(*this, sRes);
+  const TPlanifDetail& found = *PDLSelected->GetItemById(idStep);
+  if (found.sResCode != kUnplannedCode || found.sTourCode != kUnplannedCode) StepUnPlan(idStep, true);
+  TPlanifDetailList& list = Steps(*this);
+  TPlanifDetail* b = list.GetItemById(idStep);
+  if (!b) return;
+
+  try {
+    TDistTimeBatch batch;
+    const std::vector<TStepPlace> before = PlacesOf(list);
+    const TTourLegs legs(*this, res);
+    const TTourKey key{sRes, sTour};
+    TPlanifDetail* prev = nullptr;
+    bool bInserted = false;
+    int n = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+      TPlanifDetail& c = *list.GetItem(i);
+      if (&c == b || !key.Holds(c)) continue;
+      ++n;
+      if (!bInserted && n == iStepOrder) {
+        if (n == 1 || !prev) {
+          legs.FromOrigin(*b);
+        } else {
+          legs.Between(*prev, *b);
+        }
+        b->sResCode = sRes;
+        b->sTourCode = sTour;
+        b->iStepOrder = n;
+        legs.Between(*b, c);
+        bInserted = true;
+      }
+      c.iStepOrder = bInserted ? n + 1 : n;
+      prev = &c;
+    }
+    WriteChangedSteps(list, before);
+  } catch (const std::exception& e) {
+    LogError("TdmData.StepInsert", e);
+  }
+  ReloadTicket(*this);
+}
+
+int TdmData::GetNextTicketId() const { return kWorkingTicket; }
+
+int TdmData::DBDeletePlanifSimu(int id) {
+  try {
+    TDbTransaction transaction(MainConnectionString);
+    for (const char* sql : {"DELETE FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:id",
+                            "DELETE FROM TBRESOURCE WHERE RESTICKETID=:id",
+                            "DELETE FROM TBPLANIFSIMU WHERE PLNSTICKETID=:id"}) {
+      TDbQuery q(MainConnectionString, sql);
+      q.SetParam("id", id);
+      q.ExecSQL();
+    }
+    transaction.Commit();
+    return 0;
+  } catch (const std::exception& e) {
+    LogError("TdmData.DBDeletePlanifSimu", e);
+    return -1;
+  }
+}
+
+namespace {
+std::string WithPrefixCut(const std::string& sPrefix, const std::string& sId) {
+  return Utf8Left(sPrefix.empty() ? sId : sPrefix + "_" + sId, kOrderIdMaxLength);
+}
+}  // namespace
+
+std::string TdmData::GetTTWOrderUniqueID(int /*iTicketId*/, int iStepId, const std::string& sStepCode) const {
+  const bool bByCode = timmIdentifyMissionMode == timmCode && !sStepCode.empty();
+  return WithPrefixCut(sTTWPrefix, bByCode ? sStepCode : FourDigits(iStepId));
+}
+
+std::string TdmData::GetTTWItiOrderUniqueID(const TPlanifDetail& Step) const {
+  return WithPrefixCut(sTTWPrefix, FormatDateTime("mmdd", Step.dtStart) + "_" + FourDigits(Step.iId));
+}
+
+}  // namespace tarnivo
