@@ -3,6 +3,7 @@
 #include <exception>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -271,9 +272,14 @@ void TdmData::StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour) {
   const std::set<int> listed(aidSteps.begin(), aidSteps.end());
   std::vector<TTourKey> tours;
   std::vector<int> followers;
+  // A selection may hold most of the list: one look-up table, not one search per id.
+  std::unordered_map<int, int> indexOf;
+  for (int i = list.Count() - 1; i >= 0; --i) indexOf[list.GetItem(i)->iId] = i;
   for (const int id : aidSteps) {
-    const int i = IndexOfStep(list, id);
-    if (i < 0 || !IsPlanned(*list.GetItem(i))) continue;
+    const auto found = indexOf.find(id);
+    if (found == indexOf.end()) continue;
+    const int i = found->second;
+    if (!IsPlanned(*list.GetItem(i))) continue;
     const TTourKey key = KeyOf(*list.GetItem(i));
     if (std::find(tours.begin(), tours.end(), key) == tours.end()) tours.push_back(key);
     const TPlanifDetail* next = list.GetItem(i + 1);
@@ -322,7 +328,7 @@ void TdmData::StepInsert(int idStep, const std::string& sRes, const std::string&
       if (&c == b || !key.Holds(c)) continue;
       ++n;
       if (!bInserted && n == iStepOrder) {
-        if (n == 1 || !prev) {
+        if (n == 1) {
           legs.FromOrigin(*b);
         } else {
           legs.Between(*prev, *b);
