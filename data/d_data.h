@@ -15,6 +15,7 @@
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "services/zyl_services.h"
 
 namespace tarnivo {
 
@@ -71,7 +72,9 @@ public:
   // The module's end: the temporary folder emptied and removed, the translations released.
   // Runs by itself when a created module is destroyed.
   void DataModuleDestroy();
-  // Sets the service proxies' addresses from the settings file (built-in defaults).
+  // Points the sixteen server proxies at their endpoints under one base: the scheduler file's
+  // when the scheduler is present, else the settings file's (built-in default); and the Orvanet
+  // proxy and account from the settings file.
   void InitWebServices();
   // Reads the three connection strings from the settings file; an empty one gets the database
   // beside the program and is written back.
@@ -169,17 +172,89 @@ public:
   std::string FsTempDir;
 
   // ---- Server session and caches ----
+  // Opens a session: 0, the server's refusal status, or -1 after a transport or SOAP error of
+  // the login or the user read. The account and the fleets are asked whatever the status; when
+  // they can't be read the account (and the fleets) are left empty and the status stands.
+  int OpenSession(const std::string& _sLogin, const std::string& _sPwd);
+  // A client login; its session replaces Session. 0, or -1 after an error.
+  int OpenSessionClient(const std::string& _sLogin, const std::string& _sPwd);
+  // The unit ids of one fleet; errors pass to the caller.
+  zyl::TZYLArrayOfId GetUnitsIdFromFleet(int fleetId);
+
+  // The callable interfaces of the proxies; the reference is the caller's, the proxy stays.
+  std::shared_ptr<zyl::IZYLGeneralServices> GetZylGeneralServ();
+  std::shared_ptr<zyl::IZYLConnection> GetZylConnect();
+  std::shared_ptr<zyl::IZYLUser> GetZylUser();
+  std::shared_ptr<zyl::IZYLMRESOURCE> GetZylMResource();
+  std::shared_ptr<zyl::IZYLHRESOURCE> GetZylHResource();
+  std::shared_ptr<zyl::IZYLORGANIZATION> GetZylOrganization();
+  std::shared_ptr<zyl::IZYLUNIT> GetZylUnit();
+  std::shared_ptr<zyl::IZYLOPERATION> GetZylOperation();
+  std::shared_ptr<zyl::IZYLSCENARIO> GetZylScenario();
+  std::shared_ptr<zyl::IZYLClient> GetZylClient();
+  std::shared_ptr<zyl::IZYLPlanning> GetZylPlanning();
+  std::shared_ptr<zyl::IZYLJOB> GetZylJob();
+  std::shared_ptr<zyl::IZYL_MAP> GetZylMap();
+  std::shared_ptr<zyl::IZYLADMIN> GetZylAdmin();
+  std::shared_ptr<zyl::IZYLTRACKING> GetZylTracking();
+  std::shared_ptr<zyl::IZYLALERT> GetZylAlert();
+  // One session behind every interface: each returns Session itself.
+  TZYLSession& GetSessionGenSrv() { return Session; }
+  TZYLSession& GetSessionConnect() { return Session; }
+  TZYLSession& GetSessionUser() { return Session; }
+  TZYLSession& GetSessionOrg() { return Session; }
+  TZYLSession& GetSessionUnit() { return Session; }
+  TZYLSession& GetSessionHRes() { return Session; }
+  TZYLSession& GetSessionMRes() { return Session; }
+  TZYLSession& GetSessionOpe() { return Session; }
+  TZYLSession& GetSessionSce() { return Session; }
+  TZYLSession& GetSessionClient() { return Session; }
+  TZYLSession& GetSessionPlanning() { return Session; }
+  TZYLSession& GetSessionJob() { return Session; }
+  TZYLSession& GetSessionAdmin() { return Session; }
+  TZYLSession& GetSessionMap() { return Session; }
+  TZYLSession& GetSessionTracking() { return Session; }
+  TZYLSession& GetSessionAlert() { return Session; }
+
+  // The period set to today, then the profiles, operation types, positions and operations
+  // refreshed in that order; a server error stops it and passes to the caller.
+  void ActiveAutomaticRefresh();
+  // The period set to the day of dt (midnight to next midnight), then the operations refreshed.
+  void SetDatePlanning(TDateTime dt);
+
+  // Accessors of the caches; a record stays the cache's until that cache's next refresh. An
+  // index outside 0..count-1 or an absent id gives null.
+  int GetCountOperationsTypes() const;
+  zyl::TZYLOperationTypeData* GetOperationTypeItemByIndex(int i) const;
+  zyl::TZYLOperationTypeData* GetOperationTypeItemById(int id) const;
+  int GetCountPlanningItems();  // -1 when the count can't be taken
+  zyl::TZYLOperationData* GetPlanningItemByIndex(int i);
+  int GetCountLocations();  // -1 when the count can't be taken
+  zyl::TZYLUnitLocationData* GetLocationByIndex(int i);
+  zyl::TZYLUnitLocationData* GetUnitAndLocationByIndex(int i);
+  zyl::TZYLUnitLocationData* GetUnitAndLocationByUnitId(int unitId);
+
   bool bIsLOCWorking = false, bIsMSGWorking = false, bIsPLNWorking = false, bIsENTWorking = false,
        bIsALERTWorking = false, bIsDRIVERWorking = false;
-  std::unique_ptr<std::mutex> csPositionsLock, csOperationsLock;
+  // Guard the positions and the operations; never held across a server call, never both.
+  std::mutex csPositionsLock, csOperationsLock;
+  zyl::TZYLArrayOfOperationType FOperationsTypes;
+  zyl::TZYLArrayOfUnitLocation FUnitsAndLocations;
+  zyl::TZYLArrayOfOperation FaOperations;
+  zyl::TZYLArrayOfProfileSendingMission FaProfilesSendingMission;
   TDateTime FdtPlanningFrom = 0, FdtPlanningTo = 0;
   int FiLastMsgIdLoaded = -1, FiLastAlertIdLoaded = -1;
   TDateTime FdtLastMsgChange = 0;
   int FiNbNewMsg = 0;
-  std::vector<int> unitIds;
+  // The units whose operations are cached: taken once, from the first positions that hold any.
+  zyl::TZYLArrayOfId unitIds;
   int iNbItems = 0;
   std::string sAccount, sLogin, sPwd;
   TZYLSession Session;
+  // Null until a login gives them.
+  std::unique_ptr<zyl::TZYLUserData> User;
+  std::unique_ptr<zyl::TZYLAccountData> Account;
+  zyl::TZYLArrayOfFleetUnit aFleets;
 
   // ---- Map window (owned by the main window) ----
   void* CartoGMV3 = nullptr;
@@ -237,6 +312,11 @@ public:
   std::unique_ptr<TResourceList> ResourcesSelected;
 
 private:
+  void RefreshProfilesSendingMission();
+  void RefreshOperationTypes();
+  void RefreshUnitsAndLocations();
+  void RefreshOperations();
+
   bool bCreated = false;
 };
 

@@ -82,8 +82,6 @@ void TdmData::DataModuleCreate() {
   FiLastAlertIdLoaded = -1;
   FiNbNewMsg = 0;
   bIsLOCWorking = bIsMSGWorking = bIsPLNWorking = bIsENTWorking = bIsALERTWorking = bIsDRIVERWorking = false;
-  csPositionsLock = std::make_unique<std::mutex>();
-  csOperationsLock = std::make_unique<std::mutex>();
 
   InitWebServices();
 
@@ -113,22 +111,6 @@ void TdmData::DataModuleCreate() {
   HTTPRIO_XTOUR->OnBeforePost = &TdmData::HTTPRIO_XTOURBeforePost;
 }
 
-void TdmData::InitWebServices() {
-  std::string sOrvanet = kWS_OrvanetDefaultAddress;
-  try {
-    TIniFile ini(ProgramSettingsFile());
-    sOrvanet = ini.ReadString(kIniSectionWebServices, kIniKeyOrvanetAddress, kWS_OrvanetDefaultAddress);
-    const TOrvanetAccount defaults;
-    OrvanetAccount.sAccount = ini.ReadString(kIniSectionOrvanet, "Account", defaults.sAccount);
-    OrvanetAccount.sCode = ini.ReadString(kIniSectionOrvanet, "Code", defaults.sCode);
-    OrvanetAccount.sPassword = ini.ReadString(kIniSectionOrvanet, "Password", defaults.sPassword);
-  } catch (const std::exception&) {
-    WriteServiceLog(kIniReadFailure, kServiceLogKB);
-  }
-  if (!HTTPRIO_ORL) HTTPRIO_ORL = std::make_shared<TSoapProxy>();
-  HTTPRIO_ORL->SetURL(sOrvanet);
-}
-
 void TdmData::DataModuleDestroy() {
   bCreated = false;
   slProfils.clear();
@@ -143,8 +125,6 @@ void TdmData::DataModuleDestroy() {
   lPOI.reset();
   lCLIENT.reset();
   FLangItems.reset();
-  csPositionsLock.reset();
-  csOperationsLock.reset();
 }
 
 void TdmData::ReadIni() {

@@ -145,7 +145,9 @@ TEST_F(DataModuleStartTest, CreationAndDestruction) {
   test::TFakeUserInterface ui;
   SetConfig("XTOUR_TIME_MACHINE", "5");
   test::WriteFileBytes(dir.file("RUNONCE.SQL"), "INSERT INTO TBPROFIL(PRFNAME, PRFCODE) VALUES ('car', 'c1')\n");
-  test::WriteFileBytes(dir.file("tarnivo.INI"), "[WebServices]\nOrvanet=https://127.0.0.1:1/ws_orvanet.asmx\n");
+  test::WriteFileBytes(dir.file("tarnivo.INI"),
+                       "[WebServices]\nOrvanet=https://127.0.0.1:1/ws_orvanet.asmx\nXTour=https://127.0.0.1:2/x.asmx\n"
+                       "[Orvanet]\nPassword=p@ss\n");
   {
     TdmData dm;
     dm.DataModuleCreate();
@@ -164,10 +166,9 @@ TEST_F(DataModuleStartTest, CreationAndDestruction) {
     EXPECT_EQ(dm.FiLastMsgIdLoaded, -1);
     EXPECT_EQ(dm.FiLastAlertIdLoaded, -1);
     EXPECT_TRUE(dm.bShowStepOnMap);
-    EXPECT_TRUE(dm.csPositionsLock && dm.csOperationsLock);
     ASSERT_TRUE(dm.HTTPRIO_ORL && dm.HTTPRIO_XTOUR);
     EXPECT_EQ(dm.HTTPRIO_ORL->URL(), "https://127.0.0.1:1/ws_orvanet.asmx");
-    EXPECT_EQ(dm.HTTPRIO_XTOUR->URL(), kXTourDefaultAddress);
+    EXPECT_EQ(dm.HTTPRIO_XTOUR->URL(), "https://127.0.0.1:2/x.asmx");
     EXPECT_EQ(dm.HTTPRIO_XTOUR->HttpOptions().iReceiveTimeoutMs, kXTourReceiveTimeoutMs);
     // Each request of that proxy gets the two hours itself, whatever the proxy's settings.
     ASSERT_TRUE(dm.HTTPRIO_XTOUR->OnBeforePost);
@@ -176,6 +177,7 @@ TEST_F(DataModuleStartTest, CreationAndDestruction) {
     EXPECT_EQ(request.iReceiveTimeoutMs, 7200000);
     EXPECT_FALSE(dm.HTTPRIO_ORL->OnBeforePost);
     EXPECT_EQ(dm.OrvanetAccount.sAccount, "veltrasco");
+    EXPECT_EQ(dm.OrvanetAccount.sPassword, "p@ss");
     test::WriteFileBytes(dir.file("TEMP/a.kml"), "x");
     test::WriteFileBytes(dir.file("TEMP/.hidden"), "x");
   }
