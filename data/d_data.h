@@ -1,6 +1,8 @@
 #pragma once
 // The data module: the one object that holds, for the program's life, the working set of the
 // selected planification and the services that every window shares.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -285,6 +287,32 @@ public:
   std::unique_ptr<TClientList> lCLIENT;
   int iDateFrom = 0, iDateTo = 0;
   bool bAllDataCleared = false;
+
+  // ---- Tour views and tour timing (d_data_views.cpp, d_data_timing.cpp) ----
+  // A tour is a run of consecutive steps of PDLSelected sharing resource and tour codes
+  // (compared exactly). The step arrays point into PDLSelected: valid until it is reloaded.
+  TArrayOfPlanifDetail aGetSteps(const std::string& sResCode, const std::string& sTourCode) const;
+  // Steps whose resource code or tour code is "-1", in list order.
+  TArrayOfPlanifDetail aGetStepsUnPlanned() const;
+  // One new summary per tour, in list order; runs with tour code "-1" or empty are left out.
+  TArrayOfPlanifTour aGetTours() const;
+  void aGetTours(TArrayOfPlanifTour& Tours) const;
+  // Position of the tour in aGetTours, -1 when none. Kept per version of PDLSelected, so
+  // colouring every row of a list stays linear.
+  int getIndexTour(const std::string& sResCode, const std::string& sTourCode) const;
+  // The palette colour of the tour's position (modulo 16), white when there is no such tour.
+  TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const;
+  // Label of the first step with that tour code and order, whatever its resource.
+  std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const;
+  // Gives every step of the tour of _Tour's codes, in list order, its start, legs and the
+  // status "Planifié", from the day of _Tour.dtBegin; writes each step as it goes.
+  void RecalcTour(const TPlanifTour& _Tour);
+
+private:
+  mutable std::uint64_t FiTourIndexVersion = 0;  // PDLSelected's version the index was built from
+  mutable std::map<std::pair<std::string, std::string>, int> FTourIndex;
+
+public:
 
   // ---- Scheduler mode ----
   std::string sOrvaneSchedulerIniFile;

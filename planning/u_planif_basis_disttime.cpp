@@ -27,6 +27,7 @@ namespace {
 const TDistTimeSettings* gSnapshot = nullptr;
 std::string gOrvanetAddress;
 std::shared_ptr<WS_OrvanetSoap> gOrvanet;  // kept, so that its connection is reused
+TDistTimeProvider gProvider;
 
 // Which source gave a result: a configured route source that fails leaves the answer to the
 // straight line, and such an estimate must not be cached as if it were a driving value.
@@ -237,9 +238,18 @@ TDistTimeBatch::~TDistTimeBatch() {
 
 void GetDistTime(const std::string& sProfile, bool bRouteOption, double& dDist, double lat1, double lon1, double lat2,
                  double lon2, double dSpeedFactor, double& dTime, bool bZero, bool bUseMatrix) {
+  if (gProvider) {
+    gProvider(sProfile, bRouteOption, dDist, lat1, lon1, lat2, lon2, dSpeedFactor, dTime, bZero, bUseMatrix);
+    return;
+  }
   WithSettings([&](const TDistTimeSettings& s) {
     Compute(s, sProfile, bRouteOption, dDist, lat1, lon1, lat2, lon2, dSpeedFactor, dTime, bZero, bUseMatrix);
   });
+}
+
+TDistTimeProvider SetDistTimeProvider(TDistTimeProvider provider) {
+  std::swap(gProvider, provider);
+  return provider;
 }
 
 void GetDistTimeWithMatrix(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2) {

@@ -3,6 +3,7 @@
 // external route calculator (request and answer files), the Orvanet route calculation, or a
 // straight-line estimate, in that order. Distances are km, driving times days.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,14 @@ private:
 // straight-line estimate needs is not a whole number or is 0.
 void GetDistTime(const std::string& sProfile, bool bRouteOption, double& dDist, double lat1, double lon1, double lat2,
                  double lon2, double dSpeedFactor, double& dTime, bool bZero, bool bUseMatrix);
+
+// A stand-in for GetDistTime as a whole (tests): while one is installed, GetDistTime hands
+// every call to it with its arguments unchanged.
+using TDistTimeProvider =
+    std::function<void(const std::string& sProfile, bool bRouteOption, double& dDist, double lat1, double lon1,
+                       double lat2, double lon2, double dSpeedFactor, double& dTime, bool bZero, bool bUseMatrix)>;
+// Installs a provider (an empty one restores the real one); answers the previous one.
+TDistTimeProvider SetDistTimeProvider(TDistTimeProvider provider);
 
 // Cache look-up, else computation (route source, then straight line) and storing.
 void GetDistTimeWithMatrix(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2);

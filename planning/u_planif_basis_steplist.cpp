@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kWorkingRun = 1;
 
+std::uint64_t gLastListVersion = 0;  // user-interface thread only
+
 template <typename T>
 int Sign(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
@@ -56,6 +58,8 @@ int CompareByTourOrder(const TPlanifDetail& a, const TPlanifDetail& b) {
   return Sign(a.iStepOrder, b.iStepOrder);
 }
 
+void TPlanifDetailList::Touch() { iVersion_ = ++gLastListVersion; }
+
 TPlanifDetail* TPlanifDetailList::GetItem(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
   return lPlanifDetail[static_cast<std::size_t>(index)].get();
@@ -77,7 +81,9 @@ TPlanifDetail* TPlanifDetailList::GetItemByNameFromTo(const std::string& _sName,
 }
 
 void TPlanifDetailList::Add(std::unique_ptr<TPlanifDetail> Item) {
-  if (Item) lPlanifDetail.push_back(std::move(Item));
+  if (!Item) return;
+  lPlanifDetail.push_back(std::move(Item));
+  Touch();
 }
 
 std::unique_ptr<TPlanifDetail> TPlanifDetailList::Delete(const TPlanifDetail* Item) {
@@ -85,6 +91,7 @@ std::unique_ptr<TPlanifDetail> TPlanifDetailList::Delete(const TPlanifDetail* It
   if (it == lPlanifDetail.end()) return nullptr;
   std::unique_ptr<TPlanifDetail> taken = std::move(*it);
   lPlanifDetail.erase(it);
+  Touch();
   return taken;
 }
 
@@ -93,7 +100,10 @@ std::unique_ptr<TPlanifDetail> TPlanifDetailList::Delete(int iIndex) {
   return Delete(lPlanifDetail[static_cast<std::size_t>(iIndex)].get());
 }
 
-void TPlanifDetailList::ClearList() { lPlanifDetail.clear(); }
+void TPlanifDetailList::ClearList() {
+  lPlanifDetail.clear();
+  Touch();
+}
 
 bool TPlanifDetailList::LoadRows(TDbQuery& q) {
   q.Open();
@@ -101,6 +111,7 @@ bool TPlanifDetailList::LoadRows(TDbQuery& q) {
     auto step = std::make_unique<TPlanifDetail>();
     step->LoadFromDB(q);
     lPlanifDetail.push_back(std::move(step));
+    Touch();
   }
   return true;
 }
@@ -222,10 +233,15 @@ void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid) {
   }
 }
 
-void TPlanifDetailList::OrderByStartDate() { SortWith(lPlanifDetail, CompareByStartDate); }
-void TPlanifDetailList::OrderBySooner() { SortWith(lPlanifDetail, CompareBySooner); }
-void TPlanifDetailList::OrderByLater() { SortWith(lPlanifDetail, CompareByLater); }
-void TPlanifDetailList::OrderByTourOrder() { SortWith(lPlanifDetail, CompareByTourOrder); }
+void TPlanifDetailList::SortBy(int (*compare)(const TPlanifDetail&, const TPlanifDetail&)) {
+  SortWith(lPlanifDetail, compare);
+  Touch();
+}
+
+void TPlanifDetailList::OrderByStartDate() { SortBy(CompareByStartDate); }
+void TPlanifDetailList::OrderBySooner() { SortBy(CompareBySooner); }
+void TPlanifDetailList::OrderByLater() { SortBy(CompareByLater); }
+void TPlanifDetailList::OrderByTourOrder() { SortBy(CompareByTourOrder); }
 
 double TPlanifDetailList::GetDistanceFromLastStep(const TPlanifDetail* Step) const {
   if (!Step || lPlanifDetail.empty()) return 0;

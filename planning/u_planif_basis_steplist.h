@@ -1,5 +1,6 @@
 #pragma once
 // The owned list of steps, its loads, sorts and planning pass, and the tour summaries.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ extern const TPlanifDetail* StartDateReferenceStep;
 
 class TPlanifDetailList {
 public:
-  TPlanifDetailList() = default;
+  TPlanifDetailList() { Touch(); }
   TPlanifDetailList(const TPlanifDetailList&) = delete;
   TPlanifDetailList& operator=(const TPlanifDetailList&) = delete;
 
@@ -92,9 +93,17 @@ public:
   // Straight-line metres from the last step to Step; 0 without either.
   double GetDistanceFromLastStep(const TPlanifDetail* Step) const;
 
+  // A stamp unique in the process, renewed by every load, addition, removal and sort, so that
+  // views computed from the list know when to compute again. Code that changes lPlanifDetail
+  // or a step's resource or tour code directly calls Touch.
+  std::uint64_t Version() const { return iVersion_; }
+  void Touch();
+
   std::vector<std::unique_ptr<TPlanifDetail>> lPlanifDetail;
 
 private:
+  std::uint64_t iVersion_ = 0;
+  void SortBy(int (*compare)(const TPlanifDetail&, const TPlanifDetail&));
   bool LoadRows(TDbQuery& q);
   // Runs a step's own store on every step; their results are not kept.
   bool ForEachStep(bool (TPlanifDetail::*store)());

@@ -1,0 +1,159 @@
+// Views of the working set: the steps of a tour, the unplanned steps, the tour summaries with
+// their figures, a tour's position and colour, a step's label.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Commun/u_wszyl_general_services.h"
+#include "data/d_data.h"
+#include "platform/date_time.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr int kDefaultAdmissibleDelay = 10;  // minutes
+constexpr TColor kNoTourColor = 0xFFFFFF;
+
+// By the tour's position in the summaries; $00BBGGRR.
+constexpr std::array<TColor, 16> kTourPalette = {
+    0x0000FF, 0x008000, 0x1496BE, 0xFF0000, 0x90FF00, 0x800080, 0xFFFF00, 0x808080,
+    0xF0CAA6, 0xFFFFFF, 0xFF00FF, 0x00FF00, 0x00FFFF, 0x800000, 0x808080, 0xC0C0C0,
+};
+
+bool IsUnplanned(const TPlanifDetail& s) { return s.sResCode == kUnplannedCode || s.sTourCode == kUnplannedCode; }
+
+// The time of day in whole minutes, halves to even; counted in milliseconds so that a start of
+// hh:mm:30 is exactly a half.
+std::int64_t RoundedMinuteOfDay(TDateTime dt) {
+  const std::int64_t ms = Round(TimeOf(dt) * kMSecsPerDay);
+  const std::int64_t minute = ms / 60000, rest = ms % 60000;
+  if (rest > 30000 || (rest == 30000 && minute % 2 != 0)) return minute + 1;
+  return minute;
+}
+
+void OpenSummary(TPlanifTour& t, const TPlanifDetail& s) {
+  t.sResCode = s.sResCode;
+  t.sTourCode = s.sTourCode;
+  t.bIsRealResource = true;
+  t.dtBegin = s.dtStart - s.dTimeBefore;
+  t.dFirstKM = s.dKMBefore;
+  t.dLastKM = s.dKMAfter;
+  t.iGeoQualityMin = t.iGeoQualityMax = s.iGeocoded;
+  t.dTotalKM = s.dKMBefore;
+  t.dtTotalDriving = s.dTimeBefore;
+}
+
+void AddStep(TPlanifTour& t, const TPlanifDetail& s, int iAdmissibleDelay) {
+  const bool bWindowed = s.iBeginSooner > 0 || s.iBeginLater > 0;
+  t.dtEnd = s.dtStart + s.dDuration / kMinsPerDay + s.dTimeAfter;
+  t.dLastKM = s.dKMAfter;
+  t.iGeoQualityMin = std::min(t.iGeoQualityMin, s.iGeocoded);
+  t.iGeoQualityMax = std::max(t.iGeoQualityMax, s.iGeocoded);
+  t.iNbStep += 1;
+  t.iQuantity += s.iQuantity;
+  t.dTotalKM += s.dKMAfter;
+  t.dtTotalDriving += s.dTimeAfter;
+  t.dtTotalDuration = t.dtEnd - t.dtBegin;
+  t.bHasHourConstraint = t.bHasHourConstraint || bWindowed;
+  if (IsUnplanned(s) || !bWindowed) return;
+  // Only the time of day meets the window; the date of the start plays no part.
+  const std::int64_t minute = RoundedMinuteOfDay(s.dtStart);
+  const std::int64_t earliness = s.iBeginSooner - minute;
+  if (earliness > 0) t.dtTotalAvance += earliness / kMinsPerDay;
+  const std::int64_t lateness = minute - s.iBeginLater;
+  if (lateness > 0) {
+    t.dtTotalRetard += lateness / kMinsPerDay;
+    t.iNbRetard += 1;
+    if (lateness > iAdmissibleDelay) t.iNbRetardImportant += 1;
+  }
+}
+
+// One summary per run of consecutive steps with equal codes, in list order.
+TArrayOfPlanifTour BuildTourSummaries(const TPlanifDetailList* list, int iAdmissibleDelay) {
+  TArrayOfPlanifTour tours;
+  if (!list) return tours;
+  std::unique_ptr<TPlanifTour> current;
+  auto close = [&]() {
+    if (current && current->iNbStep > 0 && current->sTourCode != kUnplannedCode && !current->sTourCode.empty())
+      tours.push_back(std::move(current));
+    current.reset();
+  };
+  const TPlanifDetail* previous = nullptr;
+  for (int i = 0; i < list->Count(); ++i) {
+    const TPlanifDetail& s = *list->GetItem(i);
+    if (!previous || s.sResCode != previous->sResCode || s.sTourCode != previous->sTourCode) {
+      close();
+      current = std::make_unique<TPlanifTour>();
+      OpenSummary(*current, s);
+    }
+    AddStep(*current, s, iAdmissibleDelay);
+    previous = &s;
+  }
+  close();
+  return tours;
+}
+
+}  // namespace
+
+TArrayOfPlanifDetail TdmData::aGetSteps(const std::string& sResCode, const std::string& sTourCode) const {
+  TArrayOfPlanifDetail steps;
+  if (!PDLSelected) return steps;
+  for (const auto& s : PDLSelected->lPlanifDetail) {
+    if (s->sResCode == sResCode && s->sTourCode == sTourCode) steps.push_back(s.get());
+  }
+  return steps;
+}
+
+TArrayOfPlanifDetail TdmData::aGetStepsUnPlanned() const {
+  TArrayOfPlanifDetail steps;
+  if (!PDLSelected) return steps;
+  for (const auto& s : PDLSelected->lPlanifDetail) {
+    if (IsUnplanned(*s)) steps.push_back(s.get());
+  }
+  return steps;
+}
+
+TArrayOfPlanifTour TdmData::aGetTours() const {
+  // Read at every call: the configuration dialog may have changed it.
+  const int iDelay = GetZYLConfigValueAsInteger("TRNVO_RETARD_ADMISSIBLE");
+  return BuildTourSummaries(PDLSelected.get(), iDelay == -1 ? kDefaultAdmissibleDelay : iDelay);
+}
+
+void TdmData::aGetTours(TArrayOfPlanifTour& Tours) const { Tours = aGetTours(); }
+
+int TdmData::getIndexTour(const std::string& sResCode, const std::string& sTourCode) const {
+  const TPlanifDetailList* list = PDLSelected.get();
+  if (!list) return -1;
+  // The positions depend on the codes and order of the steps only; the list's version changes
+  // with every load and edit of its steps, and no two lists share a version.
+  if (FiTourIndexVersion != list->Version()) {
+    FTourIndex.clear();
+    const TArrayOfPlanifTour tours = BuildTourSummaries(list, kDefaultAdmissibleDelay);
+    for (std::size_t i = 0; i < tours.size(); ++i)
+      FTourIndex.emplace(std::make_pair(tours[i]->sResCode.str(), tours[i]->sTourCode.str()), static_cast<int>(i));
+    FiTourIndexVersion = list->Version();
+  }
+  const auto it = FTourIndex.find(std::make_pair(sResCode, sTourCode));
+  return it == FTourIndex.end() ? -1 : it->second;
+}
+
+TColor TdmData::getTourColor(const std::string& sResCode, const std::string& sTourCode) const {
+  const int index = getIndexTour(sResCode, sTourCode);
+  if (index < 0) return kNoTourColor;
+  // Past the palette the colours repeat.
+  return kTourPalette[static_cast<std::size_t>(index) % kTourPalette.size()];
+}
+
+std::string TdmData::GetStepLabel(const std::string& sTourCode, int iStepOrder) const {
+  if (!PDLSelected) return {};
+  for (const auto& s : PDLSelected->lPlanifDetail) {
+    if (s->sTourCode == sTourCode && s->iStepOrder == iStepOrder) return s->sLabel;
+  }
+  return {};
+}
+
+}  // namespace tarnivo

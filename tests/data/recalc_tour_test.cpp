@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Commun/u_zyl_const.h"
+#include "data/d_data.h"
+#include "fakes/ui_fake.h"
+#include "planning/u_planif_basis_disttime.h"
+#include "platform/date_time.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+constexpr double kOrigin = 0, kDestination = 9;  // latitudes of the resource's depots
+constexpr int kRes = 3;
+const TDateTime kMonday = EncodeDate(2026, 3, 2);
+
+double Minutes(double days) { return days * 1440; }
+
+
+struct TLegCall {
+  std::string sProfile;
+  bool bRouteOption;
+  double lat1, lat2;
+  double dSpeedFactor;
+  bool bZero, bUseMatrix;
+};
+
+// Legs by (from latitude, to latitude): km and minutes; the time is scaled by the speed factor
+// as the real provider does. A leg the test did not give fails the test.
+class FakeDistances {
+public:
+  FakeDistances() {
+    previous_ = SetDistTimeProvider([this](const std::string& sProfile, bool bRoute, double& dDist, double lat1,
+                                           double, double lat2, double, double dFactor, double& dTime, bool bZero,
+                                           bool bUseMatrix) {
+      calls.push_back({sProfile, bRoute, lat1, lat2, dFactor, bZero, bUseMatrix});
+      const auto it = legs.find({lat1, lat2});
+      if (it == legs.end()) {
+        ADD_FAILURE() << "unexpected leg " << lat1 << " -> " << lat2;
+        dDist = dTime = 0;
+        return;
+      }
+      dDist = it->second.first;
+      dTime = it->second.second / 1440 * dFactor;
+    });
+  }
+  ~FakeDistances() { SetDistTimeProvider(previous_); }
+  void Leg(double from, double to, double km, double minutes) { legs[{from, to}] = {km, minutes}; }
+
+  std::map<std::pair<double, double>, std::pair<double, double>> legs;
+  std::vector<TLegCall> calls;
+
+private:
+  TDistTimeProvider previous_;
+};
+
+struct StepSpec {
+  int id;
+  double lat;  // also names the step's position in the legs
+  int sooner = 0;
+  double duration = 0;
+  std::string res = "3";
+  std::string tour = "T1";
+  int order = 0;
+  TDateTime from = 0, to = 0;  // 0: the Monday
+};
+
+// A working set on a temporary database: resource 3 with its origin at latitude 0 and its
+// destination at 9, 08:00 to 18:00 every day, and the steps each test adds.
+class RecalcTourTest : public test::DatabaseTest {
+protected:
+  RecalcTourTest() {
+    dm.slProfils = {"Camion|Poids lourd|2010|truck|0"};
+    dm.ResourcesSelected = std::make_unique<TResourceList>();
+    auto res = std::make_unique<TResourceDetail>();
+    res->iTicketId = 1;
+    res->iId = kRes;
+    res->dLati = kOrigin;
+    res->dDestLati = kDestination;
+    res->dLongi = res->dDestLongi = 4;
+    res->iBegin1 = res->iBegin2 = res->iBegin3 = res->iBegin4 = res->iBegin5 = res->iBegin6 = res->iBegin7 = 480;
+    res->iEnd1 = res->iEnd2 = res->iEnd3 = res->iEnd4 = res->iEnd5 = res->iEnd6 = res->iEnd7 = 1080;
+    res->sProfilName = "camion";
+    pRes = res.get();
+    dm.ResourcesSelected->Add(std::move(res));
+  }
+
+  void Add(const StepSpec& spec) {
+    TPlanifDetail s;
+    s.iTicketId = 1;
+    s.iId = spec.id;
+    s.sLabel = "S" + std::to_string(spec.id);
+    s.dLati = spec.lat;
+    s.dLongi = 4;
+    s.iBeginSooner = spec.sooner;
+    s.dDuration = spec.duration;
+    s.sResCode = spec.res;
+    s.sTourCode = spec.tour;
+    s.iStepOrder = spec.order ? spec.order : spec.id;
+    s.dtFrom = spec.from ? spec.from : kMonday;
+    s.dtTo = spec.to ? spec.to : kMonday;
+    s.dKMAfter = s.dTimeAfter = 77;  // stale values the timing must replace
+    ASSERT_TRUE(s.InsertToDB());
+  }
+  // The working set as the main window loads it (by resource, tour and order).
+  void Load() {
+    dm.PDLSelected = std::make_unique<TPlanifDetailList>();
+    ASSERT_TRUE(dm.PDLSelected->LoadFromDB(1, 0, 0, 0));
+  }
+  void Recalc(TDateTime day = kMonday, const std::string& res = "3", const std::string& tour = "T1") {
+    Load();
+    TPlanifTour t;
+    t.sResCode = res;
+    t.sTourCode = tour;
+    t.dtBegin = day + 0.3;  // only the day counts
+    dm.RecalcTour(t);
+  }
+  TPlanifDetail Stored(int id) {
+    TPlanifDetail s;
+    EXPECT_TRUE(s.LoadFromDB(1, id));
+    return s;
+  }
+  // The start of a stored step in minutes from the Monday.
+  double StartOf(int id) { return Minutes(Stored(id).dtStart - kMonday); }
+
+  TdmData dm;
+  TResourceDetail* pRes = nullptr;
+  test::TFakeUserInterface ui;
+  FakeDistances legs;
+};
+
+TEST_F(RecalcTourTest, TheFirstStepWaitsForItsWindowTheNextOnesDoNot) {
+  Add({.id = 1, .lat = 1, .sooner = 600, .duration = 15});
+  Add({.id = 2, .lat = 2, .sooner = 660});
+  Add({.id = 5, .lat = 5, .res = "4"});  // another tour, passed over
+  legs.Leg(kOrigin, 1, 25, 30);
+  legs.Leg(1, 2, 12, 20);
+  legs.Leg(2, kDestination, 40, 45);
+  Recalc();
+
+  const TPlanifDetail a = Stored(1), b = Stored(2);
+  EXPECT_NEAR(StartOf(1), 600, 1e-6);  // arrival 08:30, waits until 10:00
+  EXPECT_NEAR(StartOf(2), 635, 1e-6);  // 10:00 + 15 + 20, although its window opens at 11:00
+  EXPECT_DOUBLE_EQ(a.dKMBefore, 25);   // from the origin
+  EXPECT_NEAR(Minutes(a.dTimeBefore), 30, 1e-9);
+  EXPECT_DOUBLE_EQ(a.dKMAfter, 12);
+  EXPECT_NEAR(Minutes(a.dTimeAfter), 20, 1e-9);
+  EXPECT_DOUBLE_EQ(b.dKMBefore, 12);
+  EXPECT_DOUBLE_EQ(b.dKMAfter, 40);  // to the destination
+  EXPECT_NEAR(Minutes(b.dTimeAfter), 45, 1e-9);
+  EXPECT_EQ(a.sLastStatus, kStepStatusPlanned);
+  EXPECT_EQ(b.sLastStatus, kStepStatusPlanned);
+  EXPECT_EQ(Stored(5).sLastStatus, kStepStatusCreated);
+  EXPECT_DOUBLE_EQ(Stored(5).dKMAfter, 77);
+
+  // The working set keeps the values it wrote.
+  const TPlanifDetail* inMemory = dm.PDLSelected->GetItemById(2);
+  EXPECT_EQ(inMemory->dtStart, b.dtStart);
+  EXPECT_EQ(inMemory->dKMAfter, 40);
+
+  // The bar advances once per step of the list, of the tour or not.
+  ASSERT_EQ(ui.waitWindows.size(), 1u);
+  EXPECT_EQ(ui.waitWindows[0]->iMaximum, 3);
+  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(ui.waitWindows[0]->bOpen);
+}
+
+TEST_F(RecalcTourTest, EveryLegUsesTheResourcesProfileAndDrivingFactor) {
+  pRes->iDrivingPeriodFactor = 150;
+  Add({.id = 1, .lat = 1});
+  legs.Leg(kOrigin, 1, 10, 20);
+  legs.Leg(1, kDestination, 10, 20);
+  Recalc();
+  ASSERT_EQ(legs.calls.size(), 2u);
+  for (const TLegCall& c : legs.calls) {
+    EXPECT_EQ(c.sProfile, "truck");
+    EXPECT_FALSE(c.bRouteOption);
+    EXPECT_DOUBLE_EQ(c.dSpeedFactor, 1.5);
+    EXPECT_FALSE(c.bZero);
+    EXPECT_TRUE(c.bUseMatrix);
+  }
+  EXPECT_NEAR(StartOf(1), 480 + 30, 1e-6);
+  // One step: its leg after is the drive to the destination.
+  EXPECT_DOUBLE_EQ(Stored(1).dKMAfter, 10);
+  EXPECT_NEAR(Minutes(Stored(1).dTimeAfter), 30, 1e-9);
+}
+
+TEST_F(RecalcTourTest, AFirstStepValidOnlyBeforeTheTourDayIsPlannedOnItsLastDay) {
+  const TDateTime friday = kMonday - 3;
+  Add({.id = 1, .lat = 1, .from = friday - 1, .to = friday});
+  pRes->iBegin5 = 420;  // Friday's own begin
+  legs.Leg(kOrigin, 1, 10, 30);
+  legs.Leg(1, kDestination, 10, 30);
+  Recalc();
+  EXPECT_NEAR(Minutes(Stored(1).dtStart - friday), 420 + 30, 1e-6);
+}
+
+TEST_F(RecalcTourTest, ArrivalsAgainstTheWorkingDay) {
+  struct Case {
+    const char* name;
+    int mondayEnd, tuesdayBegin;
+    int firstWindow;    // the first step starts then (its leg is 30 minutes)
+    double firstDuration;
+    double legMinutes;  // to the second step
+    double expected;    // second step's start, minutes from the Monday
+  };
+  const Case cases[] = {
+      // 18:30 is 30 minutes past the end: they are driven after Tuesday's begin of 07:30.
+      {"carried over", 1080, 450, 1020, 60, 30, 1440 + 450 + 30},
+      {"exactly at the end", 1080, 450, 1020, 40, 20, 1080},
+      {"a minute before the end", 1080, 450, 1020, 40, 19, 1079},
+      // Monday works till midnight; the drive arrives at 06:00 on Tuesday, which begins at 07:00.
+      {"before the day begin", 1440, 420, 1410, 0, 390, 1440 + 420},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    pRes->iEnd1 = c.mondayEnd;
+    pRes->iBegin2 = c.tuesdayBegin;
+    legs.legs.clear();
+    Add({.id = 1, .lat = 1, .sooner = c.firstWindow, .duration = c.firstDuration});
+    Add({.id = 2, .lat = 2});
+    legs.Leg(kOrigin, 1, 10, 30);
+    legs.Leg(1, 2, 10, c.legMinutes);
+    legs.Leg(2, kDestination, 10, 30);
+    Recalc();
+    EXPECT_NEAR(StartOf(1), c.firstWindow, 1e-6);
+    EXPECT_NEAR(StartOf(2), c.expected, 1e-6);
+  }
+}
+
+TEST_F(RecalcTourTest, ATourWithoutAResourceIsTimedFromItsDayAndEndsAtItsLastStep) {
+  struct Case {
+    const char* res;
+    TDateTime from, to;
+    TDateTime expectedDay;
+  };
+  const Case cases[] = {
+      {"99", kMonday - 1, kMonday + 1, kMonday},  // a code that names no resource
+      {"R", kMonday + 2, kMonday + 4, kMonday + 2},  // not a number; clamped up to dtFrom
+      {"99", kMonday - 4, kMonday - 3, kMonday - 3},  // clamped down to dtTo
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.res);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    legs.calls.clear();
+    Add({.id = 1, .lat = 1, .duration = 30, .res = c.res, .from = c.from, .to = c.to});
+    Add({.id = 2, .lat = 2, .res = c.res, .from = c.from, .to = c.to});
+    legs.Leg(1, 2, 12, 20);
+    Recalc(kMonday, c.res);
+    const TPlanifDetail a = Stored(1), b = Stored(2);
+    EXPECT_DOUBLE_EQ(a.dtStart, c.expectedDay);  // no working day, no time of day
+    EXPECT_NEAR(Minutes(b.dtStart - c.expectedDay), 30 + 20, 1e-6);
+    EXPECT_EQ(a.dKMBefore, 0);
+    EXPECT_EQ(a.dTimeBefore, 0);
+    EXPECT_EQ(a.dKMAfter, 12);
+    EXPECT_EQ(b.dKMAfter, 0);  // no destination: nothing after the last step
+    EXPECT_EQ(b.dTimeAfter, 0);
+    EXPECT_EQ(b.sLastStatus, kStepStatusPlanned);
+    ASSERT_EQ(legs.calls.size(), 1u);
+    EXPECT_EQ(legs.calls[0].sProfile, "carfast");
+    EXPECT_TRUE(legs.calls[0].bRouteOption);
+    EXPECT_DOUBLE_EQ(legs.calls[0].dSpeedFactor, 1.0);
+  }
+
+  // So the summary of such a tour counts its one leg and ends with its last step.
+  const TArrayOfPlanifTour tours = dm.aGetTours();
+  ASSERT_EQ(tours.size(), 1u);
+  EXPECT_DOUBLE_EQ(tours[0]->dTotalKM, 12);
+  EXPECT_DOUBLE_EQ(tours[0]->dtEnd, dm.PDLSelected->GetItemById(2)->dtStart);
+}
+
+TEST_F(RecalcTourTest, ATourWithNoStepInTheListWritesNothing) {
+  Add({.id = 1, .lat = 1});
+  Recalc(kMonday, "3", "T2");
+  EXPECT_EQ(Stored(1).sLastStatus, kStepStatusCreated);
+  EXPECT_TRUE(legs.calls.empty());
+  ASSERT_EQ(ui.waitWindows.size(), 1u);
+  EXPECT_FALSE(ui.waitWindows[0]->bOpen);
+
+  dm.PDLSelected.reset();  // nothing loaded yet
+  dm.RecalcTour(TPlanifTour{});
+  EXPECT_EQ(ui.waitWindows.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tarnivo
