@@ -1,0 +1,41 @@
+// Colouring every row of the step list by its tour, as the lists and the map do after each
+// reload: linear in the number of steps, the tour positions being computed once per list.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "data/d_data.h"
+
+namespace {
+
+constexpr int kStepsPerTour = 10;
+
+void FillWorkingSet(tarnivo::TdmData& dm, int iSteps) {
+  dm.PDLSelected = std::make_unique<tarnivo::TPlanifDetailList>();
+  for (int i = 0; i < iSteps; ++i) {
+    auto s = std::make_unique<tarnivo::TPlanifDetail>();
+    s->sResCode = std::to_string(i / kStepsPerTour / 4);
+    s->sTourCode = "T" + std::to_string(i / kStepsPerTour % 4);
+    s->iStepOrder = i % kStepsPerTour + 1;
+    dm.PDLSelected->Add(std::move(s));
+  }
+}
+
+void BM_ColourEveryRow(benchmark::State& state) {
+  tarnivo::TdmData dm;
+  FillWorkingSet(dm, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    // A reload between two paints.
+    dm.PDLSelected->Touch();
+    for (const auto& s : dm.PDLSelected->lPlanifDetail)
+      benchmark::DoNotOptimize(dm.getTourColor(s->sResCode, s->sTourCode));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ColourEveryRow)->Arg(250)->Arg(1000)->Arg(4000)->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
