@@ -12,6 +12,8 @@
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/date_time.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -288,6 +290,31 @@ TEST_F(RecalcTourTest, ATourWithNoStepInTheListWritesNothing) {
   dm.PDLSelected.reset();  // nothing loaded yet
   dm.RecalcTour(TPlanifTour{});
   EXPECT_EQ(ui.waitWindows.size(), 2u);
+}
+
+TEST_F(RecalcTourTest, AFailingDistanceIsLoggedAndEndsTheWalk) {
+  Add({.id = 1, .lat = 1});
+  Add({.id = 2, .lat = 2});
+  legs.Leg(kOrigin, 1, 10, 30);
+  legs.Leg(1, kDestination, 10, 30);
+  // The second leg raises, as the straight-line estimate does on a speed setting of 0.
+  const TDistTimeProvider inner = SetDistTimeProvider({});
+  SetDistTimeProvider([&](const std::string& p, bool r, double& d, double la1, double lo1, double la2, double lo2,
+                          double f, double& t, bool z, bool m) {
+    if (la1 == 1 && la2 == 2) throw Exception("Floating point division by zero");
+    inner(p, r, d, la1, lo1, la2, lo2, f, t, z, m);
+  });
+  EXPECT_NO_THROW(Recalc());
+  SetDistTimeProvider(inner);
+
+  EXPECT_EQ(Stored(1).sLastStatus, kStepStatusPlanned);  // written before the failure
+  EXPECT_EQ(Stored(2).sLastStatus, kStepStatusCreated);
+  TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBS_LOG WHERE LOGERRORDETAIL LIKE :t");
+  q.SetParam("t", "%TdmData.RecalcTour/ERROR: Floating point division by zero%");
+  q.Open();
+  EXPECT_EQ(q.Field(0).AsInt64(), 1);
+  ASSERT_EQ(ui.waitWindows.size(), 1u);
+  EXPECT_FALSE(ui.waitWindows[0]->bOpen);
 }
 
 }  // namespace
