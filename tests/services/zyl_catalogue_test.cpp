@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "services/zyl_catalogue.h"
+#include "services/zyl_services.h"
 
 using namespace tarnivo;
 
@@ -136,4 +137,23 @@ TEST(ZYLCatalogue, TypeNamesUnderTheirNamespaces) {
   for (const auto& [ns, type] : placed) EXPECT_TRUE(IsZYLCatalogueType(ns, type)) << ns << " " << type;
   EXPECT_FALSE(IsZYLCatalogueType("urn:u_zyl_const", "TZYLUnitData"));
   EXPECT_FALSE(IsZYLCatalogueType("urn:u_zyl_nothing", "TZYLSession"));
+}
+
+// What the binding registers is declared by the server, and every operation in use is registered.
+TEST(ZYLCatalogue, TheBindingRegistersDeclaredOperationsIncludingEveryOneInUse) {
+  for (const zyl::TZYLInterfaceEntry& e : zyl::ZYLInterfaces) {
+    SCOPED_TRACE(std::string(e.sName));
+    const TZYLCatalogueInterface* iface = FindZYLCatalogueInterface(e.sName);
+    ASSERT_NE(iface, nullptr);
+    std::set<std::string_view> bound;
+    for (const TSoapOperationInfo& op : zyl::ZYLInterfaceInfo(e.eInterface).operations) {
+      bound.insert(op.sName);
+      EXPECT_TRUE(IsZYLCatalogueOperation(e.sName, op.sName)) << op.sName;
+    }
+    for (const TZYLCatalogueOperation& op : iface->operations) {
+      if (op.bInUse) {
+        EXPECT_TRUE(bound.contains(op.sName)) << op.sName;
+      }
+    }
+  }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "Commun/u_zyl_const.h"
@@ -8,6 +9,8 @@
 #include "platform/http.h"
 #include "platform/soap/rpc_encoded.h"
 #include "platform/soap/soap.h"
+#include "services/zyl_services.h"
+#include "test_support.h"
 
 using namespace tarnivo;
 using namespace tarnivo::test;
@@ -206,4 +209,67 @@ TEST_F(ZylFake, FaultsStatusesAndDelaysReachTheCaller) {
   } catch (const ESOAPTransportError& e) {
     EXPECT_EQ(e.Code(), ERROR_INTERNET_TIMEOUT);
   }
+}
+
+// Every operation in use, called through its interface, passes the server's checks of action,
+// namespace and request element.
+TEST(ZylFakeBinding, EveryOperationInUsePassesTheServersChecks) {
+  FakeZylServer server;
+  for (const zyl::TZYLInterfaceEntry& e : zyl::ZYLInterfaces) {
+    if (e.sServicePath.empty()) continue;
+    server.AddService(std::string(e.sServicePath), std::string(e.sNamespace));
+    for (const TSoapOperationInfo& op : zyl::ZYLInterfaceInfo(e.eInterface).operations)
+      server.Script(std::string(e.sServicePath), op.sName,
+                    ZylAnswer({ZylResponse(std::string(e.sNamespace), op.sName, {{"return", ZylInt(0)}})}));
+  }
+  const std::string base = server.BaseUrl();
+  TZYLSession session;
+  std::unique_ptr<TZYLSession> login;
+  std::unique_ptr<zyl::TZYLUserData> user;
+  std::unique_ptr<TSOAPAttachment> items;
+  zyl::TZYLArrayOfUnit units;
+  zyl::TZYLOperationData operation;
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"Login", [&] { zyl::GetIZYLConnection(base + "IZYLConnection")->Login("u", "p", login); }},
+      {"GetUser", [&] { zyl::GetIZYLUser(base + "IZYLUser")->GetUser(&session, 1, user); }},
+      {"GetCurrentAccount", [&] { zyl::GetIZYLUser(base + "IZYLUser")->GetCurrentAccount(&session); }},
+      {"GetFleetUnitsFromAccount", [&] { zyl::GetIZYLUNIT(base + "IZYLUnit")->GetFleetUnitsFromAccount(&session); }},
+      {"GetUnitsIdFromFleetUnit", [&] { zyl::GetIZYLUNIT(base + "IZYLUnit")->GetUnitsIdFromFleetUnit(&session, 3); }},
+      {"GetUnits", [&] { zyl::GetIZYLUNIT(base + "IZYLUnit")->GetUnits(&session, units); }},
+      {"GetProfilesSendingMission",
+       [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetProfilesSendingMission(&session); }},
+      {"GetOperationTypesEx", [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetOperationTypesEx(&session); }},
+      {"GetOperationsWithCriteriaEx",
+       [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetOperationsWithCriteriaEx(&session, {{1, 2}, 3, 4}); }},
+      {"GetOperationEx", [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetOperationEx(&session, 9); }},
+      {"SetOperationAndPlanningitem",
+       [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->SetOperationAndPlanningitem(&session, &operation, ""); }},
+      {"GetUnitsAndLastLocations",
+       [&] { zyl::GetIZYLTRACKING(base + "IZYLTracking")->GetUnitsAndLastLocations(&session); }},
+      {"GetConfigValue", [&] { zyl::GetIZYLGeneralServices(base + "IZYLGeneralServices")->GetConfigValue("k"); }},
+      {"XGetPlanningItemsNoDispatched",
+       [&] { zyl::GetIZYLPlanning(base + "IZYLPlanning")->XGetPlanningItemsNoDispatched(&session, 4, items); }},
+      {"RecalculateItinerary", [&] { zyl::GetIZYLCalling(base + "IZYLCalling")->RecalculateItinerary(&session, 1, 2); }},
+      {"LoginClient", [&] { zyl::GetIZYLClient(base + "IZYLClient")->LoginClient("u", "p"); }},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(call());
+    const ZylRecordedRequest rec = server.LastRequest();
+    EXPECT_EQ(rec.sOperation, name);
+    EXPECT_EQ(rec.sRejection, "");
+  }
+}
+
+TEST(ZylFakeTls, ServesHttpsToAClientThatTrustsItsAuthority) {
+  TempDir dir;
+  TestCertificate cert(dir.path());
+  FakeZylServer server(cert);
+  server.AddService("IZYLConnection", kConnNs);
+  server.Script("IZYLConnection", "Login", ZylAnswer({ZylResponse(kConnNs, "Login", {{"return", ZylInt(0)}})}));
+  EXPECT_TRUE(server.BaseUrl().starts_with("https://127.0.0.1:"));
+  TSoapProxy proxy(server.Url("IZYLConnection"));
+  proxy.HttpOptions().sCaFile = cert.CaFile();
+  TRemotableTypeRegistry registry;
+  EXPECT_EQ(RpcCall(proxy, RpcInterface("IZYLConnection", kConnNs, {"Login"}), "Login", {}, {}, registry).Integer("return"), 0);
 }
