@@ -50,6 +50,17 @@ const TSoapInterfaceInfo& WS_GetMapSoapInterface() {
       if (name == "ActiveTimerCarto") i.operations.push_back({name, kWS_GetMapNamespace + name, "", true});
       else i.operations.push_back({name, kWS_GetMapNamespace + name, name + "Result", name != "GetActiveTimerCarto"});
     }
+    // The itinerary operations answer a route of the routing schema, in that schema's namespace.
+    auto operation = [&i](std::string_view sName) -> TSoapOperationInfo& {
+      return const_cast<TSoapOperationInfo&>(i.Operation(sName));
+    };
+    for (const char* op : {"calculateExtendedRoute", "calculateExtendedRoute2", "GetRouteInfoPolygon",
+                           "GetRouteInfoRoadBook"}) {
+      operation(op).sResultNamespace = kXRouteNamespace;
+      operation(op).itemNames = {{"steps", "XPoint"}};
+    }
+    operation("GeocodeMulti").itemNames = {{"GeocodeMultiResult", "anyType"}};
+    operation("MapLoadWithPOI").itemNames = {{"Stations", "XZYLGeoPoint"}};
     return i;
   }();
   return info;
@@ -70,6 +81,7 @@ void RegisterWS_GetMap() {
     registry.RegisterClass(ResMapAddress::TypeInfo(), ns);
     registry.RegisterClass(Point::TypeInfo(), ns);
     registry.RegisterArray(ArrayOfAnyType(), ns);
+    RegisterRouteTypes(registry);
   });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/soap/registry.h"
 #include "platform/soap/remotable.h"
 #include "platform/soap/transport.h"
+#include "services/ws_getmap_route_types.h"
 
 namespace tarnivo {
 

@@ -102,6 +102,10 @@ void TDocLitCodec::EncodeRecord(pugi::xml_node element, const TRemotable& record
 
 void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record, const TMemberInfo& m) const {
   if (!m.pfIsPresent(record)) return;
+  if (m.bAttribute) {
+    parent.append_attribute(m.sXmlName.c_str()) = m.pfGetText(record).c_str();
+    return;
+  }
   pugi::xml_node el = parent.append_child(m.sXmlName.c_str());
   switch (m.eShape) {
     case TMemberShape::msScalar: {
@@ -147,12 +151,26 @@ std::unique_ptr<TRemotable> TDocLitCodec::Decode(pugi::xml_node element, const T
     if (reg && reg->eKind == TTypeKind::tkClass && reg->pClass->DerivesFrom(declared)) type = reg->pClass;
   }
   std::unique_ptr<TRemotable> record = type->Create();
+  // Members are unqualified attributes; prefixed ones (xsi:, xmlns:) and namespace declarations are not.
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const std::string_view name = a.name();
+    if (name == "xmlns" || name.find(':') != std::string_view::npos) continue;
+    if (const TMemberInfo* m = type->FindMember(name, true)) DecodeAttribute(*record, *m, a.value());
+  }
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const std::string local(LocalName(child));
-    if (const TMemberInfo* m = type->FindMember(local)) DecodeMember(*record, *m, child, iDepth);
+    if (const TMemberInfo* m = type->FindMember(local, false)) DecodeMember(*record, *m, child, iDepth);
   }
   return record;
+}
+
+void TDocLitCodec::DecodeAttribute(TRemotable& record, const TMemberInfo& m, std::string_view sValue) const {
+  try {
+    m.pfSetText(record, sValue);
+  } catch (const ESOAPParseError& e) {
+    throw ESOAPParseError(record.GetTypeInfo().sClassName + "." + m.sName + ": " + e.what());
+  }
 }
 
 void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::xml_node el, int iDepth) const {
@@ -188,7 +206,9 @@ void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::
 
 pugi::xml_node TDocLitCodec::ResultElement(pugi::xml_node body, const TSoapOperationInfo& op) const {
   pugi::xml_node wrapper = FirstChildElement(body);
-  pugi::xml_node result = wrapper ? FindChildElement(wrapper, op.sResultName) : pugi::xml_node();
+  const std::string_view ns = op.sResultNamespace;
+  pugi::xml_node result =
+      wrapper ? FindChildElement(wrapper, op.sResultName, ns.empty() ? nullptr : &ns) : pugi::xml_node();
   if (!result && !op.bResultOptional) throw ESOAPParseError("answer to " + op.sName + " has no " + op.sResultName);
   return result;
 }
@@ -245,6 +265,26 @@ std::optional<std::string> DocLitCallValue(TSoapProxy& proxy, const TSoapInterfa
   pugi::xml_node result = codec.ResultElement(body, op);
   if (!result || IsNil(result)) return std::nullopt;
   return ElementText(result);
+}
+
+}  // namespace tarnivo
+
+namespace tarnivo {
+
+std::vector<std::string> DocLitCallValues(TSoapProxy& proxy, const TSoapInterfaceInfo& iface,
+                                          std::string_view sOperation, const std::vector<TSoapParam>& params,
+                                          const std::string& sItemName) {
+  const TSoapOperationInfo& op = iface.Operation(sOperation);
+  TDocLitCodec codec(iface);
+  pugi::xml_document doc;
+  pugi::xml_node body = Exchange(proxy, iface, codec, op, params, doc);
+  std::vector<std::string> values;
+  pugi::xml_node result = codec.ResultElement(body, op);
+  if (!result || IsNil(result)) return values;
+  for (pugi::xml_node child = result.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element && LocalName(child) == sItemName && !IsNil(child))
+      values.push_back(ElementText(child));
+  return values;
 }
 
 }  // namespace tarnivo

@@ -4,7 +4,8 @@
 // wrapper holds the result element (operation name + "Result"), which may be absent. Elements
 // are qualified (the interface namespace is the default namespace of the operation element).
 // Records are written member by member from their tables: required members always, optional
-// ones only when marked; arrays as a wrapper element with one element per item.
+// ones only when marked; attribute members as unqualified attributes; arrays as a wrapper element
+// with one element per item. An operation may name the namespace its result is read in.
 //
 // Calling an operation from a binding:
 //   auto response = DocLitCall<ORL_GeocodeResponse>(proxy, Interface(), "ORLGeocode",
@@ -59,6 +60,7 @@ public:
 private:
   std::unique_ptr<TRemotable> Decode(pugi::xml_node element, const TRemotableTypeInfo& declared, int iDepth) const;
   void DecodeMember(TRemotable& record, const TMemberInfo& member, pugi::xml_node element, int iDepth) const;
+  void DecodeAttribute(TRemotable& record, const TMemberInfo& member, std::string_view sValue) const;
   void EncodeMember(pugi::xml_node parent, const TRemotable& record, const TMemberInfo& member) const;
   std::string ItemName(const TMemberInfo& member) const;
 
@@ -86,6 +88,12 @@ std::vector<std::unique_ptr<TRemotable>> DocLitCallArray(TSoapProxy& proxy, cons
                                                          const TRemotableTypeInfo& itemType,
                                                          const std::string& sItemName,
                                                          const TRemotableTypeRegistry& registry = RemTypeRegistry());
+
+// A call whose result is a list of texts: the text of each child element named sItemName (nil
+// items are skipped); empty when the result is absent.
+std::vector<std::string> DocLitCallValues(TSoapProxy& proxy, const TSoapInterfaceInfo& iface,
+                                          std::string_view sOperation, const std::vector<TSoapParam>& params,
+                                          const std::string& sItemName);
 
 // A call whose result is a scalar: its text, or nothing when absent. Without a result name the
 // answer is only checked for a fault.

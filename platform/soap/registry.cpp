@@ -2,6 +2,12 @@
 
 namespace tarnivo {
 
+const std::string& TSoapOperationInfo::ItemName(std::string_view sParamOrResult) const {
+  for (const auto& [name, item] : itemNames)
+    if (name == sParamOrResult) return item;
+  throw ESOAPError("operation " + sName + " has no item name for " + std::string(sParamOrResult));
+}
+
 const TSoapOperationInfo& TSoapInterfaceInfo::Operation(std::string_view sOperation) const {
   for (const auto& op : operations)
     if (op.sName == sOperation) return op;

@@ -34,10 +34,22 @@ enum class TSoapVersion { sv11, sv12 };
 enum class TSoapStyle { ssDocumentLiteral, ssRpcEncoded };
 
 struct TSoapOperationInfo {
+  TSoapOperationInfo() = default;
+  TSoapOperationInfo(std::string name, std::string action, std::string resultName, bool bOptional = true)
+      : sName(std::move(name)), sAction(std::move(action)), sResultName(std::move(resultName)),
+        bResultOptional(bOptional) {}
+
   std::string sName;             // element name of the request wrapper
   std::string sAction;           // SOAP action
   std::string sResultName;       // element holding the result; empty: no result
   bool bResultOptional = true;   // an absent result gives no response object
+  // Namespace in which the result element is read; empty: whatever its namespace.
+  std::string sResultNamespace;
+  // Item element names of list parameters and of a list result, by parameter or result name.
+  std::vector<std::pair<std::string, std::string>> itemNames;
+
+  // The item element name registered for that parameter or result (ESOAPError when none is).
+  const std::string& ItemName(std::string_view sParamOrResult) const;
 };
 
 struct TSoapInterfaceInfo {

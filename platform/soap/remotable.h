@@ -4,7 +4,8 @@
 // A record is a class derived from TRemotable (or from another record). Its members are plain
 // fields of these storage types:
 //   required (always written, 0/false/first value unless set):
-//     int32_t, int64_t, double, bool, std::string, an enum with an EnumTypeInfo overload
+//     int8_t, int16_t, int32_t, int64_t, float, double, bool, std::string, TXSDateTime,
+//     TByteDynArray, an enum with an EnumTypeInfo overload
 //   optional (written only when their "specified" mark is set; setting a value sets it):
 //     TSpecified<std::string> (or any scalar above)   a text/value with its mark
 //     TSpecifiedObject<T>                             an owned record, T derived from TRemotable
@@ -26,7 +27,10 @@
 //     TARNIVO_MEMBER(ORL_Coordinates, dLongitude))
 // Builders on a member entry: .XmlName("type") when the wire name differs from the identifier,
 // .Items("ORL_Coordinates") for the item element name of an array, .ArrayType(&Info) for the
-// array's own registered type (RPC/encoded writes it as xsi:type / arrayType).
+// array's own registered type (RPC/encoded writes it as xsi:type / arrayType), .Attribute() for a
+// simple member written as an XML attribute (document/literal) instead of a child element.
+// TARNIVO_ATTRIBUTED_TYPE / TARNIVO_ATTRIBUTED_DERIVED_TYPE declare a record whose simple members
+// are all attributes and whose records and lists are elements.
 // A record derived from another record: TARNIVO_REMOTABLE_DERIVED_TYPE(Derived, Base, members...);
 // the base's members come first on the wire.
 // An enumeration: `enum class E { a, b };` plus `const TEnumInfo& EnumTypeInfo(E);` in the same
@@ -197,6 +201,7 @@ struct TMemberInfo {
   const TRemotableTypeInfo* (*pfType)() = nullptr;  // msObject, msArray: declared record type
   const TEnumInfo* (*pfEnum)() = nullptr;           // skEnum
   const TArrayTypeInfo* (*pfArrayType)() = nullptr; // msArray, msValues: registered array type, if any
+  bool bAttribute = false;                          // msScalar: an XML attribute, not an element
 
   // Whether the member is to be written (required ones always are).
   bool (*pfIsPresent)(const TRemotable&) = nullptr;
@@ -228,6 +233,10 @@ struct TMemberInfo {
     pfArrayType = pf;
     return std::move(*this);
   }
+  TMemberInfo Attribute() && {
+    bAttribute = eShape == TMemberShape::msScalar;
+    return std::move(*this);
+  }
   const TRemotableTypeInfo* Type() const { return pfType ? pfType() : nullptr; }
   const TEnumInfo* Enum() const { return pfEnum ? pfEnum() : nullptr; }
 };
@@ -251,6 +260,12 @@ struct TRemotableTypeInfo {
       if (m.sXmlName == sXmlName) return &m;
     return nullptr;
   }
+  // The member travelling as an attribute (or as an element) of that name.
+  const TMemberInfo* FindMember(std::string_view sXmlName, bool bAttribute) const {
+    for (const auto& m : members)
+      if (m.sXmlName == sXmlName && m.bAttribute == bAttribute) return &m;
+    return nullptr;
+  }
 
   template <class C>
   static TRemotableTypeInfo Of(std::string sClassName, std::vector<TMemberInfo> own,
@@ -264,6 +279,12 @@ struct TRemotableTypeInfo {
     return info;
   }
 };
+
+// Marks every simple member of the list as an attribute.
+inline std::vector<TMemberInfo> SimpleMembersAsAttributes(std::vector<TMemberInfo> members) {
+  for (auto& m : members) m.bAttribute = m.eShape == TMemberShape::msScalar;
+  return members;
+}
 
 // An array type as registered (its items are records or scalars).
 struct TArrayTypeInfo {
@@ -309,7 +330,12 @@ struct IsValues<TSpecifiedValues<T>> : std::true_type {
 
 template <class V>
 constexpr TScalarKind ScalarKindOf() {
-  if constexpr (std::is_same_v<V, std::int32_t>) return TScalarKind::skInteger;
+  if constexpr (std::is_same_v<V, std::int8_t>) return TScalarKind::skInt8;
+  else if constexpr (std::is_same_v<V, std::int16_t>) return TScalarKind::skInt16;
+  else if constexpr (std::is_same_v<V, float>) return TScalarKind::skFloat;
+  else if constexpr (std::is_same_v<V, TXSDateTime>) return TScalarKind::skDateTime;
+  else if constexpr (std::is_same_v<V, TByteDynArray>) return TScalarKind::skBytes;
+  else if constexpr (std::is_same_v<V, std::int32_t>) return TScalarKind::skInteger;
   else if constexpr (std::is_same_v<V, std::int64_t>) return TScalarKind::skInt64;
   else if constexpr (std::is_same_v<V, double>) return TScalarKind::skDouble;
   else if constexpr (std::is_same_v<V, bool>) return TScalarKind::skBoolean;
@@ -326,7 +352,12 @@ const TEnumInfo* EnumOf() {
 
 template <class V>
 std::string ToText(const V& v) {
-  if constexpr (std::is_same_v<V, std::int32_t>) return IntegerToXml(v);
+  if constexpr (std::is_same_v<V, std::int8_t>) return Int8ToXml(v);
+  else if constexpr (std::is_same_v<V, std::int16_t>) return Int16ToXml(v);
+  else if constexpr (std::is_same_v<V, float>) return FloatToXml(v);
+  else if constexpr (std::is_same_v<V, TXSDateTime>) return DateTimeToXml(v);
+  else if constexpr (std::is_same_v<V, TByteDynArray>) return BytesToXml(v);
+  else if constexpr (std::is_same_v<V, std::int32_t>) return IntegerToXml(v);
   else if constexpr (std::is_same_v<V, std::int64_t>) return Int64ToXml(v);
   else if constexpr (std::is_same_v<V, double>) return DoubleToXml(v);
   else if constexpr (std::is_same_v<V, bool>) return BooleanToXml(v);
@@ -336,7 +367,12 @@ std::string ToText(const V& v) {
 
 template <class V>
 V FromText(std::string_view s) {
-  if constexpr (std::is_same_v<V, std::int32_t>) return XmlToInteger(s);
+  if constexpr (std::is_same_v<V, std::int8_t>) return XmlToInt8(s);
+  else if constexpr (std::is_same_v<V, std::int16_t>) return XmlToInt16(s);
+  else if constexpr (std::is_same_v<V, float>) return XmlToFloat(s);
+  else if constexpr (std::is_same_v<V, TXSDateTime>) return XmlToDateTime(s);
+  else if constexpr (std::is_same_v<V, TByteDynArray>) return XmlToBytes(s);
+  else if constexpr (std::is_same_v<V, std::int32_t>) return XmlToInteger(s);
   else if constexpr (std::is_same_v<V, std::int64_t>) return XmlToInt64(s);
   else if constexpr (std::is_same_v<V, double>) return XmlToDouble(s);
   else if constexpr (std::is_same_v<V, bool>) return XmlToBoolean(s);
@@ -431,6 +467,18 @@ public:                                                                         
   const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                              \
     static const ::tarnivo::TRemotableTypeInfo info =                                               \
         ::tarnivo::TRemotableTypeInfo::Of<C>(#C, {__VA_ARGS__}, &Base::TypeInfo());                 \
+    return info;                                                                                    \
+  }
+#define TARNIVO_ATTRIBUTED_TYPE(C, ...)                                                             \
+  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                              \
+    static const ::tarnivo::TRemotableTypeInfo info =                                               \
+        ::tarnivo::TRemotableTypeInfo::Of<C>(#C, ::tarnivo::SimpleMembersAsAttributes({__VA_ARGS__})); \
+    return info;                                                                                    \
+  }
+#define TARNIVO_ATTRIBUTED_DERIVED_TYPE(C, Base, ...)                                               \
+  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                              \
+    static const ::tarnivo::TRemotableTypeInfo info = ::tarnivo::TRemotableTypeInfo::Of<C>(         \
+        #C, ::tarnivo::SimpleMembersAsAttributes({__VA_ARGS__}), &Base::TypeInfo());                \
     return info;                                                                                    \
   }
 #define TARNIVO_ENUM_TYPE(E, ...)                                             \
