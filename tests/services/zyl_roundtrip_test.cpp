@@ -152,3 +152,19 @@ TEST_F(ZYLAttachment, PlanningItemsMissingOrNotAttached) {
                   "x"));
   EXPECT_THROW(ws->XGetPlanningItemsNoDispatched(&session, 6, out), ESOAPParseError);
 }
+
+TEST_F(ZYLAttachment, AnswerBeyondTheProxysSizeCapIsRefused) {
+  auto proxy = NewZYLProxy(TZYLInterface::Planning, Base());
+  proxy->HttpOptions().iMaxResponseBytes = 4 * 1024;
+  Reply(Multipart(ZYLAnswer("urn:ZYLPlanningIntf-IZYLPlanning", "XGetPlanningItemsNoDispatched",
+                            "<return xsi:type='xsd:int'>0</return><items href='cid:items.bin'/>"),
+                  PackedItems(3)));
+  std::unique_ptr<TSOAPAttachment> out;
+  try {
+    GetIZYLPlanning({}, proxy)->XGetPlanningItemsNoDispatched(&session, 6, out);
+    FAIL();
+  } catch (const ESOAPTransportError& e) {
+    EXPECT_EQ(e.Code(), ERROR_HTTP_INVALID_SERVER_RESPONSE);
+  }
+  EXPECT_FALSE(out);
+}
