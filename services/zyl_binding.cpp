@@ -11,6 +11,13 @@ namespace tarnivo::zyl {
 
 namespace {
 
+// The table is indexed by the enumeration.
+static_assert([] {
+  for (std::size_t i = 0; i < ZYLInterfaces.size(); ++i)
+    if (static_cast<std::size_t>(ZYLInterfaces[i].eInterface) != i) return false;
+  return true;
+}());
+
 struct TOperationNames {
   TZYLInterface eInterface;
   std::initializer_list<std::string_view> inUse;
@@ -82,9 +89,7 @@ std::shared_ptr<I> Bind(TZYLInterface eInterface, const std::string& sAddr, std:
 }  // namespace
 
 const TZYLInterfaceEntry& ZYLInterfaceEntry(TZYLInterface eInterface) {
-  for (const TZYLInterfaceEntry& e : ZYLInterfaces)
-    if (e.eInterface == eInterface) return e;
-  throw ESOAPError("unknown ZYL interface");
+  return ZYLInterfaces.at(static_cast<std::size_t>(eInterface));
 }
 
 std::string ZYLEndpoint(std::string_view sBase, TZYLInterface eInterface) {
