@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "platform/soap/errors.h"
 #include "platform/sysutils.h"
+#include "services/zyl_catalogue.h"
 
 namespace tarnivo::zyl {
 
@@ -18,43 +19,26 @@ static_assert([] {
   return true;
 }());
 
-struct TOperationNames {
+// Adding operations whose out-parameter "index_" travels as "index".
+struct TIndexRenames {
   TZYLInterface eInterface;
-  std::initializer_list<std::string_view> inUse;
-  // Adding operations whose out-parameter "index_" travels as "index".
-  std::initializer_list<std::string_view> indexRenamed;
+  std::initializer_list<std::string_view> operations;
 };
 
-const TOperationNames kOperations[] = {
-    {TZYLInterface::Connection, {"Login"}, {}},
-    {TZYLInterface::GeneralServices, {"GetConfigValue"}, {}},
-    {TZYLInterface::User, {"GetUser", "GetCurrentAccount"}, {"AddUser", "AddRoleUser", "AddTypeUser"}},
-    {TZYLInterface::MResource, {}, {"AddMResource", "AddTypeMResource", "AddSpeciality"}},
-    {TZYLInterface::HResource, {}, {"AddHResource", "AddTypeHResource", "AddSpeciality", "AddHResourceKey"}},
-    {TZYLInterface::Organization, {}, {"AddOrganization", "AddGroup", "AddAccount", "AddZone"}},
-    {TZYLInterface::Unit, {"GetFleetUnitsFromAccount", "GetUnitsIdFromFleetUnit", "GetUnits"},
-     {"AddUnit", "AddFleet", "AddFleetUnit"}},
+const TIndexRenames kIndexRenames[] = {
+    {TZYLInterface::User, {"AddUser", "AddRoleUser", "AddTypeUser"}},
+    {TZYLInterface::MResource, {"AddMResource", "AddTypeMResource", "AddSpeciality"}},
+    {TZYLInterface::HResource, {"AddHResource", "AddTypeHResource", "AddSpeciality", "AddHResourceKey"}},
+    {TZYLInterface::Organization, {"AddOrganization", "AddGroup", "AddAccount", "AddZone"}},
+    {TZYLInterface::Unit, {"AddUnit", "AddFleet", "AddFleetUnit"}},
     {TZYLInterface::Operation,
-     {"GetProfilesSendingMission", "GetOperationTypesEx", "GetOperationsWithCriteriaEx", "GetOperationEx",
-      "SetOperationAndPlanningitem"},
      {"AddOperationStatus", "AddOperationType", "AddOperation", "AddSpeciality", "AddFamilySpeciality"}},
-    {TZYLInterface::Scenario, {}, {"AddScenario"}},
-    {TZYLInterface::Client, {"LoginClient"}, {"AddClient", "AddClientSite", "AddTypeClientSite", "AddContact", "AddContract"}},
-    {TZYLInterface::Planning, {"XGetPlanningItemsNoDispatched"}, {"AddTour", "AddStep", "AddTypeAvailability"}},
-    {TZYLInterface::Job, {}, {"AddJobStatus", "AddJobType", "AddJob"}},
-    {TZYLInterface::Map, {}, {}},
-    {TZYLInterface::Admin, {}, {}},
-    {TZYLInterface::Tracking, {"GetUnitsAndLastLocations"}, {"AddUnit"}},
-    {TZYLInterface::Alert, {}, {}},
-    {TZYLInterface::Calling, {"RecalculateItinerary"}, {}},
-    {TZYLInterface::Control, {"IsAlive"}, {}},
+    {TZYLInterface::Scenario, {"AddScenario"}},
+    {TZYLInterface::Client, {"AddClient", "AddClientSite", "AddTypeClientSite", "AddContact", "AddContract"}},
+    {TZYLInterface::Planning, {"AddTour", "AddStep", "AddTypeAvailability"}},
+    {TZYLInterface::Job, {"AddJobStatus", "AddJobType", "AddJob"}},
+    {TZYLInterface::Tracking, {"AddUnit"}},
 };
-
-const TOperationNames& OperationsOf(TZYLInterface eInterface) {
-  for (const TOperationNames& o : kOperations)
-    if (o.eInterface == eInterface) return o;
-  throw ESOAPError("unknown ZYL interface");
-}
 
 constexpr std::string_view kPlanningPath = "IZYLPlanning";
 
@@ -119,8 +103,10 @@ std::string ZYLBaseAddress(bool bIsSchedulerPresent, const std::string& sSchedul
 }
 
 TRpcNameMap ZYLNameMap(TZYLInterface eInterface, std::string_view sOperation) {
-  for (std::string_view op : OperationsOf(eInterface).indexRenamed)
-    if (op == sOperation) return {{"index_", "index"}};
+  for (const TIndexRenames& r : kIndexRenames)
+    if (r.eInterface == eInterface)
+      for (std::string_view op : r.operations)
+        if (op == sOperation) return {{"index_", "index"}};
   return {};
 }
 
@@ -134,10 +120,10 @@ const TSoapInterfaceInfo& ZYLInterfaceInfo(TZYLInterface eInterface) {
       info.sEncoding = "utf-8";
       info.eVersion = TSoapVersion::sv11;
       info.eStyle = TSoapStyle::ssRpcEncoded;
-      const TOperationNames& ops = OperationsOf(e.eInterface);
-      for (const auto& list : {ops.inUse, ops.indexRenamed})
-        for (std::string_view op : list)
-          info.operations.push_back({std::string(op), info.sNamespace + "#" + std::string(op), "return", true});
+      // Every declared operation, in declaration order, each with its action.
+      if (const TZYLCatalogueInterface* declared = FindZYLCatalogueInterface(e.sName))
+        for (const TZYLCatalogueOperation& op : declared->operations)
+          info.operations.push_back({std::string(op.sName), info.sNamespace + "#" + std::string(op.sName), "return", true});
       out.push_back(std::move(info));
     }
     return out;

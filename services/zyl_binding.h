@@ -90,8 +90,8 @@ std::string ZYLBaseAddress(bool bIsSchedulerPresent, const std::string& sSchedul
 // Parameter names that travel under another name: the out-parameter "index_" of the adding
 // operations is written "index".
 TRpcNameMap ZYLNameMap(TZYLInterface eInterface, std::string_view sOperation);
-// The interface as registered: its namespace, SOAP 1.1 RPC/encoded, UTF-8, and the operations it
-// is called with, each with the action namespace "#" operation.
+// The interface as registered: its namespace, SOAP 1.1 RPC/encoded, UTF-8, and every operation it
+// declares (services/zyl_catalogue.h), each with the action namespace "#" operation.
 const TSoapInterfaceInfo& ZYLInterfaceInfo(TZYLInterface eInterface);
 // Registers the eighteen interfaces and the records they carry; runs once.
 void RegisterZYLServices();

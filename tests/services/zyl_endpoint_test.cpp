@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/ini_file.h"
 #include "services/zyl_services.h"
@@ -105,12 +106,31 @@ TEST(ZYLEndpoint, EveryInterfaceHasItsNamespaceAndServicePath) {
 
 TEST(ZYLEndpoint, IndexOutParameterIsRenamedOnTheAddingOperationsOnly) {
   const TRpcNameMap index = {{"index_", "index"}};
-  EXPECT_EQ(ZYLNameMap(TZYLInterface::Tracking, "AddUnit"), index);
-  EXPECT_EQ(ZYLNameMap(TZYLInterface::Unit, "AddFleetUnit"), index);
-  EXPECT_EQ(ZYLNameMap(TZYLInterface::Operation, "AddFamilySpeciality"), index);
-  EXPECT_EQ(ZYLNameMap(TZYLInterface::Planning, "AddTypeAvailability"), index);
+  struct Row {
+    TZYLInterface e;
+    std::vector<const char*> operations;
+  } rows[] = {
+      {TZYLInterface::Operation, {"AddOperationStatus", "AddOperationType", "AddOperation", "AddSpeciality", "AddFamilySpeciality"}},
+      {TZYLInterface::Tracking, {"AddUnit"}},
+      {TZYLInterface::User, {"AddUser", "AddRoleUser", "AddTypeUser"}},
+      {TZYLInterface::MResource, {"AddMResource", "AddTypeMResource", "AddSpeciality"}},
+      {TZYLInterface::HResource, {"AddHResource", "AddTypeHResource", "AddSpeciality", "AddHResourceKey"}},
+      {TZYLInterface::Organization, {"AddOrganization", "AddGroup", "AddAccount", "AddZone"}},
+      {TZYLInterface::Unit, {"AddUnit", "AddFleet", "AddFleetUnit"}},
+      {TZYLInterface::Scenario, {"AddScenario"}},
+      {TZYLInterface::Client, {"AddClient", "AddClientSite", "AddTypeClientSite", "AddContact", "AddContract"}},
+      {TZYLInterface::Planning, {"AddTour", "AddStep", "AddTypeAvailability"}},
+      {TZYLInterface::Job, {"AddJobStatus", "AddJobType", "AddJob"}},
+  };
+  for (const Row& r : rows)
+    for (const char* op : r.operations) {
+      EXPECT_EQ(ZYLNameMap(r.e, op), index) << op;
+      // Declared, so it can be called with its action.
+      EXPECT_NO_THROW(ZYLInterfaceInfo(r.e).Operation(op)) << op;
+    }
   EXPECT_TRUE(ZYLNameMap(TZYLInterface::Operation, "GetOperationEx").empty());
   EXPECT_TRUE(ZYLNameMap(TZYLInterface::Map, "AddPOI").empty());
+  EXPECT_TRUE(ZYLNameMap(TZYLInterface::Alert, "AddAlert").empty());
 }
 
 TEST(ZYLEndpoint, FactoriesBindToTheGivenAddressOrTheBuiltInEndpoint) {

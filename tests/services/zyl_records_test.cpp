@@ -5,6 +5,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "services/registrations.h"
+#include "services/zyl_catalogue.h"
 #include "services/u_zyl_records.h"
 
 using namespace tarnivo;
@@ -99,6 +100,7 @@ TEST(ZYLRecords, StartUpRegistersTheRecordsUnderTheirServerNamespaces) {
     const TTypeRegistration* reg = RemTypeRegistry().FindByName(r.sNamespace, r.sName);
     ASSERT_TRUE(reg) << r.sName;
     EXPECT_EQ(reg->pClass, r.pType) << r.sName;
+    EXPECT_TRUE(IsZYLCatalogueType(r.sNamespace, r.sName)) << r.sName;
   }
   EXPECT_TRUE(RemTypeRegistry().FindByName("urn:u_zyl_operation", "TZYLArrayOfOperation"));
   EXPECT_TRUE(RemTypeRegistry().FindByName("urn:u_zyl_const", "TZYLArrayOfId"));
