@@ -257,6 +257,7 @@ void TdmData::StepUnPlan(int idStep, bool bUpdateTour) {
   const TResolvedTours tours = bUpdateTour && bWasPlanned ? ResolveTours(*this, {key}) : TResolvedTours{};
 
   s.UnPlan();
+  list.Touch();  // its codes changed in place: the tour positions kept for colouring are stale
   s.UpdateToDB();
   TPlanifDetail* next = list.GetItem(i + 1);
   if (bWasPlanned && next && key.Holds(*next)) {

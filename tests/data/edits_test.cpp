@@ -240,6 +240,14 @@ TEST_F(EditsTourTest, StepUnPlanWithoutRenumberingMarksOnlyTheFollower) {
   EXPECT_EQ(Written(), (std::set<int>{12, 13}));
 }
 
+TEST_F(EditsTourTest, StepUnPlanLeavesNoStaleTourPositionForColouring) {
+  AddFourStepTour();
+  LoadTicket();
+  ASSERT_EQ(dm.getIndexTour("3", "T2"), 1);
+  dm.StepUnPlan(21, false);  // the tour's only step: the tour is gone without a reload
+  EXPECT_EQ(dm.getIndexTour("3", "T2"), -1);
+}
+
 TEST_F(EditsTourTest, UnplanningUnplannedStepsNumbersNoTour) {
   AddFourStepTour();
   LoadTicket();
