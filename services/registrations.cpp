@@ -6,7 +6,9 @@
 namespace tarnivo {
 
 void RegisterServiceTypes() {
+  // The map binding first: it claims the routing schema's names that later bindings register again.
   RegisterWS_GetMap();
+  // The xRoute binding comes next, here (its registration function and its one call line).
   zyl::RegisterZYLServices();
 }
 

@@ -1,5 +1,6 @@
 #include "services/ws_getmap.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/soap/doc_literal.h"
@@ -87,9 +88,63 @@ void RegisterWS_GetMap() {
 
 namespace {
 
+template <class T>
+std::vector<const TRemotable*> Items(const std::vector<T>& records) {
+  std::vector<const TRemotable*> items;
+  items.reserve(records.size());
+  for (const T& r : records) items.push_back(&r);
+  return items;
+}
+
 class WS_GetMapSoapProxy final : public WS_GetMapSoap {
 public:
   explicit WS_GetMapSoapProxy(std::shared_ptr<TSoapProxy> proxy) : proxy_(std::move(proxy)) {}
+
+  std::unique_ptr<Route> calculateExtendedRoute(const std::vector<XPoint>& steps, const std::string& profile,
+                                                std::int32_t weight, std::int32_t height, std::int32_t width,
+                                                std::int32_t length, std::int32_t axleload) override {
+    return RouteCall("calculateExtendedRoute", steps,
+                     {ValueParam("profile", profile), ValueParam("weight", weight), ValueParam("height", height),
+                      ValueParam("width", width), ValueParam("length", length), ValueParam("axleload", axleload)});
+  }
+  std::unique_ptr<Route> calculateExtendedRoute2(const std::vector<XPoint>& steps, const std::string& profile,
+                                                 bool allowToll) override {
+    return RouteCall("calculateExtendedRoute2", steps,
+                     {ValueParam("profile", profile), ValueParam("allowToll", allowToll)});
+  }
+  std::unique_ptr<Route> GetRouteInfoPolygon(const std::vector<XPoint>& steps) override {
+    return RouteCall("GetRouteInfoPolygon", steps, {});
+  }
+  std::unique_ptr<Route> GetRouteInfoRoadBook(const std::vector<XPoint>& steps) override {
+    return RouteCall("GetRouteInfoRoadBook", steps, {});
+  }
+  std::vector<std::string> GeocodeMulti(const std::string& Country, const std::string& State,
+                                        const std::string& PostCode, const std::string& City,
+                                        const std::string& CityDistrict, const std::string& Street,
+                                        const std::string& HouseNumber, std::int32_t Timeout) override {
+    const TSoapInterfaceInfo& iface = WS_GetMapSoapInterface();
+    return DocLitCallValues(*proxy_, iface, "GeocodeMulti",
+                            {ValueParam("Country", Country), ValueParam("State", State),
+                             ValueParam("PostCode", PostCode), ValueParam("City", City),
+                             ValueParam("CityDistrict", CityDistrict), ValueParam("Street", Street),
+                             ValueParam("HouseNumber", HouseNumber), ValueParam("Timeout", Timeout)},
+                            iface.Operation("GeocodeMulti").ItemName("GeocodeMultiResult"));
+  }
+  std::unique_ptr<ResMap> MapLoadWithPOI(std::int32_t width, std::int32_t height, std::int32_t leftMap,
+                                         std::int32_t rightMap, std::int32_t topMap, std::int32_t bottomMap,
+                                         const std::vector<XZYLGeoPoint>& Stations, const std::string& ImageFormat,
+                                         bool bDisplayStops, bool bDisplayMoves, bool bDisplayRoute,
+                                         bool bDisplayTexts, bool bCenterAllObjects) override {
+    const TSoapInterfaceInfo& iface = WS_GetMapSoapInterface();
+    return DocLitCall<ResMap>(
+        *proxy_, iface, "MapLoadWithPOI",
+        {ValueParam("width", width), ValueParam("height", height), ValueParam("leftMap", leftMap),
+         ValueParam("rightMap", rightMap), ValueParam("topMap", topMap), ValueParam("bottomMap", bottomMap),
+         ArrayParam("Stations", iface.Operation("MapLoadWithPOI").ItemName("Stations"), Items(Stations)),
+         ValueParam("ImageFormat", ImageFormat), ValueParam("bDisplayStops", bDisplayStops),
+         ValueParam("bDisplayMoves", bDisplayMoves), ValueParam("bDisplayRoute", bDisplayRoute),
+         ValueParam("bDisplayTexts", bDisplayTexts), ValueParam("bCenterAllObjects", bCenterAllObjects)});
+  }
 
   std::unique_ptr<ResRouteInfo> GetRouteInfoEx(double dLatiFrom, double dLongiFrom, double dLatiTo,
                                                double dLongiTo) override {
@@ -144,6 +199,15 @@ public:
   }
 
 private:
+  // The steps come first, then the operation's other parameters.
+  std::unique_ptr<Route> RouteCall(std::string_view sOperation, const std::vector<XPoint>& steps,
+                                   std::vector<TSoapParam> rest) {
+    const TSoapInterfaceInfo& iface = WS_GetMapSoapInterface();
+    std::vector<TSoapParam> params{ArrayParam("steps", iface.Operation(sOperation).ItemName("steps"), Items(steps))};
+    for (auto& p : rest) params.push_back(std::move(p));
+    return DocLitCall<Route>(*proxy_, iface, sOperation, params);
+  }
+
   std::shared_ptr<TSoapProxy> proxy_;
 };
 
@@ -164,6 +228,38 @@ std::shared_ptr<WS_GetMapSoap> GetWS_GetMapSoap(bool bUseWSDL, const std::string
 std::optional<TGeocodedPosition> PositionOfAnswer(const ResMapAddress* answer) {
   if (!answer) return std::nullopt;
   return TGeocodedPosition{answer->y / 100000.0, answer->x / 100000.0, answer->quality};
+}
+
+std::vector<TRoadBookLeg> RoadBookLegs(const Route& route) {
+  std::vector<const WayPoint*> stops;
+  for (std::size_t i = 0; i < route.wrappedStations.Count(); ++i)
+    if (const WayPoint* w = route.wrappedStations[i]) stops.push_back(w);
+  const auto nManoeuvres = static_cast<std::int64_t>(route.wrappedManoeuvres.Count());
+  const auto nSegments = static_cast<std::int64_t>(route.wrappedSegments.Count());
+  std::vector<TRoadBookLeg> legs;
+  legs.reserve(stops.size());
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    TRoadBookLeg& leg = legs.emplace_back();
+    leg.iAccDist = stops[i]->accDist;
+    leg.iAccTime = stops[i]->accTime;
+    if (i + 1 == stops.size()) break;
+    const std::int64_t first = std::max<std::int64_t>(stops[i]->manoeuvreIdx, 0);
+    const std::int64_t end = std::min<std::int64_t>(stops[i + 1]->manoeuvreIdx, nManoeuvres);
+    for (std::int64_t m = first; m < end; ++m) {
+      const RouteManoeuvre* manoeuvre = route.wrappedManoeuvres[static_cast<std::size_t>(m)];
+      if (!manoeuvre) continue;
+      TRoadBookManoeuvre& row = leg.manoeuvres.emplace_back();
+      row.sDesc = manoeuvre->manoeuvreDesc.Value();
+      const std::int64_t s = manoeuvre->routeListSegmentIdx;
+      const RouteListSegment* segment =
+          s >= 0 && s < nSegments ? route.wrappedSegments[static_cast<std::size_t>(s)] : nullptr;
+      if (!segment) continue;
+      row.bHasSegment = true;
+      row.iAccDist = segment->accDist;
+      row.iAccTime = segment->accTime;
+    }
+  }
+  return legs;
 }
 
 }  // namespace tarnivo

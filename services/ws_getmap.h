@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/soap/registry.h"
 #include "platform/soap/remotable.h"
@@ -91,6 +92,14 @@ void RegisterWS_GetMap();
 class WS_GetMapSoap {
 public:
   virtual ~WS_GetMapSoap() = default;
+  // The itinerary through the steps in their order; read in the routing schema's namespace.
+  virtual std::unique_ptr<Route> calculateExtendedRoute(const std::vector<XPoint>& steps, const std::string& profile,
+                                                        std::int32_t weight, std::int32_t height, std::int32_t width,
+                                                        std::int32_t length, std::int32_t axleload) = 0;
+  virtual std::unique_ptr<Route> calculateExtendedRoute2(const std::vector<XPoint>& steps, const std::string& profile,
+                                                         bool allowToll) = 0;
+  virtual std::unique_ptr<Route> GetRouteInfoPolygon(const std::vector<XPoint>& steps) = 0;
+  virtual std::unique_ptr<Route> GetRouteInfoRoadBook(const std::vector<XPoint>& steps) = 0;
   virtual std::unique_ptr<ResRouteInfo> GetRouteInfoEx(double dLatiFrom, double dLongiFrom, double dLatiTo,
                                                        double dLongiTo) = 0;
   virtual std::unique_ptr<ResRouteInfo> GetRouteInfoWithProfile(std::int32_t IsTruck, std::int32_t IsFast,
@@ -99,9 +108,20 @@ public:
   virtual std::unique_ptr<ResMapAddress> ReverseGeocodeXY(std::int32_t X, std::int32_t Y, std::int32_t iRef) = 0;
   virtual std::unique_ptr<ResMapAddress> ReverseGeocodeEx(const Point* p, std::int32_t Timeout) = 0;
   virtual std::unique_ptr<ResMapAddress> ReverseGeocodeEx_Old(const Point* p, std::int32_t Timeout) = 0;
+  // The answer's items as texts; empty when it has none.
+  virtual std::vector<std::string> GeocodeMulti(const std::string& Country, const std::string& State,
+                                                const std::string& PostCode, const std::string& City,
+                                                const std::string& CityDistrict, const std::string& Street,
+                                                const std::string& HouseNumber, std::int32_t Timeout) = 0;
   virtual std::unique_ptr<ResMap> MapLoad(std::int32_t width, std::int32_t height, std::int32_t leftMap,
                                           std::int32_t rightMap, std::int32_t topMap, std::int32_t bottomMap,
                                           const std::string& ImageFormat) = 0;
+  virtual std::unique_ptr<ResMap> MapLoadWithPOI(std::int32_t width, std::int32_t height, std::int32_t leftMap,
+                                                 std::int32_t rightMap, std::int32_t topMap, std::int32_t bottomMap,
+                                                 const std::vector<XZYLGeoPoint>& Stations,
+                                                 const std::string& ImageFormat, bool bDisplayStops,
+                                                 bool bDisplayMoves, bool bDisplayRoute, bool bDisplayTexts,
+                                                 bool bCenterAllObjects) = 0;
   virtual void ActiveTimerCarto(bool bActive) = 0;
   virtual std::unique_ptr<ResMapAddress> GeocodeEx(const std::string& Country, const std::string& State,
                                                    const std::string& PostCode, const std::string& City,
@@ -126,5 +146,23 @@ struct TGeocodedPosition {
   std::int32_t iQuality = 0;
 };
 std::optional<TGeocodedPosition> PositionOfAnswer(const ResMapAddress* answer);
+
+// The itinerary sheet's reading of a route: one leg per stop, in order, with the manoeuvres from
+// the stop's manoeuvreIdx up to (not including) the next stop's; each manoeuvre gives its text and
+// the distance (metres) and time (seconds) from the start of the segment it indexes. Indexes the
+// answer does not hold are skipped: a run is cut to the manoeuvres present, a manoeuvre whose
+// segment is missing keeps its text without figures, and nil items are passed over.
+struct TRoadBookManoeuvre {
+  std::string sDesc;
+  bool bHasSegment = false;
+  std::int32_t iAccDist = 0;
+  std::int32_t iAccTime = 0;
+};
+struct TRoadBookLeg {
+  std::int32_t iAccDist = 0;  // of the stop
+  std::int32_t iAccTime = 0;
+  std::vector<TRoadBookManoeuvre> manoeuvres;  // towards the next stop; empty for the last
+};
+std::vector<TRoadBookLeg> RoadBookLegs(const Route& route);
 
 }  // namespace tarnivo
