@@ -1,6 +1,7 @@
 // The data module's start and end: temporary folder, service addresses, translations,
 // connection strings, schema upgrade and the TBCONFIG settings read once at start.
 #include <exception>
+#include <mutex>
 #include <string_view>
 
 #include "Commun/u_wszyl_general_services.h"
@@ -70,6 +71,10 @@ void TdmData::DataModuleCreate() {
     ShowMessage(kTempDirError);
   }
 
+  {
+    std::lock_guard lock(csPositionsLock);
+    FUnitsAndLocations.clear();
+  }
   sAccount.clear();
   sLogin.clear();
   sPwd.clear();
