@@ -83,6 +83,7 @@ void RegisterWS_GetMap() {
     registry.RegisterClass(Point::TypeInfo(), ns);
     registry.RegisterArray(ArrayOfAnyType(), ns);
     RegisterRouteTypes(registry);
+    // The other routing-schema types of this binding register here, in the same pass.
   });
 }
 

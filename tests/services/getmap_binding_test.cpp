@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
 #include "fakes/xml_tree.h"
@@ -9,6 +7,7 @@
 #include "services/registrations.h"
 #include "services/ws_getmap.h"
 #include "test_support.h"
+#include "ws_getmap_fixture.h"
 
 using namespace tarnivo;
 using namespace tarnivo::test;
@@ -17,42 +16,15 @@ namespace {
 
 const std::string kNs = "http://tempuri.org/";
 
-std::string Request(const std::string& op, const std::string& params) {
-  return "<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body><" + op + " xmlns='" + kNs + "'>" +
-         params + "</" + op + "></s:Body></s:Envelope>";
-}
-
-std::string Answer(const std::string& op, const std::string& result) {
-  return Soap12Envelope("<" + op + "Response xmlns='" + kNs + "'>" + result + "</" + op + "Response>");
-}
-
-struct GetMap : ::testing::Test {
-  GetMap() {
-    server.Route("/ws_getmap.asmx", [this](const RecordedRequest&) {
-      std::lock_guard lock(mutex);
-      return reply;
-    });
-    ws = GetWS_GetMapSoap(false, server.Url("/ws_getmap.asmx"));
-  }
-  void Reply(const std::string& body) {
-    std::lock_guard lock(mutex);
-    reply = CannedReply::Body(body, 200, "application/soap+xml; charset=utf-8");
-  }
-  std::string Sent() const { return server.LastRequest().sBody; }
-
-  std::mutex mutex;
-  CannedReply reply = CannedReply::Body("");
-  FakeHttpServer server;
-  std::shared_ptr<WS_GetMapSoap> ws;
-};
+using GetMap = GetMapPeer;
 
 }  // namespace
 
 TEST_F(GetMap, GeocodeExSendsEveryTextAndGivesThePositionInDegrees) {
-  Reply(Answer("GeocodeEx", "<GeocodeExResult><city>Paris</city><x>250000</x><y>4800000</y><quality>3</quality>"
+  Reply(GetMapAnswer("GeocodeEx", "<GeocodeExResult><city>Paris</city><x>250000</x><y>4800000</y><quality>3</quality>"
                             "</GeocodeExResult>"));
   auto answer = ws->GeocodeEx("F", "", "75001", "Paris", "", "1 rue X", "", 10000);
-  EXPECT_TRUE(SameXmlTree(Request("GeocodeEx", "<Country>F</Country><State/><PostCode>75001</PostCode>"
+  EXPECT_TRUE(SameXmlTree(GetMapRequest("GeocodeEx", "<Country>F</Country><State/><PostCode>75001</PostCode>"
                                                "<City>Paris</City><CityDistrict/><Street>1 rue X</Street>"
                                                "<HouseNumber/><Timeout>10000</Timeout>"),
                           Sent()));
@@ -69,18 +41,18 @@ TEST_F(GetMap, GeocodeExSendsEveryTextAndGivesThePositionInDegrees) {
 }
 
 TEST_F(GetMap, EmptyGeocodeAnswerGivesNoPosition) {
-  Reply(Answer("GeocodeEx", ""));
+  Reply(GetMapAnswer("GeocodeEx", ""));
   auto answer = ws->GeocodeEx("F", "", "", "", "", "", "", 10000);
   EXPECT_FALSE(answer);
   EXPECT_FALSE(PositionOfAnswer(answer.get()));
 }
 
 TEST_F(GetMap, RouteInfoWithProfileSendsItsScalarsInOrder) {
-  Reply(Answer("GetRouteInfoWithProfile",
+  Reply(GetMapAnswer("GetRouteInfoWithProfile",
                "<GetRouteInfoWithProfileResult><iTime>600</iTime><iDistance>12000</iDistance><iResult>0</iResult>"
                "</GetRouteInfoWithProfileResult>"));
   auto info = ws->GetRouteInfoWithProfile(2, 1, 48.5, 2.25, 49, 3);
-  EXPECT_TRUE(SameXmlTree(Request("GetRouteInfoWithProfile",
+  EXPECT_TRUE(SameXmlTree(GetMapRequest("GetRouteInfoWithProfile",
                                   "<IsTruck>2</IsTruck><IsFast>1</IsFast><dLatiFrom>48.5</dLatiFrom>"
                                   "<dLongiFrom>2.25</dLongiFrom><dLatiTo>49</dLatiTo><dLongiTo>3</dLongiTo>"),
                           Sent()));
@@ -91,21 +63,21 @@ TEST_F(GetMap, RouteInfoWithProfileSendsItsScalarsInOrder) {
 }
 
 TEST_F(GetMap, RecordParameterWritesItsMembersAndTimerCallsReadTheirBoolean) {
-  Reply(Answer("ReverseGeocodeEx", ""));
+  Reply(GetMapAnswer("ReverseGeocodeEx", ""));
   Point p;
   p.X = 250000;
   p.Y = -5;
   EXPECT_FALSE(ws->ReverseGeocodeEx(&p, 5));
-  EXPECT_TRUE(SameXmlTree(Request("ReverseGeocodeEx", "<p><X>250000</X><Y>-5</Y></p><Timeout>5</Timeout>"), Sent()));
+  EXPECT_TRUE(SameXmlTree(GetMapRequest("ReverseGeocodeEx", "<p><X>250000</X><Y>-5</Y></p><Timeout>5</Timeout>"), Sent()));
 
-  Reply(Answer("ActiveTimerCarto", ""));
+  Reply(GetMapAnswer("ActiveTimerCarto", ""));
   ws->ActiveTimerCarto(true);
-  EXPECT_TRUE(SameXmlTree(Request("ActiveTimerCarto", "<bActive>true</bActive>"), Sent()));
+  EXPECT_TRUE(SameXmlTree(GetMapRequest("ActiveTimerCarto", "<bActive>true</bActive>"), Sent()));
 
-  Reply(Answer("GetActiveTimerCarto", "<GetActiveTimerCartoResult>true</GetActiveTimerCartoResult>"));
+  Reply(GetMapAnswer("GetActiveTimerCarto", "<GetActiveTimerCartoResult>true</GetActiveTimerCartoResult>"));
   EXPECT_TRUE(ws->GetActiveTimerCarto());
   // Its result is required.
-  Reply(Answer("GetActiveTimerCarto", ""));
+  Reply(GetMapAnswer("GetActiveTimerCarto", ""));
   EXPECT_THROW(ws->GetActiveTimerCarto(), ESOAPParseError);
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
@@ -10,6 +9,7 @@
 #include "platform/soap/soap.h"
 #include "services/registrations.h"
 #include "services/ws_getmap.h"
+#include "ws_getmap_fixture.h"
 
 using namespace tarnivo;
 using namespace tarnivo::test;
@@ -18,41 +18,13 @@ namespace {
 
 const std::string& kNs = kWS_GetMapNamespace;
 
-std::string Request(const std::string& op, const std::string& params) {
-  return "<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body><" + op + " xmlns='" + kNs + "'>" +
-         params + "</" + op + "></s:Body></s:Envelope>";
-}
-
-std::string Answer(const std::string& op, const std::string& result) {
-  return Soap12Envelope("<" + op + "Response xmlns='" + kNs + "'>" + result + "</" + op + "Response>");
-}
-
 // The route result element, qualified with the routing schema's namespace.
 std::string RouteResult(const std::string& op, const std::string& content) {
   return "<" + op + "Result xmlns='" + kXRouteNamespace + "' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>" +
          content + "</" + op + "Result>";
 }
 
-struct MapOperations : ::testing::Test {
-  MapOperations() {
-    RegisterServiceTypes();
-    server.Route("/ws_getmap.asmx", [this](const RecordedRequest&) {
-      std::lock_guard lock(mutex);
-      return reply;
-    });
-    ws = GetWS_GetMapSoap(false, server.Url("/ws_getmap.asmx"));
-  }
-  void Reply(const std::string& body) {
-    std::lock_guard lock(mutex);
-    reply = CannedReply::Body(body, 200, "application/soap+xml; charset=utf-8");
-  }
-  std::string Sent() const { return server.LastRequest().sBody; }
-
-  std::mutex mutex;
-  CannedReply reply = CannedReply::Body("");
-  FakeHttpServer server;
-  std::shared_ptr<WS_GetMapSoap> ws;
-};
+using MapOperations = GetMapPeer;
 
 std::vector<XPoint> TwoSteps() {
   std::vector<XPoint> steps(2);
@@ -86,9 +58,9 @@ TEST_F(MapOperations, RouteOperationsSendTheirStepsAsXPointsAndReadTheRouteInThe
       {"GetRouteInfoRoadBook", [](WS_GetMapSoap& w) { return w.GetRouteInfoRoadBook(TwoSteps()); }, kStepsXml},
   };
   for (const Case& c : cases) {
-    Reply(Answer(c.sOperation, RouteResult(c.sOperation, "<info distance='12000' time='600'/>")));
+    Reply(GetMapAnswer(c.sOperation, RouteResult(c.sOperation, "<info distance='12000' time='600'/>")));
     auto route = c.call(*ws);
-    EXPECT_TRUE(SameXmlTree(Request(c.sOperation, c.sParams), Sent())) << c.sOperation;
+    EXPECT_TRUE(SameXmlTree(GetMapRequest(c.sOperation, c.sParams), Sent())) << c.sOperation;
     EXPECT_NE(server.LastRequest().Header("Content-Type").find("action=\"" + kNs + c.sOperation + "\""),
               std::string::npos);
     ASSERT_TRUE(route) << c.sOperation;
@@ -96,12 +68,12 @@ TEST_F(MapOperations, RouteOperationsSendTheirStepsAsXPointsAndReadTheRouteInThe
     EXPECT_EQ(route->info->distance, 12000);
 
     // A result in the service's own namespace is not the route's.
-    Reply(Answer(c.sOperation, "<" + c.sOperation + "Result><info distance='1'/></" + c.sOperation + "Result>"));
+    Reply(GetMapAnswer(c.sOperation, "<" + c.sOperation + "Result><info distance='1'/></" + c.sOperation + "Result>"));
     EXPECT_FALSE(c.call(*ws)) << c.sOperation;
   }
-  Reply(Answer("GetRouteInfoRoadBook", ""));
+  Reply(GetMapAnswer("GetRouteInfoRoadBook", ""));
   EXPECT_FALSE(ws->GetRouteInfoRoadBook({}));
-  EXPECT_TRUE(SameXmlTree(Request("GetRouteInfoRoadBook", "<steps/>"), Sent()));
+  EXPECT_TRUE(SameXmlTree(GetMapRequest("GetRouteInfoRoadBook", "<steps/>"), Sent()));
 }
 
 TEST_F(MapOperations, RoadBookAnswerGivesLegsWithTheirManoeuvresAndSegmentFigures) {
@@ -111,7 +83,7 @@ TEST_F(MapOperations, RoadBookAnswerGivesLegsWithTheirManoeuvresAndSegmentFigure
                   std::to_string(i) + "'/>";
     segments += "<RouteListSegment accDist='" + std::to_string(i * 100) + "' accTime='" + std::to_string(i * 10) + "'/>";
   }
-  Reply(Answer("GetRouteInfoRoadBook",
+  Reply(GetMapAnswer("GetRouteInfoRoadBook",
                RouteResult("GetRouteInfoRoadBook",
                            "<wrappedManoeuvres>" + manoeuvres + "</wrappedManoeuvres><wrappedSegments>" + segments +
                                "</wrappedSegments><wrappedStations>"
@@ -166,21 +138,21 @@ TEST(RoadBookLegs, IndexesOutsideTheAnswerAreSkipped) {
 }
 
 TEST_F(MapOperations, GeocodeMultiGivesTheAnswersItemsAsTexts) {
-  Reply(Answer("GeocodeMulti", "<GeocodeMultiResult xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>"
+  Reply(GetMapAnswer("GeocodeMulti", "<GeocodeMultiResult xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>"
                                "<anyType>1 rue X;75001;Paris</anyType><anyType xsi:nil='true'/><anyType/>"
                                "</GeocodeMultiResult>"));
   auto items = ws->GeocodeMulti("F", "", "75001", "Paris", "", "1 rue X", "", 10000);
   EXPECT_EQ(items, (std::vector<std::string>{"1 rue X;75001;Paris", ""}));
-  EXPECT_TRUE(SameXmlTree(Request("GeocodeMulti", "<Country>F</Country><State/><PostCode>75001</PostCode>"
+  EXPECT_TRUE(SameXmlTree(GetMapRequest("GeocodeMulti", "<Country>F</Country><State/><PostCode>75001</PostCode>"
                                                   "<City>Paris</City><CityDistrict/><Street>1 rue X</Street>"
                                                   "<HouseNumber/><Timeout>10000</Timeout>"),
                           Sent()));
-  Reply(Answer("GeocodeMulti", ""));
+  Reply(GetMapAnswer("GeocodeMulti", ""));
   EXPECT_TRUE(ws->GeocodeMulti("", "", "", "", "", "", "", 1).empty());
 }
 
 TEST_F(MapOperations, MapLoadWithPOIWritesItsStationsAsXZYLGeoPoints) {
-  Reply(Answer("MapLoadWithPOI", "<MapLoadWithPOIResult><sUrl>http://127.0.0.1/m.png</sUrl><iLeft>1</iLeft>"
+  Reply(GetMapAnswer("MapLoadWithPOI", "<MapLoadWithPOIResult><sUrl>http://127.0.0.1/m.png</sUrl><iLeft>1</iLeft>"
                                  "</MapLoadWithPOIResult>"));
   std::vector<XZYLGeoPoint> stations(2);
   stations[0].x = 250000;
@@ -188,7 +160,7 @@ TEST_F(MapOperations, MapLoadWithPOIWritesItsStationsAsXZYLGeoPoints) {
   stations[1].state = 2;
   auto map = ws->MapLoadWithPOI(640, 480, 1, 2, 3, 4, stations, "png", true, false, true, false, true);
   EXPECT_TRUE(SameXmlTree(
-      Request("MapLoadWithPOI",
+      GetMapRequest("MapLoadWithPOI",
               "<width>640</width><height>480</height><leftMap>1</leftMap><rightMap>2</rightMap><topMap>3</topMap>"
               "<bottomMap>4</bottomMap><Stations>"
               "<XZYLGeoPoint><x>250000</x><y>0</y><state>0</state><name>Depot</name></XZYLGeoPoint>"
