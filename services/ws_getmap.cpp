@@ -5,6 +5,7 @@
 
 #include "platform/soap/doc_literal.h"
 #include "platform/soap/values.h"
+#include "services/ws_getmap_xroute_types.h"
 
 namespace tarnivo {
 
@@ -83,7 +84,7 @@ void RegisterWS_GetMap() {
     registry.RegisterClass(Point::TypeInfo(), ns);
     registry.RegisterArray(ArrayOfAnyType(), ns);
     RegisterRouteTypes(registry);
-    // The other routing-schema types of this binding register here, in the same pass.
+    RegisterWS_GetMapXRouteTypes(registry);
   });
 }
 
