@@ -1,5 +1,6 @@
 #include "services/registrations.h"
 
+#include "services/XRoute.h"
 #include "services/ws_getmap.h"
 #include "services/zyl_binding.h"
 
@@ -8,7 +9,7 @@ namespace tarnivo {
 void RegisterServiceTypes() {
   // The map binding first: it claims the routing schema's names that later bindings register again.
   RegisterWS_GetMap();
-  // The xRoute binding comes next, here (its registration function and its one call line).
+  RegisterXRoute();
   zyl::RegisterZYLServices();
 }
 

@@ -106,6 +106,20 @@ void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record,
     parent.append_attribute(m.sXmlName.c_str()) = m.pfGetText(record).c_str();
     return;
   }
+  if (m.bUnbounded) {
+    for (std::size_t i = 0, n = m.pfCount(record); i < n; ++i) {
+      pugi::xml_node itemEl = parent.append_child(m.sXmlName.c_str());
+      if (m.eShape == TMemberShape::msValues) {
+        const std::string text = m.pfGetItemText(record, i);
+        if (!text.empty()) itemEl.text().set(text.c_str());
+      } else if (const TRemotable* p = m.pfGetItem(record, i)) {
+        EncodeRecord(itemEl, *p, *m.Type());
+      } else {
+        itemEl.append_attribute("xsi:nil") = "true";
+      }
+    }
+    return;
+  }
   pugi::xml_node el = parent.append_child(m.sXmlName.c_str());
   switch (m.eShape) {
     case TMemberShape::msScalar: {
@@ -174,6 +188,11 @@ void TDocLitCodec::DecodeAttribute(TRemotable& record, const TMemberInfo& m, std
 }
 
 void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::xml_node el, int iDepth) const {
+  // An unbounded member meets one element per item; a nil record item keeps its slot, empty.
+  if (m.bUnbounded && m.eShape == TMemberShape::msArray) {
+    m.pfAddItem(record, Decode(el, *m.Type(), iDepth + 1));
+    return;
+  }
   if (IsNil(el)) return;
   try {
     switch (m.eShape) {
@@ -191,6 +210,10 @@ void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::
       }
       case TMemberShape::msValues: {
         m.pfMarkSpecified(record);
+        if (m.bUnbounded) {
+          m.pfAddItemText(record, ElementText(el));
+          break;
+        }
         const std::string item = ItemName(m);
         for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling())
           if (child.type() == pugi::node_element && LocalName(child) == item && !IsNil(child))

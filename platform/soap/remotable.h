@@ -202,6 +202,7 @@ struct TMemberInfo {
   const TEnumInfo* (*pfEnum)() = nullptr;           // skEnum
   const TArrayTypeInfo* (*pfArrayType)() = nullptr; // msArray, msValues: registered array type, if any
   bool bAttribute = false;                          // msScalar: an XML attribute, not an element
+  bool bUnbounded = false;  // msArray, msValues: no list element; each item an element sXmlName in the record
 
   // Whether the member is to be written (required ones always are).
   bool (*pfIsPresent)(const TRemotable&) = nullptr;
