@@ -37,7 +37,7 @@ void TdmData::LoadProfil() {
                           q.FieldByName("PRFALLOWTOLL").AsString());
     }
   } catch (const std::exception& e) {
-    WriteEventLog(nullptr, tlError, 0, std::string("TdmData.LoadProfil/ERROR: ") + e.what());
+    LogDataModuleError("LoadProfil", e);
   }
 }
 
@@ -81,6 +81,10 @@ bool TdmData::ClearMatrix() {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+void LogDataModuleError(const char* sRoutine, const std::exception& e) {
+  WriteEventLog(nullptr, tlError, 0, std::string("TdmData.") + sRoutine + "/ERROR: " + e.what());
 }
 
 }  // namespace tarnivo

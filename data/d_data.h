@@ -3,6 +3,7 @@
 // selected planification and the services that every window shares.
 #include <cstdint>
 #include <map>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,10 @@ struct TOrvanetAccount {
 
 // The settings file of the running program, the one every reader and writer uses.
 std::string ProgramSettingsFile();
+
+// One error row of the event log, "TdmData.<routine>/ERROR: <reason>", as every routine of the
+// module writes it when it catches an error.
+void LogDataModuleError(const char* sRoutine, const std::exception& e);
 
 class TdmData {
 public:

@@ -50,7 +50,7 @@ void TdmData::RefreshOperationTypes() {
     FOperationsTypes = GetZylOperation()->GetOperationTypesEx(&Session);
   } catch (const std::exception& e) {
     // The previous types stay; the refreshes after this one still run.
-    WriteEventLog(nullptr, tlError, 0, std::string("TdmData.RefreshOperationTypes/ERROR: ") + e.what());
+    LogDataModuleError("RefreshOperationTypes", e);
   }
 }
 

@@ -34,13 +34,6 @@ struct TTourKey {
 
 TTourKey KeyOf(const TPlanifDetail& s) { return {s.sResCode.str(), s.sTourCode.str()}; }
 
-bool SameTour(const TPlanifDetail& a, const TPlanifDetail& b) {
-  return a.sResCode == b.sResCode && a.sTourCode == b.sTourCode;
-}
-
-// Unplanned steps share the codes "-1" but form no tour.
-bool IsPlanned(const TPlanifDetail& s) { return s.sResCode != kUnplannedCode && s.sTourCode != kUnplannedCode; }
-
 int SelectedTicket(const TdmData& dm) { return dm.PSSelected ? dm.PSSelected->iTicketId : kWorkingTicket; }
 
 int IndexOfStep(const TPlanifDetailList& list, int idStep) {
@@ -151,10 +144,6 @@ TResolvedTours ResolveTours(const TdmData& dm, const std::vector<TTourKey>& tour
   return resolved;
 }
 
-void LogError(const char* sRoutine, const std::exception& e) {
-  WriteEventLog(nullptr, tlError, 0, std::string(sRoutine) + "/ERROR: " + e.what());
-}
-
 // Renumbers each tour from 1 in one pass over every step of the run and computes its marked
 // legs; the changed steps are written together, then the list is reloaded.
 void RenumberTours(TdmData& dm, const TResolvedTours& tours) {
@@ -172,7 +161,7 @@ void RenumberTours(TdmData& dm, const TResolvedTours& tours) {
       if (it == tours.end()) continue;
       const TTourLegs& tourLegs = legs[static_cast<std::size_t>(it - tours.begin())];
       TPlanifDetail* prev = list.GetItem(i - 1);
-      if (!prev || !SameTour(*prev, s)) {
+      if (!prev || !prev->SameTourAs(s)) {
         iOrder = 1;
         // A head still marked would keep its -1 km in the tour's totals.
         if (s.iStepOrder != 1 || s.dKMBefore == kLegToCompute) {
@@ -186,7 +175,7 @@ void RenumberTours(TdmData& dm, const TResolvedTours& tours) {
     }
     WriteChangedSteps(list, before);
   } catch (const std::exception& e) {
-    LogError("TdmData.StepUpdateTour", e);
+    LogDataModuleError("StepUpdateTour", e);
   }
   ReloadTicket(dm);
 }
@@ -252,7 +241,7 @@ void TdmData::StepUnPlan(int idStep, bool bUpdateTour) {
   const int i = IndexOfStep(list, idStep);
   if (i < 0) return;
   TPlanifDetail& s = *list.GetItem(i);
-  const bool bWasPlanned = IsPlanned(s);
+  const bool bWasPlanned = !s.IsUnPlanned();
   const TTourKey key = KeyOf(s);
   const TResolvedTours tours = bUpdateTour && bWasPlanned ? ResolveTours(*this, {key}) : TResolvedTours{};
 
@@ -280,7 +269,7 @@ void TdmData::StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour) {
     const auto found = indexOf.find(id);
     if (found == indexOf.end()) continue;
     const int i = found->second;
-    if (!IsPlanned(*list.GetItem(i))) continue;
+    if (list.GetItem(i)->IsUnPlanned()) continue;  // unplanned steps form no tour
     const TTourKey key = KeyOf(*list.GetItem(i));
     if (std::find(tours.begin(), tours.end(), key) == tours.end()) tours.push_back(key);
     const TPlanifDetail* next = list.GetItem(i + 1);
@@ -345,7 +334,7 @@ void TdmData::StepInsert(int idStep, const std::string& sRes, const std::string&
     }
     WriteChangedSteps(list, before);
   } catch (const std::exception& e) {
-    LogError("TdmData.StepInsert", e);
+    LogDataModuleError("StepInsert", e);
   }
   ReloadTicket(*this);
 }
@@ -365,7 +354,7 @@ int TdmData::DBDeletePlanifSimu(int id) {
     transaction.Commit();
     return 0;
   } catch (const std::exception& e) {
-    LogError("TdmData.DBDeletePlanifSimu", e);
+    LogDataModuleError("DBDeletePlanifSimu", e);
     return -1;
   }
 }

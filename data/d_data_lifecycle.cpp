@@ -165,7 +165,7 @@ void TdmData::UpdateDB() {
       }
     }
   } catch (const std::exception& e) {
-    WriteEventLog(nullptr, tlError, 0, std::string("TdmData.UpdateDB/ERROR: ") + e.what());
+    LogDataModuleError("UpdateDB", e);
   }
   DeleteFile(sFile);
 }

@@ -94,7 +94,7 @@ void TdmData::UpdateCustomerZipCode() {
       }
     }
   } catch (const std::exception& e) {
-    WriteEventLog(nullptr, tlError, 0, std::string("TdmData.UpdateCustomerZipCode/ERROR: ") + e.what());
+    LogDataModuleError("UpdateCustomerZipCode", e);
   }
 }
 

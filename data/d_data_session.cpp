@@ -13,14 +13,6 @@
 
 namespace tarnivo {
 
-namespace {
-
-void LogError(const char* sRoutine, const std::exception& e) {
-  WriteEventLog(nullptr, tlError, 0, std::string("TdmData.") + sRoutine + "/ERROR: " + e.what());
-}
-
-}  // namespace
-
 void TdmData::InitWebServices() {
   std::string sBase = zyl::kZYLDefaultBaseAddress;
   std::string sOrvanet = kWS_OrvanetDefaultAddress;
@@ -34,7 +26,7 @@ void TdmData::InitWebServices() {
     OrvanetAccount.sCode = ini.ReadString(kIniSectionOrvanet, "Code", defaults.sCode);
     OrvanetAccount.sPassword = ini.ReadString(kIniSectionOrvanet, "Password", defaults.sPassword);
   } catch (const std::exception& e) {
-    LogError("InitWebServices", e);
+    LogDataModuleError("InitWebServices", e);
   }
   using zyl::TZYLInterface;
   const std::pair<std::shared_ptr<TSoapProxy>&, TZYLInterface> proxies[] = {
@@ -72,7 +64,7 @@ int TdmData::OpenSession(const std::string& _sLogin, const std::string& _sPwd) {
       User = std::move(user);
     }
   } catch (const std::exception& e) {
-    LogError("OpenSession", e);
+    LogDataModuleError("OpenSession", e);
     return -1;
   }
   try {
@@ -80,7 +72,7 @@ int TdmData::OpenSession(const std::string& _sLogin, const std::string& _sPwd) {
     aFleets = GetZylUnit()->GetFleetUnitsFromAccount(&Session);
   } catch (const std::exception& e) {
     // The login stands without its account; no fleets of an earlier login are kept either.
-    LogError("OpenSession", e);
+    LogDataModuleError("OpenSession", e);
     Account.reset();
     aFleets.clear();
   }
@@ -93,7 +85,7 @@ int TdmData::OpenSessionClient(const std::string& _sLogin, const std::string& _s
     Session.Assign(session ? *session : TZYLSession{});
     return 0;
   } catch (const std::exception& e) {
-    LogError("OpenSessionClient", e);
+    LogDataModuleError("OpenSessionClient", e);
     return -1;
   }
 }

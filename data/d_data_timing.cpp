@@ -69,7 +69,7 @@ void TdmData::RecalcTour(const TPlanifTour& _Tour) {
       TPlanifDetail& s = *PDLSelected->GetItem(i);
       if (s.sTourCode == _Tour.sTourCode && s.sResCode == _Tour.sResCode) {
         const TPlanifDetail* next = PDLSelected->GetItem(i + 1);
-        const bool bLast = !next || next->sResCode != s.sResCode || next->sTourCode != s.sTourCode;
+        const bool bLast = !next || !next->SameTourAs(s);
 
         if (!p) {
           int iResId = 0;
@@ -128,7 +128,7 @@ void TdmData::RecalcTour(const TPlanifTour& _Tour) {
       wait->SetProgress(i + 1);
     }
   } catch (const std::exception& e) {
-    WriteEventLog(nullptr, tlError, 0, std::string("TdmData.RecalcTour/ERROR: ") + e.what());
+    LogDataModuleError("RecalcTour", e);
   }
 }
 

@@ -24,8 +24,6 @@ constexpr std::array<TColor, 16> kTourPalette = {
     0xF0CAA6, 0xFFFFFF, 0xFF00FF, 0x00FF00, 0x00FFFF, 0x800000, 0x808080, 0xC0C0C0,
 };
 
-bool IsUnplanned(const TPlanifDetail& s) { return s.sResCode == kUnplannedCode || s.sTourCode == kUnplannedCode; }
-
 // The time of day in whole minutes, halves to even; counted in milliseconds so that a start of
 // hh:mm:30 is exactly a half.
 std::int64_t RoundedMinuteOfDay(TDateTime dt) {
@@ -59,7 +57,7 @@ void AddStep(TPlanifTour& t, const TPlanifDetail& s, int iAdmissibleDelay) {
   t.dtTotalDriving += s.dTimeAfter;
   t.dtTotalDuration = t.dtEnd - t.dtBegin;
   t.bHasHourConstraint = t.bHasHourConstraint || bWindowed;
-  if (IsUnplanned(s) || !bWindowed) return;
+  if (s.IsUnPlanned() || !bWindowed) return;
   // Only the time of day meets the window; the date of the start plays no part.
   const std::int64_t minute = RoundedMinuteOfDay(s.dtStart);
   const std::int64_t earliness = s.iBeginSooner - minute;
@@ -85,7 +83,7 @@ TArrayOfPlanifTour BuildTourSummaries(const TPlanifDetailList* list, int iAdmiss
   const TPlanifDetail* previous = nullptr;
   for (int i = 0; i < list->Count(); ++i) {
     const TPlanifDetail& s = *list->GetItem(i);
-    if (!previous || s.sResCode != previous->sResCode || s.sTourCode != previous->sTourCode) {
+    if (!previous || !s.SameTourAs(*previous)) {
       close();
       current = std::make_unique<TPlanifTour>();
       OpenSummary(*current, s);
@@ -112,7 +110,7 @@ TArrayOfPlanifDetail TdmData::aGetStepsUnPlanned() const {
   TArrayOfPlanifDetail steps;
   if (!PDLSelected) return steps;
   for (const auto& s : PDLSelected->lPlanifDetail) {
-    if (IsUnplanned(*s)) steps.push_back(s.get());
+    if (s->IsUnPlanned()) steps.push_back(s.get());
   }
   return steps;
 }

@@ -168,6 +168,10 @@ public:
 
   // Unplanned in memory only; the caller stores it.
   void UnPlan();
+  // Unplanned: its resource code or its tour code is "-1".
+  bool IsUnPlanned() const { return sResCode == kUnplannedCode || sTourCode == kUnplannedCode; }
+  // Same resource code and tour code: both steps lie in one run of the list.
+  bool SameTourAs(const TPlanifDetail& o) const { return sResCode == o.sResCode && sTourCode == o.sTourCode; }
   // Sets iActive and stores it.
   void ActiveStep(bool _bActive);
   // Handed to the vehicle terminals / live on a terminal (exact status texts).

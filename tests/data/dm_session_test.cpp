@@ -176,7 +176,9 @@ TEST_F(DataOpenSessionTest, FailuresOfEachStep) {
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(dm.User.get() == previousUser, c.bUserKept);
     EXPECT_EQ(static_cast<bool>(dm.Account), c.bAccount);
-    if (!c.bAccount) EXPECT_TRUE(dm.aFleets.empty());
+    if (!c.bAccount) {
+      EXPECT_TRUE(dm.aFleets.empty());
+    }
   }
   // No text of any row holds the password.
   TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBS_LOG WHERE LOGERRORDETAIL LIKE '%s3cret%'");
