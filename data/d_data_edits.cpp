@@ -193,8 +193,6 @@ void SetUnplanParams(TDbQuery& q) {
       .SetParam("dt", Now());
 }
 
-std::string IdsParam(const std::vector<int>& ids) { return fmt::format("[{}]", fmt::join(ids, ",")); }
-
 // At least four digits, as "%4.4d" writes them.
 std::string FourDigits(int i) {
   return i < 0 ? fmt::format("-{:04}", -static_cast<long long>(i)) : fmt::format("{:04}", i);
@@ -282,13 +280,13 @@ void TdmData::StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour) {
     TDbQuery q(MainConnectionString,
                std::string(kUnplanRowsSQL) + "WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
     SetUnplanParams(q);
-    q.SetParam("ids", IdsParam(aidSteps));
+    q.SetParamIntList("ids", aidSteps);
     q.ExecSQL();
     if (!followers.empty()) {
       TDbQuery mark(MainConnectionString,
                     "UPDATE TBPLANIFDETAIL SET PLNDKMBEFORE=:km, PLNDTIMEBEFORE=0 "
                     "WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
-      mark.SetParam("km", kLegToCompute).SetParam("ids", IdsParam(followers));
+      mark.SetParam("km", kLegToCompute).SetParamIntList("ids", followers);
       mark.ExecSQL();
     }
     transaction.Commit();

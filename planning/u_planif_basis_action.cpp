@@ -31,16 +31,6 @@ const TColumn<A> kActionColumns[] = {
     {"PLNACOUNTRY", "cc", &A::sCountry},
 };
 
-// The step numbers as one JSON array, so that any number of them takes a single bound value.
-std::string JsonIdArray(const TZYLArrayOfId& ids) {
-  std::string s = "[";
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i) s += ",";
-    s += IntToStr(ids[i]);
-  }
-  return s + "]";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -120,7 +110,7 @@ bool TPlanifActionList::LoadFromDBFromStepIDs(const TZYLArrayOfId& aStepId) {
     TDbQuery q(MainConnectionString,
                "SELECT * FROM TBPLANIFACTION WHERE PLNADID IN (SELECT value FROM json_each(:stepids)) "
                "ORDER BY PLNADID, PLNAID");
-    q.SetParam("stepids", JsonIdArray(aStepId));
+    q.SetParamIntList("stepids", aStepId);
     AppendRows(q);
   });
 }

@@ -5,7 +5,6 @@
 #include <exception>
 #include <unordered_set>
 
-#include <fmt/format.h>
 
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_zyl_const.h"
@@ -227,7 +226,7 @@ void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid) {
   if (aid.empty()) return;
   try {
     TDbQuery q(MainConnectionString, "DELETE FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
-    q.SetParam("ids", fmt::format("[{}]", fmt::join(aid, ",")));
+    q.SetParamIntList("ids", aid);
     q.ExecSQL();
   } catch (const std::exception&) {
   }

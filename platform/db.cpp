@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "platform/files.h"
 
@@ -395,6 +396,10 @@ TDbQuery& TDbQuery::SetParam(std::string_view name, bool value) {
 TDbQuery& TDbQuery::SetParam(std::string_view name, std::nullptr_t) {
   StoreParam(vParams, name, std::monostate{});
   return *this;
+}
+
+TDbQuery& TDbQuery::SetParamIntList(std::string_view name, const std::vector<int>& values) {
+  return SetParam(name, fmt::format("[{}]", fmt::join(values, ",")));
 }
 
 TDbQuery& TDbQuery::SetParam(std::string_view name, double value) {

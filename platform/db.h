@@ -106,6 +106,9 @@ public:
   TDbQuery& SetParam(std::string_view name, std::nullptr_t);
   TDbQuery& SetParam(std::string_view name, double value);
   TDbQuery& SetParamInt64(std::string_view name, std::int64_t value);
+  // Any number of integers as one bound value: a JSON array text, read in SQL through
+  // json_each(:name).
+  TDbQuery& SetParamIntList(std::string_view name, const std::vector<int>& values);
   TDbQuery& SetParamDateTime(std::string_view name, double value) { return SetParam(name, value); }
   TDbQuery& SetParamNull(std::string_view name) { return SetParam(name, nullptr); }
   // A value of any kind, as read from a field (TDbField::Value) or handed over by a caller.

@@ -42,13 +42,6 @@ const TIndexRenames kIndexRenames[] = {
 
 constexpr std::string_view kPlanningPath = "IZYLPlanning";
 
-std::string RemoveAllText(std::string s, std::string_view sPart) {
-  const std::string lowerPart = LowerCase(sPart);
-  for (std::size_t at = LowerCase(s).find(lowerPart); at != std::string::npos; at = LowerCase(s).find(lowerPart, at))
-    s.erase(at, sPart.size());
-  return s;
-}
-
 bool IsHttpAddress(std::string_view s) {
   for (std::string_view scheme : {"http://", "https://"})
     if (StartsText(scheme, s) && s.size() > scheme.size()) return true;
@@ -86,8 +79,9 @@ std::string ZYLConfiguredBaseAddress(const std::string& sSettingsIniFile) {
 }
 
 std::string ZYLBaseFromSchedulerFile(const std::string& sSchedulerIniFile) {
-  std::string s = RemoveAllText(TIniFile(sSchedulerIniFile).ReadString(kSchedulerIniSection, kSchedulerIniKeyPlanning),
-                                kPlanningPath);
+  const std::string s =
+      StringReplace(TIniFile(sSchedulerIniFile).ReadString(kSchedulerIniSection, kSchedulerIniKeyPlanning), kPlanningPath,
+                    "", /*bReplaceAll=*/true, /*bIgnoreCase=*/true);
   // The value comes from another program's file: only a web address may direct the session
   // and its password.
   return IsHttpAddress(s) ? s : std::string();
