@@ -312,6 +312,11 @@ public:
   // Gives every step of the tour of _Tour's codes, in list order, its start, legs and the
   // status "Planifié", from the day of _Tour.dtBegin; writes each step as it goes.
   void RecalcTour(const TPlanifTour& _Tour);
+  // The local ordering of one tour of run (the design's TPlanifSimu.TourPlanWithTabu): the
+  // resource is the one of ResourcesSelected whose number is sResCode, its profile's code and
+  // toll permission drive the legs; TPlanifSimu::TourPlanWithTabu does the work.
+  bool TourPlanWithTabu(TPlanifSimu& run, const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart,
+                        int iAmplitude, TAlgoOptimisation algo);
 
 private:
   mutable std::uint64_t FiTourIndexVersion = 0;  // PDLSelected's version the index was built from

@@ -1,4 +1,5 @@
-// The timing of one tour in its current order: start times, legs and status of its steps.
+// The timing of one tour in its current order (start times, legs and status of its steps) and
+// the entry point of its local ordering.
 #include <exception>
 #include <memory>
 #include <string>
@@ -52,7 +53,22 @@ TDateTime FitIntoWorkingDay(const TResourceDetail& res, TDateTime start) {
   return start;
 }
 
+// The resource of ResourcesSelected numbered by the code; null when the code is no whole number.
+const TResourceDetail* SelectedResource(const TdmData& dm, const std::string& sResCode) {
+  int iResId = 0;
+  if (!dm.ResourcesSelected || !TryStrToInt(sResCode, iResId)) return nullptr;
+  return dm.ResourcesSelected->GetItemById(iResId);
+}
+
 }  // namespace
+
+bool TdmData::TourPlanWithTabu(TPlanifSimu& run, const std::string& sResCode, const std::string& sTourCode,
+                               TDateTime dtStart, int iAmplitude, TAlgoOptimisation algo) {
+  const TResourceDetail* res = SelectedResource(*this, sResCode);
+  const std::string sProfile = res ? GetProfilCode(res->sProfilName) : std::string();
+  const bool bAllowToll = res && GetProfilAllowToll(res->sProfilName);
+  return run.TourPlanWithTabu(res, sProfile, bAllowToll, sResCode, sTourCode, dtStart, iAmplitude, algo);
+}
 
 void TdmData::RecalcTour(const TPlanifTour& _Tour) {
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
@@ -72,8 +88,7 @@ void TdmData::RecalcTour(const TPlanifTour& _Tour) {
         const bool bLast = !next || !next->SameTourAs(s);
 
         if (!p) {
-          int iResId = 0;
-          if (ResourcesSelected && TryStrToInt(s.sResCode.str(), iResId)) res = ResourcesSelected->GetItemById(iResId);
+          res = SelectedResource(*this, s.sResCode);
           TDateTime start = dtTourDay;
           if (res) {
             driving.bAllowToll = GetProfilAllowToll(res->sProfilName);

@@ -8,6 +8,8 @@
 
 namespace tarnivo {
 
+class TResourceDetail;
+
 // Stored as its ordinal in PLNSSTATE.
 enum TPlanifSimuStatus : int {
   pssCreated = 0,
@@ -58,8 +60,11 @@ public:
   // interface repainted, only when it changes. Nothing when total is 0.
   void SetProgress(int done, int total, double span, int base);
   // Orders one tour of the working planification with the local optimiser and reschedules its
-  // steps (u_planif_basis_tourplan.cpp); false with sError set when it fails.
-  bool TourPlanWithTabu(const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart, int iAmplitude,
+  // steps (u_planif_basis_tourplan.cpp); false with sError set when it fails. The caller finds
+  // the tour's resource (null: "Aucune ressource trouvée") and its driving profile code and toll
+  // permission; TdmData::TourPlanWithTabu is the entry point that looks them up.
+  bool TourPlanWithTabu(const TResourceDetail* res, const std::string& sProfile, bool bAllowToll,
+                        const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart, int iAmplitude,
                         TAlgoOptimisation algo);
 
   int iTicketId = -1;

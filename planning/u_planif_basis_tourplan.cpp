@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "Commun/u_wszyl_general_services.h"
-#include "data/d_data.h"
 #include "planning/U_GRAPHES.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "planning/u_planif_basis_progress.h"
@@ -125,14 +124,11 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
   store(*prev);
 }
 
-bool TPlanifSimu::TourPlanWithTabu(const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart,
+bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string& sProfile, bool bAllowToll,
+                                   const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart,
                                    int iAmplitude, TAlgoOptimisation algo) {
   iQualityMin = 1;
   THourglass hourglass;
-  const TResourceDetail* res = nullptr;
-  int iResId = 0;
-  if (dmData && dmData->ResourcesSelected && TryStrToInt(sResCode, iResId))
-    res = dmData->ResourcesSelected->GetItemById(iResId);
   if (!res) {
     sError = kNoResource;
     iState = pssError;
@@ -168,8 +164,8 @@ bool TPlanifSimu::TourPlanWithTabu(const std::string& sResCode, const std::strin
     FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
     Check(FCurPlanifDetailList->LoadFromDB(iTicketId, dtStart, dtStart + iAmplitude, 1, sResCode, sTourCode),
           kLoadFailed);
-    RescheduleTour(*FCurPlanifDetailList, *res, dtStart, dmData->GetProfilCode(res->sProfilName),
-                   dmData->GetProfilAllowToll(res->sProfilName), [](TPlanifDetail& step) { return step.UpdateToDB(); });
+    RescheduleTour(*FCurPlanifDetailList, *res, dtStart, sProfile, bAllowToll,
+                   [](TPlanifDetail& step) { return step.UpdateToDB(); });
     NotifyOptimProgress(kOptimPhaseResults, 100);
     FCurPlanifDetailList.reset();
 

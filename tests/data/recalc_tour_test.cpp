@@ -317,5 +317,33 @@ TEST_F(RecalcTourTest, AFailingDistanceIsLoggedAndEndsTheWalk) {
   EXPECT_FALSE(ui.waitWindows[0]->bOpen);
 }
 
+// The entry point of the local ordering looks up what the planning run is given.
+TEST_F(RecalcTourTest, TourOrderingFindsTheResourceAndItsProfile) {
+  Add({.id = 1, .lat = 1});
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDISGEOCODED=100").ExecSQL();
+  legs.Leg(kOrigin, 1, 10, 30);
+  legs.Leg(1, kDestination, 10, 30);
+  TPlanifSimu run;
+  run.iTicketId = 1;
+  ASSERT_TRUE(run.InsertIntoDB());
+
+  ASSERT_TRUE(dm.TourPlanWithTabu(run, "3", "T1", kMonday, 0, aoTabu)) << run.sError;
+  ASSERT_EQ(legs.calls.size(), 2u);
+  for (const TLegCall& c : legs.calls) {
+    EXPECT_EQ(c.sProfile, "truck");
+    EXPECT_FALSE(c.bRouteOption);
+  }
+  EXPECT_NEAR(StartOf(1), 480 + 30, 1e-6);
+
+  for (const char* code : {"99", "abc", ""}) {
+    SCOPED_TRACE(code);
+    legs.calls.clear();
+    EXPECT_FALSE(dm.TourPlanWithTabu(run, code, "T1", kMonday, 0, aoTabu));
+    EXPECT_EQ(run.sError, "Aucune ressource trouvée");
+    EXPECT_EQ(run.iState, pssError);
+    EXPECT_TRUE(legs.calls.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tarnivo

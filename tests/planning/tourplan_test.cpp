@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "Commun/u_zyl_const.h"
-#include "data/d_data.h"
 #include "disttime_fixture.h"
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis.h"
@@ -26,24 +28,18 @@ double Minutes(double days) { return days * 1440; }
 class TourPlanTest : public test::DatabaseTest {
 protected:
   TourPlanTest() {
-    dmData = std::make_unique<TdmData>();
-    dmData->ResourcesSelected = std::make_unique<TResourceList>();
-    auto res = std::make_unique<TResourceDetail>();
-    res->iTicketId = 1;
-    res->iId = kRes;
-    res->dLati = res->dDestLati = kLat;
-    res->dLongi = res->dDestLongi = kLon;
-    res->iBegin = 480;
-    res->iEnd = 1080;
-    res->iBegin1 = res->iBegin2 = res->iBegin3 = res->iBegin4 = res->iBegin5 = res->iBegin6 = res->iBegin7 = 480;
-    pRes = res.get();
-    dmData->ResourcesSelected->Add(std::move(res));
+    res.iTicketId = 1;
+    res.iId = kRes;
+    res.dLati = res.dDestLati = kLat;
+    res.dLongi = res.dDestLongi = kLon;
+    res.iBegin = 480;
+    res.iEnd = 1080;
+    res.iBegin1 = res.iBegin2 = res.iBegin3 = res.iBegin4 = res.iBegin5 = res.iBegin6 = res.iBegin7 = 480;
     run.iTicketId = 1;
     run.sName = "Essai";
     EXPECT_TRUE(run.InsertIntoDB());
     ResetOptimProgress();
   }
-  ~TourPlanTest() override { dmData.reset(); }
 
   void AddStep(int id, double kmNorth, int order, int quality = 100, int sooner = 0, double duration = 0) {
     TPlanifDetail s;
@@ -65,7 +61,10 @@ protected:
     EXPECT_TRUE(s.LoadFromDB(1, id));
     return s;
   }
-  bool Plan(const std::string& res = IntToStr(kRes)) { return run.TourPlanWithTabu(res, "T1", kDay, 0, aoTabu); }
+  bool Plan(const TResourceDetail* pRes) {
+    return run.TourPlanWithTabu(pRes, "", true, IntToStr(kRes), "T1", kDay, 0, aoTabu);
+  }
+  bool Plan() { return Plan(&res); }
   int StoredRunState() {
     TPlanifSimu stored;
     EXPECT_TRUE(stored.LoadFromDB(1));
@@ -74,7 +73,7 @@ protected:
 
   const TDateTime kDay = EncodeDate(2026, 3, 2);  // a Monday
   TPlanifSimu run;
-  TResourceDetail* pRes = nullptr;
+  TResourceDetail res;
   test::TFakeUserInterface ui;
 };
 
@@ -157,14 +156,31 @@ TEST_F(TourPlanTest, AStepThatIsNotGeocodedIsLeftAlone) {
   EXPECT_EQ(s.sLastStatus, kStepStatusCreated);
 }
 
-TEST_F(TourPlanTest, AResourceOutsideTheWorkingSetFails) {
+TEST_F(TourPlanTest, NoResourceFails) {
   AddStep(11, 10, 1);
-  for (const char* code : {"99", "abc", ""}) {
-    EXPECT_FALSE(Plan(code)) << code;
-    EXPECT_EQ(run.sError, "Aucune ressource trouvée") << code;
-    EXPECT_EQ(run.iState, pssError) << code;
-    EXPECT_EQ(StoredRunState(), pssError) << code;
-  }
+  EXPECT_FALSE(Plan(nullptr));
+  EXPECT_EQ(run.sError, "Aucune ressource trouvée");
+  EXPECT_EQ(run.iState, pssError);
+  EXPECT_EQ(StoredRunState(), pssError);
+  EXPECT_EQ(Step(11).sLastStatus, kStepStatusCreated);
+  EXPECT_FALSE(ui.bHourglassOn);
+}
+
+TEST_F(TourPlanTest, TheLegsTakeTheProfileAndTollGiven) {
+  AddStep(11, 10, 1);
+  AddStep(12, 20, 2);
+  std::set<std::pair<std::string, bool>> asked;
+  const TDistTimeProvider previous =
+      SetDistTimeProvider([&](const std::string& sProfile, bool bRouteOption, double& dDist, double, double, double,
+                              double, double, double& dTime, bool, bool) {
+        asked.emplace(sProfile, bRouteOption);
+        dDist = 1;
+        dTime = 0.01;
+      });
+  const bool bDone = run.TourPlanWithTabu(&res, "truck", false, IntToStr(kRes), "T1", kDay, 0, aoTabu);
+  SetDistTimeProvider(previous);
+  ASSERT_TRUE(bDone) << run.sError;
+  EXPECT_EQ(asked, (std::set<std::pair<std::string, bool>>{{"truck", false}}));
 }
 
 TEST_F(TourPlanTest, AFailingWriteEndsInError) {
