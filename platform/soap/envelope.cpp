@@ -4,6 +4,31 @@
 
 namespace tarnivo {
 
+namespace {
+
+// Refuses a document nested deeper than kMaxXmlDepth, walking it without recursion, so that no
+// later walk of the answer can run out of stack.
+void CheckDepth(const pugi::xml_document& doc) {
+  int depth = 1;
+  for (pugi::xml_node n = doc.first_child(); n;) {
+    if (depth > kMaxXmlDepth)
+      throw ESOAPParseError("answer nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
+    if (pugi::xml_node child = n.first_child()) {
+      n = child;
+      ++depth;
+      continue;
+    }
+    while (n != doc && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (n == doc) break;
+    n = n.next_sibling();
+  }
+}
+
+}  // namespace
+
 void ParseXml(pugi::xml_document& doc, std::string_view sText) {
   const unsigned options = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_wconv_attribute;
   pugi::xml_parse_result result = doc.load_buffer(sText.data(), sText.size(), options, pugi::encoding_auto);
@@ -11,6 +36,7 @@ void ParseXml(pugi::xml_document& doc, std::string_view sText) {
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
     if (n.type() == pugi::node_doctype) throw ESOAPParseError("answer carries a document type declaration");
   if (!doc.document_element()) throw ESOAPParseError("answer has no root element");
+  CheckDepth(doc);
 }
 
 std::string_view LocalName(pugi::xml_node node) {
@@ -81,11 +107,18 @@ pugi::xml_node FindChildElement(pugi::xml_node parent, std::string_view sLocal, 
 
 namespace {
 
+// Character data of the node and everything below it, in document order, walked without recursion.
 std::string DeepText(pugi::xml_node node) {
   std::string text;
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+  if (!node) return text;
+  for (pugi::xml_node n = node.first_child(); n && n != node;) {
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
-    else if (n.type() == pugi::node_element) text += DeepText(n);
+    if (n.type() == pugi::node_element && n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != node && !n.next_sibling()) n = n.parent();
+    if (n != node) n = n.next_sibling();
   }
   return text;
 }

@@ -19,8 +19,11 @@ inline constexpr std::string_view kSoap11EncodingNs = "http://schemas.xmlsoap.or
 inline constexpr std::string_view kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 inline constexpr std::string_view kXsdNs = "http://www.w3.org/2001/XMLSchema";
 
-// Parses a whole document. A DOCTYPE is refused (no DTD, no entity but the predefined ones);
-// malformed XML raises ESOAPParseError.
+// Deeper documents are refused when parsed, so every walk of a parsed answer stays bounded.
+inline constexpr int kMaxXmlDepth = 256;
+
+// Parses a whole document. A DOCTYPE is refused (no DTD, no entity but the predefined ones), and
+// so is a document nested deeper than kMaxXmlDepth; malformed XML raises ESOAPParseError.
 void ParseXml(pugi::xml_document& doc, std::string_view sText);
 
 std::string_view LocalName(pugi::xml_node node);

@@ -11,11 +11,14 @@ namespace tarnivo {
 
 namespace {
 
-// Bounds of the answer decoder: nesting through records and arrays, reference chains, and the
-// number of elements decoded in one answer (shared references could otherwise multiply it).
+// Bounds of the answer decoder: nesting through records and arrays, and reference chains.
 constexpr int kMaxDepth = 64;
 constexpr int kMaxHrefChain = 16;
-constexpr std::size_t kMaxDecodedElements = 1000000;
+// Shared references let a small answer decode one value again and again: the elements visited
+// and the text bytes copied out of one answer are held to a multiple of what the answer holds.
+constexpr std::size_t kDecodeBudgetFactor = 8;
+constexpr std::size_t kMinVisitBudget = 4096;
+constexpr std::size_t kMinByteBudget = 1u << 20;
 
 constexpr std::string_view kEnvPrefix = "SOAP-ENV";
 constexpr std::string_view kEncPrefix = "SOAP-ENC";
@@ -241,19 +244,27 @@ struct TRpcAnswer::Impl {
   bool bMultipart = false;
   std::unordered_map<std::string, pugi::xml_node> ids;
   pugi::xml_node response;
-  mutable std::size_t iDecoded = 0;
+  std::size_t iMaxVisits = kMinVisitBudget;
+  std::size_t iMaxBytes = kMinByteBudget;
+  mutable std::size_t iVisited = 0;
+  mutable std::size_t iBytes = 0;
 
-  void IndexIds(pugi::xml_node body) {
+  // Also sets the decoding budget from the size of the message.
+  void IndexIds(pugi::xml_node body, std::size_t iMessageBytes) {
+    std::size_t iElements = 0;
     std::vector<pugi::xml_node> stack{body};
     while (!stack.empty()) {
       pugi::xml_node n = stack.back();
       stack.pop_back();
       for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
+        ++iElements;
         if (pugi::xml_attribute id = c.attribute("id")) ids.try_emplace(id.value(), c);  // the first of an id wins
         stack.push_back(c);
       }
     }
+    iMaxVisits = std::max(kMinVisitBudget, kDecodeBudgetFactor * iElements);
+    iMaxBytes = std::max(kMinByteBudget, kDecodeBudgetFactor * iMessageBytes);
   }
 
   void FindResponse(pugi::xml_node body, const TSoapOperationInfo& op) {
@@ -272,7 +283,15 @@ struct TRpcAnswer::Impl {
   }
 
   void Count() const {
-    if (++iDecoded > kMaxDecodedElements) throw ESOAPParseError("answer holds too many values");
+    if (++iVisited > iMaxVisits) throw ESOAPParseError("answer holds too many values for its size");
+  }
+
+  // The character data of a value, counted against the budget.
+  std::string Text(pugi::xml_node el) const {
+    std::string text = ElementText(el);
+    iBytes += text.size();
+    if (iBytes > iMaxBytes) throw ESOAPParseError("answer holds too much text for its size");
+    return text;
   }
 
   // The element a reference leads to (the element itself when it has no href).
@@ -339,7 +358,10 @@ struct TRpcAnswer::Impl {
     if (IsNilElement(target)) return;
     try {
       switch (m.eShape) {
-        case TMemberShape::msScalar: m.pfSetText(record, ElementText(target)); break;
+        case TMemberShape::msScalar:
+          Count();
+          m.pfSetText(record, Text(target));
+          break;
         case TMemberShape::msObject:
           if (auto obj = Decode(el, *m.Type(), iDepth + 1, path)) m.pfSetObject(record, std::move(obj));
           break;
@@ -367,7 +389,7 @@ struct TRpcAnswer::Impl {
       Count();
       if (IsNilElement(item)) continue;
       pugi::xml_node value = Deref(item, path);
-      if (!IsNilElement(value)) out.push_back(ElementText(value));
+      if (!IsNilElement(value)) out.push_back(Text(value));
     }
     return out;
   }
@@ -396,7 +418,7 @@ TRpcAnswer::TRpcAnswer(const HttpResponse& response, const TSoapOperationInfo& o
   } else {
     body = ReadSoapAnswer(impl_->doc, response);
   }
-  impl_->IndexIds(body);
+  impl_->IndexIds(body, response.sBody.size());
   impl_->FindResponse(body, op);
 }
 

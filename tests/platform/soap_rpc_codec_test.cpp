@@ -235,6 +235,30 @@ TEST_F(RpcCodec, RefusesBrokenReferenceGraphs) {
   }
 }
 
+// A value referenced many times is decoded each time: the work stays in proportion to the answer.
+TEST_F(RpcCodec, SharedValuesDecodeWithinABudgetOfTheAnswersSize) {
+  const std::string response = "<n:GetShapeResponse xmlns:n='" + kNs + "'><return href='#s'/></n:GetShapeResponse>";
+  auto shapeWith = [&](int iRefs, const std::string& sLabel) {
+    std::string items;
+    for (int i = 0; i < iRefs; ++i) items += "<item href='#p'/>";
+    return Envelope(response + "<T:TRShape id='s'><iId>1</iId><Points>" + items + "</Points></T:TRShape>"
+                    "<T:TRPoint id='p'><iX>3</iX><sLabel>" + sLabel + "</sLabel></T:TRPoint>");
+  };
+  // Some 260 kB that would copy its 100 kB label 10,000 times.
+  const std::string bomb = shapeWith(10000, std::string(100000, 'x'));
+  try {
+    Answer(bomb).Record<TRShape>("return");
+    ADD_FAILURE() << "decoded";
+  } catch (const ESOAPParseError& e) {
+    EXPECT_NE(std::string(e.what()).find("for its size"), std::string::npos) << e.what();
+  }
+  // A value shared by a few items is read into each of them.
+  auto shape = Answer(shapeWith(3, "c")).Record<TRShape>("return");
+  ASSERT_TRUE(shape);
+  ASSERT_EQ(shape->Points.Count(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(shape->Points[i]->sLabel, "c");
+}
+
 TEST_F(RpcCodec, RaisesFaultsAndUnusableAnswers) {
   const std::string fault = Envelope("<E:Fault><faultcode>E:Server</faultcode><faultstring>Session invalide"
                                      "</faultstring></E:Fault>");
