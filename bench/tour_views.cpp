@@ -12,13 +12,13 @@ namespace {
 constexpr int kStepsPerTour = 10;
 
 void FillWorkingSet(tarnivo::TdmData& dm, int iSteps) {
-  dm.PDLSelected = std::make_unique<tarnivo::TPlanifDetailList>();
+  dm.WorkingSet.SetPDLSelected(std::make_unique<tarnivo::TPlanifDetailList>());
   for (int i = 0; i < iSteps; ++i) {
     auto s = std::make_unique<tarnivo::TPlanifDetail>();
     s->sResCode = std::to_string(i / kStepsPerTour / 4);
     s->sTourCode = "T" + std::to_string(i / kStepsPerTour % 4);
     s->iStepOrder = i % kStepsPerTour + 1;
-    dm.PDLSelected->Add(std::move(s));
+    dm.WorkingSet.PDLSelected()->Add(std::move(s));
   }
 }
 
@@ -27,8 +27,8 @@ void BM_ColourEveryRow(benchmark::State& state) {
   FillWorkingSet(dm, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     // A reload between two paints.
-    dm.PDLSelected->Touch();
-    for (const auto& s : dm.PDLSelected->lPlanifDetail)
+    dm.WorkingSet.PDLSelected()->Touch();
+    for (const auto& s : dm.WorkingSet.PDLSelected()->lPlanifDetail)
       benchmark::DoNotOptimize(dm.getTourColor(s->sResCode, s->sTourCode));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -83,6 +83,12 @@ bool TdmData::ClearMatrix() {
   }
 }
 
+void TdmData::CenterMap(double dLati, double dLongi, int zoom) {
+  if (!(dLati > -91 && dLongi > -181) || !CartoGMV3) return;
+  CartoGMV3->Show();
+  CartoGMV3->CenterLL(dLati, dLongi, zoom);
+}
+
 void LogDataModuleError(const char* sRoutine, const std::exception& e) {
   WriteEventLog(nullptr, tlError, 0, std::string("TdmData.") + sRoutine + "/ERROR: " + e.what());
 }

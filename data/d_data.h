@@ -11,6 +11,8 @@
 
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_const.h"
+#include "data/map_view.h"
+#include "data/working_set.h"
 #include "platform/date_time.h"
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_client.h"
@@ -131,8 +133,10 @@ public:
   // ---- Tour and step edits (d_data_edits.cpp) ----
   // The edits write the database and leave PDLSelected holding every step of the selected run
   // (StepUpdateTour, StepInsert, and the unplanning that renumbers) or the date range
-  // (TourChangeDate); the caller reloads the working set afterwards. A resource code that is not
-  // a whole number raises EConvertError before anything is changed.
+  // (TourChangeDate), each load announced to the working set's listeners; an unplanning that
+  // renumbers nothing announces its steps changed in place. The caller still reloads the working
+  // set afterwards. A resource code that is not a whole number raises EConvertError before
+  // anything is changed.
   // Renumbers one tour from 1 and computes the legs marked with a km before of -1.
   void StepUpdateTour(const std::string& sRes, const std::string& sTour);
   // Moves every step of the tour, times of day kept, to the day of dt. Database errors raise.
@@ -264,8 +268,12 @@ public:
   zyl::TZYLArrayOfFleetUnit aFleets;
 
   // ---- Map window (owned by the main window) ----
-  void* CartoGMV3 = nullptr;
+  // Installed by the main window; null at start and at the end.
+  TMapView* CartoGMV3 = nullptr;
   bool bShowStepOnMap = true, bShowStepUnPlannedOnMap = true;
+  // Shows the position in the map window with that zoom; nothing unless the latitude is above
+  // -91 and the longitude above -181, or without a map window.
+  void CenterMap(double dLati, double dLongi, int zoom);
 
   // ---- On-board system and WEBFLEET account ----
   TTypeEmbeddedSystem tesEmbeddedSystem = tesNone;
@@ -280,22 +288,17 @@ public:
   int FiRayonDepots = 0;
 
   // ---- Working set ----
-  // The selected planification belongs to the planification selector or to the scheduler
-  // import; the module only points to it.
-  TPlanifSimu* PSSelected = nullptr;
-  // The steps of the date range; the main window recreates the list at every reload.
-  std::unique_ptr<TPlanifDetailList> PDLSelected;
-  // The clients of the main window's client view; recreated by the main window.
-  std::unique_ptr<TClientList> ClientSelected;
-  // Created empty at start; the main window recreates lPOI, the module reloads lCLIENT.
-  std::unique_ptr<TPOIList> lPOI;
-  std::unique_ptr<TClientList> lCLIENT;
+  // The selected planification (PSSelected), the steps of the date range (PDLSelected, which the
+  // main window recreates at every reload), the resources of the run (ResourcesSelected), the
+  // clients of the client view (ClientSelected), the points of interest (lPOI) and every client
+  // (lCLIENT); lPOI and lCLIENT are created empty at start. Windows register their listeners here.
+  TWorkingSet WorkingSet;
   int iDateFrom = 0, iDateTo = 0;
   bool bAllDataCleared = false;
 
   // ---- Tour views and tour timing (d_data_views.cpp, d_data_timing.cpp) ----
-  // A tour is a run of consecutive steps of PDLSelected sharing resource and tour codes
-  // (compared exactly). The step arrays point into PDLSelected: valid until it is reloaded.
+  // A tour is a run of consecutive steps of the working set's PDLSelected sharing resource and
+  // tour codes (compared exactly). The step arrays point into that list: valid until it reloads.
   TArrayOfPlanifDetail aGetSteps(const std::string& sResCode, const std::string& sTourCode) const;
   // Steps whose resource code or tour code is "-1", in list order.
   TArrayOfPlanifDetail aGetStepsUnPlanned() const;
@@ -310,7 +313,8 @@ public:
   // Label of the first step with that tour code and order, whatever its resource.
   std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const;
   // Gives every step of the tour of _Tour's codes, in list order, its start, legs and the
-  // status "Planifié", from the day of _Tour.dtBegin; writes each step as it goes.
+  // status "Planifié", from the day of _Tour.dtBegin; writes each step as it goes and announces
+  // the steps changed.
   void RecalcTour(const TPlanifTour& _Tour);
   // The local ordering of one tour of run (the design's TPlanifSimu.TourPlanWithTabu): the
   // resource is the one of ResourcesSelected whose number is sResCode, its profile's code and
@@ -344,10 +348,6 @@ public:
        bUpdateClientDuration = false, bUpdateClientOpenHours = false;
   double dDefaultDuration = 0;  // minutes
   bool bCreateClientImportingStep = false, bAddDurationGroupStep = false;
-
-  // The resources of the selected run; the main window frees, recreates and reloads the list
-  // after every command (LoadFromDB(ticket of the run, 0, false)).
-  std::unique_ptr<TResourceList> ResourcesSelected;
 
 private:
   void RefreshProfilesSendingMission();

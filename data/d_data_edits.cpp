@@ -34,7 +34,10 @@ struct TTourKey {
 
 TTourKey KeyOf(const TPlanifDetail& s) { return {s.sResCode.str(), s.sTourCode.str()}; }
 
-int SelectedTicket(const TdmData& dm) { return dm.PSSelected ? dm.PSSelected->iTicketId : kWorkingTicket; }
+int SelectedTicket(const TdmData& dm) {
+  const TPlanifSimu* run = dm.WorkingSet.PSSelected();
+  return run ? run->iTicketId : kWorkingTicket;
+}
 
 int IndexOfStep(const TPlanifDetailList& list, int idStep) {
   for (int i = 0; i < list.Count(); ++i) {
@@ -44,16 +47,20 @@ int IndexOfStep(const TPlanifDetailList& list, int idStep) {
 }
 
 TPlanifDetailList& Steps(TdmData& dm) {
-  if (!dm.PDLSelected) dm.PDLSelected = std::make_unique<TPlanifDetailList>();
-  return *dm.PDLSelected;
+  if (!dm.WorkingSet.PDLSelected()) dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+  return *dm.WorkingSet.PDLSelected();
 }
 
-void ReloadTicket(TdmData& dm) { Steps(dm).LoadFromDB(SelectedTicket(dm), 0, 0, 0); }
+void ReloadTicket(TdmData& dm) {
+  Steps(dm).LoadFromDB(SelectedTicket(dm), 0, 0, 0);
+  dm.WorkingSet.Reloaded(TWorkingSetPart::wspSteps);
+}
 
 // The tour's resource; raises EConvertError when the code is not a whole number.
 const TResourceDetail* FindResource(const TdmData& dm, const std::string& sRes) {
   const int id = StrToInt(sRes);
-  return dm.ResourcesSelected ? dm.ResourcesSelected->GetItemById(id) : nullptr;
+  const TResourceList* resources = dm.WorkingSet.ResourcesSelected();
+  return resources ? resources->GetItemById(id) : nullptr;
 }
 
 // Driving legs of one tour: its resource's profile, at speed factor 1.
@@ -223,6 +230,7 @@ void TdmData::TourChangeDate(const std::string& sRes, const std::string& sTour, 
     break;
   }
   list.LoadFromDB(iTicket, iDateFrom, iDateTo, 0);
+  WorkingSet.Reloaded(TWorkingSetPart::wspSteps);
 }
 
 void TdmData::TourUnPlan(const std::string& sResCode, const std::string& sTourCode) {
@@ -234,8 +242,8 @@ void TdmData::TourUnPlan(const std::string& sResCode, const std::string& sTourCo
 }
 
 void TdmData::StepUnPlan(int idStep, bool bUpdateTour) {
-  if (!PDLSelected) return;
-  TPlanifDetailList& list = *PDLSelected;
+  if (!WorkingSet.PDLSelected()) return;
+  TPlanifDetailList& list = *WorkingSet.PDLSelected();
   const int i = IndexOfStep(list, idStep);
   if (i < 0) return;
   TPlanifDetail& s = *list.GetItem(i);
@@ -252,7 +260,11 @@ void TdmData::StepUnPlan(int idStep, bool bUpdateTour) {
     next->dTimeBefore = 0;
     next->UpdateToDB();
   }
-  if (!tours.empty()) RenumberTours(*this, tours);
+  if (!tours.empty()) {
+    RenumberTours(*this, tours);
+  } else {
+    WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  }
 }
 
 void TdmData::StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour) {
@@ -295,9 +307,10 @@ void TdmData::StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour) {
 }
 
 void TdmData::StepInsert(int idStep, const std::string& sRes, const std::string& sTour, int iStepOrder) {
-  if (!PDLSelected || !PDLSelected->GetItemById(idStep)) return;
+  const TPlanifDetail* pFound = WorkingSet.PDLSelected() ? WorkingSet.PDLSelected()->GetItemById(idStep) : nullptr;
+  if (!pFound) return;
   const TResourceDetail* res = FindResource(*this, sRes);
-  const TPlanifDetail& found = *PDLSelected->GetItemById(idStep);
+  const TPlanifDetail& found = *pFound;
   if (found.sResCode != kUnplannedCode || found.sTourCode != kUnplannedCode) StepUnPlan(idStep, true);
   TPlanifDetailList& list = Steps(*this);
   TPlanifDetail* b = list.GetItemById(idStep);

@@ -100,8 +100,8 @@ void TdmData::DataModuleCreate() {
   // The settings cache may hold the values of the database used before ReadIni.
   ClearConfigValues();
 
-  lPOI = std::make_unique<TPOIList>();
-  lCLIENT = std::make_unique<TClientList>();
+  WorkingSet.SetlPOI(std::make_unique<TPOIList>());
+  WorkingSet.SetlCLIENT(std::make_unique<TClientList>());
   LoadProfil();
   ReadStartupSettings();
 
@@ -124,11 +124,7 @@ void TdmData::DataModuleDestroy() {
     RemoveDir(FsTempDir);  // fails, as it may, when something is left inside
   }
   CartoGMV3 = nullptr;
-  PSSelected = nullptr;
-  PDLSelected.reset();
-  ClientSelected.reset();
-  lPOI.reset();
-  lCLIENT.reset();
+  WorkingSet.Clear();
   FLangItems.reset();
 }
 

@@ -55,9 +55,10 @@ TDateTime FitIntoWorkingDay(const TResourceDetail& res, TDateTime start) {
 
 // The resource of ResourcesSelected numbered by the code; null when the code is no whole number.
 const TResourceDetail* SelectedResource(const TdmData& dm, const std::string& sResCode) {
+  const TResourceList* resources = dm.WorkingSet.ResourcesSelected();
   int iResId = 0;
-  if (!dm.ResourcesSelected || !TryStrToInt(sResCode, iResId)) return nullptr;
-  return dm.ResourcesSelected->GetItemById(iResId);
+  if (!resources || !TryStrToInt(sResCode, iResId)) return nullptr;
+  return resources->GetItemById(iResId);
 }
 
 }  // namespace
@@ -72,8 +73,10 @@ bool TdmData::TourPlanWithTabu(TPlanifSimu& run, const std::string& sResCode, co
 
 void TdmData::RecalcTour(const TPlanifTour& _Tour) {
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  TPlanifDetailList* steps = WorkingSet.PDLSelected();
+  bool bChanged = false;
   try {
-    const int iCount = PDLSelected ? PDLSelected->Count() : 0;
+    const int iCount = steps ? steps->Count() : 0;
     wait->SetMaximum(iCount);
     TTourDriving driving;
     const TResourceDetail* res = nullptr;
@@ -82,9 +85,10 @@ void TdmData::RecalcTour(const TPlanifTour& _Tour) {
     TDistTimeBatch batch;
 
     for (int i = 0; i < iCount; ++i) {
-      TPlanifDetail& s = *PDLSelected->GetItem(i);
+      TPlanifDetail& s = *steps->GetItem(i);
       if (s.sTourCode == _Tour.sTourCode && s.sResCode == _Tour.sResCode) {
-        const TPlanifDetail* next = PDLSelected->GetItem(i + 1);
+        bChanged = true;
+        const TPlanifDetail* next = steps->GetItem(i + 1);
         const bool bLast = !next || !next->SameTourAs(s);
 
         if (!p) {
@@ -145,6 +149,8 @@ void TdmData::RecalcTour(const TPlanifTour& _Tour) {
   } catch (const std::exception& e) {
     LogDataModuleError("RecalcTour", e);
   }
+  // Also after an error: the steps before it have their new times.
+  if (bChanged) WorkingSet.Changed(TWorkingSetPart::wspSteps);
 }
 
 }  // namespace tarnivo

@@ -99,8 +99,8 @@ TArrayOfPlanifTour BuildTourSummaries(const TPlanifDetailList* list, int iAdmiss
 
 TArrayOfPlanifDetail TdmData::aGetSteps(const std::string& sResCode, const std::string& sTourCode) const {
   TArrayOfPlanifDetail steps;
-  if (!PDLSelected) return steps;
-  for (const auto& s : PDLSelected->lPlanifDetail) {
+  if (!WorkingSet.PDLSelected()) return steps;
+  for (const auto& s : WorkingSet.PDLSelected()->lPlanifDetail) {
     if (s->sResCode == sResCode && s->sTourCode == sTourCode) steps.push_back(s.get());
   }
   return steps;
@@ -108,8 +108,8 @@ TArrayOfPlanifDetail TdmData::aGetSteps(const std::string& sResCode, const std::
 
 TArrayOfPlanifDetail TdmData::aGetStepsUnPlanned() const {
   TArrayOfPlanifDetail steps;
-  if (!PDLSelected) return steps;
-  for (const auto& s : PDLSelected->lPlanifDetail) {
+  if (!WorkingSet.PDLSelected()) return steps;
+  for (const auto& s : WorkingSet.PDLSelected()->lPlanifDetail) {
     if (s->IsUnPlanned()) steps.push_back(s.get());
   }
   return steps;
@@ -118,13 +118,13 @@ TArrayOfPlanifDetail TdmData::aGetStepsUnPlanned() const {
 TArrayOfPlanifTour TdmData::aGetTours() const {
   // Read at every call: the configuration dialog may have changed it.
   const int iDelay = GetZYLConfigValueAsInteger("TRNVO_RETARD_ADMISSIBLE");
-  return BuildTourSummaries(PDLSelected.get(), iDelay == -1 ? kDefaultAdmissibleDelay : iDelay);
+  return BuildTourSummaries(WorkingSet.PDLSelected(), iDelay == -1 ? kDefaultAdmissibleDelay : iDelay);
 }
 
 void TdmData::aGetTours(TArrayOfPlanifTour& Tours) const { Tours = aGetTours(); }
 
 int TdmData::getIndexTour(const std::string& sResCode, const std::string& sTourCode) const {
-  const TPlanifDetailList* list = PDLSelected.get();
+  const TPlanifDetailList* list = WorkingSet.PDLSelected();
   if (!list) return -1;
   // The positions depend on the codes and order of the steps only; the list's version changes
   // with every load and edit of its steps, and no two lists share a version.
@@ -147,8 +147,8 @@ TColor TdmData::getTourColor(const std::string& sResCode, const std::string& sTo
 }
 
 std::string TdmData::GetStepLabel(const std::string& sTourCode, int iStepOrder) const {
-  if (!PDLSelected) return {};
-  for (const auto& s : PDLSelected->lPlanifDetail) {
+  if (!WorkingSet.PDLSelected()) return {};
+  for (const auto& s : WorkingSet.PDLSelected()->lPlanifDetail) {
     if (s->sTourCode == sTourCode && s->iStepOrder == iStepOrder) return s->sLabel;
   }
   return {};

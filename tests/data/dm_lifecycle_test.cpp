@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
@@ -11,6 +13,7 @@
 #include "platform/ini_file.h"
 #include "platform/soap/transport.h"
 #include "test_support.h"
+#include "working_set_recorder.h"
 
 namespace tarnivo {
 namespace {
@@ -187,10 +190,18 @@ TEST_F(DataModuleStartTest, CreationAndDestruction) {
 TEST_F(DataModuleStartTest, DestructionLeavesATempFolderHoldingASubFolder) {
   test::TFakeUserInterface ui;
   TdmData dm;
+  test::TRecordingWorkingSetListener listener(dm.WorkingSet);
   dm.DataModuleCreate();
+  // The working set starts with its two empty lists and ends with nothing.
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"reload pois", "reload clients"}));
+  ASSERT_TRUE(dm.WorkingSet.lPOI() && dm.WorkingSet.lCLIENT());
+  EXPECT_EQ(dm.WorkingSet.lPOI()->Count(), 0);
   ForceDirectories(dir.file("TEMP/sub"));
   test::WriteFileBytes(dir.file("TEMP/a.kml"), "x");
+  listener.calls.clear();
   dm.DataModuleDestroy();
+  EXPECT_EQ(listener.calls.size(), 6u);
+  EXPECT_FALSE(dm.WorkingSet.lPOI() || dm.WorkingSet.lCLIENT());
   EXPECT_FALSE(FileExists(dir.file("TEMP/a.kml")));
   EXPECT_TRUE(DirectoryExists(dir.file("TEMP/sub")));
 }

@@ -13,6 +13,7 @@
 #include "platform/db.h"
 #include "platform/sysutils.h"
 #include "test_support.h"
+#include "working_set_recorder.h"
 
 namespace tarnivo {
 namespace {
@@ -86,15 +87,15 @@ class EditsTest : public test::DatabaseTest {
 protected:
   EditsTest() {
     simu.iTicketId = 1;
-    dm.PSSelected = &simu;
-    dm.PDLSelected = std::make_unique<TPlanifDetailList>();
-    dm.ResourcesSelected = std::make_unique<TResourceList>();
+    dm.WorkingSet.SetPSSelected(&simu);
+    dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+    dm.WorkingSet.SetResourcesSelected(std::make_unique<TResourceList>());
     auto res = std::make_unique<TResourceDetail>();
     res->iTicketId = 1;
     res->iId = 3;
     res->dLati = kLat0;
     res->dLongi = kLon0;
-    dm.ResourcesSelected->Add(std::move(res));
+    dm.WorkingSet.ResourcesSelected()->Add(std::move(res));
     Exec("CREATE TABLE WRITTEN(ID INTEGER);"
          "CREATE TRIGGER written AFTER UPDATE ON TBPLANIFDETAIL BEGIN INSERT INTO WRITTEN VALUES (NEW.PLNDID); END;");
   }
@@ -136,7 +137,7 @@ protected:
     AddStep(32, "-1", "-1", -1, 25);
   }
 
-  void LoadTicket() { ASSERT_TRUE(dm.PDLSelected->LoadFromDB(1, 0, 0, 0)); }
+  void LoadTicket() { ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0)); }
 
   TRow Row(int id, int ticket = 1) {
     TPlanifDetail s;
@@ -154,7 +155,7 @@ protected:
 
   std::vector<int> ListIds() {
     std::vector<int> ids;
-    for (int i = 0; i < dm.PDLSelected->Count(); ++i) ids.push_back(dm.PDLSelected->GetItem(i)->iId);
+    for (int i = 0; i < dm.WorkingSet.PDLSelected()->Count(); ++i) ids.push_back(dm.WorkingSet.PDLSelected()->GetItem(i)->iId);
     return ids;
   }
 
@@ -218,7 +219,7 @@ TEST_F(EditsTourTest, StepUnPlanRenumbersTheTourItLeavesAndWritesOnlyWhatChanged
     Expect(c.remaining, context);
     Expect({{21, 1, 10}, {31, -1, 0}, {32, -1, 0}}, context);
     EXPECT_EQ(Written(), c.written) << context;
-    EXPECT_EQ(dm.PDLSelected->Count(), 7) << context;  // every step of the run, reloaded
+    EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), 7) << context;  // every step of the run, reloaded
   }
   // The head's leg after it is the leg to the new second step.
   Exec("DELETE FROM TBPLANIFDETAIL");
@@ -233,7 +234,9 @@ TEST_F(EditsTourTest, StepUnPlanRenumbersTheTourItLeavesAndWritesOnlyWhatChanged
 TEST_F(EditsTourTest, StepUnPlanWithoutRenumberingMarksOnlyTheFollower) {
   AddFourStepTour();
   LoadTicket();
+  test::TRecordingWorkingSetListener listener(dm.WorkingSet);
   dm.StepUnPlan(12, false);
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"change steps"}));  // the same steps, in place
   ExpectUnplanned(12);
   Expect({{11, 1, 10}, {13, 3, -1}, {14, 4, 10}}, "no renumbering");
   EXPECT_EQ(Row(13).dTimeBefore, 0);
@@ -282,7 +285,7 @@ TEST_F(EditsTourTest, StepsUnPlanAcrossTwoToursRenumbersBoth) {
   const TRow unplanned = Row(12);
   EXPECT_EQ(unplanned.dtLastStatus, Row(41).dtLastStatus);
   EXPECT_GT(unplanned.dtLastStatus, 0);
-  EXPECT_EQ(dm.PDLSelected->Count(), 10);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), 10);
 }
 
 TEST_F(EditsTourTest, StepsUnPlanMarksTheStepsThatFollowTheSelection) {
@@ -328,11 +331,14 @@ TEST_F(EditsTourTest, StepUpdateTourNumbersFromOneAndComputesMarkedLegs) {
   AddStep(13, "3", "T1", 9, 40);
   AddStep(21, "3", "T2", 4, 5);
   Exec("UPDATE TBPLANIFDETAIL SET PLNDKMBEFORE=-1 WHERE PLNDID=13; DELETE FROM WRITTEN;");
+  test::TRecordingWorkingSetListener listener(dm.WorkingSet);
   dm.StepUpdateTour("3", "T1");
+  // Loaded before the numbering and again after its writes.
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"reload steps", "reload steps"}));
   Expect({{11, 1, 10}, {12, 2, 10}, {13, 3, 20}, {21, 4, 10}}, "renumbered");
   EXPECT_NEAR(Row(12).dKMAfter, 20, 0.001);
   EXPECT_EQ(Written(), (std::set<int>{11, 12, 13}));
-  EXPECT_EQ(dm.PDLSelected->Count(), 4);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), 4);
 }
 
 TEST_F(EditsTourTest, StepInsertAtAPositionOfTheTour) {
@@ -377,7 +383,7 @@ TEST_F(EditsTourTest, StepInsertOfAPlannedStepLeavesItsTourFirst) {
   LoadTicket();
   dm.StepInsert(21, "3", "T1", 2);
   Expect({{11, 1, 10}, {21, 2, 5}, {12, 3, 5}, {13, 4, 10}, {22, 1, 25}}, "moved to 3/T1");
-  EXPECT_EQ(dm.PDLSelected->Count(), 5);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), 5);
 }
 
 TEST_F(EditsTest, TourChangeDateMovesTheWholeTourByWholeDays) {
@@ -388,7 +394,7 @@ TEST_F(EditsTest, TourChangeDateMovesTheWholeTourByWholeDays) {
   AddStep(61, "3", "T1", 1, 10, kDay + 8 / 24.0, 2);  // another run
   dm.iDateFrom = static_cast<int>(kDay) - 2;
   dm.iDateTo = static_cast<int>(kDay) + 1;
-  dm.PDLSelected->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0);
+  dm.WorkingSet.PDLSelected()->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0);
   const TRow before13 = Row(13);
 
   dm.TourChangeDate("3", "T1", kDay - 2 + 0.9);
@@ -409,12 +415,14 @@ TEST_F(EditsTest, TourChangeDateToTheSameDayOrAnUnknownTourOnlyReloads) {
   dm.iDateFrom = static_cast<int>(kDay);
   dm.iDateTo = static_cast<int>(kDay) + 1;
   LoadTicket();
+  test::TRecordingWorkingSetListener listener(dm.WorkingSet);
   dm.TourChangeDate("3", "T1", kDay + 0.99);
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"reload steps"}));
   EXPECT_TRUE(Written().empty());
   EXPECT_EQ(Row(12).dtStart, kDay + 9.5 / 24.0);
   EXPECT_EQ(ListIds(), (std::vector<int>{11, 12}));
 
-  dm.PDLSelected->ClearList();
+  dm.WorkingSet.PDLSelected()->ClearList();
   dm.TourChangeDate("9", "T9", kDay + 3);
   EXPECT_TRUE(Written().empty());
   EXPECT_EQ(ListIds(), (std::vector<int>{11, 12}));

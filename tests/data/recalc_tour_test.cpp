@@ -15,6 +15,7 @@
 #include "platform/db.h"
 #include "platform/sysutils.h"
 #include "test_support.h"
+#include "working_set_recorder.h"
 
 namespace tarnivo {
 namespace {
@@ -80,7 +81,7 @@ class RecalcTourTest : public test::DatabaseTest {
 protected:
   RecalcTourTest() {
     dm.slProfils = {"Camion|Poids lourd|2010|truck|0"};
-    dm.ResourcesSelected = std::make_unique<TResourceList>();
+    dm.WorkingSet.SetResourcesSelected(std::make_unique<TResourceList>());
     auto res = std::make_unique<TResourceDetail>();
     res->iTicketId = 1;
     res->iId = kRes;
@@ -91,7 +92,7 @@ protected:
     res->iEnd1 = res->iEnd2 = res->iEnd3 = res->iEnd4 = res->iEnd5 = res->iEnd6 = res->iEnd7 = 1080;
     res->sProfilName = "camion";
     pRes = res.get();
-    dm.ResourcesSelected->Add(std::move(res));
+    dm.WorkingSet.ResourcesSelected()->Add(std::move(res));
   }
 
   void Add(const StepSpec& spec) {
@@ -113,11 +114,12 @@ protected:
   }
   // The working set as the main window loads it (by resource, tour and order).
   void Load() {
-    dm.PDLSelected = std::make_unique<TPlanifDetailList>();
-    ASSERT_TRUE(dm.PDLSelected->LoadFromDB(1, 0, 0, 0));
+    dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+    ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0));
   }
-  void Recalc(TDateTime day = kMonday, const std::string& res = "3", const std::string& tour = "T1") {
-    Load();
+  void Recalc(TDateTime day = kMonday, const std::string& res = "3", const std::string& tour = "T1",
+              bool bLoad = true) {
+    if (bLoad) Load();
     TPlanifTour t;
     t.sResCode = res;
     t.sTourCode = tour;
@@ -145,7 +147,10 @@ TEST_F(RecalcTourTest, TheFirstStepWaitsForItsWindowTheNextOnesDoNot) {
   legs.Leg(kOrigin, 1, 25, 30);
   legs.Leg(1, 2, 12, 20);
   legs.Leg(2, kDestination, 40, 45);
-  Recalc();
+  Load();
+  test::TRecordingWorkingSetListener listener(dm.WorkingSet);
+  Recalc(kMonday, "3", "T1", false);
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"change steps"}));
 
   const TPlanifDetail a = Stored(1), b = Stored(2);
   EXPECT_NEAR(StartOf(1), 600, 1e-6);  // arrival 08:30, waits until 10:00
@@ -163,7 +168,7 @@ TEST_F(RecalcTourTest, TheFirstStepWaitsForItsWindowTheNextOnesDoNot) {
   EXPECT_DOUBLE_EQ(Stored(5).dKMAfter, 77);
 
   // The working set keeps the values it wrote.
-  const TPlanifDetail* inMemory = dm.PDLSelected->GetItemById(2);
+  const TPlanifDetail* inMemory = dm.WorkingSet.PDLSelected()->GetItemById(2);
   EXPECT_EQ(inMemory->dtStart, b.dtStart);
   EXPECT_EQ(inMemory->dKMAfter, 40);
 
@@ -276,18 +281,21 @@ TEST_F(RecalcTourTest, ATourWithoutAResourceIsTimedFromItsDayAndEndsAtItsLastSte
   const TArrayOfPlanifTour tours = dm.aGetTours();
   ASSERT_EQ(tours.size(), 1u);
   EXPECT_DOUBLE_EQ(tours[0]->dTotalKM, 12);
-  EXPECT_DOUBLE_EQ(tours[0]->dtEnd, dm.PDLSelected->GetItemById(2)->dtStart);
+  EXPECT_DOUBLE_EQ(tours[0]->dtEnd, dm.WorkingSet.PDLSelected()->GetItemById(2)->dtStart);
 }
 
 TEST_F(RecalcTourTest, ATourWithNoStepInTheListWritesNothing) {
   Add({.id = 1, .lat = 1});
-  Recalc(kMonday, "3", "T2");
+  Load();
+  test::TRecordingWorkingSetListener listener(dm.WorkingSet);
+  Recalc(kMonday, "3", "T2", false);
+  EXPECT_TRUE(listener.calls.empty());
   EXPECT_EQ(Stored(1).sLastStatus, kStepStatusCreated);
   EXPECT_TRUE(legs.calls.empty());
   ASSERT_EQ(ui.waitWindows.size(), 1u);
   EXPECT_FALSE(ui.waitWindows[0]->bOpen);
 
-  dm.PDLSelected.reset();  // nothing loaded yet
+  dm.WorkingSet.SetPDLSelected(nullptr);  // nothing loaded yet
   dm.RecalcTour(TPlanifTour{});
   EXPECT_EQ(ui.waitWindows.size(), 2u);
 }

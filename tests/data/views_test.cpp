@@ -55,10 +55,10 @@ std::unique_ptr<TPlanifDetail> MakeStep(const StepSpec& spec) {
 // The working set of a data module over a temporary database (for the delay setting).
 class ViewsTest : public test::DatabaseTest {
 protected:
-  ViewsTest() { dm.PDLSelected = std::make_unique<TPlanifDetailList>(); }
+  ViewsTest() { dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>()); }
   void Steps(const std::vector<StepSpec>& specs) {
-    dm.PDLSelected = std::make_unique<TPlanifDetailList>();
-    for (const StepSpec& spec : specs) dm.PDLSelected->Add(MakeStep(spec));
+    dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+    for (const StepSpec& spec : specs) dm.WorkingSet.PDLSelected()->Add(MakeStep(spec));
   }
   // The admissible delay; nullptr removes the key.
   void AdmissibleDelay(const char* value) {
@@ -113,7 +113,7 @@ TEST_F(ViewsRunsTest, ToursAreTheRunsWithATourCode) {
 TEST_F(ViewsRunsTest, StepsOfATourAndUnplannedStepsAreTheListsOwn) {
   const TArrayOfPlanifDetail steps = dm.aGetSteps("3", "T1");
   EXPECT_EQ(Labels(steps), (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(steps[0], dm.PDLSelected->GetItem(0));  // not a copy
+  EXPECT_EQ(steps[0], dm.WorkingSet.PDLSelected()->GetItem(0));  // not a copy
   EXPECT_EQ(Labels(dm.aGetSteps("-1", "T9")), (std::vector<std::string>{"F"}));
   EXPECT_TRUE(dm.aGetSteps("3", "t1").empty());  // codes are case-sensitive
   EXPECT_EQ(Labels(dm.aGetStepsUnPlanned()), (std::vector<std::string>{"C", "E", "F"}));
@@ -146,20 +146,20 @@ TEST_F(ViewsRunsTest, IndexColourAndLabelOfATour) {
 TEST_F(ViewsRunsTest, TheIndexFollowsEveryChangeOfTheList) {
   EXPECT_EQ(dm.getIndexTour("4", "T1"), 1);
 
-  dm.PDLSelected->Delete(0);  // A
-  dm.PDLSelected->Delete(0);  // B
+  dm.WorkingSet.PDLSelected()->Delete(0);  // A
+  dm.WorkingSet.PDLSelected()->Delete(0);  // B
   EXPECT_EQ(dm.getIndexTour("4", "T1"), 0);
   EXPECT_EQ(dm.getIndexTour("3", "T1"), -1);
 
-  dm.PDLSelected->Add(MakeStep({.label = "G", .res = "0", .tour = "T0"}));
+  dm.WorkingSet.PDLSelected()->Add(MakeStep({.label = "G", .res = "0", .tour = "T0"}));
   EXPECT_EQ(dm.getIndexTour("0", "T0"), 2);
-  dm.PDLSelected->OrderByTourOrder();  // "-1" < "0" < "3" < "4"
+  dm.WorkingSet.PDLSelected()->OrderByTourOrder();  // "-1" < "0" < "3" < "4"
   EXPECT_EQ(dm.getIndexTour("-1", "T9"), 0);
   EXPECT_EQ(dm.getIndexTour("0", "T0"), 1);
 
   // A step's code changed in place, then the list touched.
-  dm.PDLSelected->GetItem(2)->sTourCode = "T5";  // G
-  dm.PDLSelected->Touch();
+  dm.WorkingSet.PDLSelected()->GetItem(2)->sTourCode = "T5";  // G
+  dm.WorkingSet.PDLSelected()->Touch();
   EXPECT_EQ(dm.getIndexTour("0", "T5"), 1);
 
   // A new list of the same content still gets its own index.
@@ -168,7 +168,7 @@ TEST_F(ViewsRunsTest, TheIndexFollowsEveryChangeOfTheList) {
   EXPECT_EQ(dm.getIndexTour("-1", "T9"), -1);
 
   // A reload in place.
-  ASSERT_TRUE(dm.PDLSelected->LoadFromDB(1, 0, 0, 0));
+  ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0));
   EXPECT_EQ(dm.getIndexTour("7", "T7"), -1);
 }
 
@@ -253,7 +253,7 @@ TEST_F(ViewsTest, ThePaletteRepeatsPastSixteenTours) {
 
 TEST_F(ViewsTest, AnEmptyOrMissingListGivesEmptyViews) {
   for (bool bMissing : {false, true}) {
-    if (bMissing) dm.PDLSelected.reset();
+    if (bMissing) dm.WorkingSet.SetPDLSelected(nullptr);
     EXPECT_TRUE(dm.aGetTours().empty());
     EXPECT_TRUE(dm.aGetSteps("3", "T1").empty());
     EXPECT_TRUE(dm.aGetStepsUnPlanned().empty());
