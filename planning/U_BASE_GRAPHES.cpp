@@ -123,15 +123,15 @@ void T_PILE_FILE::DeQueue(Node& x) {
 // ---- T_HashTable ----
 
 T_HashTable::T_HashTable()
-    : pXNode(std::make_unique<TSlotNodes>()),
-      pYNode(std::make_unique<TSlotNodes>()),
-      pArcPos(std::make_unique<TSlotArcs>()),
-      pNext(std::make_unique<TSlotArcs>()),
+    : xNodes_(std::make_unique<TSlotNodes>()),
+      yNodes_(std::make_unique<TSlotNodes>()),
+      arcPos_(std::make_unique<TSlotArcs>()),
+      next_(std::make_unique<TSlotArcs>()),
       WWork(std::make_unique<TArcCost>()),
-      XNode(*pXNode),
-      YNode(*pYNode),
-      ArcPos(*pArcPos),
-      Next(*pNext) {}
+      XNode(*xNodes_),
+      YNode(*yNodes_),
+      ArcPos(*arcPos_),
+      Next(*next_) {}
 
 T_HashTable::~T_HashTable() = default;
 

@@ -123,8 +123,8 @@ private:
   using TSlotArcs = THeapArray<ArcNum, kArcSlots>;
   // The arrays come zeroed from the system, so a table over a small graph costs only the pages
   // its slots touch.
-  std::unique_ptr<TSlotNodes> pXNode, pYNode;
-  std::unique_ptr<TSlotArcs> pArcPos, pNext;
+  std::unique_ptr<TSlotNodes> xNodes_, yNodes_;
+  std::unique_ptr<TSlotArcs> arcPos_, next_;
   std::unique_ptr<TArcCost> WWork;
   TSlotNodes& XNode;  // 0 marks a free slot
   TSlotNodes& YNode;
