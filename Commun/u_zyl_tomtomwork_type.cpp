@@ -46,7 +46,7 @@ void ReadFlag(const std::string& sField, bool& b) {
 
 std::string TTTWWaypoint::ToString() const {
   std::string sDesc = StringReplace(sDescription, ",", " ");
-  return IntToStr(Round(dLatitude * 1000000.0)) + "," + IntToStr(Round(dLongitude * 1000000.0)) + "," +
+  return IntToStr(TTWMicroDegrees(dLatitude)) + "," + IntToStr(TTWMicroDegrees(dLongitude)) + "," +
          Utf8Left(sDesc, 20) + "," + Flag(bNotify) + "," + Flag(bVisible);
 }
 
@@ -254,6 +254,8 @@ const std::array<std::string_view, 16> TTWEventFieldNames = {
 const std::array<std::string_view, 8> TTWRouteEstimateFieldNames = {
     "end_datetime", "end_day", "end_time", "distance", "time", "delay", "timezone_offset", ""};
 
+std::int64_t TTWMicroDegrees(double dDegrees) { return Round(dDegrees * 1000000.0); }
+
 // ---- Endpoint settings ----
 
 namespace {
@@ -264,9 +266,11 @@ TTWEndpointSettings& Settings() {
 }
 }  // namespace
 
-TTWEndpointSettings MakeTTWEndpointSettings(const std::string& sApiKey, const std::string& sEndpoint) {
+TTWEndpointSettings MakeTTWEndpointSettings(const std::string& sApiKey, const std::string& sEndpoint,
+                                            const std::string& sRelayUrl) {
   TTWEndpointSettings s;
   s.sApiKey = sApiKey;
+  s.sRelayUrl = sRelayUrl;
   s.sPostUrl = sEndpoint;
   s.sGetUrlTemplate = sEndpoint + "?account=%s&username=%s&password=%s&apikey=" + sApiKey +
                       "&lang=%s&action=%s%s&useISO8601=true";
@@ -277,7 +281,8 @@ void InitTomTomWorkType() { Settings() = MakeTTWEndpointSettings(kTTWDefaultApiK
 
 void LoadTomTomWorkSettings() {
   Settings() = MakeTTWEndpointSettings(Trim(GetZYLConfigValueDef(kTTWApiKeySetting, kTTWDefaultApiKey)),
-                                       Trim(GetZYLConfigValueDef(kTTWEndpointSetting, kTTWDefaultEndpoint)));
+                                       Trim(GetZYLConfigValueDef(kTTWEndpointSetting, kTTWDefaultEndpoint)),
+                                       Trim(GetZYLConfigValueDef(kTTWRelaySetting, kTTWDefaultRelayUrl)));
 }
 
 void DoneTomTomWorkType() { Settings() = TTWEndpointSettings{}; }

@@ -299,23 +299,31 @@ extern const std::array<std::string_view, 32> TTWTripFieldNames;
 extern const std::array<std::string_view, 16> TTWEventFieldNames;
 extern const std::array<std::string_view, 8> TTWRouteEstimateFieldNames;
 
+// Degrees as the whole micro-degrees of the wire (x 1 000 000, halves to even).
+std::int64_t TTWMicroDegrees(double dDegrees);
+
 // ---- Endpoint settings ----
-// The API key and the CSV endpoint address are TBCONFIG settings whose defaults are built in.
+// The API key, the CSV endpoint address and the HTTP relay's address are TBCONFIG settings whose
+// defaults are built in.
 inline constexpr const char* kTTWApiKeySetting = "WEBFLEET_APIKEY";
 inline constexpr const char* kTTWEndpointSetting = "WEBFLEET_URL";
+inline constexpr const char* kTTWRelaySetting = "WEBFLEET_RELAY_URL";
 inline constexpr const char* kTTWDefaultApiKey = "7D21C9F4-3B52-4A8D-9C16-27F5D0B3E841";
-// Placeholder host: the deployment names the real endpoint in its settings.
+// Placeholder hosts: the deployment names the real endpoint and relay in its settings.
 inline constexpr const char* kTTWDefaultEndpoint = "https://csv.webfleet.invalid/extern";
+inline constexpr const char* kTTWDefaultRelayUrl = "https://ws.orvane.invalid/WS_OrvaneHttp.asmx";
 
 struct TTWEndpointSettings {
   std::string sApiKey;
   // "<endpoint>?account=%s&username=%s&password=%s&apikey=<key>&lang=%s&action=%s%s&useISO8601=true"
   std::string sGetUrlTemplate;
   std::string sPostUrl;  // "<endpoint>" without a query
+  std::string sRelayUrl = kTTWDefaultRelayUrl;  // the relay service that carries the POSTs
 };
 
-// Builds the three texts from a key and an endpoint address ("scheme://host/extern").
-TTWEndpointSettings MakeTTWEndpointSettings(const std::string& sApiKey, const std::string& sEndpoint);
+// Builds the texts from a key and an endpoint address ("scheme://host/extern"), and the relay's.
+TTWEndpointSettings MakeTTWEndpointSettings(const std::string& sApiKey, const std::string& sEndpoint,
+                                            const std::string& sRelayUrl = kTTWDefaultRelayUrl);
 // Start: the built-in values. Load: the TBCONFIG values (stored with their defaults when missing),
 // to be run once the settings cache is filled and before the first request. Done: cleared.
 void InitTomTomWorkType();

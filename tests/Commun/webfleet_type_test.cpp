@@ -383,6 +383,7 @@ TEST(EndpointSettings, TemplatesCarryTheKeyAndTheEndpoint) {
   InitTomTomWorkType();
   EXPECT_EQ(TTWSettings().sApiKey, kTTWDefaultApiKey);
   EXPECT_EQ(TTWSettings().sPostUrl, kTTWDefaultEndpoint);
+  EXPECT_EQ(TTWSettings().sRelayUrl, kTTWDefaultRelayUrl);
   DoneTomTomWorkType();
   EXPECT_TRUE(TTWSettings().sGetUrlTemplate.empty());
 }
@@ -397,9 +398,11 @@ class TomTomWorkSettingsTest : public test::DatabaseTest {};
 
 TEST_F(TomTomWorkSettingsTest, LoadReadsTheSettingsTableAndStoresMissingDefaults) {
   ASSERT_EQ(SetZYLConfigValue(kTTWEndpointSetting, " http://127.0.0.1:8080/extern "), 0);
+  ASSERT_EQ(SetZYLConfigValue(kTTWRelaySetting, "https://127.0.0.1:8443/WS_OrvaneHttp.asmx "), 0);
   FillConfigValues();
   LoadTomTomWorkSettings();
   EXPECT_EQ(TTWSettings().sPostUrl, "http://127.0.0.1:8080/extern");
+  EXPECT_EQ(TTWSettings().sRelayUrl, "https://127.0.0.1:8443/WS_OrvaneHttp.asmx");
   EXPECT_EQ(TTWSettings().sApiKey, kTTWDefaultApiKey);
   EXPECT_EQ(GetZYLConfigValue(kTTWApiKeySetting), kTTWDefaultApiKey);
   EXPECT_NE(TTWSettings().sGetUrlTemplate.find("&apikey=" + std::string(kTTWDefaultApiKey) + "&lang=%s"),

@@ -218,6 +218,8 @@ void FakeHttpServer::Start() {
   port_ = srv.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake HTTP server: cannot bind 127.0.0.1");
   impl_->thread = std::thread([&srv] { srv.listen_after_bind(); });
+  // A stop that comes before the loop runs is lost and the join would wait for ever.
+  for (int i = 0; i < 5000 && !srv.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeHttpServer::~FakeHttpServer() {
