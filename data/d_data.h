@@ -233,25 +233,22 @@ public:
   // The period set to the day of dt (midnight to next midnight), then the operations refreshed.
   void SetDatePlanning(TDateTime dt);
 
-  // Accessors of the caches; a record stays the cache's until that cache's next refresh. An
-  // index outside 0..count-1 or an absent id gives null.
+  // Accessors of the caches. Each answers under its cache's lock (the operations lock also
+  // guards the operation types) with a handle of its own on the cached record: the record stays
+  // valid while the caller holds it, also after a refresh replaced the cache, and is never changed
+  // once cached. An index outside 0..count-1 or an absent id gives null.
   int GetCountOperationsTypes() const;
-  zyl::TZYLOperationTypeData* GetOperationTypeItemByIndex(int i) const;
-  zyl::TZYLOperationTypeData* GetOperationTypeItemById(int id) const;
-  int GetCountPlanningItems();  // -1 when the count can't be taken
-  zyl::TZYLOperationData* GetPlanningItemByIndex(int i);
-  int GetCountLocations();  // -1 when the count can't be taken
-  zyl::TZYLUnitLocationData* GetLocationByIndex(int i);
-  zyl::TZYLUnitLocationData* GetUnitAndLocationByIndex(int i);
-  zyl::TZYLUnitLocationData* GetUnitAndLocationByUnitId(int unitId);
+  std::shared_ptr<const zyl::TZYLOperationTypeData> GetOperationTypeItemByIndex(int i) const;
+  std::shared_ptr<const zyl::TZYLOperationTypeData> GetOperationTypeItemById(int id) const;
+  int GetCountPlanningItems() const;
+  std::shared_ptr<const zyl::TZYLOperationData> GetPlanningItemByIndex(int i) const;
+  int GetCountLocations() const;
+  std::shared_ptr<const zyl::TZYLUnitLocationData> GetLocationByIndex(int i) const;
+  std::shared_ptr<const zyl::TZYLUnitLocationData> GetUnitAndLocationByIndex(int i) const;
+  std::shared_ptr<const zyl::TZYLUnitLocationData> GetUnitAndLocationByUnitId(int unitId) const;
 
   bool bIsLOCWorking = false, bIsMSGWorking = false, bIsPLNWorking = false, bIsENTWorking = false,
        bIsALERTWorking = false, bIsDRIVERWorking = false;
-  // Guard the positions and the operations; never held across a server call, never both.
-  std::mutex csPositionsLock, csOperationsLock;
-  zyl::TZYLArrayOfOperationType FOperationsTypes;
-  zyl::TZYLArrayOfUnitLocation FUnitsAndLocations;
-  zyl::TZYLArrayOfOperation FaOperations;
   zyl::TZYLArrayOfProfileSendingMission FaProfilesSendingMission;
   TDateTime FdtPlanningFrom = 0, FdtPlanningTo = 0;
   int FiLastMsgIdLoaded = -1, FiLastAlertIdLoaded = -1;
@@ -350,6 +347,16 @@ public:
   bool bCreateClientImportingStep = false, bAddDurationGroupStep = false;
 
 private:
+  template <class T>
+  using TCachedRecords = std::vector<std::shared_ptr<const T>>;
+
+  // Guard the positions and the operations with their types; never held across a server call,
+  // never both.
+  mutable std::mutex csPositionsLock, csOperationsLock;
+  TCachedRecords<zyl::TZYLOperationTypeData> FOperationsTypes;
+  TCachedRecords<zyl::TZYLUnitLocationData> FUnitsAndLocations;
+  TCachedRecords<zyl::TZYLOperationData> FaOperations;
+
   void RefreshProfilesSendingMission();
   void RefreshOperationTypes();
   void RefreshUnitsAndLocations();

@@ -1,9 +1,10 @@
 // The data module's copies of server data: mission-sending profiles, operation types, the last
 // position of every unit and the units' operations over a short period. Each refresh fetches
-// first and swaps the new array in under its lock, so no lock is held during a server call.
+// first and swaps the new array in under its lock, so no lock is held during a server call. The
+// accessors hand out shared handles on the cached records, taken under the lock, so that a
+// refresh never frees a record a caller still holds.
 #include <exception>
 #include <mutex>
-#include <system_error>
 
 #include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
@@ -13,9 +14,25 @@ namespace tarnivo {
 
 namespace {
 
-template <typename Array>
-auto ItemAt(const Array& a, int i) -> decltype(a[0].get()) {
-  return i >= 0 && static_cast<std::size_t>(i) < a.size() ? a[i].get() : nullptr;
+// The server's records, frozen: nothing changes a record once it is cached.
+template <class T>
+std::vector<std::shared_ptr<const T>> Frozen(std::vector<std::unique_ptr<T>> records) {
+  std::vector<std::shared_ptr<const T>> frozen;
+  frozen.reserve(records.size());
+  for (auto& record : records) frozen.emplace_back(std::move(record));
+  return frozen;
+}
+
+template <class T>
+std::shared_ptr<const T> ItemAt(const std::vector<std::shared_ptr<const T>>& a, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < a.size() ? a[static_cast<std::size_t>(i)] : nullptr;
+}
+
+template <class T, class Pred>
+std::shared_ptr<const T> FirstWhere(const std::vector<std::shared_ptr<const T>>& a, Pred pred) {
+  for (const auto& record : a)
+    if (record && pred(*record)) return record;
+  return nullptr;
 }
 
 }  // namespace
@@ -47,7 +64,9 @@ void TdmData::RefreshProfilesSendingMission() {
 
 void TdmData::RefreshOperationTypes() {
   try {
-    FOperationsTypes = GetZylOperation()->GetOperationTypesEx(&Session);
+    auto fresh = Frozen(GetZylOperation()->GetOperationTypesEx(&Session));
+    std::lock_guard lock(csOperationsLock);
+    FOperationsTypes.swap(fresh);
   } catch (const std::exception& e) {
     // The previous types stay; the refreshes after this one still run.
     LogDataModuleError("RefreshOperationTypes", e);
@@ -55,7 +74,7 @@ void TdmData::RefreshOperationTypes() {
 }
 
 void TdmData::RefreshUnitsAndLocations() {
-  zyl::TZYLArrayOfUnitLocation fresh = GetZylTracking()->GetUnitsAndLastLocations(&Session);
+  auto fresh = Frozen(GetZylTracking()->GetUnitsAndLastLocations(&Session));
   std::lock_guard lock(csPositionsLock);
   FUnitsAndLocations.swap(fresh);
   iNbItems = static_cast<int>(FUnitsAndLocations.size());
@@ -75,56 +94,53 @@ void TdmData::RefreshOperations() {
     criteria.iFirstDay = static_cast<std::int32_t>(Trunc(FdtPlanningFrom));
     criteria.iLastDay = static_cast<std::int32_t>(Trunc(FdtPlanningTo + 1));
   }
-  zyl::TZYLArrayOfOperation fresh = GetZylOperation()->GetOperationsWithCriteriaEx(&Session, criteria);
+  auto fresh = Frozen(GetZylOperation()->GetOperationsWithCriteriaEx(&Session, criteria));
   std::lock_guard lock(csOperationsLock);
   FaOperations.swap(fresh);
 }
 
-int TdmData::GetCountOperationsTypes() const { return static_cast<int>(FOperationsTypes.size()); }
-
-zyl::TZYLOperationTypeData* TdmData::GetOperationTypeItemByIndex(int i) const { return ItemAt(FOperationsTypes, i); }
-
-zyl::TZYLOperationTypeData* TdmData::GetOperationTypeItemById(int id) const {
-  for (const auto& type : FOperationsTypes)
-    if (type && type->iID == id) return type.get();
-  return nullptr;
+int TdmData::GetCountOperationsTypes() const {
+  std::lock_guard lock(csOperationsLock);
+  return static_cast<int>(FOperationsTypes.size());
 }
 
-int TdmData::GetCountPlanningItems() {
-  try {
-    std::lock_guard lock(csOperationsLock);
-    return static_cast<int>(FaOperations.size());
-  } catch (const std::system_error&) {
-    return -1;
-  }
+std::shared_ptr<const zyl::TZYLOperationTypeData> TdmData::GetOperationTypeItemByIndex(int i) const {
+  std::lock_guard lock(csOperationsLock);
+  return ItemAt(FOperationsTypes, i);
 }
 
-zyl::TZYLOperationData* TdmData::GetPlanningItemByIndex(int i) {
+std::shared_ptr<const zyl::TZYLOperationTypeData> TdmData::GetOperationTypeItemById(int id) const {
+  std::lock_guard lock(csOperationsLock);
+  return FirstWhere(FOperationsTypes, [id](const zyl::TZYLOperationTypeData& t) { return t.iID == id; });
+}
+
+int TdmData::GetCountPlanningItems() const {
+  std::lock_guard lock(csOperationsLock);
+  return static_cast<int>(FaOperations.size());
+}
+
+std::shared_ptr<const zyl::TZYLOperationData> TdmData::GetPlanningItemByIndex(int i) const {
   std::lock_guard lock(csOperationsLock);
   return ItemAt(FaOperations, i);
 }
 
-int TdmData::GetCountLocations() {
-  try {
-    std::lock_guard lock(csPositionsLock);
-    return static_cast<int>(FUnitsAndLocations.size());
-  } catch (const std::system_error&) {
-    return -1;
-  }
+int TdmData::GetCountLocations() const {
+  std::lock_guard lock(csPositionsLock);
+  return static_cast<int>(FUnitsAndLocations.size());
 }
 
-zyl::TZYLUnitLocationData* TdmData::GetLocationByIndex(int i) {
+std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetLocationByIndex(int i) const {
   std::lock_guard lock(csPositionsLock);
   return ItemAt(FUnitsAndLocations, i);
 }
 
-zyl::TZYLUnitLocationData* TdmData::GetUnitAndLocationByIndex(int i) { return GetLocationByIndex(i); }
+std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetUnitAndLocationByIndex(int i) const {
+  return GetLocationByIndex(i);
+}
 
-zyl::TZYLUnitLocationData* TdmData::GetUnitAndLocationByUnitId(int unitId) {
+std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetUnitAndLocationByUnitId(int unitId) const {
   std::lock_guard lock(csPositionsLock);
-  for (const auto& location : FUnitsAndLocations)
-    if (location && location->iUnitID == unitId) return location.get();
-  return nullptr;
+  return FirstWhere(FUnitsAndLocations, [unitId](const zyl::TZYLUnitLocationData& l) { return l.iUnitID == unitId; });
 }
 
 }  // namespace tarnivo

@@ -103,6 +103,23 @@ TEST_F(DataCachesTest, UnitsAreTakenFromTheFirstPositionsThatHoldAny) {
   EXPECT_NE(LastCriteriaRequest().find("(OPEUNITID IN (3,9))"), std::string::npos);
 }
 
+TEST_F(DataCachesTest, ARecordHeldStaysWhatItWasAfterARefreshReplacesTheCache) {
+  dm.ActiveAutomaticRefresh();
+  const auto operation = dm.GetPlanningItemByIndex(1);
+  const auto location = dm.GetUnitAndLocationByUnitId(9);
+  const auto type = dm.GetOperationTypeItemById(2);
+  ASSERT_TRUE(operation && location && type);
+  ScriptTypes({5});
+  ScriptPositions({ZylUnitLocation(4, "VL 4")});
+  ScriptOperations({80});
+  dm.ActiveAutomaticRefresh();
+  EXPECT_EQ(dm.GetPlanningItemByIndex(1), nullptr);
+  EXPECT_EQ(dm.GetUnitAndLocationByUnitId(9), nullptr);
+  EXPECT_EQ(operation->iID, 71);
+  EXPECT_EQ(location->sName, "VL 9");
+  EXPECT_EQ(type->sName, "type 2");
+}
+
 TEST_F(DataCachesTest, FailingOperationTypesKeepTheOldOnesAndTheRefreshGoesOn) {
   dm.ActiveAutomaticRefresh();
   server.Script("IZYLOperation", "GetOperationTypesEx", ZylFaultReply("SOAP-ENV:Server", "busy"));
