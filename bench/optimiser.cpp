@@ -115,8 +115,7 @@ void BM_TourPlanStraightLine(benchmark::State& state) {
     }
     state.ResumeTiming();
     OrderTourSteps(list, res, false, 0, 0, 0);
-    std::sort(list.lPlanifDetail.begin(), list.lPlanifDetail.end(),
-              [](const auto& a, const auto& b) { return a->iStepOrder < b->iStepOrder; });
+    list.OrderByTourOrder();
     RescheduleTour(list, res, day, "", true, [](TPlanifDetail&) { return true; });
     benchmark::DoNotOptimize(list.GetItem(steps - 1)->dtStart);
   }

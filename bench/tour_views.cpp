@@ -28,7 +28,7 @@ void BM_ColourEveryRow(benchmark::State& state) {
   for (auto _ : state) {
     // A reload between two paints.
     dm.WorkingSet.PDLSelected()->Touch();
-    for (const auto& s : dm.WorkingSet.PDLSelected()->lPlanifDetail)
+    for (const auto& s : *dm.WorkingSet.PDLSelected())
       benchmark::DoNotOptimize(dm.getTourColor(s->sResCode, s->sTourCode));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

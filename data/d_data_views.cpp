@@ -100,7 +100,7 @@ TArrayOfPlanifTour BuildTourSummaries(const TPlanifDetailList* list, int iAdmiss
 TArrayOfPlanifDetail TdmData::aGetSteps(const std::string& sResCode, const std::string& sTourCode) const {
   TArrayOfPlanifDetail steps;
   if (!WorkingSet.PDLSelected()) return steps;
-  for (const auto& s : WorkingSet.PDLSelected()->lPlanifDetail) {
+  for (const auto& s : *WorkingSet.PDLSelected()) {
     if (s->sResCode == sResCode && s->sTourCode == sTourCode) steps.push_back(s.get());
   }
   return steps;
@@ -109,7 +109,7 @@ TArrayOfPlanifDetail TdmData::aGetSteps(const std::string& sResCode, const std::
 TArrayOfPlanifDetail TdmData::aGetStepsUnPlanned() const {
   TArrayOfPlanifDetail steps;
   if (!WorkingSet.PDLSelected()) return steps;
-  for (const auto& s : WorkingSet.PDLSelected()->lPlanifDetail) {
+  for (const auto& s : *WorkingSet.PDLSelected()) {
     if (s->IsUnPlanned()) steps.push_back(s.get());
   }
   return steps;
@@ -148,7 +148,7 @@ TColor TdmData::getTourColor(const std::string& sResCode, const std::string& sTo
 
 std::string TdmData::GetStepLabel(const std::string& sTourCode, int iStepOrder) const {
   if (!WorkingSet.PDLSelected()) return {};
-  for (const auto& s : WorkingSet.PDLSelected()->lPlanifDetail) {
+  for (const auto& s : *WorkingSet.PDLSelected()) {
     if (s->sTourCode == sTourCode && s->iStepOrder == iStepOrder) return s->sLabel;
   }
   return {};

@@ -68,7 +68,7 @@ bool TPlanifAction::LoadFromDBFromStepId(int iId_) {
 
 bool TPlanifAction::InsertToDB() {
   return planif_fields::RunLogged(2, "TPlanifAction.InsertToDB error: ", [&] {
-    static const std::string sql = planif_fields::InsertSQL("TBPLANIFACTION", kActionColumns, false);
+    static const std::string sql = planif_fields::InsertSQL("TBPLANIFACTION", kActionColumns, "id");
     TDbQuery q(MainConnectionString, sql);
     planif_fields::BindColumns(*this, kActionColumns, q, "id");
     q.ExecSQL();

@@ -10,8 +10,6 @@
 
 namespace tarnivo {
 
-using TZYLArrayOfId = std::vector<int>;
-
 class TPlanifAction {
 public:
   TPlanifAction() = default;

@@ -16,13 +16,6 @@ using C = TClientDetail;
 using planif_fields::TColumn;
 using planif_fields::TTextRead;
 
-// A visit window that can't be kept is widened: no negative start, and a latest start that is
-// not after the earliest becomes the end of the day (or the earliest start itself past it).
-void ApplyWindowRule(C& c) {
-  if (c.iBeginSooner < 0) c.iBeginSooner = 0;
-  if (c.iBeginSooner >= c.iBeginLater) c.iBeginLater = std::max(c.iBeginSooner, 1440);
-}
-
 // Every column of TBCLIENT with its parameter, in the order in which a row is loaded.
 const TColumn<C> kClientColumns[] = {
     {"CLIID", "id", &C::iId, TTextRead::Trim, true},
@@ -40,7 +33,7 @@ const TColumn<C> kClientColumns[] = {
     {"CLIDESCR", "d", &C::sDescr},
     {"CLITOURCODE", "tc", &C::sTourCode},
     {"CLISOONER", "sooner", &C::iBeginSooner},
-    {"CLILATER", "later", &C::iBeginLater, TTextRead::Trim, false, &ApplyWindowRule},
+    {"CLILATER", "later", &C::iBeginLater, TTextRead::Trim, false, &planif_fields::WidenVisitWindow<C>},
     {"CLIOPEN1", "o1", &C::iOpen1},
     {"CLICLOSE1", "c1", &C::iClose1},
     {"CLIOPEN2", "o2", &C::iOpen2},
@@ -102,7 +95,7 @@ bool ExecLogged(const char* sRoutine, const char* sql, Bind bind) {
 }  // namespace
 
 std::string ClientInsertSQL() {
-  static const std::string sql = planif_fields::InsertSQL("TBCLIENT", kClientColumns, false);
+  static const std::string sql = planif_fields::InsertSQL("TBCLIENT", kClientColumns, "id");
   return sql;
 }
 

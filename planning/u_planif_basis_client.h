@@ -11,8 +11,6 @@
 
 namespace tarnivo {
 
-using TZYLArrayOfId = std::vector<int>;
-
 class TClientDetail {
 public:
   TClientDetail() = default;

@@ -1,11 +1,12 @@
 #pragma once
-// Pieces shared by the planning records: the short text type, and the column tables that tie a
-// record's properties to the columns and parameter names of its row, so that loading, binding
-// and the statement texts come from one list.
+// Pieces shared by the planning records: the owning list, the id array, and the column tables
+// that tie a record's properties to the columns and parameter names of its row, so that loading,
+// binding and the statement texts come from one list.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,20 +16,33 @@
 
 #include "Commun/u_zyl_const.h"
 #include "planning/u_planif_basis_log.h"
-#include "planning/u_planif_basis_step.h"  // TString10
+#include "planning/u_planif_basis_string10.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
 
+// Shared dynamic array of record numbers.
+using TZYLArrayOfId = std::vector<int>;
+
+// A stamp unique in the process (user-interface thread only).
+inline std::uint64_t NextListVersion() {
+  static std::uint64_t iLast = 0;
+  return ++iLast;
+}
+
 // The shape that the model lists share: the list owns its items; GetItem gives null outside
-// 0 .. Count-1; Delete hands the item back to the caller instead of freeing it.
+// 0 .. Count-1; Delete hands the item back to the caller instead of freeing it. Walking the list
+// (`for (const auto& item : list)`) gives the owning pointers in list order.
 template <class T>
 class TOwningList {
 public:
-  TOwningList() = default;
+  TOwningList() { Touch(); }
   TOwningList(const TOwningList&) = delete;
   TOwningList& operator=(const TOwningList&) = delete;
+
+  auto begin() const { return lItems.begin(); }
+  auto end() const { return lItems.end(); }
 
   int Count() const { return static_cast<int>(lItems.size()); }
   T* GetItem(int index) const {
@@ -37,7 +51,9 @@ public:
   }
   T* Item(int index) const { return GetItem(index); }
   void Add(std::unique_ptr<T> item) {
-    if (item) lItems.push_back(std::move(item));
+    if (!item) return;
+    lItems.push_back(std::move(item));
+    Touch();
   }
   // Null when the item is not in the list.
   std::unique_ptr<T> Delete(const T* item) {
@@ -48,7 +64,16 @@ public:
     if (iIndex < 0 || iIndex >= Count()) return nullptr;
     return Take(lItems.begin() + iIndex);
   }
-  void ClearList() { lItems.clear(); }
+  void ClearList() {
+    lItems.clear();
+    Touch();
+  }
+
+  // A stamp unique in the process, renewed by every load, addition, removal and sort, so that
+  // views computed from the list know when to compute again. Code that changes an item's place
+  // or the codes a view groups by calls Touch.
+  std::uint64_t Version() const { return iVersion_; }
+  void Touch() { iVersion_ = NextListVersion(); }
 
 protected:
   // The first item in list order for which pred holds, or null.
@@ -65,6 +90,7 @@ protected:
       auto item = std::make_unique<T>();
       item->LoadFromDB(q);
       lItems.push_back(std::move(item));
+      Touch();
     }
   }
 
@@ -74,8 +100,11 @@ private:
   std::unique_ptr<T> Take(typename std::vector<std::unique_ptr<T>>::iterator it) {
     auto removed = std::move(*it);
     lItems.erase(it);
+    Touch();
     return removed;
   }
+
+  std::uint64_t iVersion_ = 0;
 };
 
 namespace planif_fields {
@@ -110,7 +139,23 @@ struct TColumn {
   void (*afterRead)(R&) = nullptr;  // runs once the column has been read
   // Non-zero for a double stored as a whole number of 1/iScale (ties to even).
   std::int64_t iScale = 0;
+  // Characters of a text kept when it is written; 0: the whole text.
+  std::size_t iMaxLength = 0;
+  // Non-zero: the column belongs to that optional group of consecutive columns, which older
+  // databases lack as a whole: when one of its columns is missing, none of them is read.
+  unsigned iGroup = 0;
 };
+
+// The bit of an optional group in the answer of ReadColumns.
+constexpr unsigned GroupBit(unsigned iGroup) { return 1u << iGroup; }
+
+// A visit window that can't be kept is widened: no negative start, and a latest start that is
+// not after the earliest becomes the end of the day (or the earliest start itself past it).
+template <class R>
+void WidenVisitWindow(R& r) {
+  if (r.iBeginSooner < 0) r.iBeginSooner = 0;
+  if (r.iBeginSooner >= r.iBeginLater) r.iBeginLater = std::max(r.iBeginSooner, 1440);
+}
 
 inline std::string ReadText(const TDbField& f, TTextRead read) {
   switch (read) {
@@ -124,25 +169,51 @@ inline std::string ReadText(const TDbField& f, TTextRead read) {
   return Trim(f.AsString());
 }
 
+template <class R>
+void ReadColumn(R& r, const TColumn<R>& c, const TDbField& f) {
+  std::visit(
+      [&](auto member) {
+        using T = std::remove_cvref_t<decltype(r.*member)>;
+        if constexpr (std::is_same_v<T, int>)
+          r.*member = f.AsInteger();
+        else if constexpr (std::is_same_v<T, double>)
+          r.*member = c.iScale ? static_cast<double>(f.AsInt64()) / static_cast<double>(c.iScale) : f.AsFloat();
+        else
+          r.*member = ReadText(f, c.read);
+      },
+      c.field);
+  if (c.afterRead) c.afterRead(r);
+}
+
 // Reads the columns in table order; the first missing or unreadable one raises, leaving the
-// properties read before it with their new values.
+// properties read before it with their new values. An optional group that lacks a column is
+// passed over whole, its properties unchanged; the answer has the GroupBit of each such group.
 template <class R, std::size_t N>
-void ReadColumns(R& r, const TColumn<R> (&table)[N], const TDbQuery& q) {
-  for (const auto& c : table) {
-    const TDbField f = q.FieldByName(c.sColumn);
-    std::visit(
-        [&](auto member) {
-          using T = std::remove_cvref_t<decltype(r.*member)>;
-          if constexpr (std::is_same_v<T, int>)
-            r.*member = f.AsInteger();
-          else if constexpr (std::is_same_v<T, double>)
-            r.*member = c.iScale ? static_cast<double>(f.AsInt64()) / static_cast<double>(c.iScale) : f.AsFloat();
-          else
-            r.*member = ReadText(f, c.read);
-        },
-        c.field);
-    if (c.afterRead) c.afterRead(r);
+unsigned ReadColumns(R& r, const TColumn<R> (&table)[N], const TDbQuery& q) {
+  unsigned missing = 0;
+  std::vector<TDbField> group;
+  for (std::size_t i = 0; i < N;) {
+    const TColumn<R>& c = table[i];
+    if (c.iGroup == 0) {
+      ReadColumn(r, c, q.FieldByName(c.sColumn));
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < N && table[end].iGroup == c.iGroup) ++end;
+    // Every column of the group is looked up before any is read: all or none.
+    group.clear();
+    try {
+      for (std::size_t k = i; k < end; ++k) group.push_back(q.FieldByName(table[k].sColumn));
+    } catch (const EDbMissingField&) {
+      missing |= GroupBit(c.iGroup);
+      i = end;
+      continue;
+    }
+    for (std::size_t k = i; k < end; ++k) ReadColumn(r, table[k], group[k - i]);
+    i = end;
   }
+  return missing;
 }
 
 // What reading an empty row gives: every column 0 or empty, the read hooks still applied.
@@ -169,6 +240,8 @@ void BindColumns(const R& r, const TColumn<R> (&table)[N], TDbQuery& q, std::str
           using T = std::remove_cvref_t<decltype(r.*member)>;
           if constexpr (std::is_same_v<T, TString10>)
             q.SetParam(c.sParam, (r.*member).str());
+          else if constexpr (std::is_same_v<T, std::string>)
+            q.SetParam(c.sParam, c.iMaxLength ? Utf8Left(r.*member, c.iMaxLength) : r.*member);
           else if constexpr (std::is_same_v<T, double>)
             c.iScale ? q.SetParamInt64(c.sParam, Round(r.*member * static_cast<double>(c.iScale)))
                      : q.SetParam(c.sParam, r.*member);
@@ -179,19 +252,29 @@ void BindColumns(const R& r, const TColumn<R> (&table)[N], TDbQuery& q, std::str
   }
 }
 
-// "INSERT INTO <table>(A, B) VALUES(:a, :b)" over the columns, keys included or not.
+// A column that a statement carries beside the record's own: its name and parameter.
+struct TExtraColumn {
+  const char* sColumn;
+  const char* sParam;
+};
+
+// "INSERT INTO <table>(A, B) VALUES(:a, :b)" over the columns but the one of sSkipParam (the key
+// that the database numbers), then the extra ones.
 template <class R, std::size_t N>
-std::string InsertSQL(std::string_view sTable, const TColumn<R> (&table)[N], bool bWithKeys) {
+std::string InsertSQL(std::string_view sTable, const TColumn<R> (&table)[N], std::string_view sSkipParam = {},
+                      std::initializer_list<TExtraColumn> extra = {}) {
   std::string cols, params;
-  for (const auto& c : table) {
-    if (c.bKey && !bWithKeys) continue;
+  auto add = [&](const char* sColumn, const char* sParam) {
     if (!cols.empty()) {
       cols += ", ";
       params += ", ";
     }
-    cols += c.sColumn;
-    params += std::string(":") + c.sParam;
-  }
+    cols += sColumn;
+    params += std::string(":") + sParam;
+  };
+  for (const auto& c : table)
+    if (sSkipParam.empty() || sSkipParam != c.sParam) add(c.sColumn, c.sParam);
+  for (const TExtraColumn& c : extra) add(c.sColumn, c.sParam);
   return "INSERT INTO " + std::string(sTable) + "(" + cols + ") VALUES(" + params + ")";
 }
 

@@ -31,7 +31,7 @@ const TColumn<P> kPOIColumns[] = {
 }  // namespace
 
 std::string POIInsertSQL() {
-  static const std::string sql = planif_fields::InsertSQL("TBPOI", kPOIColumns, false);
+  static const std::string sql = planif_fields::InsertSQL("TBPOI", kPOIColumns, "id");
   return sql;
 }
 

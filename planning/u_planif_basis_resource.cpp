@@ -114,7 +114,7 @@ void BindKeys(const R& r, TDbQuery& q) { q.SetParam("tid", r.iTicketId).SetParam
 }  // namespace
 
 std::string ResourceInsertSQL() {
-  static const std::string sql = planif_fields::InsertSQL("TBRESOURCE", kResourceColumns, true);
+  static const std::string sql = planif_fields::InsertSQL("TBRESOURCE", kResourceColumns);
   return sql;
 }
 

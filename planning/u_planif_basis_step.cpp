@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_log.h"
 #include "platform/sysutils.h"
 
@@ -15,7 +16,7 @@ namespace tarnivo {
 namespace {
 
 constexpr int kUpdateRetryPauseMs = 300;
-constexpr const char* kKeyCondition = " WHERE PLNDTICKETID=:tid AND PLNDID=:id";
+constexpr const char* kKeyCondition = "PLNDTICKETID=:tid AND PLNDID=:id";
 
 TPlanifSleep& SleepSlot() {
   static TPlanifSleep sleep;
@@ -30,57 +31,83 @@ void PauseMs(int iMs) {
   }
 }
 
-std::string Cut(const std::string& s, std::size_t iMax) { return iMax == 0 ? s : Utf8Left(s, iMax); }
+using S = TPlanifDetail;
+using planif_fields::TColumn;
+using planif_fields::TTextRead;
 
-std::string WithoutQuotes(std::string s) {
-  for (char& c : s) {
-    if (c == '\'' || c == '"') c = ' ';
-  }
-  return s;
-}
+// The optional groups that older tables lack: the leg before, the other legs, the validity days
+// (which default to the day of the start), and the later columns.
+enum : unsigned { kLegBefore = 1, kLegs, kValidity, kTerms, kContact };
+constexpr std::size_t kCodeChars = 50, kCityChars = 80, kAddressChars = 128, kNameChars = 80, kTelChars = 20;
 
-// Reads a group of columns that older databases may lack: all or nothing.
-template <typename Fn>
-void ReadOptionalGroup(Fn&& read) {
-  try {
-    read();
-  } catch (const std::exception&) {
-  }
-}
+// Every column of TBPLANIFDETAIL with its parameter, in the order in which a row is loaded and
+// inserted. The keys are left out of the updates; TAG is written apart.
+const TColumn<S> kStepColumns[] = {
+    {"PLNDTICKETID", "tid", &S::iTicketId, TTextRead::Trim, true},
+    {"PLNDID", "id", &S::iId, TTextRead::Trim, true},
+    {"PLNDCODE", "cod", &S::sCode, TTextRead::Trim, false, nullptr, 0, kCodeChars},
+    {"PLNDLABEL", "lab", &S::sLabel, TTextRead::TrimUnquote, false, nullptr, 0, kCodeChars},
+    {"PLNDCOUNTRYCODE", "cc", &S::sCodePays},
+    {"PLNDZIPCODE", "zc", &S::sCodePostal},
+    {"PLNDINSEECODE", "ic", &S::sCodeInsee},
+    {"PLNDLOCALITY", "loc", &S::sCity, TTextRead::Trim, false, nullptr, 0, kCityChars},
+    {"PLNDADDRESS", "ad", &S::sAddress, TTextRead::Trim, false, nullptr, 0, kAddressChars},
+    {"PLNDNOADDRESS", "nad", &S::sNumAddress},
+    {"PLNDISGEOCODED", "isgeo", &S::iGeocoded},
+    {"PLNDLATI", "lat", &S::dLati},
+    {"PLNDLONGI", "lon", &S::dLongi},
+    {"PLNDRESLATI", "rlat", &S::dResLati},
+    {"PLNDRESLONGI", "rlon", &S::dResLongi},
+    {"PLNDDURATION", "dur", &S::dDuration},
+    {"PLNDQUANTITY", "qt", &S::iQuantity},
+    {"PLNDDTSTART", "dtStart", &S::dtStart},
+    // The free description keeps its quotes: it is the user's own text.
+    {"PLNDDATAUSER", "datauser", &S::sDataUser},
+    {"PLNDRESOURCECODE", "rc", &S::sResCode},
+    {"PLNDTOURCODE", "tc", &S::sTourCode},
+    {"PLNDSTEPORDER", "so", &S::iStepOrder},
+    {"PLNDSOONER", "sooner", &S::iBeginSooner},
+    {"PLNDLATER", "later", &S::iBeginLater, TTextRead::Trim, false, &planif_fields::WidenVisitWindow<S>},
+    {"PLNDLASTSTATUS", "st", &S::sLastStatus, TTextRead::AsStored},
+    {"PLNDLASTDATE", "dt", &S::dtLastStatusChange},
+    {.sColumn = "PLNDKMBEFORE", .sParam = "km", .field = &S::dKMBefore, .iGroup = kLegBefore},
+    {.sColumn = "PLNDTIMEBEFORE", .sParam = "tb", .field = &S::dTimeBefore, .iGroup = kLegs},
+    {.sColumn = "PLNDKMAFTER", .sParam = "ka", .field = &S::dKMAfter, .iGroup = kLegs},
+    {.sColumn = "PLNDTIMEAFTER", .sParam = "ta", .field = &S::dTimeAfter, .iGroup = kLegs},
+    {.sColumn = "PLNDDTFROM", .sParam = "dtf", .field = &S::dtFrom, .iGroup = kValidity},
+    {.sColumn = "PLNDDTTO", .sParam = "dtt", .field = &S::dtTo, .iGroup = kValidity},
+    {"PLNDFLUX", "flu", &S::iFlux},
+    {"PLNDMASTERTOUR", "mtour", &S::sMasterTour, TTextRead::AsStored},
+    {.sColumn = "PLNDDELAY", .sParam = "de", .field = &S::iDelay, .iGroup = kTerms},
+    {.sColumn = "PLNDEARLINESS", .sParam = "earl", .field = &S::iEarliness, .iGroup = kTerms},
+    {.sColumn = "PLNDWAITINGPERIOD", .sParam = "wp", .field = &S::iWaitingPeriod, .iGroup = kTerms},
+    {.sColumn = "PLNDBREAKPERIODONROAD", .sParam = "bor", .field = &S::iBreakOnRoad, .iGroup = kTerms},
+    {.sColumn = "PLNDBREAKPERIODATTOURPOINT", .sParam = "batp", .field = &S::iBreakAtTourPoint, .iGroup = kTerms},
+    {.sColumn = "PLNDPRIORITY", .sParam = "prt", .field = &S::iPriority, .iGroup = kTerms},
+    {.sColumn = "PLNDACTIVE", .sParam = "act", .field = &S::iActive, .iGroup = kTerms},
+    {.sColumn = "PLNDCLIID", .sParam = "ci", .field = &S::iClientId, .iGroup = kTerms},
+    {.sColumn = "PLNDCONTACTNAME", .sParam = "cname", .field = &S::sContactName, .read = TTextRead::AsStored,
+     .iMaxLength = kNameChars, .iGroup = kContact},
+    {.sColumn = "PLNDCONTACTTEL", .sParam = "ctel", .field = &S::sContactTel, .read = TTextRead::AsStored,
+     .iMaxLength = kTelChars, .iGroup = kContact},
+    {.sColumn = "PLNDCONTACTEMAIL", .sParam = "cmail", .field = &S::sContactEmail, .read = TTextRead::AsStored,
+     .iMaxLength = kNameChars, .iGroup = kContact},
+};
+
+constexpr planif_fields::TExtraColumn kTagColumn{"TAG", "tag"};
 
 }  // namespace
 
-TString10::TString10(std::string_view s) : s_(Utf8Left(s, kMaxLength)) {}
-
-const TPlanifDetailColumn& PlanifDetailColumn(TPlanifDetailField field) {
-  return kPlanifDetailColumns[static_cast<std::size_t>(field)];
-}
-
 std::string PlanifDetailInsertSQL(bool bWithId) {
-  std::string sColumns;
-  std::string sValues;
-  for (const TPlanifDetailColumn& c : kPlanifDetailColumns) {
-    if (!bWithId && c.field == TPlanifDetailField::Id) continue;
-    if (!sColumns.empty()) {
-      sColumns += ", ";
-      sValues += ", ";
-    }
-    sColumns += c.sColumn;
-    sValues += std::string(":") + c.sParam;
-  }
-  return "INSERT INTO TBPLANIFDETAIL (" + sColumns + ") VALUES (" + sValues + ")";
+  static const std::string sWithId = planif_fields::InsertSQL("TBPLANIFDETAIL", kStepColumns, {}, {kTagColumn});
+  static const std::string sWithoutId =
+      planif_fields::InsertSQL("TBPLANIFDETAIL", kStepColumns, "id", {kTagColumn});
+  return bWithId ? sWithId : sWithoutId;
 }
 
 std::string PlanifDetailUpdateSQL() {
-  std::string sSet;
-  for (const TPlanifDetailColumn& c : kPlanifDetailColumns) {
-    if (c.field == TPlanifDetailField::TicketId || c.field == TPlanifDetailField::Id ||
-        c.field == TPlanifDetailField::Tag)
-      continue;
-    if (!sSet.empty()) sSet += ", ";
-    sSet += std::string(c.sColumn) + "=:" + c.sParam;
-  }
-  return "UPDATE TBPLANIFDETAIL SET " + sSet + kKeyCondition;
+  static const std::string sql = planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition);
+  return sql;
 }
 
 TPlanifSleep SetPlanifSleep(TPlanifSleep sleep) {
@@ -91,166 +118,18 @@ TPlanifSleep SetPlanifSleep(TPlanifSleep sleep) {
 
 TPlanifDetail::TPlanifDetail() : dtLastStatusChange(Now()) {}
 
-TDbValue TPlanifDetail::GetColumnValue(TPlanifDetailField field) const {
-  const std::size_t iMax = PlanifDetailColumn(field).iMaxLength;
-  auto text = [iMax](const std::string& s) -> TDbValue { return Cut(s, iMax); };
-  auto integer = [](int i) -> TDbValue { return static_cast<std::int64_t>(i); };
-  switch (field) {
-    case TPlanifDetailField::TicketId: return integer(iTicketId);
-    case TPlanifDetailField::Id: return integer(iId);
-    case TPlanifDetailField::Code: return text(sCode);
-    case TPlanifDetailField::Label: return text(sLabel);
-    case TPlanifDetailField::CountryCode: return text(sCodePays);
-    case TPlanifDetailField::ZipCode: return text(sCodePostal);
-    case TPlanifDetailField::InseeCode: return text(sCodeInsee);
-    case TPlanifDetailField::City: return text(sCity);
-    case TPlanifDetailField::Address: return text(sAddress);
-    case TPlanifDetailField::NumAddress: return text(sNumAddress);
-    case TPlanifDetailField::Geocoded: return integer(iGeocoded);
-    case TPlanifDetailField::Lati: return dLati;
-    case TPlanifDetailField::Longi: return dLongi;
-    case TPlanifDetailField::ResLati: return dResLati;
-    case TPlanifDetailField::ResLongi: return dResLongi;
-    case TPlanifDetailField::Duration: return dDuration;
-    case TPlanifDetailField::Quantity: return integer(iQuantity);
-    case TPlanifDetailField::Start: return dtStart;
-    case TPlanifDetailField::DataUser: return text(sDataUser);
-    case TPlanifDetailField::ResCode: return text(sResCode);
-    case TPlanifDetailField::TourCode: return text(sTourCode);
-    case TPlanifDetailField::StepOrder: return integer(iStepOrder);
-    case TPlanifDetailField::Sooner: return integer(iBeginSooner);
-    case TPlanifDetailField::Later: return integer(iBeginLater);
-    case TPlanifDetailField::LastStatus: return text(sLastStatus);
-    case TPlanifDetailField::LastDate: return dtLastStatusChange;
-    case TPlanifDetailField::KMBefore: return dKMBefore;
-    case TPlanifDetailField::TimeBefore: return dTimeBefore;
-    case TPlanifDetailField::KMAfter: return dKMAfter;
-    case TPlanifDetailField::TimeAfter: return dTimeAfter;
-    case TPlanifDetailField::From: return dtFrom;
-    case TPlanifDetailField::To: return dtTo;
-    case TPlanifDetailField::Flux: return integer(iFlux);
-    case TPlanifDetailField::MasterTour: return text(sMasterTour);
-    case TPlanifDetailField::Delay: return integer(iDelay);
-    case TPlanifDetailField::Earliness: return integer(iEarliness);
-    case TPlanifDetailField::WaitingPeriod: return integer(iWaitingPeriod);
-    case TPlanifDetailField::BreakOnRoad: return integer(iBreakOnRoad);
-    case TPlanifDetailField::BreakAtTourPoint: return integer(iBreakAtTourPoint);
-    case TPlanifDetailField::Priority: return integer(iPriority);
-    case TPlanifDetailField::Active: return integer(iActive);
-    case TPlanifDetailField::ClientId: return integer(iClientId);
-    case TPlanifDetailField::ContactName: return text(sContactName);
-    case TPlanifDetailField::ContactTel: return text(sContactTel);
-    case TPlanifDetailField::ContactEmail: return text(sContactEmail);
-    case TPlanifDetailField::Tag: return std::string();
-  }
-  return {};
-}
-
 void TPlanifDetail::SetParams(TDbQuery& SQL, bool bWithId, bool bWithTag, const std::string& sTag) const {
-  for (const TPlanifDetailColumn& c : kPlanifDetailColumns) {
-    if (c.field == TPlanifDetailField::Id && !bWithId) continue;
-    if (c.field == TPlanifDetailField::Tag) {
-      if (bWithTag) SQL.SetParam(c.sParam, sTag);
-      continue;
-    }
-    std::visit(
-        [&](const auto& v) {
-          using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, std::monostate>) {
-            SQL.SetParamNull(c.sParam);
-          } else {
-            SQL.SetParam(c.sParam, v);
-          }
-        },
-        GetColumnValue(c.field));
-  }
+  planif_fields::BindColumns(*this, kStepColumns, SQL, bWithId ? std::string_view() : "id");
+  if (bWithTag) SQL.SetParam(kTagColumn.sParam, sTag);
 }
 
 bool TPlanifDetail::LoadFromDB(const TDbQuery& SQL_in) {
   try {
-    auto f = [&SQL_in](TPlanifDetailField field) { return SQL_in.FieldByName(PlanifDetailColumn(field).sColumn); };
-    using F = TPlanifDetailField;
-    iTicketId = f(F::TicketId).AsInteger();
-    iId = f(F::Id).AsInteger();
-
-    sCode = Trim(f(F::Code).AsString());
-    sLabel = WithoutQuotes(Trim(f(F::Label).AsString()));
-    sCodePays = Trim(f(F::CountryCode).AsString());
-    sCodePostal = Trim(f(F::ZipCode).AsString());
-    sCodeInsee = Trim(f(F::InseeCode).AsString());
-    sCity = Trim(f(F::City).AsString());
-    sAddress = Trim(f(F::Address).AsString());
-    sNumAddress = Trim(f(F::NumAddress).AsString());
-
-    iGeocoded = f(F::Geocoded).AsInteger();
-    dLati = f(F::Lati).AsFloat();
-    dLongi = f(F::Longi).AsFloat();
-    dResLati = f(F::ResLati).AsFloat();
-    dResLongi = f(F::ResLongi).AsFloat();
-    dtStart = f(F::Start).AsDateTime();
-    dDuration = f(F::Duration).AsFloat();
-    iQuantity = f(F::Quantity).AsInteger();
-
-    // The free description keeps its quotes: it is the user's own text.
-    sDataUser = Trim(f(F::DataUser).AsString());
-    sResCode = Trim(f(F::ResCode).AsString());
-    sTourCode = Trim(f(F::TourCode).AsString());
-    iStepOrder = f(F::StepOrder).AsInteger();
-    iFlux = f(F::Flux).AsInteger();
-    sMasterTour = f(F::MasterTour).AsString();
-
-    iBeginSooner = f(F::Sooner).AsInteger();
-    iBeginLater = f(F::Later).AsInteger();
-    if (iBeginSooner < 0) iBeginSooner = 0;
-    if (iBeginSooner >= iBeginLater) iBeginLater = iBeginSooner > 1440 ? iBeginSooner : 1440;
-
-    dtLastStatusChange = f(F::LastDate).AsDateTime();
-    sLastStatus = f(F::LastStatus).AsString();
-
-    ReadOptionalGroup([&] { dKMBefore = f(F::KMBefore).AsFloat(); });
-    ReadOptionalGroup([&] {
-      const double tb = f(F::TimeBefore).AsFloat();
-      const double ta = f(F::TimeAfter).AsFloat();
-      const double ka = f(F::KMAfter).AsFloat();
-      dTimeBefore = tb;
-      dTimeAfter = ta;
-      dKMAfter = ka;
-    });
-    try {
-      const TDateTime from = f(F::From).AsDateTime();
-      const TDateTime to = f(F::To).AsDateTime();
-      dtFrom = from;
-      dtTo = to;
-    } catch (const std::exception&) {
+    const unsigned missing = planif_fields::ReadColumns(*this, kStepColumns, SQL_in);
+    if (missing & planif_fields::GroupBit(kValidity)) {
       dtFrom = std::trunc(dtStart);
       dtTo = dtFrom + 1;
     }
-    ReadOptionalGroup([&] {
-      const int de = f(F::Delay).AsInteger();
-      const int earl = f(F::Earliness).AsInteger();
-      const int wp = f(F::WaitingPeriod).AsInteger();
-      const int bor = f(F::BreakOnRoad).AsInteger();
-      const int batp = f(F::BreakAtTourPoint).AsInteger();
-      const int prt = f(F::Priority).AsInteger();
-      const int act = f(F::Active).AsInteger();
-      const int ci = f(F::ClientId).AsInteger();
-      iDelay = de;
-      iEarliness = earl;
-      iWaitingPeriod = wp;
-      iBreakOnRoad = bor;
-      iBreakAtTourPoint = batp;
-      iPriority = prt;
-      iActive = act;
-      iClientId = ci;
-    });
-    ReadOptionalGroup([&] {
-      std::string name = f(F::ContactName).AsString();
-      std::string tel = f(F::ContactTel).AsString();
-      std::string mail = f(F::ContactEmail).AsString();
-      sContactName = std::move(name);
-      sContactTel = std::move(tel);
-      sContactEmail = std::move(mail);
-    });
     return true;
   } catch (const std::exception& e) {
     WriteLogToDB(tlError, 0, 1, std::string("TPlanifDetail.LoadFromDB/") + e.what());
@@ -353,7 +232,7 @@ bool TPlanifDetail::InsertToDB2(TDbQuery* SQL) {
 
 bool TPlanifDetail::RunPartialUpdate(const std::string& sSet, const std::function<void(TDbQuery&)>& setParams) {
   try {
-    TDbQuery q(MainConnectionString, "UPDATE TBPLANIFDETAIL SET " + sSet + kKeyCondition);
+    TDbQuery q(MainConnectionString, "UPDATE TBPLANIFDETAIL SET " + sSet + " WHERE " + kKeyCondition);
     setParams(q);
     q.SetParam("tid", iTicketId).SetParam("id", iId);
     q.ExecSQL();
@@ -370,7 +249,7 @@ bool TPlanifDetail::UpdateOnlyTag(const std::string& sTag) {
 
 bool TPlanifDetail::UpdateOnlyDescr() {
   return RunPartialUpdate("PLNDDATAUSER=:du", [&](TDbQuery& q) {
-    q.SetParam("du", std::get<std::string>(GetColumnValue(TPlanifDetailField::DataUser)));
+    q.SetParam("du", sDataUser);
   });
 }
 
@@ -394,7 +273,7 @@ bool TPlanifDetail::UpdateOnlyLatLonToDB() {
 
 bool TPlanifDetail::DeleteToDB() {
   try {
-    TDbQuery q(MainConnectionString, std::string("DELETE FROM TBPLANIFDETAIL") + kKeyCondition);
+    TDbQuery q(MainConnectionString, std::string("DELETE FROM TBPLANIFDETAIL WHERE ") + kKeyCondition);
     q.SetParam("tid", iTicketId).SetParam("id", iId);
     q.ExecSQL();
     return true;

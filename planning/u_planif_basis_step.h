@@ -1,48 +1,13 @@
 #pragma once
 // A step: one stop of a planification, a TBPLANIFDETAIL row.
-#include <array>
-#include <compare>
-#include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
 
-#include <fmt/format.h>
-
+#include "planning/u_planif_basis_string10.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 
 namespace tarnivo {
-
-// A short code (resource, tour, house number): a longer text keeps its first 10 characters.
-class TString10 {
-public:
-  static constexpr std::size_t kMaxLength = 10;
-
-  TString10() = default;
-  TString10(std::string_view s);  // NOLINT(google-explicit-constructor): assigned like a string
-  TString10(const std::string& s) : TString10(std::string_view(s)) {}
-  TString10(const char* s) : TString10(std::string_view(s)) {}
-
-  const std::string& str() const { return s_; }
-  operator const std::string&() const { return s_; }  // NOLINT(google-explicit-constructor)
-  bool empty() const { return s_.empty(); }
-
-  // Byte by byte, case-sensitive: "10" before "2", a prefix first.
-  friend bool operator==(const TString10&, const TString10&) = default;
-  friend std::strong_ordering operator<=>(const TString10&, const TString10&) = default;
-  friend bool operator==(const TString10& a, std::string_view b) { return a.s_ == b; }
-  friend bool operator==(const TString10& a, const char* b) { return a.s_ == b; }
-  friend bool operator==(const TString10& a, const std::string& b) { return a.s_ == b; }
-  friend std::string operator+(const TString10& a, const char* b) { return a.s_ + b; }
-  friend std::string operator+(const char* a, const TString10& b) { return a + b.s_; }
-  friend std::string operator+(const TString10& a, const std::string& b) { return a.s_ + b; }
-  friend std::string operator+(const std::string& a, const TString10& b) { return a + b.s_; }
-  friend std::string operator+(const TString10& a, const TString10& b) { return a.s_ + b.s_; }
-
-private:
-  std::string s_;
-};
 
 // Step status texts.
 inline constexpr const char* kStepStatusCreated = "Créé";
@@ -52,77 +17,9 @@ inline constexpr const char* kStepStatusImported = "Importé";
 inline constexpr const char* kUnplannedCode = "-1";
 inline constexpr int kUnplannedOrder = -1;
 
-// Every stored field of a step, in the column order of the insert.
-enum class TPlanifDetailField {
-  TicketId, Id, Code, Label, CountryCode, ZipCode, InseeCode, City, Address, NumAddress,
-  Geocoded, Lati, Longi, ResLati, ResLongi, Duration, Quantity, Start, DataUser, ResCode,
-  TourCode, StepOrder, Sooner, Later, LastStatus, LastDate, KMBefore, TimeBefore, KMAfter,
-  TimeAfter, From, To, Flux, MasterTour, Delay, Earliness, WaitingPeriod, BreakOnRoad,
-  BreakAtTourPoint, Priority, Active, ClientId, ContactName, ContactTel, ContactEmail, Tag,
-};
-
-// Column of TBPLANIFDETAIL, the named parameter that carries it in every statement (imports and
-// exports use the same), and the characters kept when it is written (0: the whole text).
-struct TPlanifDetailColumn {
-  TPlanifDetailField field;
-  const char* sColumn;
-  const char* sParam;
-  std::size_t iMaxLength;
-};
-
-inline constexpr std::array<TPlanifDetailColumn, 46> kPlanifDetailColumns = {{
-    {TPlanifDetailField::TicketId, "PLNDTICKETID", "tid", 0},
-    {TPlanifDetailField::Id, "PLNDID", "id", 0},
-    {TPlanifDetailField::Code, "PLNDCODE", "cod", 50},
-    {TPlanifDetailField::Label, "PLNDLABEL", "lab", 50},
-    {TPlanifDetailField::CountryCode, "PLNDCOUNTRYCODE", "cc", 0},
-    {TPlanifDetailField::ZipCode, "PLNDZIPCODE", "zc", 0},
-    {TPlanifDetailField::InseeCode, "PLNDINSEECODE", "ic", 0},
-    {TPlanifDetailField::City, "PLNDLOCALITY", "loc", 80},
-    {TPlanifDetailField::Address, "PLNDADDRESS", "ad", 128},
-    {TPlanifDetailField::NumAddress, "PLNDNOADDRESS", "nad", TString10::kMaxLength},
-    {TPlanifDetailField::Geocoded, "PLNDISGEOCODED", "isgeo", 0},
-    {TPlanifDetailField::Lati, "PLNDLATI", "lat", 0},
-    {TPlanifDetailField::Longi, "PLNDLONGI", "lon", 0},
-    {TPlanifDetailField::ResLati, "PLNDRESLATI", "rlat", 0},
-    {TPlanifDetailField::ResLongi, "PLNDRESLONGI", "rlon", 0},
-    {TPlanifDetailField::Duration, "PLNDDURATION", "dur", 0},
-    {TPlanifDetailField::Quantity, "PLNDQUANTITY", "qt", 0},
-    {TPlanifDetailField::Start, "PLNDDTSTART", "dtStart", 0},
-    {TPlanifDetailField::DataUser, "PLNDDATAUSER", "datauser", 0},
-    {TPlanifDetailField::ResCode, "PLNDRESOURCECODE", "rc", TString10::kMaxLength},
-    {TPlanifDetailField::TourCode, "PLNDTOURCODE", "tc", TString10::kMaxLength},
-    {TPlanifDetailField::StepOrder, "PLNDSTEPORDER", "so", 0},
-    {TPlanifDetailField::Sooner, "PLNDSOONER", "sooner", 0},
-    {TPlanifDetailField::Later, "PLNDLATER", "later", 0},
-    {TPlanifDetailField::LastStatus, "PLNDLASTSTATUS", "st", 0},
-    {TPlanifDetailField::LastDate, "PLNDLASTDATE", "dt", 0},
-    {TPlanifDetailField::KMBefore, "PLNDKMBEFORE", "km", 0},
-    {TPlanifDetailField::TimeBefore, "PLNDTIMEBEFORE", "tb", 0},
-    {TPlanifDetailField::KMAfter, "PLNDKMAFTER", "ka", 0},
-    {TPlanifDetailField::TimeAfter, "PLNDTIMEAFTER", "ta", 0},
-    {TPlanifDetailField::From, "PLNDDTFROM", "dtf", 0},
-    {TPlanifDetailField::To, "PLNDDTTO", "dtt", 0},
-    {TPlanifDetailField::Flux, "PLNDFLUX", "flu", 0},
-    {TPlanifDetailField::MasterTour, "PLNDMASTERTOUR", "mtour", 0},
-    {TPlanifDetailField::Delay, "PLNDDELAY", "de", 0},
-    {TPlanifDetailField::Earliness, "PLNDEARLINESS", "earl", 0},
-    {TPlanifDetailField::WaitingPeriod, "PLNDWAITINGPERIOD", "wp", 0},
-    {TPlanifDetailField::BreakOnRoad, "PLNDBREAKPERIODONROAD", "bor", 0},
-    {TPlanifDetailField::BreakAtTourPoint, "PLNDBREAKPERIODATTOURPOINT", "batp", 0},
-    {TPlanifDetailField::Priority, "PLNDPRIORITY", "prt", 0},
-    {TPlanifDetailField::Active, "PLNDACTIVE", "act", 0},
-    {TPlanifDetailField::ClientId, "PLNDCLIID", "ci", 0},
-    {TPlanifDetailField::ContactName, "PLNDCONTACTNAME", "cname", 80},
-    {TPlanifDetailField::ContactTel, "PLNDCONTACTTEL", "ctel", 20},
-    {TPlanifDetailField::ContactEmail, "PLNDCONTACTEMAIL", "cmail", 80},
-    {TPlanifDetailField::Tag, "TAG", "tag", 0},
-}};
-
-const TPlanifDetailColumn& PlanifDetailColumn(TPlanifDetailField field);
-
-// "INSERT INTO TBPLANIFDETAIL (...) VALUES (:...)" over every column, PLNDID included or left to
-// the database (the statement that InsertToDB2 expects).
+// "INSERT INTO TBPLANIFDETAIL(...) VALUES(:...)" over every column and TAG, PLNDID included or
+// left to the database (the statement that InsertToDB2 expects). The parameters are named as in
+// every statement on steps (imports and exports use the same).
 std::string PlanifDetailInsertSQL(bool bWithId);
 // "UPDATE TBPLANIFDETAIL SET <every column but the keys and TAG> WHERE PLNDTICKETID=:tid AND
 // PLNDID=:id" (the statement that UpdateToDB2 expects).
@@ -178,10 +75,8 @@ public:
   bool IsSentToIE() const;
   bool IsActiveOnIE() const;
 
-  // The value written for a column: texts cut to the column's width.
-  TDbValue GetColumnValue(TPlanifDetailField field) const;
-  // Sets every parameter of the column table into a query, but PLNDID when !bWithId and TAG
-  // when !bWithTag.
+  // Sets every parameter of the column table into a query, texts cut to their column's width,
+  // but PLNDID when !bWithId and TAG when !bWithTag.
   void SetParams(TDbQuery& SQL, bool bWithId, bool bWithTag, const std::string& sTag = {}) const;
 
   int iTicketId = 0;
@@ -237,11 +132,3 @@ private:
 };
 
 }  // namespace tarnivo
-
-template <>
-struct fmt::formatter<tarnivo::TString10> : fmt::formatter<std::string_view> {
-  template <typename FormatContext>
-  auto format(const tarnivo::TString10& s, FormatContext& ctx) const {
-    return fmt::formatter<std::string_view>::format(std::string_view(s.str()), ctx);
-  }
-};

@@ -13,21 +13,13 @@
 
 namespace tarnivo {
 
-const TPlanifDetail* StartDateReferenceStep = nullptr;
-
 namespace {
 
 constexpr int kWorkingRun = 1;
 
-std::uint64_t gLastListVersion = 0;  // user-interface thread only
-
 template <typename T>
 int Sign(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-void SortWith(std::vector<std::unique_ptr<TPlanifDetail>>& v, int (*compare)(const TPlanifDetail&, const TPlanifDetail&)) {
-  std::stable_sort(v.begin(), v.end(), [compare](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
 }
 
 }  // namespace
@@ -42,9 +34,9 @@ int CompareByLater(const TPlanifDetail& a, const TPlanifDetail& b) {
   return Sign(a.iBeginSooner, b.iBeginSooner);
 }
 
-int CompareByStartDate(const TPlanifDetail& a, const TPlanifDetail& b) {
+int CompareByStartDate(const TPlanifDetail& a, const TPlanifDetail& b, const TPlanifDetail* pReference) {
   if (int r = Sign(a.dtStart, b.dtStart)) return r;
-  if (const TPlanifDetail* ref = StartDateReferenceStep) {
+  if (const TPlanifDetail* ref = pReference) {
     return Sign(GetFlatDistance(ref->dLati, ref->dLongi, a.dLati, a.dLongi),
                 GetFlatDistance(ref->dLati, ref->dLongi, b.dLati, b.dLongi));
   }
@@ -57,61 +49,17 @@ int CompareByTourOrder(const TPlanifDetail& a, const TPlanifDetail& b) {
   return Sign(a.iStepOrder, b.iStepOrder);
 }
 
-void TPlanifDetailList::Touch() { iVersion_ = ++gLastListVersion; }
-
-TPlanifDetail* TPlanifDetailList::GetItem(int index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return lPlanifDetail[static_cast<std::size_t>(index)].get();
-}
-
 TPlanifDetail* TPlanifDetailList::GetItemById(int id) const {
-  for (const auto& p : lPlanifDetail) {
-    if (p->iId == id) return p.get();
-  }
-  return nullptr;
+  return FindFirst([id](const TPlanifDetail& s) { return s.iId == id; });
 }
 
 TPlanifDetail* TPlanifDetailList::GetItemByNameFromTo(const std::string& _sName, TDateTime _dtFrom,
                                                       TDateTime _dtTo) const {
-  for (const auto& p : lPlanifDetail) {
-    if (p->sCode == _sName && p->dtFrom == _dtFrom && p->dtTo == _dtTo) return p.get();
-  }
-  return nullptr;
-}
-
-void TPlanifDetailList::Add(std::unique_ptr<TPlanifDetail> Item) {
-  if (!Item) return;
-  lPlanifDetail.push_back(std::move(Item));
-  Touch();
-}
-
-std::unique_ptr<TPlanifDetail> TPlanifDetailList::Delete(const TPlanifDetail* Item) {
-  auto it = std::find_if(lPlanifDetail.begin(), lPlanifDetail.end(), [Item](const auto& p) { return p.get() == Item; });
-  if (it == lPlanifDetail.end()) return nullptr;
-  std::unique_ptr<TPlanifDetail> taken = std::move(*it);
-  lPlanifDetail.erase(it);
-  Touch();
-  return taken;
-}
-
-std::unique_ptr<TPlanifDetail> TPlanifDetailList::Delete(int iIndex) {
-  if (iIndex < 0 || iIndex >= Count()) return nullptr;
-  return Delete(lPlanifDetail[static_cast<std::size_t>(iIndex)].get());
-}
-
-void TPlanifDetailList::ClearList() {
-  lPlanifDetail.clear();
-  Touch();
+  return FindFirst([&](const TPlanifDetail& s) { return s.sCode == _sName && s.dtFrom == _dtFrom && s.dtTo == _dtTo; });
 }
 
 bool TPlanifDetailList::LoadRows(TDbQuery& q) {
-  q.Open();
-  for (; !q.Eof(); q.Next()) {
-    auto step = std::make_unique<TPlanifDetail>();
-    step->LoadFromDB(q);
-    lPlanifDetail.push_back(std::move(step));
-    Touch();
-  }
+  AppendRows(q);
   return true;
 }
 
@@ -171,7 +119,7 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
 }
 
 bool TPlanifDetailList::UpdateOnlyResAndTourToDB2() {
-  if (lPlanifDetail.empty()) return true;
+  if (lItems.empty()) return true;
   try {
     TDbTransaction transaction(MainConnectionString);
     TDbQuery q(MainConnectionString,
@@ -180,7 +128,7 @@ bool TPlanifDetailList::UpdateOnlyResAndTourToDB2() {
                "PLNDKMAFTER=:kma, PLNDTIMEAFTER=:timea WHERE PLNDTICKETID=:tid AND PLNDID=:id");
     q.Prepare();
     bool bOK = true;
-    for (const auto& step : lPlanifDetail) {
+    for (const auto& step : lItems) {
       q.SetParam("tid", step->iTicketId)
           .SetParam("id", step->iId)
           .SetParam("rc", step->sResCode.str())
@@ -211,7 +159,7 @@ bool TPlanifDetailList::UpdateOnlyResAndTourToDB2() {
 
 bool TPlanifDetailList::ForEachStep(bool (TPlanifDetail::*store)()) {
   try {
-    for (const auto& step : lPlanifDetail) ((*step).*store)();
+    for (const auto& step : lItems) ((*step).*store)();
     return true;
   } catch (const std::exception&) {
     return false;
@@ -232,19 +180,22 @@ void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid) {
   }
 }
 
-void TPlanifDetailList::SortBy(int (*compare)(const TPlanifDetail&, const TPlanifDetail&)) {
-  SortWith(lPlanifDetail, compare);
+template <class Compare>
+void TPlanifDetailList::SortBy(Compare compare) {
+  std::stable_sort(lItems.begin(), lItems.end(), [&](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
   Touch();
 }
 
-void TPlanifDetailList::OrderByStartDate() { SortBy(CompareByStartDate); }
+void TPlanifDetailList::OrderByStartDate(const TPlanifDetail* pReference) {
+  SortBy([pReference](const TPlanifDetail& a, const TPlanifDetail& b) { return CompareByStartDate(a, b, pReference); });
+}
 void TPlanifDetailList::OrderBySooner() { SortBy(CompareBySooner); }
 void TPlanifDetailList::OrderByLater() { SortBy(CompareByLater); }
 void TPlanifDetailList::OrderByTourOrder() { SortBy(CompareByTourOrder); }
 
 double TPlanifDetailList::GetDistanceFromLastStep(const TPlanifDetail* Step) const {
-  if (!Step || lPlanifDetail.empty()) return 0;
-  const TPlanifDetail& last = *lPlanifDetail.back();
+  if (!Step || lItems.empty()) return 0;
+  const TPlanifDetail& last = *lItems.back();
   const double d = GetFlatDistance(last.dLati, last.dLongi, Step->dLati, Step->dLongi);
   return std::isfinite(d) ? d : 0;
 }

@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_step.h"
 
 namespace tarnivo {
-
-// Shared dynamic array of integer ids.
-using TZYLArrayOfId = std::vector<int>;
-
-class TPlanifDetailList;
 
 // The summary of one resource and tour pair; computed, never stored.
 class TPlanifTour {
@@ -44,29 +40,13 @@ public:
 using TArrayOfPlanifDetail = std::vector<TPlanifDetail*>;
 using TArrayOfPlanifTour = std::vector<std::unique_ptr<TPlanifTour>>;
 
-// The step whose position breaks ties of equal starts in OrderByStartDate; set by the
-// date-begin planner between its sorts, nullptr otherwise.
-extern const TPlanifDetail* StartDateReferenceStep;
-
-class TPlanifDetailList {
+// The owned list of steps; every load, addition, removal and sort renews its Version.
+class TPlanifDetailList : public TOwningList<TPlanifDetail> {
 public:
-  TPlanifDetailList() { Touch(); }
-  TPlanifDetailList(const TPlanifDetailList&) = delete;
-  TPlanifDetailList& operator=(const TPlanifDetailList&) = delete;
-
-  int Count() const { return static_cast<int>(lPlanifDetail.size()); }
-  // nullptr outside 0 .. Count-1.
-  TPlanifDetail* GetItem(int index) const;
   // The first step of that number, nullptr when none.
   TPlanifDetail* GetItemById(int id) const;
   // The first step of exactly that code and validity dates.
   TPlanifDetail* GetItemByNameFromTo(const std::string& _sName, TDateTime _dtFrom, TDateTime _dtTo) const;
-  // Takes the step; a null one is ignored.
-  void Add(std::unique_ptr<TPlanifDetail> Item);
-  // Takes a step out of the list and hands it back (nullptr when it is not in the list).
-  std::unique_ptr<TPlanifDetail> Delete(const TPlanifDetail* Item);
-  std::unique_ptr<TPlanifDetail> Delete(int iIndex);
-  void ClearList();
 
   // With dtFrom 0: every step of run iTicket. Otherwise the steps of run 1 (whatever iTicket):
   // unplanned ones whose validity meets [dtFrom, dtTo], planned ones starting in it. Only
@@ -85,7 +65,9 @@ public:
   // Deletes the rows of those step numbers, in every run; errors are ignored.
   void MultipleDelete(const TZYLArrayOfId& aid);
 
-  void OrderByStartDate();
+  // By start; equal starts by their straight-line distance from pReference when one is given
+  // (the date-begin planner passes the step it plans from), else kept in their order.
+  void OrderByStartDate(const TPlanifDetail* pReference = nullptr);
   void OrderBySooner();
   void OrderByLater();
   void OrderByTourOrder();
@@ -93,17 +75,9 @@ public:
   // Straight-line metres from the last step to Step; 0 without either.
   double GetDistanceFromLastStep(const TPlanifDetail* Step) const;
 
-  // A stamp unique in the process, renewed by every load, addition, removal and sort, so that
-  // views computed from the list know when to compute again. Code that changes lPlanifDetail
-  // or a step's resource or tour code directly calls Touch.
-  std::uint64_t Version() const { return iVersion_; }
-  void Touch();
-
-  std::vector<std::unique_ptr<TPlanifDetail>> lPlanifDetail;
-
 private:
-  std::uint64_t iVersion_ = 0;
-  void SortBy(int (*compare)(const TPlanifDetail&, const TPlanifDetail&));
+  template <class Compare>
+  void SortBy(Compare compare);
   bool LoadRows(TDbQuery& q);
   // Runs a step's own store on every step; their results are not kept.
   bool ForEachStep(bool (TPlanifDetail::*store)());
@@ -112,7 +86,7 @@ private:
 // Comparers of the sorts: negative, zero or positive.
 int CompareBySooner(const TPlanifDetail& a, const TPlanifDetail& b);
 int CompareByLater(const TPlanifDetail& a, const TPlanifDetail& b);
-int CompareByStartDate(const TPlanifDetail& a, const TPlanifDetail& b);
+int CompareByStartDate(const TPlanifDetail& a, const TPlanifDetail& b, const TPlanifDetail* pReference = nullptr);
 int CompareByTourOrder(const TPlanifDetail& a, const TPlanifDetail& b);
 
 // One summary per distinct resource|tour key of the list (letter case ignored), in the order

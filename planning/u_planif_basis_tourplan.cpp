@@ -146,7 +146,7 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
     Check(FCurPlanifDetailList->LoadFromDB(iTicketId, dtStart, dtStart + iAmplitude, 1, sResCode, sTourCode),
           kLoadFailed);
-    for (auto& step : FCurPlanifDetailList->lPlanifDetail) step->dtStart = dtStart;
+    for (const auto& step : *FCurPlanifDetailList) step->dtStart = dtStart;
     if (FCurPlanifDetailList->Count() > kTourPlanMaxSteps) throw Exception(kTooManySteps);
     if (FCurPlanifDetailList->Count() > 2) {
       if (algo == aoTabu) {

@@ -491,6 +491,29 @@ TEST_F(PlanifDetailOldSchemaTest, MissingGroupsKeepTheirValues) {
   }
 }
 
+TEST_F(PlanifDetailOldSchemaTest, AGroupIsReadWholeOrNotAtAll) {
+  // The legs after the start lack one of their three columns: none of the three is read.
+  CreateOld(", PLNDKMBEFORE REAL, PLNDTIMEBEFORE REAL, PLNDKMAFTER REAL");
+  Exec("INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID, PLNDKMBEFORE, PLNDTIMEBEFORE, PLNDKMAFTER) "
+       "VALUES (1, 5, 1.5, 0.25, 2.5);");
+  TPlanifDetail s = DistinctStep(1, 0);
+  ASSERT_TRUE(s.LoadFromDB(1, 5));
+  EXPECT_DOUBLE_EQ(s.dKMBefore, 1.5);
+  EXPECT_DOUBLE_EQ(s.dTimeBefore, 0.0125);
+  EXPECT_DOUBLE_EQ(s.dKMAfter, 8.5);
+}
+
+TEST_F(PlanifDetailOldSchemaTest, AnUnreadableOptionalColumnFailsTheLoadInsteadOfBeingPassedOver) {
+  CreateOld(", PLNDDTFROM REAL, PLNDDTTO REAL");
+  Exec("INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID, PLNDDTSTART, PLNDDTFROM, PLNDDTTO) "
+       "VALUES (1, 5, 3.75, 'soon', 20);");
+  TPlanifDetail s;
+  EXPECT_FALSE(s.LoadFromDB(1, 5));
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].sDetail.rfind("TPlanifDetail.LoadFromDB/", 0), 0u);
+}
+
 TEST_F(PlanifDetailOldSchemaTest, ABrokenMandatoryColumnFailsTheLoadWithALogRow) {
   Exec("DROP TABLE TBPLANIFDETAIL; CREATE TABLE TBPLANIFDETAIL (PLNDTICKETID INTEGER, PLNDID INTEGER);"
        "INSERT INTO TBPLANIFDETAIL VALUES (1, 5);");

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "planif_db.h"
@@ -98,16 +99,27 @@ TEST(PlanifDetailList, EqualStartsAreOrderedByDistanceOnlyWithAReference) {
   a.dtStart = b.dtStart = 46000.5;
   a.dLati = 48.0;
   b.dLati = 47.0;
-  ASSERT_EQ(StartDateReferenceStep, nullptr);
   EXPECT_EQ(CompareByStartDate(a, b), 0);
   TPlanifDetail ref;
   ref.dLati = 46.9;
-  StartDateReferenceStep = &ref;
-  EXPECT_GT(CompareByStartDate(a, b), 0);
-  EXPECT_LT(CompareByStartDate(b, a), 0);
-  StartDateReferenceStep = nullptr;
+  EXPECT_GT(CompareByStartDate(a, b, &ref), 0);
+  EXPECT_LT(CompareByStartDate(b, a, &ref), 0);
   b.dtStart = 46000.25;
-  EXPECT_GT(CompareByStartDate(a, b), 0);
+  EXPECT_GT(CompareByStartDate(a, b, &ref), 0);
+
+  // The list's sort keeps its reference to itself: a sort without one keeps equal starts in place.
+  TPlanifDetailList list;
+  for (const auto& [id, lat] : {std::pair{1, 48.0}, std::pair{2, 47.0}, std::pair{3, 47.5}}) {
+    auto s = std::make_unique<TPlanifDetail>();
+    s->iId = id;
+    s->dLati = lat;
+    s->dtStart = 46000.5;
+    list.Add(std::move(s));
+  }
+  list.OrderByStartDate(&ref);
+  EXPECT_EQ(Ids(list), (std::vector<int>{2, 3, 1}));
+  list.OrderByStartDate();
+  EXPECT_EQ(Ids(list), (std::vector<int>{2, 3, 1}));
 }
 
 TEST(PlanifDetailList, DistanceFromTheLastStep) {
