@@ -1,0 +1,67 @@
+#pragma once
+// The one guard of the windows: every slot, timer handler and overridden event handler runs its
+// body through it, so no exception crosses the event loop; an escaped error shows the error box.
+// While a loop pumps events (ProcessMessages), a busy guard keeps commands and timer handlers from
+// re-entering: they run through RunCommand, which does nothing while one is held.
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+namespace tarnivo {
+
+// Shows the error box for an exception that reached a slot; never throws.
+void ReportSlotError(const std::exception* e) noexcept;
+
+template <class F>
+void RunGuarded(F&& body) noexcept {
+  try {
+    std::forward<F>(body)();
+  } catch (const std::exception& e) {
+    ReportSlotError(&e);
+  } catch (...) {
+    ReportSlotError(nullptr);
+  }
+}
+
+namespace detail {
+// A slot body may take the signal's arguments or none.
+template <class F, class... A>
+void CallSlot(F& body, A&&... args) {
+  if constexpr (std::is_invocable_v<F&, A...>)
+    body(std::forward<A>(args)...);
+  else
+    body();
+}
+}  // namespace detail
+
+// A slot functor for connect(): the body runs guarded.
+template <class F>
+auto Guarded(F body) {
+  return [body = std::move(body)](auto&&... args) mutable -> void {
+    RunGuarded([&] { detail::CallSlot(body, std::forward<decltype(args)>(args)...); });
+  };
+}
+
+// Held by a loop that pumps events; nests.
+class TBusyGuard {
+public:
+  TBusyGuard();
+  ~TBusyGuard();
+  TBusyGuard(const TBusyGuard&) = delete;
+  TBusyGuard& operator=(const TBusyGuard&) = delete;
+};
+bool IsBusy();
+
+// A command or timer body: guarded, and skipped while a busy guard is held.
+template <class F>
+void RunCommand(F&& body) noexcept {
+  if (!IsBusy()) RunGuarded(std::forward<F>(body));
+}
+template <class F>
+auto Command(F body) {
+  return [body = std::move(body)](auto&&... args) mutable -> void {
+    RunCommand([&] { detail::CallSlot(body, std::forward<decltype(args)>(args)...); });
+  };
+}
+
+}  // namespace tarnivo

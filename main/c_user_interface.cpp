@@ -1,0 +1,46 @@
+#include "main/c_user_interface.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "main/f_wait.h"
+
+namespace tarnivo {
+
+TQtUserInterface::TQtUserInterface() { previous_ = SetUserInterface(this); }
+
+TQtUserInterface::~TQtUserInterface() { SetUserInterface(previous_); }
+
+std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::string& sCaption,
+                                              const std::string& sText, QWidget* parent) {
+  const bool bAsk = kind == TMessageBoxKind::mbkConfirmation;
+  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString::fromStdString(sCaption), QString(),
+                                           bAsk ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(QString::fromStdString(sText));
+  box->setDefaultButton(bAsk ? QMessageBox::Yes : QMessageBox::Ok);
+  return box;
+}
+
+bool TQtUserInterface::MessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) {
+  auto box = CreateMessageBox(kind, sCaption, sText, QApplication::activeWindow());
+  // A box raised under the hourglass shows the normal cursor while it waits.
+  const bool bCursor = QApplication::overrideCursor() != nullptr;
+  if (bCursor) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int answer = box->exec();
+  if (bCursor) QApplication::restoreOverrideCursor();
+  return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
+}
+
+void TQtUserInterface::SetHourglass(bool bOn) {
+  if (bOn)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<TWaitWindow> TQtUserInterface::CreateWaitWindow() { return std::make_unique<TFrmWait>(); }
+
+void TQtUserInterface::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+}  // namespace tarnivo

@@ -1,0 +1,39 @@
+#include "main/f_wait.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "main/c_style.h"
+#include "ui_f_wait.h"
+
+namespace tarnivo {
+
+TFrmWait::TFrmWait(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmWait>()) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  setFixedSize(302, 57);
+  ui->labMsg->setText(QString::fromUtf8(kWaitWindowMessage));
+  CenterOnScreen(this);
+  show();
+  // The loop that opened it holds the thread: paint now.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+TFrmWait::~TFrmWait() = default;
+
+void TFrmWait::SetMessage(const std::string& sMessage) {
+  ui->labMsg->setText(QString::fromStdString(sMessage));
+  ui->labMsg->repaint();
+}
+
+void TFrmWait::SetMaximum(int iMaximum) { ui->pb->setMaximum(iMaximum); }
+
+void TFrmWait::SetProgress(int iValue) {
+  if (iValue == ui->pb->value()) return;
+  ui->pb->setValue(iValue);
+  ui->pb->repaint();
+  ui->labMsg->repaint();
+}
+
+}  // namespace tarnivo

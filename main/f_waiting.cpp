@@ -1,0 +1,31 @@
+#include "main/f_waiting.h"
+
+#include "main/c_style.h"
+#include "main/optim_progress_view.h"
+#include "ui_f_waiting.h"
+
+namespace tarnivo {
+
+TFrmWaiting::TFrmWaiting(int iNbMinuteTimeMachineMax, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmWaiting>()), iNbMinuteTimeMachineMax_(iNbMinuteTimeMachineMax) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
+  CenterOnScreen(this);
+  RegisterOptimProgressSink(this);
+}
+
+TFrmWaiting::~TFrmWaiting() { UnregisterOptimProgressSink(this); }
+
+void TFrmWaiting::OptimProgress(int iPhase, int iPercent) {
+  const TOptimProgressView v = OptimProgressView(iPhase, iPercent, iNbMinuteTimeMachineMax_);
+  ui->labProgressBar->setText(QString::fromStdString(v.sPhase));
+  ui->labProgressBar2->setText(QString::fromStdString(v.sEstimate));
+  ui->pbDetail->setValue(v.iDetail);
+  ui->pb->setValue(v.iOverall);
+  ui->labProgressBar->repaint();
+  ui->labProgressBar2->repaint();
+  ui->pbDetail->repaint();
+  ui->pb->repaint();
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,17 @@
+// Main of the window tests: the QApplication on the offscreen platform (unless the run chose
+// another, as xvfb-run does with xcb), the application's style sheet, then every test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QApplication>
+
+#include "main/c_style.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  tarnivo::ApplyApplicationStyle(app);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,120 @@
+#include "main/c_user_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QLabel>
+#include <QTimer>
+
+#include "Commun/u_gestion_chaine.h"
+#include "gui_support.h"
+#include "main/f_wait.h"
+#include "ui_f_wait.h"
+
+namespace tarnivo {
+namespace {
+
+TEST(QtUserInterface, BoxesShowPlainTextWithoutIconAndTheKindsButtons) {
+  struct Case {
+    TMessageBoxKind kind;
+    QMessageBox::StandardButtons buttons;
+  } cases[] = {
+      {TMessageBoxKind::mbkError, QMessageBox::Ok},
+      {TMessageBoxKind::mbkInformation, QMessageBox::Ok},
+      {TMessageBoxKind::mbkPlain, QMessageBox::Ok},
+      {TMessageBoxKind::mbkConfirmation, QMessageBox::Yes | QMessageBox::No},
+  };
+  for (const Case& c : cases) {
+    auto box = CreateMessageBox(c.kind, "Tarnivo - Erreur", "<b>Client</b> & <i>x</i>");
+    EXPECT_EQ(box->standardButtons(), c.buttons);
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), QString("<b>Client</b> & <i>x</i>"));
+    EXPECT_EQ(box->windowTitle(), QString("Tarnivo - Erreur"));
+  }
+}
+
+// The three boxes of the client library through the installed interface: their captions, and a
+// confirmation answered by a click.
+TEST(QtUserInterface, InstalledForItsLifeAndAnsweringTheBoxes) {
+  TUserInterface* before = &UserInterface();
+  {
+    TQtUserInterface ui;
+    EXPECT_EQ(&UserInterface(), &ui);
+    struct Case {
+      std::function<bool()> show;
+      QString sCaption;
+      QMessageBox::StandardButton click;
+      bool bAnswer;
+    } cases[] = {
+        {[] { return AskConfirmation("Supprimer ?", "3 étapes"); }, "Tarnivo - Confirmation", QMessageBox::Yes, true},
+        {[] { return AskConfirmation("Supprimer ?"); }, "Tarnivo - Confirmation", QMessageBox::No, false},
+        {[] { DisplayErrorBox("Echec", "détail"); return true; }, "Tarnivo - Erreur", QMessageBox::Ok, true},
+        {[] { DisplayInformationBox("Fini"); return true; }, "Tarnivo - Information", QMessageBox::Ok, true},
+    };
+    for (const Case& c : cases) {
+      QString sCaption, sText;
+      test::OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(box);
+        sCaption = box->windowTitle();
+        sText = box->text();
+        box->button(c.click)->click();
+      });
+      EXPECT_EQ(c.show(), c.bAnswer);
+      EXPECT_EQ(sCaption, c.sCaption);
+    }
+  }
+  EXPECT_EQ(&UserInterface(), before);
+}
+
+TEST(QtUserInterface, HourglassNestsAndComesBackAfterAnException) {
+  TQtUserInterface ui;
+  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+  try {
+    THourglass outer;
+    {
+      THourglass inner;
+      ASSERT_TRUE(QApplication::overrideCursor());
+      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_TRUE(QApplication::overrideCursor());
+    throw std::runtime_error("x");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtUserInterface, ProcessMessagesRunsPendingEvents) {
+  TQtUserInterface ui;
+  bool bRan = false;
+  QTimer::singleShot(0, [&] { bRan = true; });
+  ProcessMessages();
+  EXPECT_TRUE(bRan);
+}
+
+TEST(QtUserInterface, WaitWindowStaysOnTopAndShowsItsProgressAtOnce) {
+  TQtUserInterface ui;
+  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  auto* frm = dynamic_cast<TFrmWait*>(wait.get());
+  ASSERT_TRUE(frm);
+  EXPECT_TRUE(frm->isVisible());
+  EXPECT_EQ(frm->windowTitle(), QString("Traitement en cours"));
+  EXPECT_TRUE(frm->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(frm->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(frm->size(), QSize(302, 57));
+  EXPECT_EQ(frm->ui->labMsg->text(), QString("Veuillez patienter..."));
+  wait->SetMaximum(40);
+  wait->SetProgress(10);
+  EXPECT_EQ(frm->ui->pb->maximum(), 40);
+  EXPECT_EQ(frm->ui->pb->value(), 10);
+  test::SaveGrab(frm, "wait_window");
+  wait.reset();
+  EXPECT_TRUE(QApplication::topLevelWidgets().indexOf(frm) < 0);
+}
+
+}  // namespace
+}  // namespace tarnivo
