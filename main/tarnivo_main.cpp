@@ -1,15 +1,63 @@
-// Program entry. The windows are not built yet: the entry reads the process settings and reports the version.
+// Program entry: one instance at a time, the application titled "Tarnivo", the data module
+// created and started before the main window, whose creation reads it, then the event loop.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
 
 #include "Commun/u_zyl_const.h"
+#include "data/d_data.h"
+#include "main/c_style.h"
+#include "main/c_user_interface.h"
+#include "main/f_main.h"
+#include "main/shell.h"
+#include "platform/instance_lock.h"
 #include "platform/process.h"
-#include "platform/version.h"
+#include "platform/ui.h"
 #include "services/registrations.h"
 
+namespace {
+
+// Qt ends the process when it finds no display; say it in one line instead.
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  tarnivo::SetCommandLine(argc, argv);
-  tarnivo::InitProcessSettings();
-  tarnivo::RegisterServiceTypes();
-  std::printf("Tarnivo %s\n", tarnivo::kProgramVersion);
-  return 0;
+  using namespace tarnivo;
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "tarnivo: no display to open the window on (run it in a desktop session or under xvfb-run)\n");
+    return 2;
+  }
+  SetCommandLine(argc, argv);
+  // A second instance stops before it touches the program folder's files.
+  if (IsAlreadyRunning()) {
+    std::fprintf(stderr, "tarnivo: already running from this folder\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(kApplicationTitle);
+  SetApplicationTitle(kApplicationTitle);
+  ApplyApplicationStyle(app);
+  TQtUserInterface ui;
+
+  InitProcessSettings();
+  RegisterServiceTypes();
+  dmData = std::make_unique<TdmData>();
+  dmData->DataModuleCreate();
+
+  int iResult = 0;
+  {
+    TFrmMain frmMain(*dmData);
+    if (frmMain.Terminated()) return 1;
+    frmMain.show();
+    iResult = QApplication::exec();
+  }
+  dmData.reset();
+  return iResult;
 }

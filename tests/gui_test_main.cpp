@@ -1,6 +1,9 @@
 // Main of the window tests: the QApplication on the offscreen platform (unless the run chose
-// another, as xvfb-run does with xcb), the application's style sheet, then every test.
+// another, as xvfb-run does with xcb), the browser allowed to start as root, the application's
+// style sheet, then every test.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -11,6 +14,8 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The browser's sandbox refuses to start as root.
+  if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
   QApplication app(argc, argv);
   tarnivo::ApplyApplicationStyle(app);
   return RUN_ALL_TESTS();

@@ -1,0 +1,283 @@
+#include "main/f_main.h"
+
+#include <exception>
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "Commun/u_MultiLangue.h"
+#include "data/d_data.h"
+#include "main/c_convert.h"
+#include "main/c_news_view.h"
+#include "main/c_slot_guard.h"
+#include "main/c_translate.h"
+#include "main/shell.h"
+#include "platform/files.h"
+#include "platform/instance_lock.h"
+#include "platform/process.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+#include "platform/version.h"
+#include "ui_f_main.h"
+
+namespace tarnivo {
+
+namespace {
+
+// A block of the login whose failure must not stop the next one.
+template <class F>
+void Protected(F&& block) {
+  try {
+    block();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(TdmData& dm, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::FrmMain>()), dm_(dm) {
+  ui->setupUi(this);
+  RunGuarded([this] { FormCreate(); });
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::FormCreate() {
+  bInitComplete = false;
+  if (IsAlreadyRunning()) {
+    bTerminated_ = true;
+    return;
+  }
+  FReloadClient = true;
+  FsIniFile = ProgramSettingsFile();
+
+  pmTickets = new QMenu(this);
+  pmTickets->setObjectName(QStringLiteral("pmTickets"));
+  pitmTicketSend = pmTickets->addAction(QStringLiteral("Envoyer"));
+  pitmTicketSend->setObjectName(QStringLiteral("pitmTicketSend"));
+  pitmTicketCancelSend = pmTickets->addAction(QStringLiteral("Annuler l'envoi"));
+  pitmTicketCancelSend->setObjectName(QStringLiteral("pitmTicketCancelSend"));
+
+  dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
+  dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);
+  const bool bScheduler = dm_.bIsSchedulerPresent;
+  if (bScheduler) {
+    setWindowTitle(kSchedulerTitle);
+    SetApplicationTitle(kSchedulerTitle);
+    for (QLabel* l : {ui->labMainTitle1, ui->labTitle1}) l->setText(kSchedulerTitle1);
+    for (QLabel* l : {ui->labMainTitle2, ui->labTitle2}) l->setText(kSchedulerTitle2);
+    // The server proxies take the scheduler file's address.
+    dm_.InitWebServices();
+  }
+  ui->btImportSCH->setVisible(bScheduler);
+  ui->btExportSCH->setVisible(bScheduler);
+  ui->btnExportPlanifSimu->setVisible(!bScheduler);
+  ui->btSendPlanifSimu->setVisible(!bScheduler);
+  pitmTicketSend->setVisible(!bScheduler);
+  pitmTicketCancelSend->setVisible(!bScheduler);
+  if (bScheduler) ui->btNewPlanifSimu->setVisible(false);
+
+  for (QWidget* page : {ui->stpStep, ui->stpRes, ui->stpMap, ui->stpPlanif})
+    ui->stprMain->setTabVisible(ui->stprMain->indexOf(page), false);
+  ui->stprMain->setCurrentWidget(ui->stpLogin);
+
+  dm_.FslLangInFile.clear();
+  if (dm_.FLangItems) dm_.FLangItems->GetAvailableLangInFile(&dm_.FslLangInFile);
+  ui->scbLanguage->clear();
+  for (const std::string& sName : LoginLanguages(dm_.FLangItems.get())) ui->scbLanguage->addItem(Q(sName));
+  ui->scbLanguage->setCurrentIndex(0);
+
+  setWindowTitle(Q(VersionCaption(S(windowTitle()), kProgramVersion)));
+
+  // Menu buttons switch pages and do nothing else.
+  const std::pair<QPushButton*, QWidget*> menu[] = {
+      {ui->sbPlanif, ui->stpPlanif}, {ui->sbClients, ui->stpClient}, {ui->sbTour, ui->stpTour},
+      {ui->sbStep, ui->stpStep},     {ui->sbResource, ui->stpRes},   {ui->sbPOI, ui->stpPOI},
+      {ui->sbMap, ui->stpMap}};
+  for (const auto& [button, page] : menu)
+    connect(button, &QPushButton::clicked, this, Guarded([this, page = page] { ui->stprMain->setCurrentWidget(page); }));
+  connect(ui->sbtnConnect, &QPushButton::clicked, this, Command([this] { sbtnConnectClick(); }));
+  connect(ui->scbLanguage, qOverload<int>(&QComboBox::activated), this,
+          Guarded([this](int i) { scbLanguageItemSelected(i); }));
+  for (QWidget* edit : {static_cast<QWidget*>(ui->edAccount), static_cast<QWidget*>(ui->edLogin),
+                        static_cast<QWidget*>(ui->edPwd)})
+    edit->installEventFilter(this);
+  connect(ui->cbLegend, &QCheckBox::toggled, ui->panLegend, &QWidget::setVisible);
+  connect(ui->dtpDatePlanning, &QDateEdit::dateChanged, this, Guarded([this](const QDate& d) {
+            if (bInitComplete) dm_.SetDatePlanning(FromQDate(d));
+          }));
+
+  tiCurrentDate = new QTimer(this);
+  tiCurrentDate->setObjectName(QStringLiteral("tiCurrentDate"));
+  tiCurrentDate->setInterval(1000);
+  connect(tiCurrentDate, &QTimer::timeout, this, Command([this] { tiCurrentDateTimer(); }));
+  tiImportData = new QTimer(this);
+  tiImportData->setObjectName(QStringLiteral("tiImportData"));
+  tiImportData->setInterval(30000);
+
+  InitLoginPage();
+  ui->stprMain->tabBar()->hide();
+  QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { DockRight(); }); }, Qt::QueuedConnection);
+}
+
+void TFrmMain::InitLoginPage() {
+  ui->spanTop->hide();
+  ui->spMenu->hide();
+  ui->spanPlanif->hide();
+  ui->scbLanguage->setMaxVisibleItems(std::min(ui->scbLanguage->count(), 5));
+
+  const TGuiIni gui = ReadGuiIni(FsIniFile);
+  ui->edAccount->setText(Q(gui.sLastAccount));
+  ui->edLogin->setText(Q(gui.sLastUserLogin));
+  const int iLang = dm_.FLangItems ? dm_.FLangItems->GetLangIndex(gui.sLastLanguage) : -1;
+  ui->scbLanguage->setCurrentIndex(iLang);
+  scbLanguageItemSelected(iLang);
+
+  switch (LoginFocus(gui.sLastAccount, gui.sLastUserLogin)) {
+    case TLoginFocus::lfAccount: ui->edAccount->setFocus(); break;
+    case TLoginFocus::lfLogin: ui->edLogin->setFocus(); break;
+    case TLoginFocus::lfPwd: ui->edPwd->setFocus(); break;
+  }
+
+  news_ = std::make_unique<TNewsNavigation>(ReadNewsPages(FsIniFile));
+  if (news_->Enabled()) {
+    WebBrowser = CreateNewsView(ui->spanBottom);
+    ui->spanBottom->layout()->addWidget(WebBrowser);
+    connect(WebBrowser, &QWebEngineView::loadFinished, this, Guarded([this](bool bOk) {
+              if (!bOk) WebBrowserNavigateError();
+            }));
+    NavigateNews(news_->First(SelectedLanguage()));
+  } else {
+    ui->spanBottom->hide();
+  }
+}
+
+std::string TFrmMain::SelectedLanguage() const {
+  return ui->scbLanguage->currentIndex() < 0 ? std::string() : S(ui->scbLanguage->currentText());
+}
+
+void TFrmMain::NavigateNews(const std::string& sUrl) {
+  if (WebBrowser) WebBrowser->load(QUrl(Q(sUrl)));
+}
+
+void TFrmMain::WebBrowserNavigateError() {
+  // about:blank itself never fails; the counter runs for the whole session.
+  if (WebBrowser && WebBrowser->url().toString() != QLatin1String(kBlankPage))
+    NavigateNews(news_->AfterError(SelectedLanguage()));
+}
+
+void TFrmMain::scbLanguageItemSelected(int iIndex) {
+  if (!dm_.FLangItems) return;
+  dm_.FLangItems->SetLangIndex(iIndex);
+  ApplyLanguage();
+}
+
+void TFrmMain::ApplyLanguage() { UpdateLanguage(dm_.FLangItems.get(), S(objectName()), this); }
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      RunCommand([this] { sbtnConnectClick(); });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::sbtnConnectClick() {
+  dm_.sAccount = S(ui->edAccount->text());
+  dm_.sLogin = S(ui->edLogin->text());
+  dm_.sPwd = S(ui->edPwd->text());
+  if (dm_.OpenSession(dm_.sLogin, dm_.sPwd) != 0) {
+    ShowMessage(dm_.GetLangLabel("STR_LOGIN_ERR", "Connection impossible, vérifier vos identifiants."));
+    return;
+  }
+  if (ui->scbLanguage->currentIndex() < 0) ui->scbLanguage->setCurrentIndex(LoginLanguageIndex(-1));
+  Protected([this] { WriteGuiIni(FsIniFile, S(ui->edAccount->text()), S(ui->edLogin->text()), SelectedLanguage()); });
+  // The update check has a block of its own: its failure never keeps the user on the login page
+  // with the data loaded and no timer running.
+  Protected([this] { CheckSoftwareUpdate(); });
+  Protected([this] { InitAfterLogin(); });
+  Protected([this] {
+    SetDateRange(Now());
+    bInitComplete = true;
+    LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  });
+}
+
+void TFrmMain::CheckSoftwareUpdate() {}
+
+void TFrmMain::InitAfterLogin() {
+  ui->dtpDatePlanning->setDate(ToQDate(Now()));
+  ui->spanTop->show();
+  ui->btConfigurePlanifSimu->show();
+  ui->stprMain->setTabVisible(ui->stprMain->indexOf(ui->stpLogin), false);
+  ui->stprMain->setCurrentIndex(1);
+  ui->sbPlanif->setChecked(true);
+  ui->spMenu->show();
+  ui->slabUser->setText(Q(dm_.GetLangLabel("STR_WELCOME", "Bienvenue") + " " + (dm_.User ? dm_.User->sName : "")));
+  dm_.ActiveAutomaticRefresh();
+
+  ui->cbGroupPlanning->clear();
+  ui->cbGroupPlanning->addItem(Q(dm_.GetLangLabel("STR_ALL_FLEETS", "Toutes les flottes")), 0);
+  for (const auto& fleet : dm_.aFleets) ui->cbGroupPlanning->addItem(Q(fleet->sName), fleet->iID);
+  ui->cbGroupPlanning->setCurrentIndex(0);
+
+  ReadSettingsIni(dm_, Settings);
+  for (const auto& [sName, target] : {std::pair{"Import", &dm_.sDirectoryImport}, std::pair{"Export", &dm_.sDirectoryExport}}) {
+    const std::string sFolder = ProgramFolder() + sName;
+    if (!DirectoryExists(sFolder)) ForceDirectories(sFolder);
+    *target = sFolder;
+  }
+
+  InitPlanifs();
+  FillPOI();
+  ReloadClientList();
+
+  tiCurrentDate->start();
+  if (Settings.FbAutoImport) tiImportData->start();
+
+  ui->spanBottom->hide();
+  showMaximized();
+  QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { EnableSynchroIE(); }); }, Qt::QueuedConnection);
+}
+
+void TFrmMain::SetDateRange(TDateTime dt) {
+  const QDate day = ToQDate(dt);
+  ui->dtpFrom->setDate(day);
+  ui->dtpTo->setDate(day);
+  dm_.iDateFrom = static_cast<int>(Trunc(DateOf(dt)));
+  dm_.iDateTo = dm_.iDateFrom + 1;
+}
+
+void TFrmMain::tiCurrentDateTimer() { ui->labTime->setText(Q(DateTimeToStr(Now()))); }
+
+void TFrmMain::Trace(const std::string& sModule, const std::string& sMsg) {
+  ui->lbLog->insertItem(0, Q(TraceLine(Now(), sModule, sMsg)));
+}
+
+void TFrmMain::ReloadData() { LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+
+void TFrmMain::DockRight() {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen || isMaximized()) return;
+  const QRect area = screen->availableGeometry();
+  setGeometry(screen->geometry().width() - width(), 0, width(), area.height());
+}
+
+// The views of the working set and the message-queue synchronisation fill these in.
+void TFrmMain::InitPlanifs() {}
+void TFrmMain::FillPOI() {}
+void TFrmMain::ReloadClientList() {}
+void TFrmMain::LoadPlanifDetails(int, int) {}
+void TFrmMain::EnableSynchroIE() {}
+
+}  // namespace tarnivo

@@ -1,0 +1,94 @@
+#pragma once
+// The main window: the application shell. It refuses a second instance, switches to the
+// scheduler variant when the scheduler's settings file lies beside the program, shows the login
+// page with the language choice and the news page, signs the user in through the data module,
+// then becomes the working window: top bar, left menu of page buttons with the date range, and
+// the page stack (its tab strip hidden, pages switched by the menu only).
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "main/workstation_settings.h"
+#include "platform/date_time.h"
+
+class QMenu;
+class QAction;
+class QTimer;
+class QWebEngineView;
+
+namespace Ui {
+class FrmMain;
+}
+
+namespace tarnivo {
+
+class TdmData;
+class TNewsNavigation;
+
+class TFrmMain : public QMainWindow {
+  Q_OBJECT
+public:
+  // dm: the created data module (its start has run); it outlives the window.
+  explicit TFrmMain(TdmData& dm, QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  // True when another instance holds the lock: the creation stopped and the program ends.
+  bool Terminated() const { return bTerminated_; }
+
+  // Puts a line "<time>;<module>;<message>" at the top of the hidden trace list.
+  void Trace(const std::string& sModule, const std::string& sMsg);
+  // Reloads the working set of the data module's date range (the configuration dialog asks).
+  void ReloadData();
+  // The working-set views: the planifications, the points of interest, the clients, the steps
+  // and resources of the date range.
+  void InitPlanifs();
+  void FillPOI();
+  void ReloadClientList();
+  void LoadPlanifDetails(int iFrom, int iTo);
+
+  std::unique_ptr<Ui::FrmMain> ui;
+  // The step list's pop-up menu.
+  QMenu* pmTickets = nullptr;
+  QAction* pitmTicketSend = nullptr;
+  QAction* pitmTicketCancelSend = nullptr;
+  // The news browser of the login page; none when no news address is set.
+  QWebEngineView* WebBrowser = nullptr;
+  QTimer* tiCurrentDate = nullptr;
+  QTimer* tiImportData = nullptr;
+
+  std::string FsIniFile;
+  bool bInitComplete = false;
+  TDateTime dtStartPOITimer = 0;
+  bool FReloadClient = true;
+  bool FReloadPoi = false;
+  TMainSettings Settings;  // iDbNbDaysRetention, FbAutoImport, FsStepInputDir, FsStepOutputDir
+
+  // The login command, also run by Enter in the account, login and password edits.
+  void sbtnConnectClick();
+
+protected:
+  // Looks for a newer program version; may raise (server unreachable, download failure).
+  virtual void CheckSoftwareUpdate();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void FormCreate();
+  void InitLoginPage();
+  void InitAfterLogin();
+  void scbLanguageItemSelected(int iIndex);
+  void ApplyLanguage();
+  void WebBrowserNavigateError();
+  void NavigateNews(const std::string& sUrl);
+  void SetDateRange(TDateTime dt);
+  void tiCurrentDateTimer();
+  void DockRight();
+  void EnableSynchroIE();
+  std::string SelectedLanguage() const;
+
+  TdmData& dm_;
+  std::unique_ptr<TNewsNavigation> news_;
+  bool bTerminated_ = false;
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,81 @@
+#pragma once
+// The workstation settings file: what belongs to the workstation rather than to the database
+// (connection strings, log retention, watched folders, on-board system and WEBFLEET account,
+// driver messages, planning and display options, the last login). Both of the design's names of
+// that file are the one file that ProgramSettingsFile() resolves without regard to case.
+#include <string>
+
+namespace tarnivo {
+
+class TdmData;
+
+namespace ini {
+inline constexpr const char* kDatabase = "Database";
+inline constexpr const char* kConnectionString = "ConnectionString";
+inline constexpr const char* kINSEEConnectionString = "INSEEConnectionString";
+inline constexpr const char* kConnectionStringComm = "ConnectionStringComm";
+inline constexpr const char* kLogMissionDaysRetention = "LogMissionDaysRetention";
+inline constexpr const char* kAddresses = "Addresses";
+inline constexpr const char* kMatrix = "Matrix";
+inline constexpr const char* kPlanification = "Planification";
+inline constexpr const char* kAdjustSuspect = "AdjustSuspect";
+inline constexpr const char* kAdjustSuspectFinal = "AdjustSuspectFinal";
+inline constexpr const char* kRayonDepots = "RayonDepots";
+inline constexpr const char* kAutoImport = "AutoImport";
+inline constexpr const char* kStepInputDir = "StepInputDir";
+inline constexpr const char* kStepOutputDir = "StepOutputDir";
+inline constexpr const char* kActive = "Active";
+inline constexpr const char* kEmbeddedSystem = "Embedded System";
+inline constexpr const char* kType = "Type";
+inline constexpr const char* kIdentifyMissionMode = "IdentifyMissionMode";
+inline constexpr const char* kTomTomConnect = "TomTomConnect";
+inline constexpr const char* kAccount = "Account";
+inline constexpr const char* kUserLogin = "UserLogin";
+inline constexpr const char* kPassword = "Password";
+inline constexpr const char* kPrefix = "Prefix";
+inline constexpr const char* kMissionMessage = "MissionMessage";
+inline constexpr const char* kMessageNb = "MessageNb";
+inline constexpr const char* kMessage = "Message";  // Message1 .. Message<MessageNb>
+inline constexpr const char* kDisplay = "Display";
+inline constexpr const char* kFirstLastRoute = "FirstLastRoute";
+inline constexpr const char* kGUI = "GUI";
+inline constexpr const char* kLastAccount = "LastAccount";
+inline constexpr const char* kLastUserLogin = "LastUserLogin";
+inline constexpr const char* kLastLanguage = "LastLanguage";
+}  // namespace ini
+
+inline constexpr const char* kDefaultLanguage = "Français";
+inline constexpr int kDefaultLogRetentionDays = 2;
+inline constexpr int kDefaultRayonDepots = 20000;
+
+// The main window's own targets of the settings file.
+struct TMainSettings {
+  int iDbNbDaysRetention = kDefaultLogRetentionDays;
+  bool FbAutoImport = false;
+  std::string FsStepInputDir, FsStepOutputDir;  // each ending with "/" when set
+};
+
+// Reads every key but [GUI], [Display], ConnectionStringComm and [Addresses] into the data
+// module, the process's connection strings and main. Each key stands alone: a key that can't be
+// read (a malformed number, a protected password that does not decrypt) takes its default and
+// writes one line to the planning text log; the keys after it are still read. A WEBFLEET password
+// still in clear is written back protected.
+void ReadSettingsIni(TdmData& dm, TMainSettings& main);
+
+// The last login, for the login page.
+struct TGuiIni {
+  std::string sLastAccount, sLastUserLogin, sLastLanguage = kDefaultLanguage;
+};
+TGuiIni ReadGuiIni(const std::string& sIniFile);
+// Raises when the file can't be written.
+void WriteGuiIni(const std::string& sIniFile, const std::string& sAccount, const std::string& sUserLogin,
+                 const std::string& sLanguage);
+
+// Stores the WEBFLEET password protected; the file is then readable by its owner only (mode 0600).
+// Raises when the password can't be protected or the file written.
+void WriteTTWPassword(const std::string& sIniFile, const std::string& sClear);
+
+// [Display] FirstLastRoute: the legs from and to the depot are drawn and listed.
+bool ReadFirstLastRoute(const std::string& sIniFile);
+
+}  // namespace tarnivo
