@@ -1,0 +1,73 @@
+// The loopback peers of the demonstration run: the ZYL server with the demonstration account and
+// the Orvanet service, on 127.0.0.1. Points the settings of the program folder given as argument
+// at them, prints the account to sign in with, and serves until it is told to stop (SIGINT,
+// SIGTERM) or a day has passed.
+#include <signal.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "fakes/demo_zyl.h"
+#include "fakes/http_server.h"
+#include "fakes/soap_replies.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "services/registrations.h"
+
+namespace {
+
+constexpr std::time_t kLongestRunSeconds = 24 * 3600;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tarnivo;
+  using namespace tarnivo::test;
+  if (argc != 2 || !DirectoryExists(argv[1])) {
+    std::fprintf(stderr, "usage: tarnivo_demo_peers <program folder>\n");
+    return 2;
+  }
+  const std::string sFolder = IncludeTrailingPathDelimiter(argv[1]);
+
+  // Stop requests are taken by sigtimedwait below, not by the default handlers.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  RegisterServiceTypes();
+  TDemoZylServer zyl(TDemoAccount{.sPassword = NewDemoPassword()});
+  FakeHttpServer orvanet;
+  orvanet.Route("/ws_orvanet.asmx",
+                CannedReply::Body(Soap12Fault("soap:Receiver", "Service de démonstration : aucun géocodage"), 500,
+                                  "application/soap+xml; charset=utf-8"));
+
+  TIniFile settings(ResolveFileName(sFolder, "tarnivo.ini"));
+  settings.WriteString("WebServices", "ZYL", zyl.BaseUrl());
+  settings.WriteString("WebServices", "Orvanet", orvanet.Url("/ws_orvanet.asmx"));
+  settings.WriteString("WebServices", "News", "");  // no outside page in the demonstration
+  settings.WriteString("GUI", "LastAccount", zyl.Account().sAccount);
+  settings.WriteString("GUI", "LastUserLogin", zyl.Account().sLogin);
+
+  std::printf(
+      "Demonstration peers on 127.0.0.1:\n"
+      "  resource-management server  %s\n"
+      "  geocoding service           %s\n"
+      "Sign in with:\n"
+      "  Compte             %s\n"
+      "  Nom d'utilisateur  %s\n"
+      "  Mot de passe       %s\n",
+      zyl.BaseUrl().c_str(), orvanet.Url("/ws_orvanet.asmx").c_str(), zyl.Account().sAccount.c_str(),
+      zyl.Account().sLogin.c_str(), zyl.Account().sPassword.c_str());
+  std::fflush(stdout);
+  // Whoever started the peers waits for this file before starting the program.
+  TIniFile(sFolder + "demo_peers.ready").WriteString("Peers", "ZYL", zyl.BaseUrl());
+
+  const timespec longest{kLongestRunSeconds, 0};
+  sigtimedwait(&stop, nullptr, &longest);
+  DeleteFile(sFolder + "demo_peers.ready");
+  return 0;
+}
