@@ -67,8 +67,7 @@ void T_Heap::MoveDown(const TNodeCost& W, Node x) {
 
 namespace {
 [[noreturn]] void EmptySet(const char* sMethod) {
-  throw E_EXCEPTION_PILE_FILE(std::string("Unite: U_BASE_GRAPHES, Methode : ") + sMethod +
-                              ", Message : ensemble vide");
+  throw E_EXCEPTION_PILE_FILE(std::string("Unite: U_BASE_GRAPHES, Methode : ") + sMethod + ", Message : ensemble vide");
 }
 }  // namespace
 

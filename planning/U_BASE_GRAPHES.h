@@ -50,7 +50,7 @@ public:
   Node LIRE_Where(Node i) const { return Where[i]; }
   void ECRIRE_Where(Node i, Node x) { Where[i] = x; }
 
-  TNodeInfo Body{};   // the heap, positions 1..Num
+  TNodeInfo Body{};  // the heap, positions 1..Num
   Node Num = 0;
   TNodeInfo Where{};  // position of each node in Body, 0 when not in the heap
 };

@@ -120,8 +120,8 @@ std::vector<Node> Drain(T_PILE_FILE& s) {
 
 TEST(PileFile, PushAddsAtTheHeadAndEnQueueAtTheTail) {
   T_PILE_FILE s;
-  s.Push(1);  // a
-  s.Push(2);  // b
+  s.Push(1);     // a
+  s.Push(2);     // b
   s.EnQueue(3);  // c
   EXPECT_EQ(s.Front(), 2);
   EXPECT_EQ(s.Rear(), 3);
