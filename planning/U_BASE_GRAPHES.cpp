@@ -1,7 +1,6 @@
 #include "planning/U_BASE_GRAPHES.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "planning/random_generator.h"
 
@@ -121,33 +120,35 @@ void T_PILE_FILE::DeQueue(Node& x) {
 
 // ---- T_HashTable ----
 
-T_HashTable::T_HashTable()
-    : xNodes_(std::make_unique<TSlotNodes>()),
-      yNodes_(std::make_unique<TSlotNodes>()),
-      arcPos_(std::make_unique<TSlotArcs>()),
-      next_(std::make_unique<TSlotArcs>()),
-      WWork(std::make_unique<TArcCost>()),
-      XNode(*xNodes_),
-      YNode(*yNodes_),
-      ArcPos(*arcPos_),
-      Next(*next_) {}
+namespace {
+inline constexpr ArcNum kFullHomeSlots = 1001000;
+}  // namespace
+
+T_HashTable::T_HashTable(ArcNum iCapacity)
+    : iCapacity_(std::clamp<ArcNum>(iCapacity, 2, kMaxArc)),
+      XNode(iCapacity_ + 1u, 0),
+      YNode(iCapacity_ + 1u, 0),
+      ArcPos(iCapacity_ + 1u, 0),
+      Next(iCapacity_ + 1u, 0),
+      Lowest(iCapacity_),
+      WWork(std::make_unique<TArcCost>()) {}
 
 T_HashTable::~T_HashTable() = default;
 
 void T_HashTable::ClearHashTable() {
-  Lowest = kLowestAfterClear;
-  std::memset(XNode.data(), 0, XNode.size() * sizeof(Node));
-  std::memset(Next.data(), 0, Next.size() * sizeof(ArcNum));
+  Lowest = iCapacity_;
+  std::fill(XNode.begin(), XNode.end(), 0);
+  std::fill(Next.begin(), Next.end(), 0);
 }
 
 ArcNum T_HashTable::HomeSlot(Node x, Node y) {
   TRandomGenerator generator(x);
-  const std::uint64_t draw = generator.Random(kHomeSlots);
-  return static_cast<ArcNum>(draw * y % kHomeSlots);
+  const std::uint64_t draw = generator.Random(kFullHomeSlots);
+  return static_cast<ArcNum>(draw * y % kFullHomeSlots);
 }
 
 void T_HashTable::HashSearch(Node x, Node y, ArcNum& p) const {
-  p = HomeSlot(x, y);
+  p = HomeSlot(x, y) % (iCapacity_ - 1);
   if (XNode[p] == 0) return;
   while (!HashFound(x, y, p) && Next[p] != 0) p = Next[p];
 }

@@ -5,6 +5,7 @@
 // works on arrays sized once at creation and allocates nothing.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "planning/U_TYPE_GRAPHES.h"
 #include "platform/sysutils.h"
@@ -78,23 +79,23 @@ public:
   Node Num = 0;
 };
 
-// Arcs (x, y) -> arc number, by coalesced chaining: the home slot of a pair lies in
-// [0, 1,001,000); pairs whose home slot is taken go to overflow slots handed out downward from
-// 1,001,000, never slot 0. Slots are freed only by ClearHashTable.
+// Arcs (x, y) -> arc number, by coalesced chaining over slots 0..iCapacity-1: the home slot of
+// a pair lies in [0, iCapacity-1); pairs whose home slot is taken go to overflow slots handed
+// out downward from iCapacity-1, never slot 0. Slots are freed only by ClearHashTable. The full
+// table (1,001,001 slots, as many as a graph has arcs) has the home slots [0, 1,001,000); a
+// table sized for fewer pairs folds them onto its own range, so that a small graph does not
+// pay for the full table.
 class T_HashTable {
 public:
-  static constexpr ArcNum kHomeSlots = 1001000;
-  static constexpr ArcNum kLowestAfterClear = 1001001;
-
-  T_HashTable();
+  explicit T_HashTable(ArcNum iCapacity = kMaxArc);
   ~T_HashTable();
   T_HashTable(const T_HashTable&) = delete;
   T_HashTable& operator=(const T_HashTable&) = delete;
 
   void ClearHashTable();
-  // The home slot of (x, y): a generator of the program's kind seeded with x draws once in
-  // [0, 1,001,000), times y, modulo 1,001,000. A local generator leaves the process-wide seed
-  // alone.
+  // The home slot of (x, y) in the full table: a generator of the program's kind seeded with x
+  // draws once in [0, 1,001,000), times y, modulo 1,001,000. A local generator leaves the
+  // process-wide seed alone.
   static ArcNum HomeSlot(Node x, Node y);
   // p := the slot holding (x, y) when present; else the last slot of the chain of its home
   // slot, or the home slot itself when free.
@@ -119,18 +120,14 @@ public:
   TArcCost& WorkCosts() { return *WWork; }
 
 private:
-  using TSlotNodes = THeapArray<Node, kArcSlots>;
-  using TSlotArcs = THeapArray<ArcNum, kArcSlots>;
-  // The arrays come zeroed from the system, so a table over a small graph costs only the pages
-  // its slots touch.
-  std::unique_ptr<TSlotNodes> xNodes_, yNodes_;
-  std::unique_ptr<TSlotArcs> arcPos_, next_;
+  ArcNum iCapacity_;        // slots 0..iCapacity_-1 hold pairs
+  std::vector<Node> XNode;  // 0 marks a free slot
+  std::vector<Node> YNode;
+  std::vector<ArcNum> ArcPos;
+  std::vector<ArcNum> Next;  // next slot of the chain, 0 at its end
+  ArcNum Lowest;
+  // Indexed by arc number, for the table's users; its pages cost memory only once written.
   std::unique_ptr<TArcCost> WWork;
-  TSlotNodes& XNode;  // 0 marks a free slot
-  TSlotNodes& YNode;
-  TSlotArcs& ArcPos;
-  TSlotArcs& Next;  // next slot of the chain, 0 at its end
-  ArcNum Lowest = kLowestAfterClear;
 };
 
 // Up to 1024 circular doubly linked lists of nodes; a node belongs to at most one of them.

@@ -224,7 +224,8 @@ std::unique_ptr<T_GRAPHE_MATRICIEL> T_GRAPHE_LISTE::UnPack(int NoArc) const {
 void T_GRAPHE_LISTE::MakeGraphSimple(PTArcCost W1, PTArcCost W2, PTArcCost W3) {
   const PTArcCost costs[3] = {W1, W2, W3};
   const Node n = Order();
-  T_HashTable table;
+  // Every arc and its reverse, plus slot 0 that only a home slot can take.
+  T_HashTable table(static_cast<ArcNum>(std::min<std::uint64_t>(2ull * M + 2, kMaxArc)));
   std::vector<ArcNum> entered;  // slots, in the order their pairs were entered
   entered.reserve(2u * M);
   auto enter = [&](ArcNum p, Node x, Node y, ArcNum k) {
@@ -283,7 +284,7 @@ void T_GRAPHE_LISTE::MakeGraphSimple(PTArcCost W1, PTArcCost W2, PTArcCost W3) {
 bool T_GRAPHE_LISTE::GraphIsSimple(PTArcCost W1, PTArcCost W2, PTArcCost W3) const {
   if (M % 2 != 0) return false;
   const PTArcCost costs[3] = {W1, W2, W3};
-  T_HashTable table;
+  T_HashTable table(static_cast<ArcNum>(std::min<std::uint64_t>(M + 2ull, kMaxArc)));
   ArcNum matched = 0;
   for (Node x = 1; x <= Order(); ++x)
     for (ArcNum k = HEAD[x]; k < HEAD[x + 1]; ++k) {

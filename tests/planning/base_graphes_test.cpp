@@ -199,37 +199,40 @@ TEST(HashTable, APairAndItsReverseAreDifferentKeys) {
 }
 
 TEST(HashTable, EveryPairStaysFoundUntilTheOverflowSlotsRunOut) {
-  T_HashTable t;
-  ArcNum k = 0;
-  std::string overflow;
-  try {
-    for (Node x = 1; x <= 1001; ++x)
-      for (Node y = 1; y <= 1001; ++y) {
-        ArcNum p = 0;
-        t.HashSearch(x, y, p);
-        t.HashCreate(p, x, y, k + 1);
-        ++k;
-      }
-  } catch (const E_EXCEPTION_HASHING& e) {
-    overflow = e.what();
-  }
-  EXPECT_EQ(overflow, "Unite : U_BASE_GRAPHES, Methode : HashCreate, Message : debordement de table de hashing");
-  // Slots 1..1,001,000 are all taken; slot 0 only when some pair has it as home slot.
-  EXPECT_GE(k, 1001000u);
-  EXPECT_LE(k, 1001001u);
-  EXPECT_EQ(Find(t, 1, 1), 1u);
-  EXPECT_EQ(Find(t, 500, 500), 499u * 1001 + 500);
-  const Node lastX = static_cast<Node>((k - 1) / 1001 + 1), lastY = static_cast<Node>((k - 1) % 1001 + 1);
-  EXPECT_EQ(Find(t, lastX, lastY), k);
+  for (ArcNum capacity : {kMaxArc, ArcNum{100}}) {
+    SCOPED_TRACE(capacity);
+    T_HashTable t(capacity);
+    ArcNum k = 0;
+    std::string overflow;
+    try {
+      for (Node x = 1; x <= 1001; ++x)
+        for (Node y = 1; y <= 1001; ++y) {
+          ArcNum p = 0;
+          t.HashSearch(x, y, p);
+          t.HashCreate(p, x, y, k + 1);
+          ++k;
+        }
+    } catch (const E_EXCEPTION_HASHING& e) {
+      overflow = e.what();
+    }
+    EXPECT_EQ(overflow, "Unite : U_BASE_GRAPHES, Methode : HashCreate, Message : debordement de table de hashing");
+    // Slots 1..capacity-1 are all taken; slot 0 only when some pair has it as home slot.
+    EXPECT_GE(k, capacity - 1);
+    EXPECT_LE(k, capacity);
+    for (ArcNum i = 1; i <= k; ++i)
+      ASSERT_EQ(Find(t, static_cast<Node>((i - 1) / 1001 + 1), static_cast<Node>((i - 1) % 1001 + 1)), i);
+    EXPECT_EQ(Find(t, 1001, 1001), 0u);
 
-  // Unusable until cleared: an occupied home slot keeps raising.
-  ArcNum p = 0;
-  t.HashSearch(1, 1, p);
-  EXPECT_THROW(t.HashCreate(p, 1, 1, 1), E_EXCEPTION_HASHING);
-  t.ClearHashTable();
-  Enter(t, 1, 2, 1);
-  Enter(t, 2, 1, 2);
-  EXPECT_EQ(Find(t, 2, 1), 2u);
+    // Unusable until cleared: an occupied home slot keeps raising.
+    ArcNum p = 0;
+    t.HashSearch(1, 1, p);
+    EXPECT_THROW(t.HashCreate(p, 1, 1, 1), E_EXCEPTION_HASHING);
+    t.ClearHashTable();
+    EXPECT_EQ(Find(t, 1, 1), 0u);
+    Enter(t, 1, 2, 1);
+    Enter(t, 2, 1, 2);
+    EXPECT_EQ(Find(t, 2, 1), 2u);
+  }
 }
 
 TEST(HashTable, WorkArrayIsReadWrittenAndCopiedWhole) {
