@@ -19,7 +19,9 @@ inline constexpr TCost kNoLimit = std::numeric_limits<TCost>::max();
 class TResidual {
 public:
   TResidual(const T_GRAPHE_LISTE& g, const TPredLists& preds, const TArcCost& C, TArcCost& PHI)
-      : g_(g), preds_(preds), C_(C), PHI_(PHI), via_(g.NX + g.NY + 1u, 0), from_(g.NX + g.NY + 1u, 0) {}
+      : g_(g), preds_(preds), C_(C), PHI_(PHI), via_(g.NX + g.NY + 1u, 0), from_(g.NX + g.NY + 1u, 0) {
+    queue_.reserve(from_.size());
+  }
 
   // Calls f(y, signed arc, residual capacity) for each residual arc leaving x.
   template <class F>
@@ -57,16 +59,15 @@ public:
   // Breadth-first search from s over residual arcs of at least iMin; true when t is reached.
   bool LabelPath(Node s, Node t, TCost iMin) {
     std::fill(from_.begin(), from_.end(), 0);
-    std::vector<Node> queue;
-    queue.reserve(from_.size());
+    queue_.clear();
     from_[s] = s;
-    queue.push_back(s);
-    for (std::size_t head = 0; head < queue.size() && from_[t] == 0; ++head) {
-      const Node x = queue[head];
+    queue_.push_back(s);
+    for (std::size_t head = 0; head < queue_.size() && from_[t] == 0; ++head) {
+      const Node x = queue_[head];
       ForEachArc(x, [&](Node y, std::int64_t arc, TCost r) {
         if (r < iMin || from_[y] != 0) return;
         Reach(y, x, arc);
-        queue.push_back(y);
+        queue_.push_back(y);
       });
     }
     return from_[t] != 0;
@@ -79,6 +80,7 @@ private:
   TArcCost& PHI_;
   std::vector<std::int64_t> via_;
   std::vector<Node> from_;
+  std::vector<Node> queue_;
 };
 
 void CheckEnds(Node n, const char* sMethod, Node s, Node t) {

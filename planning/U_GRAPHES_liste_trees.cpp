@@ -141,7 +141,6 @@ void T_GRAPHE_LISTE::EDMONDS(const TArcCost& W, Node s, TCost& Weight, TNodeInfo
   std::vector<int> top(slots), parent(slots, 0);  // top: union-find towards the outermost node
   std::iota(top.begin(), top.end(), 0);
   std::vector<ArcNum> in(slots, 0);  // the chosen entering arc
-  std::vector<std::vector<int>> members(slots);
   auto find = [&](int v) {
     int r = v;
     while (top[r] != r) r = top[r];
@@ -160,7 +159,9 @@ void T_GRAPHE_LISTE::EDMONDS(const TArcCost& W, Node s, TCost& Weight, TNodeInfo
     if (seen[x] != 0) alive.push_back(x);
 
   int next = n + 1;
-  std::vector<int> walk(slots, 0), inCircuit(slots, 0);
+  std::vector<int> walk(slots, 0), inCircuit(slots, 0), still;
+  std::vector<std::vector<int>> circuits;
+  still.reserve(alive.size());
   for (;;) {
     for (int v : alive) in[v] = 0;
     for (ArcNum k = 1; k <= M; ++k) {
@@ -173,7 +174,7 @@ void T_GRAPHE_LISTE::EDMONDS(const TArcCost& W, Node s, TCost& Weight, TNodeInfo
     // Circuits of chosen arcs: walk back from each node until s, a node of an earlier walk, or
     // a node of this walk (a circuit).
     std::fill(walk.begin(), walk.end(), 0);
-    std::vector<std::vector<int>> circuits;
+    circuits.clear();
     for (int v : alive) {
       int w = v;
       while (w != s && walk[w] == 0) {
@@ -203,9 +204,8 @@ void T_GRAPHE_LISTE::EDMONDS(const TArcCost& W, Node s, TCost& Weight, TNodeInfo
         parent[v] = p;
         top[v] = p;
       }
-      members[p] = c;
     }
-    std::vector<int> still;
+    still.clear();
     for (int v : alive)
       if (top[v] == v) still.push_back(v);
     for (int p = next - static_cast<int>(circuits.size()); p < next; ++p) still.push_back(p);

@@ -74,6 +74,19 @@ TEST_F(ReadGraphTest, ABipartiteFileOfTheFirstSideGetsTheReverseArcs) {
   EXPECT_EQ(Slice(g.SUCC, 1, 3), (std::vector<int>{3, 4, 3}));
 }
 
+TEST_F(ReadGraphTest, AFileOfMoreArcsThanTheGraphHoldsIsRefused) {
+  // Loops at node 1, 100 to a line from line 3: arc 1,001,002 comes on line 10,013.
+  std::string text = "NX=1\n1:\n";
+  const std::string line = [] {
+    std::string l;
+    for (int i = 0; i < 100; ++i) l += "1,";
+    return l + "\n";
+  }();
+  for (int i = 0; i < 10011; ++i) text += line;
+  EXPECT_EQ(ReadError(text), "ReadGraph: trop d'arcs ligne 10013");
+  EXPECT_EQ(g.M, kMaxArc);
+}
+
 TEST_F(ReadGraphTest, TheNameLosesItsBlanksAndIsFoundWithoutRegardToCase) {
   test::WriteFileBytes(dir.file("mygraph.gra"), Lines({"NX=1"}));
   g.ReadGraph(dir.file("My Graph"), nullptr, nullptr, nullptr);
