@@ -1,13 +1,14 @@
-// The loopback peers of the demonstration run: the ZYL server with the demonstration account and
-// the Orvanet service, on 127.0.0.1. Points the settings of the program folder given as argument
-// at them, prints the account to sign in with, and serves until it is told to stop (SIGINT,
-// SIGTERM) or a day has passed.
+// The loopback peers of the demonstration run: the ZYL server with the demonstration account, the
+// Orvanet service and the WEBFLEET peer with two vehicles, on 127.0.0.1. Points the settings of
+// the program folder given as argument at them, prints the account to sign in with, and serves
+// until it is told to stop (SIGINT, SIGTERM) or a day has passed.
 #include <signal.h>
 
 #include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "fakes/demo_webfleet.h"
 #include "fakes/demo_zyl.h"
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
                 CannedReply::Body(Soap12Fault("soap:Receiver", "Service de démonstration : aucun géocodage"), 500,
                                   "application/soap+xml; charset=utf-8"));
 
+  TDemoWebfleet webfleet(TDemoWebfleetAccount{.sPassword = NewDemoPassword()});
+  webfleet.PointFolderAt(sFolder);
+
   TIniFile settings(ResolveFileName(sFolder, "tarnivo.ini"));
   settings.WriteString("WebServices", "ZYL", zyl.BaseUrl());
   settings.WriteString("WebServices", "Orvanet", orvanet.Url("/ws_orvanet.asmx"));
@@ -56,12 +60,13 @@ int main(int argc, char** argv) {
       "Demonstration peers on 127.0.0.1:\n"
       "  resource-management server  %s\n"
       "  geocoding service           %s\n"
+      "  WEBFLEET                    %s\n"
       "Sign in with:\n"
       "  Compte             %s\n"
       "  Nom d'utilisateur  %s\n"
       "  Mot de passe       %s\n",
-      zyl.BaseUrl().c_str(), orvanet.Url("/ws_orvanet.asmx").c_str(), zyl.Account().sAccount.c_str(),
-      zyl.Account().sLogin.c_str(), zyl.Account().sPassword.c_str());
+      zyl.BaseUrl().c_str(), orvanet.Url("/ws_orvanet.asmx").c_str(), webfleet.ExternUrl().c_str(),
+      zyl.Account().sAccount.c_str(), zyl.Account().sLogin.c_str(), zyl.Account().sPassword.c_str());
   std::fflush(stdout);
   // Whoever started the peers waits for this file before starting the program.
   TIniFile(sFolder + "demo_peers.ready").WriteString("Peers", "ZYL", zyl.BaseUrl());

@@ -1,0 +1,36 @@
+#pragma once
+// The loopback WEBFLEET peer of the demonstration run: the vehicles 101 and 102 of the
+// demonstration fleet at their last positions, and one WEBFLEET account for the program folder.
+#include <string>
+
+#include "fakes/webfleet_server.h"
+
+namespace tarnivo::test {
+
+struct TDemoWebfleetAccount {
+  std::string sAccount = "DEMO";
+  std::string sLogin = "demo";
+  std::string sPassword;  // given by the caller: the demonstration run draws one per start
+};
+
+class TDemoWebfleet {
+public:
+  explicit TDemoWebfleet(TDemoWebfleetAccount account);
+  TDemoWebfleet(const TDemoWebfleet&) = delete;
+  TDemoWebfleet& operator=(const TDemoWebfleet&) = delete;
+
+  const TDemoWebfleetAccount& Account() const { return account_; }
+  std::string ExternUrl() const { return server_.ExternUrl(); }
+  FakeWebfleetServer& Server() { return server_; }
+
+  // Points a program folder at the peer: WEBFLEET_URL in the folder's main database (when it has
+  // one), the on-board system and the account in its settings file. The password goes in as a
+  // clear value, which the program protects under its user's key when it first reads it.
+  void PointFolderAt(const std::string& sFolder) const;
+
+private:
+  TDemoWebfleetAccount account_;
+  FakeWebfleetServer server_;
+};
+
+}  // namespace tarnivo::test
