@@ -1,6 +1,7 @@
 #include "services/registrations.h"
 
 #include "services/XRoute.h"
+#include "services/map_geocoder.h"
 #include "services/ws_getmap.h"
 #include "services/zyl_binding.h"
 
@@ -11,6 +12,8 @@ void RegisterServiceTypes() {
   RegisterWS_GetMap();
   RegisterXRoute();
   zyl::RegisterZYLServices();
+  // The address records reach the map service through the library's geocoder seam.
+  InstallMapGeocoder();
 }
 
 }  // namespace tarnivo

@@ -1,0 +1,48 @@
+#include "Commun/record_db.h"
+
+#include "Commun/u_zyl_const_log.h"
+
+namespace tarnivo {
+
+std::string InsertStatement(const std::string& sTable, const TColumnValues& columns) {
+  std::string sNames, sParams;
+  for (const auto& c : columns) {
+    if (!sNames.empty()) {
+      sNames += ", ";
+      sParams += ", ";
+    }
+    sNames += c.sColumn;
+    sParams += ":" + c.sColumn;
+  }
+  return "INSERT INTO " + sTable + "(" + sNames + ") VALUES (" + sParams + ")";
+}
+
+std::string UpdateStatement(const std::string& sTable, const TColumnValues& columns, const std::string& sKeyColumn) {
+  std::string sSet;
+  for (const auto& c : columns) {
+    if (!sSet.empty()) sSet += ", ";
+    sSet += c.sColumn + "=:" + c.sColumn;
+  }
+  return "UPDATE " + sTable + " SET " + sSet + " WHERE " + sKeyColumn + "=:" + sKeyColumn;
+}
+
+void BindColumns(TDbQuery& q, const TColumnValues& columns) {
+  for (const auto& c : columns) q.SetParamValue(c.sColumn, c.value);
+}
+
+std::int32_t InsertRow(const std::string& sConnection, const std::string& sTable, const TColumnValues& columns) {
+  TDbQuery q(sConnection, InsertStatement(sTable, columns));
+  BindColumns(q, columns);
+  q.ExecSQL();
+  return static_cast<std::int32_t>(q.LastInsertId());
+}
+
+void ReportRecordError(const TZYLSessionEx* session, std::int32_t errorId, const std::string& text) {
+  try {
+    WriteEventLogEx(session, tlError, errorId, text);
+  } catch (...) {
+    // the report of a failure never raises out of its handler
+  }
+}
+
+}  // namespace tarnivo
