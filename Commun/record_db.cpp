@@ -37,6 +37,21 @@ std::int32_t InsertRow(const std::string& sConnection, const std::string& sTable
   return static_cast<std::int32_t>(q.LastInsertId());
 }
 
+void UpdateRow(const std::string& sConnection, const std::string& sTable, const TColumnValues& columns,
+               const std::string& sKeyColumn, std::int64_t iKey) {
+  TDbQuery q(sConnection, UpdateStatement(sTable, columns, sKeyColumn));
+  BindColumns(q, columns);
+  q.SetParamInt64(sKeyColumn, iKey);
+  q.ExecSQL();
+}
+
+void DeleteRow(const std::string& sConnection, const std::string& sTable, const std::string& sKeyColumn,
+               std::int64_t iKey) {
+  TDbQuery q(sConnection, "DELETE FROM " + sTable + " WHERE " + sKeyColumn + "=:" + sKeyColumn);
+  q.SetParamInt64(sKeyColumn, iKey);
+  q.ExecSQL();
+}
+
 void ReportRecordError(const TZYLSessionEx* session, std::int32_t errorId, const std::string& text) {
   try {
     WriteEventLogEx(session, tlError, errorId, text);

@@ -3,12 +3,14 @@
 // contacts, operation types, profiles, accounts): statement texts built from one column list,
 // reads that tolerate the columns older databases lack, and failure reports that never raise.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "Commun/u_zyl_const.h"
 #include "platform/db.h"
+#include "platform/soap/remotable.h"
 
 namespace tarnivo {
 
@@ -40,8 +42,14 @@ void BindColumns(TDbQuery& q, const TColumnValues& columns);
 // can pick another row carrying the same code or stamp.
 std::int32_t InsertRow(const std::string& sConnection, const std::string& sTable, const TColumnValues& columns);
 
-// The field when the current row has it; false, leaving value unchanged, when the column is
-// missing or its text can't be read as that kind (std::int32_t, double or std::string).
+// "UPDATE T SET ... WHERE K=:K" for the row iKey; "DELETE FROM T WHERE K=:K". Both raise.
+void UpdateRow(const std::string& sConnection, const std::string& sTable, const TColumnValues& columns,
+               const std::string& sKeyColumn, std::int64_t iKey);
+void DeleteRow(const std::string& sConnection, const std::string& sTable, const std::string& sKeyColumn,
+               std::int64_t iKey);
+
+// The field (std::int32_t, double or std::string) when the current row has the column; false,
+// leaving value unchanged, when the result lacks it (older databases).
 template <class T>
 bool TryReadField(const TDbQuery& q, const std::string& sField, T& value) {
   try {
@@ -50,9 +58,19 @@ bool TryReadField(const TDbQuery& q, const std::string& sField, T& value) {
     else if constexpr (std::is_same_v<T, double>) value = field.AsFloat();
     else value = field.AsString();
     return true;
-  } catch (const EDatabaseError&) {
+  } catch (const EDbMissingField&) {
     return false;
   }
+}
+
+// The owned address of a record (held as a remotable member) or of a plain class.
+template <class T>
+const T* OwnedAddress(const TSpecifiedObject<T>& holder) {
+  return holder.Get();
+}
+template <class T>
+const T* OwnedAddress(const std::unique_ptr<T>& holder) {
+  return holder.get();
 }
 
 // Failure reports of the record operations: WriteEventLogEx, whose own database errors are

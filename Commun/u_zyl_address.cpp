@@ -65,11 +65,7 @@ TColumnValues NewRowColumns(const A& a, bool bWithAddress3) {
 
 template <class A>
 void UpdateMain(const A& a) {
-  TColumnValues columns = MainColumns(a);
-  TDbQuery q(AddressesDatabase(), UpdateStatement("TBADDRESS", columns, "ADDID"));
-  BindColumns(q, columns);
-  q.SetParam("ADDID", a.iId);
-  q.ExecSQL();
+  UpdateRow(AddressesDatabase(), "TBADDRESS", MainColumns(a), "ADDID", a.iId);
 }
 
 template <class A>
@@ -88,17 +84,21 @@ void WriteNewRowStatus(const A& a) {
 
 // The address columns of the current row; ADDADDRESS3 only when the row has it.
 template <class A>
-void ReadAddressColumns(const TDbQuery& q, A& a) {
-  a.sAddress1 = q.FieldByName("ADDADDRESS1").AsString();
-  a.sAddress2 = q.FieldByName("ADDADDRESS2").AsString();
-  TryReadField(q, "ADDADDRESS3", a.sAddress3);
-  a.sZipCode = q.FieldByName("ADDZIPCODE").AsString();
-  a.sLocality = q.FieldByName("ADDLOCALITY").AsString();
-  a.sCountry = q.FieldByName("ADDCOUNTRY").AsString();
+void ReadAddressColumns(const TDbQuery& q, A& a, bool bTrimTexts = false) {
+  auto text = [&](const char* sColumn) {
+    std::string s = q.FieldByName(sColumn).AsString();
+    return bTrimTexts ? Trim(s) : s;
+  };
+  a.sAddress1 = text("ADDADDRESS1");
+  a.sAddress2 = text("ADDADDRESS2");
+  if (q.HasField("ADDADDRESS3")) a.sAddress3 = text("ADDADDRESS3");
+  a.sZipCode = text("ADDZIPCODE");
+  a.sLocality = text("ADDLOCALITY");
+  a.sCountry = text("ADDCOUNTRY");
   a.dLati = q.FieldByName("ADDLATI").AsFloat();
   a.dLongi = q.FieldByName("ADDLONGI").AsFloat();
   a.iQualityGeo = q.FieldByName("ADDQUALITY").AsInteger();
-  a.sStatus = q.FieldByName("ADDSTATUS").AsString();
+  a.sStatus = text("ADDSTATUS");
 }
 
 TMapGeocoder& MapGeocoder() {
@@ -250,8 +250,9 @@ bool TZYLAddressData::Geocode(std::int32_t iLevel) {
       q.SetParam("zip", sZip);
       q.Open();
       if (!q.Eof()) takeRow(q, "A", kGeoQualityLevel0);
-    } catch (const std::exception&) {
-      // the level-0 look-up is a best effort: the address stays not geocoded
+    } catch (const std::exception& e) {
+      // the address stays not geocoded
+      WriteEventLog(nullptr, tlError, kRecordLoadFailed, std::string("TZYLAddressData.Geocode ") + e.what());
     }
     return false;
   }
@@ -274,8 +275,9 @@ bool TZYLAddressData::Geocode(std::int32_t iLevel) {
       q.First();
       takeRow(q, "B", kGeoQualityZip);
     }
-  } catch (const std::exception&) {
-    // as for level 0: the wider look-ups below still run
+  } catch (const std::exception& e) {
+    // the wider look-ups below still run
+    WriteEventLog(nullptr, tlError, kRecordLoadFailed, std::string("TZYLAddressData.Geocode ") + e.what());
   }
   // Prefixes are compared as text cut from the column, never as a pattern built from the input.
   if (dLati == kNoLati && Utf8Length(sZipCode) > 2 && !sSoundex.empty()) {
@@ -400,6 +402,8 @@ std::int32_t TZYLAddress::InsertIntoDB() {
   }
   return iResult;
 }
+
+void TZYLAddress::ReadColumns(const TDbQuery& q, bool bTrimTexts) { ReadAddressColumns(q, *this, bTrimTexts); }
 
 void TZYLAddress::GeocodeAddress() { GeocodeThroughMapService(*this); }
 

@@ -98,6 +98,9 @@ public:
   // 0, or the code of the last failing step: insert 10, status update 11; no geocoding.
   std::int32_t InsertIntoDB();
   void GeocodeAddress();
+  // The address columns of the current row of a query that joins TBADDRESS (ADDADDRESS3 when
+  // present; not ADDID); texts trimmed on demand.
+  void ReadColumns(const TDbQuery& q, bool bTrimTexts);
 };
 
 // The connection of the address store: the addresses database, else the main one.

@@ -98,6 +98,11 @@ TEST_F(AddressStore, LocalGeocoderIgnoresAMissingCommuneTableAtLevelsZeroAndOneB
   a.sZipCode = "75001";
   a.sLocality = "Paris";
   EXPECT_THROW(a.Geocode(1), EDatabaseError);
+  // The ignored look-ups still leave a trace: levels 0 and 1, then level 1 again before it raised.
+  auto logs = Logs();
+  ASSERT_EQ(logs.size(), 3u);
+  for (const auto& log : logs) EXPECT_EQ(log.iErrorId, 13);
+  EXPECT_NE(logs[0].sDetail.find("] TZYLAddressData.Geocode "), std::string::npos);
 }
 
 TEST_F(AddressStore, RecordInsertGeocodesFirstAndTakesTheKeyFromTheInsert) {
