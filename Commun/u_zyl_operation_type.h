@@ -1,0 +1,57 @@
+#pragma once
+// Operation types of a server account (kinds of work a step can be, with a standard length, a
+// cost and four display colours) and the specialities they require: TBTYPEOPERATION and
+// TBOPETYPESPE of the main database.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Commun/u_zyl_const.h"
+#include "platform/date_time.h"
+#include "platform/soap/remotable.h"
+
+namespace tarnivo {
+
+class TDbQuery;
+
+class TZYLOperationTypeData : public TRemotable {
+  TARNIVO_REMOTABLE(TZYLOperationTypeData)
+
+public:
+  std::int32_t iID = 1;  // OPETYPEID once stored
+  std::int32_t AccId = -1;
+  std::string sCode = "TOP" + FormatDateTime("yyyymmddhhnnsszzz", Now());
+  std::int32_t iMinuteLength = 0;
+  double dCost = 0;
+  TColor iColor1 = RGBToColor(255, 217, 170);
+  TColor iColor2 = RGBToColor(255, 187, 110);
+  TColor iColor3 = RGBToColor(254, 174, 66);
+  TColor iColor4 = RGBToColor(254, 225, 122);
+  std::string sName;
+  std::int32_t LastUserId = -1;
+  TDateTime dtLastChange = 0;
+  std::int32_t Tag = 0;
+  std::unique_ptr<TZYLSession> Session = std::make_unique<TZYLSession>();  // not serialised
+
+  // Every property; the session stays its own.
+  void Assign(const TZYLOperationTypeData& value);
+};
+
+class TZYLOperationType : public TZYLOperationTypeData {
+public:
+  // Result codes: 0 success, 10 insert failed, 11 update failed, 12 delete failed, 13 load
+  // failed, 20 no row for the id.
+  std::int32_t LoadFromQuery(const TDbQuery& SQL);
+  std::int32_t LoadFromDB(std::int32_t id);
+  // The key comes from the insert; it is also written to the event log.
+  std::int32_t InsertIntoDB();
+  std::int32_t UpdateToDB();
+  // The speciality links stay.
+  std::int32_t DeleteFromDB(std::int32_t id);
+  std::int32_t AddSpeciality(std::int32_t idSpeciality);
+  // 0 also when the speciality was not linked.
+  std::int32_t RemoveSpeciality(std::int32_t idSpeciality);
+  std::int32_t RemoveAllSpecialities();
+};
+
+}  // namespace tarnivo
