@@ -9,6 +9,7 @@
 #include "Commun/u_zyl_mail.h"
 #include "Commun/u_zyl_operation_type.h"
 #include "Commun/u_zyl_profilesendingmission.h"
+#include "platform/data_protection.h"
 #include "platform/db.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
@@ -100,10 +101,9 @@ void Require(std::int32_t iResult, const char* sWhat) {
 
 }  // namespace
 
-// The protected-password store is not part of the program yet: until it is, the password is
-// kept as given, and every read and write of it passes through these two.
-std::string StoredSmtpPassword(const std::string& sClear) { return sClear; }
-std::string ClearSmtpPassword(const std::string& sStored) { return sStored; }
+std::string StoredSmtpPassword(const std::string& sClear) { return sClear.empty() ? sClear : ProtectText(sClear); }
+
+std::string ClearSmtpPassword(const std::string& sStored) { return UnprotectText(sStored); }
 
 // ---- TZYLAccountData ----
 
@@ -141,7 +141,11 @@ TZYLAccount::TZYLAccount() {
   OrgId = -1;
   sSmtpHost = GetZYLConfigValue(kSmtpHostSetting);
   sSmtpUser = GetZYLConfigValue(kSmtpUserSetting);
-  sSmtpPwd = ClearSmtpPassword(GetZYLConfigValue(kSmtpPasswordSetting));
+  try {
+    sSmtpPwd = ClearSmtpPassword(GetZYLConfigValue(kSmtpPasswordSetting));
+  } catch (const EDataProtectionError& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string(kSmtpPasswordSetting) + " " + e.what());
+  }
   sSenderName = "No reply";
   sSenderEmail = GetZYLConfigValue(kSmtpNoReplySetting);
   iGeocodLocations = 1;
@@ -178,7 +182,13 @@ std::int32_t TZYLAccount::LoadFromQuery(const TDbQuery& SQL) {
     TryReadField(SQL, "ACCGROUP", iGroupId);
     for (const auto& [sColumn, pField] : MailColumns())
       if (!TryReadField(SQL, sColumn, this->*pField)) break;
-    sSmtpPwd = ClearSmtpPassword(sSmtpPwd);
+    try {
+      sSmtpPwd = ClearSmtpPassword(sSmtpPwd);
+    } catch (const EDataProtectionError& e) {
+      // Another user's key or a damaged value: the account loads without its relay password.
+      sSmtpPwd.clear();
+      ReportRecordError(nullptr, kRecordLoadFailed, std::string("ACCSMTPPWD ") + e.what());
+    }
     if (!TryReadField(SQL, "ACCGEOCODLOC", iGeocodLocations)) iGeocodLocations = 1;
     return kRecordOk;
   } catch (const std::exception& e) {

@@ -38,7 +38,7 @@ public:
   std::string sInfo11, sInfo12, sInfo13, sInfo14, sInfo15;
   std::int32_t iGroupId = 0;
   std::string sSmtpHost, sSmtpUser;
-  // Never serialised, logged or shown; stored through the protected-password form.
+  // Never serialised, logged or shown; stored protected.
   std::string sSmtpPwd;
   std::string sSenderName, sSenderEmail;
   std::int32_t iGeocodLocations = 0;
@@ -75,7 +75,10 @@ public:
 // (without touching the database) and on any failure.
 std::unique_ptr<TZYLAccountData> GetAccountData(std::int32_t id);
 
-// The SMTP password as ACCSMTPPWD and the settings hold it, and back.
+// The SMTP password as ACCSMTPPWD and the SMTP_PASSWORD setting hold it: protected under the
+// user's key (platform/data_protection.h); a clear value written before reads as itself, and is
+// protected at the account's next write. ClearSmtpPassword raises EDataProtectionError for a
+// protected value that does not decrypt.
 std::string StoredSmtpPassword(const std::string& sClear);
 std::string ClearSmtpPassword(const std::string& sStored);
 

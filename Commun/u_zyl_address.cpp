@@ -374,8 +374,8 @@ std::int32_t TZYLAddress::UpdateToDB() {
   try {
     UpdateAddress3(*this);
   } catch (const std::exception& e) {
+    // Older stores lack the column: as for the insert, the rest of the row is written.
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, std::string("Address3 TZYLAddress.UpdateToDB 2") + e.what());
-    iResult = kRecordUpdateFailed;
   }
   return iResult;
 }

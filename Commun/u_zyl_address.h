@@ -93,7 +93,7 @@ public:
   void LoadFromDB(const std::string& sAdd, const std::string& sZC, const std::string& sLoc,
                   const std::string& sCountryCode);
   // Inserts when iId is 0 or less; else updates the row, without geocoding. 0 or the failing
-  // step's code.
+  // step's code; a failing ADDADDRESS3 statement is logged and leaves the result.
   std::int32_t UpdateToDB();
   // 0, or the code of the last failing step: insert 10, status update 11; no geocoding.
   std::int32_t InsertIntoDB();

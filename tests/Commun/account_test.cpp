@@ -8,6 +8,7 @@
 #include "Commun/u_zyl_profilesendingmission.h"
 #include "Commun/u_zyl_tomtomwork_treatment.h"
 #include "client_library_fixture.h"
+#include "platform/data_protection.h"
 #include "platform/date_time.h"
 #include "platform/process.h"
 #include "platform/soap/doc_literal.h"
@@ -190,9 +191,10 @@ TEST_F(AccountStore, NewAccountDefaultsComeFromTheInstallationsSettings) {
   const std::pair<const char*, const char*> settings[] = {
       {"ACCOUNT_WEBSITE", "example.invalid"}, {"ACCOUNT_URL", "https://example.invalid/"},
       {"ACCOUNT_EMAIL", "contact@example.invalid"}, {"ACCOUNT_TEL", "01 02 03 04 05"},
-      {"SMTP_HOST", "relay.example.invalid"}, {"SMTP_USER", "relay-user"}, {"SMTP_PASSWORD", "s3cret"},
+      {"SMTP_HOST", "relay.example.invalid"}, {"SMTP_USER", "relay-user"},
       {"SMTP_NOREPLY_ADDRESS", "noreply@example.invalid"}};
   for (const auto& [sKey, sValue] : settings) SetConfig(sKey, sValue);
+  SetConfig("SMTP_PASSWORD", ProtectText("s3cret"));
   TZYLAccount configured;
   EXPECT_EQ(configured.sWebSite, "example.invalid");
   EXPECT_EQ(configured.sUrl, "https://example.invalid/");
@@ -295,6 +297,9 @@ TEST_F(AccountStore, AccountRowRoundTrip) {
   a.iGeocodLocations = 0;
   ASSERT_EQ(a.InsertIntoDB(), 0);
   EXPECT_EQ(Scalar("SELECT ORGID FROM TBACCOUNT"), "12");
+  const std::string sStored = Scalar("SELECT ACCSMTPPWD FROM TBACCOUNT");
+  EXPECT_TRUE(IsProtectedText(sStored));
+  EXPECT_EQ(sStored.find("s3cret"), std::string::npos);
   TZYLAccount b;
   ASSERT_EQ(b.LoadFromDB(a.iID), 0);
   EXPECT_EQ(b.iID, a.iID);
@@ -321,6 +326,36 @@ TEST_F(AccountStore, AccountRowRoundTrip) {
   ASSERT_FALSE(logs.empty());
   EXPECT_NE(logs.back().sDetail.find("TZYLAccount.DeleteFromDB"), std::string::npos);
   for (const auto& log : logs) EXPECT_EQ(log.sDetail.find("s3cret"), std::string::npos);
+}
+
+TEST_F(AccountStore, StoredPasswordsOfEveryForm) {
+  struct Case {
+    std::string sStored;
+    const char* sLoaded;
+    bool bLogged;
+  };
+  const Case cases[] = {
+      {ProtectText("s3cret"), "s3cret", false},
+      {"legacy-clear", "legacy-clear", false},  // written before protection: reads as itself
+      {"", "", false},
+      {std::string(kProtectedTextMark) + "AAAAdamaged", "", true},  // loads without it, reported
+  };
+  for (const auto& c : cases) {
+    Exec("DELETE FROM TBACCOUNT");
+    Exec("DELETE FROM TBS_LOG");
+    TDbQuery q(MainConnectionString, "INSERT INTO TBACCOUNT(ACCID, ACCNAME, ACCSMTPPWD) VALUES (1, 'ACME', :pwd)");
+    q.SetParam("pwd", c.sStored);
+    q.ExecSQL();
+    TZYLAccount a;
+    EXPECT_EQ(a.LoadFromDB(1), 0) << c.sStored;
+    EXPECT_EQ(a.sName, "ACME");
+    EXPECT_EQ(a.sSmtpPwd, c.sLoaded) << c.sStored;
+    EXPECT_EQ(Logs().size(), c.bLogged ? 1u : 0u) << c.sStored;
+    if (c.sStored == "legacy-clear") {
+      a.UpdateToDB();  // protected at the next write
+      EXPECT_TRUE(IsProtectedText(Scalar("SELECT ACCSMTPPWD FROM TBACCOUNT")));
+    }
+  }
 }
 
 TEST_F(AccountStore, OlderAccountTableWithoutMailColumns) {

@@ -214,7 +214,7 @@ TEST_F(AddressStore, OlderStoreWithoutAddress3) {
   check.LoadFromDB(1);
   EXPECT_EQ(check.sLocality, "Lyon 1er");
   check.sAddress1 = "4 rue Basse";
-  EXPECT_EQ(check.UpdateToDB(), 11);
+  EXPECT_EQ(check.UpdateToDB(), 0);
   TZYLAddress fresh;
   fresh.sAddress1 = "5 rue Basse";
   EXPECT_EQ(fresh.InsertIntoDB(), 0);
