@@ -2,8 +2,8 @@
 
 namespace tarnivo {
 
-std::int64_t DateTimeToUnixTime(TDateTime dtValue) { return Round((dtValue - kUnixDateDelta) * kSecsPerDay); }
+std::int64_t DateTimeToUnixTime(TDateTime dtValue) { return DateTimeToUnix(dtValue); }
 
-TDateTime UnixTimeToDateTime(std::int32_t iSeconds) { return iSeconds / kSecsPerDay + kUnixDateDelta; }
+TDateTime UnixTimeToDateTime(std::int32_t iSeconds) { return UnixToDateTime(iSeconds); }
 
 }  // namespace tarnivo

@@ -8,7 +8,8 @@
 
 namespace tarnivo {
 
-// (value - 25569) x 86400 to the nearest second, halves to the even neighbour.
+// (value - 25569) x 86400 to the nearest second, halves to the even neighbour; before
+// 1899-12-30 the date-time convention holds (platform/date_time.h: -1.25 is 1899-12-29 06:00).
 std::int64_t DateTimeToUnixTime(TDateTime dtValue);
 TDateTime UnixTimeToDateTime(std::int32_t iSeconds);
 

@@ -43,10 +43,16 @@ struct Split {
 };
 
 Split SplitDateTime(TDateTime dt) {
-  const std::int64_t total = Round(dt * static_cast<double>(kMSecsPerDayI));
+  double whole = 0;
+  const double frac = std::modf(dt, &whole);
   Split s;
-  s.day = total / kMSecsPerDayI;
-  s.ms = (total < 0 ? -total : total) % kMSecsPerDayI;
+  s.day = Trunc(whole);
+  s.ms = Round(std::fabs(frac) * static_cast<double>(kMSecsPerDayI));
+  // A time of day that rounds to 24:00 is midnight of the next day, before 1899-12-30 too.
+  if (s.ms >= kMSecsPerDayI) {
+    s.ms -= kMSecsPerDayI;
+    ++s.day;
+  }
   return s;
 }
 
@@ -54,6 +60,23 @@ Split SplitDateTime(TDateTime dt) {
 TDateTime Join(std::int64_t day, double timeOfDay) {
   const double d = static_cast<double>(day);
   return d < 0 ? d - timeOfDay : d + timeOfDay;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Milliseconds since 1970-01-01 00:00, and back, the time of day counting forward from its day.
+std::int64_t ToUnixMs(TDateTime dt) {
+  const Split s = SplitDateTime(dt);
+  return (s.day - 25569) * kMSecsPerDayI + s.ms;
+}
+
+TDateTime FromUnixMs(std::int64_t iMs) {
+  const std::int64_t day = FloorDiv(iMs, kMSecsPerDayI);
+  const std::int64_t ms = iMs - day * kMSecsPerDayI;
+  return Join(day + 25569, static_cast<double>(ms) / static_cast<double>(kMSecsPerDayI));
 }
 
 TDateTime SystemNow() {
@@ -220,19 +243,21 @@ TDateTime IncMonth(TDateTime dt, int iMonths) {
   return Join(static_cast<std::int64_t>(date), TimeOf(dt));
 }
 TDateTime IncYear(TDateTime dt, int iYears) { return IncMonth(dt, iYears * 12); }
-TDateTime IncWeek(TDateTime dt, int iWeeks) { return dt + 7.0 * iWeeks; }
-TDateTime IncDay(TDateTime dt, int iDays) { return dt + iDays; }
-TDateTime IncMilliSecond(TDateTime dt, std::int64_t iMSecs) {
-  // Through whole milliseconds so that sums of many steps stay exact to the millisecond.
-  const std::int64_t total = Round(dt * static_cast<double>(kMSecsPerDayI)) + iMSecs;
-  return static_cast<double>(total) / static_cast<double>(kMSecsPerDayI);
+TDateTime IncDay(TDateTime dt, int iDays) {
+  const TDateTime r = dt + iDays;
+  // Whole days add plainly on either side of 1899-12-30, not across it (-0.25 is 06:00 of day 0).
+  if ((dt < 0) == (r < 0)) return r;
+  return FromUnixMs(ToUnixMs(dt) + iDays * kMSecsPerDayI);
 }
+TDateTime IncWeek(TDateTime dt, int iWeeks) { return IncDay(dt, 7 * iWeeks); }
+// Through whole milliseconds so that sums of many steps stay exact to the millisecond.
+TDateTime IncMilliSecond(TDateTime dt, std::int64_t iMSecs) { return FromUnixMs(ToUnixMs(dt) + iMSecs); }
 TDateTime IncSecond(TDateTime dt, std::int64_t iSeconds) { return IncMilliSecond(dt, iSeconds * 1000); }
 TDateTime IncMinute(TDateTime dt, std::int64_t iMinutes) { return IncMilliSecond(dt, iMinutes * 60000); }
 TDateTime IncHour(TDateTime dt, std::int64_t iHours) { return IncMilliSecond(dt, iHours * 3600000); }
 
 std::int64_t MilliSecondsBetween(TDateTime a, TDateTime b) {
-  const std::int64_t d = Round(a * static_cast<double>(kMSecsPerDayI)) - Round(b * static_cast<double>(kMSecsPerDayI));
+  const std::int64_t d = ToUnixMs(a) - ToUnixMs(b);
   return d < 0 ? -d : d;
 }
 std::int64_t SecondsBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 1000; }
@@ -242,8 +267,8 @@ std::int64_t DaysBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(
 
 bool SameDate(TDateTime a, TDateTime b) { return SplitDateTime(a).day == SplitDateTime(b).day; }
 int CompareDateTime(TDateTime a, TDateTime b) {
-  const std::int64_t x = Round(a * static_cast<double>(kMSecsPerDayI));
-  const std::int64_t y = Round(b * static_cast<double>(kMSecsPerDayI));
+  const std::int64_t x = ToUnixMs(a);
+  const std::int64_t y = ToUnixMs(b);
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 bool SameDateTime(TDateTime a, TDateTime b) { return CompareDateTime(a, b) == 0; }
@@ -303,39 +328,50 @@ ScopedNow::~ScopedNow() { SetNowProvider(std::move(previous_)); }
 
 // ---- Unix time and UTC ----
 
-std::int64_t DateTimeToUnix(TDateTime dt) { return Round((dt - kUnixDateDelta) * kSecsPerDay); }
-TDateTime UnixToDateTime(std::int64_t iSeconds) { return static_cast<double>(iSeconds) / kSecsPerDay + kUnixDateDelta; }
+namespace {
 
-TDateTime LocalToUtc(TDateTime dtLocal) {
-  int y, m, d, h, n, s, z;
-  DecodeDateTime(dtLocal, y, m, d, h, n, s, z);
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = m - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = n;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  const std::time_t t = mktime(&tm);
-  return IncMilliSecond(UnixToDateTime(static_cast<std::int64_t>(t)), z);
+std::int64_t OffsetMs(const UtcOffsetRule& offsetAt, std::int64_t iUtcMs) {
+  return offsetAt(FloorDiv(iUtcMs, 1000)) * 1000;
 }
 
-TDateTime UtcToLocal(TDateTime dtUtc) {
-  const Split sp = SplitDateTime(dtUtc);
-  // The time of day counts forward from its day, also before 1899-12-30.
-  const std::int64_t ms = (sp.day - 25569) * kMSecsPerDayI + sp.ms;
-  std::int64_t secs = ms / 1000, rest = ms % 1000;
-  if (rest < 0) {
-    rest += 1000;
-    --secs;
-  }
-  const auto t = static_cast<std::time_t>(secs);
+std::int64_t SystemOffset(std::int64_t iUtcSeconds) {
+  const auto t = static_cast<std::time_t>(iUtcSeconds);
   std::tm tm{};
-  localtime_r(&t, &tm);
-  return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                        static_cast<int>(rest));
+  if (localtime_r(&t, &tm) == nullptr) return 0;
+  return tm.tm_gmtoff;
 }
+
+}  // namespace
+
+std::int64_t DateTimeToUnix(TDateTime dt) {
+  double whole = 0;
+  const double frac = std::modf(dt, &whole);
+  // The whole days are exact in a double; the time of day is rounded once.
+  return Round((whole - kUnixDateDelta) * kSecsPerDay + static_cast<double>(Round(std::fabs(frac) * kSecsPerDay)));
+}
+
+TDateTime UnixToDateTime(std::int64_t iSeconds) { return FromUnixMs(iSeconds * 1000); }
+
+TDateTime UtcToLocalWith(TDateTime dtUtc, const UtcOffsetRule& offsetAt) {
+  const std::int64_t utc = ToUnixMs(dtUtc);
+  return FromUnixMs(utc + OffsetMs(offsetAt, utc));
+}
+
+TDateTime LocalToUtcWith(TDateTime dtLocal, const UtcOffsetRule& offsetAt) {
+  const std::int64_t local = ToUnixMs(dtLocal);
+  // The offsets a day either side; a switch near the local time lies between them.
+  const std::int64_t before = OffsetMs(offsetAt, local - kMSecsPerDayI);
+  const std::int64_t after = OffsetMs(offsetAt, local + kMSecsPerDayI);
+  // The earlier offset when it reads the time back (also the first of a repeated hour), the
+  // later one when only it does, and the earlier one again for a skipped hour.
+  std::int64_t offset = before;
+  if (OffsetMs(offsetAt, local - before) != before && OffsetMs(offsetAt, local - after) == after) offset = after;
+  return FromUnixMs(local - offset);
+}
+
+TDateTime LocalToUtc(TDateTime dtLocal) { return LocalToUtcWith(dtLocal, SystemOffset); }
+
+TDateTime UtcToLocal(TDateTime dtUtc) { return UtcToLocalWith(dtUtc, SystemOffset); }
 
 TDateTime NowUtc() { return LocalToUtc(Now()); }
 

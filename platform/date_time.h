@@ -126,9 +126,22 @@ private:
   TickProvider previousTick_;
 };
 
-// ---- Unix time and UTC (through the system's time zone rules) ----
-std::int64_t DateTimeToUnix(TDateTime dt);  // dt taken as UTC
+// ---- Unix time and UTC ----
+// Before 1899-12-30 a TDateTime keeps its convention here too: the whole part is the day, the
+// fraction the time of day counted forward (-1.25 is 1899-12-29 06:00, Unix time -2209226400).
+// dt taken as UTC; to the nearest second, halves to the even neighbour.
+std::int64_t DateTimeToUnix(TDateTime dt);
 TDateTime UnixToDateTime(std::int64_t iSeconds);
+
+// A zone's rule: its offset from UTC, in seconds, in force at a UTC instant (Unix seconds).
+using UtcOffsetRule = std::function<std::int64_t(std::int64_t iUtcSeconds)>;
+// Conversions under a rule, to the millisecond. Where the offset switches, a local time that
+// does not exist (the hour skipped in spring) or exists twice (the hour repeated in autumn) is
+// read with the offset in force just before the switch: in spring it lands the length of the
+// switch later in local time, in autumn it is the first of the two moments.
+TDateTime UtcToLocalWith(TDateTime dtUtc, const UtcOffsetRule& offsetAt);
+TDateTime LocalToUtcWith(TDateTime dtLocal, const UtcOffsetRule& offsetAt);
+// The same under the system's time zone rules.
 TDateTime LocalToUtc(TDateTime dtLocal);
 TDateTime UtcToLocal(TDateTime dtUtc);
 TDateTime NowUtc();  // LocalToUtc(Now())

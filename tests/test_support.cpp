@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -41,6 +42,23 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* sTz) {
+  if (const char* old = std::getenv("TZ")) {
+    sOld_ = old;
+    bHad_ = true;
+  }
+  setenv("TZ", sTz, 1);
+  tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+  if (bHad_)
+    setenv("TZ", sOld_.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 std::string MakeTempDatabase(const TempDir& dir, const std::string& schemaFile, const std::string& dbName) {

@@ -33,6 +33,21 @@ std::filesystem::path FixtureFile(const std::string& name);
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& file);
 
+// Puts the process under another time zone (a TZ value) for a scope, then restores the old one.
+class ScopedTimeZone {
+public:
+  explicit ScopedTimeZone(const char* sTz);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+  std::string sOld_;
+  bool bHad_ = false;
+};
+// The Paris rules as a POSIX zone, so that no time zone database is needed.
+inline constexpr const char* kParisTimeZone = "CET-1CEST,M3.5.0,M10.5.0/3";
+
 // ---- Databases ----
 
 // A new database file <dir>/<dbName> made from resources/schema/<schemaFile>; returns its path.

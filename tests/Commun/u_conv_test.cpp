@@ -101,6 +101,14 @@ TEST(UnixTime, HalfSecondsGoToTheEvenNeighbour) {
   EXPECT_EQ(DateTimeToUnixTime(25569.0 - 1.0 / 256), -338);
 }
 
+// Before 1900 the whole part is the day and the fraction the time counted forward, as the date
+// encoding has it: 1850-06-15 08:00 UTC is Unix time -3772540800.
+TEST(UnixTime, DatesBefore1900FollowTheDateConvention) {
+  const TDateTime dt = EncodeDateTime(1850, 6, 15, 8, 0, 0, 0);
+  EXPECT_EQ(DateTimeToUnixTime(dt), -3772540800);
+  EXPECT_EQ(DateTimeToUnixTime(-1.25), -2209226400);  // 1899-12-29 06:00
+}
+
 struct TSundays {
   int iYear;
   int iMarchDay;

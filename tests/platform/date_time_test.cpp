@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/sysutils.h"
+#include "test_support.h"
 
 namespace tarnivo {
 namespace {
@@ -70,6 +71,32 @@ TEST(DateTimeDecode, NegativeValuesCountDaysBackWithAPositiveTime) {
   EXPECT_EQ(y * 10000 + m * 100 + d, 18991229);
   EXPECT_EQ(h, 6);
   EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
+  // A time of day that rounds to 24:00 carries into the next day on both sides of day 0.
+  struct Case {
+    TDateTime value;
+    const char* text;
+  } cases[] = {
+      {-1.9999999999, "1899-12-30 00:00:00.000"},
+      {-0.9999999999, "1899-12-31 00:00:00.000"},
+      {-0.25, "1899-12-30 06:00:00.000"},
+      {1.9999999999, "1900-01-01 00:00:00.000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", c.value), c.text) << c.value;
+}
+
+TEST(DateTimeDecode, ArithmeticBefore1900KeepsTheConvention) {
+  const TDateTime dt = EncodeDateTime(1899, 12, 29, 6, 0, 0, 0);  // -1.25
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", IncMinute(dt, 90)), "1899-12-29 07:30:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", IncSecond(dt, -1)), "1899-12-29 05:59:59");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncHour(dt, 24)), "1899-12-30 06:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncDay(dt, 2)), "1899-12-31 06:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncDay(EncodeDateTime(1899, 12, 31, 6, 0, 0, 0), -2)), "1899-12-29 06:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncWeek(EncodeDateTime(1850, 6, 15, 8, 0, 0, 0))), "1850-06-22 08:00");
+  // 06:00 comes before 12:00 of the same day, though -1.25 > -1.5.
+  const TDateTime noon = EncodeDateTime(1899, 12, 29, 12, 0, 0, 0);
+  EXPECT_EQ(CompareDateTime(dt, noon), -1);
+  EXPECT_EQ(MinutesBetween(dt, noon), 360);
+  EXPECT_EQ(MinutesBetween(dt, EncodeDateTime(1900, 1, 1, 6, 0, 0, 0)), 3 * 1440);
 }
 
 TEST(DateTimeParts, WeekdaysRunMondayToSunday) {
@@ -253,37 +280,29 @@ TEST(DateTimeClock, FakeClockTiesSleepsTicksAndNow) {
   EXPECT_NE(Now(), EncodeDateTime(2024, 5, 6, 7, 9, 39, 500));
 }
 
-// Runs a body under another time zone, restoring the old one after.
-class TimeZone {
-public:
-  explicit TimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) {
-      old_ = old;
-      had_ = true;
-    }
-    setenv("TZ", tz, 1);
-    tzset();
+TEST(DateTimeUtc, UnixTimeBefore1970And1900) {
+  struct Case {
+    TDateTime value;
+    std::int64_t seconds;
+  } cases[] = {
+      {EncodeDate(1970, 1, 2), 86400},
+      {EncodeDateTime(2023, 11, 14, 22, 13, 20, 0), 1700000000},
+      {EncodeDateTime(1969, 12, 31, 20, 34, 15, 0), -12345},
+      {EncodeDate(1899, 12, 30), -2209161600},
+      {EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -2209226400},  // -1.25
+      {EncodeDateTime(1850, 6, 15, 8, 0, 0, 0), -3772540800},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DateTimeToUnix(c.value), c.seconds) << c.value;
+    EXPECT_EQ(UnixToDateTime(c.seconds), c.value) << c.seconds;
   }
-  ~TimeZone() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
+  // Halves of a second go to the even neighbour, counted forward from the day before 1900 too.
+  EXPECT_EQ(DateTimeToUnix(kUnixDateDelta + 1.0 / 256), 338);  // 337.5 s
+  EXPECT_EQ(DateTimeToUnix(-1 - 1.0 / 256), -2209248000 + 338);
+}
 
-private:
-  std::string old_;
-  bool had_ = false;
-};
-
-TEST(DateTimeUtc, UnixTimeAndZoneRules) {
-  EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 2)), 86400);
-  EXPECT_EQ(UnixToDateTime(1700000000), EncodeDateTime(2023, 11, 14, 22, 13, 20, 0));
-  EXPECT_EQ(DateTimeToUnix(UnixToDateTime(-12345)), -12345);
-
-  // The Paris rules as a POSIX zone, so no time zone database is needed.
-  TimeZone paris("CET-1CEST,M3.5.0,M10.5.0/3");
+TEST(DateTimeUtc, ZoneRulesAndTheirSwitches) {
+  test::ScopedTimeZone paris(test::kParisTimeZone);
   struct Case {
     TDateTime local;
     const char* utc;
@@ -291,14 +310,24 @@ TEST(DateTimeUtc, UnixTimeAndZoneRules) {
       {EncodeDateTime(2024, 1, 15, 12, 0, 0, 250), "2024-01-15 11:00:00.250"},   // winter +1
       {EncodeDateTime(2024, 7, 15, 12, 0, 0, 0), "2024-07-15 10:00:00.000"},     // summer +2
       {EncodeDateTime(2024, 3, 31, 1, 59, 0, 0), "2024-03-31 00:59:00.000"},     // before the change
+      {EncodeDateTime(2024, 3, 31, 2, 30, 0, 0), "2024-03-31 01:30:00.000"},     // skipped: read as winter
       {EncodeDateTime(2024, 3, 31, 3, 0, 0, 0), "2024-03-31 01:00:00.000"},      // after it
+      {EncodeDateTime(2024, 10, 27, 1, 59, 0, 0), "2024-10-26 23:59:00.000"},
+      {EncodeDateTime(2024, 10, 27, 2, 30, 0, 0), "2024-10-27 00:30:00.000"},    // repeated: the first
+      {EncodeDateTime(2024, 10, 27, 3, 0, 0, 0), "2024-10-27 02:00:00.000"},
+      {EncodeDateTime(2024, 10, 27, 2, 30, 0, 0), "2024-10-27 00:30:00.000"},    // whatever came before
+      {EncodeDateTime(1850, 1, 15, 8, 0, 0, 0), "1850-01-15 07:00:00.000"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", LocalToUtc(c.local)), c.utc);
-    EXPECT_TRUE(SameDateTime(UtcToLocal(LocalToUtc(c.local)), c.local));
+    const TDateTime utc = LocalToUtc(c.local);
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", utc), c.utc);
+    // Back to local time, but for the skipped hour, which reads as the hour after.
+    const double back = c.local == EncodeDateTime(2024, 3, 31, 2, 30, 0, 0) ? IncHour(c.local, 1) : c.local;
+    EXPECT_TRUE(SameDateTime(UtcToLocal(utc), back)) << c.utc;
   }
   // Before 1899-12-30 the time of day still counts forward: -1.25 is 1899-12-29 06:00.
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", UtcToLocal(-1.25)), "1899-12-29 07:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", LocalToUtc(-1.25)), "1899-12-29 05:00");
   ScopedNow clock(EncodeDateTime(2024, 7, 15, 12, 0, 0, 0));
   EXPECT_EQ(FormatDateTime("hh:nn", NowUtc()), "10:00");
 }
