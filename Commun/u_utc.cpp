@@ -10,11 +10,12 @@ TDateTime LastSundayOf(TDateTime dtValue, int iMonth) {
   return dt;
 }
 
-// Minutes to add to a value of that year: 60 in winter, 120 in summer.
-int OffsetMinutes(TDateTime dtValue) {
-  if (dtValue < LastSundayOfMarch(dtValue)) return 60;
-  if (dtValue < LastSundayOfOctober(dtValue)) return 120;
-  return 60;
+// Offset of the rule at a UTC instant, in seconds.
+std::int64_t SummerTimeOffset(std::int64_t iUtcSeconds) {
+  const TDateTime dtUtc = UnixToDateTime(iUtcSeconds);
+  const std::int64_t iBegin = DateTimeToUnix(LastSundayOfMarch(dtUtc)) + 3600;
+  const std::int64_t iEnd = DateTimeToUnix(LastSundayOfOctober(dtUtc)) + 3600;
+  return iUtcSeconds >= iBegin && iUtcSeconds < iEnd ? 7200 : 3600;
 }
 
 }  // namespace
@@ -22,8 +23,8 @@ int OffsetMinutes(TDateTime dtValue) {
 TDateTime LastSundayOfMarch(TDateTime dtValue) { return LastSundayOf(dtValue, 3); }
 TDateTime LastSundayOfOctober(TDateTime dtValue) { return LastSundayOf(dtValue, 10); }
 
-TDateTime UtcToLocalTime(TDateTime dtValue) { return dtValue + OffsetMinutes(dtValue) / kMinsPerDay; }
+TDateTime UtcToLocalTime(TDateTime dtValue) { return UtcToLocalWith(dtValue, SummerTimeOffset); }
 
-TDateTime LocalTimeToUtc(TDateTime dtValue) { return dtValue - OffsetMinutes(dtValue) / kMinsPerDay; }
+TDateTime LocalTimeToUtc(TDateTime dtValue) { return LocalToUtcWith(dtValue, SummerTimeOffset); }
 
 }  // namespace tarnivo

@@ -4,6 +4,7 @@
 
 #include "Commun/u_utc.h"
 #include "Commun/u_zyl_conv.h"
+#include "test_support.h"
 
 namespace tarnivo {
 namespace {
@@ -107,6 +108,8 @@ TEST(UnixTime, DatesBefore1900FollowTheDateConvention) {
   const TDateTime dt = EncodeDateTime(1850, 6, 15, 8, 0, 0, 0);
   EXPECT_EQ(DateTimeToUnixTime(dt), -3772540800);
   EXPECT_EQ(DateTimeToUnixTime(-1.25), -2209226400);  // 1899-12-29 06:00
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", UtcToLocalTime(dt)), "1850-06-15 10:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", LocalTimeToUtc(EncodeDateTime(1850, 1, 15, 8, 0, 0, 0))), "1850-01-15 07:00");
 }
 
 struct TSundays {
@@ -126,23 +129,64 @@ TEST(SummerTime, LastSundaysOverSeveralYears) {
   }
 }
 
-TEST(SummerTime, SwitchesAtMidnightOfTheSundays) {
-  const double kMinute = 1.0 / 1440;
+// The fleet server's rule switches at 01:00 UTC: at 02:00 local time in March, 03:00 in October.
+TEST(SummerTime, SwitchesAtOneOClockUtcOfTheSundays) {
   for (const auto& s : kSundays) {
+    SCOPED_TRACE(s.iYear);
     const TDateTime dtMarch = EncodeDate(s.iYear, 3, s.iMarchDay);
     const TDateTime dtOctober = EncodeDate(s.iYear, 10, s.iOctoberDay);
-    const TDateTime dtBeforeMarch = dtMarch - kMinute;  // 23:59 on the Saturday
-    const TDateTime dtBeforeOctober = dtOctober - kMinute;
-    EXPECT_NEAR(UtcToLocalTime(dtBeforeMarch) - dtBeforeMarch, 60 * kMinute, 1e-9) << s.iYear;
-    EXPECT_NEAR(UtcToLocalTime(dtMarch) - dtMarch, 120 * kMinute, 1e-9) << s.iYear;
-    EXPECT_NEAR(UtcToLocalTime(dtBeforeOctober) - dtBeforeOctober, 120 * kMinute, 1e-9) << s.iYear;
-    EXPECT_NEAR(UtcToLocalTime(dtOctober) - dtOctober, 60 * kMinute, 1e-9) << s.iYear;
-    EXPECT_NEAR(UtcToLocalTime(EncodeDate(s.iYear, 1, 1)) - EncodeDate(s.iYear, 1, 1), 60 * kMinute, 1e-9);
-    EXPECT_NEAR(UtcToLocalTime(EncodeDate(s.iYear, 12, 31)) - EncodeDate(s.iYear, 12, 31), 60 * kMinute, 1e-9);
-    // The local value is compared itself: 01:00 local on the March Sunday is already summer.
-    const TDateTime dtLocal = dtMarch + 60 * kMinute;
-    EXPECT_NEAR(dtLocal - LocalTimeToUtc(dtLocal), 120 * kMinute, 1e-9) << s.iYear;
-    EXPECT_NEAR(dtBeforeMarch - LocalTimeToUtc(dtBeforeMarch), 60 * kMinute, 1e-9) << s.iYear;
+    struct Case {
+      TDateTime dtUtc;
+      int iMinutes;  // added to give local time
+      bool bReadsBack = true;
+    } cases[] = {
+        {EncodeDate(s.iYear, 1, 1), 60},
+        {dtMarch - 1.0 / 1440, 60},          // 23:59 on the Saturday
+        {IncMinute(dtMarch, 30), 60},        // 00:30: still winter
+        {IncMinute(dtMarch, 59), 60},
+        {IncHour(dtMarch, 1), 120},          // 01:00 UTC, 02:00 winter becomes 03:00
+        {EncodeDate(s.iYear, 7, 14), 120},
+        {IncMinute(dtOctober, 59), 120},     // 02:59 summer time
+        {IncHour(dtOctober, 1), 60, false},  // 03:00 summer time becomes 02:00 again
+        {EncodeDate(s.iYear, 12, 31), 60},
+    };
+    for (const auto& c : cases) {
+      const std::string sUtc = FormatDateTime("yyyy-mm-dd hh:nn", c.dtUtc);
+      EXPECT_EQ(MinutesBetween(UtcToLocalTime(c.dtUtc), c.dtUtc), c.iMinutes) << sUtc;
+      // The second run of the repeated hour reads back as the first.
+      EXPECT_EQ(MinutesBetween(LocalTimeToUtc(UtcToLocalTime(c.dtUtc)), c.dtUtc), c.bReadsBack ? 0 : 60) << sUtc;
+    }
+  }
+}
+
+TEST(SummerTime, LocalTimesAroundTheSwitches) {
+  struct Case {
+    TDateTime dtLocal;
+    const char* sUtc;
+  } cases[] = {
+      {EncodeDateTime(2024, 3, 31, 0, 30, 0, 0), "2024-03-30 23:30"},
+      {EncodeDateTime(2024, 3, 31, 1, 59, 0, 0), "2024-03-31 00:59"},
+      {EncodeDateTime(2024, 3, 31, 2, 0, 0, 0), "2024-03-31 01:00"},    // skipped hour: read as winter
+      {EncodeDateTime(2024, 3, 31, 2, 30, 0, 0), "2024-03-31 01:30"},
+      {EncodeDateTime(2024, 3, 31, 3, 0, 0, 0), "2024-03-31 01:00"},
+      {EncodeDateTime(2024, 10, 27, 1, 59, 0, 0), "2024-10-26 23:59"},
+      {EncodeDateTime(2024, 10, 27, 2, 0, 0, 0), "2024-10-27 00:00"},   // repeated hour: the first
+      {EncodeDateTime(2024, 10, 27, 2, 59, 0, 0), "2024-10-27 00:59"},
+      {EncodeDateTime(2024, 10, 27, 3, 0, 0, 0), "2024-10-27 02:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", LocalTimeToUtc(c.dtLocal)), c.sUtc) << c.sUtc;
+}
+
+// One rule for a switch: the fixed rule and the platform's conversion under the Paris zone
+// agree on every minute of the two nights, both ways.
+TEST(SummerTime, AgreesWithThePlatformUnderTheParisZone) {
+  test::ScopedTimeZone paris(test::kParisTimeZone);
+  for (const TDateTime dtNight : {EncodeDate(2024, 3, 30), EncodeDate(2024, 10, 26), EncodeDate(2025, 3, 29)}) {
+    for (int iMinute = 20 * 60; iMinute < 30 * 60; iMinute += 1) {
+      const TDateTime dt = IncMinute(dtNight, iMinute);
+      ASSERT_TRUE(SameDateTime(UtcToLocalTime(dt), UtcToLocal(dt))) << FormatDateTime("yyyy-mm-dd hh:nn", dt);
+      ASSERT_TRUE(SameDateTime(LocalTimeToUtc(dt), LocalToUtc(dt))) << FormatDateTime("yyyy-mm-dd hh:nn", dt);
+    }
   }
 }
 
