@@ -284,18 +284,23 @@ std::string FloatToStr(double d) { return FloatToStr(d, DecimalSeparator()); }
 
 namespace {
 
+// Significant digits of FloatToStr.
+constexpr int kFloatDigits = 15;
+
 // A finite non-negative value as 0.d1d2d3... x 10^exp; digits empty for zero.
 struct Decimal {
   std::string digits;
   int exp = 0;
 };
 
-// The shortest digits that read back as d (to_chars), so 0.125 and 2.675 round as written.
+// The digits of FloatToStr: the exact binary value rounded once to 15 significant digits (as
+// "%.15g" does), trailing zeros dropped. Values written with at most 15 digits keep them, so
+// 0.125 and 2.675 stay as written for FormatFloat's own rounding.
 Decimal ToDecimal(double d) {
   Decimal r;
   if (d == 0) return r;
   char buf[64];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific, kFloatDigits - 1);
   (void)ec;
   const std::string_view text(buf, static_cast<std::size_t>(ptr - buf));
   const auto e = text.find('e');
@@ -342,13 +347,11 @@ std::string NonFinite(double d) {
 
 std::string FloatToStr(double d, char cDecimalSeparator) {
   if (!std::isfinite(d)) return NonFinite(d);
-  constexpr int kPrecision = 15;
-  Decimal dec = ToDecimal(d);
-  RoundDigits(dec, kPrecision);
+  const Decimal dec = ToDecimal(d);
   if (dec.digits.empty()) return "0";
   std::string r = d < 0 ? "-" : "";
   const auto& digits = dec.digits;
-  if (dec.exp > kPrecision || dec.exp < -3) {
+  if (dec.exp > kFloatDigits || dec.exp < -3) {
     r += digits[0];
     if (digits.size() > 1) {
       r += cDecimalSeparator;

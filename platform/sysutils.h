@@ -76,7 +76,8 @@ void SetDecimalSeparator(char c);
 // ",", else ",".
 char ThousandSeparator();
 
-// General form with 15 significant digits: "12.5", "0.0001", "1E-5", "1E20", "-3", "NAN", "INF".
+// General form with 15 significant digits, the exact binary value rounded once (as "%.15g"):
+// "12.5", "0.0001", "1E-5", "1E20", "-3", "NAN", "INF"; 281.3322982794535 gives "281.332298279453".
 std::string FloatToStr(double d);
 std::string FloatToStr(double d, char cDecimalSeparator);
 // Accepts "." or "," as decimal separator, optional leading/trailing blanks, optional exponent.
@@ -84,7 +85,8 @@ bool TryStrToFloat(std::string_view s, double& dValue);
 double StrToFloat(std::string_view s);  // raises EConvertError
 double StrToFloatDef(std::string_view s, double dDefault);
 // Delphi format patterns: "0", "0.00", "#,##0.00", "0.#####", "0.00E+00", sections "pos;neg;zero",
-// quoted literals. Rounds half away from zero on the shortest decimal form of d.
+// quoted literals. Rounds half away from zero on the 15 significant digits that FloatToStr shows,
+// so 2.675 gives "2.68" with "0.00" and the two never disagree on a digit both show.
 std::string FormatFloat(std::string_view sFormat, double d);
 std::string FormatFloat(std::string_view sFormat, double d, char cDecimalSeparator, char cThousandSeparator);
 

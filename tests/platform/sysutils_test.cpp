@@ -150,6 +150,14 @@ TEST(SysUtilsFloat, FloatToStrGeneralForm) {
       {100.0, "100"},
       {0.9999999999999999, "1"},
       {9.9999999999999999e14, "1E15"},
+      // The exact value rounded once: each of these is just below the 5 its shortest form ends in.
+      {281.3322982794535, "281.332298279453"},
+      {-1.234567890123455, "-1.23456789012345"},
+      {0.3000000000000005, "0.3"},
+      {1.000000000000005e-7, "1E-7"},
+      {2.000000000000005e20, "2E20"},
+      {5.000000000000005, "5.00000000000001"},  // just above
+      {100000000000000.5, "100000000000000"},   // an exact half goes to the even digit
       {std::numeric_limits<double>::infinity(), "INF"},
       {-std::numeric_limits<double>::infinity(), "-INF"},
       {std::nan(""), "NAN"},
@@ -157,6 +165,7 @@ TEST(SysUtilsFloat, FloatToStrGeneralForm) {
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value, '.'), c.text) << c.text;
   EXPECT_EQ(FloatToStr(12.5, ','), "12,5");
   EXPECT_EQ(FloatToStr(1.5e-7, ','), "1,5E-7");
+  EXPECT_EQ(FloatToStr(281.3322982794535, ','), "281,332298279453");
 }
 
 TEST(SysUtilsFloat, ProcessWideSeparator) {
@@ -236,6 +245,10 @@ TEST(SysUtilsFloat, FormatFloatPatterns) {
       {"0.00E-00", 12345.678, "1.23E04"},
       {"0.###E+0", 1500, "1.5E+3"},
       {"", 0.5, "0.5"},
+      // The digits FloatToStr shows are the ones rounded here.
+      {"0.000000000000", 281.3322982794535, "281.332298279453"},
+      {"0.00000000000000", -1.234567890123455, "-1.23456789012345"},
+      {"", 281.3322982794535, "281.332298279453"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.format, c.value, '.', ','), c.text) << c.format << " " << c.value;
   EXPECT_EQ(FormatFloat("0.00", 3.14159, ',', ' '), "3,14");
