@@ -1,12 +1,25 @@
 # Creates each program-folder database from its schema script when the file is missing,
-# so that a developer's data survives a rebuild.
+# so that a developer's data survives a rebuild. A database that the build fills wholly (one
+# with a data-filling script of the same name, e.g. the communes) holds no data of its own:
+# it is made again when its schema or filling script is newer than it.
 file(MAKE_DIRECTORY ${BIN_DIR})
 set(pairs "main.sql=TARNIVO.MDB" "commune.sql=INSEE.MDB" "matrix.sql=ORVANE_MATRIX.MDB")
 foreach(pair ${pairs})
   string(REPLACE "=" ";" parts ${pair})
   list(GET parts 0 script)
   list(GET parts 1 db)
-  if(NOT EXISTS ${BIN_DIR}/${db} AND EXISTS ${SCHEMA_DIR}/${script})
+  get_filename_component(stem ${script} NAME_WE)
+  set(fill ${SCHEMA_DIR}/${stem}.fill.cmake)
+  set(make_it FALSE)
+  if(NOT EXISTS ${BIN_DIR}/${db})
+    set(make_it TRUE)
+  elseif(EXISTS ${fill})
+    if(${SCHEMA_DIR}/${script} IS_NEWER_THAN ${BIN_DIR}/${db} OR ${fill} IS_NEWER_THAN ${BIN_DIR}/${db})
+      set(make_it TRUE)
+    endif()
+  endif()
+  if(make_it AND EXISTS ${SCHEMA_DIR}/${script})
+    file(REMOVE ${BIN_DIR}/${db}.part)
     execute_process(COMMAND ${SQLITE3} -bail -cmd "PRAGMA journal_mode=WAL" ${BIN_DIR}/${db}.part
       INPUT_FILE ${SCHEMA_DIR}/${script} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
@@ -14,11 +27,11 @@ foreach(pair ${pairs})
       message(FATAL_ERROR "Cannot create ${db}: ${err}")
     endif()
     set(DB_PART ${BIN_DIR}/${db}.part)
-    # A data-filling script of the same name runs after the schema (e.g. the communes).
-    get_filename_component(stem ${script} NAME_WE)
-    if(EXISTS ${SCHEMA_DIR}/${stem}.fill.cmake)
-      include(${SCHEMA_DIR}/${stem}.fill.cmake)
+    if(EXISTS ${fill})
+      include(${fill})
     endif()
+    # The journal of a replaced file must not be replayed into the new one.
+    file(REMOVE ${BIN_DIR}/${db}-wal ${BIN_DIR}/${db}-shm)
     file(RENAME ${BIN_DIR}/${db}.part ${BIN_DIR}/${db})
   endif()
 endforeach()

@@ -57,8 +57,17 @@ void OnPlanificationTrace(const void* /*Sender*/, int iLevel, const std::string&
 TZYLCity GetCityFromInsee(int iCode) {
   TZYLCity city;
   try {
-    TDbQuery q(InseeConnectionString, "SELECT * FROM TBINSEE WHERE INSEE=:code ORDER BY rowid");
+    // Corsican communes are stored as "2A004" or "2B033"; their numbers never overlap, so the
+    // numeric form 20004 finds the one of the two that exists.
+    const bool bCorsica = iCode >= 20000 && iCode <= 20999;
+    const std::string sTail = fmt::format("{:03}", iCode % 1000);
+    TDbQuery q(InseeConnectionString,
+               "SELECT * FROM TBINSEE WHERE INSEE IN (:code, :corsicaA, :corsicaB) ORDER BY rowid");
     q.SetParam("code", iCode);
+    if (bCorsica)
+      q.SetParam("corsicaA", "2A" + sTail).SetParam("corsicaB", "2B" + sTail);
+    else
+      q.SetParamNull("corsicaA").SetParamNull("corsicaB");
     q.Open();
     if (!q.Eof()) {
       city.iInseeCode = iCode;

@@ -34,8 +34,10 @@ struct TZYLCity {
   std::string sCity;
 };
 
-// The first TBINSEE row of that commune code; iInseeCode -1 and empty texts when there is none
-// or the look-up fails (logged).
+// The first TBINSEE row of that commune code, which the build makes its main row (the commune's
+// own name, lowest post code first); a Corsican code is also found by its numeric form (20004
+// for 2A004). iInseeCode is the code asked; -1 and empty texts when there is none or the
+// look-up fails (logged).
 TZYLCity GetCityFromInsee(int iCode);
 
 }  // namespace tarnivo

@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,9 +53,21 @@ TEST_F(CommuneTest, TheBuildFillsCommunesFromThePostalCodeFile) {
     int iCode;
     TZYLCity want;
   };
-  for (const Case& c : {Case{1001, {1001, "01400", "01", "L'ABERGEMENT-CLEMENCIAT"}},
-                        Case{97415, {97415, "97460", "974", "SAINT PAUL"}},  // the first of two rows
-                        Case{29019, {29019, "29200", "29", "BREST"}}, Case{29020, {-1, "", "", ""}}}) {
+  for (const Case& c : {
+           Case{1001, {1001, "01400", "01", "L'ABERGEMENT-CLEMENCIAT"}},
+           Case{20004, {20004, "20000", "2A", "AJACCIO"}},  // 2A004: its own name, lowest post code
+           Case{20033, {20033, "20200", "2B", "BASTIA"}},   // 2B033
+           Case{20005, {-1, "", "", ""}},
+           Case{97415, {97415, "97460", "974", "SAINT PAUL"}},  // its own name before a lower post code
+           Case{83061, {83061, "83600", "83", "FREJUS"}},       // "Fréjus"
+           Case{51457, {51457, "51480", "51", "REUIL"}},        // no row with its name: lowest post code
+           Case{75056, {75056, "75001", "75", "PARIS"}},        // the city-wide codes
+           Case{13055, {13055, "13001", "13", "MARSEILLE"}},
+           Case{69123, {69123, "69001", "69", "LYON"}},
+           Case{75101, {75101, "75001", "75", "PARIS"}},  // an arrondissement
+           Case{29019, {29019, "29200", "29", "BREST"}},
+           Case{29020, {-1, "", "", ""}},
+       }) {
     SCOPED_TRACE(c.iCode);
     const TZYLCity city = GetCityFromInsee(c.iCode);
     EXPECT_EQ(city.iInseeCode, c.want.iInseeCode);
@@ -66,14 +80,71 @@ TEST_F(CommuneTest, TheBuildFillsCommunesFromThePostalCodeFile) {
   q.Open();
   ASSERT_FALSE(q.Eof());
   EXPECT_EQ(q.FieldByName("DPT").AsString(), "2A");
-  EXPECT_EQ(q.FieldByName("CITY").AsString(), "MEZZAVIA");
+  EXPECT_EQ(q.FieldByName("CITY").AsString(), "AJACCIO");
   // Filling again replaces the rows rather than doubling them.
   CloseAllDatabases();
   ASSERT_EQ(Fill(test::FixtureFile("communes.json").string()), 0);
   EXPECT_EQ(GetCityFromInsee(1001).sCity, "L'ABERGEMENT-CLEMENCIAT");
   TDbQuery count(InseeConnectionString, "SELECT count(*) FROM TBINSEE");
   count.Open();
-  EXPECT_EQ(count.Field(0).AsInteger(), 6);
+  EXPECT_EQ(count.Field(0).AsInteger(), 14 + 3);
+}
+
+TEST_F(CommuneTest, ACityWideCodeThatTheDataHoldsIsNotAddedAgain) {
+  RemakeInsee();
+  test::WriteFileBytes(dir.file("paris.json"),
+                       R"([{"codePostal":"75004","codeCommune":"75056","nomCommune":"Paris","libelleAcheminement":"PARIS"}])");
+  ASSERT_EQ(Fill(dir.file("paris.json")), 0);
+  EXPECT_EQ(GetCityFromInsee(75056).sZipCode, "75004");
+  TDbQuery count(InseeConnectionString, "SELECT count(*) FROM TBINSEE");
+  count.Open();
+  EXPECT_EQ(count.Field(0).AsInteger(), 3);
+}
+
+// The build keeps the main database, which holds a developer's data, and makes the communes
+// again when their schema or filling script has changed.
+TEST_F(CommuneTest, TheBuildRemakesOnlyTheDatabasesItFillsWholly) {
+  const std::filesystem::path schema = dir.path() / "schema", bin = dir.path() / "bin";
+  std::filesystem::create_directories(schema);
+  test::WriteFileBytes(schema / "main.sql", "CREATE TABLE T (X INTEGER);");
+  test::WriteFileBytes(schema / "commune.sql", "CREATE TABLE TBINSEE (INSEE INTEGER);");
+  test::WriteFileBytes(schema / "commune.fill.cmake",
+                       "execute_process(COMMAND ${SQLITE3} ${DB_PART} \"INSERT INTO TBINSEE VALUES (1)\")");
+  const auto make = [&] {
+    CloseAllDatabases();
+    return RunProgram({"cmake", "-DSQLITE3=sqlite3", "-DSCHEMA_DIR=" + schema.string(), "-DBIN_DIR=" + bin.string(),
+                       "-DCACHE_DIR=" + dir.file("cache"), "-P",
+                       (test::SourceDir() / "cmake" / "make_databases.cmake").string()});
+  };
+  const auto rows = [&](const char* sDb, const char* sTable) {
+    TDbQuery q((bin / sDb).string(), std::string("SELECT count(*) FROM ") + sTable);
+    q.Open();
+    const int iRows = q.Field(0).AsInteger();
+    CloseAllDatabases();
+    return iRows;
+  };
+  const auto add = [&](const char* sDb, const char* sTable) {
+    ExecScript((bin / sDb).string(), std::string("INSERT INTO ") + sTable + " VALUES (2)");
+    CloseAllDatabases();
+  };
+  const auto age = [&](const std::filesystem::path& file, int iHours) {
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(iHours));
+  };
+  for (const char* sFile : {"main.sql", "commune.sql", "commune.fill.cmake"}) age(schema / sFile, 1);
+  ASSERT_EQ(make(), 0);
+  EXPECT_EQ(rows("INSEE.MDB", "TBINSEE"), 1);
+  add("TARNIVO.MDB", "T");
+  add("INSEE.MDB", "TBINSEE");
+  // Unchanged scripts: both files are kept.
+  ASSERT_EQ(make(), 0);
+  EXPECT_EQ(rows("INSEE.MDB", "TBINSEE"), 2);
+  // Scripts newer than the files: the communes are made again, the main database is kept.
+  age(bin / "TARNIVO.MDB", 2);
+  age(bin / "INSEE.MDB", 2);
+  ASSERT_EQ(make(), 0);
+  EXPECT_EQ(rows("INSEE.MDB", "TBINSEE"), 1);
+  EXPECT_EQ(rows("TARNIVO.MDB", "T"), 1);
+  EXPECT_FALSE(std::filesystem::exists(bin / "ORVANE_MATRIX.MDB"));  // no schema script for it
 }
 
 TEST_F(CommuneTest, MissingOrEmptyDataFailsTheBuildAndDropsThePartFile) {
