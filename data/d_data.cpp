@@ -78,7 +78,8 @@ bool TdmData::ClearMatrix() {
     TDbQuery q(MatrixConnectionString, "DELETE FROM TBMATRIX");
     q.ExecSQL();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogDataModuleError("ClearMatrix", e);
     return false;
   }
 }

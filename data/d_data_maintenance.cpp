@@ -37,7 +37,8 @@ bool TdmData::ClearAllPlanif() {
     q.ExecSQL();
     bAllDataCleared = true;
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogDataModuleError("ClearAllPlanif", e);
     return false;
   }
 }
@@ -121,7 +122,8 @@ bool TdmData::ReverseGeocode(double dLati, double dLongi, std::string& sCountry,
     sAddress = first->address->sStreet.Value();
     iQuality = first->score;
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogDataModuleError("ReverseGeocode", e);
     return false;
   }
 }

@@ -37,21 +37,17 @@ const TColumn<A> kActionColumns[] = {
 // TPlanifAction
 
 bool TPlanifAction::LoadFromDB(const TDbQuery& SQL_in) {
-  try {
-    planif_fields::ReadColumns(*this, kActionColumns, SQL_in);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return planif_fields::ReadLogged("TPlanifAction.LoadFromDB",
+                                   [&] { planif_fields::ReadColumns(*this, kActionColumns, SQL_in); });
 }
 
 bool TPlanifAction::LoadFirst(TDbQuery& q) {
-  try {
+  bool bFound = false;
+  planif_fields::RunLogged(1, "TPlanifAction.LoadFromDB/ERROR: ", [&] {
     q.Open();
-    return !q.Eof() && LoadFromDB(q);
-  } catch (const std::exception&) {
-    return false;
-  }
+    bFound = !q.Eof() && LoadFromDB(q);
+  });
+  return bFound;
 }
 
 bool TPlanifAction::LoadFromDB(int iId_) {

@@ -29,7 +29,8 @@ public:
   std::string sCity;
   std::string sCountry;
 
-  // Fills the event from the current row (texts trimmed); false on any error, nothing logged.
+  // Fills the event from the current row (texts trimmed); false on any error;
+  // an unreadable value is logged, a missing column (an older table) is not.
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The event of that number / the first event of that step; false when there is none or the
   // query fails.

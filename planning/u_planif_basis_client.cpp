@@ -103,12 +103,8 @@ std::string ClientInsertSQL() {
 // TClientDetail
 
 bool TClientDetail::LoadFromDB(const TDbQuery& SQL_in) {
-  try {
-    planif_fields::ReadColumns(*this, kClientColumns, SQL_in);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return planif_fields::ReadLogged("TClientDetail.LoadFromDB",
+                                   [&] { planif_fields::ReadColumns(*this, kClientColumns, SQL_in); });
 }
 
 bool TClientDetail::LoadFromDB(int iId_) {
@@ -170,14 +166,8 @@ bool TClientDetail::InsertToDB2(TDbQuery* SQL) {
 }
 
 bool TClientDetail::DeleteToDB() {
-  try {
-    TDbQuery q(MainConnectionString, "DELETE FROM TBCLIENT WHERE CLIID=:id");
-    q.SetParam("id", iId);
-    q.ExecSQL();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return ExecLogged("TClientDetail.DeleteToDB", "DELETE FROM TBCLIENT WHERE CLIID=:id",
+                    [&](TDbQuery& q) { q.SetParam("id", iId); });
 }
 
 int TClientDetail::GetDayOpen(int _iDay) const { return _iDay >= 1 && _iDay <= 7 ? this->*kOpen[_iDay - 1] : 0; }
@@ -191,12 +181,7 @@ TClientDetail* TClientList::GetItemById(int id) const {
 }
 
 bool TClientList::Load(TDbQuery& q) {
-  try {
-    AppendRows(q);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return planif_fields::RunLogged(0, "TClientList.LoadFromDB/ERROR: ", [&] { AppendRows(q); });
 }
 
 bool TClientList::LoadFromDB(int iQualityMin) {
@@ -226,7 +211,7 @@ std::string ClientAliasKey(const std::string& sName, const std::string& sAddress
 std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, int iLastDay) {
   auto step = std::make_unique<TPlanifDetail>();
   step->iId = -1;
-  try {
+  const bool bDone = planif_fields::RunLogged(1, "LoadStepOfClient/ERROR: ", [&] {
     TDbQuery q(MainConnectionString,
                "SELECT * FROM TBPLANIFDETAIL "
                "WHERE (PLNDTICKETID=1) AND (PLNDCLIID=:id) "
@@ -234,9 +219,8 @@ std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, in
     q.SetParam("id", iClientId).SetParam("f", iFirstDay).SetParam("t", iLastDay);
     q.Open();
     if (!q.Eof() && !step->LoadFromDB(q)) step->iId = -1;
-  } catch (const std::exception&) {
-    step->iId = -1;
-  }
+  });
+  if (!bDone) step->iId = -1;
   return step;
 }
 
@@ -266,46 +250,38 @@ int CreateClientFromStep(const TPlanifDetail& step) {
 }
 
 int GetClientIdByName(const std::string& sName) {
-  try {
+  int iId = -1;
+  planif_fields::RunLogged(1, "GetClientIdByName/ERROR: ", [&] {
     TDbQuery q(MainConnectionString, "SELECT CLIID FROM TBCLIENT WHERE CLINAME=:s");
     q.SetParam("s", Trim(sName));
     q.Open();
-    return q.Eof() ? -1 : q.Field(0).AsInteger();
-  } catch (const std::exception&) {
-    return -1;
-  }
+    if (!q.Eof()) iId = q.Field(0).AsInteger();
+  });
+  return iId;
 }
 
 void FindClientIds(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
                    const std::string& sCity, bool& bUnique, TZYLArrayOfId& ids) {
   bUnique = false;
   ids.clear();
-  try {
-    TDbQuery q(MainConnectionString, kAliasClientsSQL);
-    q.SetParam("s", ClientAliasKey(sName, sAddress, sZipCode, sCity));
-    AppendIds(q, ids);
-    bUnique = q.RecordCount() == 1;
-  } catch (const std::exception&) {
-    ids.clear();
-    bUnique = false;
-  }
+  // Each look-up that fails is logged and leaves no candidate.
+  auto lookUp = [&](const char* sql, const std::string& sValue) {
+    bool bOne = false;
+    if (!planif_fields::RunLogged(1, "FindClientIds/ERROR: ", [&] {
+          TDbQuery q(MainConnectionString, sql);
+          q.SetParam("s", sValue);
+          AppendIds(q, ids);
+          bOne = q.RecordCount() == 1;
+        }))
+      ids.clear();
+    return bOne;
+  };
+  bUnique = lookUp(kAliasClientsSQL, ClientAliasKey(sName, sAddress, sZipCode, sCity));
   if (!ids.empty()) return;
 
   const std::string sBareName = Trim(sName);
-  try {
-    TDbQuery q(MainConnectionString, "SELECT CLIID FROM TBCLIENT WHERE CLINAME=:s ORDER BY CLIID");
-    q.SetParam("s", sBareName);
-    AppendIds(q, ids);
-  } catch (const std::exception&) {
-    ids.clear();
-  }
-  try {
-    TDbQuery q(MainConnectionString, kAliasClientsSQL);
-    q.SetParam("s", sBareName);
-    AppendIds(q, ids);
-  } catch (const std::exception&) {
-    ids.clear();
-  }
+  lookUp("SELECT CLIID FROM TBCLIENT WHERE CLINAME=:s ORDER BY CLIID", sBareName);
+  lookUp(kAliasClientsSQL, sBareName);
 }
 
 bool AddClientAlias(int iClientId, const std::string& sAlias) {
@@ -319,15 +295,15 @@ bool DeleteClientAlias(int iClientId, const std::string& sAlias) {
 }
 
 bool ClientAliasExists(int iClientId, const std::string& sAlias) {
-  try {
+  bool bExists = false;
+  planif_fields::RunLogged(1, "ClientAliasExists/ERROR: ", [&] {
     TDbQuery q(MainConnectionString,
                "SELECT ALIASCLIID FROM TBCLIENTALIAS WHERE (ALIASCLIID=:id) AND (ALIASNAME=:s)");
     q.SetParam("id", iClientId).SetParam("s", Trim(sAlias));
     q.Open();
-    return !q.Eof();
-  } catch (const std::exception&) {
-    return false;
-  }
+    bExists = !q.Eof();
+  });
+  return bExists;
 }
 
 std::vector<std::string> GetClientAliases(int iClientId) {

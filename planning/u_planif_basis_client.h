@@ -37,7 +37,7 @@ public:
 
   // Fills the client from the current row: code and name lose their quotes after the trim, and
   // the visit window is made consistent. Stops at the first failure (false), keeping what it
-  // read. Logs nothing.
+  // read; an unreadable value is logged, a missing column (an older table) is not.
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The row of that number. A number without a row is no error: every column reads as 0 or
   // empty (iId 0), and callers test iId > 0. A failing query raises EDatabaseError.

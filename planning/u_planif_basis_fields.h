@@ -122,6 +122,22 @@ bool RunLogged(int iLevel, std::string_view sPrefix, F&& write) {
   }
 }
 
+// Reads a record from the current row: true when it is read whole; false when a column is
+// missing (an older table: the properties read before it stay, and nothing is logged); false
+// with an error row "<routine>/ERROR: <message>" for any other failure.
+template <class F>
+bool ReadLogged(std::string_view sRoutine, F&& read) {
+  try {
+    read();
+    return true;
+  } catch (const EDbMissingField&) {
+    return false;
+  } catch (const std::exception& e) {
+    WriteLogToDB(tlError, 0, 1, std::string(sRoutine) + "/ERROR: " + e.what());
+    return false;
+  }
+}
+
 enum class TTextRead {
   Trim,         // surrounding blanks removed
   AsStored,     // exactly as in the row

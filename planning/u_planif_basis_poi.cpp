@@ -36,12 +36,8 @@ std::string POIInsertSQL() {
 }
 
 bool TPOIDetail::LoadFromDB(const TDbQuery& SQL_in) {
-  try {
-    planif_fields::ReadColumns(*this, kPOIColumns, SQL_in);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return planif_fields::ReadLogged("TPOIDetail.LoadFromDB",
+                                   [&] { planif_fields::ReadColumns(*this, kPOIColumns, SQL_in); });
 }
 
 bool TPOIDetail::LoadFromDB(int iId) {
@@ -71,14 +67,11 @@ bool TPOIDetail::UpdateToDB() {
 }
 
 bool TPOIDetail::InsertToDB() {
-  try {
+  return planif_fields::RunLogged(1, "TPOIDetail.InsertToDB/ERROR: ", [&] {
     TDbQuery q(MainConnectionString, POIInsertSQL());
     planif_fields::BindColumns(*this, kPOIColumns, q, "id");
     q.ExecSQL();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool TPOIDetail::InsertToDB2(TDbQuery* SQL) {
@@ -91,14 +84,11 @@ bool TPOIDetail::InsertToDB2(TDbQuery* SQL) {
 }
 
 bool TPOIDetail::DeleteToDB() {
-  try {
+  return planif_fields::RunLogged(1, "TPOIDetail.DeleteToDB/ERROR: ", [&] {
     TDbQuery q(MainConnectionString, "DELETE FROM TBPOI WHERE POIID=:id");
     q.SetParam("id", iPOIId);
     q.ExecSQL();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 TPOIDetail* TPOIList::GetItemById(int id) const {
@@ -107,26 +97,20 @@ TPOIDetail* TPOIList::GetItemById(int id) const {
 
 bool TPOIList::LoadFromDB(int iQualityMin, bool bOnlyActive) {
   ClearList();
-  try {
+  return planif_fields::RunLogged(0, "TPOIList.LoadFromDB/ERROR: ", [&] {
     std::string sql = "SELECT * FROM TBPOI WHERE (POIGEOCODED>=:iqmin) ";
     if (bOnlyActive) sql += " AND (POIACTIVE=1) ";
     sql += " ORDER BY POIID";
     TDbQuery q(MainConnectionString, sql);
     q.SetParam("iqmin", iQualityMin);
     AppendRows(q);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool TPOIList::UpdateToDB() {
-  try {
-    for (const auto& p : lItems) p->UpdateToDB();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  // Each point logs its own failure.
+  for (const auto& p : lItems) p->UpdateToDB();
+  return true;
 }
 
 }  // namespace tarnivo

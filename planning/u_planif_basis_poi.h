@@ -29,7 +29,7 @@ public:
   std::string sDescr;
 
   // Fills the point from the current row (only the name trimmed); false at the first failure,
-  // keeping what it read. Logs nothing.
+  // keeping what it read; an unreadable value is logged, a missing column (an older table) is not.
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The point of that number; a number without a row reads every column as 0 or empty and
   // answers true. A failing query raises EDatabaseError.
@@ -53,7 +53,7 @@ public:
   // The points of at least that quality (only the active ones when asked), by number. A row
   // that loads only partly is still appended.
   bool LoadFromDB(int iQualityMin, bool bOnlyActive);
-  // Updates every point; the single results are not looked at.
+  // Updates every point; each failure is logged by the point, the answer stays true.
   bool UpdateToDB();
 };
 

@@ -122,12 +122,8 @@ std::string ResourceInsertSQL() {
 // TResourceDetail
 
 bool TResourceDetail::LoadFromDB(const TDbQuery& SQL_in) {
-  try {
-    planif_fields::ReadColumns(*this, kResourceColumns, SQL_in);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return planif_fields::ReadLogged("TResourceDetail.LoadFromDB",
+                                   [&] { planif_fields::ReadColumns(*this, kResourceColumns, SQL_in); });
 }
 
 bool TResourceDetail::LoadFromDB(int iTicket, int iId_) {
@@ -200,14 +196,11 @@ bool TResourceDetail::InsertToDB2(TDbQuery* SQL) {
 }
 
 bool TResourceDetail::DeleteToDB() {
-  try {
+  return planif_fields::RunLogged(1, "TResourceDetail.DeleteToDB/ERROR: ", [&] {
     TDbQuery q(MainConnectionString, "DELETE FROM TBRESOURCE WHERE RESTICKETID=:tid AND RESID=:id");
     BindKeys(*this, q);
     q.ExecSQL();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 int TResourceDetail::GetDayBegin(int _iDay) const { return DayValue(*this, kDayBegin, _iDay); }
@@ -229,26 +222,20 @@ TResourceDetail* TResourceList::GetItemByCode(const std::string& code) const {
 
 bool TResourceList::LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive) {
   ClearList();
-  try {
+  return planif_fields::RunLogged(0, "TResourceList.LoadFromDB/ERROR: ", [&] {
     std::string sql = "SELECT * FROM TBRESOURCE WHERE (RESTICKETID=:tid) AND (RESISGEOCODED>=:iqmin) ";
     if (bOnlyActive) sql += " AND (RESACTIVE=1) ";
     sql += " ORDER BY RESID";
     TDbQuery q(MainConnectionString, sql);
     q.SetParam("tid", iTicket).SetParam("iqmin", iQualityMin);
     AppendRows(q);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool TResourceList::UpdateToDB() {
-  try {
-    for (const auto& r : lItems) r->UpdateToDB();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  // Each resource logs its own failure.
+  for (const auto& r : lItems) r->UpdateToDB();
+  return true;
 }
 
 }  // namespace tarnivo

@@ -61,7 +61,7 @@ public:
   int iServicePeriodFactor = 1;
 
   // Fills the resource from the current row; stops at the first missing or unreadable column
-  // and answers false, keeping what it had read until then. Logs nothing.
+  // and answers false, keeping what it had read until then; an unreadable value is logged, a missing column (an older table) is not.
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The row (iTicket, iId); false and the resource unchanged when there is none. A failing
   // query raises EDatabaseError to the caller.
@@ -103,7 +103,7 @@ public:
   // The resources of run iTicket whose origin quality is at least iQualityMin (only active ones
   // when asked), by resource number. A row that loads only partly is still appended.
   bool LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive);
-  // Updates every resource; the single results are not looked at.
+  // Updates every resource; each failure is logged by the resource, the answer stays true.
   bool UpdateToDB();
 };
 

@@ -74,9 +74,13 @@ std::string InsertSQL() {
 std::string OptionalTrimmed(const TDbQuery& q, const char* column) {
   try {
     return Trim(q.FieldByName(column).AsString());
-  } catch (const std::exception&) {
+  } catch (const EDbMissingField&) {
     return {};
   }
+}
+
+void LogError(const char* sRoutine, const std::exception& e) {
+  WriteLogToDB(tlError, 0, 1, std::string("TPlanifSimu.") + sRoutine + "/ERROR: " + e.what());
 }
 
 }  // namespace
@@ -149,7 +153,7 @@ bool TPlanifSimu::LoadFromDB(const TDbQuery& SQL_in) {
 
     try {
       iQualityMin = f("PLNSQUALITYMIN").AsInteger();
-    } catch (const std::exception&) {
+    } catch (const EDbMissingField&) {
       iQualityMin = 0;
     }
 
@@ -163,7 +167,8 @@ bool TPlanifSimu::LoadFromDB(const TDbQuery& SQL_in) {
 
     if (sSeparator.empty()) sSeparator = "\t";
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogError("LoadFromDB", e);
     return false;
   }
 }
@@ -176,25 +181,27 @@ bool TPlanifSimu::LoadFromDB(int iTicket) {
     if (q.Eof()) return false;
     LoadFromDB(q);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogError("LoadFromDB", e);
     return false;
   }
 }
 
-bool TPlanifSimu::StoreRow(const std::string& sql) const {
+bool TPlanifSimu::StoreRow(const char* sRoutine, const std::string& sql) const {
   try {
     TDbQuery q(MainConnectionString, sql);
     SetStoredParams(q);
     q.ExecSQL();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogError(sRoutine, e);
     return false;
   }
 }
 
-bool TPlanifSimu::UpdateToDB() { return StoreRow(UpdateSQL()); }
+bool TPlanifSimu::UpdateToDB() { return StoreRow("UpdateToDB", UpdateSQL()); }
 
-bool TPlanifSimu::InsertIntoDB() { return StoreRow(InsertSQL()); }
+bool TPlanifSimu::InsertIntoDB() { return StoreRow("InsertIntoDB", InsertSQL()); }
 
 bool TPlanifSimu::UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2) {
   try {

@@ -46,9 +46,9 @@ public:
   // Fills the run from the current row of an open query over TBPLANIFSIMU; columns that older
   // databases lack read as 0 (PLNSQUALITYMIN) or empty (option and descriptions).
   bool LoadFromDB(const TDbQuery& SQL_in);
-  // False when there is no such row (the run unchanged) or the query fails.
+  // False when there is no such row (the run unchanged) or the query fails (logged).
   bool LoadFromDB(int iTicket);
-  // Write the 28 stored columns (all but the key and PLNSOPTION); false on failure, unlogged.
+  // Write the 28 stored columns (all but the key and PLNSOPTION); false on failure, logged.
   bool UpdateToDB();
   bool InsertIntoDB();
   // Stores the two descriptions given, leaving the properties alone.
@@ -113,7 +113,7 @@ public:
 
 private:
   void SetStoredParams(TDbQuery& q) const;
-  bool StoreRow(const std::string& sql) const;
+  bool StoreRow(const char* sRoutine, const std::string& sql) const;
 };
 
 using TArrayOfPlanifSimu = std::vector<std::unique_ptr<TPlanifSimu>>;

@@ -272,14 +272,11 @@ bool TPlanifDetail::UpdateOnlyLatLonToDB() {
 }
 
 bool TPlanifDetail::DeleteToDB() {
-  try {
+  return planif_fields::RunLogged(1, "TPlanifDetail.DeleteToDB/ERROR: ", [&] {
     TDbQuery q(MainConnectionString, std::string("DELETE FROM TBPLANIFDETAIL WHERE ") + kKeyCondition);
     q.SetParam("tid", iTicketId).SetParam("id", iId);
     q.ExecSQL();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 void TPlanifDetail::UnPlan() {

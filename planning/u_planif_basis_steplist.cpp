@@ -113,7 +113,8 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
     }
     q.SetParam("iqmin", iQualityMin).SetParam("sCode", sTourCode).SetParam("sRes", sResCode);
     return LoadRows(q);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    WriteLogToDB(tlError, 0, 1, std::string("TPlanifDetailList.LoadFromDB/ERROR: ") + e.what());
     return false;
   }
 }
@@ -158,12 +159,9 @@ bool TPlanifDetailList::UpdateOnlyResAndTourToDB2() {
 }
 
 bool TPlanifDetailList::ForEachStep(bool (TPlanifDetail::*store)()) {
-  try {
-    for (const auto& step : lItems) ((*step).*store)();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  // Each step logs its own failure.
+  for (const auto& step : lItems) ((*step).*store)();
+  return true;
 }
 
 bool TPlanifDetailList::UpdateToDB() { return ForEachStep(&TPlanifDetail::UpdateToDB); }
@@ -172,12 +170,11 @@ bool TPlanifDetailList::UpdateOnlyResAndTourToDB() { return ForEachStep(&TPlanif
 
 void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid) {
   if (aid.empty()) return;
-  try {
+  planif_fields::RunLogged(1, "TPlanifDetailList.MultipleDelete/ERROR: ", [&] {
     TDbQuery q(MainConnectionString, "DELETE FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
     q.SetParamIntList("ids", aid);
     q.ExecSQL();
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 template <class Compare>

@@ -53,7 +53,7 @@ public:
   // steps of at least iQualityMin; ordered by resource code, tour code and order.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin);
   // The steps of one resource and tour, by order; with dtFrom not 0, those of run 1 valid in
-  // the range. Failures give false without a log row.
+  // the range. Failures give false and a log row.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const std::string& sResCode,
                   const std::string& sTourCode);
 
@@ -62,7 +62,7 @@ public:
   bool UpdateOnlyResAndTourToDB2();
   bool UpdateToDB();
   bool UpdateOnlyResAndTourToDB();
-  // Deletes the rows of those step numbers, in every run; errors are ignored.
+  // Deletes the rows of those step numbers, in every run; an error is logged.
   void MultipleDelete(const TZYLArrayOfId& aid);
 
   // By start; equal starts by their straight-line distance from pReference when one is given

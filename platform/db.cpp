@@ -14,6 +14,7 @@
 #include <fmt/ranges.h>
 
 #include "platform/files.h"
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 
@@ -23,25 +24,10 @@ constexpr int kBusyTimeoutMs = 10000;
 // Compiled statements kept per connection; past this the idle ones are dropped.
 constexpr std::size_t kStatementCacheLimit = 256;
 
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string Unquote(std::string_view v) {
-  v = TrimView(v);
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
-    v = v.substr(1, v.size() - 2);
-  }
-  return std::string(v);
+std::string Unquote(std::string_view text) {
+  std::string v = Trim(text);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return v;
 }
 
 // The ';'-separated items of a connection string. A value may be quoted and then holds ';'.
@@ -80,7 +66,7 @@ std::vector<ConnectionItem> ConnectionItems(std::string_view cs) {
 }
 
 std::string ItemKey(std::string_view cs, const ConnectionItem& item) {
-  return Lower(TrimView(cs.substr(item.begin, item.eq - item.begin)));
+  return LowerCase(Trim(cs.substr(item.begin, item.eq - item.begin)));
 }
 
 std::string_view ItemValue(std::string_view cs, const ConnectionItem& item) {
@@ -95,8 +81,9 @@ std::string ValueOf(const std::string& cs, std::string_view key) {
   return {};
 }
 
-std::string ShortSql(std::string_view sql) {
-  sql = TrimView(sql);
+std::string ShortSql(std::string_view text) {
+  const std::string sTrimmed = Trim(text);
+  std::string_view sql = sTrimmed;
   constexpr std::size_t kMax = 200;
   if (sql.size() <= kMax) return std::string(sql);
   std::size_t cut = kMax;
@@ -173,7 +160,7 @@ public:
                                 &stmt, &tail);
     if (rc != SQLITE_OK) Fail(pDb, rc, sql);
     if (!stmt) throw EDatabaseError("Empty SQL text");
-    if (tail && !TrimView(tail).empty() && TrimView(tail) != ";") {
+    if (tail && !Trim(tail).empty() && Trim(tail) != ";") {
       sqlite3_finalize(stmt);
       throw EDatabaseError("A query holds one statement only [" + ShortSql(sql) + "]");
     }
@@ -259,7 +246,7 @@ std::string DatabaseFileOf(const std::string& connectionString) {
 
 bool IsReadOnlyConnection(const std::string& connectionString) {
   if (!IsJetForm(connectionString)) return false;
-  return Lower(TrimView(ValueOf(connectionString, "mode"))) == "read";
+  return LowerCase(Trim(ValueOf(connectionString, "mode"))) == "read";
 }
 
 std::string StripConnectionStringPasswords(const std::string& connectionString) {
@@ -296,7 +283,7 @@ std::int64_t TDbField::AsInt64() const {
   if (auto* i = std::get_if<std::int64_t>(&vValue)) return *i;
   if (auto* d = std::get_if<double>(&vValue)) return Round(*d);
   if (auto* s = std::get_if<std::string>(&vValue)) {
-    if (TrimView(*s).empty()) return 0;
+    if (Trim(*s).empty()) return 0;
     std::int64_t i;
     if (TryStrToInt64(*s, i)) return i;
     double d;
@@ -312,7 +299,7 @@ double TDbField::AsFloat() const {
   if (auto* i = std::get_if<std::int64_t>(&vValue)) return static_cast<double>(*i);
   if (auto* d = std::get_if<double>(&vValue)) return *d;
   if (auto* s = std::get_if<std::string>(&vValue)) {
-    if (TrimView(*s).empty()) return 0.0;
+    if (Trim(*s).empty()) return 0.0;
     double d;
     if (TryStrToFloat(*s, d)) return d;
     throw EDatabaseError(fmt::format("'{}' is not a valid floating point value (field {})", *s, sName));
@@ -324,7 +311,7 @@ bool TDbField::AsBoolean() const {
   if (auto* i = std::get_if<std::int64_t>(&vValue)) return *i != 0;
   if (auto* d = std::get_if<double>(&vValue)) return *d != 0.0;
   if (auto* s = std::get_if<std::string>(&vValue)) {
-    std::string t = Lower(TrimView(*s));
+    std::string t = LowerCase(Trim(*s));
     if (t.empty() || t == "false" || t == "0") return false;
     if (t == "true" || t == "1" || t == "-1") return true;
     throw EDatabaseError(fmt::format("'{}' is not a valid boolean value (field {})", *s, sName));
@@ -348,7 +335,7 @@ namespace {
 
 std::string ParamKey(std::string_view name) {
   if (!name.empty() && (name.front() == ':' || name.front() == '@' || name.front() == '$')) name.remove_prefix(1);
-  return Lower(name);
+  return LowerCase(name);
 }
 
 }  // namespace
@@ -515,7 +502,7 @@ std::int64_t TDbQuery::Run(bool keepRows) {
   iLastInsertId = sqlite3_last_insert_rowid(db);
   if (keepRows) {
     vColumnKeys.clear();
-    for (const auto& c : columns) vColumnKeys.push_back(Lower(c));
+    for (const auto& c : columns) vColumnKeys.push_back(LowerCase(c));
     vColumns = std::move(columns);
     vRows = std::move(rows);
     iRow = 0;
@@ -552,7 +539,7 @@ std::string TDbQuery::FieldName(int index) const {
 }
 
 int TDbQuery::ColumnIndex(std::string_view name) const {
-  std::string key = Lower(name);
+  std::string key = LowerCase(name);
   for (std::size_t i = 0; i < vColumnKeys.size(); ++i)
     if (vColumnKeys[i] == key) return static_cast<int>(i);
   return -1;

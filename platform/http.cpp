@@ -8,6 +8,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/sysutils.h"
+
 namespace tarnivo {
 
 namespace {
@@ -15,21 +17,6 @@ namespace {
 void GlobalInitOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -71,8 +58,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   }
   const auto colon = line.find(':');
   if (colon != std::string_view::npos)
-    st->response->headers.emplace_back(std::string(TrimView(line.substr(0, colon))),
-                                       std::string(TrimView(line.substr(colon + 1))));
+    st->response->headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
   return n;
 }
 
@@ -165,7 +151,7 @@ std::string WinInetErrorName(int iCode) {
 
 std::string FindHttpHeader(const HttpHeaders& headers, std::string_view sName) {
   for (const auto& [name, value] : headers)
-    if (EqualsNoCase(name, sName)) return value;
+    if (SameText(name, sName)) return value;
   return {};
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
 #include "platform/db.h"
+#include "platform/soap/transport.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -89,12 +94,36 @@ TEST_F(DataModuleDbTest, ClearMatrixEmptiesTheCache) {
   EXPECT_EQ(count.FieldByName("N").AsInteger(), 0);
 }
 
-TEST_F(DataModuleDbTest, ClearMatrixReportsAFailure) {
+// Each failure answers false and leaves a row naming its routine.
+TEST_F(DataModuleDbTest, FailuresAreReportedAndLogged) {
   MakeMatrix();
-  TDbQuery q(MatrixConnectionString, "DROP TABLE TBMATRIX");
-  q.ExecSQL();
+  TDbQuery(MatrixConnectionString, "DROP TABLE TBMATRIX").ExecSQL();
+  TDbQuery(MainConnectionString, "DROP TABLE TBPLANIFDETAIL").ExecSQL();
   TdmData dm;
-  EXPECT_FALSE(dm.ClearMatrix());
+  dm.HTTPRIO_ORL = std::make_shared<TSoapProxy>("http://127.0.0.1:1/ws_orvanet.asmx");  // nothing listens
+  std::string sCountry, sZip, sCity, sAddress;
+  int iQuality = 0;
+  struct Case {
+    const char* sRoutine;
+    std::function<bool()> fails;
+  };
+  const Case cases[] = {
+      {"ClearMatrix", [&] { return !dm.ClearMatrix(); }},
+      {"ClearAllPlanif", [&] { return !dm.ClearAllPlanif() && !dm.bAllDataCleared; }},
+      {"ReverseGeocode",
+       [&] { return !dm.ReverseGeocode(45, 4, sCountry, sZip, sCity, sAddress, iQuality) && sZip.empty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sRoutine);
+    TDbQuery(MainConnectionString, "DELETE FROM TBS_LOG").ExecSQL();
+    EXPECT_TRUE(c.fails());
+    TDbQuery log(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG");
+    log.Open();
+    ASSERT_EQ(log.RecordCount(), 1u);
+    // The event log puts the program's name before the text.
+    EXPECT_NE(log.FieldByName("LOGERRORDETAIL").AsString().find(std::string("] TdmData.") + c.sRoutine + "/ERROR: "),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -173,9 +173,11 @@ TEST_F(ActionTest, FailuresOfTheTable) {
   EXPECT_FALSE(list.LoadFromDBFromStepID(1));
   EXPECT_FALSE(list.LoadFromDBFromStepIDs({1, 2}));
   const auto rows = LogRows();
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1].rfind("1:TPlanifActionList.LoadFromDBFromStepID/ERROR: ", 0), 0u) << rows[1];
-  EXPECT_EQ(rows[2].rfind("1:TPlanifActionList.LoadFromDBFromStepIDs/ERROR: ", 0), 0u) << rows[2];
+  ASSERT_EQ(rows.size(), 5u);  // every failure that answers false leaves its row
+  EXPECT_EQ(rows[1].rfind("1:TPlanifAction.LoadFromDB/ERROR: ", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind("1:TPlanifAction.LoadFromDB/ERROR: ", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[3].rfind("1:TPlanifActionList.LoadFromDBFromStepID/ERROR: ", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind("1:TPlanifActionList.LoadFromDBFromStepIDs/ERROR: ", 0), 0u) << rows[4];
 }
 
 TEST(MissionMessage, FromString) {

@@ -179,13 +179,17 @@ TEST_F(PlanifSimuDbTest, FailuresAnswerFalse) {
   EXPECT_EQ(r.sName, "kept");
   r.iTicketId = 1;
   ASSERT_TRUE(r.InsertIntoDB());
+  EXPECT_TRUE(LogRows().empty());  // no row is no error
   EXPECT_FALSE(r.InsertIntoDB());  // the number is taken
   Exec("DROP TABLE TBPLANIFSIMU");
   EXPECT_FALSE(r.LoadFromDB(1));
   EXPECT_FALSE(r.UpdateToDB());
-  EXPECT_TRUE(LogRows().empty());
   EXPECT_FALSE(r.UpdateToDBOnlyDescr("a", "b"));
-  EXPECT_EQ(LogRows().size(), 1u);
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].sDetail.rfind("TPlanifSimu.InsertIntoDB/ERROR: ", 0), 0u) << rows[0].sDetail;
+  EXPECT_EQ(rows[1].sDetail.rfind("TPlanifSimu.LoadFromDB/ERROR: ", 0), 0u) << rows[1].sDetail;
+  EXPECT_EQ(rows[2].sDetail.rfind("TPlanifSimu.UpdateToDB/ERROR: ", 0), 0u) << rows[2].sDetail;
 }
 
 TEST_F(PlanifSimuDbTest, OnlyDescrStoresItsArgumentsAndLeavesTheProperties) {

@@ -425,7 +425,9 @@ TEST_F(PlanifDetailDbTest, PartialUpdateFailuresAreLogged) {
   EXPECT_FALSE(s.UpdateOnlyStatus());
   s.ActiveStep(true);
   EXPECT_FALSE(s.DeleteToDB());
-  EXPECT_EQ(LogRows().size(), 2u);  // the delete logs nothing
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].sDetail.rfind("TPlanifDetail.DeleteToDB/ERROR: ", 0), 0u);
 }
 
 // Databases of older versions lack the later columns.

@@ -217,8 +217,8 @@ TEST_F(PlanifDetailListDbTest, AFailingLoadIsLoggedAndFalse) {
   EXPECT_FALSE(list.LoadFromDB(1, 0, 0, 0));
   EXPECT_FALSE(list.LoadFromDB(1, 0, 0, 0, "5", "T"));
   const auto rows = LogRows();
-  ASSERT_EQ(rows.size(), 1u);  // the tour load logs nothing
-  EXPECT_EQ(rows[0].sDetail.rfind("TPlanifDetailList.LoadFromDB/ERROR: ", 0), 0u);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) EXPECT_EQ(row.sDetail.rfind("TPlanifDetailList.LoadFromDB/ERROR: ", 0), 0u);
 }
 
 TEST_F(PlanifDetailListDbTest, ThePlanningPassKeepsWhatItStoredBeforeAFailure) {

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "planif_db.h"
+#include "planning/u_planif_basis.h"
+
+namespace tarnivo {
+namespace {
+
+// Every routine that answers false, -1 or nothing on a database error leaves an error row.
+class FailureLogTest : public test::PlanifDbTest {
+protected:
+  FailureLogTest() {
+    Exec("DROP TABLE TBPOI; DROP TABLE TBRESOURCE; DROP TABLE TBCLIENTALIAS; DROP TABLE TBCLIENT; "
+         "DROP TABLE TBPLANIFDETAIL;");
+  }
+};
+
+TEST_F(FailureLogTest, EachFailureWritesOneRowNamingItsRoutine) {
+  struct Case {
+    const char* sPrefix;
+    std::function<bool()> run;  // true when the answer is the failure's
+  };
+  const std::vector<Case> cases = {
+      {"TPOIDetail.InsertToDB/ERROR: ", [] { return !TPOIDetail().InsertToDB(); }},
+      {"TPOIDetail.DeleteToDB/ERROR: ", [] { return !TPOIDetail().DeleteToDB(); }},
+      {"TPOIList.LoadFromDB/ERROR: ", [] { return !TPOIList().LoadFromDB(0, false); }},
+      {"TResourceDetail.DeleteToDB/ERROR: ", [] { return !TResourceDetail().DeleteToDB(); }},
+      {"TResourceList.LoadFromDB/ERROR: ", [] { return !TResourceList().LoadFromDB(1, 0, false); }},
+      {"TClientDetail.DeleteToDB/", [] { return !TClientDetail().DeleteToDB(); }},
+      {"TClientList.LoadFromDB/ERROR: ", [] { return !TClientList().LoadFromDB(0); }},
+      {"GetClientIdByName/ERROR: ", [] { return GetClientIdByName("x") == -1; }},
+      {"ClientAliasExists/ERROR: ", [] { return !ClientAliasExists(1, "x"); }},
+      {"LoadStepOfClient/ERROR: ", [] { return LoadStepOfClient(1, 2, 3)->iId == -1; }},
+      {"TPlanifDetailList.MultipleDelete/ERROR: ",
+       [] {
+         TPlanifDetailList().MultipleDelete({1, 2});
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sPrefix);
+    Exec("DELETE FROM TBS_LOG");
+    EXPECT_TRUE(c.run());
+    const auto rows = LogRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].sDetail.rfind(c.sPrefix, 0), 0u) << rows[0].sDetail;
+  }
+}
+
+TEST_F(FailureLogTest, ACandidateLookUpThatFailsIsLoggedAndGivesNone) {
+  bool bUnique = true;
+  TZYLArrayOfId ids{7};
+  FindClientIds("Dubois", "rue", "21000", "Dijon", bUnique, ids);
+  EXPECT_FALSE(bUnique);
+  EXPECT_TRUE(ids.empty());
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 3u);  // the alias key, the name, the bare name as an alias
+  for (const auto& row : rows) EXPECT_EQ(row.sDetail.rfind("FindClientIds/ERROR: ", 0), 0u) << row.sDetail;
+}
+
+// A value that can't be read is an error of its own; a column that an older table lacks is not.
+TEST_F(FailureLogTest, RecordReadersLogUnreadableValuesButNotMissingColumns) {
+  Exec("CREATE TABLE TBPOI (POIID INTEGER, POINAME TEXT, POILATI TEXT);"
+       "INSERT INTO TBPOI VALUES (1, 'p', 'north');"
+       "INSERT INTO TBPOI (POIID, POINAME) VALUES (2, 'q');");
+  TDbQuery q(MainConnectionString, "SELECT * FROM TBPOI ORDER BY POIID");
+  q.Open();
+  TPOIDetail unreadable;
+  EXPECT_FALSE(unreadable.LoadFromDB(q));
+  ASSERT_EQ(LogRows().size(), 1u);
+  EXPECT_EQ(LogRows()[0].sDetail.rfind("TPOIDetail.LoadFromDB/ERROR: ", 0), 0u) << LogRows()[0].sDetail;
+
+  Exec("DELETE FROM TBS_LOG; DROP TABLE TBPOI; CREATE TABLE TBPOI (POIID INTEGER, POINAME TEXT);"
+       "INSERT INTO TBPOI VALUES (2, 'q');");
+  TDbQuery older(MainConnectionString, "SELECT * FROM TBPOI");
+  older.Open();
+  TPOIDetail partial;
+  EXPECT_FALSE(partial.LoadFromDB(older));
+  EXPECT_EQ(partial.sLabel, "q");  // read up to the first missing column
+  EXPECT_TRUE(LogRows().empty());
+}
+
+}  // namespace
+}  // namespace tarnivo
