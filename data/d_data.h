@@ -320,8 +320,8 @@ public:
                         int iAmplitude, TAlgoOptimisation algo);
 
 private:
-  mutable std::uint64_t FiTourIndexVersion = 0;  // PDLSelected's version the index was built from
-  mutable std::map<std::pair<std::string, std::string>, int> FTourIndex;
+  mutable std::uint64_t iTourIndexVersion_ = 0;  // PDLSelected's version the index was built from
+  mutable std::map<std::pair<std::string, std::string>, int> tourIndex_;
 
 public:
 

@@ -35,6 +35,13 @@ std::shared_ptr<const T> FirstWhere(const std::vector<std::shared_ptr<const T>>&
   return nullptr;
 }
 
+// The answer of read, taken under the lock.
+template <class Read>
+auto Locked(std::mutex& lock, Read read) {
+  std::lock_guard guard(lock);
+  return read();
+}
+
 }  // namespace
 
 void TdmData::ActiveAutomaticRefresh() {
@@ -100,38 +107,32 @@ void TdmData::RefreshOperations() {
 }
 
 int TdmData::GetCountOperationsTypes() const {
-  std::lock_guard lock(csOperationsLock);
-  return static_cast<int>(FOperationsTypes.size());
+  return Locked(csOperationsLock, [&] { return static_cast<int>(FOperationsTypes.size()); });
 }
 
 std::shared_ptr<const zyl::TZYLOperationTypeData> TdmData::GetOperationTypeItemByIndex(int i) const {
-  std::lock_guard lock(csOperationsLock);
-  return ItemAt(FOperationsTypes, i);
+  return Locked(csOperationsLock, [&] { return ItemAt(FOperationsTypes, i); });
 }
 
 std::shared_ptr<const zyl::TZYLOperationTypeData> TdmData::GetOperationTypeItemById(int id) const {
-  std::lock_guard lock(csOperationsLock);
-  return FirstWhere(FOperationsTypes, [id](const zyl::TZYLOperationTypeData& t) { return t.iID == id; });
+  return Locked(csOperationsLock,
+                [&] { return FirstWhere(FOperationsTypes, [id](const auto& t) { return t.iID == id; }); });
 }
 
 int TdmData::GetCountPlanningItems() const {
-  std::lock_guard lock(csOperationsLock);
-  return static_cast<int>(FaOperations.size());
+  return Locked(csOperationsLock, [&] { return static_cast<int>(FaOperations.size()); });
 }
 
 std::shared_ptr<const zyl::TZYLOperationData> TdmData::GetPlanningItemByIndex(int i) const {
-  std::lock_guard lock(csOperationsLock);
-  return ItemAt(FaOperations, i);
+  return Locked(csOperationsLock, [&] { return ItemAt(FaOperations, i); });
 }
 
 int TdmData::GetCountLocations() const {
-  std::lock_guard lock(csPositionsLock);
-  return static_cast<int>(FUnitsAndLocations.size());
+  return Locked(csPositionsLock, [&] { return static_cast<int>(FUnitsAndLocations.size()); });
 }
 
 std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetLocationByIndex(int i) const {
-  std::lock_guard lock(csPositionsLock);
-  return ItemAt(FUnitsAndLocations, i);
+  return Locked(csPositionsLock, [&] { return ItemAt(FUnitsAndLocations, i); });
 }
 
 std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetUnitAndLocationByIndex(int i) const {
@@ -139,8 +140,8 @@ std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetUnitAndLocationByIn
 }
 
 std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetUnitAndLocationByUnitId(int unitId) const {
-  std::lock_guard lock(csPositionsLock);
-  return FirstWhere(FUnitsAndLocations, [unitId](const zyl::TZYLUnitLocationData& l) { return l.iUnitID == unitId; });
+  return Locked(csPositionsLock,
+                [&] { return FirstWhere(FUnitsAndLocations, [unitId](const auto& l) { return l.iUnitID == unitId; }); });
 }
 
 }  // namespace tarnivo

@@ -51,6 +51,49 @@ bool ConfigIsOne(std::string_view sKey, bool bMissing) {
   return v == -1 ? bMissing : v == 1;
 }
 
+// The remote-optimisation and import settings read at start: a flag is set when its value is 1,
+// a number takes its value; each takes the value given when its key is missing or no number.
+struct TFlagSetting {
+  const char* sKey;
+  bool TdmData::*member;
+  bool bMissing;
+};
+struct TNumberSetting {
+  const char* sKey;
+  int TdmData::*member;
+  int iMissing;
+};
+const TFlagSetting kStartFlags[] = {
+    {"XTOUR_REDUC_TOUR", &TdmData::bReducTour, false},
+    {"XTOUR_USE_HOURS_CONSTRAINTS", &TdmData::bUseHourConstraint, true},
+    {"XTOUR_SWAP_STEP", &TdmData::bOptimStep, true},
+    {"XTOUR_BALANCE", &TdmData::bBalance, false},
+    {"IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", &TdmData::bUpdateClientAlreadyPresent, false},
+    {"IMPORT_STEP_LINK_CLIENT", &TdmData::bTryToLinkStepToClient, false},
+    {"IMPORT_GROUP_STEP", &TdmData::bGroupStep, false},
+    {"IMPORT_UPDATE_CLIENT_DURATION", &TdmData::bUpdateClientDuration, false},
+    {"IMPORT_UPDATE_CLIENT_OPEN_HOURS", &TdmData::bUpdateClientOpenHours, false},
+    {"IMPORT_STEP_AUTO_CREATE_CLIENT", &TdmData::bCreateClientImportingStep, false},
+};
+const TNumberSetting kStartNumbers[] = {
+    {"XTOUR_TIME_MACHINE", &TdmData::iNbMinuteTimeMachineMax, 2},
+    {"XTOUR_NB_MAX_TOUR", &TdmData::iNbMaxTour, 0},
+    {"XTOUR_NB_MAX_STEP_PER_TOUR", &TdmData::iNbMaxStepPerTour, 0},
+    {"XTOUR_DURATION_MAX", &TdmData::iDureeMax, 0},
+    {"XTOUR_DURATION_MAX_DRIVING", &TdmData::iDureeMaxConduite, 0},
+    {"XTOUR_DISTANCE_MAX", &TdmData::iDistanceMax, 0},
+    {"XTOUR_DISTANCE_MAX_NEAR", &TdmData::iDistanceMaxConsecutif, 0},
+    {"XTOUR_DISTANCE_MAX_FIRST_LAST", &TdmData::iDistanceMaxFirstLast, 0},
+    {"XTOUR_BALANCE_TYPE", &TdmData::iBalanceType, 0},
+    {"XTOUR_BALANCE_IMPORTANCE", &TdmData::iBalanceImportance, 0},
+    {"XTOUR_PRIORITY_NB_VEHICLE", &TdmData::iPriorityNbVehicle, 0},
+    {"XTOUR_PRIORITY_NB_TOUR", &TdmData::iPriorityNbTour, 0},
+    {"XTOUR_PRIORITY_DURATION_TOUR", &TdmData::iPriorityDurationTour, 0},
+    {"XTOUR_PRIORITY_DURATION_DRIVING", &TdmData::iPriorityDurationDriving, 0},
+    {"XTOUR_PRIORITY_DISTANCE", &TdmData::iPriorityDistance, 0},
+    {"XTOUR_PRIORITY_UNPLANNED", &TdmData::iPriorityUnplanned, 0},
+};
+
 }  // namespace
 
 std::string ProgramSettingsFile() { return SettingsIniFile(SettingsBaseName(ExeName())); }
@@ -167,34 +210,9 @@ void TdmData::UpdateDB() {
 }
 
 void TdmData::ReadStartupSettings() {
-  bReducTour = ConfigIsOne("XTOUR_REDUC_TOUR", false);
-  bUseHourConstraint = ConfigIsOne("XTOUR_USE_HOURS_CONSTRAINTS", true);
-  bOptimStep = ConfigIsOne("XTOUR_SWAP_STEP", true);
-  iNbMinuteTimeMachineMax = ConfigInt("XTOUR_TIME_MACHINE", 2);
-  iNbMaxTour = ConfigInt("XTOUR_NB_MAX_TOUR", 0);
-  iNbMaxStepPerTour = ConfigInt("XTOUR_NB_MAX_STEP_PER_TOUR", 0);
-  iDureeMax = ConfigInt("XTOUR_DURATION_MAX", 0);
-  iDureeMaxConduite = ConfigInt("XTOUR_DURATION_MAX_DRIVING", 0);
-  iDistanceMax = ConfigInt("XTOUR_DISTANCE_MAX", 0);
-  iDistanceMaxConsecutif = ConfigInt("XTOUR_DISTANCE_MAX_NEAR", 0);
-  iDistanceMaxFirstLast = ConfigInt("XTOUR_DISTANCE_MAX_FIRST_LAST", 0);
-  bBalance = ConfigIsOne("XTOUR_BALANCE", false);
-  iBalanceType = ConfigInt("XTOUR_BALANCE_TYPE", 0);
-  iBalanceImportance = ConfigInt("XTOUR_BALANCE_IMPORTANCE", 0);
-  iPriorityNbVehicle = ConfigInt("XTOUR_PRIORITY_NB_VEHICLE", 0);
-  iPriorityNbTour = ConfigInt("XTOUR_PRIORITY_NB_TOUR", 0);
-  iPriorityDurationTour = ConfigInt("XTOUR_PRIORITY_DURATION_TOUR", 0);
-  iPriorityDurationDriving = ConfigInt("XTOUR_PRIORITY_DURATION_DRIVING", 0);
-  iPriorityDistance = ConfigInt("XTOUR_PRIORITY_DISTANCE", 0);
-  iPriorityUnplanned = ConfigInt("XTOUR_PRIORITY_UNPLANNED", 0);
-
-  bUpdateClientAlreadyPresent = ConfigIsOne("IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", false);
-  bTryToLinkStepToClient = ConfigIsOne("IMPORT_STEP_LINK_CLIENT", false);
-  bGroupStep = ConfigIsOne("IMPORT_GROUP_STEP", false);
-  bUpdateClientDuration = ConfigIsOne("IMPORT_UPDATE_CLIENT_DURATION", false);
-  bUpdateClientOpenHours = ConfigIsOne("IMPORT_UPDATE_CLIENT_OPEN_HOURS", false);
+  for (const TFlagSetting& f : kStartFlags) this->*f.member = ConfigIsOne(f.sKey, f.bMissing);
+  for (const TNumberSetting& n : kStartNumbers) this->*n.member = ConfigInt(n.sKey, n.iMissing);
   dDefaultDuration = ConfigInt("DEFAULT_STEP_DURATION_MINUTE", 10);
-  bCreateClientImportingStep = ConfigIsOne("IMPORT_STEP_AUTO_CREATE_CLIENT", false);
   bAddDurationGroupStep = GetZYLConfigValueAsInteger("IMPORT_STEP_ADD_DURATION") != 0;
 }
 

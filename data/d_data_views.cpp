@@ -128,15 +128,15 @@ int TdmData::getIndexTour(const std::string& sResCode, const std::string& sTourC
   if (!list) return -1;
   // The positions depend on the codes and order of the steps only; the list's version changes
   // with every load and edit of its steps, and no two lists share a version.
-  if (FiTourIndexVersion != list->Version()) {
-    FTourIndex.clear();
+  if (iTourIndexVersion_ != list->Version()) {
+    tourIndex_.clear();
     const TArrayOfPlanifTour tours = BuildTourSummaries(list, kDefaultAdmissibleDelay);
     for (std::size_t i = 0; i < tours.size(); ++i)
-      FTourIndex.emplace(std::make_pair(tours[i]->sResCode.str(), tours[i]->sTourCode.str()), static_cast<int>(i));
-    FiTourIndexVersion = list->Version();
+      tourIndex_.emplace(std::make_pair(tours[i]->sResCode.str(), tours[i]->sTourCode.str()), static_cast<int>(i));
+    iTourIndexVersion_ = list->Version();
   }
-  const auto it = FTourIndex.find(std::make_pair(sResCode, sTourCode));
-  return it == FTourIndex.end() ? -1 : it->second;
+  const auto it = tourIndex_.find(std::make_pair(sResCode, sTourCode));
+  return it == tourIndex_.end() ? -1 : it->second;
 }
 
 TColor TdmData::getTourColor(const std::string& sResCode, const std::string& sTourCode) const {

@@ -136,10 +136,10 @@ void T_GRAPHE_MATRICIEL::RunTabu(TMoveValue value, int NT, int NItMax, int NItWI
     C = 0;
     for (int p = 1; p < n; ++p) C += cost(Cycle[p], Cycle[p + 1]);
   }
-  if (!pTabu) pTabu = std::make_unique<TTabuList>();
-  TTabuList& tabu = *pTabu;
+  if (!tabu_) tabu_ = std::make_unique<TTabuList>();
+  TTabuList& tabu = *tabu_;
   tabu.Reset(NT, bWhole ? std::max(NT, kTabu1GrowthLimit) : NT);
-  std::copy_n(Cycle.begin(), n + 1, BestCycle.begin());
+  std::copy_n(Cycle.begin(), n + 1, bestCycle_.begin());
   TCost bestC = C;
   NIter = 0;
   int sinceBest = 0;
@@ -148,7 +148,7 @@ void T_GRAPHE_MATRICIEL::RunTabu(TMoveValue value, int NT, int NItMax, int NItWI
     if (bWhole)
       NotifyOptimProgress(kOptimPhase2Optimise, NItMax > 0 ? RoundPercent(NIter * 100.0 / NItMax) : 0);
     TCost sum = 0;
-    for (int p = 1; p < n; ++p) sum += (Legs[p] = cost(Cycle[p], Cycle[p + 1]));
+    for (int p = 1; p < n; ++p) sum += (legs_[p] = cost(Cycle[p], Cycle[p + 1]));
 
     TCost bestValue = std::numeric_limits<TCost>::max();
     int bj = 0, bk = 0;
@@ -157,17 +157,17 @@ void T_GRAPHE_MATRICIEL::RunTabu(TMoveValue value, int NT, int NItMax, int NItWI
       const Node na = Cycle[j], nb = Cycle[j + 1];
       const TCost* rowA = a0 + na * stride;
       const TCost* rowB = a0 + nb * stride;
-      const TCost legAB = Legs[j];
+      const TCost legAB = legs_[j];
       for (int k = j + 2; k <= n - 1; ++k) {
         const Node nc = Cycle[k], nd = Cycle[k + 1];
         TCost v;
         if (!bWhole) {
-          v = rowA[nc] + rowB[nd] - legAB - Legs[k];
+          v = rowA[nc] + rowB[nd] - legAB - legs_[k];
         } else if (k == j + 2) {  // positions j+1 and k are neighbours
-          v = sum - Legs[j] - Legs[j + 1] - Legs[k] + rowA[nc] + cost(nc, nb) + rowB[nd];
+          v = sum - legs_[j] - legs_[j + 1] - legs_[k] + rowA[nc] + cost(nc, nb) + rowB[nd];
         } else {
           const Node after = Cycle[j + 2], before = Cycle[k - 1];
-          v = sum - Legs[j] - Legs[j + 1] - Legs[k - 1] - Legs[k] + rowA[nc] + cost(nc, after) + cost(before, nb) +
+          v = sum - legs_[j] - legs_[j + 1] - legs_[k - 1] - legs_[k] + rowA[nc] + cost(nc, after) + cost(before, nb) +
               rowB[nd];
         }
         if (v >= bestValue) continue;
@@ -187,7 +187,7 @@ void T_GRAPHE_MATRICIEL::RunTabu(TMoveValue value, int NT, int NItMax, int NItWI
     std::reverse(Cycle.begin() + bj + 1, Cycle.begin() + bk + 1);
     if (C < bestC) {
       bestC = C;
-      std::copy_n(Cycle.begin(), n + 1, BestCycle.begin());
+      std::copy_n(Cycle.begin(), n + 1, bestCycle_.begin());
       sinceBest = 0;
       if (bWhole) tabu.SetLength(NT);
     } else {
@@ -200,7 +200,7 @@ void T_GRAPHE_MATRICIEL::RunTabu(TMoveValue value, int NT, int NItMax, int NItWI
     if (sinceBest >= std::max(tabu.Length(), 1)) break;
   }
 
-  std::copy_n(BestCycle.begin(), n + 1, Cycle.begin());
+  std::copy_n(bestCycle_.begin(), n + 1, Cycle.begin());
   C = bestC;
   if (bWhole) NotifyOptimProgress(kOptimPhase2Optimise, 100);
 }

@@ -108,9 +108,9 @@ private:
 
   // Working storage of the searches, kept between calls so that a search allocates nothing once
   // the graph has run one.
-  std::unique_ptr<TTabuList> pTabu;
-  TNodeInfo BestCycle{};
-  TNodeCost Legs{};
+  std::unique_ptr<TTabuList> tabu_;
+  TNodeInfo bestCycle_{};
+  TNodeCost legs_{};
 };
 
 }  // namespace tarnivo

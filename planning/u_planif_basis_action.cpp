@@ -37,50 +37,50 @@ const TColumn<A> kActionColumns[] = {
 // TPlanifAction
 
 bool TPlanifAction::LoadFromDB(const TDbQuery& SQL_in) {
-  return planif_fields::ReadLogged("TPlanifAction.LoadFromDB",
+  return planif_fields::ReadLogged(SQL_in, "TPlanifAction.LoadFromDB",
                                    [&] { planif_fields::ReadColumns(*this, kActionColumns, SQL_in); });
 }
 
 bool TPlanifAction::LoadFirst(TDbQuery& q) {
   bool bFound = false;
-  planif_fields::RunLogged(1, "TPlanifAction.LoadFromDB/ERROR: ", [&] {
+  planif_fields::RunLogged({q.ConnectionString()}, 1, "TPlanifAction.LoadFromDB/ERROR: ", [&] {
     q.Open();
     bFound = !q.Eof() && LoadFromDB(q);
   });
   return bFound;
 }
 
-bool TPlanifAction::LoadFromDB(int iId_) {
-  TDbQuery q(MainConnectionString, "SELECT * FROM TBPLANIFACTION WHERE PLNAID=:id ORDER BY PLNAID");
+bool TPlanifAction::LoadFromDB(int iId_, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT * FROM TBPLANIFACTION WHERE PLNAID=:id ORDER BY PLNAID");
   q.SetParam("id", iId_);
   return LoadFirst(q);
 }
 
-bool TPlanifAction::LoadFromDBFromStepId(int iId_) {
-  TDbQuery q(MainConnectionString, "SELECT * FROM TBPLANIFACTION WHERE PLNADID=:stepid ORDER BY PLNAID");
+bool TPlanifAction::LoadFromDBFromStepId(int iId_, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT * FROM TBPLANIFACTION WHERE PLNADID=:stepid ORDER BY PLNAID");
   q.SetParam("stepid", iId_);
   return LoadFirst(q);
 }
 
-bool TPlanifAction::InsertToDB() {
-  return planif_fields::RunLogged(2, "TPlanifAction.InsertToDB error: ", [&] {
+bool TPlanifAction::InsertToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 2, "TPlanifAction.InsertToDB error: ", [&] {
     static const std::string sql = planif_fields::InsertSQL("TBPLANIFACTION", kActionColumns, "id");
-    TDbQuery q(MainConnectionString, sql);
+    TDbQuery q(db.sConnection, sql);
     planif_fields::BindColumns(*this, kActionColumns, q, "id");
     q.ExecSQL();
   });
 }
 
-bool TPlanifAction::UpdateToDB() {
+bool TPlanifAction::UpdateToDB(const TPlanifDb& db) {
   static const std::string sql = planif_fields::UpdateSQL("TBPLANIFACTION", kActionColumns, "PLNAID=:id");
-  TDbQuery q(MainConnectionString, sql);
+  TDbQuery q(db.sConnection, sql);
   planif_fields::BindColumns(*this, kActionColumns, q);
   q.ExecSQL();
   return true;
 }
 
-bool TPlanifAction::DeleteToDB() {
-  TDbQuery q(MainConnectionString, "DELETE FROM TBPLANIFACTION WHERE PLNAID=:id");
+bool TPlanifAction::DeleteToDB(const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "DELETE FROM TBPLANIFACTION WHERE PLNAID=:id");
   q.SetParam("id", iId);
   q.ExecSQL();
   return true;
@@ -89,21 +89,21 @@ bool TPlanifAction::DeleteToDB() {
 // ---------------------------------------------------------------------------------------------
 // TPlanifActionList
 
-bool TPlanifActionList::LoadFromDBFromStepID(int iStepId) {
+bool TPlanifActionList::LoadFromDBFromStepID(int iStepId, const TPlanifDb& db) {
   ClearList();
-  return planif_fields::RunLogged(0, "TPlanifActionList.LoadFromDBFromStepID/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString, "SELECT * FROM TBPLANIFACTION WHERE PLNADID=:stepid ORDER BY PLNAID");
+  return planif_fields::RunLogged(db, 0, "TPlanifActionList.LoadFromDBFromStepID/ERROR: ", [&] {
+    TDbQuery q(db.sConnection, "SELECT * FROM TBPLANIFACTION WHERE PLNADID=:stepid ORDER BY PLNAID");
     q.SetParam("stepid", iStepId);
     AppendRows(q);
   });
 }
 
-bool TPlanifActionList::LoadFromDBFromStepIDs(const TZYLArrayOfId& aStepId) {
+bool TPlanifActionList::LoadFromDBFromStepIDs(const TZYLArrayOfId& aStepId, const TPlanifDb& db) {
   if (aStepId.empty()) return false;
-  if (aStepId.size() == 1) return LoadFromDBFromStepID(aStepId.front());
+  if (aStepId.size() == 1) return LoadFromDBFromStepID(aStepId.front(), db);
   ClearList();
-  return planif_fields::RunLogged(0, "TPlanifActionList.LoadFromDBFromStepIDs/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString,
+  return planif_fields::RunLogged(db, 0, "TPlanifActionList.LoadFromDBFromStepIDs/ERROR: ", [&] {
+    TDbQuery q(db.sConnection,
                "SELECT * FROM TBPLANIFACTION WHERE PLNADID IN (SELECT value FROM json_each(:stepids)) "
                "ORDER BY PLNADID, PLNAID");
     q.SetParamIntList("stepids", aStepId);

@@ -34,13 +34,13 @@ public:
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The event of that number / the first event of that step; false when there is none or the
   // query fails.
-  bool LoadFromDB(int iId);
-  bool LoadFromDBFromStepId(int iId);
+  bool LoadFromDB(int iId, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDBFromStepId(int iId, const TPlanifDb& db = MainPlanifDb());
   // Inserts the event as a new row; a failure is logged.
-  bool InsertToDB();
+  bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
   // Both raise EDatabaseError on failure.
-  bool UpdateToDB();
-  bool DeleteToDB();
+  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
 
 private:
   bool LoadFirst(TDbQuery& q);
@@ -54,9 +54,9 @@ public:
   using TOwningList::Item;
 
   // The step's events by event number; false (logged) on a failure, keeping those loaded.
-  bool LoadFromDBFromStepID(int iStepId);
+  bool LoadFromDBFromStepID(int iStepId, const TPlanifDb& db = MainPlanifDb());
   // The events of several steps by step number, then event number; false for no number.
-  bool LoadFromDBFromStepIDs(const TZYLArrayOfId& aStepId);
+  bool LoadFromDBFromStepIDs(const TZYLArrayOfId& aStepId, const TPlanifDb& db = MainPlanifDb());
   // The first event in list order of that step whose status is exactly sStatus (case counts).
   TPlanifAction* GetActionFromStepIdAndStatus(int iStepId, const std::string& sStatus) const;
 };

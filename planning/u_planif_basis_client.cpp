@@ -54,11 +54,10 @@ constexpr int C::*kOpen[7] = {&C::iOpen1, &C::iOpen2, &C::iOpen3, &C::iOpen4, &C
 constexpr int C::*kClose[7] = {&C::iClose1, &C::iClose2, &C::iClose3, &C::iClose4,
                                &C::iClose5, &C::iClose6, &C::iClose7};
 
-void LogError(int iLevel, const std::string& sText) { WriteLogToDB(tlError, 0, iLevel, sText); }
-
-void LogInsertFailure(const std::string& sStage, const std::string& sDetail, const std::string& sName) {
-  LogError(0, sStage + " ERROR " + sDetail);
-  LogError(0, sStage + " ERROR label " + sName);
+void LogInsertFailure(const TPlanifDb& db, const std::string& sStage, const std::string& sDetail,
+                      const std::string& sName) {
+  WriteLogToDB(db.sConnection, tlError, 0, 0, sStage + " ERROR " + sDetail);
+  WriteLogToDB(db.sConnection, tlError, 0, 0, sStage + " ERROR label " + sName);
 }
 
 // Appends the first column of every row, each number once.
@@ -74,8 +73,8 @@ constexpr const char* kAliasClientsSQL =
     "SELECT A.ALIASCLIID FROM TBCLIENTALIAS A INNER JOIN TBCLIENT C ON C.CLIID=A.ALIASCLIID "
     "WHERE A.ALIASNAME=:s ORDER BY A.ALIASCLIID";
 
-std::vector<std::string> TrimmedColumn(const std::string& sql, std::string_view sParam, int iValue) {
-  TDbQuery q(MainConnectionString, sql);
+std::vector<std::string> TrimmedColumn(const TPlanifDb& db, const std::string& sql, std::string_view sParam, int iValue) {
+  TDbQuery q(db.sConnection, sql);
   q.SetParam(sParam, iValue);
   std::vector<std::string> out;
   for (q.Open(); !q.Eof(); q.Next()) out.push_back(Trim(q.Field(0).AsString()));
@@ -84,9 +83,9 @@ std::vector<std::string> TrimmedColumn(const std::string& sql, std::string_view 
 
 // Runs one change statement; on failure logs "<routine>/<message>" and answers false.
 template <class Bind>
-bool ExecLogged(const char* sRoutine, const char* sql, Bind bind) {
-  return planif_fields::RunLogged(1, std::string(sRoutine) + "/", [&] {
-    TDbQuery q(MainConnectionString, sql);
+bool ExecLogged(const TPlanifDb& db, const char* sRoutine, const char* sql, Bind bind) {
+  return planif_fields::RunLogged(db, 1, std::string(sRoutine) + "/", [&] {
+    TDbQuery q(db.sConnection, sql);
     bind(q);
     q.ExecSQL();
   });
@@ -103,12 +102,12 @@ std::string ClientInsertSQL() {
 // TClientDetail
 
 bool TClientDetail::LoadFromDB(const TDbQuery& SQL_in) {
-  return planif_fields::ReadLogged("TClientDetail.LoadFromDB",
+  return planif_fields::ReadLogged(SQL_in, "TClientDetail.LoadFromDB",
                                    [&] { planif_fields::ReadColumns(*this, kClientColumns, SQL_in); });
 }
 
-bool TClientDetail::LoadFromDB(int iId_) {
-  TDbQuery q(MainConnectionString, "SELECT * FROM TBCLIENT WHERE (CLIID=:id)ORDER BY CLINAME");
+bool TClientDetail::LoadFromDB(int iId_, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT * FROM TBCLIENT WHERE (CLIID=:id)ORDER BY CLINAME");
   q.SetParam("id", iId_);
   q.Open();
   if (!q.Eof()) return LoadFromDB(q);
@@ -117,37 +116,37 @@ bool TClientDetail::LoadFromDB(int iId_) {
   return true;
 }
 
-bool TClientDetail::UpdateToDB() {
-  return planif_fields::RunLogged(1, "", [&] {
+bool TClientDetail::UpdateToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 1, "", [&] {
     static const std::string sql = planif_fields::UpdateSQL("TBCLIENT", kClientColumns, "CLIID=:id");
-    TDbQuery q(MainConnectionString, sql);
+    TDbQuery q(db.sConnection, sql);
     planif_fields::BindColumns(*this, kClientColumns, q);
     q.ExecSQL();
   });
 }
 
-int TClientDetail::InsertToDB() {
+int TClientDetail::InsertToDB(const TPlanifDb& db) {
   // The row is written under a unique temporary name first and renamed once it has its number.
   const std::string sTempName = "CLI" + FormatDateTime("yymmddhhnnsszzz", Now());
   int iNewId;
   try {
-    TDbQuery q(MainConnectionString, ClientInsertSQL());
+    TDbQuery q(db.sConnection, ClientInsertSQL());
     planif_fields::BindColumns(*this, kClientColumns, q, "id");
     q.SetParam("lab", sTempName);
     q.ExecSQL();
     // The key comes from the insert itself: no search by name that could miss the row.
     iNewId = static_cast<int>(q.LastInsertId());
   } catch (const std::exception& e) {
-    LogInsertFailure("InsertClient", e.what(), sName);
+    LogInsertFailure(db, "InsertClient", e.what(), sName);
     return -1;
   }
   iId = iNewId;
   try {
-    TDbQuery q(MainConnectionString, "UPDATE TBCLIENT SET CLINAME=:lab WHERE CLIID=:id");
+    TDbQuery q(db.sConnection, "UPDATE TBCLIENT SET CLINAME=:lab WHERE CLIID=:id");
     q.SetParam("lab", sName).SetParam("id", iId);
     q.ExecSQL();
   } catch (const std::exception& e) {
-    LogInsertFailure("UpdateClientName", e.what(), sName);
+    LogInsertFailure(db, "UpdateClientName", e.what(), sName);
   }
   return iNewId;
 }
@@ -165,8 +164,8 @@ bool TClientDetail::InsertToDB2(TDbQuery* SQL) {
   }
 }
 
-bool TClientDetail::DeleteToDB() {
-  return ExecLogged("TClientDetail.DeleteToDB", "DELETE FROM TBCLIENT WHERE CLIID=:id",
+bool TClientDetail::DeleteToDB(const TPlanifDb& db) {
+  return ExecLogged(db, "TClientDetail.DeleteToDB", "DELETE FROM TBCLIENT WHERE CLIID=:id",
                     [&](TDbQuery& q) { q.SetParam("id", iId); });
 }
 
@@ -181,19 +180,19 @@ TClientDetail* TClientList::GetItemById(int id) const {
 }
 
 bool TClientList::Load(TDbQuery& q) {
-  return planif_fields::RunLogged(0, "TClientList.LoadFromDB/ERROR: ", [&] { AppendRows(q); });
+  return planif_fields::RunLogged({q.ConnectionString()}, 0, "TClientList.LoadFromDB/ERROR: ", [&] { AppendRows(q); });
 }
 
-bool TClientList::LoadFromDB(int iQualityMin) {
+bool TClientList::LoadFromDB(int iQualityMin, const TPlanifDb& db) {
   ClearList();
-  TDbQuery q(MainConnectionString, "SELECT * FROM TBCLIENT WHERE (CLIISGEOCODED>=:iqmin) ORDER BY CLINAME");
+  TDbQuery q(db.sConnection, "SELECT * FROM TBCLIENT WHERE (CLIISGEOCODED>=:iqmin) ORDER BY CLINAME");
   q.SetParam("iqmin", iQualityMin);
   return Load(q);
 }
 
-bool TClientList::LoadFromDB(int iQualityMin, const std::string& sTourCode) {
+bool TClientList::LoadFromDB(int iQualityMin, const std::string& sTourCode, const TPlanifDb& db) {
   ClearList();
-  TDbQuery q(MainConnectionString,
+  TDbQuery q(db.sConnection,
              "SELECT * FROM TBCLIENT WHERE (CLIISGEOCODED>=:iqmin) AND (CLITOURCODE=:sCode) ORDER BY CLINAME");
   q.SetParam("iqmin", iQualityMin).SetParam("sCode", sTourCode);
   return Load(q);
@@ -208,11 +207,11 @@ std::string ClientAliasKey(const std::string& sName, const std::string& sAddress
                   kClientAliasKeyMax);
 }
 
-std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, int iLastDay) {
+std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, int iLastDay, const TPlanifDb& db) {
   auto step = std::make_unique<TPlanifDetail>();
   step->iId = -1;
-  const bool bDone = planif_fields::RunLogged(1, "LoadStepOfClient/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString,
+  const bool bDone = planif_fields::RunLogged(db, 1, "LoadStepOfClient/ERROR: ", [&] {
+    TDbQuery q(db.sConnection,
                "SELECT * FROM TBPLANIFDETAIL "
                "WHERE (PLNDTICKETID=1) AND (PLNDCLIID=:id) "
                "AND (PLNDDTFROM=:f) AND (PLNDDTTO=:t)");
@@ -224,7 +223,7 @@ std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, in
   return step;
 }
 
-int CreateClientFromStep(const TPlanifDetail& step) {
+int CreateClientFromStep(const TPlanifDetail& step, const TPlanifDb& db) {
   TClientDetail c;
   c.sCode = step.sCode;
   c.sName = step.sLabel;
@@ -246,13 +245,13 @@ int CreateClientFromStep(const TPlanifDetail& step) {
     c.*kOpen[d] = c.iBeginSooner;
     c.*kClose[d] = c.iBeginLater;
   }
-  return c.InsertToDB();
+  return c.InsertToDB(db);
 }
 
-int GetClientIdByName(const std::string& sName) {
+int GetClientIdByName(const std::string& sName, const TPlanifDb& db) {
   int iId = -1;
-  planif_fields::RunLogged(1, "GetClientIdByName/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString, "SELECT CLIID FROM TBCLIENT WHERE CLINAME=:s");
+  planif_fields::RunLogged(db, 1, "GetClientIdByName/ERROR: ", [&] {
+    TDbQuery q(db.sConnection, "SELECT CLIID FROM TBCLIENT WHERE CLINAME=:s");
     q.SetParam("s", Trim(sName));
     q.Open();
     if (!q.Eof()) iId = q.Field(0).AsInteger();
@@ -261,14 +260,14 @@ int GetClientIdByName(const std::string& sName) {
 }
 
 void FindClientIds(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
-                   const std::string& sCity, bool& bUnique, TZYLArrayOfId& ids) {
+                   const std::string& sCity, bool& bUnique, TZYLArrayOfId& ids, const TPlanifDb& db) {
   bUnique = false;
   ids.clear();
   // Each look-up that fails is logged and leaves no candidate.
   auto lookUp = [&](const char* sql, const std::string& sValue) {
     bool bOne = false;
-    if (!planif_fields::RunLogged(1, "FindClientIds/ERROR: ", [&] {
-          TDbQuery q(MainConnectionString, sql);
+    if (!planif_fields::RunLogged(db, 1, "FindClientIds/ERROR: ", [&] {
+          TDbQuery q(db.sConnection, sql);
           q.SetParam("s", sValue);
           AppendIds(q, ids);
           bOne = q.RecordCount() == 1;
@@ -284,20 +283,20 @@ void FindClientIds(const std::string& sName, const std::string& sAddress, const 
   lookUp(kAliasClientsSQL, sBareName);
 }
 
-bool AddClientAlias(int iClientId, const std::string& sAlias) {
-  return ExecLogged("AddClientAlias", "INSERT INTO TBCLIENTALIAS(ALIASCLIID,ALIASNAME) VALUES(:ci,:al)",
+bool AddClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
+  return ExecLogged(db, "AddClientAlias", "INSERT INTO TBCLIENTALIAS(ALIASCLIID,ALIASNAME) VALUES(:ci,:al)",
                     [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); });
 }
 
-bool DeleteClientAlias(int iClientId, const std::string& sAlias) {
-  return ExecLogged("DeleteClientAlias", "DELETE FROM TBCLIENTALIAS WHERE (ALIASCLIID=:ci) AND (ALIASNAME=:al)",
+bool DeleteClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
+  return ExecLogged(db, "DeleteClientAlias", "DELETE FROM TBCLIENTALIAS WHERE (ALIASCLIID=:ci) AND (ALIASNAME=:al)",
                     [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); });
 }
 
-bool ClientAliasExists(int iClientId, const std::string& sAlias) {
+bool ClientAliasExists(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
   bool bExists = false;
-  planif_fields::RunLogged(1, "ClientAliasExists/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString,
+  planif_fields::RunLogged(db, 1, "ClientAliasExists/ERROR: ", [&] {
+    TDbQuery q(db.sConnection,
                "SELECT ALIASCLIID FROM TBCLIENTALIAS WHERE (ALIASCLIID=:id) AND (ALIASNAME=:s)");
     q.SetParam("id", iClientId).SetParam("s", Trim(sAlias));
     q.Open();
@@ -306,25 +305,25 @@ bool ClientAliasExists(int iClientId, const std::string& sAlias) {
   return bExists;
 }
 
-std::vector<std::string> GetClientAliases(int iClientId) {
-  return TrimmedColumn("SELECT ALIASNAME FROM TBCLIENTALIAS WHERE ALIASCLIID=:ci ORDER BY ALIASNAME", "ci",
+std::vector<std::string> GetClientAliases(int iClientId, const TPlanifDb& db) {
+  return TrimmedColumn(db, "SELECT ALIASNAME FROM TBCLIENTALIAS WHERE ALIASCLIID=:ci ORDER BY ALIASNAME", "ci",
                        iClientId);
 }
 
-bool AddResourceMasterTour(int iResourceId, const std::string& sName) {
-  return ExecLogged("AddResourceMasterTour",
+bool AddResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db) {
+  return ExecLogged(db, "AddResourceMasterTour",
                     "INSERT INTO TBMASTERTOURRESOURCE(MTOURNAME,MTOURRESID) VALUES(:mtn,:mtr)",
                     [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); });
 }
 
-bool DeleteResourceMasterTour(int iResourceId, const std::string& sName) {
-  return ExecLogged("DeleteResourceMasterTour",
+bool DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db) {
+  return ExecLogged(db, "DeleteResourceMasterTour",
                     "DELETE FROM TBMASTERTOURRESOURCE WHERE (MTOURNAME=:mtn) AND (MTOURRESID=:mtr)",
                     [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); });
 }
 
-std::vector<std::string> GetResourceMasterTours(int iResourceId) {
-  return TrimmedColumn("SELECT MTOURNAME FROM TBMASTERTOURRESOURCE WHERE MTOURRESID=:mtr ORDER BY MTOURNAME", "mtr",
+std::vector<std::string> GetResourceMasterTours(int iResourceId, const TPlanifDb& db) {
+  return TrimmedColumn(db, "SELECT MTOURNAME FROM TBMASTERTOURRESOURCE WHERE MTOURRESID=:mtr ORDER BY MTOURNAME", "mtr",
                        iResourceId);
 }
 

@@ -25,6 +25,16 @@ namespace tarnivo {
 // Shared dynamic array of record numbers.
 using TZYLArrayOfId = std::vector<int>;
 
+// The database that planning records read and write and that takes their error rows. Every
+// operation of a record takes one as its last argument; left out, it is the program's main
+// database (the design's entry points), so that new modules can work on any database without
+// reading the process-wide connection strings.
+struct TPlanifDb {
+  std::string sConnection;
+};
+// The main database as it is when called.
+inline TPlanifDb MainPlanifDb() { return {MainConnectionString}; }
+
 // A stamp unique in the process (user-interface thread only).
 inline std::uint64_t NextListVersion() {
   static std::uint64_t iLast = 0;
@@ -41,31 +51,31 @@ public:
   TOwningList(const TOwningList&) = delete;
   TOwningList& operator=(const TOwningList&) = delete;
 
-  auto begin() const { return lItems.begin(); }
-  auto end() const { return lItems.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
 
-  int Count() const { return static_cast<int>(lItems.size()); }
+  int Count() const { return static_cast<int>(items_.size()); }
   T* GetItem(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return lItems[static_cast<std::size_t>(index)].get();
+    return items_[static_cast<std::size_t>(index)].get();
   }
   T* Item(int index) const { return GetItem(index); }
   void Add(std::unique_ptr<T> item) {
     if (!item) return;
-    lItems.push_back(std::move(item));
+    items_.push_back(std::move(item));
     Touch();
   }
   // Null when the item is not in the list.
   std::unique_ptr<T> Delete(const T* item) {
-    auto it = std::find_if(lItems.begin(), lItems.end(), [&](const auto& p) { return p.get() == item; });
-    return it == lItems.end() ? nullptr : Take(it);
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == item; });
+    return it == items_.end() ? nullptr : Take(it);
   }
   std::unique_ptr<T> Delete(int iIndex) {
     if (iIndex < 0 || iIndex >= Count()) return nullptr;
-    return Take(lItems.begin() + iIndex);
+    return Take(items_.begin() + iIndex);
   }
   void ClearList() {
-    lItems.clear();
+    items_.clear();
     Touch();
   }
 
@@ -79,7 +89,7 @@ protected:
   // The first item in list order for which pred holds, or null.
   template <class Pred>
   T* FindFirst(Pred pred) const {
-    for (const auto& p : lItems)
+    for (const auto& p : items_)
       if (pred(*p)) return p.get();
     return nullptr;
   }
@@ -89,17 +99,17 @@ protected:
     for (q.Open(); !q.Eof(); q.Next()) {
       auto item = std::make_unique<T>();
       item->LoadFromDB(q);
-      lItems.push_back(std::move(item));
+      items_.push_back(std::move(item));
       Touch();
     }
   }
 
-  std::vector<std::unique_ptr<T>> lItems;
+  std::vector<std::unique_ptr<T>> items_;
 
 private:
   std::unique_ptr<T> Take(typename std::vector<std::unique_ptr<T>>::iterator it) {
     auto removed = std::move(*it);
-    lItems.erase(it);
+    items_.erase(it);
     Touch();
     return removed;
   }
@@ -109,31 +119,31 @@ private:
 
 namespace planif_fields {
 
-// Runs a database operation; an exception becomes an error row (error id 0, the level given, the
-// prefix then the message) and the answer false.
+// Runs a database operation; an exception becomes an error row in db (error id 0, the level
+// given, the prefix then the message) and the answer false.
 template <class F>
-bool RunLogged(int iLevel, std::string_view sPrefix, F&& write) {
+bool RunLogged(const TPlanifDb& db, int iLevel, std::string_view sPrefix, F&& write) {
   try {
     write();
     return true;
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, iLevel, std::string(sPrefix) + e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, iLevel, std::string(sPrefix) + e.what());
     return false;
   }
 }
 
-// Reads a record from the current row: true when it is read whole; false when a column is
+// Reads a record from the current row of q: true when it is read whole; false when a column is
 // missing (an older table: the properties read before it stay, and nothing is logged); false
-// with an error row "<routine>/ERROR: <message>" for any other failure.
+// with an error row "<routine>/ERROR: <message>" in q's database for any other failure.
 template <class F>
-bool ReadLogged(std::string_view sRoutine, F&& read) {
+bool ReadLogged(const TDbQuery& q, std::string_view sRoutine, F&& read) {
   try {
     read();
     return true;
   } catch (const EDbMissingField&) {
     return false;
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, std::string(sRoutine) + "/ERROR: " + e.what());
+    WriteLogToDB(q.ConnectionString(), tlError, 0, 1, std::string(sRoutine) + "/ERROR: " + e.what());
     return false;
   }
 }

@@ -15,9 +15,14 @@
 namespace tarnivo {
 
 void WriteLogToDB(std::uint8_t iType, int iErrorId, int iLevel, const std::string& sText) noexcept {
+  WriteLogToDB(MainConnectionString, iType, iErrorId, iLevel, sText);
+}
+
+void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iErrorId, int iLevel,
+                  const std::string& sText) noexcept {
   if (iLevel > kPlanifLogMaxLevel) return;
   try {
-    TDbQuery q(MainConnectionString,
+    TDbQuery q(sConnection,
                "INSERT INTO TBS_LOG(LOGDATETIME, LOGUSERID,LOGTYPE, LOGERRORID, LOGERRORDETAIL) "
                "VALUES (:dateLog, :userid, :iType, :errorid,:errordet)");
     q.SetParam("dateLog", Now())

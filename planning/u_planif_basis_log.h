@@ -17,6 +17,9 @@ inline constexpr const char* kPlanifLogBackupName = "ORVANEPLANIF.BAK.LOG";
 // Called from error handlers: it never throws; when the row cannot be written, the text goes
 // to the planning text log instead.
 void WriteLogToDB(std::uint8_t iType, int iErrorId, int iLevel, const std::string& sText) noexcept;
+// The same row in the database of that connection string (the main one above).
+void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iErrorId, int iLevel,
+                  const std::string& sText) noexcept;
 
 // Appends one line "dd/mm/yyyy hh:mm:ss<TAB>[<executable>]<text>" to the planning text log,
 // moving the log to its backup first when it has grown beyond iMaxKB kilobytes. Never throws;

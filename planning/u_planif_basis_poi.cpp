@@ -36,12 +36,12 @@ std::string POIInsertSQL() {
 }
 
 bool TPOIDetail::LoadFromDB(const TDbQuery& SQL_in) {
-  return planif_fields::ReadLogged("TPOIDetail.LoadFromDB",
+  return planif_fields::ReadLogged(SQL_in, "TPOIDetail.LoadFromDB",
                                    [&] { planif_fields::ReadColumns(*this, kPOIColumns, SQL_in); });
 }
 
-bool TPOIDetail::LoadFromDB(int iId) {
-  TDbQuery q(MainConnectionString, "SELECT * FROM TBPOI WHERE (POIID=:id)");
+bool TPOIDetail::LoadFromDB(int iId, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT * FROM TBPOI WHERE (POIID=:id)");
   q.SetParam("id", iId);
   q.Open();
   if (!q.Eof()) return LoadFromDB(q);
@@ -49,26 +49,26 @@ bool TPOIDetail::LoadFromDB(int iId) {
   return true;
 }
 
-void TPOIDetail::ActiveResource(bool bActive) {
-  planif_fields::RunLogged(1, "", [&] {
-    TDbQuery q(MainConnectionString, "UPDATE TBPOI SET POIACTIVE=:act WHERE POIID=:id");
+void TPOIDetail::ActiveResource(bool bActive, const TPlanifDb& db) {
+  planif_fields::RunLogged(db, 1, "", [&] {
+    TDbQuery q(db.sConnection, "UPDATE TBPOI SET POIACTIVE=:act WHERE POIID=:id");
     q.SetParam("act", bActive ? 1 : 0).SetParam("id", iPOIId);
     q.ExecSQL();
   });
 }
 
-bool TPOIDetail::UpdateToDB() {
-  return planif_fields::RunLogged(1, "", [&] {
+bool TPOIDetail::UpdateToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 1, "", [&] {
     static const std::string sql = planif_fields::UpdateSQL("TBPOI", kPOIColumns, "POIID=:id");
-    TDbQuery q(MainConnectionString, sql);
+    TDbQuery q(db.sConnection, sql);
     planif_fields::BindColumns(*this, kPOIColumns, q);
     q.ExecSQL();
   });
 }
 
-bool TPOIDetail::InsertToDB() {
-  return planif_fields::RunLogged(1, "TPOIDetail.InsertToDB/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString, POIInsertSQL());
+bool TPOIDetail::InsertToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 1, "TPOIDetail.InsertToDB/ERROR: ", [&] {
+    TDbQuery q(db.sConnection, POIInsertSQL());
     planif_fields::BindColumns(*this, kPOIColumns, q, "id");
     q.ExecSQL();
   });
@@ -76,16 +76,16 @@ bool TPOIDetail::InsertToDB() {
 
 bool TPOIDetail::InsertToDB2(TDbQuery* SQL) {
   if (!SQL) return false;
-  return planif_fields::RunLogged(1, "", [&] {
+  return planif_fields::RunLogged({SQL->ConnectionString()}, 1, "", [&] {
     SQL->ClearParams();
     planif_fields::BindColumns(*this, kPOIColumns, *SQL, "id");
     SQL->ExecSQL();
   });
 }
 
-bool TPOIDetail::DeleteToDB() {
-  return planif_fields::RunLogged(1, "TPOIDetail.DeleteToDB/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString, "DELETE FROM TBPOI WHERE POIID=:id");
+bool TPOIDetail::DeleteToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 1, "TPOIDetail.DeleteToDB/ERROR: ", [&] {
+    TDbQuery q(db.sConnection, "DELETE FROM TBPOI WHERE POIID=:id");
     q.SetParam("id", iPOIId);
     q.ExecSQL();
   });
@@ -95,21 +95,21 @@ TPOIDetail* TPOIList::GetItemById(int id) const {
   return FindFirst([&](const TPOIDetail& p) { return p.iPOIId == id; });
 }
 
-bool TPOIList::LoadFromDB(int iQualityMin, bool bOnlyActive) {
+bool TPOIList::LoadFromDB(int iQualityMin, bool bOnlyActive, const TPlanifDb& db) {
   ClearList();
-  return planif_fields::RunLogged(0, "TPOIList.LoadFromDB/ERROR: ", [&] {
+  return planif_fields::RunLogged(db, 0, "TPOIList.LoadFromDB/ERROR: ", [&] {
     std::string sql = "SELECT * FROM TBPOI WHERE (POIGEOCODED>=:iqmin) ";
     if (bOnlyActive) sql += " AND (POIACTIVE=1) ";
     sql += " ORDER BY POIID";
-    TDbQuery q(MainConnectionString, sql);
+    TDbQuery q(db.sConnection, sql);
     q.SetParam("iqmin", iQualityMin);
     AppendRows(q);
   });
 }
 
-bool TPOIList::UpdateToDB() {
+bool TPOIList::UpdateToDB(const TPlanifDb& db) {
   // Each point logs its own failure.
-  for (const auto& p : lItems) p->UpdateToDB();
+  for (const auto& p : items_) p->UpdateToDB(db);
   return true;
 }
 

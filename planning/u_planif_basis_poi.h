@@ -33,14 +33,14 @@ public:
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The point of that number; a number without a row reads every column as 0 or empty and
   // answers true. A failing query raises EDatabaseError.
-  bool LoadFromDB(int iId);
+  bool LoadFromDB(int iId, const TPlanifDb& db = MainPlanifDb());
   // Stores iActive as 1 or 0; a failure is logged.
-  void ActiveResource(bool bActive);
-  bool UpdateToDB();
-  bool InsertToDB();
+  void ActiveResource(bool bActive, const TPlanifDb& db = MainPlanifDb());
+  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
   // Binds the eleven parameters into a query holding POIInsertSQL(); false for a missing query.
   bool InsertToDB2(TDbQuery* SQL);
-  bool DeleteToDB();
+  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
 };
 
 // The insert statement of InsertToDB, which the import prepares once.
@@ -52,9 +52,9 @@ public:
 
   // The points of at least that quality (only the active ones when asked), by number. A row
   // that loads only partly is still appended.
-  bool LoadFromDB(int iQualityMin, bool bOnlyActive);
+  bool LoadFromDB(int iQualityMin, bool bOnlyActive, const TPlanifDb& db = MainPlanifDb());
   // Updates every point; each failure is logged by the point, the answer stays true.
-  bool UpdateToDB();
+  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
 };
 
 }  // namespace tarnivo

@@ -122,12 +122,12 @@ std::string ResourceInsertSQL() {
 // TResourceDetail
 
 bool TResourceDetail::LoadFromDB(const TDbQuery& SQL_in) {
-  return planif_fields::ReadLogged("TResourceDetail.LoadFromDB",
+  return planif_fields::ReadLogged(SQL_in, "TResourceDetail.LoadFromDB",
                                    [&] { planif_fields::ReadColumns(*this, kResourceColumns, SQL_in); });
 }
 
-bool TResourceDetail::LoadFromDB(int iTicket, int iId_) {
-  TDbQuery q(MainConnectionString,
+bool TResourceDetail::LoadFromDB(int iTicket, int iId_, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
              "SELECT * FROM TBRESOURCE WHERE (RESTICKETID=:tid) AND (RESID=:id) ORDER BY RESID");
   q.SetParam("tid", iTicket).SetParam("id", iId_);
   q.Open();
@@ -136,32 +136,33 @@ bool TResourceDetail::LoadFromDB(int iTicket, int iId_) {
 }
 
 // Writes one end's quality and position.
-bool TResourceDetail::UpdatePosition(const char* sql, int iQuality, double dLat, double dLon) const {
-  return planif_fields::RunLogged(1, "", [&] {
-    TDbQuery q(MainConnectionString, sql);
+bool TResourceDetail::UpdatePosition(const TPlanifDb& db, const char* sql, int iQuality, double dLat,
+                                     double dLon) const {
+  return planif_fields::RunLogged(db, 1, "", [&] {
+    TDbQuery q(db.sConnection, sql);
     q.SetParam("isgeo", iQuality).SetParam("lat", dLat).SetParam("lon", dLon);
     BindKeys(*this, q);
     q.ExecSQL();
   });
 }
 
-bool TResourceDetail::UpdateOnlyLatLonToDB() {
+bool TResourceDetail::UpdateOnlyLatLonToDB(const TPlanifDb& db) {
   return UpdatePosition(
-      "UPDATE TBRESOURCE SET RESISGEOCODED=:isgeo, RESLATI=:lat, RESLONGI=:lon  WHERE RESTICKETID=:tid AND RESID=:id",
+      db, "UPDATE TBRESOURCE SET RESISGEOCODED=:isgeo, RESLATI=:lat, RESLONGI=:lon  WHERE RESTICKETID=:tid AND RESID=:id",
       iGeocoded, dLati, dLongi);
 }
 
-bool TResourceDetail::UpdateOnlyLatLonDESTToDB() {
+bool TResourceDetail::UpdateOnlyLatLonDESTToDB(const TPlanifDb& db) {
   return UpdatePosition(
-      "UPDATE TBRESOURCE SET RESDESTISGEOCODED=:isgeo, RESDESTLATI=:lat, RESDESTLONGI=:lon  "
+      db, "UPDATE TBRESOURCE SET RESDESTISGEOCODED=:isgeo, RESDESTLATI=:lat, RESDESTLONGI=:lon  "
       "WHERE RESTICKETID=:tid AND RESID=:id",
       iDestGeocoded, dDestLati, dDestLongi);
 }
 
-void TResourceDetail::ActiveResource(bool bActive) {
+void TResourceDetail::ActiveResource(bool bActive, const TPlanifDb& db) {
   iActive = bActive ? 1 : 0;
-  planif_fields::RunLogged(1, "", [&] {
-    TDbQuery q(MainConnectionString, "UPDATE TBRESOURCE SET RESACTIVE=:act WHERE RESTICKETID=:tid AND RESID=:id");
+  planif_fields::RunLogged(db, 1, "", [&] {
+    TDbQuery q(db.sConnection, "UPDATE TBRESOURCE SET RESACTIVE=:act WHERE RESTICKETID=:tid AND RESID=:id");
     q.SetParam("act", iActive);
     BindKeys(*this, q);
     q.ExecSQL();
@@ -170,17 +171,17 @@ void TResourceDetail::ActiveResource(bool bActive) {
 
 void TResourceDetail::BindAll(TDbQuery& q) const { planif_fields::BindColumns(*this, kResourceColumns, q); }
 
-bool TResourceDetail::UpdateToDB() {
-  return planif_fields::RunLogged(1, "", [&] {
-    TDbQuery q(MainConnectionString, UpdateSQL());
+bool TResourceDetail::UpdateToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 1, "", [&] {
+    TDbQuery q(db.sConnection, UpdateSQL());
     BindAll(q);
     q.ExecSQL();
   });
 }
 
-bool TResourceDetail::InsertToDB() {
-  return planif_fields::RunLogged(1, "TResourceDetail.InsertToDB ", [&] {
-    TDbQuery q(MainConnectionString, ResourceInsertSQL());
+bool TResourceDetail::InsertToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 1, "TResourceDetail.InsertToDB ", [&] {
+    TDbQuery q(db.sConnection, ResourceInsertSQL());
     BindAll(q);
     q.ExecSQL();
   });
@@ -188,16 +189,16 @@ bool TResourceDetail::InsertToDB() {
 
 bool TResourceDetail::InsertToDB2(TDbQuery* SQL) {
   if (!SQL) return false;
-  return planif_fields::RunLogged(1, "", [&] {
+  return planif_fields::RunLogged({SQL->ConnectionString()}, 1, "", [&] {
     SQL->ClearParams();
     BindAll(*SQL);
     SQL->ExecSQL();
   });
 }
 
-bool TResourceDetail::DeleteToDB() {
-  return planif_fields::RunLogged(1, "TResourceDetail.DeleteToDB/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString, "DELETE FROM TBRESOURCE WHERE RESTICKETID=:tid AND RESID=:id");
+bool TResourceDetail::DeleteToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 1, "TResourceDetail.DeleteToDB/ERROR: ", [&] {
+    TDbQuery q(db.sConnection, "DELETE FROM TBRESOURCE WHERE RESTICKETID=:tid AND RESID=:id");
     BindKeys(*this, q);
     q.ExecSQL();
   });
@@ -220,21 +221,21 @@ TResourceDetail* TResourceList::GetItemByCode(const std::string& code) const {
   return FindFirst([&](const TResourceDetail& r) { return r.sCode == code; });
 }
 
-bool TResourceList::LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive) {
+bool TResourceList::LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive, const TPlanifDb& db) {
   ClearList();
-  return planif_fields::RunLogged(0, "TResourceList.LoadFromDB/ERROR: ", [&] {
+  return planif_fields::RunLogged(db, 0, "TResourceList.LoadFromDB/ERROR: ", [&] {
     std::string sql = "SELECT * FROM TBRESOURCE WHERE (RESTICKETID=:tid) AND (RESISGEOCODED>=:iqmin) ";
     if (bOnlyActive) sql += " AND (RESACTIVE=1) ";
     sql += " ORDER BY RESID";
-    TDbQuery q(MainConnectionString, sql);
+    TDbQuery q(db.sConnection, sql);
     q.SetParam("tid", iTicket).SetParam("iqmin", iQualityMin);
     AppendRows(q);
   });
 }
 
-bool TResourceList::UpdateToDB() {
+bool TResourceList::UpdateToDB(const TPlanifDb& db) {
   // Each resource logs its own failure.
-  for (const auto& r : lItems) r->UpdateToDB();
+  for (const auto& r : items_) r->UpdateToDB(db);
   return true;
 }
 

@@ -65,19 +65,19 @@ public:
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The row (iTicket, iId); false and the resource unchanged when there is none. A failing
   // query raises EDatabaseError to the caller.
-  bool LoadFromDB(int iTicket, int iId);
+  bool LoadFromDB(int iTicket, int iId, const TPlanifDb& db = MainPlanifDb());
 
-  bool UpdateOnlyLatLonToDB();
-  bool UpdateOnlyLatLonDESTToDB();
+  bool UpdateOnlyLatLonToDB(const TPlanifDb& db = MainPlanifDb());
+  bool UpdateOnlyLatLonDESTToDB(const TPlanifDb& db = MainPlanifDb());
   // Sets iActive and stores it; a failure is logged and iActive keeps its new value.
-  void ActiveResource(bool bActive);
-  bool UpdateToDB();
+  void ActiveResource(bool bActive, const TPlanifDb& db = MainPlanifDb());
+  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
   // Inserts every column; the caller has chosen both keys.
-  bool InsertToDB();
+  bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
   // Binds the 69 parameters into a prepared insert (the imports set its text once); false for
   // a missing query.
   bool InsertToDB2(TDbQuery* SQL);
-  bool DeleteToDB();
+  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
 
   // Weekday n = 1 (Monday) .. 7 (Sunday); 0 for any other index.
   int GetDayBegin(int _iDay) const;
@@ -88,7 +88,7 @@ public:
 
 private:
   void BindAll(TDbQuery& q) const;
-  bool UpdatePosition(const char* sql, int iQuality, double dLat, double dLon) const;
+  bool UpdatePosition(const TPlanifDb& db, const char* sql, int iQuality, double dLat, double dLon) const;
 };
 
 // The insert statement shared by InsertToDB and the imports that prepare it once.
@@ -102,9 +102,9 @@ public:
 
   // The resources of run iTicket whose origin quality is at least iQualityMin (only active ones
   // when asked), by resource number. A row that loads only partly is still appended.
-  bool LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive);
+  bool LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive, const TPlanifDb& db = MainPlanifDb());
   // Updates every resource; each failure is logged by the resource, the answer stays true.
-  bool UpdateToDB();
+  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
 };
 
 }  // namespace tarnivo

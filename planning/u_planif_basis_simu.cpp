@@ -79,8 +79,8 @@ std::string OptionalTrimmed(const TDbQuery& q, const char* column) {
   }
 }
 
-void LogError(const char* sRoutine, const std::exception& e) {
-  WriteLogToDB(tlError, 0, 1, std::string("TPlanifSimu.") + sRoutine + "/ERROR: " + e.what());
+void LogError(const std::string& sConnection, const char* sRoutine, const std::exception& e) {
+  WriteLogToDB(sConnection, tlError, 0, 1, std::string("TPlanifSimu.") + sRoutine + "/ERROR: " + e.what());
 }
 
 }  // namespace
@@ -168,76 +168,77 @@ bool TPlanifSimu::LoadFromDB(const TDbQuery& SQL_in) {
     if (sSeparator.empty()) sSeparator = "\t";
     return true;
   } catch (const std::exception& e) {
-    LogError("LoadFromDB", e);
+    LogError(SQL_in.ConnectionString(), "LoadFromDB", e);
     return false;
   }
 }
 
-bool TPlanifSimu::LoadFromDB(int iTicket) {
+bool TPlanifSimu::LoadFromDB(int iTicket, const TPlanifDb& db) {
   try {
-    TDbQuery q(MainConnectionString, "SELECT * FROM TBPLANIFSIMU WHERE PLNSTICKETID = :iTicket");
+    TDbQuery q(db.sConnection, "SELECT * FROM TBPLANIFSIMU WHERE PLNSTICKETID = :iTicket");
     q.SetParam("iTicket", iTicket);
     q.Open();
     if (q.Eof()) return false;
     LoadFromDB(q);
     return true;
   } catch (const std::exception& e) {
-    LogError("LoadFromDB", e);
+    LogError(db.sConnection, "LoadFromDB", e);
     return false;
   }
 }
 
-bool TPlanifSimu::StoreRow(const char* sRoutine, const std::string& sql) const {
+bool TPlanifSimu::StoreRow(const TPlanifDb& db, const char* sRoutine, const std::string& sql) const {
   try {
-    TDbQuery q(MainConnectionString, sql);
+    TDbQuery q(db.sConnection, sql);
     SetStoredParams(q);
     q.ExecSQL();
     return true;
   } catch (const std::exception& e) {
-    LogError(sRoutine, e);
+    LogError(db.sConnection, sRoutine, e);
     return false;
   }
 }
 
-bool TPlanifSimu::UpdateToDB() { return StoreRow("UpdateToDB", UpdateSQL()); }
+bool TPlanifSimu::UpdateToDB(const TPlanifDb& db) { return StoreRow(db, "UpdateToDB", UpdateSQL()); }
 
-bool TPlanifSimu::InsertIntoDB() { return StoreRow("InsertIntoDB", InsertSQL()); }
+bool TPlanifSimu::InsertIntoDB(const TPlanifDb& db) { return StoreRow(db, "InsertIntoDB", InsertSQL()); }
 
-bool TPlanifSimu::UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2) {
+bool TPlanifSimu::UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2, const TPlanifDb& db) {
   try {
-    TDbQuery q(MainConnectionString, "UPDATE TBPLANIFSIMU SET PLNSDESCR1=:d1, PLNSDESCR2=:d2 WHERE PLNSTICKETID=:tid");
+    TDbQuery q(db.sConnection, "UPDATE TBPLANIFSIMU SET PLNSDESCR1=:d1, PLNSDESCR2=:d2 WHERE PLNSTICKETID=:tid");
     q.SetParam("d1", d1).SetParam("d2", d2).SetParam("tid", iTicketId);
     q.ExecSQL();
     return true;
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 1, e.what());
     return false;
   }
 }
 
-void TPlanifSimu::InitDetails() {
+void TPlanifSimu::InitDetails(const TPlanifDb& db) {
   try {
-    TDbQuery q(MainConnectionString,
+    TDbQuery q(db.sConnection,
                "UPDATE TBPLANIFDETAIL SET PLNDRESOURCECODE=:rc, PLNDTOURCODE=:tc, PLNDSTEPORDER=:so "
                "WHERE PLNDTICKETID=:tid");
     q.SetParam("rc", kUnplannedCode).SetParam("tc", kUnplannedCode).SetParam("so", kUnplannedOrder);
     q.SetParam("tid", iTicketId);
     q.ExecSQL();
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, std::string("TPlanifSimu.InitDetails ") + e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 1, std::string("TPlanifSimu.InitDetails ") + e.what());
   }
 }
 
-bool TPlanifSimu::UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start) {
+bool TPlanifSimu::UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start,
+                                               const TPlanifDb& db) {
   try {
-    TDbQuery q(MainConnectionString,
+    TDbQuery q(db.sConnection,
                "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:start, PLNDLASTSTATUS=:st, PLNDLASTDATE=:dt "
                "WHERE PLNDTICKETID=:tid");
     q.SetParam("start", start).SetParam("st", status).SetParam("dt", Now()).SetParam("tid", iTicketId);
     q.ExecSQL();
     return true;
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 1, e.what());
     return false;
   }
 }
@@ -251,10 +252,10 @@ void TPlanifSimu::SetProgress(int done, int total, double span, int base) {
   ProcessMessages();
 }
 
-void LoadPlanifSimus(TArrayOfPlanifSimu& runs) {
+void LoadPlanifSimus(TArrayOfPlanifSimu& runs, const TPlanifDb& db) {
   runs.clear();
   try {
-    TDbQuery q(MainConnectionString, "SELECT * FROM TBPLANIFSIMU ORDER BY PLNSNAME ASC");
+    TDbQuery q(db.sConnection, "SELECT * FROM TBPLANIFSIMU ORDER BY PLNSNAME ASC");
     q.Open();
     runs.reserve(q.RecordCount());
     for (; !q.Eof(); q.Next()) {

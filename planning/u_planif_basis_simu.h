@@ -47,15 +47,15 @@ public:
   // databases lack read as 0 (PLNSQUALITYMIN) or empty (option and descriptions).
   bool LoadFromDB(const TDbQuery& SQL_in);
   // False when there is no such row (the run unchanged) or the query fails (logged).
-  bool LoadFromDB(int iTicket);
+  bool LoadFromDB(int iTicket, const TPlanifDb& db = MainPlanifDb());
   // Write the 28 stored columns (all but the key and PLNSOPTION); false on failure, logged.
-  bool UpdateToDB();
-  bool InsertIntoDB();
+  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  bool InsertIntoDB(const TPlanifDb& db = MainPlanifDb());
   // Stores the two descriptions given, leaving the properties alone.
-  bool UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2);
+  bool UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2, const TPlanifDb& db = MainPlanifDb());
   // Unplans every step of the run in the database.
-  void InitDetails();
-  bool UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start);
+  void InitDetails(const TPlanifDb& db = MainPlanifDb());
+  bool UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start, const TPlanifDb& db = MainPlanifDb());
   // Percent done of the running planner: base + Trunc(done / total * span); stored, and the
   // interface repainted, only when it changes. Nothing when total is 0.
   void SetProgress(int done, int total, double span, int base);
@@ -113,13 +113,13 @@ public:
 
 private:
   void SetStoredParams(TDbQuery& q) const;
-  bool StoreRow(const char* sRoutine, const std::string& sql) const;
+  bool StoreRow(const TPlanifDb& db, const char* sRoutine, const std::string& sql) const;
 };
 
 using TArrayOfPlanifSimu = std::vector<std::unique_ptr<TPlanifSimu>>;
 
 // Every run, ordered by name. On a failure a plain message box shows the error and runs is
 // left empty.
-void LoadPlanifSimus(TArrayOfPlanifSimu& runs);
+void LoadPlanifSimus(TArrayOfPlanifSimu& runs, const TPlanifDb& db = MainPlanifDb());
 
 }  // namespace tarnivo

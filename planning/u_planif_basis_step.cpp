@@ -132,7 +132,7 @@ bool TPlanifDetail::LoadFromDB(const TDbQuery& SQL_in) {
     }
     return true;
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, std::string("TPlanifDetail.LoadFromDB/") + e.what());
+    WriteLogToDB(SQL_in.ConnectionString(), tlError, 0, 1, std::string("TPlanifDetail.LoadFromDB/") + e.what());
     return false;
   }
 }
@@ -143,36 +143,36 @@ bool TPlanifDetail::LoadFirstRow(TDbQuery& q) {
   return LoadFromDB(q);
 }
 
-bool TPlanifDetail::LoadFromDB(int iTicket, int iStepId) {
-  TDbQuery q(MainConnectionString,
+bool TPlanifDetail::LoadFromDB(int iTicket, int iStepId, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
              "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDID=:id) ORDER BY PLNDID");
   q.SetParam("tid", iTicket).SetParam("id", iStepId);
   return LoadFirstRow(q);
 }
 
-bool TPlanifDetail::LoadFromDB(int iTicket, const std::string& sStepCode) {
-  TDbQuery q(MainConnectionString,
+bool TPlanifDetail::LoadFromDB(int iTicket, const std::string& sStepCode, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
              "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDCODE=:cod) ORDER BY PLNDID");
   q.SetParam("tid", iTicket).SetParam("cod", sStepCode);
   return LoadFirstRow(q);
 }
 
-bool TPlanifDetail::LoadFromDBFromTourCode(int iTicket, const std::string& sTour) {
-  TDbQuery q(MainConnectionString,
+bool TPlanifDetail::LoadFromDBFromTourCode(int iTicket, const std::string& sTour, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
              "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDTOURCODE=:sCode) ORDER BY PLNDID");
   q.SetParam("tid", iTicket).SetParam("sCode", sTour);
   return LoadFirstRow(q);
 }
 
-int TPlanifDetail::GetIdFromTag(const std::string& sTag) {
-  TDbQuery q(MainConnectionString, "SELECT PLNDID FROM TBPLANIFDETAIL WHERE (TAG=:tag) ORDER BY PLNDID");
+int TPlanifDetail::GetIdFromTag(const std::string& sTag, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT PLNDID FROM TBPLANIFDETAIL WHERE (TAG=:tag) ORDER BY PLNDID");
   q.SetParam("tag", sTag);
   q.Open();
   return q.Eof() ? -1 : q.FieldByName("PLNDID").AsInteger();
 }
 
-bool TPlanifDetail::UpdateToDB() {
-  TDbQuery q(MainConnectionString, PlanifDetailUpdateSQL());
+bool TPlanifDetail::UpdateToDB(const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, PlanifDetailUpdateSQL());
   return UpdateToDB2(q);
 }
 
@@ -190,27 +190,27 @@ bool TPlanifDetail::UpdateToDB2(TDbQuery& SQL) {
     SQL.ExecSQL();
     return true;
   } catch (const std::exception&) {
-    WriteLogToDB(tlError, 0, 1, sFirstError);
+    WriteLogToDB(SQL.ConnectionString(), tlError, 0, 1, sFirstError);
     return false;
   }
 }
 
-bool TPlanifDetail::InsertToDB() {
+bool TPlanifDetail::InsertToDB(const TPlanifDb& db) {
   const std::string sTag = FormatDateTime("yymmddhhnnsszzz", Now());
   bool bOK = false;
   try {
-    TDbQuery q(MainConnectionString, PlanifDetailInsertSQL(true));
+    TDbQuery q(db.sConnection, PlanifDetailInsertSQL(true));
     SetParams(q, true, true, sTag);
     q.ExecSQL();
     iId = static_cast<int>(q.LastInsertId());
     bOK = true;
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 0, std::string("InsertStep ERROR") + e.what());
-    WriteLogToDB(tlError, 0, 0, "InsertStep ERROR code=" + sCode + ", label=" + sLabel);
+    WriteLogToDB(db.sConnection, tlError, 0, 0, std::string("InsertStep ERROR") + e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 0, "InsertStep ERROR code=" + sCode + ", label=" + sLabel);
     iId = -1;
   }
   // The key comes from the insert; the stamp is cleared as the readers of TAG expect.
-  if (bOK) UpdateOnlyTag("");
+  if (bOK) UpdateOnlyTag("", db);
   return bOK;
 }
 
@@ -222,58 +222,59 @@ bool TPlanifDetail::InsertToDB2(TDbQuery* SQL) {
     SQL->ExecSQL();
     iId = static_cast<int>(SQL->LastInsertId());
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 0, std::string("TPlanifDetail.InsertToDB2/ERROR: ") + e.what());
+    WriteLogToDB(SQL->ConnectionString(), tlError, 0, 0, std::string("TPlanifDetail.InsertToDB2/ERROR: ") + e.what());
     iId = -1;
     return false;
   }
-  UpdateOnlyTag("");
+  UpdateOnlyTag("", {SQL->ConnectionString()});
   return true;
 }
 
-bool TPlanifDetail::RunPartialUpdate(const std::string& sSet, const std::function<void(TDbQuery&)>& setParams) {
+bool TPlanifDetail::RunPartialUpdate(const TPlanifDb& db, const std::string& sSet,
+                                     const std::function<void(TDbQuery&)>& setParams) {
   try {
-    TDbQuery q(MainConnectionString, "UPDATE TBPLANIFDETAIL SET " + sSet + " WHERE " + kKeyCondition);
+    TDbQuery q(db.sConnection, "UPDATE TBPLANIFDETAIL SET " + sSet + " WHERE " + kKeyCondition);
     setParams(q);
     q.SetParam("tid", iTicketId).SetParam("id", iId);
     q.ExecSQL();
     return true;
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 1, e.what());
     return false;
   }
 }
 
-bool TPlanifDetail::UpdateOnlyTag(const std::string& sTag) {
-  return RunPartialUpdate("TAG=:tag", [&](TDbQuery& q) { q.SetParam("tag", sTag); });
+bool TPlanifDetail::UpdateOnlyTag(const std::string& sTag, const TPlanifDb& db) {
+  return RunPartialUpdate(db, "TAG=:tag", [&](TDbQuery& q) { q.SetParam("tag", sTag); });
 }
 
-bool TPlanifDetail::UpdateOnlyDescr() {
-  return RunPartialUpdate("PLNDDATAUSER=:du", [&](TDbQuery& q) {
+bool TPlanifDetail::UpdateOnlyDescr(const TPlanifDb& db) {
+  return RunPartialUpdate(db, "PLNDDATAUSER=:du", [&](TDbQuery& q) {
     q.SetParam("du", sDataUser);
   });
 }
 
-bool TPlanifDetail::UpdateOnlyStatus() {
-  return RunPartialUpdate("PLNDLASTSTATUS=:st, PLNDLASTDATE=:dt", [&](TDbQuery& q) {
+bool TPlanifDetail::UpdateOnlyStatus(const TPlanifDb& db) {
+  return RunPartialUpdate(db, "PLNDLASTSTATUS=:st, PLNDLASTDATE=:dt", [&](TDbQuery& q) {
     q.SetParam("st", sLastStatus).SetParam("dt", dtLastStatusChange);
   });
 }
 
-bool TPlanifDetail::UpdateOnlyResAndTourToDB() {
-  return RunPartialUpdate("PLNDRESOURCECODE=:rc, PLNDTOURCODE=:tc, PLNDSTEPORDER=:so", [&](TDbQuery& q) {
+bool TPlanifDetail::UpdateOnlyResAndTourToDB(const TPlanifDb& db) {
+  return RunPartialUpdate(db, "PLNDRESOURCECODE=:rc, PLNDTOURCODE=:tc, PLNDSTEPORDER=:so", [&](TDbQuery& q) {
     q.SetParam("rc", sResCode.str()).SetParam("tc", sTourCode.str()).SetParam("so", iStepOrder);
   });
 }
 
-bool TPlanifDetail::UpdateOnlyLatLonToDB() {
-  return RunPartialUpdate("PLNDISGEOCODED=:isgeo, PLNDLATI=:lat, PLNDLONGI=:lon", [&](TDbQuery& q) {
+bool TPlanifDetail::UpdateOnlyLatLonToDB(const TPlanifDb& db) {
+  return RunPartialUpdate(db, "PLNDISGEOCODED=:isgeo, PLNDLATI=:lat, PLNDLONGI=:lon", [&](TDbQuery& q) {
     q.SetParam("isgeo", iGeocoded).SetParam("lat", dLati).SetParam("lon", dLongi);
   });
 }
 
-bool TPlanifDetail::DeleteToDB() {
-  return planif_fields::RunLogged(1, "TPlanifDetail.DeleteToDB/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString, std::string("DELETE FROM TBPLANIFDETAIL WHERE ") + kKeyCondition);
+bool TPlanifDetail::DeleteToDB(const TPlanifDb& db) {
+  return planif_fields::RunLogged(db, 1, "TPlanifDetail.DeleteToDB/ERROR: ", [&] {
+    TDbQuery q(db.sConnection, std::string("DELETE FROM TBPLANIFDETAIL WHERE ") + kKeyCondition);
     q.SetParam("tid", iTicketId).SetParam("id", iId);
     q.ExecSQL();
   });
@@ -292,9 +293,9 @@ void TPlanifDetail::UnPlan() {
   dtLastStatusChange = Now();
 }
 
-void TPlanifDetail::ActiveStep(bool _bActive) {
+void TPlanifDetail::ActiveStep(bool _bActive, const TPlanifDb& db) {
   iActive = _bActive ? 1 : 0;
-  RunPartialUpdate("PLNDACTIVE=:act", [&](TDbQuery& q) { q.SetParam("act", iActive); });
+  RunPartialUpdate(db, "PLNDACTIVE=:act", [&](TDbQuery& q) { q.SetParam("act", iActive); });
 }
 
 bool TPlanifDetail::IsSentToIE() const {

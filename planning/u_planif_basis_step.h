@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_string10.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -40,28 +41,28 @@ public:
   // The row of that run and number / the lowest-numbered row of that run and code / the
   // lowest-numbered row of that run and tour code. False, the step unchanged, when there is
   // none; database errors reach the caller.
-  bool LoadFromDB(int iTicket, int iStepId);
-  bool LoadFromDB(int iTicket, const std::string& sStepCode);
-  bool LoadFromDBFromTourCode(int iTicket, const std::string& sTour);
+  bool LoadFromDB(int iTicket, int iStepId, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iTicket, const std::string& sStepCode, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDBFromTourCode(int iTicket, const std::string& sTour, const TPlanifDb& db = MainPlanifDb());
   // Smallest PLNDID of the rows carrying that tag, -1 when none; errors reach the caller.
-  static int GetIdFromTag(const std::string& sTag);
+  static int GetIdFromTag(const std::string& sTag, const TPlanifDb& db = MainPlanifDb());
 
   // Writes every column of the row (keys iTicketId, iId), texts cut as the inserts do.
-  bool UpdateToDB();
+  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
   // The same on a query that holds PlanifDetailUpdateSQL(); one retry after 300 ms.
   bool UpdateToDB2(TDbQuery& SQL);
   // Inserts with PLNDID = iId; iId then is the key of the new row, -1 after a failure.
-  bool InsertToDB();
+  bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
   // Inserts through a query that holds PlanifDetailInsertSQL(false); the database numbers the
   // row and iId takes that number (-1 after a failure). False at once without a query.
   bool InsertToDB2(TDbQuery* SQL);
 
-  bool UpdateOnlyTag(const std::string& sTag);
-  bool UpdateOnlyDescr();
-  bool UpdateOnlyStatus();
-  bool UpdateOnlyResAndTourToDB();
-  bool UpdateOnlyLatLonToDB();
-  bool DeleteToDB();
+  bool UpdateOnlyTag(const std::string& sTag, const TPlanifDb& db = MainPlanifDb());
+  bool UpdateOnlyDescr(const TPlanifDb& db = MainPlanifDb());
+  bool UpdateOnlyStatus(const TPlanifDb& db = MainPlanifDb());
+  bool UpdateOnlyResAndTourToDB(const TPlanifDb& db = MainPlanifDb());
+  bool UpdateOnlyLatLonToDB(const TPlanifDb& db = MainPlanifDb());
+  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
 
   // Unplanned in memory only; the caller stores it.
   void UnPlan();
@@ -70,7 +71,7 @@ public:
   // Same resource code and tour code: both steps lie in one run of the list.
   bool SameTourAs(const TPlanifDetail& o) const { return sResCode == o.sResCode && sTourCode == o.sTourCode; }
   // Sets iActive and stores it.
-  void ActiveStep(bool _bActive);
+  void ActiveStep(bool _bActive, const TPlanifDb& db = MainPlanifDb());
   // Handed to the vehicle terminals / live on a terminal (exact status texts).
   bool IsSentToIE() const;
   bool IsActiveOnIE() const;
@@ -128,7 +129,8 @@ public:
 
 private:
   bool LoadFirstRow(TDbQuery& q);
-  bool RunPartialUpdate(const std::string& sSet, const std::function<void(TDbQuery&)>& setParams);
+  bool RunPartialUpdate(const TPlanifDb& db, const std::string& sSet,
+                        const std::function<void(TDbQuery&)>& setParams);
 };
 
 }  // namespace tarnivo

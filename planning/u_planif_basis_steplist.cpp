@@ -63,10 +63,11 @@ bool TPlanifDetailList::LoadRows(TDbQuery& q) {
   return true;
 }
 
-bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin) {
+bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin,
+                                   const TPlanifDb& db) {
   ClearList();
   try {
-    TDbQuery q(MainConnectionString);
+    TDbQuery q(db.sConnection);
     if (dtFrom != 0) {
       q.SetSQL(
           "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
@@ -89,16 +90,16 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
     q.SetParam("iqmin", iQualityMin);
     return LoadRows(q);
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 0, std::string("TPlanifDetailList.LoadFromDB/ERROR: ") + e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 0, std::string("TPlanifDetailList.LoadFromDB/ERROR: ") + e.what());
     return false;
   }
 }
 
 bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin,
-                                   const std::string& sResCode, const std::string& sTourCode) {
+                                   const std::string& sResCode, const std::string& sTourCode, const TPlanifDb& db) {
   ClearList();
   try {
-    TDbQuery q(MainConnectionString);
+    TDbQuery q(db.sConnection);
     if (dtFrom != 0) {
       q.SetSQL(
           "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
@@ -114,22 +115,22 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
     q.SetParam("iqmin", iQualityMin).SetParam("sCode", sTourCode).SetParam("sRes", sResCode);
     return LoadRows(q);
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, std::string("TPlanifDetailList.LoadFromDB/ERROR: ") + e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 1, std::string("TPlanifDetailList.LoadFromDB/ERROR: ") + e.what());
     return false;
   }
 }
 
-bool TPlanifDetailList::UpdateOnlyResAndTourToDB2() {
-  if (lItems.empty()) return true;
+bool TPlanifDetailList::UpdateOnlyResAndTourToDB2(const TPlanifDb& db) {
+  if (items_.empty()) return true;
   try {
-    TDbTransaction transaction(MainConnectionString);
-    TDbQuery q(MainConnectionString,
+    TDbTransaction transaction(db.sConnection);
+    TDbQuery q(db.sConnection,
                "UPDATE TBPLANIFDETAIL SET PLNDRESOURCECODE=:rc, PLNDTOURCODE=:tc, PLNDSTEPORDER=:so, "
                "PLNDRESLATI=:rlat, PLNDRESLONGI=:rlon, PLNDKMBEFORE=:kmb, PLNDTIMEBEFORE=:timeb, "
                "PLNDKMAFTER=:kma, PLNDTIMEAFTER=:timea WHERE PLNDTICKETID=:tid AND PLNDID=:id");
     q.Prepare();
     bool bOK = true;
-    for (const auto& step : lItems) {
+    for (const auto& step : items_) {
       q.SetParam("tid", step->iTicketId)
           .SetParam("id", step->iId)
           .SetParam("rc", step->sResCode.str())
@@ -145,7 +146,7 @@ bool TPlanifDetailList::UpdateOnlyResAndTourToDB2() {
         q.ExecSQL();
       } catch (const std::exception& e) {
         // The steps stored before the failure are kept.
-        WriteLogToDB(tlError, 0, 1, e.what());
+        WriteLogToDB(db.sConnection, tlError, 0, 1, e.what());
         bOK = false;
         break;
       }
@@ -153,25 +154,27 @@ bool TPlanifDetailList::UpdateOnlyResAndTourToDB2() {
     transaction.Commit();
     return bOK;
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 1, e.what());
     return false;
   }
 }
 
-bool TPlanifDetailList::ForEachStep(bool (TPlanifDetail::*store)()) {
+bool TPlanifDetailList::ForEachStep(const TPlanifDb& db, bool (TPlanifDetail::*store)(const TPlanifDb&)) {
   // Each step logs its own failure.
-  for (const auto& step : lItems) ((*step).*store)();
+  for (const auto& step : items_) ((*step).*store)(db);
   return true;
 }
 
-bool TPlanifDetailList::UpdateToDB() { return ForEachStep(&TPlanifDetail::UpdateToDB); }
+bool TPlanifDetailList::UpdateToDB(const TPlanifDb& db) { return ForEachStep(db, &TPlanifDetail::UpdateToDB); }
 
-bool TPlanifDetailList::UpdateOnlyResAndTourToDB() { return ForEachStep(&TPlanifDetail::UpdateOnlyResAndTourToDB); }
+bool TPlanifDetailList::UpdateOnlyResAndTourToDB(const TPlanifDb& db) {
+  return ForEachStep(db, &TPlanifDetail::UpdateOnlyResAndTourToDB);
+}
 
-void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid) {
+void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db) {
   if (aid.empty()) return;
-  planif_fields::RunLogged(1, "TPlanifDetailList.MultipleDelete/ERROR: ", [&] {
-    TDbQuery q(MainConnectionString, "DELETE FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
+  planif_fields::RunLogged(db, 1, "TPlanifDetailList.MultipleDelete/ERROR: ", [&] {
+    TDbQuery q(db.sConnection, "DELETE FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
     q.SetParamIntList("ids", aid);
     q.ExecSQL();
   });
@@ -179,7 +182,7 @@ void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid) {
 
 template <class Compare>
 void TPlanifDetailList::SortBy(Compare compare) {
-  std::stable_sort(lItems.begin(), lItems.end(), [&](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
+  std::stable_sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
   Touch();
 }
 
@@ -191,8 +194,8 @@ void TPlanifDetailList::OrderByLater() { SortBy(CompareByLater); }
 void TPlanifDetailList::OrderByTourOrder() { SortBy(CompareByTourOrder); }
 
 double TPlanifDetailList::GetDistanceFromLastStep(const TPlanifDetail* Step) const {
-  if (!Step || lItems.empty()) return 0;
-  const TPlanifDetail& last = *lItems.back();
+  if (!Step || items_.empty()) return 0;
+  const TPlanifDetail& last = *items_.back();
   const double d = GetFlatDistance(last.dLati, last.dLongi, Step->dLati, Step->dLongi);
   return std::isfinite(d) ? d : 0;
 }

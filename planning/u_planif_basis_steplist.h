@@ -51,19 +51,19 @@ public:
   // With dtFrom 0: every step of run iTicket. Otherwise the steps of run 1 (whatever iTicket):
   // unplanned ones whose validity meets [dtFrom, dtTo], planned ones starting in it. Only
   // steps of at least iQualityMin; ordered by resource code, tour code and order.
-  bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin);
+  bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const TPlanifDb& db = MainPlanifDb());
   // The steps of one resource and tour, by order; with dtFrom not 0, those of run 1 valid in
   // the range. Failures give false and a log row.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const std::string& sResCode,
-                  const std::string& sTourCode);
+                  const std::string& sTourCode, const TPlanifDb& db = MainPlanifDb());
 
   // Stores the resource, tour, order, resource position and legs of every step, in one
   // transaction; the first failing step ends the pass, the ones before it stay stored.
-  bool UpdateOnlyResAndTourToDB2();
-  bool UpdateToDB();
-  bool UpdateOnlyResAndTourToDB();
+  bool UpdateOnlyResAndTourToDB2(const TPlanifDb& db = MainPlanifDb());
+  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  bool UpdateOnlyResAndTourToDB(const TPlanifDb& db = MainPlanifDb());
   // Deletes the rows of those step numbers, in every run; an error is logged.
-  void MultipleDelete(const TZYLArrayOfId& aid);
+  void MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db = MainPlanifDb());
 
   // By start; equal starts by their straight-line distance from pReference when one is given
   // (the date-begin planner passes the step it plans from), else kept in their order.
@@ -80,7 +80,7 @@ private:
   void SortBy(Compare compare);
   bool LoadRows(TDbQuery& q);
   // Runs a step's own store on every step; their results are not kept.
-  bool ForEachStep(bool (TPlanifDetail::*store)());
+  bool ForEachStep(const TPlanifDb& db, bool (TPlanifDetail::*store)(const TPlanifDb&));
 };
 
 // Comparers of the sorts: negative, zero or positive.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
+#include "planning/builders.h"
 #include "test_support.h"
 #include "working_set_recorder.h"
 
@@ -68,8 +68,7 @@ TEST(OrderIds, ItineraryOrderIdIsMonthDayAndId) {
 
 // ---- Edits on a real database ----
 
-// Degrees of latitude that make km kilometres along a meridian for the straight-line estimate.
-double KmNorth(double km) { return km * 1000 / 6378137 * 180 / std::numbers::pi; }
+using test::KmNorth;
 
 constexpr double kLat0 = 45.0;
 constexpr double kLon0 = 2.0;
@@ -90,12 +89,7 @@ protected:
     dm.WorkingSet.SetPSSelected(&simu);
     dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
     dm.WorkingSet.SetResourcesSelected(std::make_unique<TResourceList>());
-    auto res = std::make_unique<TResourceDetail>();
-    res->iTicketId = 1;
-    res->iId = 3;
-    res->dLati = kLat0;
-    res->dLongi = kLon0;
-    dm.WorkingSet.ResourcesSelected()->Add(std::move(res));
+    dm.WorkingSet.ResourcesSelected()->Add(test::NewResource({.iId = 3, .dLati = kLat0, .dLongi = kLon0}));
     Exec("CREATE TABLE WRITTEN(ID INTEGER);"
          "CREATE TRIGGER written AFTER UPDATE ON TBPLANIFDETAIL BEGIN INSERT INTO WRITTEN VALUES (NEW.PLNDID); END;");
   }
@@ -105,26 +99,23 @@ protected:
   // A step `km` kilometres north of resource 3's origin; a planned one carries the legs of a
   // tour whose steps lie 10 km apart.
   void AddStep(int id, const char* res, const char* tour, int order, double km, TDateTime start = 0, int ticket = 1) {
-    TPlanifDetail s;
-    s.iTicketId = ticket;
-    s.iId = id;
-    s.sCode = "S" + IntToStr(id);
-    s.sResCode = res;
-    s.sTourCode = tour;
-    s.iStepOrder = order;
-    s.dLati = kLat0 + KmNorth(km);
-    s.dLongi = kLon0;
-    s.dtFrom = kDay;
-    s.dtTo = kDay + 1;
+    test::TStepSpec spec{.iTicket = ticket,
+                         .iId = id,
+                         .sCode = "S" + IntToStr(id),
+                         .sRes = res,
+                         .sTour = tour,
+                         .iOrder = order,
+                         .dLati = kLat0 + KmNorth(km),
+                         .dLongi = kLon0,
+                         .dtFrom = kDay,
+                         .dtTo = kDay + 1};
     if (order > 0) {
-      s.dtStart = start ? start : kDay + (8 + order) / 24.0;
-      s.sLastStatus = kStepStatusPlanned;
-      s.dKMBefore = 10;
-      s.dTimeBefore = 0.01;
-      s.dKMAfter = 10;
-      s.dTimeAfter = 0.01;
+      spec.dtStart = start ? start : kDay + (8 + order) / 24.0;
+      spec.sStatus = kStepStatusPlanned;
+      spec.dKMBefore = spec.dKMAfter = 10;
+      spec.dTimeBefore = spec.dTimeAfter = 0.01;
     }
-    ASSERT_TRUE(s.InsertToDB());
+    test::InsertStep(spec);
     Exec("DELETE FROM WRITTEN");
   }
 
@@ -140,8 +131,7 @@ protected:
   void LoadTicket() { ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0)); }
 
   TRow Row(int id, int ticket = 1) {
-    TPlanifDetail s;
-    EXPECT_TRUE(s.LoadFromDB(ticket, id)) << id;
+    const TPlanifDetail s = test::StoredStep(id, ticket);
     return {s.sResCode.str(), s.sTourCode.str(), s.iStepOrder, s.dKMBefore, s.dTimeBefore, s.dKMAfter,
             s.dTimeAfter,     s.dtStart,         s.dtFrom,     s.dtTo,      s.dtLastStatusChange, s.sLastStatus};
   }

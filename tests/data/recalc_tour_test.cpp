@@ -14,6 +14,7 @@
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
+#include "planning/builders.h"
 #include "test_support.h"
 #include "working_set_recorder.h"
 
@@ -24,8 +25,7 @@ constexpr double kOrigin = 0, kDestination = 9;  // latitudes of the resource's 
 constexpr int kRes = 3;
 const TDateTime kMonday = EncodeDate(2026, 3, 2);
 
-double Minutes(double days) { return days * 1440; }
-
+using test::Minutes;
 
 struct TLegCall {
   std::string sProfile;
@@ -82,35 +82,33 @@ protected:
   RecalcTourTest() {
     dm.slProfils = {"Camion|Poids lourd|2010|truck|0"};
     dm.WorkingSet.SetResourcesSelected(std::make_unique<TResourceList>());
-    auto res = std::make_unique<TResourceDetail>();
-    res->iTicketId = 1;
-    res->iId = kRes;
-    res->dLati = kOrigin;
-    res->dDestLati = kDestination;
-    res->dLongi = res->dDestLongi = 4;
-    res->iBegin1 = res->iBegin2 = res->iBegin3 = res->iBegin4 = res->iBegin5 = res->iBegin6 = res->iBegin7 = 480;
-    res->iEnd1 = res->iEnd2 = res->iEnd3 = res->iEnd4 = res->iEnd5 = res->iEnd6 = res->iEnd7 = 1080;
-    res->sProfilName = "camion";
+    auto res = test::NewResource({.iId = kRes,
+                                  .dLati = kOrigin,
+                                  .dLongi = 4,
+                                  .dDestLati = kDestination,
+                                  .dDestLongi = 4,
+                                  .iDayBegin = 480,
+                                  .iDayEnd = 1080,
+                                  .sProfilName = "camion"});
     pRes = res.get();
     dm.WorkingSet.ResourcesSelected()->Add(std::move(res));
   }
 
   void Add(const StepSpec& spec) {
-    TPlanifDetail s;
-    s.iTicketId = 1;
-    s.iId = spec.id;
-    s.sLabel = "S" + std::to_string(spec.id);
-    s.dLati = spec.lat;
-    s.dLongi = 4;
-    s.iBeginSooner = spec.sooner;
-    s.dDuration = spec.duration;
-    s.sResCode = spec.res;
-    s.sTourCode = spec.tour;
-    s.iStepOrder = spec.order ? spec.order : spec.id;
-    s.dtFrom = spec.from ? spec.from : kMonday;
-    s.dtTo = spec.to ? spec.to : kMonday;
-    s.dKMAfter = s.dTimeAfter = 77;  // stale values the timing must replace
-    ASSERT_TRUE(s.InsertToDB());
+    test::InsertStep({.iId = spec.id,
+                      .sLabel = "S" + std::to_string(spec.id),
+                      .sRes = spec.res,
+                      .sTour = spec.tour,
+                      .iOrder = spec.order ? spec.order : spec.id,
+                      .dLati = spec.lat,
+                      .dLongi = 4,
+                      .iGeocoded = 100,
+                      .iSooner = spec.sooner,
+                      .dDuration = spec.duration,
+                      .dtFrom = spec.from ? spec.from : kMonday,
+                      .dtTo = spec.to ? spec.to : kMonday,
+                      .dKMAfter = 77,  // stale values the timing must replace
+                      .dTimeAfter = 77});
   }
   // The working set as the main window loads it (by resource, tour and order).
   void Load() {
@@ -126,11 +124,7 @@ protected:
     t.dtBegin = day + 0.3;  // only the day counts
     dm.RecalcTour(t);
   }
-  TPlanifDetail Stored(int id) {
-    TPlanifDetail s;
-    EXPECT_TRUE(s.LoadFromDB(1, id));
-    return s;
-  }
+  TPlanifDetail Stored(int id) { return test::StoredStep(id); }
   // The start of a stored step in minutes from the Monday.
   double StartOf(int id) { return Minutes(Stored(id).dtStart - kMonday); }
 
@@ -328,7 +322,6 @@ TEST_F(RecalcTourTest, AFailingDistanceIsLoggedAndEndsTheWalk) {
 // The entry point of the local ordering looks up what the planning run is given.
 TEST_F(RecalcTourTest, TourOrderingFindsTheResourceAndItsProfile) {
   Add({.id = 1, .lat = 1});
-  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDISGEOCODED=100").ExecSQL();
   legs.Leg(kOrigin, 1, 10, 30);
   legs.Leg(1, kDestination, 10, 30);
   TPlanifSimu run;

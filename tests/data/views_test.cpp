@@ -11,6 +11,7 @@
 #include "data/d_data.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
+#include "planning/builders.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -18,7 +19,7 @@ namespace {
 
 const TDateTime kDay = EncodeDate(2026, 3, 2);
 
-double Minutes(double days) { return days * 1440; }
+using test::Minutes;
 
 struct StepSpec {
   std::string label = {};
@@ -34,22 +35,20 @@ struct StepSpec {
 };
 
 std::unique_ptr<TPlanifDetail> MakeStep(const StepSpec& spec) {
-  auto s = std::make_unique<TPlanifDetail>();
-  s->sLabel = spec.label;
-  s->sResCode = spec.res;
-  s->sTourCode = spec.tour;
-  s->iStepOrder = spec.order;
-  s->dtStart = spec.start;
-  s->iBeginSooner = spec.sooner;
-  s->iBeginLater = spec.later;
-  s->dDuration = spec.duration;
-  s->dKMBefore = spec.kmBefore;
-  s->dKMAfter = spec.kmAfter;
-  s->dTimeBefore = spec.minutesBefore / 1440;
-  s->dTimeAfter = spec.minutesAfter / 1440;
-  s->iGeocoded = spec.quality;
-  s->iQuantity = spec.quantity;
-  return s;
+  return test::NewStep({.sLabel = spec.label,
+                        .sRes = spec.res,
+                        .sTour = spec.tour,
+                        .iOrder = spec.order,
+                        .iGeocoded = spec.quality,
+                        .iSooner = spec.sooner,
+                        .iLater = spec.later,
+                        .dDuration = spec.duration,
+                        .iQuantity = spec.quantity,
+                        .dtStart = spec.start,
+                        .dKMBefore = spec.kmBefore,
+                        .dTimeBefore = spec.minutesBefore / 1440,
+                        .dKMAfter = spec.kmAfter,
+                        .dTimeAfter = spec.minutesAfter / 1440});
 }
 
 // The working set of a data module over a temporary database (for the delay setting).

@@ -15,12 +15,10 @@
 #include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
+#include "builders.h"
 #include "test_support.h"
 
 namespace tarnivo::test {
-
-// Degrees of latitude that make km kilometres along a meridian of the distance formulas.
-inline double KmNorth(double km) { return km * 1000 / 6378137 * 180 / std::numbers::pi; }
 
 inline std::int64_t CountRows(const std::string& cs, const std::string& sql) {
   TDbQuery q(cs, sql);

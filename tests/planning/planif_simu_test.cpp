@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fakes/ui_fake.h"
+#include "builders.h"
 #include "planif_db.h"
 #include "planning/u_planif_basis.h"
 
@@ -203,15 +204,7 @@ TEST_F(PlanifSimuDbTest, OnlyDescrStoresItsArgumentsAndLeavesTheProperties) {
 
 TEST_F(PlanifSimuDbTest, InitDetailsAndStartStatusTouchOnlyTheRunsSteps) {
   ScopedNow clock(46100.5);
-  for (int i = 1; i <= 3; ++i) {
-    TPlanifDetail s;
-    s.iTicketId = i == 3 ? 9 : 4;
-    s.iId = i;
-    s.sResCode = "R";
-    s.sTourCode = "T";
-    s.iStepOrder = i;
-    ASSERT_TRUE(s.InsertToDB());
-  }
+  for (int i = 1; i <= 3; ++i) test::InsertStep({.iTicket = i == 3 ? 9 : 4, .iId = i, .sRes = "R", .sTour = "T", .iOrder = i});
   TPlanifSimu r;
   r.iTicketId = 4;
   r.InitDetails();

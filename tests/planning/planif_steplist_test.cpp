@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "builders.h"
 #include "planif_db.h"
 #include "planning/u_planif_basis.h"
 
@@ -15,13 +16,7 @@ using test::PlanifDbTest;
 
 std::unique_ptr<TPlanifDetail> Step(int iId, const std::string& sRes = "-1", const std::string& sTour = "-1",
                                     int iOrder = -1) {
-  auto s = std::make_unique<TPlanifDetail>();
-  s->iTicketId = 1;
-  s->iId = iId;
-  s->sResCode = sRes;
-  s->sTourCode = sTour;
-  s->iStepOrder = iOrder;
-  return s;
+  return test::NewStep({.iId = iId, .sRes = sRes, .sTour = sTour, .iOrder = iOrder});
 }
 
 std::vector<int> Ids(const TPlanifDetailList& list) {
@@ -157,17 +152,16 @@ class PlanifDetailListDbTest : public PlanifDbTest {
 protected:
   void Insert(int iTicket, int iId, const std::string& sRes, double dtStart, double dtFrom, double dtTo,
               int iQuality = 50, const std::string& sTour = "T", int iOrder = 1) {
-    TPlanifDetail s;
-    s.iTicketId = iTicket;
-    s.iId = iId;
-    s.sResCode = sRes;
-    s.sTourCode = sRes == "-1" ? "-1" : sTour;
-    s.iStepOrder = sRes == "-1" ? -1 : iOrder;
-    s.dtStart = dtStart;
-    s.dtFrom = dtFrom;
-    s.dtTo = dtTo;
-    s.iGeocoded = iQuality;
-    ASSERT_TRUE(s.InsertToDB());
+    const bool bPlanned = sRes != kUnplannedCode;
+    test::InsertStep({.iTicket = iTicket,
+                      .iId = iId,
+                      .sRes = sRes,
+                      .sTour = bPlanned ? sTour : kUnplannedCode,
+                      .iOrder = bPlanned ? iOrder : kUnplannedOrder,
+                      .iGeocoded = iQuality,
+                      .dtStart = dtStart,
+                      .dtFrom = dtFrom,
+                      .dtTo = dtTo});
   }
 };
 

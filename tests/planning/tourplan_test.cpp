@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Commun/u_zyl_const.h"
+#include "builders.h"
 #include "disttime_fixture.h"
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis.h"
@@ -17,24 +18,16 @@ namespace tarnivo {
 namespace {
 
 using test::KmNorth;
+using test::Minutes;
 
 constexpr double kLat = 45.0, kLon = 4.0;
 constexpr int kRes = 7;
-
-double Minutes(double days) { return days * 1440; }
 
 // One run, one resource (origin and destination at one depot, 08:00 to 18:00 every day) and
 // the steps of its tour "T1", each placed by its distance north of the depot.
 class TourPlanTest : public test::DatabaseTest {
 protected:
   TourPlanTest() {
-    res.iTicketId = 1;
-    res.iId = kRes;
-    res.dLati = res.dDestLati = kLat;
-    res.dLongi = res.dDestLongi = kLon;
-    res.iBegin = 480;
-    res.iEnd = 1080;
-    res.iBegin1 = res.iBegin2 = res.iBegin3 = res.iBegin4 = res.iBegin5 = res.iBegin6 = res.iBegin7 = 480;
     run.iTicketId = 1;
     run.sName = "Essai";
     EXPECT_TRUE(run.InsertIntoDB());
@@ -42,25 +35,20 @@ protected:
   }
 
   void AddStep(int id, double kmNorth, int order, int quality = 100, int sooner = 0, double duration = 0) {
-    TPlanifDetail s;
-    s.iTicketId = 1;
-    s.iId = id;
-    s.sResCode = IntToStr(kRes);
-    s.sTourCode = "T1";
-    s.iStepOrder = order;
-    s.dLati = kLat + KmNorth(kmNorth);
-    s.dLongi = kLon;
-    s.iGeocoded = quality;
-    s.iBeginSooner = sooner;
-    s.dDuration = duration;
-    s.dtFrom = s.dtTo = s.dtStart = kDay;
-    ASSERT_TRUE(s.InsertToDB());
+    test::InsertStep({.iId = id,
+                      .sRes = IntToStr(kRes),
+                      .sTour = "T1",
+                      .iOrder = order,
+                      .dLati = kLat + KmNorth(kmNorth),
+                      .dLongi = kLon,
+                      .iGeocoded = quality,
+                      .iSooner = sooner,
+                      .dDuration = duration,
+                      .dtStart = kDay,
+                      .dtFrom = kDay,
+                      .dtTo = kDay});
   }
-  TPlanifDetail Step(int id) {
-    TPlanifDetail s;
-    EXPECT_TRUE(s.LoadFromDB(1, id));
-    return s;
-  }
+  TPlanifDetail Step(int id) { return test::StoredStep(id); }
   bool Plan(const TResourceDetail* pRes) {
     return run.TourPlanWithTabu(pRes, "", true, IntToStr(kRes), "T1", kDay, 0, aoTabu);
   }
@@ -73,7 +61,9 @@ protected:
 
   const TDateTime kDay = EncodeDate(2026, 3, 2);  // a Monday
   TPlanifSimu run;
-  TResourceDetail res;
+  // Origin and destination at one depot, 08:00 to 18:00 every day.
+  TResourceDetail res = *test::NewResource(
+      {.iId = kRes, .dLati = kLat, .dLongi = kLon, .dDestLati = kLat, .dDestLongi = kLon, .iDayBegin = 480, .iDayEnd = 1080});
   test::TFakeUserInterface ui;
 };
 
