@@ -1,0 +1,59 @@
+#pragma once
+// The cell formats of the main window's lists and the figures of a step that several columns
+// and the totals share. Plain functions: the models only show what they answer.
+#include <string>
+
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+class TPlanifDetail;
+
+// The delay above which a late step counts as important, when TRNVO_RETARD_ADMISSIBLE is
+// missing or not a number (minutes).
+inline constexpr int kDefaultDelayThreshold = 10;
+// TRNVO_RETARD_ADMISSIBLE, or the default; read once per fill.
+int ReadDelayThreshold();
+
+// "DD/MM/YY", "-" for the zero date.
+std::string FormatDay(TDateTime dt);
+// "DD/MM/YY HH:nn", "-" for the zero date.
+std::string FormatDayTime(TDateTime dt);
+// "DD/MM/YYYY HH:nn:ss", empty for the zero date.
+std::string FormatStamp(TDateTime dt);
+// "HH:nn" of a number of minutes; 1440 is the end of the day, "24:00".
+std::string FormatMinuteOfDay(int iMinutes);
+// "[HH:nn-HH:nn]" of a step's window start and end, minutes since midnight.
+std::string FormatStepWindow(int iBegin, int iEnd);
+// The same of a client's opening and closing minute.
+std::string FormatOpeningWindow(int iOpen, int iClose);
+// "HH:nn" / "HH:nn:ss" of a number of minutes; 24 hours and more wrap.
+std::string FormatHM(double dMinutes);
+std::string FormatHMS(double dMinutes);
+// "HH:nn" of a duration in days, "-" when zero.
+std::string FormatDuration(TDateTime dtDays);
+// Kilometres with one decimal, in the display's decimal separator.
+std::string FormatKM(double dKM);
+// A coordinate with five decimals.
+std::string FormatCoord(double dDegrees);
+// "n%" of a part of a whole, rounded; empty when the whole is not above 0.
+std::string FormatPercent(double dPart, double dWhole);
+
+// What the lists and the totals read of a step.
+struct TStepFigures {
+  bool bPlanned = false;   // resource code and tour code both other than "-1"
+  bool bWindowed = false;  // window start or end above 0
+  int iStartMinute = 0;    // time of day of the start, rounded to the minute
+  int iWaiting = 0;        // window start - start minute
+  int iDelay = 0;          // start minute - window end
+  int iPause = 0;          // breaks on the road and at the tour point
+  // Waiting and delay that count: planned, windowed and above 0; else 0.
+  int WaitingShown() const { return bPlanned && bWindowed && iWaiting > 0 ? iWaiting : 0; }
+  int DelayShown() const { return bPlanned && bWindowed && iDelay > 0 ? iDelay : 0; }
+};
+TStepFigures StepFigures(const TPlanifDetail& s);
+
+// The delay cell: "HH:nn", followed by " *" when above the threshold; empty for no delay.
+std::string FormatDelay(int iDelay, int iThreshold);
+
+}  // namespace tarnivo

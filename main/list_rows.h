@@ -1,0 +1,135 @@
+#pragma once
+// The rows of the main window's lists, built from the working set by plain functions: each row
+// holds the id of its object and copies of its texts, never a pointer into a list that a reload
+// frees. The Qt models show these rows as they are.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_steplist.h"
+
+namespace tarnivo {
+
+class TResourceDetail;
+class TResourceList;
+class TClientList;
+class TPOIList;
+
+// How a column sorts.
+enum class TCompareKind {
+  ckText,     // case-sensitive ordinal comparison of the cells
+  ckSmart,    // as integers when both convert, else as decimals, else as text
+  ckKey,      // the row's numeric key of that column
+  ckPercent,  // the cell without its last character as integers, else smart
+};
+
+struct TListColumn {
+  std::string sCaption;
+  TCompareKind eKind = TCompareKind::ckSmart;
+};
+using TListColumns = std::vector<TListColumn>;
+
+inline constexpr int kNoImage = -1;
+inline constexpr int kNoCheck = -1;
+
+struct TListRow {
+  int iId = -1;             // the step, resource, client or point number; for tours the tour's row
+  int iImage = kNoImage;    // the tour's position (palette colour) or the point's type
+  int iCheck = kNoCheck;    // 0 or 1 where the list has check boxes
+  std::vector<std::string> aCells;  // column 0 included
+  std::vector<double> aKeys;        // by column, for ckKey columns
+};
+using TListRows = std::vector<TListRow>;
+
+// Column tables of the lists.
+const TListColumns& StepColumns();            // lvTickets
+const TListColumns& TourColumns();            // lvTour
+const TListColumns& TourDisplayColumns();     // lvTourDisplay
+const TListColumns& UnplannedStepColumns();   // lvTourStepUnplanned
+const TListColumns& TourStepColumns();        // lvTourStep
+const TListColumns& ResourceColumns();        // lvRes
+const TListColumns& ClientColumns();          // lvClients
+const TListColumns& ClientDisplayColumns();   // lvClientDisplay
+const TListColumns& POIColumns();             // lvPOI
+const TListColumns& POIDisplayColumns();      // lvPoiDisplay
+
+// The loaded resources by number, built once per fill.
+using TResourceIndex = std::unordered_map<int, const TResourceDetail*>;
+TResourceIndex IndexResources(const TResourceList* resources);
+// The resource of a resource code read as an integer; null when not loaded or not a number.
+const TResourceDetail* FindResource(const TResourceIndex& index, const std::string& sResCode);
+
+// What every step row reads besides its step.
+struct TStepRowContext {
+  int iThreshold = 10;             // the delay threshold, minutes
+  bool bVirtualResources = false;  // the planification's iVirtualResources = 1
+  const TResourceIndex* resources = nullptr;
+};
+
+// The 32 cells of a step in the step list (column 0 empty).
+std::vector<std::string> StepCells(const TPlanifDetail& s, const TStepRowContext& ctx);
+// A step list row: check box = active flag, image = iImage.
+TListRow StepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
+// Rewrites the cells of a row from its step after an edit; the image stays, and so does
+// "Dernière modification" when the step never changed status.
+void RewriteStepRow(TListRow& row, const TPlanifDetail& s, const TStepRowContext& ctx);
+TListRow UnplannedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx);
+TListRow TourStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
+
+// Tour rows; a resource that is not loaded leaves its cells empty.
+TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage);
+TListRow TourDisplayRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage);
+
+TListRows ResourceRows(const TResourceList* resources);
+TListRows ClientRows(const TClientList* clients);
+TListRows ClientDisplayRows(const TClientList* clients);
+// sTypeLabel: the label of the point types, "LABEL_TYPE_POI" read once.
+TListRows POIRows(const TPOIList* pois, const std::string& sTypeLabel);
+TListRows POIDisplayRows(const TPOIList* pois, const std::string& sTypeLabel);
+
+// The totals of the tours and steps fill.
+struct TToursTotals {
+  double dDrivingMinutes = 0;
+  double dServiceMinutes = 0;
+  int iWaitingMinutes = 0;
+  int iDelayMinutes = 0;
+  int iImportantDelays = 0;
+  TDateTime dtTotalDuration = 0;
+  double dTotalKM = 0;
+};
+// Adds a step of the step list to the totals; only planned steps count.
+void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, int iThreshold);
+
+// One pie slice: label, minutes and colour ($00BBGGRR).
+struct TPieSlice {
+  std::string sLabel;
+  double dValue = 0;
+  TColor cColor = 0;
+};
+// "Conduite", "Intervention", "Attente", "Retard", in that order.
+std::vector<TPieSlice> PieSlices(const TToursTotals& totals);
+
+// The labels under the planification's figures.
+struct TToursLabels {
+  std::string sKM, sDuration, sRetard, sAttente, sNbRetard, sNbTour;
+};
+TToursLabels ToursLabels(const TToursTotals& totals, int iTourRows);
+// "-" in every label, as before a fill.
+TToursLabels EmptyToursLabels();
+
+// Everything the tours and steps fill shows, from one pass over the working set.
+struct TToursAndSteps {
+  std::vector<TPlanifTour> aTours;  // one per row of lvTour (iId of the row), copies
+  TListRows lvTour, lvTourDisplay, lvTickets, lvTourStepUnplanned;
+  TToursTotals totals;
+};
+// tours: the summaries of the list in their order (TdmData::aGetTours). Each step is reached
+// through a hash of its tour's codes, never by a search per row.
+TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOfPlanifTour& tours,
+                                  const TResourceList* resources, bool bVirtualResources, int iThreshold);
+
+// "<caption> (<n>)", the panels' captions.
+std::string PanelCaption(const std::string& sCaption, int iRows);
+
+}  // namespace tarnivo
