@@ -365,6 +365,9 @@ private:
   bool bCreated = false;
 };
 
+// The palette colour of a tour's position (modulo 16), white for a negative position.
+TColor TourPaletteColor(int iPosition);
+
 // The one instance, created by the program entry (tests create their own).
 extern std::unique_ptr<TdmData> dmData;
 

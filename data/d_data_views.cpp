@@ -139,11 +139,14 @@ int TdmData::getIndexTour(const std::string& sResCode, const std::string& sTourC
   return it == tourIndex_.end() ? -1 : it->second;
 }
 
-TColor TdmData::getTourColor(const std::string& sResCode, const std::string& sTourCode) const {
-  const int index = getIndexTour(sResCode, sTourCode);
-  if (index < 0) return kNoTourColor;
+TColor TourPaletteColor(int iPosition) {
+  if (iPosition < 0) return kNoTourColor;
   // Past the palette the colours repeat.
-  return kTourPalette[static_cast<std::size_t>(index) % kTourPalette.size()];
+  return kTourPalette[static_cast<std::size_t>(iPosition) % kTourPalette.size()];
+}
+
+TColor TdmData::getTourColor(const std::string& sResCode, const std::string& sTourCode) const {
+  return TourPaletteColor(getIndexTour(sResCode, sTourCode));
 }
 
 std::string TdmData::GetStepLabel(const std::string& sTourCode, int iStepOrder) const {

@@ -2,10 +2,12 @@
 // Conversions between the core's values and Qt's, in one place for every window.
 #include <string>
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
+#include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
@@ -18,5 +20,8 @@ QDate ToQDate(TDateTime dt);
 // Midnight of the day.
 TDateTime FromQDate(const QDate& d);
 QDateTime ToQDateTime(TDateTime dt);
+
+// A colour of the design ($00BBGGRR: blue, green and red from high to low byte).
+inline QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
 }  // namespace tarnivo

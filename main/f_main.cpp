@@ -17,6 +17,7 @@
 #include "main/c_news_view.h"
 #include "main/c_slot_guard.h"
 #include "main/c_translate.h"
+#include "main/f_main_views.h"
 #include "main/shell.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
@@ -64,6 +65,7 @@ void TFrmMain::FormCreate() {
   pitmTicketSend->setObjectName(QStringLiteral("pitmTicketSend"));
   pitmTicketCancelSend = pmTickets->addAction(QStringLiteral("Annuler l'envoi"));
   pitmTicketCancelSend->setObjectName(QStringLiteral("pitmTicketCancelSend"));
+  Views = new TMainViews(dm_, *ui, pmTickets, bInitComplete, FReloadClient, this);
 
   dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
   dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);
@@ -251,11 +253,7 @@ void TFrmMain::InitAfterLogin() {
 }
 
 void TFrmMain::SetDateRange(TDateTime dt) {
-  const QDate day = ToQDate(dt);
-  ui->dtpFrom->setDate(day);
-  ui->dtpTo->setDate(day);
-  dm_.iDateFrom = static_cast<int>(Trunc(DateOf(dt)));
-  dm_.iDateTo = dm_.iDateFrom + 1;
+  if (Views) Views->SetDateRange(dt);
 }
 
 void TFrmMain::tiCurrentDateTimer() { ui->labTime->setText(Q(DateTimeToStr(Now()))); }
@@ -273,11 +271,35 @@ void TFrmMain::DockRight() {
   setGeometry(screen->geometry().width() - width(), 0, width(), area.height());
 }
 
-// The views of the working set and the message-queue synchronisation fill these in.
-void TFrmMain::InitPlanifs() {}
-void TFrmMain::FillPOI() {}
-void TFrmMain::ReloadClientList() {}
-void TFrmMain::LoadPlanifDetails(int, int) {}
+void TFrmMain::InitPlanifs() {
+  if (Views) Views->InitPlanifs();
+}
+void TFrmMain::cbPlanifItemSelected(int iIndex) {
+  if (Views) Views->cbPlanifItemSelected(iIndex);
+}
+void TFrmMain::FillPOI() {
+  if (Views) Views->FillPOI();
+}
+void TFrmMain::ReloadClientList() {
+  if (Views) Views->ReloadClientList();
+}
+void TFrmMain::LoadClientList() {
+  if (Views) Views->LoadClientList();
+}
+void TFrmMain::LoadPlanifDetails(int iFrom, int iTo) {
+  if (Views) Views->LoadPlanifDetails(iFrom, iTo);
+}
+void TFrmMain::RefreshAll() {
+  if (Views) Views->RefreshAll();
+}
+void TFrmMain::FillSteps(int iRow) {
+  if (Views) Views->FillSteps(iRow);
+}
+void TFrmMain::ShowTourDetail() {
+  if (Views) Views->ShowTourDetail();
+}
+
+// The message-queue synchronisation fills this in.
 void TFrmMain::EnableSynchroIE() {}
 
 }  // namespace tarnivo

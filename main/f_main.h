@@ -24,6 +24,7 @@ class FrmMain;
 namespace tarnivo {
 
 class TdmData;
+class TMainViews;
 class TNewsNavigation;
 
 class TFrmMain : public QMainWindow {
@@ -41,11 +42,17 @@ public:
   // Reloads the working set of the data module's date range (the configuration dialog asks).
   void ReloadData();
   // The working-set views: the planifications, the points of interest, the clients, the steps
-  // and resources of the date range.
+  // and resources of the date range (main/f_main_views.h). Every command ends with
+  // LoadPlanifDetails for the current range.
   void InitPlanifs();
+  void cbPlanifItemSelected(int iIndex);
   void FillPOI();
   void ReloadClientList();
+  void LoadClientList();
   void LoadPlanifDetails(int iFrom, int iTo);
+  void RefreshAll();
+  void FillSteps(int iRow);
+  void ShowTourDetail();
 
   std::unique_ptr<Ui::FrmMain> ui;
   // The step list's pop-up menu.
@@ -56,6 +63,8 @@ public:
   QWebEngineView* WebBrowser = nullptr;
   QTimer* tiCurrentDate = nullptr;
   QTimer* tiImportData = nullptr;
+  // The panes of the working set; null when the creation stopped.
+  TMainViews* Views = nullptr;
 
   std::string FsIniFile;
   bool bInitComplete = false;

@@ -1,17 +1,23 @@
 // The loopback peers of the demonstration run: the ZYL server with the demonstration account, the
 // Orvanet service and the WEBFLEET peer with two vehicles, on 127.0.0.1. Points the settings of
-// the program folder given as argument at them, prints the account to sign in with, and serves
-// until it is told to stop (SIGINT, SIGTERM) or a day has passed.
+// the program folder given as argument at them, writes the demonstration working set into the
+// folder's database (or moves it to today), prints the account to sign in with, and serves until
+// it is told to stop (SIGINT, SIGTERM) or a day has passed.
 #include <signal.h>
 
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <string>
 
+#include "Commun/u_zyl_const.h"
 #include "fakes/demo_webfleet.h"
+#include "fakes/demo_working_set.h"
 #include "fakes/demo_zyl.h"
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
+#include "platform/date_time.h"
+#include "platform/db.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "services/registrations.h"
@@ -55,6 +61,17 @@ int main(int argc, char** argv) {
   settings.WriteString("WebServices", "News", "");  // no outside page in the demonstration
   settings.WriteString("GUI", "LastAccount", zyl.Account().sAccount);
   settings.WriteString("GUI", "LastUserLogin", zyl.Account().sLogin);
+
+  const std::string sDatabase = ResolveFileName(sFolder, "TARNIVO.MDB");
+  if (FileExists(sDatabase)) {
+    MainConnectionString = sDatabase;
+    try {
+      WriteDemoWorkingSet(Now());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tarnivo_demo_peers: no demonstration working set: %s\n", e.what());
+    }
+    CloseAllDatabases();
+  }
 
   std::printf(
       "Demonstration peers on 127.0.0.1:\n"

@@ -1,0 +1,161 @@
+#include "main/c_list_model.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeView>
+
+#include "main/c_convert.h"
+
+namespace tarnivo {
+
+namespace {
+
+// Odd rows on $F0F0F0, even rows on the window's colour.
+const QColor kStripe(0xF0, 0xF0, 0xF0);
+
+// Columns as wide as their caption and the first rows' texts, so a fill of many rows stays cheap.
+constexpr int kRowsMeasured = 60;
+constexpr int kWidestColumn = 260;
+
+void FitColumns(QTreeView* view, const TListModel* model) {
+  const QFontMetrics fm(view->font());
+  const QFontMetrics fh(view->header()->font());
+  const int iRows = std::min(model->rowCount(), kRowsMeasured);
+  for (int c = 1; c < model->columnCount(); ++c) {
+    int w = fh.horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 18;
+    for (int r = 0; r < iRows; ++r) w = std::max(w, fm.horizontalAdvance(model->data(model->index(r, c), Qt::DisplayRole).toString()) + 14);
+    view->header()->resizeSection(c, std::min(w, kWidestColumn));
+  }
+}
+
+}  // namespace
+
+TListModel::TListModel(const TListColumns& columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns) {}
+
+void TListModel::SetRows(TListRows rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+const TListRow* TListModel::Row(int i) const {
+  if (i < 0 || i >= static_cast<int>(rows_.size())) return nullptr;
+  return &rows_[static_cast<std::size_t>(i)];
+}
+
+void TListModel::SetRow(int i, TListRow row) {
+  if (!Row(i)) return;
+  rows_[static_cast<std::size_t>(i)] = std::move(row);
+  emit dataChanged(index(i, 0), index(i, columnCount() - 1));
+}
+
+int TListModel::RowOfId(int iId) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].iId == iId) return static_cast<int>(i);
+  return -1;
+}
+
+void TListModel::SetAllChecked(bool bChecked) {
+  for (auto& r : rows_)
+    if (r.iCheck != kNoCheck) r.iCheck = bChecked ? 1 : 0;
+  if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+void TListModel::HeaderClicked(int iColumn) {
+  const int iKey = sort_.Click(iColumn);
+  beginResetModel();
+  SortRows(rows_, columns_, iKey);
+  endResetModel();
+}
+
+int TListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TListModel::data(const QModelIndex& index, int role) const {
+  const TListRow* row = Row(index.row());
+  if (!row) return {};
+  const auto col = static_cast<std::size_t>(index.column());
+  switch (role) {
+    case Qt::DisplayRole:
+      return col < row->aCells.size() ? Q(row->aCells[col]) : QString();
+    case Qt::BackgroundRole:
+      return index.row() % 2 == 1 ? QVariant(kStripe) : QVariant();
+    case Qt::DecorationRole:
+      if (col == 0 && row->iImage != kNoImage && ImageIcon) return ImageIcon(row->iImage);
+      return {};
+    case Qt::CheckStateRole:
+      if (col == 0 && row->iCheck != kNoCheck) return row->iCheck == 1 ? Qt::Checked : Qt::Unchecked;
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant TListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (section < 0 || section >= columnCount()) return {};
+  return Q(columns_[static_cast<std::size_t>(section)].sCaption);
+}
+
+Qt::ItemFlags TListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  const TListRow* row = Row(index.row());
+  if (row && index.column() == 0 && row->iCheck != kNoCheck) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+bool TListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  const TListRow* row = Row(index.row());
+  if (!row || role != Qt::CheckStateRole || index.column() != 0 || row->iCheck == kNoCheck) return false;
+  const bool bChecked = value.toInt() == Qt::Checked;
+  rows_[static_cast<std::size_t>(index.row())].iCheck = bChecked ? 1 : 0;
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  emit rowChecked(index.row(), row->iId, bChecked);
+  return true;
+}
+
+void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect) {
+  view->setModel(model);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setAlternatingRowColors(false);
+  view->setAllColumnsShowFocus(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(bMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  view->setSortingEnabled(false);
+  QHeaderView* header = view->header();
+  header->setSectionsClickable(true);
+  header->setStretchLastSection(false);
+  header->setDefaultSectionSize(90);
+  header->resizeSection(0, 36);
+  QObject::connect(header, &QHeaderView::sectionClicked, model, [model](int i) { model->HeaderClicked(i); });
+  QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] { FitColumns(view, model); });
+  FitColumns(view, model);
+}
+
+std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model) {
+  std::vector<int> ids;
+  if (!view->selectionModel()) return ids;
+  for (const QModelIndex& i : view->selectionModel()->selectedRows())
+    if (const TListRow* row = model->Row(i.row())) ids.push_back(row->iId);
+  return ids;
+}
+
+QIcon ColorIcon(TColor color) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(ToQColor(color));
+  QPainter p(&pixmap);
+  p.setPen(Qt::darkGray);
+  p.drawRect(0, 0, 11, 11);
+  return QIcon(pixmap);
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,70 @@
+#include "main/f_main_explorer.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+#include "data/d_data.h"
+#include "main/c_convert.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "ui_f_main_explorer.h"
+
+namespace tarnivo {
+
+TMainExplorer::TMainExplorer(QWidget* parent) : QObject(parent), ui(std::make_unique<Ui::panMapExplorer>()) {
+  widget_ = new QWidget(parent);
+  ui->setupUi(widget_);
+  lvTourDisplay = new TListModel(TourDisplayColumns(), this);
+  lvClientDisplay = new TListModel(ClientDisplayColumns(), this);
+  lvPoiDisplay = new TListModel(POIDisplayColumns(), this);
+  lvTourDisplay->ImageIcon = lvPoiDisplay->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  SetUpListView(ui->lvTourDisplay, lvTourDisplay, false);
+  SetUpListView(ui->lvClientDisplay, lvClientDisplay, false);
+  SetUpListView(ui->lvPoiDisplay, lvPoiDisplay, false);
+
+  auto drawTours = [this] { emit drawToursRequested(ui->cbShowItinerary->isChecked()); };
+  connect(ui->lvTourDisplay, &QTreeView::clicked, this, Guarded(drawTours));
+  connect(ui->lvClientDisplay, &QTreeView::clicked, this, Guarded([this] { emit showClientsRequested(); }));
+  connect(ui->lvPoiDisplay, &QTreeView::clicked, this, Guarded([this] { emit showPOIRequested(); }));
+
+  pmSelectTourDisplay = new QMenu(ui->lvTourDisplay);
+  pmSelectTourDisplay->setObjectName(QStringLiteral("pmSelectTourDisplay"));
+  QAction* all = pmSelectTourDisplay->addAction(QStringLiteral("Tout sélectionner"));
+  all->setObjectName(QStringLiteral("outslectionner3"));
+  QAction* none = pmSelectTourDisplay->addAction(QStringLiteral("Tout désélectionner"));
+  none->setObjectName(QStringLiteral("outdslectionner3"));
+  connect(all, &QAction::triggered, this, Guarded([this] { CheckAllTours(true); }));
+  connect(none, &QAction::triggered, this, Guarded([this] { CheckAllTours(false); }));
+  ui->lvTourDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui->lvTourDisplay, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& p) {
+            pmSelectTourDisplay->popup(ui->lvTourDisplay->viewport()->mapToGlobal(p));
+          }));
+}
+
+TMainExplorer::~TMainExplorer() = default;
+
+void TMainExplorer::ShowTours(TListRows rows) {
+  lvTourDisplay->SetRows(std::move(rows));
+  ui->advPanelTourTour->setText(Q(PanelCaption("Tournées", lvTourDisplay->rowCount())));
+}
+
+void TMainExplorer::ShowClients(TListRows rows) { lvClientDisplay->SetRows(std::move(rows)); }
+
+void TMainExplorer::ShowPOIs(TListRows rows) { lvPoiDisplay->SetRows(std::move(rows)); }
+
+void TMainExplorer::ShowToursPage() { ui->pcMapExplorer->setCurrentWidget(ui->tsTourDisplay); }
+
+std::vector<int> TMainExplorer::CheckedTours() const {
+  std::vector<int> ids;
+  for (const TListRow& r : lvTourDisplay->Rows())
+    if (r.iCheck == 1) ids.push_back(r.iId);
+  return ids;
+}
+
+void TMainExplorer::CheckAllTours(bool bChecked) {
+  lvTourDisplay->SetAllChecked(bChecked);
+  emit drawToursRequested(ui->cbShowItinerary->isChecked());
+}
+
+}  // namespace tarnivo

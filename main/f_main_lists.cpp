@@ -1,0 +1,161 @@
+#include "main/f_main_lists.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTreeView>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "main/client_search.h"
+#include "main/list_formats.h"
+#include "ui_f_main_client.h"
+#include "ui_f_main_poi.h"
+#include "ui_f_main_res.h"
+#include "ui_f_main_steps.h"
+
+namespace tarnivo {
+
+namespace {
+
+// The form of a pane replaces the page's empty layout.
+template <class Form>
+std::unique_ptr<Form> SetUpPage(QWidget* page) {
+  delete page->layout();
+  auto form = std::make_unique<Form>();
+  form->setupUi(page);
+  return form;
+}
+
+QAction* AddMenuEntry(QMenu* menu, const char* sName, const char* sText) {
+  QAction* a = menu->addAction(QString::fromUtf8(sText));
+  a->setObjectName(QString::fromLatin1(sName));
+  return a;
+}
+
+void SelectAll(QTreeView* view, bool bSelect) {
+  if (bSelect)
+    view->selectAll();
+  else
+    view->clearSelection();
+}
+
+}  // namespace
+
+TMainLists::TMainLists(TdmData& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI,
+                       QMenu* pmTickets, QObject* parent)
+    : QObject(parent), dm_(dm) {
+  uiStep = SetUpPage<Ui::stpStep>(stpStep);
+  uiRes = SetUpPage<Ui::stpRes>(stpRes);
+  uiClient = SetUpPage<Ui::stpClient>(stpClient);
+  uiPOI = SetUpPage<Ui::stpPOI>(stpPOI);
+
+  lvTickets = new TListModel(StepColumns(), this);
+  lvRes = new TListModel(ResourceColumns(), this);
+  lvClients = new TListModel(ClientColumns(), this);
+  lvPOI = new TListModel(POIColumns(), this);
+  lvTickets->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  lvPOI->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  SetUpListView(uiStep->lvTickets, lvTickets, true);
+  SetUpListView(uiRes->lvRes, lvRes, false);
+  SetUpListView(uiClient->lvClients, lvClients, true);
+  SetUpListView(uiPOI->lvPOI, lvPOI, false);
+
+  // Check boxes: the new state is stored for the row's own object, when it is still loaded.
+  connect(lvTickets, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
+            if (TPlanifDetail* s = dm_.WorkingSet.PDLSelected() ? dm_.WorkingSet.PDLSelected()->GetItemById(iId) : nullptr)
+              s->ActiveStep(bChecked);
+          }));
+  connect(lvRes, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
+            if (TResourceDetail* r = dm_.WorkingSet.ResourcesSelected() ? dm_.WorkingSet.ResourcesSelected()->GetItemById(iId) : nullptr)
+              r->ActiveResource(bChecked);
+          }));
+
+  // Select-all entries of the step list and of the client list.
+  uiStep->lvTickets->setContextMenuPolicy(Qt::CustomContextMenu);
+  if (pmTickets) {
+    pmTickets->addSeparator();
+    connect(AddMenuEntry(pmTickets, "pitmTicketSelectAll", "Tout sélectionner"), &QAction::triggered, this,
+            Guarded([this] { SelectAll(uiStep->lvTickets, true); }));
+    connect(AddMenuEntry(pmTickets, "pitmTicketUnselectAll", "Tout désélectionner"), &QAction::triggered, this,
+            Guarded([this] { SelectAll(uiStep->lvTickets, false); }));
+    connect(uiStep->lvTickets, &QWidget::customContextMenuRequested, this, Guarded([this, pmTickets](const QPoint& p) {
+              pmTickets->popup(uiStep->lvTickets->viewport()->mapToGlobal(p));
+            }));
+  }
+  pmSelectClient = new QMenu(uiClient->lvClients);
+  pmSelectClient->setObjectName(QStringLiteral("pmSelectClient"));
+  connect(AddMenuEntry(pmSelectClient, "outslectionner1", "Tout sélectionner"), &QAction::triggered, this,
+          Guarded([this] { SelectAll(uiClient->lvClients, true); }));
+  connect(AddMenuEntry(pmSelectClient, "outdslecionner1", "Tout désélectionner"), &QAction::triggered, this,
+          Guarded([this] { SelectAll(uiClient->lvClients, false); }));
+  uiClient->lvClients->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(uiClient->lvClients, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& p) {
+            pmSelectClient->popup(uiClient->lvClients->viewport()->mapToGlobal(p));
+          }));
+
+  connect(uiClient->btnCustomerSearch, &QPushButton::clicked, this, Command([this] { btnCustomerSearchClick(); }));
+  connect(uiClient->edCustomerSearch, &QLineEdit::returnPressed, this, Command([this] { btnCustomerSearchClick(); }));
+  connect(uiClient->btnClientRefresh, &QPushButton::clicked, this, Command([this] { emit clientRefreshRequested(); }));
+  connect(uiPOI->sbRefreshPOI, &QPushButton::clicked, this, Command([this] { emit poiRefreshRequested(); }));
+}
+
+TMainLists::~TMainLists() = default;
+
+void TMainLists::ShowSteps(TListRows rows) {
+  const TPlanifSimu* planif = dm_.WorkingSet.PSSelected();
+  bVirtualResources_ = planif && planif->iVirtualResources == 1;
+  iThreshold_ = ReadDelayThreshold();
+  lvTickets->SetRows(std::move(rows));
+  uiStep->advPanelStep->setText(QString::fromStdString(PanelCaption("Etapes", lvTickets->rowCount())));
+}
+
+void TMainLists::FillSteps(int iRow) {
+  const TListRow* row = lvTickets->Row(iRow);
+  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  const TPlanifDetail* s = row && steps ? steps->GetItemById(row->iId) : nullptr;
+  if (!s) return;
+  const TResourceIndex index = IndexResources(dm_.WorkingSet.ResourcesSelected());
+  TListRow rewritten = *row;
+  RewriteStepRow(rewritten, *s, TStepRowContext{iThreshold_, bVirtualResources_, &index});
+  lvTickets->SetRow(iRow, std::move(rewritten));
+}
+
+void TMainLists::FillResources(const TResourceList* resources) {
+  lvRes->SetRows(ResourceRows(resources));
+  uiRes->advPanelRes->setText(QString::fromStdString(PanelCaption("Ressources", lvRes->rowCount())));
+}
+
+void TMainLists::FillClientList(const TClientList* clients) {
+  lvClients->SetRows(ClientRows(clients));
+  uiClient->advPanelClient->setText(QString::fromStdString(PanelCaption("Clients", lvClients->rowCount())));
+}
+
+void TMainLists::FillPOI(const TPOIList* pois, const std::string& sTypeLabel) {
+  lvPOI->SetRows(POIRows(pois, sTypeLabel));
+  uiPOI->advPanelPOI->setText(QString::fromStdString(PanelCaption("Points d'intérêt", lvPOI->rowCount())));
+}
+
+void TMainLists::btnCustomerSearchClick() {
+  QTreeView* view = uiClient->lvClients;
+  if (lvClients->rowCount() == 0) return;
+  // The names in the view's order, which a sort changes.
+  aClientNames_.clear();
+  aClientNames_.reserve(lvClients->Rows().size());
+  for (const TListRow& r : lvClients->Rows()) aClientNames_.push_back(NormaliseClientName(r.aCells[1]));
+  const QModelIndex current = view->currentIndex();
+  const int iSelected = view->selectionModel()->hasSelection() && current.isValid() ? current.row() : -1;
+  const int iFound = FindClientRow(aClientNames_, iSelected, uiClient->edCustomerSearch->text().toStdString());
+  if (iFound == kSearchNothingToDo) return;
+  const int iRow = iFound == kSearchNotFound ? 0 : iFound;
+  if (iFound == kSearchNotFound) DisplayErrorBox("Le client n'a pas été trouvé");
+  view->clearSelection();
+  const QModelIndex found = lvClients->index(iRow, 0);
+  view->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->scrollTo(lvClients->index(std::min(iRow + 1, lvClients->rowCount() - 1), 0));
+  view->setFocus();
+}
+
+}  // namespace tarnivo

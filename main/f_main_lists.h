@@ -1,0 +1,70 @@
+#pragma once
+// The list pages of the main window: steps (lvTickets), resources (lvRes), clients (lvClients,
+// with the client search) and points of interest (lvPOI). Each page's form is set up on the page
+// that the main window's form holds; the rows come from the plain row builders.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "main/list_rows.h"
+
+class QMenu;
+class QWidget;
+
+namespace Ui {
+class stpStep;
+class stpRes;
+class stpClient;
+class stpPOI;
+}  // namespace Ui
+
+namespace tarnivo {
+
+class TdmData;
+class TListModel;
+class TClientList;
+
+class TMainLists : public QObject {
+  Q_OBJECT
+public:
+  // The four pages of the main window's form; pmTickets: the step list's pop-up menu, which
+  // receives the select-all entries.
+  TMainLists(TdmData& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI, QMenu* pmTickets,
+             QObject* parent = nullptr);
+  ~TMainLists() override;
+
+  // The step list's rows of a tours-and-steps fill.
+  void ShowSteps(TListRows rows);
+  // Rewrites one step row from its step after an edit (nothing for -1 or a step not loaded).
+  void FillSteps(int iRow);
+  void FillResources(const TResourceList* resources);
+  void FillClientList(const TClientList* clients);
+  void FillPOI(const TPOIList* pois, const std::string& sTypeLabel);
+  // The client search of the page (Enter in the edit, the search button).
+  void btnCustomerSearchClick();
+
+  std::unique_ptr<Ui::stpStep> uiStep;
+  std::unique_ptr<Ui::stpRes> uiRes;
+  std::unique_ptr<Ui::stpClient> uiClient;
+  std::unique_ptr<Ui::stpPOI> uiPOI;
+  TListModel* lvTickets = nullptr;
+  TListModel* lvRes = nullptr;
+  TListModel* lvClients = nullptr;
+  TListModel* lvPOI = nullptr;
+  QMenu* pmSelectClient = nullptr;
+
+signals:
+  // The clients' "Rafraîchir" and the points' "Rafraîchir".
+  void clientRefreshRequested();
+  void poiRefreshRequested();
+
+private:
+  TdmData& dm_;
+  std::vector<std::string> aClientNames_;  // normalised, by row
+  int iThreshold_ = 10;
+  bool bVirtualResources_ = false;
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,152 @@
+#include "main/f_main_tours.h"
+
+#include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTreeView>
+
+#include "data/d_data.h"
+#include "main/c_convert.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "main/c_time_line.h"
+#include "main/list_formats.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+#include "ui_f_main_planif.h"
+#include "ui_f_main_tours.h"
+
+namespace tarnivo {
+
+TMainTours::TMainTours(TdmData& dm, QWidget* stpTour, QWidget* stpPlanif, QObject* parent)
+    : QObject(parent), dm_(dm) {
+  delete stpTour->layout();
+  uiTour = std::make_unique<Ui::stpTour>();
+  uiTour->setupUi(stpTour);
+  uiTour->splTour->setStretchFactor(0, 2);
+  uiTour->splTour->setStretchFactor(1, 3);
+  uiTour->splTour->setStretchFactor(2, 1);
+
+  // The figures and the chart go above the planification page's closing spacer.
+  auto* view = new QWidget(stpPlanif);
+  uiPlanif = std::make_unique<Ui::panPlanifView>();
+  uiPlanif->setupUi(view);
+  if (auto* box = qobject_cast<QBoxLayout*>(stpPlanif->layout())) box->insertWidget(box->count() - 1, view, 1);
+
+  lvTour = new TListModel(TourColumns(), this);
+  lvTourStep = new TListModel(TourStepColumns(), this);
+  lvTourStepUnplanned = new TListModel(UnplannedStepColumns(), this);
+  lvTour->ImageIcon = lvTourStep->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  SetUpListView(uiTour->lvTour, lvTour, true);
+  SetUpListView(uiTour->lvTourStep, lvTourStep, false);
+  SetUpListView(uiTour->lvTourStepUnplanned, lvTourStepUnplanned, false);
+
+  stl = new TTimeLineView(uiTour->panTimeLine);
+  uiTour->panTimeLine->layout()->addWidget(stl);
+
+  pieSeries = new QPieSeries();
+  auto* chart = new QChart();
+  chart->setTitle(QStringLiteral("Répartition"));
+  chart->addSeries(pieSeries);
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chartTime = new QChartView(chart, uiPlanif->panChart);
+  chartTime->setObjectName(QStringLiteral("chartTime"));
+  chartTime->setRenderHint(QPainter::Antialiasing);
+  uiPlanif->panChart->layout()->addWidget(chartTime);
+
+  connect(uiTour->lvTour, &QTreeView::clicked, this, Guarded([this] { ShowTourDetail(); }));
+  connect(uiTour->lvTour, &QTreeView::doubleClicked, this, Guarded([this] {
+            if (stl->isVisible()) emit tourEditRequested();
+          }));
+  connect(uiPlanif->mDescr1, &QPlainTextEdit::textChanged, this, Guarded([this] { DescrChanged(); }));
+  connect(uiPlanif->mDescr2, &QPlainTextEdit::textChanged, this, Guarded([this] { DescrChanged(); }));
+  InitTimeLine();
+}
+
+TMainTours::~TMainTours() = default;
+
+void TMainTours::InitTimeLine() {
+  line_.InitTimeLine(dm_.iDateFrom, dm_.iDateTo);
+  stl->SetTimeLine(line_);
+}
+
+void TMainTours::ShowToursAndSteps(const TToursAndSteps& fill) {
+  aTours = fill.aTours;
+  lvTour->SetRows(fill.lvTour);
+  lvTourStepUnplanned->SetRows(fill.lvTourStepUnplanned);
+  lvTourStep->SetRows({});
+  InitTimeLine();
+  const TToursLabels l = ToursLabels(fill.totals, lvTour->rowCount());
+  uiPlanif->labKM->setText(Q(l.sKM));
+  uiPlanif->labDuration->setText(Q(l.sDuration));
+  uiPlanif->labRetard->setText(Q(l.sRetard));
+  uiPlanif->labAttente->setText(Q(l.sAttente));
+  uiPlanif->labNbRetard->setText(Q(l.sNbRetard));
+  uiPlanif->labNbTour->setText(Q(l.sNbTour));
+  ShowPie(PieSlices(fill.totals));
+  ShowTourDetail();
+  uiTour->advPanelTourStep->setText(Q(PanelCaption("Etapes de la tournée", lvTourStep->rowCount())));
+  uiTour->advPanelTour->setText(Q(PanelCaption("Tournées", lvTour->rowCount())));
+  uiTour->advPanelTourStepNP->setText(Q(PanelCaption("Etapes non planifiées", lvTourStepUnplanned->rowCount())));
+}
+
+void TMainTours::ShowPie(const std::vector<TPieSlice>& slices) {
+  pieSeries->clear();
+  for (const TPieSlice& s : slices) {
+    QPieSlice* slice = pieSeries->append(Q(s.sLabel), s.dValue);
+    slice->setColor(ToQColor(s.cColor));
+    slice->setLabelVisible(true);
+    slice->setLabel(Q(s.sLabel + " " + FormatHM(s.dValue)));
+  }
+}
+
+void TMainTours::ShowPlanifCounters(const TPlanifSimu* planif) {
+  uiPlanif->labNbStep->setText(planif ? QString::number(planif->iNbReaded) : QStringLiteral("-"));
+  uiPlanif->labNbStepGeo->setText(planif ? QString::number(planif->iNbGeocoded) : QStringLiteral("-"));
+  uiPlanif->labNbStepOpti->setText(planif ? QString::number(planif->iNbSecto1) : QStringLiteral("-"));
+  if (!planif) return;
+  uiPlanif->mDescr1->setPlainText(Q(planif->sDescr1));
+  uiPlanif->mDescr2->setPlainText(Q(planif->sDescr2));
+}
+
+void TMainTours::DescrChanged() {
+  TPlanifSimu* planif = dm_.WorkingSet.PSSelected();
+  if (!planif) return;
+  const std::string d1 = S(uiPlanif->mDescr1->toPlainText()), d2 = S(uiPlanif->mDescr2->toPlainText());
+  if (d1 == planif->sDescr1 && d2 == planif->sDescr2) return;
+  planif->sDescr1 = d1;
+  planif->sDescr2 = d2;
+  planif->UpdateToDBOnlyDescr(d1, d2);
+}
+
+void TMainTours::FillTourSteps(const TPlanifTour& tour) {
+  const int iThreshold = ReadDelayThreshold();
+  const TResourceIndex index = IndexResources(dm_.WorkingSet.ResourcesSelected());
+  const TStepRowContext ctx{iThreshold, false, &index};
+  const int iImage = dm_.getIndexTour(tour.sResCode.str(), tour.sTourCode.str());
+  TListRows rows;
+  for (const TPlanifDetail* s : dm_.aGetSteps(tour.sResCode.str(), tour.sTourCode.str()))
+    rows.push_back(TourStepRow(*s, ctx, iImage));
+  lvTourStep->SetRows(std::move(rows));
+  uiTour->advPanelTourStep->setText(Q(PanelCaption("Etapes de la tournée", lvTourStep->rowCount())));
+}
+
+void TMainTours::ShowTourDetail() {
+  const QModelIndex current = uiTour->lvTour->currentIndex();
+  const TListRow* row = current.isValid() && uiTour->lvTour->selectionModel()->isRowSelected(current.row())
+                            ? lvTour->Row(current.row())
+                            : nullptr;
+  if (!row || row->iId < 0 || row->iId >= static_cast<int>(aTours.size())) return;
+  THourglass hourglass;
+  const TPlanifTour tour = aTours[static_cast<std::size_t>(row->iId)];
+  const TResourceIndex index = IndexResources(dm_.WorkingSet.ResourcesSelected());
+  FillTourSteps(tour);
+  DrawTour(line_, tour, FindResource(index, tour.sResCode.str()), dm_.WorkingSet.PDLSelected(), dm_.iDateFrom,
+           dm_.iDateTo);
+  stl->SetTimeLine(line_);
+  stl->show();
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,71 @@
+#pragma once
+// The tours page (the tour list, the selected tour's steps and time line, the unplanned steps)
+// and the planification page's figures and pie chart. The selected tour is kept as a copy of its
+// summary, so a reload never leaves the page on a freed tour.
+#include <memory>
+#include <vector>
+
+#include <QObject>
+
+#include "main/list_rows.h"
+#include "main/time_line.h"
+
+class QWidget;
+class QPieSeries;
+class QChartView;
+
+namespace Ui {
+class stpTour;
+class panPlanifView;
+}  // namespace Ui
+
+namespace tarnivo {
+
+class TdmData;
+class TListModel;
+class TTimeLineView;
+class TPlanifSimu;
+
+class TMainTours : public QObject {
+  Q_OBJECT
+public:
+  // stpTour: the tours page; layStpPlanif: the planification page's layout, which receives the
+  // figures and the chart before its last item.
+  TMainTours(TdmData& dm, QWidget* stpTour, QWidget* stpPlanif, QObject* parent = nullptr);
+  ~TMainTours() override;
+
+  // The tours-and-steps fill's part of these pages: tour rows, unplanned steps, figures, pie;
+  // then the selected tour's detail.
+  void ShowToursAndSteps(const TToursAndSteps& fill);
+  // The working set's counters and descriptions ("-" without a planification).
+  void ShowPlanifCounters(const TPlanifSimu* planif);
+  // The selected tour's steps and its day on the time line; nothing without a selected row.
+  void ShowTourDetail();
+  void FillTourSteps(const TPlanifTour& tour);
+  // Empties the time line and spans the date range.
+  void InitTimeLine();
+
+  std::unique_ptr<Ui::stpTour> uiTour;
+  std::unique_ptr<Ui::panPlanifView> uiPlanif;
+  TListModel* lvTour = nullptr;
+  TListModel* lvTourStep = nullptr;
+  TListModel* lvTourStepUnplanned = nullptr;
+  TTimeLineView* stl = nullptr;
+  QChartView* chartTime = nullptr;
+  QPieSeries* pieSeries = nullptr;
+  // Copies of the tours of lvTour's rows (by the row's id).
+  std::vector<TPlanifTour> aTours;
+
+signals:
+  // A double-click on a tour row while the time line shows (the tour edit command).
+  void tourEditRequested();
+
+private:
+  void ShowPie(const std::vector<TPieSlice>& slices);
+  void DescrChanged();
+
+  TdmData& dm_;
+  TTimeLine line_;
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,172 @@
+#include "main/f_main_views.h"
+
+#include <QDateEdit>
+#include <QTimer>
+
+#include "Commun/u_wszyl_general_services.h"
+#include "data/d_data.h"
+#include "main/c_convert.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "main/c_working_set_notifier.h"
+#include "main/f_main_explorer.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_tours.h"
+#include "main/list_formats.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+#include "ui_f_main.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr int kWorkingTimerMs = 10000;
+
+int DayOf(const QDate& d) { return static_cast<int>(Trunc(FromQDate(d))); }
+
+// Whatever happens in the refresh, the explorer shows its tours at the end.
+class TShowToursAtEnd {
+public:
+  explicit TShowToursAtEnd(TMainExplorer& e) : e_(e) {}
+  ~TShowToursAtEnd() { e_.ShowToursPage(); }
+
+private:
+  TMainExplorer& e_;
+};
+
+}  // namespace
+
+TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const bool& bInitComplete, bool& FReloadClient,
+                       QObject* parent)
+    : QObject(parent),
+      DateRange(dm.iDateFrom, dm.iDateTo),
+      Notifier(std::make_unique<TWorkingSetNotifier>(dm.WorkingSet)),
+      dm_(dm),
+      ui_(ui),
+      bInitComplete_(bInitComplete),
+      FReloadClient_(FReloadClient) {
+  Lists = new TMainLists(dm, ui.stpStep, ui.stpRes, ui.stpClient, ui.stpPOI, pmTickets, this);
+  Tours = new TMainTours(dm, ui.stpTour, ui.stpPlanif, this);
+  Explorer = new TMainExplorer(ui.stpMap);
+  Explorer->setParent(this);
+  ui.stpMap->layout()->addWidget(Explorer->Widget());
+
+  connect(Notifier.get(), &TWorkingSetNotifier::partsChanged, this, Guarded([this](unsigned parts) { Refill(parts); }));
+  connect(ui.dtpFrom, &QDateEdit::dateChanged, this, Guarded([this] { dtpFromSelectDate(); }));
+  connect(ui.dtpTo, &QDateEdit::dateChanged, this, Guarded([this] { dtpToSelectDate(); }));
+  connect(ui.btnRefreshPlanif, &QPushButton::clicked, this, Command([this] {
+            if (bInitComplete_) LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+          }));
+  connect(ui.cbPlanif, qOverload<int>(&QComboBox::activated), this, Guarded([this](int i) { cbPlanifItemSelected(i); }));
+  connect(Lists, &TMainLists::clientRefreshRequested, this, Guarded([this] { ReloadClientList(); }));
+  connect(Lists, &TMainLists::poiRefreshRequested, this, Guarded([this] { FillPOI(); }));
+
+  tiWorking = new QTimer(this);
+  tiWorking->setObjectName(QStringLiteral("tiWorking"));
+  tiWorking->setInterval(kWorkingTimerMs);
+  connect(tiWorking, &QTimer::timeout, this, Command([this] { ReloadSelectedPlanif(dm_); }));
+
+  Refill(~0u);
+}
+
+TMainViews::~TMainViews() = default;
+
+void TMainViews::Refill(unsigned parts) {
+  using N = TWorkingSetNotifier;
+  const TWorkingSet& ws = dm_.WorkingSet;
+  if (parts & N::Bit(TWorkingSetPart::wspPlanif)) Tours->ShowPlanifCounters(ws.PSSelected());
+  if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) FillToursAndSteps();
+  if (parts & N::Bit(TWorkingSetPart::wspResources)) Lists->FillResources(ws.ResourcesSelected());
+  // The client views show whichever list was filled last.
+  for (const auto& [part, list] : {std::pair{TWorkingSetPart::wspClients, ws.lCLIENT()},
+                                   std::pair{TWorkingSetPart::wspClientSelected, ws.ClientSelected()}}) {
+    if (!(parts & N::Bit(part))) continue;
+    Lists->FillClientList(list);
+    Explorer->ShowClients(ClientDisplayRows(list));
+  }
+  if (parts & N::Bit(TWorkingSetPart::wspPOIs)) {
+    const std::string sTypeLabel = ws.lPOI() && ws.lPOI()->Count() > 0 ? GetZYLConfigValue("LABEL_TYPE_POI") : "";
+    Lists->FillPOI(ws.lPOI(), sTypeLabel);
+    Explorer->ShowPOIs(POIDisplayRows(ws.lPOI(), sTypeLabel));
+  }
+}
+
+void TMainViews::FillToursAndSteps() {
+  const TWorkingSet& ws = dm_.WorkingSet;
+  const TPlanifSimu* planif = ws.PSSelected();
+  const TToursAndSteps fill = BuildToursAndSteps(ws.PDLSelected(), dm_.aGetTours(), ws.ResourcesSelected(),
+                                                 planif && planif->iVirtualResources == 1, ReadDelayThreshold());
+  Lists->ShowSteps(fill.lvTickets);
+  Explorer->ShowTours(fill.lvTourDisplay);
+  Tours->ShowToursAndSteps(fill);
+}
+
+void TMainViews::InitPlanifs() {
+  TWorkingSetNotifier::TBatch batch(*Notifier);
+  const int iIndex = tarnivo::InitPlanifs(dm_, Selector);
+  const QSignalBlocker blocker(ui_.cbPlanif);
+  ui_.cbPlanif->clear();
+  for (const std::string& sName : Selector.Names()) ui_.cbPlanif->addItem(Q(sName));
+  ui_.cbPlanif->setEnabled(Selector.Count() > 0);
+  ui_.cbPlanif->setCurrentIndex(iIndex);
+}
+
+void TMainViews::cbPlanifItemSelected(int i) { SelectPlanif(dm_, Selector, i); }
+
+void TMainViews::LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) {
+  TWorkingSetNotifier::TBatch batch(*Notifier);
+  Tours->InitTimeLine();
+  LoadWorkingSteps(dm_, dtFrom, dtTo);
+  RefreshAll();
+}
+
+void TMainViews::RefreshAll() {
+  TWorkingSetNotifier::TBatch batch(*Notifier);
+  TShowToursAtEnd atEnd(*Explorer);
+  THourglass hourglass;
+  RefreshWorkingSet(dm_, FReloadClient_ && Lists->lvClients->rowCount() > 0);
+}
+
+void TMainViews::LoadClientList() {
+  tarnivo::LoadClientList(dm_);
+  FReloadClient_ = false;
+}
+
+void TMainViews::ReloadClientList() { tarnivo::ReloadClientList(dm_); }
+
+void TMainViews::FillPOI() { LoadPOIList(dm_); }
+
+void TMainViews::FillSteps(int iRow) {
+  if (iRow >= 0) Lists->FillSteps(iRow);
+}
+
+void TMainViews::ShowTourDetail() { Tours->ShowTourDetail(); }
+
+void TMainViews::ShowPickers() {
+  const QSignalBlocker from(ui_.dtpFrom), to(ui_.dtpTo);
+  ui_.dtpFrom->setDate(ToQDate(DateRange.PickerFrom()));
+  ui_.dtpTo->setDate(ToQDate(DateRange.PickerTo()));
+}
+
+void TMainViews::RunLoads(const TDateRange::TLoads& loads) {
+  ShowPickers();
+  for (const auto& [iFrom, iTo] : loads) LoadPlanifDetails(iFrom, iTo);
+}
+
+void TMainViews::SetDateRange(TDateTime dt) {
+  DateRange.bInitComplete = bInitComplete_;
+  RunLoads(DateRange.SetDateRange(static_cast<int>(Trunc(DateOf(dt)))));
+}
+
+void TMainViews::dtpFromSelectDate() {
+  DateRange.bInitComplete = bInitComplete_;
+  RunLoads(DateRange.SelectFrom(DayOf(ui_.dtpFrom->date())));
+}
+
+void TMainViews::dtpToSelectDate() {
+  DateRange.bInitComplete = bInitComplete_;
+  RunLoads(DateRange.SelectTo(DayOf(ui_.dtpTo->date())));
+}
+
+}  // namespace tarnivo

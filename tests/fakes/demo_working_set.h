@@ -1,0 +1,21 @@
+#pragma once
+// The demonstration working set: the working run with three vehicles leaving a depot south of
+// Paris, some forty steps across the city in three tours and a few unplanned ones, clients and
+// points of interest. Written into the main database (MainConnectionString) so that the views of
+// the main window show something from the first sign-in; the window tests use it as their fixture.
+#include "platform/date_time.h"
+
+namespace tarnivo::test {
+
+inline constexpr int kDemoPlannedSteps = 33;
+inline constexpr int kDemoUnplannedSteps = 7;
+inline constexpr int kDemoTours = 3;
+inline constexpr int kDemoClients = 12;
+inline constexpr int kDemoPOIs = 5;
+
+// Writes the set for the day of dtDay when the working run has no step; a set already written
+// for another day is moved to dtDay, times of day kept, so it always shows on the day of the
+// sign-in. Database errors reach the caller.
+void WriteDemoWorkingSet(TDateTime dtDay);
+
+}  // namespace tarnivo::test

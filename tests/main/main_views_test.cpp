@@ -1,0 +1,166 @@
+// The main window's views after a sign-in on the demonstration working set: every list filled,
+// the tour detail and time line of a chosen tour, check boxes, the client search, the date range
+// and a planification selected without a reload. Each page is saved as a picture to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "fakes/demo_working_set.h"
+#include "gui_support.h"
+#include "main/c_list_model.h"
+#include "main/c_time_line.h"
+#include "main/f_main_explorer.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
+#include "main_window_fixture.h"
+#include "platform/db.h"
+#include "ui_f_main.h"
+#include "ui_f_main_client.h"
+#include "ui_f_main_explorer.h"
+#include "ui_f_main_planif.h"
+#include "ui_f_main_tours.h"
+
+namespace tarnivo {
+namespace {
+
+class MainViewsTest : public test::MainWindowTest {
+protected:
+  std::unique_ptr<TFrmMain> SignedIn() {
+    test::WriteDemoWorkingSet(Now());
+    auto frm = Open();
+    frm->show();
+    SignIn(*frm, "demo", test::kTestPassword);
+    frm->showNormal();
+    frm->resize(1400, 860);
+    QApplication::processEvents();
+    return frm;
+  }
+  static void ClickRow(QTreeView* view, int iRow) {
+    const QRect r = view->visualRect(view->model()->index(iRow, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  static int Active(int iStepId) {
+    TDbQuery q(MainConnectionString, "SELECT PLNDACTIVE FROM TBPLANIFDETAIL WHERE PLNDID=:id");
+    q.SetParam("id", iStepId).Open();
+    return q.FieldByName("PLNDACTIVE").AsInteger();
+  }
+};
+
+TEST_F(MainViewsTest, EveryListShowsTheWorkingSet) {
+  auto frm = SignedIn();
+  TMainViews& v = *frm->Views;
+  EXPECT_EQ(v.Tours->lvTour->rowCount(), test::kDemoTours);
+  EXPECT_EQ(v.Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
+  EXPECT_EQ(v.Tours->lvTourStepUnplanned->rowCount(), test::kDemoUnplannedSteps);
+  EXPECT_EQ(v.Lists->lvRes->rowCount(), 3);
+  EXPECT_EQ(v.Lists->lvClients->rowCount(), test::kDemoClients);
+  EXPECT_EQ(v.Lists->lvPOI->rowCount(), test::kDemoPOIs);
+  EXPECT_EQ(v.Explorer->lvTourDisplay->rowCount(), test::kDemoTours);
+  EXPECT_EQ(v.Explorer->lvClientDisplay->rowCount(), test::kDemoClients);
+  EXPECT_EQ(v.Lists->lvPOI->Row(1)->aCells[3], "Catégorie n°2");
+  EXPECT_EQ(v.Tours->uiPlanif->labNbStep->text(), "40");
+  EXPECT_EQ(v.Tours->uiPlanif->labNbStepOpti->text(), "33");
+  EXPECT_EQ(v.Tours->uiPlanif->labNbTour->text(), "3");
+  EXPECT_NE(v.Tours->uiPlanif->labNbRetard->text(), "0");
+  EXPECT_EQ(v.Tours->pieSeries->count(), 4);
+  EXPECT_EQ(v.Tours->uiTour->advPanelTour->text(), "Tournées (3)");
+  // Nothing selected yet: the time line spans the day.
+  EXPECT_EQ(v.Tours->stl->TimeLine().iDivisions, 24);
+  EXPECT_EQ(v.Explorer->ui->pcMapExplorer->currentWidget(), v.Explorer->ui->tsTourDisplay);
+  EXPECT_TRUE(ui.boxes.empty());
+
+  for (auto [page, name] : {std::pair{frm->ui->stpPlanif, "main_planif"}, {frm->ui->stpStep, "main_steps"},
+                            {frm->ui->stpRes, "main_resources"}, {frm->ui->stpClient, "main_clients"},
+                            {frm->ui->stpPOI, "main_pois"}, {frm->ui->stpMap, "main_explorer"}}) {
+    frm->ui->stprMain->setCurrentWidget(page);
+    QApplication::processEvents();
+    test::SaveGrab(frm.get(), name);
+  }
+}
+
+TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
+  auto frm = SignedIn();
+  TMainTours& t = *frm->Views->Tours;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
+  QApplication::processEvents();
+  ClickRow(t.uiTour->lvTour, 2);
+  EXPECT_EQ(t.lvTourStep->rowCount(), 11);
+  EXPECT_EQ(t.uiTour->advPanelTourStep->text(), "Etapes de la tournée (11)");
+  const TTimeLine& line = t.stl->TimeLine();
+  ASSERT_EQ(line.aIndicators.size(), 2u);
+  EXPECT_EQ(line.aSections.size(), 23u);  // a leg before each step, the steps, the leg back
+  EXPECT_NE(line.aIndicators[1].sHint.find("Saint-Denis"), std::string::npos);
+  EXPECT_EQ(t.stl->HintAt(QPoint(-10, -10)), "");
+  QApplication::processEvents();
+  test::SaveGrab(frm.get(), "main_tours");
+  test::SaveGrab(t.stl, "main_time_line");
+
+  // A refresh refills the tour list, which then has no selected row: the line spans the range.
+  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  EXPECT_TRUE(t.stl->TimeLine().aIndicators.empty());
+  EXPECT_EQ(t.lvTourStep->rowCount(), 0);
+}
+
+TEST_F(MainViewsTest, OnlyTheUsersCheckBoxChangesAreStored) {
+  auto frm = SignedIn();
+  TListModel& steps = *frm->Views->Lists->lvTickets;
+  const int iId = steps.Row(0)->iId;
+  EXPECT_EQ(Active(iId), 1);
+  steps.SetAllChecked(false);  // from code: nothing written
+  EXPECT_EQ(Active(iId), 1);
+  steps.setData(steps.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+  EXPECT_EQ(Active(iId), 0);
+}
+
+TEST_F(MainViewsTest, ClientSearch) {
+  auto frm = SignedIn();
+  TMainLists& l = *frm->Views->Lists;
+  l.uiClient->edCustomerSearch->setText("epicerie lepic");
+  l.btnCustomerSearchClick();
+  const QModelIndex current = l.uiClient->lvClients->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(l.lvClients->Row(current.row())->aCells[1], "Épicerie Lepic");
+  EXPECT_TRUE(ui.boxes.empty());
+
+  l.uiClient->edCustomerSearch->setText("boucherie sanzot");
+  l.btnCustomerSearchClick();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("Le client n'a pas été trouvé"), std::string::npos);
+  EXPECT_EQ(l.uiClient->lvClients->currentIndex().row(), 0);
+}
+
+TEST_F(MainViewsTest, DateRangeAndPlanificationChoice) {
+  auto frm = SignedIn();
+  TMainViews& v = *frm->Views;
+  const QDate today = frm->ui->dtpFrom->date();
+  // An end before the start moves the start and reloads: nothing that day.
+  frm->ui->dtpTo->setDate(today.addDays(-3));
+  EXPECT_EQ(frm->ui->dtpFrom->date(), today.addDays(-3));
+  EXPECT_EQ(dm.iDateTo - dm.iDateFrom, 1);
+  EXPECT_EQ(v.Lists->lvTickets->rowCount(), 0);
+  EXPECT_EQ(v.Tours->uiPlanif->labNbTour->text(), "0");
+  frm->ui->dtpTo->setDate(today);
+  EXPECT_EQ(dm.iDateTo - dm.iDateFrom, 4);
+  EXPECT_EQ(v.Lists->lvTickets->rowCount(), 40);
+
+  // A planification chosen without a reload leaves no row of the released steps.
+  frm->cbPlanifItemSelected(0);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected(), nullptr);
+  EXPECT_EQ(v.Lists->lvTickets->rowCount(), 0);
+  EXPECT_EQ(v.Tours->lvTour->rowCount(), 0);
+  frm->ReloadData();
+  EXPECT_EQ(v.Tours->lvTour->rowCount(), 3);
+}
+
+}  // namespace
+}  // namespace tarnivo
