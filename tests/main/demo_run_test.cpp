@@ -9,9 +9,14 @@
 #include <string>
 
 #include "data/d_data.h"
+#include "fakes/demo_working_set.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
+#include "main/c_list_model.h"
 #include "main/f_main.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
 #include "platform/files.h"
 #include "services/registrations.h"
 #include "test_support.h"
@@ -93,6 +98,11 @@ TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   EXPECT_TRUE(frm.bInitComplete);
   EXPECT_TRUE(frm.ui->spMenu->isVisible());
   test::SaveGrab(&frm, "demo_after_login");
+  // The peers wrote the demonstration working set for today: the tours page shows it.
+  EXPECT_EQ(frm.Views->Tours->lvTour->rowCount(), test::kDemoTours);
+  EXPECT_EQ(frm.Views->Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
+  frm.ui->stprMain->setCurrentWidget(frm.ui->stpTour);
+  test::SaveGrab(&frm, "demo_tours");
 }
 
 }  // namespace
