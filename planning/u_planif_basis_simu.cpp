@@ -243,12 +243,12 @@ bool TPlanifSimu::UpdateToDBOnlyStartAndStatus(const std::string& status, TDateT
   }
 }
 
-void TPlanifSimu::SetProgress(int done, int total, double span, int base) {
+void TPlanifSimu::SetProgress(int done, int total, double span, int base, const TPlanifDb& db) {
   if (total == 0) return;
   const int iValue = base + static_cast<int>(Trunc(static_cast<double>(done) / total * span));
   if (iValue == iInProgress) return;
   iInProgress = iValue;
-  UpdateToDB();
+  UpdateToDB(db);
   ProcessMessages();
 }
 

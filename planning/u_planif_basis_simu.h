@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "planning/u_planif_basis_steplist.h"
+#include "planning/u_planif_option.h"
 
 namespace tarnivo {
 
@@ -32,6 +33,9 @@ enum TPlanifSimuType : int { pstClustering = 0, pstPlanifDateBegin, pstNone };
 
 enum TAlgoOptimisation : int { aoTabu = 0, aoTWTabu };
 
+// The cost that no slot may take.
+inline constexpr double kImpossibleCost = -2147483647;
+
 // The French label of a state; "Etat inconnu" for a value outside the enumeration.
 std::string GetPlanifSimuStateLabel(int iState);
 
@@ -58,7 +62,19 @@ public:
   bool UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start, const TPlanifDb& db = MainPlanifDb());
   // Percent done of the running planner: base + Trunc(done / total * span); stored, and the
   // interface repainted, only when it changes. Nothing when total is 0.
-  void SetProgress(int done, int total, double span, int base);
+  void SetProgress(int done, int total, double span, int base, const TPlanifDb& db = MainPlanifDb());
+
+  // The planner of the run's type: the date-begin planner, or the clustering entry for the
+  // other types.
+  bool PlanifOptimize(const TPlanifDb& db = MainPlanifDb());
+  // Clustering is not offered: false, nothing changed.
+  bool PlanifCluster();
+  // Gives every step of the run with a start, in order of start, to the cheapest of iNbResource
+  // slots (codes "0", "1", ...; orders from 1), the others "-1" with order -1; false with the
+  // run in pssError on a failure (u_planif_basis_datebegin.cpp).
+  bool PlanifDateBegin(const TPlanifDb& db = MainPlanifDb());
+  // The cost of appending step to the slot list, kImpossibleCost when it cannot take it.
+  double GetDateBeginCost(const TPlanifDetailList* list, const TPlanifDetail* step) const;
   // Orders one tour of the working planification with the local optimiser and reschedules its
   // steps (u_planif_basis_tourplan.cpp); false with sError set when it fails. The caller finds
   // the tour's resource (null: "Aucune ressource trouvée") and its driving profile code and toll
@@ -110,6 +126,8 @@ public:
 
   // Working step list of the planners; empty outside them.
   std::unique_ptr<TPlanifDetailList> FCurPlanifDetailList;
+  // The date-begin planner's settings, made at its first run and kept.
+  std::unique_ptr<TPlanifDateBeginOption> FPlanifDateBeginOption;
 
 private:
   void SetStoredParams(TDbQuery& q) const;
