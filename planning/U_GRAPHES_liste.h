@@ -163,6 +163,46 @@ public:
   // once; K is its cost.
   void Postman(const TArcCost& W, TSucc& Walk, ArcNum& Last, TCost& K) const;
 
+  // ---- Colouring of an undirected graph ----
+  // Color[x] in 1..NC for every node, 0 for a node left uncoloured; neighbours are the
+  // successors. Orders are TNodeInfo holding every node once in positions 1..N.
+
+  // The nodes by non-increasing degree, by heap sort on T_Heap (its tie rules decide).
+  void DegreeOrder(TNodeInfo& V) const;
+  // V filled from position N down: each step the lowest-numbered node with the fewest
+  // neighbours not yet placed; D[x] is that count.
+  void SmallestLastOrder(TNodeInfo& V, TNodeInfo& D) const;
+  // Upper bounds on the colours needed.
+  Node BS1() const;
+  Node BS2() const;
+  Node BS3() const;
+  // Each node of V in turn gets the smallest colour no coloured neighbour carries.
+  void SeqColor(const TNodeInfo& V, TNodeInfo& Color, Node& NC) const;
+  // SeqColor in the order 1..N, in DegreeOrder, in SmallestLastOrder.
+  void FFS(TNodeInfo& Color, Node& NC) const;
+  void LFS(TNodeInfo& Color, Node& NC) const;
+  void SLS(TNodeInfo& Color, Node& NC) const;
+  // The uncoloured node of most distinct neighbour colours next (larger degree, then lower
+  // number, on ties).
+  void DSatur(TNodeInfo& Color, Node& NC) const;
+  // Pairwise exchanges of the LFS order while one gives fewer colours.
+  void Local(TNodeInfo& Color, Node& NC) const;
+  // Simulated annealing over orders: NPass passes from T0, each at half the previous start,
+  // cooling by Coef until the temperature falls below Eps. The process-wide generator is
+  // seeded with RSeed, or from the clock when Reset. memo1 receives nothing. Coef must be
+  // below 1, Eps above 0 and T0 finite, so that every pass ends.
+  void SimAn(std::vector<std::string>* memo1, double T0, double Coef, double Eps, int NPass, int RSeed, bool Reset,
+             TNodeInfo& Color, Node& NC, int& NIter) const;
+  // Tabu search for a colouring with one colour fewer than the best one so far, from DSatur
+  // down; NT (at most 101) is the length of the tabu list, NItMax (at least 1) the moves of one
+  // search; NIter the moves of the last search.
+  void TabuCol(int NT, int NItMax, TNodeInfo& Color, Node& NC, int& NIter) const;
+  // Exact tree search in DegreeOrder entering at most MaxDown levels; NDown counts them. Before
+  // its first complete colouring every node is uncoloured and NC is N + 1.
+  void Backtrack(int MaxDown, TNodeInfo& Color, Node& NC, int& NDown) const;
+  // Raises unless Color is a colouring of every node with exactly the colours 1..NC.
+  void Check(const TNodeInfo& Color, Node NC) const;
+
   THead HEAD{};
   TSucc SUCC;
   std::unique_ptr<TArcCost> W;
