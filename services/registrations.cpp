@@ -1,5 +1,6 @@
 #include "services/registrations.h"
 
+#include "services/WS_OrvaneXTour.h"
 #include "services/XRoute.h"
 #include "services/map_geocoder.h"
 #include "services/ws_getmap.h"
@@ -12,6 +13,7 @@ void RegisterServiceTypes() {
   RegisterWS_GetMap();
   RegisterXRoute();
   zyl::RegisterZYLServices();
+  RegisterWS_OrvaneXTour();
   // The address records reach the map service through the library's geocoder seam.
   InstallMapGeocoder();
 }
