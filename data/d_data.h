@@ -26,6 +26,8 @@ namespace tarnivo {
 
 class TSoapProxy;
 struct HttpRequest;
+class XT_PlanningOptimize_Request;
+class XT_PlanningOptimize_Response;
 
 // The on-board system that missions are sent to.
 enum TTypeEmbeddedSystem { tesNone, tesOrvaneFleet, tesTomTom };
@@ -319,9 +321,27 @@ public:
   bool TourPlanWithTabu(TPlanifSimu& run, const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart,
                         int iAmplitude, TAlgoOptimisation algo);
 
+  // ---- Remote tour optimisation (d_data_xtour.cpp) ----
+  // Both send the working set's date range to the tour-optimisation service through HTTPRIO_XTOUR
+  // and write its answer into the steps of PDLSelected and their rows, then store the planned
+  // count in PSSelected; progress goes to the registered progress sink. A step whose resource
+  // code is no number raises EConvertError while the request is built, before anything is sent.
+  // Every active resource and step; shows the error box of a failed call and the final box with
+  // the time taken. True when an answer came back.
+  bool XTourOptimize();
+  // The "Planifié" steps of one resource's tour, kept under that tour code; shows no error box
+  // (failures go to the event log). With _bConfirmIfUnscheduled the user may decline to save an
+  // answer that leaves steps out. False at once without a resource or a tour code, or after a
+  // failed call; true when an answer came back.
+  bool XTourOptimizeOneTour(const TResourceDetail* _Res, const std::string& _sTourCode, bool _bConfirmIfUnscheduled);
+  // Always false.
+  bool IsXTourUsed() const;
+
 private:
   mutable std::uint64_t iTourIndexVersion_ = 0;  // PDLSelected's version the index was built from
   mutable std::map<std::pair<std::string, std::string>, int> tourIndex_;
+  bool RunXTour(const TResourceDetail* pRes, const std::string& sTourCode, bool bConfirmIfUnscheduled);
+  std::unique_ptr<XT_PlanningOptimize_Response> CallXTour(const XT_PlanningOptimize_Request& request);
 
 public:
 

@@ -1,0 +1,391 @@
+// Remote optimisation of the working set's tours: the request built from the resources, steps and
+// settings, the call to the tour-optimisation service through the module's proxy, and the answer
+// written back into the steps, in memory and in TBPLANIFDETAIL.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_zyl_conv.h"
+#include "data/d_data.h"
+#include "planning/u_planif_basis_progress.h"
+#include "platform/db.h"
+#include "platform/soap/transport.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+#include "services/WS_OrvaneXTour.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr const char* kOptimisationError = "Une erreur s'est produite pendant la phase d'optimisation";
+
+std::int32_t Unix(TDateTime dt) { return static_cast<std::int32_t>(DateTimeToUnixTime(dt)); }
+// Minutes of day m on day D.
+std::int32_t UnixAt(int iDay, int iMinutes) { return Unix(iDay + iMinutes / 1440.0); }
+
+int Percent(int i, int n) { return n > 0 ? static_cast<int>(Round(i * 100.0 / n)) : 0; }
+
+// Ids of a list to its items; the first item of an id answers, as the lists' own searches do.
+template <class List>
+auto IndexById(const List* list) {
+  using Item = std::remove_pointer_t<decltype(list->GetItem(0))>;
+  std::unordered_map<int, Item*> index;
+  if (!list) return index;
+  index.reserve(static_cast<std::size_t>(list->Count()));
+  for (int i = 0; i < list->Count(); ++i) index.emplace(list->GetItem(i)->iId, list->GetItem(i));
+  return index;
+}
+
+template <class Index>
+auto Find(const Index& index, int id) -> typename Index::mapped_type {
+  const auto it = index.find(id);
+  return it == index.end() ? nullptr : it->second;
+}
+
+// The progress of the result phase ends at 100 however the operation ends.
+struct TResultPhaseEnd {
+  ~TResultPhaseEnd() { NotifyOptimProgress(kOptimPhaseResults, 100); }
+};
+
+// The one tour of XTourOptimizeOneTour, or none for XTourOptimize.
+struct TOneTour {
+  const TResourceDetail* pRes = nullptr;
+  std::string sTourCode;
+  explicit operator bool() const { return pRes != nullptr; }
+};
+
+class TXTourRequestBuilder {
+public:
+  TXTourRequestBuilder(const TdmData& dm, const TOneTour& one)
+      : dm_(dm), one_(one), resources_(IndexById(dm.WorkingSet.ResourcesSelected())),
+        iDays_(dm.iDateTo - dm.iDateFrom), iW0_(DayOfTheWeek(dm.iDateFrom)) {}
+
+  std::unique_ptr<XT_PlanningOptimize_Request> Build() {
+    auto r = std::make_unique<XT_PlanningOptimize_Request>();
+    Header(*r);
+    r->vehicules.MarkSpecified();
+    r->orders.MarkSpecified();
+    const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+    if (one_) {
+      NotifyOptimProgress(kOptimPhasePrepare, 0);
+      AddVehicle(*r, *one_.pRes);
+    } else if (resources) {
+      for (int i = 0; i < resources->Count(); ++i) {
+        NotifyOptimProgress(kOptimPhasePrepare, Percent(i, resources->Count()));
+        const TResourceDetail& res = *resources->GetItem(i);
+        if (res.iActive > 0) AddVehicle(*r, res);
+      }
+    }
+    if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) {
+      for (int i = 0; i < steps->Count(); ++i) {
+        NotifyOptimProgress(kOptimPhaseClusters, Percent(i, steps->Count()));
+        const TPlanifDetail& step = *steps->GetItem(i);
+        if (IsOrder(step)) AddOrder(*r, step);
+      }
+    }
+    return r;
+  }
+
+private:
+  void Header(XT_PlanningOptimize_Request& r) const {
+    r.sAccount = dm_.sAccount;
+    r.sUserName = dm_.sLogin;
+    r.sPassword = dm_.sPwd;
+    r.iDateOptimization = dm_.iDateFrom;
+    r.bAddUnscheduledOrders = true;
+    r.bPlanAllOrders = true;
+    r.bDebug = false;
+    r.bUsePriority = true;
+    r.iChainPeriodRank = 0;
+    r.bTourReductionStep = dm_.bReducTour;
+    r.bImprovmentStep = dm_.bOptimStep;
+    r.iAvailableMachineTimeSec = dm_.iNbMinuteTimeMachineMax * 60;
+    r.iMaxTourCount = dm_.iNbMaxTour;
+    r.iMaxTransportPointCountPerTour = dm_.iNbMaxStepPerTour;
+    r.iMaxPeriod = dm_.iDureeMax * 60;
+    r.iMaxDrivingPeriod = dm_.iDureeMaxConduite * 60;
+    r.iMaxDistance = dm_.iDistanceMax * 1000;
+    r.iMaxDistanceBetweenTransportPoints = dm_.iDistanceMaxConsecutif * 1000;
+    r.iMaxDistanceFromFirstToLastTransportPoint = dm_.iDistanceMaxFirstLast * 1000;
+    r.bBalancingTour = dm_.bBalance;
+    r.iBalancingGoal = dm_.iBalanceType;
+    r.iBalancingImportance = dm_.iBalanceImportance;
+    r.iVehicleCountRank = dm_.iPriorityNbVehicle;
+    r.iTourCountRank = dm_.iPriorityNbTour;
+    r.iTourPeriodRank = dm_.iPriorityDurationTour;
+    r.iTourDrivingPeriodRank = dm_.iPriorityDurationDriving;
+    r.iTourDistanceRank = dm_.iPriorityDistance;
+    r.iUnplannedOrdersRank = dm_.iPriorityUnplanned;
+  }
+
+  void AddVehicle(XT_PlanningOptimize_Request& r, const TResourceDetail& res) const {
+    XT_Depot& v = r.vehicules.AddNew();
+    v.id = res.iId;
+    v.sName = "DEP_" + res.sLabel;
+    v.dLatitudeFrom = res.dLati;
+    v.dLongitudeFrom = res.dLongi;
+    const bool bOwnEnd = res.iIsSameDepDest == 0 && iDays_ == 1;
+    v.dLatitudeTo = bOwnEnd ? res.dDestLati : res.dLati;
+    v.dLongitudeTo = bOwnEnd ? res.dDestLongi : res.dLongi;
+    v.iFrom = res.GetDayBegin(iW0_) * 60;
+    v.iTo = res.GetDayEnd(iW0_) * 60;
+    v.iDayBreakLength = res.GetBreakLength(iW0_) * 60;
+    v.iDayBreakBegin = res.GetBreakBegin(iW0_) * 60;
+    v.iDayBreakEnd = res.GetBreakEnd(iW0_) * 60;
+    if (iDays_ > 1) v.iToursMustFitIntoSingleOperatingInterval = res.iReturnToDepot;
+    else v.iToursMustFitIntoSingleOperatingInterval = !one_ && res.iIsSameDepDest != 0 ? 1 : 0;
+    v.categories.Set({res.iCapacity});
+    v.iDimaId = dm_.GetProfilDimaId(res.sProfilName);
+    v.iUseDriverRegulations = res.iUserDriverRegulation;
+    v.drivingPeriodFactor = res.iDrivingPeriodFactor / 100.0;
+    v.servicePeriodFactor = 1.0;
+    v.openingIntervals.MarkSpecified();
+    v.fixedOrders.MarkSpecified();
+    if (!one_) {
+      const std::string sRes = std::to_string(res.iId);
+      if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected())
+        for (const auto& step : *steps)
+          if (step->sResCode == sRes) v.fixedOrders.Add(step->iId);
+    }
+    for (auto* list : {&v.openingIntervalsFrom, &v.openingIntervalsTo, &v.operatingIntervals}) list->MarkSpecified();
+    v.breakIntervals.MarkSpecified();
+    for (int iDay = dm_.iDateFrom; iDay < dm_.iDateTo; ++iDay) {
+      const int iWd = DayOfTheWeek(iDay);
+      const int b = res.GetDayBegin(iWd), e = res.GetDayEnd(iWd);
+      const bool bWorkingDay = one_ || b != 0 || e != 0;
+      if (!bWorkingDay) continue;
+      for (auto* list : {&v.openingIntervalsFrom, &v.openingIntervalsTo, &v.operatingIntervals}) {
+        XT_OpeningInterval& o = list->AddNew();
+        o.iFrom = UnixAt(iDay, b);
+        o.iTo = UnixAt(iDay, e);
+        o.iDuration = o.iTo - o.iFrom;
+      }
+      const int bb = res.GetBreakBegin(iWd), be = res.GetBreakEnd(iWd), bl = res.GetBreakLength(iWd);
+      if (bb != be && bl != 0) {
+        XT_BreakInterval& br = v.breakIntervals.AddNew();
+        br.iFrom = UnixAt(iDay, bb);
+        br.iTo = UnixAt(iDay, be);
+        br.iDuration = bl * 60;
+      }
+    }
+  }
+
+  // The resource a step's code names; none for an unplanned code. A code that is no number raises.
+  const TResourceDetail* ResourceOf(const TPlanifDetail& step) const {
+    const std::string& sRes = step.sResCode;
+    if (sRes.empty() || sRes == kUnplannedCode) return nullptr;
+    return Find(resources_, StrToInt(sRes));
+  }
+
+  bool IsOrder(const TPlanifDetail& step) const {
+    if (one_)
+      return step.sLastStatus == kStepStatusPlanned && step.sResCode == std::to_string(one_.pRes->iId) &&
+             step.sTourCode == one_.sTourCode;
+    if (step.iActive < 1) return false;
+    const std::string& sRes = step.sResCode;
+    if (sRes.empty() || sRes == kUnplannedCode) return true;
+    const TResourceDetail* res = ResourceOf(step);
+    return res && res->iActive >= 1;
+  }
+
+  void AddOrder(XT_PlanningOptimize_Request& r, const TPlanifDetail& step) const {
+    XT_Order& o = r.orders.AddNew();
+    o.idPln = o.idOpe = step.iId;
+    o.sName = "DEP_" + step.sLabel;
+    const TResourceDetail* unit = one_ || step.sLastStatus == kStepStatusCreated ? nullptr : ResourceOf(step);
+    o.idUnit = unit ? unit->iId : -1;
+    o.bIsUnitFixed = unit != nullptr;
+    o.iStatusId = unit ? 3 : 2;
+    o.iPriority = step.iPriority;
+    o.iType = 1;
+    o.idOpeRef = 0;
+    o.idBefore = 0;
+    o.dLatitude = step.dLati;
+    o.dLongitude = step.dLongi;
+    o.iDuration = static_cast<std::int32_t>(Round(step.dDuration * 60));
+    // Placed on the first day of the range; the day windows below bound the step.
+    o.iFrom = UnixAt(dm_.iDateFrom, step.iBeginSooner);
+    o.iTo = UnixAt(dm_.iDateFrom, step.iBeginLater);
+    o.quantities.Set({step.iQuantity * step.iFlux});
+    o.openingIntervals.MarkSpecified();
+    // A 0/0 window means the step has none: the whole day, as without the hour constraint.
+    const bool bWindow = dm_.bUseHourConstraint && (step.iBeginSooner != 0 || step.iBeginLater != 0);
+    for (int iDay = dm_.iDateFrom; iDay < dm_.iDateTo; ++iDay) {
+      XT_OpeningInterval& w = o.openingIntervals.AddNew();
+      w.iFrom = bWindow ? UnixAt(iDay, step.iBeginSooner) : Unix(iDay);
+      w.iTo = (bWindow ? UnixAt(iDay, step.iBeginLater) : Unix(iDay + 1)) - 1;
+      w.iDuration = w.iTo - w.iFrom;
+    }
+  }
+
+  const TdmData& dm_;
+  const TOneTour& one_;
+  std::unordered_map<int, TResourceDetail*> resources_;
+  int iDays_;
+  int iW0_;
+};
+
+// Writes the answer into the steps of the working set; answers the number of steps planned.
+class TXTourAnswerWriter {
+public:
+  TXTourAnswerWriter(TdmData& dm, const TOneTour& one)
+      : dm_(dm), one_(one), steps_(IndexById(dm.WorkingSet.PDLSelected())),
+        resources_(IndexById(dm.WorkingSet.ResourcesSelected())), update_(MainConnectionString, PlanifDetailUpdateSQL()) {}
+
+  void Unschedule(const XT_PlanningOptimize_Response& answer) {
+    for (std::int32_t id : answer.unscheduledOrdersId.Values()) {
+      TPlanifDetail* step = Find(steps_, id);
+      if (!step) continue;
+      step->sResCode = kUnplannedCode;
+      step->sTourCode = kUnplannedCode;
+      step->sLastStatus = kStepStatusCreated;
+      Write(*step);
+    }
+  }
+
+  int Plan(const XT_PlanningOptimize_Response& answer) {
+    NotifyOptimProgress(kOptimPhaseResults, 0);
+    const std::string sDay = FormatDateTime("yymmdd", dm_.iDateFrom);
+    int iTour = 1, iLastTourId = -1, iLastOrder = 0, iPlanned = 0;
+    std::string sPrevCode;
+    TPlanifDetail* prev = nullptr;
+    const int n = static_cast<int>(answer.ordersPlanned.Count());
+    for (int i = 0; i < n; ++i) {
+      NotifyOptimProgress(kOptimPhaseResults, Percent(i, n));
+      const XT_Order_Planned* entry = answer.ordersPlanned[static_cast<std::size_t>(i)];
+      if (!entry) continue;
+      const std::string sUnit = std::to_string(entry->idUnit);
+      TPlanifDetail* step = Find(steps_, entry->idPln);
+      if (!step) {
+        // Not one of the steps (the way back to the depot, for one): its leg ends the tour.
+        if (prev && prev->sResCode == sUnit) {
+          prev->dTimeAfter = entry->iDrivingPeriod / 86400.0;
+          prev->dKMAfter = entry->iDrivingDistance / 1000.0;
+          Write(*prev);
+          prev = nullptr;
+        }
+        continue;
+      }
+      ++iPlanned;
+      step->sLastStatus = kStepStatusPlanned;
+      step->sResCode = sUnit;
+      if (const TResourceDetail* res = Find(resources_, entry->idUnit)) {
+        step->dResLati = res->dLati;
+        step->dResLongi = res->dLongi;
+      }
+      step->dtStart = UnixTimeToDateTime(entry->iStartServiceTime);
+      step->iDelay = Minutes(entry->iDelay);
+      step->iEarliness = Minutes(entry->iEarliness);
+      step->iWaitingPeriod = Minutes(entry->iWaitingPeriod);
+      step->iBreakOnRoad = Minutes(entry->iBreakPeriodOnRoad);
+      step->iBreakAtTourPoint = Minutes(entry->iBreakPeriodAtTourPoint);
+      if (entry->idTour != iLastTourId) ++iTour;
+      const std::string sCode = sDay + "-" + fmt::format("{:03d}", iTour);
+      step->sTourCode = one_ ? one_.sTourCode : sCode;
+      // The one tour keeps one numbering whatever tours the service made of it.
+      const bool bRestart = one_ ? iPlanned == 1 : sCode != sPrevCode;
+      iLastOrder = bRestart ? 1 : iLastOrder + 1;
+      step->iStepOrder = iLastOrder;
+      step->dTimeBefore = entry->iDrivingPeriod / 86400.0;
+      step->dKMBefore = entry->iDrivingDistance / 1000.0;
+      Write(*step);
+      if (prev && sCode == sPrevCode) {
+        prev->dTimeAfter = step->dTimeBefore;
+        prev->dKMAfter = step->dKMBefore;
+        Write(*prev);
+      }
+      prev = step;
+      sPrevCode = sCode;
+      iLastTourId = entry->idTour;
+    }
+    return iPlanned;
+  }
+
+  bool Written() const { return bWritten_; }
+
+private:
+  static int Minutes(std::int32_t iSeconds) { return static_cast<int>(Round(iSeconds / 60.0)); }
+  // A row that cannot be written is logged by the step; the loop goes on.
+  void Write(TPlanifDetail& step) {
+    step.UpdateToDB2(update_);
+    bWritten_ = true;
+  }
+
+  TdmData& dm_;
+  const TOneTour& one_;
+  std::unordered_map<int, TPlanifDetail*> steps_;
+  std::unordered_map<int, TResourceDetail*> resources_;
+  TDbQuery update_;
+  bool bWritten_ = false;
+};
+
+std::string UnscheduledQuestion(std::size_t n) {
+  return n == 1 ? std::string("1 étape n'a pas été intégrée.")
+                : ReplaceAll("%d étapes n'ont pas été intégrées.", "%d", std::to_string(n));
+}
+
+}  // namespace
+
+bool TdmData::IsXTourUsed() const { return false; }
+
+std::unique_ptr<XT_PlanningOptimize_Response> TdmData::CallXTour(const XT_PlanningOptimize_Request& request) {
+  if (!HTTPRIO_XTOUR) HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(kXTourDefaultAddress);
+  return GetWS_OrvaneXTourSoap(false, {}, HTTPRIO_XTOUR)->XT_PlanningOptimize(&request);
+}
+
+bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode, bool bConfirmIfUnscheduled) {
+  const TOneTour one{pRes, sTourCode};
+  const TDateTime dtStart = Now();
+  bool bAnswered = false;
+  int iPlanned = 0;
+  {
+    THourglass hourglass;
+    TResultPhaseEnd resultEnd;
+    std::unique_ptr<XT_PlanningOptimize_Request> request = TXTourRequestBuilder(*this, one).Build();
+    TXTourAnswerWriter writer(*this, one);
+    std::unique_ptr<XT_PlanningOptimize_Response> answer;
+    NotifyOptimProgress(kOptimPhase1Optimise, 0);
+    try {
+      answer = CallXTour(*request);
+      bAnswered = true;
+    } catch (const std::exception& e) {
+      if (one) Trace(nullptr, tlError, 0, 0, std::string(kOptimisationError) + ": " + e.what());
+      else DisplayErrorBox(kOptimisationError, e.what());
+    }
+    NotifyOptimProgress(kOptimPhase1Optimise, 100);
+    const XT_PlanningOptimize_Response empty;
+    const XT_PlanningOptimize_Response& result = answer ? *answer : empty;
+    bool bSave = bAnswered;
+    if (bAnswered && one && bConfirmIfUnscheduled && result.unscheduledOrdersId.Count() > 0)
+      bSave = AskConfirmation(UnscheduledQuestion(result.unscheduledOrdersId.Count()), "Voulez-vous enregister la tournée ?");
+    if (bSave) {
+      writer.Unschedule(result);
+      iPlanned = writer.Plan(result);
+    }
+    if (writer.Written()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
+    if (TPlanifSimu* run = WorkingSet.PSSelected(); run && (bAnswered || !one)) {
+      run->iNbSecto1 = iPlanned;
+      run->UpdateToDB();
+      WorkingSet.Changed(TWorkingSetPart::wspPlanif);
+    }
+  }
+  if (!one)
+    DisplayInformationBox("Optimisation terminée (Durée d'optimisation: " + FormatDateTime("hh:nn:ss", Now() - dtStart));
+  return bAnswered;
+}
+
+bool TdmData::XTourOptimize() { return RunXTour(nullptr, {}, false); }
+
+bool TdmData::XTourOptimizeOneTour(const TResourceDetail* _Res, const std::string& _sTourCode,
+                                   bool _bConfirmIfUnscheduled) {
+  if (!_Res || _sTourCode.empty()) return false;
+  return RunXTour(_Res, _sTourCode, _bConfirmIfUnscheduled);
+}
+
+}  // namespace tarnivo
