@@ -102,7 +102,43 @@ void LambertIIDirect(double dLat, double dLon, double dNorthingShift, std::int32
   iY = ToInt32(Round(kL2RadiusPlusNorthing - R * std::cos(c.n * lambda)) + static_cast<std::int64_t>(dNorthingShift));
 }
 
+// Lambert I (zone I, cartographic false northing 1200000 m) on NTF: its own cone, parallels
+// 48°35'54.682" and 50°23'45.282", as the IGN gives its constants.
+constexpr double kL1N = 0.7604059656;
+constexpr double kL1C = 11603796.98;
+constexpr double kL1Xs = 600000.0;
+constexpr double kL1Ys = 6657616.674;
+
 }  // namespace
+
+void LambertIToWGS84(std::int32_t iX, std::int32_t iY, double& dLat, double& dLon) {
+  const double e = std::sqrt(kNtfE2);
+  const double dx = static_cast<double>(iX) - kL1Xs;
+  const double dy = kL1Ys - static_cast<double>(iY);
+  const double R = std::sqrt(dx * dx + dy * dy);
+  const double lambda = std::atan(dx / dy) / kL1N;
+  const double t = std::exp(-std::log(R / kL1C) / kL1N);
+  double phi = 2.0 * std::atan(t) - kPi / 2.0;
+  for (int i = 0; i < 12; ++i) {
+    const double s = e * std::sin(phi);
+    phi = 2.0 * std::atan(std::pow((1.0 + s) / (1.0 - s), e / 2.0) * t) - kPi / 2.0;
+  }
+  double dLatW = 0.0, dLonW = 0.0;
+  NTFToWGS84(dLatW, dLonW, phi, lambda);
+  dLat = dLatW * kRadToDeg;
+  dLon = dLonW * kRadToDeg;
+}
+
+void WGS84ToLambertI(std::int32_t& iX, std::int32_t& iY, double dLat, double dLon) {
+  const double e = std::sqrt(kNtfE2);
+  double phi = 0.0, lambda = 0.0;
+  WGS84ToNTF(phi, lambda, dLat * kDegToRad, dLon * kDegToRad);
+  const double es = e * std::sin(phi);
+  const double L = std::log(std::tan(phi / 2.0 + kPi / 4.0)) - e / 2.0 * std::log((1.0 + es) / (1.0 - es));
+  const double R = kL1C * std::exp(-kL1N * L);
+  iX = ToInt32(Round(kL1Xs + R * std::sin(kL1N * lambda)));
+  iY = ToInt32(Round(kL1Ys - R * std::cos(kL1N * lambda)));
+}
 
 double GetFlatDistance(double dLat1, double dLon1, double dLat2, double dLon2) {
   const double lat1 = dLat1 * kDegToRad, lon1 = dLon1 * kDegToRad;

@@ -22,6 +22,11 @@ void LambertIIZoneToWGS84(std::int32_t iX, std::int32_t iY, double& dLat, double
 void WGS84ToLambertII(std::int32_t& iX, std::int32_t& iY, double dLat, double dLon);
 void WGS84ToLambertIIZone(std::int32_t& iX, std::int32_t& iY, double dLat, double dLon);
 
+// Lambert I (zone I with the cartographic false northing 1200000 m) in whole metres, to and
+// from WGS84 degrees.
+void LambertIToWGS84(std::int32_t iX, std::int32_t iY, double& dLat, double& dLon);
+void WGS84ToLambertI(std::int32_t& iX, std::int32_t& iY, double dLat, double dLon);
+
 // Lambert 93 in metres to WGS84 degrees (RGF93 taken as WGS84).
 void Lambert93ToWGS84(std::int32_t iX, std::int32_t iY, double& dLat, double& dLon);
 

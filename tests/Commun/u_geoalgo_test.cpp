@@ -113,6 +113,30 @@ TEST(LambertIIInverse, MatchesReferenceForExtendedAndZone) {
                 kCentimetreInDegrees);
 }
 
+// Lambert I (EPSG 27571: NTF Paris, lcc on 49.5 with k0 0.99987734, x0 600000, y0 1200000),
+// reference values computed independently with PROJ's cs2cs under the same datum shift.
+TEST(LambertI, DirectAndInverseMatchTheReference) {
+  const struct {
+    double dLat, dLon, dX, dY;
+  } points[] = {
+      {48.8566, 2.3522, 601151.6215, 1128460.4072},  {50.6292, 3.0573, 651005.4855, 1325846.3793},
+      {48.5734, 7.7521, 999303.1444, 1111320.0125},  {47.2184, -1.5536, 305275.8044, 953875.9945},
+      {43.2965, 5.3698, 847432.7488, 514185.3288},   {48.3904, -4.4861, 95368.3809, 1099484.3323},
+  };
+  for (const auto& p : points) {
+    std::int32_t iX = 0, iY = 0;
+    WGS84ToLambertI(iX, iY, p.dLat, p.dLon);
+    EXPECT_NEAR(iX, p.dX, 1.0) << p.dLat << "," << p.dLon;
+    EXPECT_NEAR(iY, p.dY, 1.0) << p.dLat << "," << p.dLon;
+  }
+  ExpectInverse(LambertIToWGS84,
+                {{601152, 1128460, 48.856596338, 2.352205162},
+                 {305276, 953876, 47.218400141, -1.553597420},
+                 {999303, 1111320, 48.573399981, 7.752098040},
+                 {600000, 1200000, 49.499927468, 2.336496133}},
+                kCentimetreInDegrees);
+}
+
 TEST(Lambert93, MatchesReference) {
   ExpectInverse(Lambert93ToWGS84,
                 {{652469, 6862035, 48.856597665, 2.352199720},

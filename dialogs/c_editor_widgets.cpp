@@ -1,0 +1,82 @@
+#include "dialogs/c_editor_widgets.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTimeEdit>
+
+#include "main/c_convert.h"
+#include "main/c_slot_guard.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+constexpr std::int64_t kMsPerDay = 86400000;
+}  // namespace
+
+void PanelToWidgets(const TAddressPanel& panel, const TAddressWidgets& w) {
+  w.edPays->setText(Q(panel.sCountry));
+  w.edZC->setText(Q(panel.sPostCode));
+  w.edCity->setText(Q(panel.sCity));
+  w.edAddress->setText(Q(panel.sStreet));
+  if (w.edNoAddress) w.edNoAddress->setText(Q(panel.sHouseNumber));
+  w.labLatitude->setText(Q(panel.labLatitude));
+  w.labLongitude->setText(Q(panel.labLongitude));
+  w.labQuality->setText(Q(panel.labQuality));
+}
+
+void WidgetsToPanel(const TAddressWidgets& w, TAddressPanel& panel) {
+  panel.sCountry = S(w.edPays->text());
+  panel.sPostCode = S(w.edZC->text());
+  panel.sCity = S(w.edCity->text());
+  panel.sStreet = S(w.edAddress->text());
+  panel.bHouseNumber = w.edNoAddress != nullptr;
+  if (w.edNoAddress) panel.sHouseNumber = S(w.edNoAddress->text());
+  panel.labLatitude = S(w.labLatitude->text());
+  panel.labLongitude = S(w.labLongitude->text());
+  panel.labQuality = S(w.labQuality->text());
+}
+
+void ConnectAddressButtons(QWidget* form, QPushButton* btnGeocode, QPushButton* btnEditCoord, QPushButton* btnShowMap,
+                           TAddressWidgets widgets, TAddressPanel& panel, TAddressActionCalls calls) {
+  auto around = [form, widgets, &panel](std::function<void()> action) {
+    return Guarded([form, widgets, &panel, action = std::move(action)] {
+      WidgetsToPanel(widgets, panel);
+      action();
+      PanelToWidgets(panel, widgets);
+    });
+  };
+  QObject::connect(btnGeocode, &QPushButton::clicked, form,
+                   around([form, geocode = calls.Geocode] { FocusNamed(form, geocode()); }));
+  QObject::connect(btnEditCoord, &QPushButton::clicked, form, around(calls.ModifyCoordinates));
+  QObject::connect(btnShowMap, &QPushButton::clicked, form, around(calls.ShowOnMap));
+}
+
+void SetPicker(QTimeEdit* picker, TDateTime dt) {
+  const std::int64_t ms = Round(TimeOf(dt) * kMsPerDay) % kMsPerDay;
+  picker->setTime(QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+TDateTime PickerValue(const QTimeEdit* picker) {
+  return Date() + static_cast<double>(picker->time().msecsSinceStartOfDay()) / kMsPerDay;
+}
+
+void SetDatePicker(QDateEdit* picker, TDateTime dt) { picker->setDate(ToQDate(dt)); }
+
+TDateTime DatePickerValue(const QDateEdit* picker) { return FromQDate(picker->date()); }
+
+void DigitsOnly(QLineEdit* edit, const char* sExtra) {
+  const QString pattern = QStringLiteral("[0-9%1]*").arg(QRegularExpression::escape(QString::fromUtf8(sExtra)));
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
+
+void FocusNamed(QWidget* form, const std::string& sName) {
+  if (sName.empty()) return;
+  if (QWidget* w = form->findChild<QWidget*>(Q(sName))) w->setFocus();
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,66 @@
+#pragma once
+// The editors' widgets bound to their presenters' values: address panels, time and date pickers,
+// digit-only edits and the focus a presenter asks for.
+#include <functional>
+#include <string>
+
+#include "dialogs/address_actions.h"
+#include "platform/date_time.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+class QWidget;
+
+namespace tarnivo {
+
+struct TAddressWidgets {
+  QLineEdit* edPays = nullptr;
+  QLineEdit* edZC = nullptr;
+  QLineEdit* edCity = nullptr;
+  QLineEdit* edAddress = nullptr;
+  QLineEdit* edNoAddress = nullptr;  // only the resource editor's panels
+  QLabel* labLatitude = nullptr;
+  QLabel* labLongitude = nullptr;
+  QLabel* labQuality = nullptr;
+};
+void PanelToWidgets(const TAddressPanel& panel, const TAddressWidgets& w);
+void WidgetsToPanel(const TAddressWidgets& w, TAddressPanel& panel);
+
+// The presenter's three address actions on one panel ("Géocoder" answers the control to focus).
+struct TAddressActionCalls {
+  std::function<std::string()> Geocode;
+  std::function<void()> ModifyCoordinates;
+  std::function<void()> ShowOnMap;
+};
+// Wires the panel's three buttons: each action runs on the panel as the widgets show it, and the
+// widgets then show the panel as the action left it.
+void ConnectAddressButtons(QWidget* form, QPushButton* btnGeocode, QPushButton* btnEditCoord, QPushButton* btnShowMap,
+                           TAddressWidgets widgets, TAddressPanel& panel, TAddressActionCalls calls);
+
+// A time picker shows the time of day of dt; read back as today plus that time.
+void SetPicker(QTimeEdit* picker, TDateTime dt);
+TDateTime PickerValue(const QTimeEdit* picker);
+void SetDatePicker(QDateEdit* picker, TDateTime dt);
+TDateTime DatePickerValue(const QDateEdit* picker);
+
+// The panel of a form whose controls carry the step and client editors' names.
+template <class Form>
+TAddressWidgets AddressWidgetsOf(const Form& ui) {
+  return {ui.edPays, ui.edZC, ui.edCity, ui.edAddress, nullptr, ui.labLatitude, ui.labLongitude, ui.labQuality};
+}
+// Wires those buttons to a presenter's Geocode, ModifyCoordinates and ShowOnMap on its address.
+template <class Form, class Presenter>
+void ConnectAddressPanel(QWidget* form, const Form& ui, Presenter& p) {
+  ConnectAddressButtons(form, ui.btnGeocode, ui.btnEditCoord, ui.btnShowMap, AddressWidgetsOf(ui), p.address,
+                        {[&p] { return p.Geocode(); }, [&p] { p.ModifyCoordinates(); }, [&p] { p.ShowOnMap(); }});
+}
+
+// Only the digits can be typed (and, with sExtra, those characters too).
+void DigitsOnly(QLineEdit* edit, const char* sExtra = "");
+// Focus on the form's child of that name; nothing for an empty name.
+void FocusNamed(QWidget* form, const std::string& sName);
+
+}  // namespace tarnivo

@@ -1,0 +1,185 @@
+#include "dialogs/edit_client.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+int& OpenOf(TClientDetail& c, int i) {
+  int* const fields[7] = {&c.iOpen1, &c.iOpen2, &c.iOpen3, &c.iOpen4, &c.iOpen5, &c.iOpen6, &c.iOpen7};
+  return *fields[i];
+}
+int& CloseOf(TClientDetail& c, int i) {
+  int* const fields[7] = {&c.iClose1, &c.iClose2, &c.iClose3, &c.iClose4, &c.iClose5, &c.iClose6, &c.iClose7};
+  return *fields[i];
+}
+constexpr std::size_t kAliasMinLength = 3;
+}  // namespace
+
+TEditClientPresenter::TEditClientPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs,
+                                           TInputBox inputBox, TPlanifDb db)
+    : dm_(dm), services_(services), dialogs_(dialogs), inputBox_(std::move(inputBox)), db_(std::move(db)) {}
+
+int TEditClientPresenter::GetNextClientId() const {
+  int iMax = 0;
+  if (const TClientList* clients = dm_.WorkingSet.ClientSelected())
+    for (int i = 0; i < clients->Count(); ++i) iMax = std::max(iMax, clients->GetItem(i)->iId);
+  return iMax + 1;
+}
+
+void TEditClientPresenter::createClientDetail() {
+  bInsert = true;
+  target_ = nullptr;
+  Client = std::make_unique<TClientDetail>();
+  Client->iId = GetNextClientId();
+  Client->sCodePays = "F";
+  Client->iBeginSooner = 480;
+  Client->iBeginLater = 1080;
+  displayClientDetail();
+}
+
+void TEditClientPresenter::EditClientDetail(TClientDetail& client) {
+  bInsert = false;
+  target_ = &client;
+  Client = std::make_unique<TClientDetail>(client);
+  displayClientDetail();
+}
+
+void TEditClientPresenter::displayClientDetail() {
+  if (!Client) return;
+  TClientDetail& c = *Client;
+  labId = edID = IntToStr(c.iId);
+  edName = c.sName;
+  address.sStreet = Trim(c.sAddress);
+  address.sPostCode = c.sCodePostal;
+  address.sCountry = c.sCodePays;
+  address.sCity = c.sLocality;
+  edDescr = c.sDescr;
+  address.ShowPosition(c.dLati, c.dLongi, c.iGeocoded);
+  dtpDuration = MinutesToPicker(c.dDuration);
+  for (int i = 0; i < 7; ++i) {
+    dtpStart[i] = MinutesToPicker(OpenOf(c, i));
+    dtpEnd[i] = MinutesToPicker(CloseOf(c, i));
+  }
+  DisplayAliases();
+}
+
+void TEditClientPresenter::DisplayAliases() {
+  bAliasButtons = Client && Client->iId != -1 && !bInsert;
+  if (!bAliasButtons) return;
+  lbAlias.clear();
+  iAliasSelected = -1;
+  try {
+    lbAlias = GetClientAliases(Client->iId, db_);
+  } catch (const std::exception& e) {
+    LogDataModuleError("DisplayAliases", e);
+  }
+  std::sort(lbAlias.begin(), lbAlias.end());
+}
+
+void TEditClientPresenter::btAddAliasClick() {
+  if (!bAliasButtons || !inputBox_) return;
+  const auto answer = inputBox_("Nouvel alias", "Indiquer le nom du nouvel alias (3 car. minimum) ", "");
+  if (!answer) return;
+  const std::string sAlias = Trim(*answer);
+  if (Utf8Length(sAlias) < kAliasMinLength) return;
+  if (AddClientAlias(Client->iId, sAlias, db_))
+    DisplayAliases();
+  else
+    ShowMessage("L'alias n'a pas pu être créé.");
+}
+
+void TEditClientPresenter::btDeleteAliasClick() {
+  if (iAliasSelected < 0 || iAliasSelected >= static_cast<int>(lbAlias.size())) {
+    ShowMessage("Aucun alias n'est sélectionné.");
+    return;
+  }
+  if (!bAliasButtons) return;
+  if (DeleteClientAlias(Client->iId, Trim(lbAlias[static_cast<std::size_t>(iAliasSelected)]), db_))
+    DisplayAliases();
+  else
+    ShowMessage("L'alias n'a pas pu être supprimé.");
+}
+
+void TEditClientPresenter::SetAllDays(int iFrom, int iTo) {
+  for (int i = 0; i < 7; ++i) {
+    dtpStart[i] = MinutesToPicker(iFrom);
+    dtpEnd[i] = MinutesToPicker(iTo);
+  }
+}
+
+bool TEditClientPresenter::EndIsMidnight(int iDay) const {
+  return iDay >= 1 && iDay <= 7 && PickerMinutes(dtpEnd[iDay - 1]) % 1440 == 0;
+}
+
+TDialogAnswer TEditClientPresenter::btValidClick() {
+  if (!Client) return {};
+  TClientDetail& c = *Client;
+  if (bInsert) {
+    int iId = 0;
+    if (!TryStrToInt(Trim(edID), iId)) {
+      ShowMessage("Vous devez saisir un identifiant numérique et unique.");
+      return {};
+    }
+    c.iId = iId;
+  }
+  c.sName = CleanTypedText(edName);
+  c.sCodePays = address.sCountry;
+  c.sCodePostal = address.sPostCode;
+  c.sLocality = address.sCity;
+  c.sAddress = address.sStreet;
+  c.sDescr = CleanTypedText(edDescr);
+  c.dDuration = PickerDuration(dtpDuration);
+  for (int i = 0; i < 7; ++i) {
+    OpenOf(c, i) = PickerMinutes(dtpStart[i]);
+    CloseOf(c, i) = PickerMinutes(dtpEnd[i]);
+  }
+  c.iBeginSooner = c.iOpen1;
+  c.iBeginLater = c.iClose1;
+  address.ReadPosition(c.dLati, c.dLongi);
+  if (c.dLati == 0 || c.dLongi == 0) {
+    Geocode();
+    address.ReadPosition(c.dLati, c.dLongi);
+  }
+  {
+    THourglass hourglass;
+    if (bInsert) {
+      const int iTyped = c.iId;
+      if (c.InsertToDB(db_) > 0) {
+        iResult = 1;
+      } else {
+        c.iId = iTyped;
+        DisplayErrorBox("La création du client a échoué.", "Vérifiez que l'identifiant saisi n'est pas déjà utilisé");
+        iResult = 0;
+      }
+    } else if (c.UpdateToDB(db_)) {
+      iResult = 1;
+    } else {
+      DisplayErrorBox("La mise à jour du client a échoué.");
+      iResult = 0;
+    }
+  }
+  if (iResult <= 0) return {};
+  if (target_) *target_ = c;
+  return {true, {}};
+}
+
+std::string TEditClientPresenter::Geocode() {
+  if (!Client) return {};
+  return GeocodePanel(address, Client->iGeocoded, services_, dialogs_);
+}
+
+bool TEditClientPresenter::ModifyCoordinates() {
+  if (!Client) return false;
+  return ModifyPanelCoordinates(address, Client->iGeocoded, services_, dialogs_);
+}
+
+void TEditClientPresenter::ShowOnMap() { ShowPanelOnMap(address, services_); }
+
+}  // namespace tarnivo

@@ -1,0 +1,79 @@
+#pragma once
+// The client editor "Edition d'un client": name, description, address and position, default
+// duration, the opening hours of each weekday and the aliases, which its buttons write at once.
+//
+// The editor works on a copy: the list's client takes the copy's values only once the copy has
+// been written.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogs/address_actions.h"
+#include "dialogs/editor_fields.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_fields.h"
+
+namespace tarnivo {
+
+class TdmData;
+
+// The input box the alias and master-tour buttons ask through: the answer, or nothing when the
+// user gave up.
+using TInputBox = std::function<std::optional<std::string>(const std::string& sCaption, const std::string& sPrompt,
+                                                            const std::string& sDefault)>;
+
+class TEditClientPresenter {
+public:
+  TEditClientPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
+                       TPlanifDb db = MainPlanifDb());
+
+  // Creation mode with a new client, shown.
+  void createClientDetail();
+  // Edit mode on a copy of that client (of a list or loaded by the caller), shown.
+  void EditClientDetail(TClientDetail& client);
+  void displayClientDetail();
+  void DisplayAliases();
+  // 1 + the highest number of the client view's clients (1 for none): a proposal, the database
+  // numbers the row.
+  int GetNextClientId() const;
+
+  void btAddAliasClick();
+  void btDeleteAliasClick();
+  // "Affecter pour tous les jours" after the time-window dialog answered: Monday takes the two
+  // times and every other day Monday's.
+  void SetAllDays(int iFrom, int iTo);
+  // A day's end at 00:00 shows its "(*)".
+  bool EndIsMidnight(int iDay) const;
+  TDialogAnswer btValidClick();
+
+  std::string Geocode();
+  bool ModifyCoordinates();
+  void ShowOnMap();
+
+  std::unique_ptr<TClientDetail> Client;  // the copy being edited
+  bool bInsert = false;
+  int iResult = 0;
+
+  // Controls.
+  std::string labId, edID;
+  std::string edName, edDescr;
+  TAddressPanel address;  // edAddress in sStreet, edZC, edCity, edPays, the three labels
+  TDateTime dtpDuration = 0;
+  std::array<TDateTime, 7> dtpStart{}, dtpEnd{};  // Monday .. Sunday
+  std::vector<std::string> lbAlias;
+  int iAliasSelected = -1;
+  bool bAliasButtons = false;  // "Ajouter" and "Supprimer" enabled
+
+private:
+  TdmData& dm_;
+  TEditorServices& services_;
+  TAddressDialogs& dialogs_;
+  TInputBox inputBox_;
+  TPlanifDb db_;
+  TClientDetail* target_ = nullptr;
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,223 @@
+#include "dialogs/edit_step.h"
+
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "planning/u_planif_basis_action.h"
+#include "planning/u_planif_basis_resource.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+constexpr TColor kWhite = RGBToColor(255, 255, 255);
+}  // namespace
+
+bool IsValidEmail(const std::string& s) {
+  if (s.empty()) return true;
+  return Utf8Length(s) >= 6 && s.find('@') != std::string::npos && s.find('.') != std::string::npos;
+}
+
+TEditStepPresenter::TEditStepPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TPlanifDb db)
+    : dm_(dm), services_(services), dialogs_(dialogs), db_(std::move(db)) {}
+
+int TEditStepPresenter::GetNextStepId() const {
+  TDbQuery q(db_.sConnection, "SELECT MAX(PLNDID) AS MAXID FROM TBPLANIFDETAIL");
+  q.Open();
+  return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
+}
+
+void TEditStepPresenter::CreatePlanifDetail() {
+  bInsert = true;
+  target_ = nullptr;
+  Step = std::make_unique<TPlanifDetail>();
+  Step->iId = GetNextStepId();
+  if (const TPlanifSimu* ps = dm_.WorkingSet.PSSelected()) Step->iTicketId = ps->iTicketId;
+  Step->sCodePays = "F";
+  Step->iBeginSooner = 480;
+  Step->iBeginLater = 1080;
+  Step->iFlux = 1;
+  Step->sMasterTour.clear();
+  Step->iQuantity = 100;
+  Step->dDuration = 10;
+  displayPlanifDetail();
+  dtpValidFrom = dtpValidTo = Date() + 1;
+}
+
+void TEditStepPresenter::EditPlanifDetail(TPlanifDetail& step) {
+  bInsert = false;
+  target_ = &step;
+  Step = std::make_unique<TPlanifDetail>(step);
+  displayPlanifDetail();
+}
+
+void TEditStepPresenter::displayPlanifDetail() {
+  if (!Step) return;
+  const TPlanifDetail& s = *Step;
+  labId = IntToStr(s.iId);
+  btnShowCustomer = s.iClientId >= 0;
+  cbPriority = s.iPriority == 1;
+  cbActive = s.iActive == 1;
+  edCode = s.sCode;
+  edLabel = s.sLabel;
+  address.sStreet = Trim(std::string(s.sNumAddress.str()) + " " + s.sAddress);
+  address.sPostCode = s.sCodePostal;
+  address.sCountry = s.sCodePays;
+  address.sCity = s.sCity;
+  edContactName = s.sContactName;
+  edContactTel = s.sContactTel;
+  edContactEmail = s.sContactEmail;
+  edDescr = s.sDataUser;
+  address.ShowPosition(s.dLati, s.dLongi, s.iGeocoded);
+  cbFlux = s.iFlux < 0 ? 0 : 1;
+  edMasterTour = s.sMasterTour;
+  edQty = IntToStr(s.iQuantity);
+  dtpDuration = s.dDuration / 1440.0;
+  dtpSooner = MinutesToPicker(s.iBeginSooner);
+  dtpLater = MinutesToPicker(s.iBeginLater);
+  dtpValidFrom = s.dtFrom;
+  dtpValidTo = s.dtTo;
+
+  const std::string sRes = s.sResCode.str();
+  labResource = sRes;
+  const TPlanifSimu* ps = dm_.WorkingSet.PSSelected();
+  const bool bVirtual = ps && ps->iVirtualResources == 1;
+  int iResId = 0;
+  if (!bVirtual && TryStrToInt(sRes, iResId))
+    if (const TResourceList* resources = dm_.WorkingSet.ResourcesSelected())
+      if (const TResourceDetail* r = resources->GetItemById(iResId)) labResource = r->sLabel;
+  if (s.sTourCode.str() != kUnplannedCode) {
+    labTour = s.sTourCode.str();
+    shpTour = dm_.getTourColor(sRes, s.sTourCode.str());
+    labOrdre = IntToStr(s.iStepOrder);
+    labelStart = DateTimeToStr(s.dtStart);
+  } else {
+    labTour.clear();
+    labOrdre.clear();
+    labResource.clear();
+    labelStart.clear();
+    shpTour = kWhite;
+  }
+  labStatus = s.sLastStatus;
+  DisplayActions();
+}
+
+void TEditStepPresenter::DisplayActions() {
+  lvActions.clear();
+  TPlanifActionList actions;
+  if (Step) actions.LoadFromDBFromStepID(Step->iId, db_);
+  sActionsCaption = fmt::format("  Actions ({})", actions.Count());
+  for (int i = 0; i < actions.Count(); ++i) {
+    const TPlanifAction& a = *actions.GetItem(i);
+    TStepActionRow row;
+    row.iActionId = a.iId;
+    row.sDate = FormatDateTime("dd/mm/yyyy hh:nn", a.dtDate);
+    row.sAction = a.sStatus;
+    row.sUserStatus = a.sUserStatus;
+    row.sAddress = a.sAddressId.empty()
+                       ? fmt::format("{}, {} ({}-{})", a.sAddress, a.sCity, a.sCountry, a.sZipCode)
+                       : fmt::format("[{}] {}, {} ({}-{})", a.sAddressId, a.sAddress, a.sCity, a.sCountry, a.sZipCode);
+    lvActions.push_back(std::move(row));
+  }
+}
+
+TDialogAnswer TEditStepPresenter::btValidClick() {
+  if (!Step) return {};
+  TPlanifDetail& s = *Step;
+  if (bInsert) {
+    int iId = 0;
+    if (!TryStrToInt(Trim(labId), iId)) {
+      ShowMessage("Vous devez saisir un identifiant numérique et unique.");
+      return {};
+    }
+    s.iId = iId;
+  }
+  s.iPriority = cbPriority ? 1 : 0;
+  s.iActive = cbActive ? 1 : 0;
+  s.sCode = CleanTypedText(edCode);
+  s.sLabel = CleanTypedText(edLabel);
+  s.sCodePays = address.sCountry;
+  s.sCodePostal = address.sPostCode;
+  s.sCity = address.sCity;
+  // The field shows the house number and the street: its whole text becomes the street, so the
+  // number is not added in front again at the next opening.
+  s.sAddress = address.sStreet;
+  s.sNumAddress = std::string();
+  s.sContactName = CleanTypedText(Trim(edContactName));
+  s.sContactTel = CleanTypedText(Trim(edContactTel));
+  s.sContactEmail = CleanTypedText(Trim(edContactEmail));
+  if (!IsValidEmail(s.sContactEmail)) {
+    DisplayErrorBox("L'adresse email saisie est invalide.");
+    return {false, "edContactEmail"};
+  }
+  s.sDataUser = CleanTypedText(edDescr);
+  s.iFlux = cbFlux == 0 ? -1 : 1;
+  s.sMasterTour = Trim(edMasterTour);
+  s.iQuantity = TextToIntDef(edQty, 0);
+
+  int iSooner = PickerMinutes(dtpSooner);
+  int iLater = PickerMinutes(dtpLater);
+  if (iSooner < 0) iSooner = 0;
+  if (iSooner >= 1440) iSooner = 0;
+  if (iLater <= iSooner) iLater = 1440;
+  s.iBeginSooner = iSooner;
+  s.iBeginLater = iLater;
+  s.dtFrom = DateOf(dtpValidFrom);
+  s.dtTo = DateOf(dtpValidTo);
+  s.dDuration = PickerDuration(dtpDuration);
+
+  address.ReadPosition(s.dLati, s.dLongi);
+  if (s.dLati == 0 || s.dLongi == 0) {
+    Geocode();
+    address.ReadPosition(s.dLati, s.dLongi);
+  }
+
+  {
+    THourglass hourglass;
+    if (bInsert) {
+      // InsertToDB sets iId to -1 after a failure: the typed number stays for another try.
+      const int iTyped = s.iId;
+      if (s.InsertToDB(db_)) {
+        iResult = 1;
+      } else {
+        s.iId = iTyped;
+        DisplayErrorBox("La création de l'étape a échoué.", "Vérifiez que l'identifiant saisi n'est pas déjà utilisé");
+        iResult = 0;
+      }
+    } else if (s.UpdateToDB(db_)) {
+      iResult = 1;
+    } else {
+      DisplayErrorBox("La mise à jour de l'étape a échoué.");
+      iResult = 0;
+    }
+  }
+  if (iResult != 1) return {};
+  if (target_) {
+    *target_ = s;
+    dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  }
+  return {true, {}};
+}
+
+std::unique_ptr<TClientDetail> TEditStepPresenter::LoadCustomer() const {
+  if (!Step || Step->iClientId < 0) return nullptr;
+  auto client = std::make_unique<TClientDetail>();
+  if (!client->LoadFromDB(Step->iClientId, db_) || client->iId <= 0) return nullptr;
+  return client;
+}
+
+std::string TEditStepPresenter::Geocode() {
+  if (!Step) return {};
+  return GeocodePanel(address, Step->iGeocoded, services_, dialogs_);
+}
+
+bool TEditStepPresenter::ModifyCoordinates() {
+  if (!Step) return false;
+  return ModifyPanelCoordinates(address, Step->iGeocoded, services_, dialogs_);
+}
+
+void TEditStepPresenter::ShowOnMap() { ShowPanelOnMap(address, services_); }
+
+}  // namespace tarnivo

@@ -1,0 +1,86 @@
+#pragma once
+// The step editor "Edition d'une étape": creates a step in the selected planification or edits
+// one of the working set, with its read-only planning panel and its event history.
+//
+// The editor works on a copy: the list's step takes the copy's values only once the copy has
+// been written, so a refused validation, a failed write or "Annuler" leave it as it was.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commun/u_zyl_const.h"
+#include "dialogs/address_actions.h"
+#include "dialogs/editor_fields.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_fields.h"
+#include "planning/u_planif_basis_step.h"
+
+namespace tarnivo {
+
+class TdmData;
+
+// One row of the history list: date, action, user entry and address.
+struct TStepActionRow {
+  int iActionId = -1;
+  std::string sDate, sAction, sUserStatus, sAddress;
+};
+
+// An e-mail address: empty, or at least 6 characters holding both "@" and ".".
+bool IsValidEmail(const std::string& s);
+
+class TEditStepPresenter {
+public:
+  TEditStepPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TPlanifDb db = MainPlanifDb());
+
+  // Creation mode with a new step of the selected planification, shown.
+  void CreatePlanifDetail();
+  // Edit mode on a copy of that step of the working set, shown.
+  void EditPlanifDetail(TPlanifDetail& step);
+  // Every control from Step; nothing without one.
+  void displayPlanifDetail();
+  void DisplayActions();
+  // One more than the highest step number of the database (1 for none): the key is the table's.
+  int GetNextStepId() const;
+  // "Valider": the controls into the copy, the checks, the write; the list's step updated after
+  // a successful write.
+  TDialogAnswer btValidClick();
+  // The step's client when it has one that exists; the caller opens the client editor on it.
+  std::unique_ptr<TClientDetail> LoadCustomer() const;
+
+  // The address actions on the step's panel; the score goes to the copy.
+  std::string Geocode();
+  bool ModifyCoordinates();
+  void ShowOnMap();
+
+  // The design's public fields. Step is the copy being edited.
+  std::unique_ptr<TPlanifDetail> Step;
+  bool bInsert = false;
+  int iResult = 0;
+
+  // Controls.
+  std::string labId;
+  std::string edCode, edLabel;
+  bool cbPriority = false, cbActive = true;
+  bool btnShowCustomer = false;  // enabled
+  TAddressPanel address;         // edAddress in sStreet, edZC, edCity, edPays, the three labels
+  std::string edContactName, edContactTel, edContactEmail;
+  std::string edDescr, edMasterTour;
+  int cbFlux = 1;  // 0 "Enlèvement", 1 "Livraison"
+  std::string edQty;
+  TDateTime dtpDuration = 0, dtpSooner = 0, dtpLater = 0, dtpValidFrom = 0, dtpValidTo = 0;
+  // Planning panel.
+  TColor shpTour = RGBToColor(255, 255, 255);
+  std::string labResource, labTour, labOrdre, labelStart, labStatus;
+  // History.
+  std::string sActionsCaption = "  Actions (0)";
+  std::vector<TStepActionRow> lvActions;
+
+private:
+  TdmData& dm_;
+  TEditorServices& services_;
+  TAddressDialogs& dialogs_;
+  TPlanifDb db_;
+  TPlanifDetail* target_ = nullptr;  // the working set's step in edit mode
+};
+
+}  // namespace tarnivo

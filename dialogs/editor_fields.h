@@ -1,0 +1,33 @@
+#pragma once
+// Small conversions shared by the editors: typed texts cleaned of quotes, positions written with
+// five decimals and ".", time pickers held as a time of day.
+#include <string>
+#include <string_view>
+
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+// Every double quote removed and every single quote turned into a blank, as imported texts.
+std::string CleanTypedText(std::string_view s);
+// Fixed, five decimals, "." whatever the process-wide separator.
+std::string FormatPosition(double d);
+// A position label or edit read back ("." or ","); false when it is no number.
+bool ReadPositionText(const std::string& s, double& d);
+// Minutes since midnight as a picker's value (today + minutes / 1440) and back: the rounded
+// minutes of the time of day (1440 shows as 00:00 and reads back as 0; 23:59:50 reads 1440).
+TDateTime MinutesToPicker(double dMinutes);
+int PickerMinutes(TDateTime dt);
+// The time of day of a duration picker x 1440, not rounded.
+double PickerDuration(TDateTime dt);
+// The integer of a trimmed text, or the default.
+int TextToIntDef(const std::string& s, int iDefault);
+
+// What an editor's "Valider" (or another action) answers the form: close the window, or stay
+// with the focus on the named control (empty: where it is).
+struct TDialogAnswer {
+  bool bClose = false;
+  std::string sFocus;
+};
+
+}  // namespace tarnivo

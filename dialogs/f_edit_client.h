@@ -1,0 +1,57 @@
+#pragma once
+// The client editor window: binds its widgets to TEditClientPresenter.
+#include <array>
+#include <memory>
+
+#include <QDialog>
+
+#include "dialogs/c_editor_widgets.h"
+#include "dialogs/edit_client.h"
+
+class QLabel;
+class QTimeEdit;
+
+namespace Ui {
+class FrmEditClient;
+}
+
+namespace tarnivo {
+
+class TDataModuleEditorServices;
+class TQtAddressDialogs;
+
+class TFrmEditClient : public QDialog {
+  Q_OBJECT
+
+  std::unique_ptr<TDataModuleEditorServices> ownServices_;
+  std::unique_ptr<TQtAddressDialogs> ownDialogs_;
+
+public:
+  explicit TFrmEditClient(TdmData& dm, QWidget* parent = nullptr);
+  TFrmEditClient(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
+                 QWidget* parent = nullptr);
+  ~TFrmEditClient() override;
+
+  void createClientDetail();
+  void EditClientDetail(TClientDetail& client);
+  void btValidClick();
+  // "Affecter pour tous les jours": the time-window dialog preset with Monday's hours.
+  void btnSetAllClick();
+
+  std::unique_ptr<Ui::FrmEditClient> ui;
+  TEditClientPresenter p;
+
+private:
+  void Init();
+  void ToWidgets();
+  void FromWidgets();
+  void ShowAliases();
+  void ShowMidnightMarks();
+  std::array<QTimeEdit*, 7> starts_{}, ends_{};
+  std::array<QLabel*, 7> marks_{};
+};
+
+// The input box of the windows (a text dialog over the parent).
+TInputBox QtInputBox(QWidget* parent);
+
+}  // namespace tarnivo

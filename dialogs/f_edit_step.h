@@ -1,0 +1,47 @@
+#pragma once
+// The step editor window: binds its widgets to TEditStepPresenter.
+#include <memory>
+
+#include <QDialog>
+
+#include "dialogs/c_editor_widgets.h"
+#include "dialogs/edit_step.h"
+
+namespace Ui {
+class FrmEditStep;
+}
+
+namespace tarnivo {
+
+class TDataModuleEditorServices;
+class TQtAddressDialogs;
+
+class TFrmEditStep : public QDialog {
+  Q_OBJECT
+
+  // Before the presenter, which refers to them.
+  std::unique_ptr<TDataModuleEditorServices> ownServices_;
+  std::unique_ptr<TQtAddressDialogs> ownDialogs_;
+  TdmData& dm_;
+
+public:
+  // Geocoding and the map through the data module, the address dialogs as windows.
+  explicit TFrmEditStep(TdmData& dm, QWidget* parent = nullptr);
+  TFrmEditStep(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, QWidget* parent = nullptr);
+  ~TFrmEditStep() override;
+
+  void CreatePlanifDetail();
+  void EditPlanifDetail(TPlanifDetail& step);
+  void btValidClick();
+  void btnShowCustomerClick();
+
+  std::unique_ptr<Ui::FrmEditStep> ui;
+  TEditStepPresenter p;
+
+private:
+  void Init();
+  void ToWidgets();
+  void FromWidgets();
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,101 @@
+#pragma once
+// A database with a data module whose working set the editors read, a recording user interface,
+// and fakes of the geocoding services and of the address dialogs.
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/d_data.h"
+#include "dialogs/address_actions.h"
+#include "fakes/ui_fake.h"
+#include "platform/date_time.h"
+#include "test_support.h"
+
+namespace tarnivo::test {
+
+struct TGeocodeCall {
+  std::string sCountry, sPostCode, sHouseNumber, sStreet, sCity;
+};
+
+class TFakeEditorServices : public TEditorServices {
+public:
+  std::optional<std::vector<TAddressCandidate>> GeocodeEx(const std::string& sCountry, const std::string& sPostCode,
+                                                          const std::string& sHouseNumber, const std::string& sStreet,
+                                                          const std::string& sCity) override {
+    geocodeCalls.push_back({sCountry, sPostCode, sHouseNumber, sStreet, sCity});
+    return answer;
+  }
+  bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sPostCode, std::string& sCity,
+                      std::string& sStreet) override {
+    reverseCalls.emplace_back(dLati, dLongi);
+    if (!reverse) return false;
+    sCountry = reverse->sCountry;
+    sPostCode = reverse->sPostCode;
+    sCity = reverse->sCity;
+    sStreet = reverse->sStreet;
+    return true;
+  }
+  void CenterMap(double dLati, double dLongi, int iZoom) override { centered.emplace_back(dLati, dLongi, iZoom); }
+
+  std::optional<std::vector<TAddressCandidate>> answer;
+  std::optional<TAddressCandidate> reverse;
+  std::vector<TGeocodeCall> geocodeCalls;
+  std::vector<std::pair<double, double>> reverseCalls;
+  std::vector<std::tuple<double, double, int>> centered;
+};
+
+class TFakeAddressDialogs : public TAddressDialogs {
+public:
+  int SelectAddress(const std::vector<TAddressCandidate>& candidates, int& iMode) override {
+    shown.push_back(candidates);
+    iMode = iModeAnswer;
+    return iChosen < static_cast<int>(candidates.size()) ? iChosen : -1;
+  }
+  bool EditCoord(double& dLati, double& dLongi) override {
+    coordPresets.emplace_back(dLati, dLongi);
+    if (!coordAnswer) return false;
+    dLati = coordAnswer->first;
+    dLongi = coordAnswer->second;
+    return true;
+  }
+
+  int iChosen = 0;
+  int iModeAnswer = 1;
+  std::optional<std::pair<double, double>> coordAnswer;
+  std::vector<std::vector<TAddressCandidate>> shown;
+  std::vector<std::pair<double, double>> coordPresets;
+};
+
+// A candidate in Paris with every address field set.
+inline TAddressCandidate ParisCandidate(int iScore = 96) {
+  return {"F", "75004", "PARIS", "RUE DE RIVOLI", "12", 48.85571, 2.35422, iScore};
+}
+
+// Today is 2026-03-10 (a Tuesday) at 09:00; the working set's planification is run 1.
+class EditorTest : public DatabaseTest {
+protected:
+  EditorTest() : clock_(EncodeDateTime(2026, 3, 10, 9, 0, 0, 0)) {
+    planif_.iTicketId = 1;
+    dm.WorkingSet.SetPSSelected(&planif_);
+  }
+  ~EditorTest() override { dm.WorkingSet.Clear(); }
+
+  // The boxes' texts, in order.
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> v;
+    for (const TRecordedBox& b : ui.boxes) v.push_back(b.sText);
+    return v;
+  }
+
+  TFakeUserInterface ui;
+  TdmData dm;
+  TFakeEditorServices services;
+  TFakeAddressDialogs dialogs;
+
+private:
+  ScopedNow clock_;
+  TPlanifSimu planif_;
+};
+
+}  // namespace tarnivo::test

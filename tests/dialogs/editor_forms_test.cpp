@@ -1,0 +1,222 @@
+// The editors' windows open, show a fixture and write on "Valider".
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include "dialogs/f_address_selection.h"
+#include "dialogs/f_edit_client.h"
+#include "dialogs/f_edit_coord.h"
+#include "dialogs/f_edit_step.h"
+#include "dialogs/f_set_creneau.h"
+#include "editor_fixture.h"
+#include "gui_support.h"
+#include "planning/builders.h"
+#include "planning/u_planif_basis_action.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "ui_f_address_selection.h"
+#include "ui_f_edit_client.h"
+#include "ui_f_edit_coord.h"
+#include "ui_f_edit_step.h"
+#include "ui_f_set_creneau.h"
+
+namespace tarnivo {
+namespace {
+
+class EditorFormsTest : public test::EditorTest {
+protected:
+  TPlanifDetail& PlannedStep() {
+    auto resources = std::make_unique<TResourceList>();
+    auto r = test::NewResource({.iId = 3, .sProfilName = {}});
+    r->sLabel = "Fourgon 3";
+    resources->Add(std::move(r));
+    dm.WorkingSet.SetResourcesSelected(std::move(resources));
+    test::TStepSpec spec{.iId = 8, .sCode = "ST8", .sLabel = "Pharmacie du Centre", .sRes = "3", .sTour = "MATIN",
+                         .iOrder = 2, .dLati = 48.86231, .dLongi = 2.33633, .iGeocoded = 94, .iSooner = 540,
+                         .iLater = 720, .dDuration = 15, .iQuantity = 12,
+                         .dtStart = EncodeDateTime(2026, 3, 10, 9, 40, 0, 0),
+                         .dtFrom = EncodeDate(2026, 3, 10), .dtTo = EncodeDate(2026, 3, 10), .sStatus = "Planifié"};
+    auto list = std::make_unique<TPlanifDetailList>();
+    auto step = test::NewStep(spec);
+    step->sAddress = "rue Saint-Honoré";
+    step->sNumAddress = std::string("164");
+    step->sCodePostal = "75001";
+    step->sCity = "Paris";
+    step->sCodePays = "F";
+    step->sContactName = "Mme Martin";
+    step->sContactTel = "0142000000";
+    step->sDataUser = "Sonner à l'interphone";
+    EXPECT_TRUE(step->InsertToDB());
+    list->Add(std::move(step));
+    dm.WorkingSet.SetPDLSelected(std::move(list));
+    TPlanifAction a;
+    a.iStepId = 8;
+    a.sStatus = "Sur site";
+    a.dtDate = EncodeDateTime(2026, 3, 10, 9, 42, 0, 0);
+    a.sAddress = "164 rue Saint-Honoré";
+    a.sCity = "Paris";
+    a.sCountry = "F";
+    a.sZipCode = "75001";
+    EXPECT_TRUE(a.InsertToDB());
+    return *dm.WorkingSet.PDLSelected()->GetItem(0);
+  }
+};
+
+TEST_F(EditorFormsTest, TheStepEditorShowsAPlannedStepAndWritesOnValider) {
+  TPlanifDetail& step = PlannedStep();
+  TFrmEditStep frm(dm, services, dialogs);
+  frm.EditPlanifDetail(step);
+  frm.show();
+  EXPECT_EQ(frm.windowTitle(), QString("Edition d'une étape"));
+  EXPECT_EQ(frm.ui->edAddress->text(), QString("164 rue Saint-Honoré"));
+  EXPECT_EQ(frm.ui->labLatitude->text(), QString("48.86231"));
+  EXPECT_EQ(frm.ui->labQuality->text(), QString("94%"));
+  EXPECT_EQ(frm.ui->labResource->text(), QString("Fourgon 3"));
+  EXPECT_EQ(frm.ui->dtpSooner->time(), QTime(9, 0));
+  EXPECT_EQ(frm.ui->gbActions->title(), QString("  Actions (1)"));
+  EXPECT_EQ(frm.ui->lvActions->topLevelItemCount(), 1);
+  test::SaveGrab(&frm, "edit_step_planned");
+
+  frm.ui->edLabel->setText("Pharmacie Centrale");
+  frm.ui->dtpLater->setTime(QTime(0, 0));
+  frm.ui->btValid->click();
+  EXPECT_EQ(frm.result(), QDialog::Accepted);
+  EXPECT_EQ(frm.p.iResult, 1);
+  const TPlanifDetail stored = test::StoredStep(8);
+  EXPECT_EQ(stored.sLabel, "Pharmacie Centrale");
+  EXPECT_EQ(stored.iBeginLater, 1440);
+  EXPECT_EQ(stored.sAddress, "164 rue Saint-Honoré");
+  EXPECT_EQ(step.sLabel, "Pharmacie Centrale");
+}
+
+TEST_F(EditorFormsTest, TheStepEditorCreatesAStep) {
+  dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+  TFrmEditStep frm(dm, services, dialogs);
+  frm.setWindowTitle("Nouvelle étape");
+  frm.CreatePlanifDetail();
+  frm.show();
+  EXPECT_EQ(frm.ui->labId->text(), QString("1"));
+  EXPECT_EQ(frm.ui->dtpValidFrom->date(), QDate(2026, 3, 11));
+  EXPECT_EQ(frm.ui->cbFlux->currentText(), QString("Livraison"));
+  frm.ui->edLabel->setText("Nouvelle livraison");
+  frm.ui->edCity->setText("Paris");
+  services.answer = std::vector<TAddressCandidate>{test::ParisCandidate(91)};
+  frm.ui->btnGeocode->click();
+  EXPECT_EQ(frm.ui->labQuality->text(), QString("91%"));
+  EXPECT_EQ(frm.ui->edAddress->text(), QString("RUE DE RIVOLI"));
+  test::SaveGrab(&frm, "edit_step_new");
+  frm.ui->btValid->click();
+  EXPECT_EQ(frm.result(), QDialog::Accepted);
+  const TPlanifDetail stored = test::StoredStep(1);
+  EXPECT_EQ(stored.sLabel, "Nouvelle livraison");
+  EXPECT_EQ(stored.iGeocoded, 91);
+  EXPECT_DOUBLE_EQ(stored.dLati, 48.85571);
+}
+
+TEST_F(EditorFormsTest, TheClientEditorShowsAClientAndWritesOnValider) {
+  TClientDetail client;
+  client.sName = "Boulangerie Léa";
+  client.sAddress = "8 rue des Martyrs";
+  client.sCodePostal = "75009";
+  client.sLocality = "Paris";
+  client.sCodePays = "F";
+  client.dLati = 48.87791;
+  client.dLongi = 2.34034;
+  client.iGeocoded = 92;
+  client.dDuration = 20;
+  client.iClose2 = 0;
+  const int iId = client.InsertToDB();
+  ASSERT_GT(iId, 0);
+  ASSERT_TRUE(AddClientAlias(iId, "LEA MARTYRS"));
+  ASSERT_TRUE(AddClientAlias(iId, "BOULANGERIE LEA"));
+  TFrmEditClient frm(dm, services, dialogs, nullptr);
+  frm.EditClientDetail(client);
+  frm.show();
+  EXPECT_EQ(frm.windowTitle(), QString("Edition d'un client"));
+  EXPECT_FALSE(frm.ui->edID->isVisible());
+  EXPECT_EQ(frm.ui->lbAlias->count(), 2);
+  EXPECT_TRUE(frm.ui->btAddAlias->isEnabled());
+  test::SaveGrab(&frm, "edit_client_alias");
+  frm.ui->pcClient->setCurrentIndex(1);
+  EXPECT_TRUE(frm.ui->labMinuit2->isVisible());  // Tuesday closes at midnight
+  EXPECT_FALSE(frm.ui->labMinuit1->isVisible());
+  test::SaveGrab(&frm, "edit_client_hours");
+  frm.ui->dtpEnd1->setTime(QTime(0, 0));
+  EXPECT_TRUE(frm.ui->labMinuit1->isVisible());
+  frm.ui->edName->setText("Boulangerie Léa et fils");
+  frm.ui->btValid->click();
+  EXPECT_EQ(frm.result(), QDialog::Accepted);
+  TClientDetail stored;
+  ASSERT_TRUE(stored.LoadFromDB(iId));
+  EXPECT_EQ(stored.sName, "Boulangerie Léa et fils");
+  EXPECT_EQ(stored.iClose1, 0);
+  EXPECT_EQ(stored.iClose2, 0);
+  EXPECT_NEAR(stored.dDuration, 20, 1e-6);
+}
+
+TEST_F(EditorFormsTest, ANewClientTypesItsNumber) {
+  TFrmEditClient frm(dm, services, dialogs, nullptr);
+  frm.setWindowTitle("Nouveau client");
+  frm.createClientDetail();
+  frm.show();
+  EXPECT_TRUE(frm.ui->edID->isVisible());
+  EXPECT_FALSE(frm.ui->btAddAlias->isEnabled());
+  frm.ui->edName->setText("Garage du Nord");
+  frm.ui->edCity->setText("Lille");
+  test::SaveGrab(&frm, "edit_client_new");
+  frm.ui->btValid->click();
+  EXPECT_EQ(frm.result(), QDialog::Accepted);
+  EXPECT_GT(GetClientIdByName("Garage du Nord"), 0);
+}
+
+TEST_F(EditorFormsTest, TheSmallDialogs) {
+  TFrmSetCreneau creneau;
+  creneau.SetHours(450, 0);
+  creneau.show();
+  EXPECT_EQ(creneau.windowTitle(), QString("Définition d'un créneau"));
+  EXPECT_TRUE(creneau.ui->labMinuit1->isVisible());
+  test::SaveGrab(&creneau, "set_creneau");
+  creneau.ui->dtpEnd1->setTime(QTime(12, 0));
+  EXPECT_FALSE(creneau.ui->labMinuit1->isVisible());
+  creneau.ui->btValid->click();
+  EXPECT_EQ(creneau.p.iResult, 1);
+  EXPECT_EQ(creneau.p.getHourToInMinutes(), 720);
+
+  TFrmEditCoord coord;
+  coord.SetInitialValues(0, 48.8566, 2.3522);
+  coord.show();
+  EXPECT_EQ(coord.ui->ed1->text(), QString("48.85660"));
+  coord.ui->cbType->setCurrentIndex(1);
+  EXPECT_EQ(coord.ui->lab1->text(), QString("X"));
+  EXPECT_EQ(coord.ui->ed2->text().left(4), QString("1128"));
+  test::SaveGrab(&coord, "edit_coord_lambert1");
+  coord.ui->btValid->click();
+  EXPECT_EQ(coord.result(), QDialog::Accepted);
+  EXPECT_NEAR(coord.p.dlatiValidated, 48.8566, 1e-4);
+
+  TFrmAddressSelection selection;
+  TAddressCandidate second = test::ParisCandidate(74);
+  second.sStreet = "PLACE DU CHATELET";
+  second.sHouseNumber = "";
+  selection.DisplayAddress({test::ParisCandidate(96), second});
+  selection.show();
+  EXPECT_EQ(selection.ui->lvAddress->topLevelItemCount(), 2);
+  EXPECT_TRUE(selection.ui->rbMode1->isChecked());
+  selection.ui->lvAddress->setCurrentItem(selection.ui->lvAddress->topLevelItem(1));
+  selection.ui->rbMode3->setChecked(true);
+  test::SaveGrab(&selection, "address_selection");
+  selection.ui->btValid->click();
+  EXPECT_EQ(selection.p.iResult, 1);
+  EXPECT_EQ(selection.p.iSelected, 1);
+  EXPECT_EQ(selection.p.rgMode, amCoordinatesOnly);
+}
+
+}  // namespace
+}  // namespace tarnivo
