@@ -17,6 +17,7 @@
 #include "main/c_news_view.h"
 #include "main/c_slot_guard.h"
 #include "main/c_translate.h"
+#include "main/f_main_missions.h"
 #include "main/f_main_views.h"
 #include "main/shell.h"
 #include "platform/files.h"
@@ -66,6 +67,7 @@ void TFrmMain::FormCreate() {
   pitmTicketCancelSend = pmTickets->addAction(QStringLiteral("Annuler l'envoi"));
   pitmTicketCancelSend->setObjectName(QStringLiteral("pitmTicketCancelSend"));
   Views = new TMainViews(dm_, *ui, pmTickets, bInitComplete, FReloadClient, this);
+  Missions = new TMainMissions(dm_, *this);
 
   dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
   dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);
@@ -299,7 +301,8 @@ void TFrmMain::ShowTourDetail() {
   if (Views) Views->ShowTourDetail();
 }
 
-// The message-queue synchronisation fills this in.
-void TFrmMain::EnableSynchroIE() {}
+void TFrmMain::EnableSynchroIE() {
+  if (Missions) Missions->WMEnableSynchroIE();
+}
 
 }  // namespace tarnivo

@@ -24,6 +24,7 @@ class FrmMain;
 namespace tarnivo {
 
 class TdmData;
+class TMainMissions;
 class TMainViews;
 class TNewsNavigation;
 
@@ -65,6 +66,8 @@ public:
   QTimer* tiImportData = nullptr;
   // The panes of the working set; null when the creation stopped.
   TMainViews* Views = nullptr;
+  // The WEBFLEET commands and the queue synchronisation; null when the creation stopped.
+  TMainMissions* Missions = nullptr;
 
   std::string FsIniFile;
   bool bInitComplete = false;

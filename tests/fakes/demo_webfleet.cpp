@@ -12,6 +12,9 @@ namespace tarnivo::test {
 TDemoWebfleet::TDemoWebfleet(TDemoWebfleetAccount account) : account_(std::move(account)) {
   server_.AddVehicle({"101", "VL 101", 48.8566, 2.3522, "Paris"});
   server_.AddVehicle({"102", "VL 102", 48.9062, 2.3352, "Saint-Denis"});
+  // Each terminal acknowledges what it receives: a sent mission reads "Reçu" after the next
+  // synchronisation.
+  server_.AnswerOrders(101);
 }
 
 void TDemoWebfleet::PointFolderAt(const std::string& sFolder) const {

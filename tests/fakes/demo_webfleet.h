@@ -1,6 +1,7 @@
 #pragma once
 // The loopback WEBFLEET peer of the demonstration run: the vehicles 101 and 102 of the
-// demonstration fleet at their last positions, and one WEBFLEET account for the program folder.
+// demonstration fleet at their last positions, terminals that answer each order received with
+// the state "received" in the message queue, and one WEBFLEET account for the program folder.
 #include <string>
 
 #include "fakes/webfleet_server.h"

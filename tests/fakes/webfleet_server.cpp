@@ -9,11 +9,20 @@
 #include <map>
 #include <sstream>
 
+#include "Commun/u_utc.h"
 #include "fakes/soap_replies.h"
+#include "platform/date_time.h"
 
 namespace tarnivo::test {
 
 namespace {
+
+// The time of a queue message: now, in UTC.
+std::string IsoUtcNow() {
+  const TDateTime dt = LocalTimeToUtc(Now());
+  return FormatDateTime("yyyy-mm-dd", dt) + "T" + FormatDateTime("hh:nn:ss", dt) + "Z";
+}
+
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -148,6 +157,11 @@ struct FakeWebfleetServer::State {
   std::vector<std::pair<std::string, std::string>> orders;  // order id, vehicle
   std::vector<WebfleetCall> calls;
 
+  int iAnswerState = 0;                // 0: orders queue nothing
+  std::vector<std::string> queue;      // CSV lines of the message queue
+  std::size_t iPopped = 0;             // the first lines popped and not acknowledged yet
+  int iNextMsgId = 1;
+
   bool HasOrder(const std::string& sId) const {
     for (const auto& o : orders)
       if (o.first == sId) return true;
@@ -171,6 +185,11 @@ void FakeWebfleetServer::Script(const std::string& sAction, CannedReply reply) {
 void FakeWebfleetServer::AddVehicle(WebfleetVehicle vehicle) {
   std::lock_guard lock(state_->mutex);
   state_->vehicles.push_back(std::move(vehicle));
+}
+
+void FakeWebfleetServer::AnswerOrders(int iOrderState) {
+  std::lock_guard lock(state_->mutex);
+  state_->iAnswerState = iOrderState;
 }
 
 std::vector<WebfleetCall> FakeWebfleetServer::Calls() const {
@@ -220,6 +239,10 @@ CannedReply FakeWebfleetServer::Answer(const RecordedRequest& request) {
   if (sAction == "sendOrderExtern" || sAction == "sendDestinationOrderExtern" || sAction == "sendDestinationOrder") {
     if (st.HasOrder(sOrderId)) return WebfleetReply("2515,order id already exists");
     st.orders.emplace_back(sOrderId, call.Param("objectno"));
+    if (st.iAnswerState != 0)
+      st.queue.push_back(std::to_string(st.iNextMsgId++) + ";" + IsoUtcNow() +
+                         ";11;10760;;" + call.Param("objectno") + ";" + sOrderId + ";" +
+                         std::to_string(st.iAnswerState));
     return WebfleetReply("");
   }
   if (sAction == "deleteOrderExtern") {
@@ -231,8 +254,17 @@ CannedReply FakeWebfleetServer::Answer(const RecordedRequest& request) {
     std::erase_if(st.orders, [&](const auto& o) { return o.second == sObjectNo; });
     return WebfleetReply("");
   }
-  if (sAction == "popQueueMessagesExtern")
-    return WebfleetReply("msgid;msg_time;msg_class;msg_type;msg_text;objectno;orderno;order_state\r\n");
+  if (sAction == "popQueueMessagesExtern") {
+    std::string body = "msgid;msg_time;msg_class;msg_type;msg_text;objectno;orderno;order_state\r\n";
+    for (const std::string& line : st.queue) body += line + "\r\n";
+    st.iPopped = st.queue.size();
+    return WebfleetReply(body);
+  }
+  if (sAction == "ackQueueMessagesExtern") {
+    st.queue.erase(st.queue.begin(), st.queue.begin() + static_cast<std::ptrdiff_t>(st.iPopped));
+    st.iPopped = 0;
+    return WebfleetReply("");
+  }
   if (sAction == "showStandStills")
     return WebfleetReply("objectno;start_time;end_time;duration;latitude;longitude;postext\r\n");
   if (sAction == "showTracks") return WebfleetReply("pos_time;latitude;longitude;speed;course\r\n");

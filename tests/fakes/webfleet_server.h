@@ -64,6 +64,10 @@ public:
   // The next call of the action ("" for any action) gets this reply; replies queue up.
   void Script(const std::string& sAction, CannedReply reply);
   void AddVehicle(WebfleetVehicle vehicle);
+  // From now on every order the model accepts puts the terminal's answer in the queue: an order
+  // message (class 11, type 760) with that order state, from the order's vehicle. The queue's
+  // messages are popped until they are acknowledged.
+  void AnswerOrders(int iOrderState);
 
   std::vector<WebfleetCall> Calls() const;
   WebfleetCall LastCall() const;  // empty when none came

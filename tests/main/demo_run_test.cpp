@@ -6,7 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
 #include "data/d_data.h"
 #include "fakes/demo_working_set.h"
@@ -14,13 +21,17 @@
 #include "gui_support.h"
 #include "main/c_list_model.h"
 #include "main/f_main.h"
+#include "dialogs/f_send_tour.h"
 #include "main/f_main_lists.h"
+#include "main/f_main_missions.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "platform/files.h"
 #include "services/registrations.h"
 #include "test_support.h"
 #include "ui_f_main.h"
+#include "ui_f_main_tours.h"
+#include "ui_f_send_tour.h"
 
 extern char** environ;
 
@@ -103,6 +114,26 @@ TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   EXPECT_EQ(frm.Views->Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
   frm.ui->stprMain->setCurrentWidget(frm.ui->stpTour);
   test::SaveGrab(&frm, "demo_tours");
+
+  // The demonstration terminals: a tour sent reads "Envoyé", and "Reçu" after the next
+  // synchronisation, which runs every minute.
+  TMainMissions& missions = *frm.Missions;
+  EXPECT_TRUE(missions.tiSynchroIE->isActive());
+  frm.Views->Tours->uiTour->lvTour->setCurrentIndex(frm.Views->Tours->lvTour->index(0, 0));
+  const TPlanifTour tour = frm.Views->Tours->aTours.at(0);
+  test::OnNextModal([](QWidget* w) {
+    if (auto* dialog = qobject_cast<TFrmSendTour*>(w)) dialog->ui->btnSend->click();
+  });
+  ui.ScriptAnswers({true});
+  missions.pmSendTour->findChild<QAction*>("pitmSendTourOrder")->trigger();
+  auto statuses = [&] {
+    std::set<std::string> seen;
+    for (const TPlanifDetail* s : dm.aGetSteps(tour.sResCode.str(), tour.sTourCode.str())) seen.insert(s->sLastStatus);
+    return seen;
+  };
+  EXPECT_EQ(statuses(), std::set<std::string>{"Envoyé"});
+  missions.btnSynchroIE->click();
+  EXPECT_EQ(statuses(), std::set<std::string>{"Reçu"});
 }
 
 }  // namespace

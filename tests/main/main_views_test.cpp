@@ -35,20 +35,6 @@ namespace {
 
 class MainViewsTest : public test::MainWindowTest {
 protected:
-  std::unique_ptr<TFrmMain> SignedIn() {
-    test::WriteDemoWorkingSet(Now());
-    auto frm = Open();
-    frm->show();
-    SignIn(*frm, "demo", test::kTestPassword);
-    frm->showNormal();
-    frm->resize(1400, 860);
-    QApplication::processEvents();
-    return frm;
-  }
-  static void ClickRow(QTreeView* view, int iRow) {
-    const QRect r = view->visualRect(view->model()->index(iRow, 1));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-  }
   static int Active(int iStepId) {
     TDbQuery q(MainConnectionString, "SELECT PLNDACTIVE FROM TBPLANIFDETAIL WHERE PLNDID=:id");
     q.SetParam("id", iStepId).Open();

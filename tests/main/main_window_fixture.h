@@ -12,6 +12,8 @@
 #include "services/registrations.h"
 #include "test_support.h"
 
+class QTreeView;
+
 namespace tarnivo::test {
 
 inline const std::string kTestPassword = "pass-4711";
@@ -37,6 +39,10 @@ protected:
     return std::make_unique<Window>(dm);
   }
   static void SignIn(TFrmMain& frm, const std::string& sLogin, const std::string& sPassword);
+  // A window signed in on the demonstration working set of today, shown at 1400 x 860.
+  std::unique_ptr<TFrmMain> SignedIn();
+  // A click in the second column of a list's row.
+  static void ClickRow(QTreeView* view, int iRow);
 
   TFakeUserInterface ui;
   TDemoZylServer zyl;

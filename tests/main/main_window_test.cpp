@@ -10,10 +10,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <optional>
 #include <stdexcept>
 
+#include "Commun/u_wszyl_general_services.h"
+#include "fakes/demo_working_set.h"
 #include "gui_support.h"
 #include "main/shell.h"
 #include "main/workstation_settings.h"
@@ -32,6 +35,24 @@ void MainWindowTest::SignIn(TFrmMain& frm, const std::string& sLogin, const std:
   frm.ui->edLogin->setText(QString::fromStdString(sLogin));
   frm.ui->edPwd->setText(QString::fromStdString(sPassword));
   QTest::mouseClick(frm.ui->sbtnConnect, Qt::LeftButton);
+}
+
+std::unique_ptr<TFrmMain> MainWindowTest::SignedIn() {
+  // The settings cache may still hold an earlier test's database.
+  ClearConfigValues();
+  WriteDemoWorkingSet(Now());
+  auto frm = Open();
+  frm->show();
+  SignIn(*frm, "demo", kTestPassword);
+  frm->showNormal();
+  frm->resize(1400, 860);
+  QApplication::processEvents();
+  return frm;
+}
+
+void MainWindowTest::ClickRow(QTreeView* view, int iRow) {
+  const QRect r = view->visualRect(view->model()->index(iRow, 1));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 }  // namespace test

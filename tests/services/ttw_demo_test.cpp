@@ -41,6 +41,19 @@ TEST_F(DemoWebfleetTest, AFolderPointedAtThePeerSeesTheTwoVehicles) {
   const auto calls = demo.Server().Calls();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[3].Action(), "updateOrderExtern");
+
+  // The terminal's answer to the new order waits in the queue until it is acknowledged.
+  for (int iPass = 0; iPass < 2; ++iPass) {
+    auto queue = TTWPopMessageQueue("DEMO", "demo", "pw23456789", "", 2);
+    ASSERT_EQ(queue->Count(), 1);
+    EXPECT_EQ(queue->GetItem(0)->sOrderNo, "o-1");
+    EXPECT_EQ(queue->GetItem(0)->sObjectNo, "101");
+    EXPECT_EQ(queue->GetItem(0)->iMsgClass, 11);
+    EXPECT_EQ(queue->GetItem(0)->iMsgTypeShort, 760);
+    EXPECT_EQ(queue->GetItem(0)->iOrderState, 101);
+  }
+  EXPECT_EQ(TTWAckQueueMessages("DEMO", "demo", "pw23456789", "", 2)->ErrorId, "0");
+  EXPECT_EQ(TTWPopMessageQueue("DEMO", "demo", "pw23456789", "", 2)->Count(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "dialogs/send_tour.h"
+
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+void TSendTour::DisplayTour(const TPlanifTour& tour, const TPlanifDetailList* steps, const TResourceList* resources) {
+  sTourLabel = "Tournée: " + tour.sTourCode.str();
+  if (tour.bIsRealResource) {
+    int iId = 0;
+    const TResourceDetail* resource =
+        resources && TryStrToInt(tour.sResCode.str(), iId) ? resources->GetItemById(iId) : nullptr;
+    if (resource) sTourLabel += " Ressource: " + resource->sLabel;
+  } else {
+    sTourLabel += " Ressource: " + tour.sResCode.str();
+  }
+  aSteps.clear();
+  if (steps)
+    for (const auto& s : *steps)
+      if (s->sResCode == tour.sResCode && s->sTourCode == tour.sTourCode)
+        aSteps.push_back({s->iStepOrder, IntToStr(s->iStepOrder) + " " + s->sLabel});
+  SelectFrom(0);
+  SelectTo(static_cast<int>(aSteps.size()) - 1);
+}
+
+int TSendTour::OrderAt(int iIndex) const {
+  return iIndex >= 0 && iIndex < static_cast<int>(aSteps.size()) ? aSteps[static_cast<std::size_t>(iIndex)].iStepOrder
+                                                                  : -1;
+}
+
+void TSendTour::SelectFrom(int iIndex) { iStepFrom = OrderAt(iIndex); }
+void TSendTour::SelectTo(int iIndex) { iStepTo = OrderAt(iIndex); }
+
+void TSendTour::Send(bool bFullTour) {
+  if (bFullTour) iStepFrom = iStepTo = -1;
+  iResult = 1;
+}
+
+}  // namespace tarnivo

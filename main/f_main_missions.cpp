@@ -1,0 +1,261 @@
+#include "main/f_main_missions.h"
+
+#include <QBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_zyl_tomtomwork_type.h"
+#include "data/d_data.h"
+#include "dialogs/f_send_tour.h"
+#include "dialogs/f_ttw_send_mission_report.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "main/f_main.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
+#include "ui_f_main.h"
+#include "ui_f_main_res.h"
+#include "ui_f_main_steps.h"
+#include "ui_f_main_tours.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr int kSynchroIntervalMs = 60000;
+
+QPushButton* NewButton(QWidget* parent, const char* sName, const char* sCaption) {
+  auto* b = new QPushButton(QString::fromUtf8(sCaption), parent);
+  b->setObjectName(QString::fromLatin1(sName));
+  return b;
+}
+
+QAction* NewAction(QMenu* menu, const char* sName, const char* sCaption) {
+  QAction* a = menu->addAction(QString::fromUtf8(sCaption));
+  a->setObjectName(QString::fromLatin1(sName));
+  return a;
+}
+
+// A row of buttons put into a page's layout just below its title.
+void InsertButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons) {
+  auto* row = new QHBoxLayout;
+  for (QPushButton* b : buttons) row->addWidget(b);
+  row->addStretch(1);
+  layout->insertLayout(layout->count() > 0 ? 1 : 0, row);
+}
+
+// The object id of a view's focused row; -1 without one.
+int FocusedId(const QTreeView* view, const TListModel* model) {
+  if (!view || !model || !view->currentIndex().isValid()) return -1;
+  const TListRow* row = model->Row(view->currentIndex().row());
+  return row ? row->iId : -1;
+}
+
+// A command body: no other command or timer handler starts until it ends.
+template <class F>
+auto MissionCommand(F body) {
+  return Command([body = std::move(body)] {
+    TBusyGuard busy;
+    body();
+  });
+}
+
+}  // namespace
+
+TMainMissions::TMainMissions(TdmData& dm, TFrmMain& frm)
+    : QObject(&frm),
+      Missions(dm, {[this](const TMissionReport& r) { ShowReport(r); },
+                    [this] { frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }}),
+      Synchro(dm, [this](const std::string& sModule, const std::string& sMsg) { frm_.Trace(sModule, sMsg); }),
+      dm_(dm),
+      frm_(frm) {
+  // The WEBFLEET addresses and key of the settings table, now that the database is open.
+  LoadTomTomWorkSettings();
+  CreateControls();
+}
+
+TMainMissions::~TMainMissions() = default;
+
+void TMainMissions::CreateControls() {
+  Ui::FrmMain& ui = *frm_.ui;
+  // The planification bar: after "Tout envoyer".
+  QWidget* bar = ui.btSendPlanifSimu->parentWidget();
+  btCancelSending = NewButton(bar, "btCancelSending", "Annuler les envois");
+  btnSynchroIE = NewButton(bar, "btnSynchroIE", "Synchro Info Emb.");
+  btnEnableSynchroIE = NewButton(bar, "btnEnableSynchroIE", kSynchroOnCaption);
+  if (auto* box = qobject_cast<QBoxLayout*>(bar->layout())) {
+    int i = box->indexOf(ui.btSendPlanifSimu);
+    for (QPushButton* b : {btCancelSending, btnSynchroIE, btnEnableSynchroIE}) box->insertWidget(++i, b);
+  }
+  pmSendSimu = new QMenu(&frm_);
+  pmSendSimu->setObjectName(QStringLiteral("pmSendSimu"));
+  connect(NewAction(pmSendSimu, "pitmSendPlanifOrder", "Envoyer des missions"), &QAction::triggered, this,
+          MissionCommand([this] { Missions.SendOrders("", "", 0, -1); }));
+  connect(NewAction(pmSendSimu, "pitmSendPlanifTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
+          MissionCommand([this] { Missions.SendItineraries("", ""); }));
+  connect(ui.btSendPlanifSimu, &QPushButton::clicked, this, Command([this] { btSendPlanifSimuClick(); }));
+  connect(btCancelSending, &QPushButton::clicked, this, MissionCommand([this] { btCancelSendingClick(); }));
+  connect(btnSynchroIE, &QPushButton::clicked, this, Command([this] { btnSynchroIEClick(); }));
+  connect(btnEnableSynchroIE, &QPushButton::clicked, this, Guarded([this] { btnEnableSynchroIEClick(); }));
+
+  // The tours page and the tour list's menu.
+  TMainTours& tours = *frm_.Views->Tours;
+  QWidget* tourPage = tours.uiTour->panTour;
+  sbTourSend = NewButton(tourPage, "sbTourSend", "Envoyer");
+  sbTourCancelSending = NewButton(tourPage, "sbTourCancelSending", "Annuler l'envoi");
+  InsertButtonRow(tours.uiTour->lay_panTour, {sbTourSend, sbTourCancelSending});
+  pmSendTour = new QMenu(&frm_);
+  pmSendTour->setObjectName(QStringLiteral("pmSendTour"));
+  connect(NewAction(pmSendTour, "pitmSendTourOrder", "Envoyer des missions"), &QAction::triggered, this,
+          MissionCommand([this] { SendTourOrders(); }));
+  connect(NewAction(pmSendTour, "pitmSendTourTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
+          MissionCommand([this] { SendTourItineraries(); }));
+  connect(sbTourSend, &QPushButton::clicked, this, Guarded([this] { sbTourSendClick(); }));
+  connect(sbTourCancelSending, &QPushButton::clicked, this, MissionCommand([this] { CancelTourSending(); }));
+  pmTour = new QMenu(&frm_);
+  pmTour->setObjectName(QStringLiteral("pmTour"));
+  connect(NewAction(pmTour, "pitmtourSend", "Envoyer"), &QAction::triggered, this,
+          MissionCommand([this] { SendTourOrders(); }));
+  connect(NewAction(pmTour, "pitmTourCancelSend", "Annuler l'envoi"), &QAction::triggered, this,
+          MissionCommand([this] { CancelTourSending(); }));
+  QTreeView* lvTour = tours.uiTour->lvTour;
+  lvTour->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lvTour, &QWidget::customContextMenuRequested, this,
+          Guarded([this, lvTour](const QPoint& p) { pmTour->popup(lvTour->viewport()->mapToGlobal(p)); }));
+
+  // The steps page and the step list's menu.
+  TMainLists& lists = *frm_.Views->Lists;
+  btStepSend = NewButton(lists.uiStep->lvTickets->parentWidget(), "btStepSend", "Envoyer");
+  btStepCancelSend = NewButton(lists.uiStep->lvTickets->parentWidget(), "btStepCancelSend", "Annuler l'envoi");
+  InsertButtonRow(lists.uiStep->lay_stpStep, {btStepSend, btStepCancelSend});
+  connect(btStepSend, &QPushButton::clicked, this, MissionCommand([this] { SendSelectedStep(); }));
+  connect(frm_.pitmTicketSend, &QAction::triggered, this, MissionCommand([this] { SendSelectedStep(); }));
+  connect(btStepCancelSend, &QPushButton::clicked, this, MissionCommand([this] { CancelStepSending(); }));
+  connect(frm_.pitmTicketCancelSend, &QAction::triggered, this, MissionCommand([this] { CancelStepSending(); }));
+
+  // The resources page.
+  btClearOrders = NewButton(lists.uiRes->lvRes->parentWidget(), "btClearOrders", "Purger les missions");
+  InsertButtonRow(lists.uiRes->lay_stpRes, {btClearOrders});
+  connect(btClearOrders, &QPushButton::clicked, this, MissionCommand([this] { PurgeVehicleOrders(); }));
+
+  tiSynchroIE = new QTimer(this);
+  tiSynchroIE->setObjectName(QStringLiteral("tiSynchroIE"));
+  tiSynchroIE->setInterval(kSynchroIntervalMs);
+  connect(tiSynchroIE, &QTimer::timeout, this, Command([this] { tiSynchroIETimer(); }));
+}
+
+void TMainMissions::PopupBelow(QMenu* menu, QPushButton* button) {
+  menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TMainMissions::ShowReport(const TMissionReport& report) {
+  TFTTWSendMissionReport dialog(&frm_);
+  dialog.SetReportValues(report.iTypeOperation, report.iNbSuccess, report.iNbError);
+  dialog.SetErrors(report.slMissions, report.slErrors);
+  dialog.exec();
+}
+
+TPlanifDetail* TMainMissions::FocusedStep() const {
+  const TMainLists& lists = *frm_.Views->Lists;
+  const int iId = FocusedId(lists.uiStep->lvTickets, lists.lvTickets);
+  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  return iId < 0 || !steps ? nullptr : steps->GetItemById(iId);
+}
+
+bool TMainMissions::FocusedTour(TPlanifTour& tour) const {
+  const TMainTours& tours = *frm_.Views->Tours;
+  const int iRow = FocusedId(tours.uiTour->lvTour, tours.lvTour);
+  if (iRow < 0 || iRow >= static_cast<int>(tours.aTours.size())) return false;
+  tour = tours.aTours[static_cast<std::size_t>(iRow)];
+  return true;
+}
+
+void TMainMissions::btSendPlanifSimuClick() {
+  if (!dm_.WorkingSet.PSSelected()) {
+    DisplayInformationBox("Vous devez sélectionner une planification.");
+    return;
+  }
+  PopupBelow(pmSendSimu, frm_.ui->btSendPlanifSimu);
+}
+
+void TMainMissions::btCancelSendingClick() { Missions.CancelSending("", ""); }
+
+void TMainMissions::sbTourSendClick() { PopupBelow(pmSendTour, sbTourSend); }
+
+void TMainMissions::SendTourOrders() {
+  TPlanifTour tour;
+  if (!FocusedTour(tour)) return;
+  TFrmSendTour dialog(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.ResourcesSelected(), &frm_);
+  dialog.DisplayTour(tour);
+  dialog.exec();
+  if (dialog.State.iResult == 1)
+    Missions.SendOrders(tour.sResCode.str(), tour.sTourCode.str(), dialog.State.iStepFrom, dialog.State.iStepTo);
+}
+
+void TMainMissions::SendTourItineraries() {
+  TPlanifTour tour;
+  if (!FocusedTour(tour)) return;
+  TFrmSendTour dialog(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.ResourcesSelected(), &frm_);
+  dialog.DisplayTour(tour);
+  dialog.exec();
+  if (dialog.State.iResult == 1) Missions.SendItineraries(tour.sResCode.str(), tour.sTourCode.str());
+}
+
+void TMainMissions::CancelTourSending() {
+  TPlanifTour tour;
+  if (!FocusedTour(tour) || tour.sTourCode.str().empty()) return;
+  Missions.CancelSending(tour.sResCode.str(), tour.sTourCode.str());
+}
+
+void TMainMissions::SendSelectedStep() {
+  if (TPlanifDetail* step = FocusedStep()) Missions.SendStepWithMessage(step);
+}
+
+void TMainMissions::CancelStepSending() { Missions.CancelStepSending(FocusedStep()); }
+
+void TMainMissions::PurgeVehicleOrders() {
+  const TMainLists& lists = *frm_.Views->Lists;
+  const int iId = FocusedId(lists.uiRes->lvRes, lists.lvRes);
+  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  if (iId >= 0 && resources) Missions.PurgeVehicleOrders(resources->GetItemById(iId));
+}
+
+void TMainMissions::WMEnableSynchroIE() {
+  if (Synchro.SynchroAllowed())
+    tiSynchroIE->start();
+  else
+    tiSynchroIE->stop();
+}
+
+void TMainMissions::RunSynchro() {
+  TBusyGuard busy;
+  if (Synchro.SynchroIE() > 0) frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+}
+
+void TMainMissions::tiSynchroIETimer() {
+  tiSynchroIE->stop();
+  struct TRestart {
+    QTimer* timer;
+    ~TRestart() { timer->start(); }
+  } restart{tiSynchroIE};
+  RunSynchro();
+}
+
+void TMainMissions::btnSynchroIEClick() { RunSynchro(); }
+
+void TMainMissions::btnEnableSynchroIEClick() {
+  if (tiSynchroIE->isActive())
+    tiSynchroIE->stop();
+  else
+    tiSynchroIE->start();
+  btnEnableSynchroIE->setText(QString::fromUtf8(SynchroToggleCaption(tiSynchroIE->isActive())));
+  btnEnableSynchroIE->repaint();
+}
+
+void TMainMissions::CreateTTWQueue() { Synchro.CreateTTWQueue(); }
+
+}  // namespace tarnivo

@@ -1,0 +1,79 @@
+#pragma once
+// The main window's WEBFLEET commands: sending and cancelling missions and itineraries, the purge
+// of a vehicle, and the message-queue synchronisation with its 60 s timer and its buttons. The
+// buttons and menus are added to the pages of the main window's form; the work is done by the
+// plain units (main/ttw_missions.h, main/ttw_synchro.h).
+#include <memory>
+
+#include <QObject>
+
+#include "main/ttw_missions.h"
+#include "main/ttw_synchro.h"
+
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace tarnivo {
+
+class TdmData;
+class TFrmMain;
+class TPlanifDetail;
+class TPlanifTour;
+
+class TMainMissions : public QObject {
+  Q_OBJECT
+public:
+  // frm: the main window, whose views exist already.
+  TMainMissions(TdmData& dm, TFrmMain& frm);
+  ~TMainMissions() override;
+
+  // ---- Sending (each runs as a command, the others held off until it ends) ----
+  void btSendPlanifSimuClick();
+  void btCancelSendingClick();
+  void sbTourSendClick();
+  void SendTourOrders();
+  void SendTourItineraries();
+  void CancelTourSending();
+  void SendSelectedStep();
+  void CancelStepSending();
+  void PurgeVehicleOrders();
+
+  // ---- Synchronisation ----
+  // At the end of the login: the timer runs when WEBFLEET is configured.
+  void WMEnableSynchroIE();
+  void tiSynchroIETimer();
+  void btnSynchroIEClick();
+  void btnEnableSynchroIEClick();
+  void CreateTTWQueue();
+
+  QPushButton* btCancelSending = nullptr;
+  QPushButton* btnSynchroIE = nullptr;
+  QPushButton* btnEnableSynchroIE = nullptr;
+  QPushButton* sbTourSend = nullptr;
+  QPushButton* sbTourCancelSending = nullptr;
+  QPushButton* btStepSend = nullptr;
+  QPushButton* btStepCancelSend = nullptr;
+  QPushButton* btClearOrders = nullptr;
+  QMenu* pmSendSimu = nullptr;
+  QMenu* pmSendTour = nullptr;
+  QMenu* pmTour = nullptr;
+  QTimer* tiSynchroIE = nullptr;
+
+  TTTWMissions Missions;
+  TTTWSynchro Synchro;
+
+private:
+  void CreateControls();
+  // The focused rows' objects; none without a focused row.
+  TPlanifDetail* FocusedStep() const;
+  bool FocusedTour(TPlanifTour& tour) const;
+  void RunSynchro();
+  void ShowReport(const TMissionReport& report);
+  void PopupBelow(QMenu* menu, QPushButton* button);
+
+  TdmData& dm_;
+  TFrmMain& frm_;
+};
+
+}  // namespace tarnivo

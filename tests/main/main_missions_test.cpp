@@ -1,0 +1,174 @@
+// The main window's WEBFLEET commands on the demonstration working set, against the loopback
+// WEBFLEET peer: a tour sent from the tours page, the driver's answer read by the next
+// synchronisation, the synchronisation's toggle. The pages and dialogs are saved as pictures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "Commun/u_zyl_network.h"
+#include "dialogs/f_send_tour.h"
+#include "fakes/demo_working_set.h"
+#include "gui_support.h"
+#include "main/c_list_model.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_missions.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
+#include "main_window_fixture.h"
+#include "services/ttw_transport.h"
+#include "ttw_fixture_main.h"
+#include "ui_f_main.h"
+#include "ui_f_main_steps.h"
+#include "ui_f_main_tours.h"
+#include "ui_f_send_tour.h"
+
+namespace tarnivo {
+namespace {
+
+class MainMissionsTest : public test::MainWindowTest {
+protected:
+  MainMissionsTest() {
+    previousEndpoint_ = TTWSettings();
+    previousOnline_ = SetInternetStateProvider([] { return true; });
+  }
+  ~MainMissionsTest() override {
+    SetInternetStateProvider(previousOnline_);
+    SetTTWSettings(previousEndpoint_);
+  }
+
+  // Signed in on the demonstration set, with the account as the settings would give it and the
+  // client pointed at the loopback peer.
+  std::unique_ptr<TFrmMain> SignedInWithWebfleet() {
+    auto frm = SignedIn();
+    SetTTWSettings(MakeTTWEndpointSettings(test::kTestApiKey, wf.ExternUrl(), wf.ExternUrl()));
+    dm.tesEmbeddedSystem = tesTomTom;
+    dm.sTTWAccount = "DEMO";
+    dm.sTTWLogin = "demo";
+    dm.sTTWPwd = "secret";
+    return frm;
+  }
+  static std::string StoredStatus(int iStepId) { return test::StoredStep(iStepId).sLastStatus; }
+
+  test::FakeWebfleetServer wf;
+
+private:
+  TTWEndpointSettings previousEndpoint_;
+  InternetStateProvider previousOnline_;
+};
+
+TEST_F(MainMissionsTest, ASentTourIsMarkedAndTheNextSynchronisationReadsTheDriversAnswer) {
+  auto frm = SignedInWithWebfleet();
+  TMainMissions& m = *frm->Missions;
+  TMainTours& tours = *frm->Views->Tours;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
+  QApplication::processEvents();
+  ClickRow(tours.uiTour->lvTour, 0);
+  ASSERT_FALSE(tours.aTours.empty());
+  const TPlanifTour tour = tours.aTours[0];
+  std::vector<int> ids;
+  for (const TPlanifDetail* s : dm.aGetSteps(tour.sResCode.str(), tour.sTourCode.str())) ids.push_back(s->iId);
+  ASSERT_GE(ids.size(), 3u);
+
+  bool bDialog = false;
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmSendTour*>(w);
+    ASSERT_NE(dialog, nullptr);
+    bDialog = true;
+    EXPECT_FALSE(dialog->ui->cbStepFrom->isEnabled());
+    EXPECT_EQ(dialog->ui->cbStepFrom->count(), static_cast<int>(ids.size()));
+    QTest::mouseClick(dialog->ui->rbPartial, Qt::LeftButton);
+    EXPECT_TRUE(dialog->ui->cbStepFrom->isEnabled());
+    test::SaveGrab(dialog, "send_tour");
+    QTest::mouseClick(dialog->ui->rbFull, Qt::LeftButton);
+    QTest::mouseClick(dialog->ui->btnSend, Qt::LeftButton);
+  });
+  ui.ScriptAnswers({true});
+  QAction* send = m.pmSendTour->findChild<QAction*>("pitmSendTourOrder");
+  ASSERT_NE(send, nullptr);
+  send->trigger();
+  EXPECT_TRUE(bDialog);
+
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_NE(ui.boxes[0].sText.find(std::to_string(ids.size()) + " missions ?"), std::string::npos);
+  EXPECT_NE(ui.boxes[1].sText.find("aucune erreur"), std::string::npos);
+  EXPECT_EQ(wf.Calls().size(), ids.size());
+  for (int iId : ids) EXPECT_EQ(StoredStatus(iId), "Envoyé") << iId;
+  QApplication::processEvents();
+  test::SaveGrab(frm.get(), "missions_tours_page");
+
+  // The driver's terminal has received the first step's order.
+  const TPlanifDetail first = test::StoredStep(ids[0]);
+  const TResourceDetail* vehicle = dm.WorkingSet.ResourcesSelected()->GetItemById(std::stoi(first.sResCode.str()));
+  ASSERT_NE(vehicle, nullptr);
+  wf.Script("popQueueMessagesExtern",
+            test::WebfleetReply(test::QueueCsv({{.sOrderNo = dm.GetTTWOrderUniqueID(1, first.iId, first.sCode),
+                                                  .iState = 101,
+                                                  .sObjectNo = vehicle->sCode}})));
+  QTest::mouseClick(m.btnSynchroIE, Qt::LeftButton);
+  EXPECT_EQ(StoredStatus(ids[0]), "Reçu");
+  EXPECT_EQ(StoredStatus(ids[1]), "Envoyé");
+  const TPlanifDetail* shown = dm.WorkingSet.PDLSelected()->GetItemById(ids[0]);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->sLastStatus, "Reçu");  // the working set was reloaded
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
+  QTreeView* lvTickets = frm->Views->Lists->uiStep->lvTickets;
+  QApplication::processEvents();
+  lvTickets->horizontalScrollBar()->setValue(lvTickets->horizontalScrollBar()->maximum());
+  QApplication::processEvents();
+  test::SaveGrab(frm.get(), "missions_steps_page");
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpPlanif);
+  QApplication::processEvents();
+  test::SaveGrab(frm.get(), "missions_planif_page");
+}
+
+TEST_F(MainMissionsTest, TheToggleSwitchesTheTimerWhateverTheConfiguration) {
+  auto frm = Open();
+  TMainMissions& m = *frm->Missions;
+  EXPECT_EQ(m.btnEnableSynchroIE->text(), "Désactiver synchro Info Emb.");
+  EXPECT_FALSE(m.tiSynchroIE->isActive());
+  EXPECT_EQ(m.tiSynchroIE->interval(), 60000);
+  QTest::mouseClick(m.btnEnableSynchroIE, Qt::LeftButton);
+  EXPECT_TRUE(m.tiSynchroIE->isActive());
+  EXPECT_EQ(m.btnEnableSynchroIE->text(), "Désactiver synchro Info Emb.");
+  QTest::mouseClick(m.btnEnableSynchroIE, Qt::LeftButton);
+  EXPECT_FALSE(m.tiSynchroIE->isActive());
+  EXPECT_EQ(m.btnEnableSynchroIE->text(), "Activer synchro Info Emb.");
+
+  dm.tesEmbeddedSystem = tesTomTom;
+  dm.sTTWAccount = "DEMO";
+  dm.sTTWLogin = "demo";
+  dm.sTTWPwd = " ";
+  m.WMEnableSynchroIE();
+  EXPECT_FALSE(m.tiSynchroIE->isActive());
+  dm.sTTWPwd = "secret";
+  m.WMEnableSynchroIE();
+  EXPECT_TRUE(m.tiSynchroIE->isActive());
+
+  // A timer run pops the queue once (it is empty) and leaves the timer on.
+  SetTTWSettings(MakeTTWEndpointSettings(test::kTestApiKey, wf.ExternUrl(), wf.ExternUrl()));
+  m.tiSynchroIETimer();
+  EXPECT_TRUE(m.tiSynchroIE->isActive());
+  EXPECT_EQ(wf.Calls().size(), 1u);
+  EXPECT_EQ(wf.Calls()[0].Action(), "popQueueMessagesExtern");
+}
+
+TEST_F(MainMissionsTest, SendingWithoutPlanificationOpensNoMenu) {
+  auto frm = SignedInWithWebfleet();
+  TMainMissions& m = *frm->Missions;
+  dm.WorkingSet.SetPSSelected(nullptr);
+  QTest::mouseClick(frm->ui->btSendPlanifSimu, Qt::LeftButton);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("Vous devez sélectionner une planification."), std::string::npos);
+  EXPECT_FALSE(m.pmSendSimu->isVisible());
+  EXPECT_TRUE(wf.Calls().empty());
+}
+
+}  // namespace
+}  // namespace tarnivo
