@@ -1,5 +1,6 @@
 // Hot paths of the local tour ordering: ordering generated tours on straight-line costs, filling
-// a cost matrix from a warm distance cache, and single cache look-ups.
+// a cost matrix from a warm distance cache (in one pass, and pair by pair), and single cache
+// look-ups.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -183,7 +184,28 @@ void BM_FillMatrixFromWarmCache999(benchmark::State& state) {
     benchmark::DoNotOptimize(g.LIRE_A(1, 2));
   }
 }
-BENCHMARK(BM_FillMatrixFromWarmCache999)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FillMatrixFromWarmCache999)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same cells asked one pair at a time (a query per pair), as the fill did before it read
+// the tour's cache rows in one pass.
+void BM_FillMatrixPairByPair999(benchmark::State& state) {
+  EnsureCache();
+  const int n = 1001;
+  for (auto _ : state) {
+    TDistTimeBatch batch;
+    TCost sum = 0;
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        if (i == j) continue;
+        const TXNode &a = gCacheNodes[i], &b = gCacheNodes[j];
+        double km = 0, days = 0;
+        GetDistTime("", true, km, a.Y / 100000.0, a.X / 100000.0, b.Y / 100000.0, b.X / 100000.0, 1, days, false, true);
+        sum += Round(days * 86400);
+      }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_FillMatrixPairByPair999)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A stored pair; a pair whose ends lie within the tolerances of a stored one; a pair far from all;
 // each alone, or inside a batch as the matrix fill makes them.

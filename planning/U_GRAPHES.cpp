@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <vector>
 #include <utility>
 
 #include "Commun/u_geoalgo.h"
@@ -72,6 +74,14 @@ void T_GRAPHE_MATRICIEL::InitialiserGraphe(const Tabnoeuds& t, int NbNodes, bool
   if (iOrvaneRoute > 0) {
     // One reading of the provider's settings and one cache transaction serve every pair.
     TDistTimeBatch batch;
+    // The cache rows of the tour's pairs are read in one pass rather than a query per pair.
+    std::optional<TDistTimeCacheWindow> window;
+    if (bUseMatrix) {
+      std::vector<std::pair<double, double>> points;
+      points.reserve(static_cast<std::size_t>(NbNodes));
+      for (int i = 1; i <= NbNodes; ++i) points.emplace_back(Noeuds[i].Y / 100000.0, Noeuds[i].X / 100000.0);
+      window.emplace(points);
+    }
     FillCosts(NbNodes, [bUseMatrix](const TXNode& from, const TXNode& to) {
       double km = 0, days = 0;
       GetDistTime("", true, km, from.Y / 100000.0, from.X / 100000.0, to.Y / 100000.0, to.X / 100000.0, 1, days, false,

@@ -2,17 +2,23 @@
 // The graphs of the local optimiser: T_GRAPHE, the base of every graph kind, and
 // T_GRAPHE_MATRICIEL, the complete graph of one tour held as a cost matrix, with the filling of
 // its costs, the nearest-neighbour start order and the tabu searches that improve it.
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "planning/U_TYPE_GRAPHES.h"
 
 namespace tarnivo {
 
 class TTabuList;
+class T_GRAPHE_LISTE;
+class TGraphTextReader;
+struct TGraphFileHeader;
 
 class E_EXCEPTION_U_GRAPHES : public std::runtime_error {
 public:
@@ -40,6 +46,21 @@ public:
 
   // Raises E_EXCEPTION_U_GRAPHES with the unit prefix before sMsg.
   [[noreturn]] static void Error(const std::string& sMsg);
+
+  // Shows the text in a message box and waits for it to be closed.
+  static void Pause(const std::string& Msg);
+  // The current date and time.
+  static double Chrono();
+  Node GraphOrder() const { return static_cast<Node>(NX + NY); }
+  // Path[1..Last]: the path from s to t in the predecessor array of the last search from s
+  // (Father[s] = s); Last = 0 when t was not reached.
+  void GetPath(Node s, Node t, const TNodeInfo& Father, TNodeInfo& Path, Node& Last) const;
+  // Raises at the first index of 1..N where the two arrays differ.
+  static void Compare(const TNodeCost& A, const TNodeCost& B, Node N);
+
+  // Opens a graph text file for r (sDefaultExt added to a name without one) and reads its
+  // header into NX, NY and Simple.
+  TGraphFileHeader OpenGraphFile(TGraphTextReader& r, const std::string& FileName, const std::string& sDefaultExt);
 
   // Text reader state of the graph file readers.
   std::ifstream WFile;
@@ -85,6 +106,47 @@ public:
   // Variant valuing each move by the whole cost of the order with two nodes exchanged, with a
   // tabu list that grows while no new best is found; reports progress in phase 6.
   void Tabu1(int NT, int NItMax, int NItWI, TNodeInfo& Cycle, TCost& C, int& NIter, Tabnoeuds& TNOD);
+
+  // ---- Matrices of their own, files ----
+  // A random matrix: rows 1..iNX, columns 1..iNY of the second side (bipartite) or 1..iNX,
+  // every cell NoArc or, with probability GenProb, an arc of cost CMin + a draw in
+  // [0, CMax - CMin]; an undirected or layered graph draws only above the diagonal (the
+  // undirected one mirrored). The process-wide generator is seeded with RSeed, or from the
+  // clock when Reset. A is sized here.
+  void RandMatrix(Node iNX, Node iNY, bool bSimple, bool bLoopLess, bool bLayered, TCost CMin, TCost CMax,
+                  TCost iNoArc, double GenProb, int RSeed, bool Reset);
+  // Reads a ".MAT" file (the graph text reader's format: header, then one row per line,
+  // optionally numbered "i:"); A is sized from the header.
+  void ReadMatrix(const std::string& FileName);
+  // The matrix in the ".MAT" layout that ReadMatrix reads back, to a text file or as the lines
+  // of a memo (appended). Width (0: no limit) bounds the columns shown; with Break > 0 the user
+  // is asked to click every Break lines.
+  void WriteMatrix(std::ostream& F, const std::string& Msg, std::uint8_t Width, int Break) const;
+  void AFFMatrix(std::vector<std::string>& MON_MEMO, const std::string& Msg, std::uint8_t Width, int Break) const;
+  // The same graph as a list graph, the costs in its cost array.
+  std::unique_ptr<T_GRAPHE_LISTE> Pack() const;
+  // Least-cost matching of a bipartite graph as a flow: Card pairs of total cost K;
+  // Mate[x] is x's partner, 0 when unmatched.
+  void Assignment(Node& Card, TCost& K, TNodeInfo& Mate) const;
+  // Reads the nodes of a TAB-separated file (a heading line, then name, type, X, Y, duration, an
+  // unused field, window start and end) and fills A with straight-line kilometres.
+  void LitNoeuds(const std::string& sNomFichier);
+
+  // ---- Closed tours from node 1: Cycle[1..NX+1], back to node 1 at the end ----
+  // Insertion heuristics: each step inserts a node outside the tour where it costs least; C is
+  // the sum of those costs. The node is the nearest to the tour, the farthest, or the one of
+  // the cheapest insertion of all.
+  void NearestIns(TNodeInfo& Cycle, TCost& C) const;
+  void FarthestIns(TNodeInfo& Cycle, TCost& C) const;
+  void BestIns(TNodeInfo& Cycle, TCost& C) const;
+  // 2-opt descent from the nearest-neighbour order, taking the best move each time.
+  void TwoOpt(TNodeInfo& Cycle, TCost& C);
+  // Simulated annealing of 2-opt moves from the tour 1, 2, ..., NX. NPass passes (taken modulo
+  // 256, 0 meaning 256), each cooling from the current temperature by Coef until below Eps, the
+  // temperature halved from pass to pass; Cycle is the best tour met, NIter the moves drawn.
+  // Parameters with which a pass would never end are refused.
+  void SimAn(double T0, double Coef, double Eps, int NPass, int RSeed, bool Reset, TNodeInfo& Cycle, TCost& C,
+             int& NIter) const;
 
   CostMatrix A;
   TCost NoArc = 0;  // the cost that stands for a missing arc

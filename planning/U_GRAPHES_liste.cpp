@@ -70,11 +70,7 @@ int T_GRAPHE_LISTE::CountLoops() const {
 
 void T_GRAPHE_LISTE::ReadGraph(const std::string& FileName, PTArcCost W1, PTArcCost W2, PTArcCost W3) {
   TGraphTextReader r;
-  r.Open(FileName, ".GRA");
-  const TGraphFileHeader h = r.ReadHeader();
-  NX = static_cast<Node>(h.NX);
-  NY = static_cast<Node>(h.NY);
-  Simple = h.Simple;
+  const TGraphFileHeader h = OpenGraphFile(r, FileName, ".GRA");
   const PTArcCost costs[3] = {W1, W2, W3};
   const int iWanted = W3 ? 3 : W2 ? 2 : W1 ? 1 : 0;
   if (iWanted > h.NCOSTS) Error("ReadGraph: trop de couts demandes par rapport a NCOSTS");

@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <tuple>
+#include <unordered_map>
 #include <fmt/format.h>
 
 #include "Commun/u_geoalgo.h"
@@ -14,6 +18,7 @@
 #include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
+#include "platform/db_scan.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
@@ -25,6 +30,7 @@ namespace tarnivo {
 namespace {
 
 const TDistTimeSettings* gSnapshot = nullptr;
+TDistTimeCacheWindow* gWindow = nullptr;
 std::string gOrvanetAddress;
 std::shared_ptr<WS_OrvanetSoap> gOrvanet;  // kept, so that its connection is reused
 TDistTimeProvider gProvider;
@@ -37,6 +43,10 @@ bool IsNoPosition(double lat, double lon) { return lat == -91 || lon == -181; }
 
 std::int64_t ToCacheUnits(double deg) { return Round(deg * 100000); }
 double Round5(double deg) { return static_cast<double>(Round(deg * 100000)) / 100000; }
+
+// The pair's row from the running fill's window; false when the window has none for it.
+bool WindowLookup(std::int64_t la1, std::int64_t lo1, std::int64_t la2, std::int64_t lo2, std::int64_t& metres,
+                  std::int64_t& seconds);
 
 // Settings in force: the snapshot of the running matrix fill, else read now.
 template <typename F>
@@ -78,6 +88,9 @@ void CrowFly(const TDistTimeSettings& s, double& dDist, double& dTime, double la
   if (!(dTime > shortest / 1440)) dTime = shortest / 1440;
 }
 
+// The order of the index over the points: of several rows a look-up finds, the first in it.
+constexpr const char* kCacheOrder = " ORDER BY LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME";
+
 void MatrixLookup(const TDistTimeSettings& s, double& dDist, double& dTime, double lat1, double lon1, double lat2,
                   double lon2) {
   dDist = -1;
@@ -85,18 +98,25 @@ void MatrixLookup(const TDistTimeSettings& s, double& dDist, double& dTime, doub
   try {
     const std::int64_t la1 = ToCacheUnits(lat1), lo1 = ToCacheUnits(lon1);
     const std::int64_t la2 = ToCacheUnits(lat2), lo2 = ToCacheUnits(lon2);
-    // The pair itself answers first when it is stored: it is one of the rows the tolerance box
-    // may return (no order is imposed there) and one index seek finds it.
+    std::int64_t metres = 0, seconds = 0;
+    if (WindowLookup(la1, lo1, la2, lo2, metres, seconds)) {
+      dDist = metres / 1000.0;
+      dTime = seconds / 86400.0;
+      return;
+    }
+    // The pair itself answers first when it is stored: one index seek finds it.
     TDbQuery q(MatrixConnectionString,
-               "SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) AND (LATI2=:la2) AND "
-               "(LONGI2=:lo2) LIMIT 1");
+               std::string("SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) AND "
+                           "(LATI2=:la2) AND (LONGI2=:lo2)") +
+                   kCacheOrder + " LIMIT 1");
     q.SetParam("la1", la1).SetParam("lo1", lo1).SetParam("la2", la2).SetParam("lo2", lo2);
     q.Open();
     if (q.Eof() && (s.iDeltaLati != 0 || s.iDeltaLongi != 0)) {
       const std::int64_t dla = s.iDeltaLati, dlo = s.iDeltaLongi;
-      q.SetSQL(
-          "SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1 BETWEEN :la11 AND :la12) AND (LONGI1 BETWEEN :lo11 "
-          "AND :lo12) AND (LATI2 BETWEEN :la21 AND :la22) AND (LONGI2 BETWEEN :lo21 AND :lo22) LIMIT 1");
+      q.SetSQL(std::string("SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1 BETWEEN :la11 AND :la12) AND (LONGI1 "
+                           "BETWEEN :lo11 AND :lo12) AND (LATI2 BETWEEN :la21 AND :la22) AND (LONGI2 BETWEEN :lo21 AND "
+                           ":lo22)") +
+               kCacheOrder + " LIMIT 1");
       q.SetParam("la11", la1 - dla).SetParam("la12", la1 + dla).SetParam("lo11", lo1 - dlo).SetParam("lo12", lo1 + dlo);
       q.SetParam("la21", la2 - dla).SetParam("la22", la2 + dla).SetParam("lo21", lo2 - dlo).SetParam("lo22", lo2 + dlo);
       q.Open();
@@ -398,5 +418,118 @@ int GetAverageSpeed(double dKm) {
 double LinearInterpolate(double x, double x1, double y1, double x2, double y2) {
   return (y2 - y1) / (x2 - x1) * x + (y1 * x2 - x1 * y2) / (x2 - x1);
 }
+
+
+// ---- The cache window of a matrix fill ----
+
+// Only the rows of exactly a pair of the points are held: a pair without one is looked up in the
+// cache as before (where the tolerance search and the rows stored since take their part), so the
+// window answers what the cache answers. Of several rows of one pair the first in the index
+// order answers, as in the cache.
+struct TDistTimeCacheWindow::TData {
+  struct TValue {
+    std::int64_t metres = 0, seconds = 0;
+    bool bStored = false;
+  };
+
+  static std::uint64_t Pack(std::int64_t la, std::int64_t lo) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(la)) << 32) | static_cast<std::uint32_t>(lo);
+  }
+  static bool Fits(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+  // The distinct point of a position, -1 for one the window was not made for.
+  int PointOf(std::int64_t la, std::int64_t lo) const {
+    if (!Fits(la) || !Fits(lo)) return -1;
+    const std::uint64_t key = Pack(la, lo);
+    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
+      if (slots[i].index < 0) return -1;
+      if (slots[i].key == key) return slots[i].index;
+    }
+  }
+  // Adds the position unless it is there; false when it was.
+  bool AddPoint(std::int64_t la, std::int64_t lo) {
+    const std::uint64_t key = Pack(la, lo);
+    std::size_t i = Home(key);
+    for (; slots[i].index >= 0; i = (i + 1) & mask)
+      if (slots[i].key == key) return false;
+    slots[i] = {key, static_cast<int>(nPoints++)};
+    return true;
+  }
+  std::size_t Home(std::uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask; }
+  TValue* Cell(int u1, int u2) { return &exact[static_cast<std::size_t>(u1) * nPoints + static_cast<std::size_t>(u2)]; }
+
+  // Open addressing over a table at least twice as large as the points: a few probes a look-up.
+  struct TSlot {
+    std::uint64_t key = 0;
+    int index = -1;
+  };
+  std::vector<TSlot> slots;
+  std::size_t mask = 0;
+  std::size_t nPoints = 0;
+  std::vector<TValue> exact;  // [from point][to point]
+};
+
+TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, double>>& positions)
+    : previous_(gWindow) {
+  if (!gSnapshot || !gSnapshot->CacheOn() || gProvider || positions.empty()) return;
+  auto d = std::make_unique<TData>();
+  std::size_t capacity = 16;
+  while (capacity < positions.size() * 2) capacity *= 2;
+  d->slots.assign(capacity, {});
+  d->mask = capacity - 1;
+  std::vector<std::pair<std::int64_t, std::int64_t>> distinct;
+  for (const auto& [lat, lon] : positions) {
+    const std::int64_t la = ToCacheUnits(lat), lo = ToCacheUnits(lon);
+    if (!TData::Fits(la) || !TData::Fits(lo)) continue;
+    if (d->AddPoint(la, lo)) distinct.emplace_back(la, lo);
+  }
+  if (d->nPoints == 0) return;
+  d->exact.assign(d->nPoints * d->nPoints, {});
+  try {
+    TData& w = *d;
+    // One index range per point: its rows in the index order, the first of a pair answering.
+    const std::string sql =
+        "SELECT LATI2, LONGI2, METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) ORDER BY LATI2, "
+        "LONGI2, METERDIST, SECTIME";
+    for (std::size_t u1 = 0; u1 < distinct.size(); ++u1) {
+      TData::TValue* row = w.Cell(static_cast<int>(u1), 0);
+      ScanInt64Rows(MatrixConnectionString, sql, {{"la1", distinct[u1].first}, {"lo1", distinct[u1].second}},
+                    [&w, row](const std::int64_t* v, int) {
+                      const int u2 = w.PointOf(v[0], v[1]);
+                      if (u2 < 0) return;
+                      TData::TValue& cell = row[u2];
+                      if (!cell.bStored) cell = {v[2], v[3], true};
+                    });
+    }
+  } catch (const std::exception& e) {
+    // The pairs are then looked up one by one, each logging its own failure.
+    WriteEventLog(nullptr, tlError, 13, std::string("TDistTimeCacheWindow/") + e.what());
+    return;
+  }
+  data_ = std::move(d);
+  gWindow = this;
+}
+
+TDistTimeCacheWindow::~TDistTimeCacheWindow() {
+  if (data_) gWindow = previous_;
+}
+
+namespace {
+
+bool WindowLookup(std::int64_t la1, std::int64_t lo1, std::int64_t la2, std::int64_t lo2, std::int64_t& metres,
+                  std::int64_t& seconds) {
+  if (!gWindow) return false;
+  // A window lives within one fill, on the cache database of its making.
+  TDistTimeCacheWindow::TData& w = gWindow->Data();
+  const int u1 = w.PointOf(la1, lo1), u2 = w.PointOf(la2, lo2);
+  if (u1 < 0 || u2 < 0) return false;
+  const auto* cell = w.Cell(u1, u2);
+  if (!cell->bStored) return false;
+  metres = cell->metres;
+  seconds = cell->seconds;
+  return true;
+}
+
+}  // namespace
 
 }  // namespace tarnivo

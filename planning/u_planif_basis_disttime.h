@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tarnivo {
 
@@ -61,6 +63,26 @@ public:
 private:
   TDistTimeSettingsSnapshot snapshot_;
   std::unique_ptr<TDbTransaction> matrix_;
+};
+
+// While it lives (made inside a TDistTimeBatch, with the cache on), a cache look-up between two
+// of the given points (latitude, longitude) that the cache holds exactly is answered from the
+// rows read in one ordered pass when it was made, instead of a query per pair; the other
+// look-ups query the cache as before, so every answer is the cache's own. A matrix fill makes
+// one for its nodes.
+class TDistTimeCacheWindow {
+public:
+  explicit TDistTimeCacheWindow(const std::vector<std::pair<double, double>>& points);
+  ~TDistTimeCacheWindow();
+  TDistTimeCacheWindow(const TDistTimeCacheWindow&) = delete;
+  TDistTimeCacheWindow& operator=(const TDistTimeCacheWindow&) = delete;
+
+  struct TData;
+  TData& Data() { return *data_; }
+
+private:
+  std::unique_ptr<TData> data_;
+  TDistTimeCacheWindow* previous_;
 };
 
 // The entry point: dDist in km and dTime in days from point 1 to point 2, rounded to whole

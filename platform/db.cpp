@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/db_scan.h"
 
 #include <sqlite3.h>
 
@@ -444,6 +445,34 @@ TDbValue ColumnValue(sqlite3_stmt* stmt, int col) {
   }
 }
 
+// The statement is shared through the cache: leave it reset and unbound whatever happens.
+struct TStatementGuard {
+  sqlite3_stmt* s;
+  ~TStatementGuard() {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+  }
+};
+
+// Binds every :name of the statement from params (names in lower case without ':'); a name
+// without a value, and a value that no name uses, are errors.
+void BindAll(sqlite3* db, sqlite3_stmt* stmt, const std::vector<std::pair<std::string, TDbValue>>& params,
+             const std::string& sql) {
+  std::vector<bool> used(params.size(), false);
+  const int count = sqlite3_bind_parameter_count(stmt);
+  for (int i = 1; i <= count; ++i) {
+    const char* raw = sqlite3_bind_parameter_name(stmt, i);
+    if (!raw) throw EDatabaseError("Positional parameters are not supported [" + ShortSql(sql) + "]");
+    const std::string key = ParamKey(raw);
+    const auto it = std::find_if(params.begin(), params.end(), [&](const auto& p) { return p.first == key; });
+    if (it == params.end()) throw EDatabaseError(fmt::format("Parameter '{}' has no value [{}]", raw, ShortSql(sql)));
+    used[static_cast<std::size_t>(it - params.begin())] = true;
+    Bind(db, stmt, i, it->second, sql);
+  }
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (!used[i]) throw EDatabaseError(fmt::format("Parameter '{}' not found [{}]", params[i].first, ShortSql(sql)));
+}
+
 }  // namespace
 
 std::int64_t TDbQuery::Run(bool keepRows) {
@@ -451,30 +480,8 @@ std::int64_t TDbQuery::Run(bool keepRows) {
   auto conn = ConnectionFor(sConnection);
   sqlite3* db = conn->Handle();
   sqlite3_stmt* stmt = conn->Statement(sSQL);
-  // The statement is shared through the cache: leave it reset and unbound whatever happens.
-  struct ResetGuard {
-    sqlite3_stmt* s;
-    ~ResetGuard() {
-      sqlite3_reset(s);
-      sqlite3_clear_bindings(s);
-    }
-  } guard{stmt};
-
-  std::vector<bool> used(vParams.size(), false);
-  int count = sqlite3_bind_parameter_count(stmt);
-  for (int i = 1; i <= count; ++i) {
-    const char* raw = sqlite3_bind_parameter_name(stmt, i);
-    if (!raw) throw EDatabaseError("Positional parameters are not supported [" + ShortSql(sSQL) + "]");
-    std::string key = ParamKey(raw);
-    auto it = std::find_if(vParams.begin(), vParams.end(), [&](auto& p) { return p.first == key; });
-    if (it == vParams.end())
-      throw EDatabaseError(fmt::format("Parameter '{}' has no value [{}]", raw, ShortSql(sSQL)));
-    used[static_cast<std::size_t>(it - vParams.begin())] = true;
-    Bind(db, stmt, i, it->second, sSQL);
-  }
-  for (std::size_t i = 0; i < vParams.size(); ++i)
-    if (!used[i])
-      throw EDatabaseError(fmt::format("Parameter '{}' not found [{}]", vParams[i].first, ShortSql(sSQL)));
+  const TStatementGuard guard{stmt};
+  BindAll(db, stmt, vParams, sSQL);
 
   std::vector<std::string> columns;
   std::vector<std::vector<TDbValue>> rows;
@@ -675,6 +682,27 @@ void CloseAllDatabases() {
   auto& reg = detail::TheRegistry();
   reg.mByString.clear();
   reg.mByFile.clear();
+}
+
+void ScanInt64Rows(const std::string& connectionString, const std::string& sql,
+                   const std::vector<std::pair<std::string, std::int64_t>>& params, const TInt64RowSink& onRow) {
+  auto conn = ConnectionFor(connectionString);
+  sqlite3* db = conn->Handle();
+  sqlite3_stmt* stmt = conn->Statement(sql);
+  const TStatementGuard guard{stmt};
+  std::vector<std::pair<std::string, TDbValue>> bound;
+  for (const auto& [name, value] : params) bound.emplace_back(ParamKey(name), value);
+  BindAll(db, stmt, bound, sql);
+  std::vector<std::int64_t> values;
+  for (;;) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Fail(db, rc, sql);
+    const int n = sqlite3_column_count(stmt);
+    values.resize(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c) values[static_cast<std::size_t>(c)] = sqlite3_column_int64(stmt, c);
+    onRow(values.data(), n);
+  }
 }
 
 }  // namespace tarnivo

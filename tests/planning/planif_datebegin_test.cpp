@@ -142,6 +142,17 @@ TEST_F(DateBeginCostTest, ImpossibleAndFirstAssignment) {
   EXPECT_EQ(run.GetDateBeginCost(&empty, step.get()), 50);  // an empty slot needs no leg
 }
 
+TEST(DateBeginDefaultCostTest, StepTenMinutesAfterTheLastEndsAtTheSamePlaceCostsNothing) {
+  TPlanifSimu run;
+  run.FPlanifDateBeginOption = std::make_unique<TPlanifDateBeginOption>();
+  run.FPlanifDateBeginOption->SetParamString(TPlanifDateBeginOption::kDefaultText);
+  TPlanifDetailList slot;
+  const TDateTime day = 46083;
+  slot.Add(test::NewStep({.iId = 1, .dLati = 45, .dLongi = 4, .dDuration = 30, .dtStart = day + 0.25}));
+  const auto step = test::NewStep({.iId = 2, .dLati = 45, .dLongi = 4, .dtStart = day + 0.25 + 40 / 1440.0});
+  EXPECT_NEAR(run.GetDateBeginCost(&slot, step.get()), 0, 1e-9);
+}
+
 // A run of the date-begin type over steps placed north of (45, 4), starting on kDay.
 class DateBeginPlannerTest : public test::PlanifDbTest {
 protected:
