@@ -126,6 +126,9 @@ TEST_F(MainMissionsTest, ASentTourIsMarkedAndTheNextSynchronisationReadsTheDrive
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpPlanif);
   QApplication::processEvents();
   test::SaveGrab(frm.get(), "missions_planif_page");
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpRes);
+  QApplication::processEvents();
+  test::SaveGrab(frm.get(), "missions_resources_page");
 }
 
 TEST_F(MainMissionsTest, TheToggleSwitchesTheTimerWhateverTheConfiguration) {

@@ -147,6 +147,8 @@ struct ItineraryCase {
   const char* sStreet;
 };
 
+void PrintTo(const ItineraryCase& c, std::ostream* os) { *os << (c.bReturnToDepot ? "return to depot" : "last step"); }
+
 class Itineraries : public Missions, public ::testing::WithParamInterface<ItineraryCase> {};
 
 TEST_P(Itineraries, OneOrderPerTourWithItsStepsAsWaypoints) {
@@ -173,7 +175,8 @@ TEST_P(Itineraries, OneOrderPerTourWithItsStepsAsWaypoints) {
 
 INSTANTIATE_TEST_SUITE_P(Depot, Itineraries,
                          ::testing::Values(ItineraryCase{true, "48750000", "1 rue du Depot"},
-                                           ItineraryCase{false, "48970000", "12 rue de Rivoli"}));
+                                           ItineraryCase{false, "48970000", "12 rue de Rivoli"}),
+                         [](const auto& info) { return info.param.bReturnToDepot ? "ReturnToDepot" : "LastStep"; });
 
 TEST_F(Missions, AnItineraryWithoutVehicleIsReportedAndLeavesItsSteps) {
   LoadSteps({TourStep(21, "2", "T2", 1)});
