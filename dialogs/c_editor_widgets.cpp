@@ -1,6 +1,7 @@
 #include "dialogs/c_editor_widgets.h"
 
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +69,16 @@ TDateTime PickerValue(const QTimeEdit* picker) {
 void SetDatePicker(QDateEdit* picker, TDateTime dt) { picker->setDate(ToQDate(dt)); }
 
 TDateTime DatePickerValue(const QDateEdit* picker) { return FromQDate(picker->date()); }
+
+TInputBox QtInputBox(QWidget* parent) {
+  return [parent](const std::string& sCaption, const std::string& sPrompt,
+                  const std::string& sDefault) -> std::optional<std::string> {
+    bool bOk = false;
+    const QString s = QInputDialog::getText(parent, Q(sCaption), Q(sPrompt), QLineEdit::Normal, Q(sDefault), &bOk);
+    if (!bOk) return std::nullopt;
+    return S(s);
+  };
+}
 
 void DigitsOnly(QLineEdit* edit, const char* sExtra) {
   const QString pattern = QStringLiteral("[0-9%1]*").arg(QRegularExpression::escape(QString::fromUtf8(sExtra)));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/address_actions.h"
+#include "dialogs/editor_fields.h"
 #include "platform/date_time.h"
 
 class QDateEdit;
@@ -57,6 +58,9 @@ void ConnectAddressPanel(QWidget* form, const Form& ui, Presenter& p) {
   ConnectAddressButtons(form, ui.btnGeocode, ui.btnEditCoord, ui.btnShowMap, AddressWidgetsOf(ui), p.address,
                         {[&p] { return p.Geocode(); }, [&p] { p.ModifyCoordinates(); }, [&p] { p.ShowOnMap(); }});
 }
+
+// The input box of the windows (a text dialog over the parent).
+TInputBox QtInputBox(QWidget* parent);
 
 // Only the digits can be typed (and, with sExtra, those characters too).
 void DigitsOnly(QLineEdit* edit, const char* sExtra = "");

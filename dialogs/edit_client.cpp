@@ -96,15 +96,9 @@ void TEditClientPresenter::btAddAliasClick() {
 }
 
 void TEditClientPresenter::btDeleteAliasClick() {
-  if (iAliasSelected < 0 || iAliasSelected >= static_cast<int>(lbAlias.size())) {
-    ShowMessage("Aucun alias n'est sélectionné.");
-    return;
-  }
-  if (!bAliasButtons) return;
-  if (DeleteClientAlias(Client->iId, Trim(lbAlias[static_cast<std::size_t>(iAliasSelected)]), db_))
-    DisplayAliases();
-  else
-    ShowMessage("L'alias n'a pas pu être supprimé.");
+  DeleteListedName(
+      lbAlias, iAliasSelected, bAliasButtons, "Aucun alias n'est sélectionné.", "L'alias n'a pas pu être supprimé.",
+      [this](const std::string& s) { return DeleteClientAlias(Client->iId, s, db_); }, [this] { DisplayAliases(); });
 }
 
 void TEditClientPresenter::SetAllDays(int iFrom, int iTo) {

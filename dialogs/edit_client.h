@@ -5,9 +5,7 @@
 // The editor works on a copy: the list's client takes the copy's values only once the copy has
 // been written.
 #include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +17,6 @@
 namespace tarnivo {
 
 class TdmData;
-
-// The input box the alias and master-tour buttons ask through: the answer, or nothing when the
-// user gave up.
-using TInputBox = std::function<std::optional<std::string>(const std::string& sCaption, const std::string& sPrompt,
-                                                            const std::string& sDefault)>;
 
 class TEditClientPresenter {
 public:

@@ -23,11 +23,13 @@ bool IsValidEmail(const std::string& s) {
 TEditStepPresenter::TEditStepPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TPlanifDb db)
     : dm_(dm), services_(services), dialogs_(dialogs), db_(std::move(db)) {}
 
-int TEditStepPresenter::GetNextStepId() const {
-  TDbQuery q(db_.sConnection, "SELECT MAX(PLNDID) AS MAXID FROM TBPLANIFDETAIL");
+int NextStepId(const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT MAX(PLNDID) AS MAXID FROM TBPLANIFDETAIL");
   q.Open();
   return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
 }
+
+int TEditStepPresenter::GetNextStepId() const { return NextStepId(db_); }
 
 void TEditStepPresenter::CreatePlanifDetail() {
   bInsert = true;

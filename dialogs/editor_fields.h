@@ -1,8 +1,11 @@
 #pragma once
 // Small conversions shared by the editors: typed texts cleaned of quotes, positions written with
 // five decimals and ".", time pickers held as a time of day.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/date_time.h"
 
@@ -22,6 +25,18 @@ int PickerMinutes(TDateTime dt);
 double PickerDuration(TDateTime dt);
 // The integer of a trimmed text, or the default.
 int TextToIntDef(const std::string& s, int iDefault);
+
+// The input box the alias and master-tour buttons ask through: the answer, or nothing when the
+// user gave up.
+using TInputBox = std::function<std::optional<std::string>(const std::string& sCaption, const std::string& sPrompt,
+                                                            const std::string& sDefault)>;
+
+// "Supprimer" of a name list that its buttons write at once (aliases, master tours): the sNone
+// message when no row is chosen; else the trimmed name erased and the list refreshed, or the
+// sFailed message.
+void DeleteListedName(const std::vector<std::string>& names, int iSelected, bool bEnabled, const char* sNone,
+                      const char* sFailed, const std::function<bool(const std::string&)>& erase,
+                      const std::function<void()>& refresh);
 
 // What an editor's "Valider" (or another action) answers the form: close the window, or stay
 // with the focus on the named control (empty: where it is).

@@ -1,6 +1,5 @@
 #include "dialogs/f_edit_client.h"
 
-#include <QInputDialog>
 #include <QListWidget>
 
 #include "dialogs/c_address_dialogs.h"
@@ -12,16 +11,6 @@
 #include "ui_f_edit_client.h"
 
 namespace tarnivo {
-
-TInputBox QtInputBox(QWidget* parent) {
-  return [parent](const std::string& sCaption, const std::string& sPrompt,
-                  const std::string& sDefault) -> std::optional<std::string> {
-    bool bOk = false;
-    const QString s = QInputDialog::getText(parent, Q(sCaption), Q(sPrompt), QLineEdit::Normal, Q(sDefault), &bOk);
-    if (!bOk) return std::nullopt;
-    return S(s);
-  };
-}
 
 TFrmEditClient::TFrmEditClient(TdmData& dm, QWidget* parent)
     : QDialog(parent),

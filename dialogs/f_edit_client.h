@@ -51,7 +51,4 @@ private:
   std::array<QLabel*, 7> marks_{};
 };
 
-// The input box of the windows (a text dialog over the parent).
-TInputBox QtInputBox(QWidget* parent);
-
 }  // namespace tarnivo

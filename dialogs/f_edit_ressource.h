@@ -1,0 +1,51 @@
+#pragma once
+// The resource editor window: binds its widgets to TEditResourcePresenter.
+#include <array>
+#include <memory>
+
+#include <QDialog>
+
+#include "dialogs/c_editor_widgets.h"
+#include "dialogs/edit_ressource.h"
+
+class QTimeEdit;
+
+namespace Ui {
+class FrmEditResource;
+}
+
+namespace tarnivo {
+
+class TDataModuleEditorServices;
+class TQtAddressDialogs;
+
+class TFrmEditResource : public QDialog {
+  Q_OBJECT
+
+  std::unique_ptr<TDataModuleEditorServices> ownServices_;
+  std::unique_ptr<TQtAddressDialogs> ownDialogs_;
+
+public:
+  explicit TFrmEditResource(TdmData& dm, QWidget* parent = nullptr);
+  TFrmEditResource(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
+                   QWidget* parent = nullptr);
+  ~TFrmEditResource() override;
+
+  void createRessource();
+  void EditResource(TResourceDetail& resource);
+  void btValidClick();
+
+  std::unique_ptr<Ui::FrmEditResource> ui;
+  TEditResourcePresenter p;
+
+private:
+  void Init();
+  void ToWidgets();
+  void FromWidgets();
+  void ShowMasterTours();
+  TAddressWidgets StartDepot() const;
+  TAddressWidgets EndDepot() const;
+  std::array<QTimeEdit*, 7> starts_{}, ends_{};
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,125 @@
+#include "dialogs/f_generate_step.h"
+
+#include <QMenu>
+#include <QTreeWidgetItem>
+
+#include "data/d_data.h"
+#include "dialogs/f_confirm_generation_step.h"
+#include "dialogs/f_valid_express.h"
+#include "main/c_convert.h"
+#include "main/c_slot_guard.h"
+#include "main/c_style.h"
+#include "ui_f_generate_step.h"
+
+namespace tarnivo {
+
+namespace {
+// The row indexes of a list's selected rows, in list order.
+std::vector<int> SelectedRows(const QTreeWidget* list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->isSelected()) rows.push_back(i);
+  return rows;
+}
+
+void FillList(QTreeWidget* list, const std::vector<int>& ids, const TClientList* clients) {
+  list->clear();
+  const QBrush odd(QColor(0xF0, 0xF0, 0xF0));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const TClientDetail* c = clients ? clients->GetItemById(ids[i]) : nullptr;
+    if (!c) continue;
+    QStringList texts;
+    for (const std::string& s : GenStepClientRow(*c)) texts << Q(s);
+    auto* item = new QTreeWidgetItem(texts);
+    if (i % 2 == 1)
+      for (int col = 0; col < texts.size(); ++col) item->setBackground(col, odd);
+    list->addTopLevelItem(item);
+  }
+}
+}  // namespace
+
+TFrmGenStep::TFrmGenStep(TdmData& dm, QWidget* parent)
+    : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmGenStep>()), dm_(dm) {
+  ui->setupUi(this);
+  for (QTreeWidget* list : {ui->lvClient, ui->lvClientSelected}) {
+    list->setColumnWidth(0, 12);
+    AddSelectAllMenu(list);
+  }
+  connect(ui->eSearch, &QLineEdit::textChanged, this, Guarded([this](const QString& s) {
+            p.eSearchChange(S(s));
+            FillLists();
+          }));
+  connect(ui->btEditSearch, &QPushButton::clicked, this, Guarded([this] {
+            p.btEditSearchClick();
+            FillLists();
+          }));
+  connect(ui->btEditCancel, &QPushButton::clicked, this, Guarded([this] {
+            const QSignalBlocker block(ui->eSearch);
+            ui->eSearch->clear();
+            p.btEditCancelClick();
+            FillLists();
+          }));
+  connect(ui->cbAutoSelect, &QCheckBox::toggled, this, Guarded([this](bool b) { p.cbAutoSelect = b; }));
+  connect(ui->sbSelect, &QToolButton::clicked, this, Guarded([this] { sbSelectClick(); }));
+  connect(ui->lvClient, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { sbSelectClick(); }));
+  connect(ui->sbUnSelect, &QToolButton::clicked, this, Guarded([this] { sbUnSelectClick(); }));
+  connect(ui->lvClientSelected, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { sbUnSelectClick(); }));
+  connect(ui->sbTop, &QToolButton::clicked, this, Guarded([this] { MoveSelected(-1); }));
+  connect(ui->sbBottom, &QToolButton::clicked, this, Guarded([this] { MoveSelected(1); }));
+  connect(ui->btSend, &QPushButton::clicked, this, Guarded([this] { btSendClick(); }));
+  connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FillLists();
+  CenterOnScreen(this);
+}
+
+TFrmGenStep::~TFrmGenStep() = default;
+
+void TFrmGenStep::AddSelectAllMenu(QTreeWidget* list) {
+  auto* menu = new QMenu(list);
+  connect(menu->addAction(QStringLiteral("Tout sélectionner")), &QAction::triggered, list, &QTreeWidget::selectAll);
+  connect(menu->addAction(QStringLiteral("Tout désélectionner")), &QAction::triggered, list,
+          &QTreeWidget::clearSelection);
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QWidget::customContextMenuRequested, this,
+          Guarded([list, menu](const QPoint& pos) { menu->popup(list->viewport()->mapToGlobal(pos)); }));
+}
+
+void TFrmGenStep::FillLists() {
+  FillList(ui->lvClient, p.lvClient, dm_.WorkingSet.lCLIENT());
+  FillList(ui->lvClientSelected, p.lvClientSelected, dm_.WorkingSet.lCLIENT());
+  for (QTreeWidget* list : {ui->lvClient, ui->lvClientSelected})
+    for (int i = 1; i < list->columnCount(); ++i) list->resizeColumnToContents(i);
+}
+
+void TFrmGenStep::sbSelectClick() {
+  p.AddSelectedClient(SelectedRows(ui->lvClient));
+  FillLists();
+}
+
+void TFrmGenStep::sbUnSelectClick() {
+  p.RemoveSelectedClient(SelectedRows(ui->lvClientSelected));
+  FillLists();
+}
+
+void TFrmGenStep::MoveSelected(int iDirection) {
+  const int iRow = ui->lvClientSelected->indexOfTopLevelItem(ui->lvClientSelected->currentItem());
+  if (iRow < 0) return;
+  const int iNew = p.SwapSelectedClients(iRow, iDirection);
+  FillLists();
+  ui->lvClientSelected->clearSelection();
+  ui->lvClientSelected->setCurrentItem(ui->lvClientSelected->topLevelItem(iNew));
+}
+
+void TFrmGenStep::btSendClick() {
+  TFrmConfGenStep conf(this);
+  conf.exec();
+  if (!conf.p.bOK) return;
+  TFrmValidExpress placement(dm_, this);
+  placement.exec();
+  if (placement.p.iResult == 0) return;
+  p.Generate(conf.p.Quantity(), conf.p.DurationMinutes(), conf.p.dtpFrom, conf.p.dtpTo, placement.p.sRes,
+             placement.p.sTour, placement.p.IsNewTour(), placement.p.dtExec);
+  accept();
+}
+
+}  // namespace tarnivo

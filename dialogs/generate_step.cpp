@@ -1,0 +1,292 @@
+#include "dialogs/generate_step.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "dialogs/edit_step.h"
+#include "main/working_set_refresh.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+std::string DayTime(int iMinutes) {
+  return iMinutes == 0 ? "-" : FormatDateTime("hh:nn", iMinutes / 1440.0);
+}
+std::string Cut10(const std::string& s) { return Utf8Left(s, 10); }
+}  // namespace
+
+// ---- Confirmation ----
+
+TConfGenStepPresenter::TConfGenStepPresenter() {
+  dtpDurationExpress = Date() + 10.0 / 1440;
+  dtpFrom = dtpTo = Date() + 1;
+}
+
+void TConfGenStepPresenter::btSendClick() {
+  if (DateOf(dtpFrom) > DateOf(dtpTo)) dtpTo = dtpFrom;
+  bOK = true;
+}
+
+int TConfGenStepPresenter::Quantity() const { return TextToIntDef(edQtyExpress, 1); }
+
+int TConfGenStepPresenter::DurationMinutes() const { return PickerMinutes(dtpDurationExpress); }
+
+// ---- Placement ----
+
+TValidExpressPresenter::TValidExpressPresenter(TdmData& dm) : dm_(dm) {
+  dtpNewDateExec = Date() + 1;
+  DisplayResources();
+}
+
+void TValidExpressPresenter::DisplayResources() {
+  cbResource.clear();
+  std::set<std::string> seen;
+  if (const TResourceList* resources = dm_.WorkingSet.ResourcesSelected())
+    for (const auto& r : *resources)
+      if (!r->sLabel.empty() && seen.insert(r->sLabel).second) cbResource.push_back({r->sLabel, r->iId});
+  cbResource2 = cbResource;
+  iResource = iResource2 = cbResource.empty() ? -1 : 0;
+  DisplayTours();
+}
+
+void TValidExpressPresenter::DisplayTours() {
+  cbTour.clear();
+  iTour = -1;
+  labNbStep = "-";
+  if (iResource < 0) return;
+  const std::string sRes = IntToStr(cbResource[static_cast<std::size_t>(iResource)].iId);
+  std::set<std::string> seen;
+  if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected())
+    for (const auto& s : *steps) {
+      const std::string sTour = Trim(s->sTourCode.str());
+      if (s->sResCode == sRes && !sTour.empty() && sTour != kUnplannedCode && seen.insert(sTour).second)
+        cbTour.push_back({sTour, s->iId});
+    }
+  if (!cbTour.empty()) {
+    iTour = 0;
+    DisplayTour();
+  }
+}
+
+void TValidExpressPresenter::DisplayTour() {
+  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  const TPlanifDetail* first =
+      iTour >= 0 && steps ? steps->GetItemById(cbTour[static_cast<std::size_t>(iTour)].iId) : nullptr;
+  if (!first) {
+    labNbStep = "-";
+    return;
+  }
+  const auto n = std::count_if(steps->begin(), steps->end(), [&](const auto& s) { return s->SameTourAs(*first); });
+  labNbStep = IntToStr(n);
+}
+
+void TValidExpressPresenter::cbResourceChange(int i) {
+  iResource = i >= 0 && i < static_cast<int>(cbResource.size()) ? i : -1;
+  DisplayTours();
+}
+
+void TValidExpressPresenter::cbTourChange(int i) {
+  iTour = i >= 0 && i < static_cast<int>(cbTour.size()) ? i : -1;
+  DisplayTour();
+}
+
+TDialogAnswer TValidExpressPresenter::btValidClick() {
+  dtExec = 0;
+  switch (iChoice) {
+    case ecNoTour:
+      sTour = sRes = kUnplannedCode;
+      break;
+    case ecNewTour:
+      if (Trim(edNewTour).empty()) {
+        DisplayErrorBox("Le nom de la tournée ne peut pas être vide.");
+        return {false, "edNewTour"};
+      }
+      if (iResource2 < 0) {
+        DisplayErrorBox("Aucune ressource n'est sélectionnée.");
+        return {false, "cbResource2"};
+      }
+      sRes = IntToStr(cbResource2[static_cast<std::size_t>(iResource2)].iId);
+      sTour = Trim(edNewTour);
+      dtExec = DateOf(dtpNewDateExec);
+      break;
+    default:
+      // A resource without a tour has nothing to follow: an empty tour code would make steps
+      // that belong to no tour and are not unplanned either.
+      if (iResource < 0 || iTour < 0) {
+        DisplayErrorBox("Aucune tournée n'est sélectionnée.");
+        return {false, "cbTour"};
+      }
+      sRes = IntToStr(cbResource[static_cast<std::size_t>(iResource)].iId);
+      sTour = cbTour[static_cast<std::size_t>(iTour)].sText;
+      break;
+  }
+  iResult = 1;
+  return {true, {}};
+}
+
+// ---- Generation ----
+
+std::array<std::string, 11> GenStepClientRow(const TClientDetail& c) {
+  return {"",          c.sCode,   c.sName,  c.sCodePays,  c.sCodePostal,          c.sLocality,
+          c.sAddress,  IntToStr(c.iGeocoded), c.sDescr, DayTime(c.iBeginSooner), DayTime(c.iBeginLater)};
+}
+
+TGenStepPresenter::TGenStepPresenter(TdmData& dm, TPlanifDb db) : dm_(dm), db_(std::move(db)) { FillClients(); }
+
+const TClientDetail* TGenStepPresenter::ClientById(int iId) const {
+  const TClientList* clients = dm_.WorkingSet.lCLIENT();
+  return clients ? clients->GetItemById(iId) : nullptr;
+}
+
+bool TGenStepPresenter::ClientMatchesFilter(const TClientDetail& client) const {
+  const std::string sFilter = UpperCase(Trim(eSearch));
+  if (sFilter.empty()) return true;
+  return UpperCase(client.sCode).find(sFilter) != std::string::npos ||
+         UpperCase(client.sName).find(sFilter) != std::string::npos;
+}
+
+bool TGenStepPresenter::IsClientSelected(int iClientId) const {
+  return std::find(lvClientSelected.begin(), lvClientSelected.end(), iClientId) != lvClientSelected.end();
+}
+
+void TGenStepPresenter::FillClients() {
+  if (bIsFillingClient) return;
+  bIsFillingClient = true;
+  try {
+    lvClient.clear();
+    if (const TClientList* clients = dm_.WorkingSet.lCLIENT())
+      for (const auto& c : *clients)
+        if (!IsClientSelected(c->iId) && ClientMatchesFilter(*c)) lvClient.push_back(c->iId);
+  } catch (...) {
+    bIsFillingClient = false;
+    throw;
+  }
+  bIsFillingClient = false;
+  if (cbAutoSelect && lvClient.size() == 1) AddSelectedClient({0});
+}
+
+void TGenStepPresenter::AddSelectedClient(const std::vector<int>& aRows) {
+  std::vector<int> rows = aRows;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (int i : rows)
+    if (i >= 0 && i < static_cast<int>(lvClient.size())) lvClientSelected.push_back(lvClient[static_cast<std::size_t>(i)]);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+    if (*it >= 0 && *it < static_cast<int>(lvClient.size())) lvClient.erase(lvClient.begin() + *it);
+}
+
+void TGenStepPresenter::RemoveSelectedClient(const std::vector<int>& aRows) {
+  std::vector<int> rows = aRows;
+  std::sort(rows.rbegin(), rows.rend());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (int i : rows)
+    if (i >= 0 && i < static_cast<int>(lvClientSelected.size())) lvClientSelected.erase(lvClientSelected.begin() + i);
+  FillClients();
+}
+
+int TGenStepPresenter::SwapSelectedClients(int iRow, int iDirection) {
+  const int iOther = iRow + iDirection;
+  const int n = static_cast<int>(lvClientSelected.size());
+  if (iRow < 0 || iRow >= n || iOther < 0 || iOther >= n) return iRow;
+  std::swap(lvClientSelected[static_cast<std::size_t>(iRow)], lvClientSelected[static_cast<std::size_t>(iOther)]);
+  return iOther;
+}
+
+void TGenStepPresenter::eSearchChange(const std::string& s) {
+  eSearch = s;
+  if (cbAutoSelect) FillClients();
+}
+
+void TGenStepPresenter::btEditCancelClick() {
+  eSearch.clear();
+  FillClients();
+}
+
+bool TGenStepPresenter::CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration,
+                                             TDateTime dtDate, const std::string& sRes, const std::string& sTour,
+                                             int iStepOrder, TDateTime dtFrom, TDateTime dtTo) {
+  try {
+    TPlanifDetail s;
+    if (const TPlanifSimu* ps = dm_.WorkingSet.PSSelected()) s.iTicketId = ps->iTicketId;
+    s.iId = iStepId;
+    s.sLabel = client.sName;
+    s.sCodePays = client.sCodePays;
+    s.sCodePostal = client.sCodePostal;
+    s.sAddress = client.sAddress;
+    s.sCity = client.sLocality;
+    s.dLati = client.dLati;
+    s.dLongi = client.dLongi;
+    s.iGeocoded = client.iGeocoded;
+    s.iQuantity = iQuantity;
+    s.dDuration = iDuration;
+    s.dtStart = dtDate + client.iBeginSooner / 1440.0;
+    s.sResCode = Cut10(sRes);
+    s.sTourCode = Cut10(sTour);
+    s.iStepOrder = iStepOrder;
+    s.dResLati = -91;
+    s.dResLongi = -181;
+    s.iBeginSooner = client.iBeginSooner;
+    s.iBeginLater = client.iBeginLater;
+    s.dtFrom = dtFrom;
+    s.dtTo = dtTo;
+    s.dKMBefore = s.dTimeBefore = s.dKMAfter = s.dTimeAfter = 0;
+    return s.InsertToDB(db_);
+  } catch (const std::exception& e) {
+    LogDataModuleError("CreateStepFromClient", e);
+    return false;
+  }
+}
+
+TGenerationResult TGenStepPresenter::Generate(int iQuantity, int iDurationMinutes, TDateTime dtFrom, TDateTime dtTo,
+                                              const std::string& sRes, const std::string& sTour, bool bNewTour,
+                                              TDateTime dtExec) {
+  TGenerationResult result;
+  TDateTime dtDate = bNewTour ? dtExec : Date() + 1;
+  const bool bUnplanned = sRes == kUnplannedCode && sTour == kUnplannedCode;
+  int iOrder = kUnplannedOrder;
+  if (!bUnplanned) {
+    int iHighest = 0;
+    if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected())
+      for (const auto& s : *steps)
+        if (s->sTourCode == Cut10(sTour) && s->sResCode == Cut10(sRes)) {
+          dtDate = DateOf(s->dtStart);
+          iHighest = std::max(iHighest, s->iStepOrder);
+        }
+    iOrder = iHighest + 1;
+  }
+  const int iNextId = NextStepId(db_);
+  for (std::size_t k = 0; k < lvClientSelected.size(); ++k) {
+    const TClientDetail* client = ClientById(lvClientSelected[k]);
+    const bool bDone = client && CreateStepFromClient(*client, iNextId + static_cast<int>(k), iQuantity,
+                                                      iDurationMinutes, dtDate, sRes, sTour, iOrder, DateOf(dtFrom),
+                                                      DateOf(dtTo));
+    if (bDone) {
+      ++result.iCreated;
+      if (iOrder != kUnplannedOrder) ++iOrder;
+    } else {
+      ++result.iFailed;
+    }
+  }
+  // The new steps join the loaded ones; a tour they joined gets its timing. The unplanned steps
+  // are no tour: timing them as one would give them starts and legs.
+  LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo);
+  if (!sTour.empty() && !bUnplanned) {
+    TPlanifTour tour;
+    tour.sResCode = Cut10(sRes);
+    tour.sTourCode = Cut10(sTour);
+    tour.dtBegin = dtDate;
+    dm_.RecalcTour(tour);
+  }
+  if (result.iFailed > 0)
+    DisplayErrorBox(fmt::format("{} étape(s) sur {} n'ont pas pu être créées.", result.iFailed,
+                                result.iFailed + result.iCreated));
+  return result;
+}
+
+}  // namespace tarnivo

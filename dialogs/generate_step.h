@@ -1,0 +1,127 @@
+#pragma once
+// Express step generation: one step of the selected planification from each client the user
+// picks (TGenStepPresenter), with the quantity, duration and validity asked by the confirmation
+// dialog (TConfGenStepPresenter) and the tour they join asked by the placement dialog
+// (TValidExpressPresenter, which the map's express creation uses too).
+#include <array>
+#include <string>
+#include <vector>
+
+#include "dialogs/editor_fields.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_fields.h"
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+class TdmData;
+
+// "Génération d'étapes": quantity, duration and validity of the steps to make.
+class TConfGenStepPresenter {
+public:
+  // Validity from tomorrow to tomorrow.
+  TConfGenStepPresenter();
+  // "Valider": a validity end before its start is moved to the start.
+  void btSendClick();
+  void btCancelClick() { bOK = false; }
+  // The values read back: the quantity (1 when it is no integer), the duration in minutes (the
+  // picker's time of day, rounded) and the two days.
+  int Quantity() const;
+  int DurationMinutes() const;
+
+  std::string edQtyExpress = "1";
+  TDateTime dtpDurationExpress = 0;  // 00:10:00
+  TDateTime dtpFrom = 0, dtpTo = 0;
+  bool bOK = false;
+};
+
+// One entry of a drop-down list: its text and the resource number or step number behind it.
+struct TComboEntry {
+  std::string sText;
+  int iId = -1;
+};
+
+// "Validation création express": no tour, after an existing tour, or in a new tour.
+class TValidExpressPresenter {
+public:
+  explicit TValidExpressPresenter(TdmData& dm);
+
+  void DisplayResources();
+  // The tours of the chosen resource among the loaded steps, the first chosen.
+  void DisplayTours();
+  // The number of loaded steps of the chosen tour.
+  void DisplayTour();
+  void cbResourceChange(int i);
+  void cbTourChange(int i);
+  bool IsNewTour() const { return iChoice == ecNewTour; }
+  // "Valider": the answer in sRes, sTour and dtExec, or the window kept open with its error box
+  // (an empty new tour name, no tour to follow).
+  TDialogAnswer btValidClick();
+  void btCancelClick() { iResult = 0; }
+
+  enum TChoice { ecExistingTour, ecNewTour, ecNoTour };
+  int iChoice = ecNoTour;  // rbExistingTour, rbNewTour, rbNoTour
+  std::vector<TComboEntry> cbResource, cbResource2, cbTour;  // resources: iId; tours: the first step's
+  int iResource = -1, iResource2 = -1, iTour = -1;
+  std::string labNbStep = "-";
+  std::string edNewTour;
+  TDateTime dtpNewDateExec = 0;
+
+  std::string sTour, sRes;
+  TDateTime dtExec = 0;
+  int iResult = 0;
+
+private:
+  TdmData& dm_;
+};
+
+// The row texts of a client in the two lists: an empty caption, code, name, country, zip code,
+// locality, address, quality, description, earliest and latest time ("HH:nn", "-" for 0).
+std::array<std::string, 11> GenStepClientRow(const TClientDetail& c);
+
+// What a generation made: the steps stored and those that failed.
+struct TGenerationResult {
+  int iCreated = 0;
+  int iFailed = 0;
+};
+
+class TGenStepPresenter {
+public:
+  TGenStepPresenter(TdmData& dm, TPlanifDb db = MainPlanifDb());
+
+  // The available list: every client of lCLIENT not selected that passes the filter; with the
+  // automatic selection a unique match moves to the selected list at once.
+  void FillClients();
+  bool ClientMatchesFilter(const TClientDetail& client) const;
+  bool IsClientSelected(int iClientId) const;
+  // sbSelect: the available rows of those indexes join the selected list, in list order.
+  void AddSelectedClient(const std::vector<int>& aRows);
+  // sbUnSelect: those selected rows leave, the available list is refilled.
+  void RemoveSelectedClient(const std::vector<int>& aRows);
+  // sbTop (-1) and sbBottom (+1): the row exchanged with its neighbour; the row's new index.
+  int SwapSelectedClients(int iRow, int iDirection);
+  void eSearchChange(const std::string& s);
+  void btEditSearchClick() { FillClients(); }
+  void btEditCancelClick();
+
+  // One step per selected client in the list's order, placed as the placement dialog said; the
+  // failures are counted and summarised in an error box.
+  TGenerationResult Generate(int iQuantity, int iDurationMinutes, TDateTime dtFrom, TDateTime dtTo,
+                             const std::string& sRes, const std::string& sTour, bool bNewTour, TDateTime dtExec);
+  // The step made from the client; false when it could not be stored.
+  bool CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration, TDateTime dtDate,
+                            const std::string& sRes, const std::string& sTour, int iStepOrder, TDateTime dtFrom,
+                            TDateTime dtTo);
+
+  std::vector<int> lvClient, lvClientSelected;  // client numbers, row by row
+  std::string eSearch;
+  bool cbAutoSelect = false;
+  bool bIsFillingClient = false;
+
+private:
+  const TClientDetail* ClientById(int iId) const;
+  TdmData& dm_;
+  TPlanifDb db_;
+};
+
+}  // namespace tarnivo
