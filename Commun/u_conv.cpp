@@ -8,7 +8,8 @@ void HourInit(THour& h) { h = THour{}; }
 
 void SetHour(THour& h, int iHour, int iMinute) {
   HourInit(h);
-  if (iHour < 0 || iMinute < 0 || iMinute > 59) throw Exception(kHourOutOfRange);
+  // The hour is kept in 16 bits: a larger one would wrap ("65545:30" reading as 09:30).
+  if (iHour < 0 || iHour > kMaxHour || iMinute < 0 || iMinute > 59) throw Exception(kHourOutOfRange);
   h.iHour = static_cast<std::uint16_t>(iHour);
   h.iMinute = static_cast<std::uint8_t>(iMinute);
   h.bInit = true;

@@ -17,15 +17,16 @@ public:
 
 struct THour {
   bool bInit = false;
-  std::uint16_t iHour = 0;  // no upper bound: 24 and above are kept as they are
+  std::uint16_t iHour = 0;  // 24 and above are kept as they are, up to kMaxHour
   std::uint8_t iMinute = 0;
 };
 
 inline constexpr const char* kHourOutOfRange = "Format horaire hors limite";
+inline constexpr int kMaxHour = 65535;
 
 void HourInit(THour& h);
-// Raises Exception("Format horaire hors limite") for a negative hour or a minute outside 0..59,
-// leaving h not set.
+// Raises Exception("Format horaire hors limite") for an hour outside 0..kMaxHour or a minute
+// outside 0..59, leaving h not set.
 void SetHour(THour& h, int iHour, int iMinute);
 // "09:05" with ":"; empty when h is not set.
 std::string HourToStr(const THour& h, std::string_view sSep);

@@ -7,6 +7,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"
+#include "platform/secrets.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -73,18 +74,16 @@ bool IsPlainIdentifier(std::string_view s) {
 
 namespace {
 
-bool IsPasswordKey(std::string_view sKey) { return ContainsText(sKey, "PASSWORD") || ContainsText(sKey, "PWD"); }
-
 // An error text that may quote the value (a conversion error does).
 std::string ErrorTextForLog(std::string_view sKey, const std::string& sValue, const std::string& sError) {
-  if (!IsPasswordKey(sKey) || sValue.empty()) return sError;
-  return StringReplace(sError, sValue, "****");
+  if (!IsSecretName(sKey) || sValue.empty()) return sError;
+  return StringReplace(sError, sValue, std::string(kMaskedSecret));
 }
 
 }  // namespace
 
 std::string ConfigValueForLog(std::string_view sKey, const std::string& sValue) {
-  return IsPasswordKey(sKey) ? "****" : sValue;
+  return IsSecretName(sKey) ? std::string(kMaskedSecret) : sValue;
 }
 
 void FillConfigValues() {

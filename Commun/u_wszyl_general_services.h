@@ -38,7 +38,7 @@ std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, co
 // PROXY_PASSWORD trimmed); none otherwise.
 OptionalHttpProxy GetHTTPRIOViaProxy();
 
-// The value as log texts show it: masked when the key names a password.
+// The value as log texts show it: masked when the key names a secret (IsSecretName).
 std::string ConfigValueForLog(std::string_view sKey, const std::string& sValue);
 
 }  // namespace tarnivo

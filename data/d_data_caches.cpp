@@ -14,12 +14,14 @@ namespace tarnivo {
 
 namespace {
 
-// The server's records, frozen: nothing changes a record once it is cached.
+// The server's records, frozen: nothing changes a record once it is cached. A null item stands
+// for no record and is left out, so every cached handle by index holds one.
 template <class T>
 std::vector<std::shared_ptr<const T>> Frozen(std::vector<std::unique_ptr<T>> records) {
   std::vector<std::shared_ptr<const T>> frozen;
   frozen.reserve(records.size());
-  for (auto& record : records) frozen.emplace_back(std::move(record));
+  for (auto& record : records)
+    if (record) frozen.emplace_back(std::move(record));
   return frozen;
 }
 

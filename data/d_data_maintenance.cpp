@@ -113,9 +113,11 @@ bool TdmData::ReverseGeocode(double dLati, double dLongi, std::string& sCountry,
     request.coordinates->dLatitude = dLati;
     request.coordinates->dLongitude = dLongi;
     const std::unique_ptr<ORL_ReverseGeocodeResponse> response = service->ORLReverseGeocode(&request);
-    if (!response || response->iErrorCode != 0 || response->adressesgeocoded.Count() == 0) return false;
-    const ORL_AddressReverseGeocoded* first = response->adressesgeocoded[0];
-    if (!first->address) return false;
+    if (!response || response->iErrorCode != 0) return false;
+    // The first result the answer holds; nil items stand for none.
+    const ORL_AddressReverseGeocoded* first = nullptr;
+    for (std::size_t i = 0; i < response->adressesgeocoded.Count() && !first; ++i) first = response->adressesgeocoded[i];
+    if (!first || !first->address) return false;
     sCountry = first->address->sCountry.Value();
     sCP = first->address->sPostCode.Value();
     sCity = first->address->sCity.Value();

@@ -70,6 +70,7 @@ int TdmData::OpenSession(const std::string& _sLogin, const std::string& _sPwd) {
   try {
     Account = GetZylUser()->GetCurrentAccount(&Session);
     aFleets = GetZylUnit()->GetFleetUnitsFromAccount(&Session);
+    std::erase(aFleets, nullptr);  // the fleet list of the main window reads every item
   } catch (const std::exception& e) {
     // The login stands without its account; no fleets of an earlier login are kept either.
     LogDataModuleError("OpenSession", e);

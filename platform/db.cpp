@@ -15,6 +15,7 @@
 #include <fmt/ranges.h>
 
 #include "platform/files.h"
+#include "platform/secrets.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -251,15 +252,11 @@ bool IsReadOnlyConnection(const std::string& connectionString) {
 }
 
 std::string StripConnectionStringPasswords(const std::string& connectionString) {
-  static constexpr std::string_view kPasswordKeys[] = {"password", "pwd", "jet oledb:database password",
-                                                       "jet oledb:new database password"};
   std::string_view cs = connectionString;
   std::string out;
   out.reserve(cs.size());
   for (const auto& item : ConnectionItems(cs)) {
-    bool secret = item.eq != std::string_view::npos &&
-                  std::find(std::begin(kPasswordKeys), std::end(kPasswordKeys), ItemKey(cs, item)) !=
-                      std::end(kPasswordKeys);
+    const bool secret = item.eq != std::string_view::npos && IsSecretName(ItemKey(cs, item));
     std::size_t keep = secret ? item.eq + 1 : item.end;
     out.append(cs.substr(item.begin, keep - item.begin));
     if (item.end < cs.size()) out.push_back(';');

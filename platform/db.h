@@ -55,9 +55,9 @@ std::string DatabaseFileOf(const std::string& connectionString);
 // True when the connection string asks for a read-only connection ("Mode=Read").
 bool IsReadOnlyConnection(const std::string& connectionString);
 
-// The connection string with the values of its password items removed (Password, Pwd,
-// Jet OLEDB:Database Password, Jet OLEDB:New Database Password; any case, quoted or not), the
-// keys and everything else kept as written: the form that may be traced or logged.
+// The connection string with the values of its secret items removed (every key IsSecretName
+// names: Password, Pwd, Jet OLEDB:Database Password...; any case, quoted or not), the keys and
+// everything else kept as written: the form that may be traced or logged.
 std::string StripConnectionStringPasswords(const std::string& connectionString);
 
 // One value of a result row or of a parameter.

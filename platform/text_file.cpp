@@ -1,6 +1,14 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -99,12 +107,64 @@ std::string ReadBytes(const std::string& sFile) {
   return bytes;
 }
 
-void WriteBytes(const std::string& sFile, std::string_view bytes, bool append) {
-  std::ofstream out(sFile, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+void AppendBytes(const std::string& sFile, std::string_view bytes) {
+  std::ofstream out(sFile, std::ios::binary | std::ios::app);
   if (!out) throw EInOutError("Cannot create file \"" + sFile + "\"");
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
   if (!out) throw EInOutError("Cannot write file \"" + sFile + "\"");
+}
+
+// The mode a plain create gives a new file: 0666 less the process's mask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes the bytes to a new file beside the old one, flushes it to disk and renames it over the
+// old one, so that a failure at any point (full disk, size limit, crash) leaves the old file as
+// it was. The new file keeps the old one's mode (and owner, where allowed); a link is followed.
+void ReplaceBytes(const std::string& sFile, std::string_view bytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target(sFile);
+  if (fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string sTemp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(sTemp.data(), O_CLOEXEC);
+  if (fd < 0) throw EInOutError("Cannot create file \"" + sFile + "\": " + std::strerror(errno));
+  auto fail = [&](bool bOpen) {
+    const int iError = errno;
+    if (bOpen) ::close(fd);
+    ::unlink(sTemp.c_str());
+    throw EInOutError("Cannot write file \"" + sFile + "\": " + std::strerror(iError));
+  };
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {}  // another owner is kept only where allowed
+    if (::fchmod(fd, old.st_mode & 07777) != 0) fail(true);
+  } else if (::fchmod(fd, NewFileMode()) != 0) {
+    fail(true);
+  }
+  for (std::size_t iDone = 0; iDone < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + iDone, bytes.size() - iDone);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(true);
+    iDone += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail(true);
+  if (::close(fd) != 0) fail(false);
+  if (::rename(sTemp.c_str(), target.c_str()) != 0) fail(false);
+  // The rename itself reaches the disk with the folder; a failure here loses nothing.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
 }
 
 }  // namespace
@@ -217,7 +277,7 @@ bool TryReadTextFile(const std::string& sFile, std::string& sText) {
 }
 
 void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding) {
-  WriteBytes(sFile, EncodeText(sText, encoding), false);
+  ReplaceBytes(sFile, EncodeText(sText, encoding));
 }
 
 void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding) {
@@ -225,7 +285,7 @@ void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncod
   // Appending continues a file: its BOM, if any, is already there.
   if (encoding == TTextEncoding::Utf8Bom) bytes.erase(0, kBomUtf8.size());
   if (encoding == TTextEncoding::Utf16Le || encoding == TTextEncoding::Utf16Be) bytes.erase(0, 2);
-  WriteBytes(sFile, bytes, true);
+  AppendBytes(sFile, bytes);
 }
 
 std::vector<std::string> SplitLines(std::string_view sText) {

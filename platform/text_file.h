@@ -37,7 +37,9 @@ std::string EncodeText(std::string_view utf8, TTextEncoding encoding);
 std::string ReadTextFile(const std::string& sFile);
 std::string ReadTextFile(const std::string& sFile, TTextEncoding& encoding);
 bool TryReadTextFile(const std::string& sFile, std::string& sText);
-// Replaces the file with the text as it stands (line breaks untouched); raises EInOutError.
+// Replaces the file with the text as it stands (line breaks untouched): a new file is written
+// beside it, flushed to disk and renamed over it with the old file's mode, so that a failed
+// write raises EInOutError and leaves the old file as it was.
 void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8);
 // Appends to the file (created when missing); no BOM is written.
 void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8);

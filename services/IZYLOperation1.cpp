@@ -10,16 +10,16 @@ public:
 
   TZYLArrayOfProfileSendingMission GetProfilesSendingMission(const TZYLSession* Session) override {
     return caller_.Call("GetProfilesSendingMission", {TZYLCaller::Session(Session)})
-        .Records<TZYLProfileSendingMissionData>("return");
+        .PresentRecords<TZYLProfileSendingMissionData>("return");
   }
   TZYLArrayOfOperationType GetOperationTypesEx(const TZYLSession* Session) override {
-    return caller_.Call("GetOperationTypesEx", {TZYLCaller::Session(Session)}).Records<TZYLOperationTypeData>("return");
+    return caller_.Call("GetOperationTypesEx", {TZYLCaller::Session(Session)}).PresentRecords<TZYLOperationTypeData>("return");
   }
   TZYLArrayOfOperation GetOperationsWithCriteriaEx(const TZYLSession* Session,
                                                    const TZYLOperationsCriteria& sCriteria) override {
     return caller_
         .Call("GetOperationsWithCriteriaEx", {TZYLCaller::Session(Session), RpcValue("sCriteria", sCriteria.Text())})
-        .Records<TZYLOperationData>("return");
+        .PresentRecords<TZYLOperationData>("return");
   }
   std::unique_ptr<TZYLOperationData> GetOperationEx(const TZYLSession* Session, std::int32_t idToSearch) override {
     return caller_.Call("GetOperationEx", {TZYLCaller::Session(Session), RpcValue("idToSearch", idToSearch)})

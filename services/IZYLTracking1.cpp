@@ -10,7 +10,7 @@ public:
 
   TZYLArrayOfUnitLocation GetUnitsAndLastLocations(const TZYLSession* Session) override {
     return caller_.Call("GetUnitsAndLastLocations", {TZYLCaller::Session(Session)})
-        .Records<TZYLUnitLocationData>("return");
+        .PresentRecords<TZYLUnitLocationData>("return");
   }
 
 private:

@@ -9,7 +9,7 @@ public:
   explicit TZYLUnitProxy(TZYLCaller caller) : caller_(std::move(caller)) {}
 
   TZYLArrayOfFleetUnit GetFleetUnitsFromAccount(const TZYLSession* Session) override {
-    return caller_.Call("GetFleetUnitsFromAccount", {TZYLCaller::Session(Session)}).Records<TZYLFleetUnitData>("return");
+    return caller_.Call("GetFleetUnitsFromAccount", {TZYLCaller::Session(Session)}).PresentRecords<TZYLFleetUnitData>("return");
   }
   TZYLArrayOfId GetUnitsIdFromFleetUnit(const TZYLSession* Session, std::int32_t FleetId) override {
     return caller_.Call("GetUnitsIdFromFleetUnit", {TZYLCaller::Session(Session), RpcValue("FleetId", FleetId)})
@@ -17,7 +17,7 @@ public:
   }
   std::int32_t GetUnits(const TZYLSession* Session, TZYLArrayOfUnit& units) override {
     TRpcAnswer a = caller_.Call("GetUnits", {TZYLCaller::Session(Session)});
-    units = a.Records<TZYLUnitData>("units");
+    units = a.PresentRecords<TZYLUnitData>("units");
     return a.Integer("return");
   }
 

@@ -240,6 +240,9 @@ std::vector<TRoadBookLeg> RoadBookLegs(const Route& route) {
   const auto nSegments = static_cast<std::int64_t>(route.wrappedSegments.Count());
   std::vector<TRoadBookLeg> legs;
   legs.reserve(stops.size());
+  // Manoeuvres already given to a leg: a run starting before it goes backwards and is skipped,
+  // so the legs together never hold more manoeuvres than the answer.
+  std::int64_t consumed = 0;
   for (std::size_t i = 0; i < stops.size(); ++i) {
     TRoadBookLeg& leg = legs.emplace_back();
     leg.iAccDist = stops[i]->accDist;
@@ -247,6 +250,8 @@ std::vector<TRoadBookLeg> RoadBookLegs(const Route& route) {
     if (i + 1 == stops.size()) break;
     const std::int64_t first = std::max<std::int64_t>(stops[i]->manoeuvreIdx, 0);
     const std::int64_t end = std::min<std::int64_t>(stops[i + 1]->manoeuvreIdx, nManoeuvres);
+    if (first < consumed) continue;
+    consumed = std::max(consumed, end);
     for (std::int64_t m = first; m < end; ++m) {
       const RouteManoeuvre* manoeuvre = route.wrappedManoeuvres[static_cast<std::size_t>(m)];
       if (!manoeuvre) continue;

@@ -151,7 +151,9 @@ std::optional<TGeocodedPosition> PositionOfAnswer(const ResMapAddress* answer);
 // the stop's manoeuvreIdx up to (not including) the next stop's; each manoeuvre gives its text and
 // the distance (metres) and time (seconds) from the start of the segment it indexes. Indexes the
 // answer does not hold are skipped: a run is cut to the manoeuvres present, a manoeuvre whose
-// segment is missing keeps its text without figures, and nil items are passed over.
+// segment is missing keeps its text without figures, and nil items are passed over. A run that
+// starts before the end of an earlier one (a station index going backwards) is malformed and
+// left empty.
 struct TRoadBookManoeuvre {
   std::string sDesc;
   bool bHasSegment = false;

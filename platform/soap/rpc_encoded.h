@@ -109,6 +109,14 @@ public:
     for (auto& item : Records(sName, T::TypeInfo())) out.emplace_back(static_cast<T*>(item.release()));
     return out;
   }
+  // The same without the nil items, for callers that read every item of a list.
+  template <class T>
+  std::vector<std::unique_ptr<T>> PresentRecords(std::string_view sName) const {
+    std::vector<std::unique_ptr<T>> out;
+    for (auto& item : Records(sName, T::TypeInfo()))
+      if (item) out.emplace_back(static_cast<T*>(item.release()));
+    return out;
+  }
   // The texts of an encoded array of scalars (nil items skipped).
   std::vector<std::string> Values(std::string_view sName) const;
   std::vector<std::int32_t> Integers(std::string_view sName) const;

@@ -14,7 +14,10 @@ TEST(Hour, SetHourLimits) {
   SetHour(h, 30, 0);
   EXPECT_TRUE(h.bInit);
   EXPECT_EQ(HourToStr(h, ":"), "30:00");
-  for (auto [iHour, iMinute] : {std::pair{8, 60}, {-1, 0}, {8, -1}}) {
+  SetHour(h, 65535, 59);  // the largest hour the 16 bits keep
+  EXPECT_EQ(HourToStr(h, ":"), "65535:59");
+  // Beyond it the hour would wrap (65545 reading as 9): refused as out of range.
+  for (auto [iHour, iMinute] : {std::pair{8, 60}, {-1, 0}, {8, -1}, {65536, 0}, {65545, 30}, {1 << 20, 0}}) {
     SetHour(h, 7, 7);
     try {
       SetHour(h, iHour, iMinute);
@@ -61,6 +64,11 @@ TEST(Hour, StrToHourErrors) {
   EXPECT_THROW(StrToHour("8:3a", ":", h), EConvertError);
   EXPECT_THROW(StrToHour("x:30", ":", h), EConvertError);
   EXPECT_THROW(StrToHour("8:75", ":", h), Exception);
+  SetHour(h, 7, 7);
+  EXPECT_THROW(StrToHour("65545:30", ":", h), Exception);
+  EXPECT_FALSE(h.bInit);
+  EXPECT_EQ(h.iHour, 0);
+  EXPECT_THROW(MinutesToHour(65536 * 60, h), Exception);
   // The minutes are the last (length - position) characters: a longer separator leaves its
   // tail in them.
   EXPECT_THROW(StrToHour("8::30", "::", h), EConvertError);

@@ -154,6 +154,29 @@ TEST_F(ConfigTest, FailuresAreLoggedWithPasswordsMasked) {
   EXPECT_EQ(GetZYLConfigValue("PROXY"), "");
 }
 
+// One rule masks every setting that holds a secret, the WEBFLEET API key among them.
+TEST_F(ConfigTest, EverySecretSettingIsMaskedInTheLog) {
+  struct Case {
+    const char* sKey;
+    bool bSecret;
+  } cases[] = {
+      {"WEBFLEET_APIKEY", true}, {"webfleet_api_key", true}, {"SMTP_PWD", true},      {"PROXY_PASSWORD", true},
+      {"MAP_TOKEN", true},       {"CLIENT_SECRET", true},    {"PROXY", false},        {"WEBFLEET_ACCOUNT", false},
+      {"ORVANE_USE_MATRIX", false}, {"KEYBOARD_LAYOUT", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConfigValueForLog(c.sKey, "7D21C9F4"), c.bSecret ? "****" : "7D21C9F4") << c.sKey;
+    Exec("DELETE FROM TBCONFIG");
+    Exec("DELETE FROM TBS_LOG");
+    Insert(c.sKey, "7D21C9F4");
+    FillConfigValues();
+    EXPECT_EQ(GetZYLConfigValueAsInteger(c.sKey), -1) << c.sKey;
+    const auto logs = Logs();
+    ASSERT_EQ(logs.size(), 1u) << c.sKey;
+    EXPECT_EQ(logs[0].sDetail.find("7D21C9F4") == std::string::npos, c.bSecret) << logs[0].sDetail;
+  }
+}
+
 TEST_F(ConfigTest, ProxyFromTheSettings) {
   EXPECT_FALSE(GetHTTPRIOViaProxy().has_value());
   Insert("PROXY_ACTIVE", " 1 ");

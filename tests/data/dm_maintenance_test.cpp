@@ -3,8 +3,11 @@
 #include <map>
 
 #include "data/d_data.h"
+#include "fakes/http_server.h"
+#include "fakes/soap_replies.h"
 #include "fakes/ui_fake.h"
 #include "platform/db.h"
+#include "platform/soap/transport.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -81,6 +84,39 @@ TEST_F(DataMaintenanceTest, ZipCodeCorrectionStopsWhenTheUserDeclines) {
   dm.zipByLati = {{1, "75008"}};
   dm.UpdateCustomerZipCode();  // the fake answers No
   EXPECT_EQ(Zip(1), "75001");
+}
+
+// The reverse geocoding reads the first result that the answer holds: a nil item before it, or
+// only nil items, never reach a null record.
+TEST_F(DataMaintenanceTest, ReverseGeocodingPassesOverNilResults) {
+  const std::string kResult =
+      "<ORL_AddressReverseGeocoded><address><sStreet>1 rue Y</sStreet><sCity>Lyon</sCity><sPostCode>69001</sPostCode>"
+      "<sCountry>FR</sCountry></address><score>87</score></ORL_AddressReverseGeocoded>";
+  const std::string kNil = "<ORL_AddressReverseGeocoded xsi:nil='true' "
+                           "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/>";
+  struct Case {
+    std::string sItems;
+    bool bFound;
+  } cases[] = {{kNil + kResult, true}, {kNil + kNil, false}, {"", false}};
+  for (const auto& c : cases) {
+    test::FakeHttpServer server;
+    server.Route("/orl", test::CannedReply::Body(
+                             test::Soap12Envelope("<ORLReverseGeocodeResponse xmlns='http://tempuri.org/'>"
+                                                  "<ORLReverseGeocodeResult><iErrorCode>0</iErrorCode><adressesgeocoded>" +
+                                                  c.sItems + "</adressesgeocoded></ORLReverseGeocodeResult>"
+                                                  "</ORLReverseGeocodeResponse>"),
+                             200, "application/soap+xml; charset=utf-8"));
+    TdmData dm;
+    dm.HTTPRIO_ORL = std::make_shared<TSoapProxy>();
+    dm.HTTPRIO_ORL->SetURL(server.Url("/orl"));
+    std::string sCountry, sZip, sCity, sAddress;
+    int iQuality = 0;
+    EXPECT_EQ(dm.ReverseGeocode(45.76, 4.83, sCountry, sZip, sCity, sAddress, iQuality), c.bFound) << c.sItems;
+    if (!c.bFound) continue;
+    EXPECT_EQ(sZip, "69001");
+    EXPECT_EQ(sAddress, "1 rue Y");
+    EXPECT_EQ(iQuality, 87);
+  }
 }
 
 TEST_F(DataMaintenanceTest, ClientMovesAndStepDeletion) {

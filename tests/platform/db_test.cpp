@@ -333,6 +333,7 @@ TEST(DbConnectionString, PasswordValuesAreStripped) {
       {"Data Source=/a.mdb; PWD = 'q;r' ;User ID=Admin;password=p=q;",
        "Data Source=/a.mdb; PWD =;User ID=Admin;password=;"},
       {"Password=\"unterminated;Data Source=/a.mdb", "Password="},
+      {"Data Source=/a.mdb;Api_Key=k1;Token=t2;User ID=Admin", "Data Source=/a.mdb;Api_Key=;Token=;User ID=Admin"},
       {"Provider=P;Data Source=/a.mdb;Persist Security Info=False", "Provider=P;Data Source=/a.mdb;Persist Security Info=False"},
       {"/plain/path.mdb", "/plain/path.mdb"},
       {"Provider=P;;Data Source=/a.mdb;", "Provider=P;;Data Source=/a.mdb;"},

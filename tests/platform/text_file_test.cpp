@@ -1,7 +1,18 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "platform/ini_file.h"
+#include "platform/registry.h"
 #include "platform/sysutils.h"
 #include "test_support.h"
 
@@ -115,6 +126,95 @@ TEST(TextFileWrite, AnsiLinesWithCrLfAndAppend) {
   AppendTextFile(log, "un\n");
   AppendTextFile(log, "deux\n", TTextEncoding::Utf8Bom);  // no BOM in the middle of a file
   EXPECT_EQ(ReadFileBytes(log), "un\ndeux\n");
+}
+
+std::vector<std::string> FolderEntries(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+  return st.st_mode & 07777;
+}
+
+TEST(TextFileWrite, ReplacingKeepsTheModeAndLeavesNothingBeside) {
+  TempDir dir;
+  const std::string file = dir.file("TARNIVO.INI");
+  WriteFileBytes(file, "[A]\r\nK=1\r\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  WriteTextFile(file, "[A]\r\nK=2\r\n");
+  EXPECT_EQ(ReadFileBytes(file), "[A]\r\nK=2\r\n");
+  EXPECT_EQ(ModeOf(file), 0640u);
+  // A new file gets the mode a plain create gives it.
+  const mode_t mask = ::umask(022);
+  WriteTextFile(dir.file("new.txt"), "x");
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(dir.file("new.txt")), 0644u);
+  // A link stays a link: the file it names is replaced.
+  std::filesystem::create_symlink(file, dir.file("link.ini"));
+  WriteTextFile(dir.file("link.ini"), "[A]\r\nK=3\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.ini")));
+  EXPECT_EQ(ReadFileBytes(file), "[A]\r\nK=3\r\n");
+  EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"TARNIVO.INI", "link.ini", "new.txt"}));
+}
+
+// Runs the write in a child process whose files may not grow past iLimit bytes (as on a full
+// disk): answers 1 when the write raised, 0 when it did not.
+int WriteUnderSizeLimit(const std::function<void()>& write, rlim_t iLimit) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{iLimit, iLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      write();
+    } catch (const std::exception&) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A save cut short by the size limit leaves the old file byte for byte and reports the error,
+// whichever writer goes through it.
+TEST(TextFileWrite, AFailedSaveLeavesTheOldFileAsItWas) {
+  std::string old = "[Values]\r\n";
+  for (int i = 0; old.size() < 3000; ++i) old += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+  const std::string big(8000, 'x');
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  } cases[] = {
+      {"text", [&](const std::string& f) { WriteTextFile(f, big); }},
+      {"lines", [&](const std::string& f) { WriteLinesToFile(f, {big, big}); }},
+      {"ini", [&](const std::string& f) { TIniFile(f).WriteString("Values", "Key0", big); }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file = dir.file("tarnivo.ini");
+    WriteFileBytes(file, old);
+    EXPECT_EQ(WriteUnderSizeLimit([&] { c.write(file); }, 4096), 1) << c.name;
+    EXPECT_EQ(ReadFileBytes(file), old) << c.name;
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"tarnivo.ini"}) << c.name;
+  }
+  // The registry stand-in writes its key files the same way.
+  TempDir dir;
+  ScopedRegistryFolder folder(dir.str());
+  ASSERT_TRUE(WriteRegistryString("SOFTWARE\\Veltrasco\\tarnivo", "Path", "/opt/tarnivo"));
+  const std::string before = ReadFileBytes(dir.file("tarnivo.ini"));
+  EXPECT_EQ(WriteUnderSizeLimit([&] { TRegistry reg;
+                                      if (!reg.OpenKey("SOFTWARE\\Veltrasco\\tarnivo", false)) return;
+                                      reg.WriteString("Path", big); }, 4096), 1);
+  EXPECT_EQ(ReadFileBytes(dir.file("tarnivo.ini")), before);
+  EXPECT_EQ(ReadRegistryString("SOFTWARE\\Veltrasco\\tarnivo", "Path"), "/opt/tarnivo");
 }
 
 TEST(TextLines, SplitAtEveryKindOfBreak) {

@@ -137,6 +137,33 @@ TEST(RoadBookLegs, IndexesOutsideTheAnswerAreSkipped) {
   EXPECT_TRUE(RoadBookLegs(Route()).empty());
 }
 
+// Station indexes that go down and up again would give every forward leg the same run: the
+// legs together keep at most the manoeuvres of the answer.
+TEST(RoadBookLegs, IndexesGoingBackwardsNeverRepeatARun) {
+  Route route;
+  for (int i = 0; i < 50; ++i) route.wrappedManoeuvres.AddNew().manoeuvreDesc = "m" + std::to_string(i);
+  for (int i = 0; i < 200; ++i) route.wrappedStations.AddNew().manoeuvreIdx = i % 2 == 0 ? 0 : 50;
+  route.wrappedStations.AddNew().manoeuvreIdx = 30;  // backwards from the end, then nothing
+  const auto legs = RoadBookLegs(route);
+  ASSERT_EQ(legs.size(), 201u);
+  std::size_t total = 0;
+  for (const auto& leg : legs) total += leg.manoeuvres.size();
+  EXPECT_EQ(total, 50u);
+  ASSERT_EQ(legs[0].manoeuvres.size(), 50u);
+  EXPECT_EQ(legs[0].manoeuvres[49].sDesc, "m49");
+
+  // Indexes that only stand still keep the runs of a well-formed answer.
+  Route steady;
+  for (int i = 0; i < 4; ++i) steady.wrappedManoeuvres.AddNew().manoeuvreDesc = "s" + std::to_string(i);
+  for (std::int32_t idx : {0, 1, 1, 4}) steady.wrappedStations.AddNew().manoeuvreIdx = idx;
+  const auto runs = RoadBookLegs(steady);
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].manoeuvres.size(), 1u);
+  EXPECT_TRUE(runs[1].manoeuvres.empty());
+  ASSERT_EQ(runs[2].manoeuvres.size(), 3u);
+  EXPECT_EQ(runs[2].manoeuvres[0].sDesc, "s1");
+}
+
 TEST_F(MapOperations, GeocodeMultiGivesTheAnswersItemsAsTexts) {
   Reply(GetMapAnswer("GeocodeMulti", "<GeocodeMultiResult xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>"
                                "<anyType>1 rue X;75001;Paris</anyType><anyType xsi:nil='true'/><anyType/>"

@@ -100,6 +100,21 @@ TEST_F(ZYLAnswers, EmptyAndNilArrays) {
   EXPECT_TRUE(units.empty());
 }
 
+// A nil item of a list stands for no record: the lists handed to the program hold none.
+TEST_F(ZYLAnswers, NilItemsOfArraysOfRecordsAreLeftOut) {
+  const std::string array =
+      "<v:TZYLArrayOfFleetUnit xmlns:v='urn:u_zyl_fleet_unit' id='1' xsi:type='v:TZYLArrayOfFleetUnit' "
+      "SOAP-ENC:arrayType='v:TZYLFleetUnitData[4]'><item xsi:nil='true'/><item href='#2'/><item href='#9'/>"
+      "<item href='#3'/></v:TZYLArrayOfFleetUnit><n id='9' xsi:nil='true'/>";
+  ReplyXml(ZYLAnswer(kUnitNs, "GetFleetUnitsFromAccount", "<return href='#1'/>", "",
+                     array + Fleet(30, 2, "Est") + Fleet(10, 3, "Sud")));
+  TZYLArrayOfFleetUnit fleets = Unit()->GetFleetUnitsFromAccount(&session);
+  ASSERT_EQ(fleets.size(), 2u);
+  ASSERT_TRUE(fleets[0] && fleets[1]);
+  EXPECT_EQ(fleets[0]->sName, "Est");
+  EXPECT_EQ(fleets[1]->sName, "Sud");
+}
+
 TEST_F(ZYLAnswers, IdsIn1999SchemaNamespace) {
   ReplyXml(ZYLAnswer(kUnitNs, "GetUnitsIdFromFleetUnit",
                      "<return xsi:type='SOAP-ENC:Array' SOAP-ENC:arrayType='xsd:int[3]'><item xsi:type='xsd:int'>5"
