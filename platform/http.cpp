@@ -50,15 +50,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* st = static_cast<TransferState*>(user);
   const std::size_t n = size * count;
-  std::string_view line(data, n);
-  if (line.starts_with("HTTP/")) {
-    // A new response starts (after 100 Continue, a redirect or a proxy's CONNECT answer).
-    st->response->headers.clear();
-    return n;
-  }
-  const auto colon = line.find(':');
-  if (colon != std::string_view::npos)
-    st->response->headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+  ReadHttpHeaderLine(std::string_view(data, n), st->response->headers);
   return n;
 }
 
@@ -153,6 +145,16 @@ std::string FindHttpHeader(const HttpHeaders& headers, std::string_view sName) {
   for (const auto& [name, value] : headers)
     if (SameText(name, sName)) return value;
   return {};
+}
+
+void ReadHttpHeaderLine(std::string_view sLine, HttpHeaders& headers) {
+  if (sLine.starts_with("HTTP/")) {
+    // A new response starts (after 100 Continue, a redirect or a proxy's CONNECT answer).
+    headers.clear();
+    return;
+  }
+  const auto colon = sLine.find(':');
+  if (colon != std::string_view::npos) headers.emplace_back(Trim(sLine.substr(0, colon)), Trim(sLine.substr(colon + 1)));
 }
 
 struct THttpClient::Impl {

@@ -44,6 +44,9 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // Value of the first header of that name (ASCII case-insensitive); empty when absent.
 std::string FindHttpHeader(const HttpHeaders& headers, std::string_view sName);
+// One header line of an answer as it arrives (its line break included): a status line starts a
+// new response and empties the headers, "Name: value" is added trimmed, anything else is left out.
+void ReadHttpHeaderLine(std::string_view sLine, HttpHeaders& headers);
 
 struct HttpError {
   int iCode = 0;          // WinInet error number
