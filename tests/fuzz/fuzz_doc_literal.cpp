@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 #include "platform/soap/doc_literal.h"
 #include "platform/soap/envelope.h"
+#include "platform/sysutils.h"
 #include "services/ws_getmap.h"
 #include "services/ws_orvanet.h"
 

@@ -3,6 +3,7 @@
 // the answer's Content-Type, the rest its body.
 #include "fuzz_support.h"
 #include "platform/soap/rpc_encoded.h"
+#include "platform/sysutils.h"
 #include "services/u_zyl_records.h"
 #include "services/zyl_binding.h"
 
