@@ -27,6 +27,21 @@ public:
 
 inline constexpr const char* kGraphErrorPrefix = "Unite: U_GRAPHES, Message : ";
 
+// The value of an order in the time-window search, lower winning: the lateness penalty, then
+// the route's duration (minutes), then its driving (minutes).
+struct TTWCost {
+  TCost iPenalty = 0;
+  TCost iDuration = 0;
+  double dDriving = 0;
+  bool operator<(const TTWCost& o) const {
+    if (iPenalty != o.iPenalty) return iPenalty < o.iPenalty;
+    if (iDuration != o.iDuration) return iDuration < o.iDuration;
+    return dDriving < o.dDriving;
+  }
+};
+// An order that breaks the precedence of a transport's steps, or runs past every time.
+inline constexpr TTWCost kTWRejected{2147483647, 2147483647, 2147483647.0};
+
 class T_GRAPHE {
 public:
   T_GRAPHE() = default;
@@ -147,6 +162,19 @@ public:
   // Parameters with which a pass would never end are refused.
   void SimAn(double T0, double Coef, double Eps, int NPass, int RSeed, bool Reset, TNodeInfo& Cycle, TCost& C,
              int& NIter) const;
+
+  // ---- Time-window search (U_GRAPHES_twtabu.cpp) ----
+  // Exchanges of two nodes between the fixed ends, each order valued by CoutCycle2; the tabu
+  // list (at most 101 moves) holds the 2-opt attribute of each move made. Cycle receives the
+  // best order, C its duration, NIter the moves, TNOD[1..NX] the nodes in that order. Stops
+  // when no move is left, after NItMax moves or after NItWI moves without a new best.
+  void Tabu(int NT, int NItMax, int NItWI, TNodeInfo& Cycle, TCost& C, int& NIter, Tabnoeuds& TNOD);
+  // The value of the order Cycle[1..NX] with the nodes' windows (Debut..Fin), lengths (Duree),
+  // the matrix in seconds and the lunch break iBeginPause/iDurationPause: the route starts as
+  // late as it can without making a node later, waits for each window, takes lunch once, and
+  // a node reached t minutes after its window end costs t x iCOEFLEGERRETARD, plus
+  // iPENALITERETARD beyond the tolerance iRETARDADMISSIBLE.
+  TTWCost CoutCycle2(const TNodeInfo& Cycle) const;
 
   CostMatrix A;
   TCost NoArc = 0;  // the cost that stands for a missing arc

@@ -12,6 +12,7 @@
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "planning/u_twtabu.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -135,6 +136,7 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     UpdateToDB();
     return false;
   }
+  std::string sItemsError;
   try {
     iInProgress = 0;
     iNbSecto1 = 0;
@@ -155,6 +157,16 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
       } else {
         // The time-window search starts from the straight-line order, read with no setting.
         OrderTourSteps(*FCurPlanifDetailList, *res, false, 0, iTabuNtItMax, iTabuNbItNaze);
+        try {
+          TWTabuOrderTourSteps(*FCurPlanifDetailList, *res, dtStart, iAmplitude);
+        } catch (const std::exception& e) {
+          // The straight-line order is stored and the tour rescheduled all the same, but the run
+          // reports the failure.
+          sItemsError = e.what();
+          sError = sItemsError;
+          iState = pssError;
+          UpdateToDB();
+        }
       }
     }
     Check(FCurPlanifDetailList->UpdateOnlyResAndTourToDB2(), kOrderWriteFailed);
@@ -170,9 +182,10 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     FCurPlanifDetailList.reset();
 
     iInProgress = 100;
-    iState = pssDataOptimized;
+    iState = sItemsError.empty() ? pssDataOptimized : pssError;
+    if (!sItemsError.empty()) sError = sItemsError;
     Check(UpdateToDB(), kRunWriteFailed);
-    return true;
+    return sItemsError.empty();
   } catch (const std::exception& e) {
     FCurPlanifDetailList.reset();
     sError = e.what();

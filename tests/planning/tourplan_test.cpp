@@ -126,6 +126,33 @@ TEST_F(TourPlanTest, FiveStepsAreOrderedAndWritten) {
   EXPECT_EQ(StoredRunState(), pssDataOptimized);
 }
 
+TEST_F(TourPlanTest, TheTimeWindowSearchOrdersTheStepsByTheirWindows) {
+  // Given nearest first (0.8, 1, 1.2 km), the windows ask for 1.2, then 0.8, then 1 km.
+  const struct {
+    int id;
+    double km;
+    int iSooner, iLater;
+  } steps[] = {{31, 1, 700, 720}, {32, 1.2, 500, 520}, {33, 0.8, 600, 620}};
+  for (const auto& s : steps)
+    test::InsertStep({.iId = s.id,
+                      .sRes = IntToStr(kRes),
+                      .sTour = "T1",
+                      .iOrder = s.id - 30,
+                      .dLati = kLat + KmNorth(s.km),
+                      .dLongi = kLon,
+                      .iGeocoded = 100,
+                      .iSooner = s.iSooner,
+                      .iLater = s.iLater,
+                      .dDuration = 10,
+                      .dtStart = kDay,
+                      .dtFrom = kDay,
+                      .dtTo = kDay});
+  ASSERT_TRUE(run.TourPlanWithTabu(&res, "", true, IntToStr(kRes), "T1", kDay, 0, aoTWTabu)) << run.sError;
+  EXPECT_EQ((std::vector<int>{Step(31).iStepOrder, Step(32).iStepOrder, Step(33).iStepOrder}),
+            (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(StoredRunState(), pssDataOptimized);
+}
+
 TEST_F(TourPlanTest, AnArrivalPastTheDayEndMovesToTheNextDay) {
   AddStep(11, 10, 1, 100, 1050);  // opens 17:30, reached 18:00
   AddStep(12, 20, 2);             // 30 minutes further: 18:30
