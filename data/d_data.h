@@ -46,6 +46,8 @@ public:
 
 // Built-in service addresses; each is the default of a setting of the settings file.
 inline constexpr const char* kXTourDefaultAddress = "http://scheduler.orvane.invalid/WS_OrvaneXTour.asmx";
+// The error text of a failed remote optimisation, followed by the reason.
+inline constexpr const char* kXTourErrorText = "Une erreur s'est produite pendant la phase d'optimisation";
 // The tour-optimisation service may take hours to answer.
 inline constexpr long kXTourReceiveTimeoutMs = 7200000;
 

@@ -23,8 +23,6 @@ namespace tarnivo {
 
 namespace {
 
-constexpr const char* kOptimisationError = "Une erreur s'est produite pendant la phase d'optimisation";
-
 std::int32_t Unix(TDateTime dt) { return static_cast<std::int32_t>(DateTimeToUnixTime(dt)); }
 // Minutes of day m on day D.
 std::int32_t UnixAt(int iDay, int iMinutes) { return Unix(iDay + iMinutes / 1440.0); }
@@ -355,8 +353,8 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       answer = CallXTour(*request);
       bAnswered = true;
     } catch (const std::exception& e) {
-      if (one) Trace(nullptr, tlError, 0, 0, std::string(kOptimisationError) + ": " + e.what());
-      else DisplayErrorBox(kOptimisationError, e.what());
+      if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
+      else DisplayErrorBox(kXTourErrorText, e.what());
     }
     NotifyOptimProgress(kOptimPhase1Optimise, 100);
     const XT_PlanningOptimize_Response empty;

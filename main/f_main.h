@@ -78,6 +78,8 @@ public:
 
   // The login command, also run by Enter in the account, login and password edits.
   void sbtnConnectClick();
+  // "Optimiser": the remote optimisation of the date range (main/f_main_xtour.cpp).
+  void btnOptimizePlanifSimuClick();
 
 protected:
   // Looks for a newer program version; may raise (server unreachable, download failure).

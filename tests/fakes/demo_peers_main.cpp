@@ -1,5 +1,5 @@
 // The loopback peers of the demonstration run: the ZYL server with the demonstration account, the
-// Orvanet service and the WEBFLEET peer with two vehicles, on 127.0.0.1. Points the settings of
+// Orvanet service, the tour-optimisation service and the WEBFLEET peer with two vehicles, on 127.0.0.1. Points the settings of
 // the program folder given as argument at them, writes the demonstration working set into the
 // folder's database (or moves it to today), prints the account to sign in with, and serves until
 // it is told to stop (SIGINT, SIGTERM) or a day has passed.
@@ -13,9 +13,11 @@
 #include "Commun/u_zyl_const.h"
 #include "fakes/demo_webfleet.h"
 #include "fakes/demo_working_set.h"
+#include "fakes/demo_xtour.h"
 #include "fakes/demo_zyl.h"
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
+#include "fakes/xtour_server.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -52,12 +54,16 @@ int main(int argc, char** argv) {
                 CannedReply::Body(Soap12Fault("soap:Receiver", "Service de démonstration : aucun géocodage"), 500,
                                   "application/soap+xml; charset=utf-8"));
 
+  FakeXTourServer xtour;
+  xtour.Plan(DemoXTourPlan);
+
   TDemoWebfleet webfleet(TDemoWebfleetAccount{.sPassword = NewDemoPassword()});
   webfleet.PointFolderAt(sFolder);
 
   TIniFile settings(ResolveFileName(sFolder, "tarnivo.ini"));
   settings.WriteString("WebServices", "ZYL", zyl.BaseUrl());
   settings.WriteString("WebServices", "Orvanet", orvanet.Url("/ws_orvanet.asmx"));
+  settings.WriteString("WebServices", "XTour", xtour.Url());
   settings.WriteString("WebServices", "News", "");  // no outside page in the demonstration
   settings.WriteString("GUI", "LastAccount", zyl.Account().sAccount);
   settings.WriteString("GUI", "LastUserLogin", zyl.Account().sLogin);
@@ -77,12 +83,13 @@ int main(int argc, char** argv) {
       "Demonstration peers on 127.0.0.1:\n"
       "  resource-management server  %s\n"
       "  geocoding service           %s\n"
+      "  tour optimisation           %s\n"
       "  WEBFLEET                    %s\n"
       "Sign in with:\n"
       "  Compte             %s\n"
       "  Nom d'utilisateur  %s\n"
       "  Mot de passe       %s\n",
-      zyl.BaseUrl().c_str(), orvanet.Url("/ws_orvanet.asmx").c_str(), webfleet.ExternUrl().c_str(),
+      zyl.BaseUrl().c_str(), orvanet.Url("/ws_orvanet.asmx").c_str(), xtour.Url().c_str(), webfleet.ExternUrl().c_str(),
       zyl.Account().sAccount.c_str(), zyl.Account().sLogin.c_str(), zyl.Account().sPassword.c_str());
   std::fflush(stdout);
   // Whoever started the peers waits for this file before starting the program.

@@ -191,6 +191,9 @@ void WriteResources() {
     r.dDestLongi = i == 2 ? 2.3570 : kDepotLongi;
     r.iBegin = 450;
     r.iEnd = 1080;
+    // The same hours on every weekday, as the optimisers read them.
+    for (int* begin : {&r.iBegin1, &r.iBegin2, &r.iBegin3, &r.iBegin4, &r.iBegin5, &r.iBegin6, &r.iBegin7}) *begin = 450;
+    for (int* end : {&r.iEnd1, &r.iEnd2, &r.iEnd3, &r.iEnd4, &r.iEnd5, &r.iEnd6, &r.iEnd7}) *end = 1080;
     r.iCapacity = i == 2 ? 120 : 80;
     r.sProfilName = profiles[i];
     r.InsertToDB();

@@ -1,0 +1,41 @@
+// The planification bar's "Optimiser": the remote optimisation of the whole date range, with the
+// progress window, then the reload of the working set.
+#include <exception>
+#include <memory>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "main/c_slot_guard.h"
+#include "main/f_main.h"
+#include "main/f_waiting.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+
+namespace tarnivo {
+
+void TFrmMain::btnOptimizePlanifSimuClick() {
+  const TPlanifSimu* run = dm_.WorkingSet.PSSelected();
+  if (!run) {
+    DisplayInformationBox("Vous devez sélectionner une planification.");
+    return;
+  }
+  auto resources = std::make_unique<TResourceList>();
+  resources->LoadFromDB(run->iTicketId, 0, false);
+  dm_.WorkingSet.SetResourcesSelected(std::move(resources));
+  {
+    // The boxes of the optimisation run their own event loops: no timer or command starts meanwhile.
+    TBusyGuard busy;
+    auto waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax, this);
+    waiting->show();
+    try {
+      dm_.XTourOptimize();
+    } catch (const std::exception& e) {
+      // The request could not be built (a resource code that is no number): nothing was sent.
+      waiting.reset();
+      DisplayErrorBox(kXTourErrorText, e.what());
+    }
+  }
+  LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+}
+
+}  // namespace tarnivo

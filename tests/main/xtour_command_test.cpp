@@ -1,0 +1,138 @@
+// The planification bar's "Optimiser" on the demonstration working set, against the loopback
+// optimisation service with the demonstration's planner: the progress window while it runs, the
+// final box, and the tours of the answer after the reload.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <set>
+#include <string>
+
+#include "fakes/demo_working_set.h"
+#include "fakes/demo_xtour.h"
+#include "fakes/xtour_server.h"
+#include "gui_support.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
+#include "main/f_waiting.h"
+#include "main_window_fixture.h"
+#include "platform/date_time.h"
+#include "platform/db.h"
+#include "platform/soap/transport.h"
+#include "ui_f_main.h"
+
+namespace tarnivo {
+namespace {
+
+// Records the boxes like the fake it replaces and also notes the progress window open behind
+// each one (the final box of the optimisation comes while it is still shown).
+class TBoxesOverProgress : public test::TFakeUserInterface {
+public:
+  bool MessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) override {
+    int iOpen = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* waiting = qobject_cast<TFrmWaiting*>(w); waiting && waiting->isVisible()) {
+        ++iOpen;
+        if (sGrab.empty()) sGrab = test::SaveGrab(waiting, "xtour_progress");
+      }
+    progressOpen.push_back(iOpen);
+    return TFakeUserInterface::MessageBox(kind, sCaption, sText);
+  }
+  std::vector<int> progressOpen;
+  std::string sGrab;
+};
+
+class XTourCommandTest : public test::MainWindowTest {
+protected:
+  std::unique_ptr<TFrmMain> SignedIn() {
+    auto frm = MainWindowTest::SignedIn();
+    dm.HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(server.Url());
+    return frm;
+  }
+  // Step and tour codes of the working set.
+  std::set<std::string> TourCodes() const {
+    std::set<std::string> codes;
+    for (const auto& step : *dm.WorkingSet.PDLSelected()) codes.insert(step->sResCode + "/" + step->sTourCode);
+    return codes;
+  }
+  static bool AnyProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<TFrmWaiting*>(w)) return true;
+    return false;
+  }
+
+  test::FakeXTourServer server;
+};
+
+TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
+  auto frm = SignedIn();
+  server.Plan(test::DemoXTourPlan);
+  ASSERT_EQ(frm->ui->btnOptimizePlanifSimu->text(), QString("Optimiser"));
+  test::SaveGrab(frm.get(), "xtour_planif_bar");
+  TBoxesOverProgress boxes;
+  QTest::mouseClick(frm->ui->btnOptimizePlanifSimu, Qt::LeftButton);
+
+  const auto sent = server.LastRequest();
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->vehicules.Count(), 3u);
+  EXPECT_EQ(sent->orders.Count(), static_cast<std::size_t>(test::kDemoPlannedSteps + test::kDemoUnplannedSteps));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].sText.rfind("Optimisation terminée (Durée d'optimisation: ", 0), 0u);
+  EXPECT_EQ(boxes.progressOpen, std::vector<int>{1});
+  EXPECT_FALSE(boxes.sGrab.empty());
+  EXPECT_FALSE(AnyProgressWindow());
+
+  // The reloaded views show the answer: every step planned, in the service's three tours.
+  const std::string sDay = FormatDateTime("yymmdd", dm.iDateFrom);
+  EXPECT_EQ(frm->Views->Tours->lvTour->rowCount(), test::kDemoTours);
+  EXPECT_EQ(frm->Views->Tours->lvTourStepUnplanned->rowCount(), 0);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbSecto1, test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
+  TDbQuery q(MainConnectionString, "SELECT DISTINCT PLNDTOURCODE FROM TBPLANIFDETAIL ORDER BY 1");
+  q.Open();
+  std::vector<std::string> codes;
+  for (; !q.Eof(); q.Next()) codes.push_back(q.FieldByName("PLNDTOURCODE").AsString());
+  EXPECT_EQ(codes, (std::vector<std::string>{sDay + "-002", sDay + "-003", sDay + "-004"}));
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
+  test::SaveGrab(frm.get(), "xtour_tours_after");
+}
+
+TEST_F(XTourCommandTest, ARequestThatCannotBeBuiltClosesTheProgressWindowAndReloads) {
+  auto frm = SignedIn();
+  ExecScript(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDRESOURCECODE='abc' WHERE PLNDID=1;");
+  dm.WorkingSet.PDLSelected()->GetItemById(1)->sResCode = "abc";
+  TBoxesOverProgress boxes;
+  QTest::mouseClick(frm->ui->btnOptimizePlanifSimu, Qt::LeftButton);
+  EXPECT_TRUE(server.Requests().empty());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].kind, TMessageBoxKind::mbkError);
+  EXPECT_EQ(boxes.boxes[0].sText.rfind("Une erreur s'est produite pendant la phase d'optimisation\r\n\r\n", 0), 0u)
+      << boxes.boxes[0].sText;
+  EXPECT_EQ(boxes.progressOpen, std::vector<int>{0});
+  EXPECT_FALSE(AnyProgressWindow());
+  EXPECT_FALSE(IsBusy());
+  // Reloaded from the database: the list holds the stored codes.
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(1)->sResCode, "abc");
+  EXPECT_EQ(frm->Views->Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
+}
+
+TEST_F(XTourCommandTest, AServiceThatFailsShowsItsErrorThenTheFinalBoxAndChangesNothing) {
+  auto frm = SignedIn();
+  server.Fault("Service indisponible");
+  const std::set<std::string> before = TourCodes();
+  TBoxesOverProgress boxes;
+  QTest::mouseClick(frm->ui->btnOptimizePlanifSimu, Qt::LeftButton);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].kind, TMessageBoxKind::mbkError);
+  EXPECT_NE(boxes.boxes[0].sText.find("Service indisponible"), std::string::npos);
+  EXPECT_EQ(boxes.boxes[1].kind, TMessageBoxKind::mbkInformation);
+  EXPECT_EQ(TourCodes(), before);
+  EXPECT_FALSE(AnyProgressWindow());
+}
+
+}  // namespace
+}  // namespace tarnivo
