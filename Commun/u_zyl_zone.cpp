@@ -1,6 +1,8 @@
 #include "Commun/u_zyl_zone.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_gestion_chaine.h"
@@ -43,6 +45,27 @@ bool PointInPolygon(const TPoint2D& p, const TPolygon2D& polygon) {
     }
   }
   return bInside;
+}
+
+double VertexAngle(const TPoint2D& a, const TPoint2D& vertex, const TPoint2D& c) {
+  const double ux = a.x - vertex.x, uy = a.y - vertex.y;
+  const double vx = c.x - vertex.x, vy = c.y - vertex.y;
+  const double dLengths = (ux * ux + uy * uy) * (vx * vx + vy * vy);
+  if (std::fabs(dLengths) <= 1e-12) return 0;
+  // Rounding can put the cosine a hair outside [-1, 1].
+  const double dCos = std::clamp((ux * vx + uy * vy) / std::sqrt(dLengths), -1.0, 1.0);
+  return std::acos(dCos) * 180 / std::numbers::pi;
+}
+
+double PolygonArea(const TPolygon2D& polygon) {
+  double d = 0;
+  const std::size_t n = polygon.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPoint2D& p = polygon[i];
+    const TPoint2D& q = polygon[(i + 1) % n];
+    d += p.x * q.y - q.x * p.y;
+  }
+  return d / 2;
 }
 
 // ---- TZYLZoneData ----

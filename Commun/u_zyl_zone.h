@@ -37,6 +37,11 @@ using TPolygon2D = std::vector<TPoint2D>;
 int Orientation(const TPoint2D& a, const TPoint2D& b, const TPoint2D& c);
 // Even-odd test; a point on an edge or a vertex is inside. An empty polygon contains nothing.
 bool PointInPolygon(const TPoint2D& p, const TPolygon2D& polygon);
+// The angle at vertex between the directions to a and to c, in degrees 0..180; 0 when either
+// direction has no length.
+double VertexAngle(const TPoint2D& a, const TPoint2D& vertex, const TPoint2D& c);
+// Signed area: positive for corners given counter-clockwise.
+double PolygonArea(const TPolygon2D& polygon);
 
 class TZYLZoneData {
 public:
