@@ -146,7 +146,8 @@ void T_GRAPHE_LISTE::DSatur(TNodeInfo& Color, Node& NC) const {
   Color.fill(0);
   NC = 0;
   if (n == 0) return;
-  TNodeColourTable neighbourHas(n, n + 1u);  // neighbourHas(x, c): a neighbour of x has colour c
+  // neighbourHas(x, c): a neighbour of x has colour c; no colour exceeds the largest degree + 1.
+  TNodeColourTable neighbourHas(n, MaxOutDegree() + 1u);
   std::vector<int> saturation(n + 1u, 0);
   std::vector<Node> seen(n + 2u, 0);
   auto colour = [&](Node x, Node c) {
