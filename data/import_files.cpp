@@ -1,0 +1,332 @@
+#include "data/import_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_geoalgo.h"
+#include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_log.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+#include "platform/text_file.h"
+
+namespace tarnivo {
+
+namespace {
+
+template <typename K>
+struct TNamedKind {
+  std::string_view sName;
+  K kind;
+};
+
+template <typename K, std::size_t N>
+K LookUp(const TNamedKind<K> (&table)[N], std::string_view sName, K ignored) {
+  for (const auto& entry : table)
+    if (entry.sName == sName) return entry.kind;
+  return ignored;
+}
+
+constexpr TNamedKind<TStepColumn> kStepNames[] = {
+    {"CODE", scCode}, {"NOM", scName}, {"NAME", scName}, {"LABEL", scLabel},
+    {"PAYS", scCodePays}, {"COUNTRY", scCodePays}, {"CODE_POSTAL", scCodePostal},
+    {"ZIPCODE", scCodePostal}, {"CODE_INSEE", scCodeInsee}, {"LOCALITE", scCity}, {"CITY", scCity},
+    {"NOM_RUE", scAddress}, {"STREET", scAddress}, {"NUM_RUE", scNumAddress},
+    {"STREET_NUM", scNumAddress}, {"LATITUDE", scLati}, {"LONGITUDE", scLongi},
+    {"DUREE", scDuration}, {"DURATION", scDuration}, {"QUANTITE", scQuantity},
+    {"QUANTITY", scQuantity}, {"DATE_DEBUT", scDateStart}, {"DATE_START", scDateStart},
+    {"DATE", scDateStart}, {"DATE_AU_PLUS_TOT", scDateFrom}, {"DATE_SOONER", scDateFrom},
+    {"DATE_AU_PLUS_TARD", scDateTo}, {"DATE_LATER", scDateTo},
+    {"HEURE_AU_PLUS_TOT", scBeginSooner}, {"HOUR_SOONER", scBeginSooner},
+    {"AU_PLUS_TOT", scBeginSooner}, {"HEURE_AU_PLUS_TARD", scBeginLater},
+    {"HOUR_LATER", scBeginLater}, {"AU_PLUS_TARD", scBeginLater},
+    {"CODE_RESSOURCE", scResCode}, {"RESOURCE_CODE", scResCode}, {"CODE_TOURNEE", scTourCode},
+    {"TOUR_CODE", scTourCode}, {"ORDRE", scStepOrder}, {"ORDER", scStepOrder}, {"FLUX", scFlux},
+    {"FLOW", scFlux}, {"MASTER_TOUR", scMasterTour}, {"TOURNEE_CADRE", scMasterTour},
+    {"CONTACT_NOM", scContactName}, {"CONTACT_NAME", scContactName},
+    {"CONTACT_TEL", scContactTel}, {"CONTACT_EMAIL", scContactEmail},
+    {"DESCRIPTION", scDataUser}, {"MES_DONNEES_COMPLEMENTAIRES", scDataUser},
+    {"X_LAMBERT93", scXLambert93}, {"Y_LAMBERT93", scYLambert93},
+    {"X_LAMBERT2E", scXLambert2E}, {"Y_LAMBERT2E", scYLambert2E},
+};
+
+constexpr TNamedKind<TResourceColumn> kResourceNames[] = {
+    {"NOM", rcLabel}, {"CODE", rcCode}, {"PAYS", rcCodePays}, {"CODE_POSTAL", rcCodePostal},
+    {"CODE_INSEE", rcCodeInsee}, {"LOCALITE", rcCity}, {"NOM_RUE", rcAddress},
+    {"NUM_RUE", rcNumAddress}, {"LATITUDE", rcLati}, {"LONGITUDE", rcLongi}, {"DEBUT", rcBegin},
+    {"FIN", rcEnd}, {"CAPACITE", rcCapacity}, {"X_LAMBERT93", rcXLambert93},
+    {"Y_LAMBERT93", rcYLambert93}, {"X_LAMBERT2E", rcXLambert2E}, {"Y_LAMBERT2E", rcYLambert2E},
+};
+
+constexpr TNamedKind<TClientColumn> kClientNames[] = {
+    {"NOM", ccName}, {"CODE", ccCode}, {"PAYS", ccCodePays}, {"CODE_POSTAL", ccCodePostal},
+    {"LOCALITE", ccLocality}, {"RUE", ccAddress}, {"LATITUDE", ccLati}, {"LONGITUDE", ccLongi},
+    {"TYPE", ccType}, {"CODE_TOURNEE", ccTourCode}, {"TOUR_CODE", ccTourCode},
+    {"DESCRIPTION", ccDescr}, {"DESCR", ccDescr}, {"DUREE", ccDuration}, {"ALIAS", ccAlias},
+    {"LUNDI_DEBUT", ccOpen1}, {"MARDI_DEBUT", ccOpen2}, {"MERCREDI_DEBUT", ccOpen3},
+    {"JEUDI_DEBUT", ccOpen4}, {"VENDREDI_DEBUT", ccOpen5}, {"SAMEDI_DEBUT", ccOpen6},
+    {"DIMANCHE_DEBUT", ccOpen7}, {"LUNDI_FIN", ccClose1}, {"MARDI_FIN", ccClose2},
+    {"MERCREDI_FIN", ccClose3}, {"JEUDI_FIN", ccClose4}, {"VENDREDI_FIN", ccClose5},
+    {"SAMEDI_FIN", ccClose6}, {"DIMANCHE_FIN", ccClose7}, {"AU_PLUS_TOT", ccBeginSooner},
+    {"AU_PLUS_TARD", ccBeginLater}, {"X_LAMBERT93", ccXLambert93}, {"Y_LAMBERT93", ccYLambert93},
+    {"X_LAMBERT2E", ccXLambert2E}, {"Y_LAMBERT2E", ccYLambert2E},
+};
+
+constexpr TNamedKind<TPOIColumn> kPOINames[] = {
+    {"NOM", pcLabel}, {"PAYS", pcCodePays}, {"CODE_POSTAL", pcCodePostal}, {"LOCALITE", pcCity},
+    {"NOM_RUE", pcAddress}, {"NUM_RUE", pcNumAddress}, {"LATITUDE", pcLati},
+    {"LONGITUDE", pcLongi}, {"TYPE", pcType}, {"DESCRIPTION", pcDescr}, {"DESCR", pcDescr},
+    {"X_LAMBERT93", pcXLambert93}, {"Y_LAMBERT93", pcYLambert93},
+    {"X_LAMBERT2E", pcXLambert2E}, {"Y_LAMBERT2E", pcYLambert2E},
+};
+
+template <typename K>
+bool ColumnPresent(const std::vector<K>& aKinds, int iCount, K kind) {
+  const int iEnd = std::clamp(iCount, 0, static_cast<int>(aKinds.size()));
+  return std::find(aKinds.begin(), aKinds.begin() + iEnd, kind) != aKinds.begin() + iEnd;
+}
+
+// Adds a failed requirement: each name followed by a blank.
+void Missing(int& iFailed, std::string& sList, std::initializer_list<std::string_view> names) {
+  ++iFailed;
+  for (std::string_view sName : names) {
+    sList += sName;
+    sList += ' ';
+  }
+}
+
+// The common header reading: every field cleaned, upper-cased and looked up.
+template <typename K, typename GetKind, typename Check>
+bool ReadHeader(std::string sLine, char cSep, std::vector<K>& aKinds, std::string& sError,
+                GetKind getKind, Check check, std::vector<std::string>* names = nullptr) {
+  aKinds.clear();
+  sError.clear();
+  while (!sLine.empty()) {
+    const std::string sName = UpperCase(CleanImportValue(ExtractField(sLine, cSep)));
+    aKinds.push_back(getKind(sName));
+    if (names) names->push_back(sName);
+  }
+  if (aKinds.size() > static_cast<std::size_t>(kImportMaxColumns)) {
+    sError = TooManyColumnsText(static_cast<int>(aKinds.size()));
+    return false;
+  }
+  int iFailed = 0;
+  std::string sList;
+  if (check(aKinds, static_cast<int>(aKinds.size()), iFailed, sList)) return true;
+  sError = HeaderErrorText(iFailed, sList);
+  return false;
+}
+
+bool TryParseTime(const std::string& sValue, double& dDayFraction) {
+  TDateTime dt = 0;
+  if (!TryStrToTime(sValue, dt)) return false;
+  dDayFraction = dt;
+  return true;
+}
+
+}  // namespace
+
+std::string CleanImportValue(std::string_view sValue) {
+  std::string sResult;
+  sResult.reserve(sValue.size());
+  for (char c : sValue) {
+    if (c == '"') continue;
+    sResult += c == '\'' ? ' ' : c;
+  }
+  return sResult;
+}
+
+TStepColumn GetStepColumn(std::string_view sName) { return LookUp(kStepNames, sName, scIgnored); }
+TResourceColumn GetResourceColumn(std::string_view sName) { return LookUp(kResourceNames, sName, rcIgnored); }
+TClientColumn GetClientColumn(std::string_view sName) { return LookUp(kClientNames, sName, ccIgnored); }
+TPOIColumn GetPOIColumn(std::string_view sName) { return LookUp(kPOINames, sName, pcIgnored); }
+
+bool CheckStepColumns(const std::vector<TStepColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+  iFailed = 0;
+  sList.clear();
+  if (!ColumnPresent(aKinds, iCount, scName) && !ColumnPresent(aKinds, iCount, scCode)) {
+    ++iFailed;
+    sList += "NOM/CODE ";
+  }
+  return iFailed == 0;
+}
+
+bool CheckResourceColumns(const std::vector<TResourceColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+  iFailed = 0;
+  sList.clear();
+  if (!ColumnPresent(aKinds, iCount, rcLabel)) Missing(iFailed, sList, {"NOM"});
+  if (!ColumnPresent(aKinds, iCount, rcCodePostal) && !ColumnPresent(aKinds, iCount, rcCodeInsee) &&
+      !ColumnPresent(aKinds, iCount, rcCity))
+    Missing(iFailed, sList, {"CODE_POSTAL", "CODE_INSEE", "LOCALITE"});
+  return iFailed == 0;
+}
+
+bool CheckClientColumns(const std::vector<TClientColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+  iFailed = 0;
+  sList.clear();
+  if (!ColumnPresent(aKinds, iCount, ccName)) Missing(iFailed, sList, {"NOM"});
+  return iFailed == 0;
+}
+
+bool CheckPOIColumns(const std::vector<TPOIColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+  iFailed = 0;
+  sList.clear();
+  if (!ColumnPresent(aKinds, iCount, pcLabel)) Missing(iFailed, sList, {"NOM"});
+  return iFailed == 0;
+}
+
+std::string HeaderErrorText(int iFailed, const std::string& sList) {
+  if (iFailed <= 1) return "Champ " + sList + " non trouvé.";
+  return "Champs " + sList + " non trouvés.";
+}
+
+std::string TooManyColumnsText(int iCount) {
+  return "L'en-tête compte " + IntToStr(iCount) + " colonnes ; " + IntToStr(kImportMaxColumns) +
+         " au plus sont lues.";
+}
+
+bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepColumn>& aKinds, std::string& sError) {
+  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetStepColumn, CheckStepColumns);
+}
+
+bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientColumn>& aKinds, std::string& sError) {
+  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetClientColumn, CheckClientColumns);
+}
+
+bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIColumn>& aKinds, std::string& sError) {
+  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetPOIColumn, CheckPOIColumns);
+}
+
+bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColumn>& aKinds,
+                        std::string& sFreeNames, std::string& sError) {
+  std::vector<std::string> names;
+  const bool bOk =
+      ReadHeader(std::move(sLine), cSep, aKinds, sError, GetResourceColumn, CheckResourceColumns, &names);
+  sFreeNames.clear();
+  for (std::size_t i = 0; i < aKinds.size(); ++i) {
+    if (aKinds[i] != rcIgnored) continue;
+    if (!sFreeNames.empty()) sFreeNames += cSep;
+    sFreeNames += names[i];
+  }
+  return bOk;
+}
+
+std::vector<std::string> ReadImportLines(const std::string& sFile) { return SplitLines(ReadTextFile(sFile)); }
+
+std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes) {
+  std::string sResult = Trim(sLine);
+  if (bBlankQuotes) std::replace_if(sResult.begin(), sResult.end(), [](char c) { return c == '"' || c == '\''; }, ' ');
+  return sResult;
+}
+
+std::vector<std::string> SplitImportLine(std::string sLine, char cSep, int iColumns) {
+  std::vector<std::string> values;
+  values.reserve(static_cast<std::size_t>(std::max(iColumns, 0)));
+  for (int i = 0; i < iColumns; ++i) values.push_back(ExtractField(sLine, cSep));
+  return values;
+}
+
+char ClientFileSeparator(std::string_view sFirstLine) {
+  return sFirstLine.find("NOM\t") != std::string_view::npos ? '\t' : ';';
+}
+
+bool TryParseImportDecimal(std::string_view sValue, double& dValue) {
+  std::string s(sValue);
+  std::replace(s.begin(), s.end(), ',', '.');
+  return TryStrToFloat(s, dValue);
+}
+
+bool TryParseDuration(std::string_view sValue, double& dMinutes) {
+  std::string s(sValue);
+  std::replace(s.begin(), s.end(), ',', '.');
+  if (s.find(':') == std::string::npos) return TryStrToFloat(s, dMinutes);
+  double dFraction = 0;
+  if (!TryParseTime(s, dFraction)) return false;
+  dMinutes = dFraction * 1440;
+  return true;
+}
+
+bool TryParseTimeOfDay(std::string_view sValue, int& iMinutes) {
+  std::string s(sValue);
+  std::replace(s.begin(), s.end(), ',', '.');
+  if (s.find(':') == std::string::npos) return TryStrToInt(Trim(s), iMinutes);
+  double dFraction = 0;
+  if (!TryParseTime(s, dFraction)) return false;
+  iMinutes = static_cast<int>(Round(dFraction * 1440));
+  return true;
+}
+
+int ParseMinutes(std::string_view sValue) {
+  int iMinutes = 0;
+  return TryParseTimeOfDay(CleanImportValue(Trim(sValue)), iMinutes) ? iMinutes : 0;
+}
+
+int ParseImportType(std::string_view sValue) {
+  int iType = 0;
+  if (!TryStrToInt(Trim(sValue), iType)) return 0;
+  return std::max(iType - 1, 0);
+}
+
+int ParseImportFlux(std::string_view sValue) {
+  const std::string s = Trim(sValue);
+  int iFlux = 0;
+  if (TryStrToInt(s, iFlux)) return iFlux < 0 ? -1 : 1;
+  if (SameText(s, "DELIVERY")) return 1;
+  return -1;  // "PICKUP" and any other text
+}
+
+bool TryParseImportDateTime(std::string_view sValue, TDateTime& dtValue) {
+  return TryStrToDateTime(Trim(sValue), dtValue);
+}
+
+void ApplyLambertPairs(const TLambertPairs& pairs, double& dLati, double& dLongi) {
+  const auto apply = [&](double dX, double dY, void (*convert)(std::int32_t, std::int32_t, double&, double&)) {
+    if (dX == 0 || dY == 0) return;
+    convert(static_cast<std::int32_t>(Round(dX)), static_cast<std::int32_t>(Round(dY)), dLati, dLongi);
+  };
+  apply(pairs.dX2E, pairs.dY2E, LambertIIToWGS84);
+  apply(pairs.dX93, pairs.dY93, Lambert93ToWGS84);
+}
+
+bool ImportPositionGiven(double dLati, double dLongi) { return dLati != -91 && dLongi != -181; }
+
+void ApplyInseeCode(std::string& sCodePostal, const std::string& sCodeInsee, std::string& sCity,
+                    const TInseeLookup& lookup) {
+  if (!sCodePostal.empty() || sCodeInsee.empty()) return;
+  int iCode = 0;
+  if (!TryStrToInt(Trim(sCodeInsee), iCode)) return;
+  TInseeCommune commune;
+  if (lookup) {
+    commune = lookup(iCode);
+  } else {
+    const TZYLCity city = GetCityFromInsee(iCode);
+    commune = {city.iInseeCode, city.sZipCode, city.sCity};
+  }
+  if (commune.iInseeCode == iCode) {
+    sCodePostal = commune.sZipCode;
+    if (sCity.empty()) sCity = commune.sCity;
+  } else {
+    sCodePostal = Utf8Left(sCodeInsee, 2);
+  }
+}
+
+void WriteImportLog(int iType, int iErrorId, int iLevel, const std::string& sText) {
+  WriteImportLog(MainConnectionString, iType, iErrorId, iLevel, sText);
+}
+
+void WriteImportLog(const std::string& sConnection, int iType, int iErrorId, int iLevel, const std::string& sText) {
+  if (iLevel > 4) return;
+  TDbQuery q(sConnection,
+             "INSERT INTO TBS_LOG(LOGDATETIME, LOGUSERID,LOGTYPE, LOGERRORID, LOGERRORDETAIL) "
+             "VALUES (:dateLog, :userid, :iType, :errorid,:errordet)");
+  q.SetParamDateTime("dateLog", Now())
+      .SetParam("userid", 0)
+      .SetParam("iType", iType)
+      .SetParam("errorid", iErrorId)
+      .SetParam("errordet", Utf8Left(sText, 250));
+  q.ExecSQL();
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,130 @@
+#pragma once
+// What the step, resource, client and point-of-interest file readers share: lines and fields,
+// the header dictionaries, the required columns with their error texts, value parsing and the
+// import log rows.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+// The kind array of a header holds this many columns; a longer header is refused.
+inline constexpr int kImportMaxColumns = 101;
+
+enum TStepColumn {
+  scIgnored, scName, scCode, scLabel, scCodePays, scCodePostal, scCodeInsee, scCity, scAddress,
+  scNumAddress, scLati, scLongi, scDuration, scQuantity, scDateStart, scDateFrom, scDateTo,
+  scBeginSooner, scBeginLater, scResCode, scTourCode, scStepOrder, scFlux, scMasterTour,
+  scContactName, scContactTel, scContactEmail, scDataUser, scXLambert93, scYLambert93,
+  scXLambert2E, scYLambert2E,
+};
+
+// In a resource file an unknown column (rcIgnored) is kept as free data.
+enum TResourceColumn {
+  rcIgnored, rcLabel, rcCode, rcCodePays, rcCodePostal, rcCodeInsee, rcCity, rcAddress,
+  rcNumAddress, rcLati, rcLongi, rcBegin, rcEnd, rcCapacity, rcXLambert93, rcYLambert93,
+  rcXLambert2E, rcYLambert2E,
+};
+
+enum TClientColumn {
+  ccIgnored, ccName, ccCode, ccCodePays, ccCodePostal, ccLocality, ccAddress, ccLati, ccLongi,
+  ccType, ccTourCode, ccDescr, ccDuration, ccAlias,
+  ccOpen1, ccOpen2, ccOpen3, ccOpen4, ccOpen5, ccOpen6, ccOpen7,
+  ccClose1, ccClose2, ccClose3, ccClose4, ccClose5, ccClose6, ccClose7,
+  ccBeginSooner, ccBeginLater, ccXLambert93, ccYLambert93, ccXLambert2E, ccYLambert2E,
+};
+
+// pcNumAddress is recognised and its value dropped.
+enum TPOIColumn {
+  pcIgnored, pcLabel, pcCodePays, pcCodePostal, pcCity, pcAddress, pcNumAddress, pcLati, pcLongi,
+  pcType, pcDescr, pcXLambert93, pcYLambert93, pcXLambert2E, pcYLambert2E,
+};
+
+// Every double quote removed, every single quote turned into a blank.
+std::string CleanImportValue(std::string_view sValue);
+
+// Kind of an upper-cased header name; an unknown name gives the ignored kind.
+TStepColumn GetStepColumn(std::string_view sName);
+TResourceColumn GetResourceColumn(std::string_view sName);
+TClientColumn GetClientColumn(std::string_view sName);
+TPOIColumn GetPOIColumn(std::string_view sName);
+
+// Whether the first iCount kinds hold every required column; iFailed is the number of failed
+// requirements and sList their names, each followed by a blank.
+bool CheckStepColumns(const std::vector<TStepColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
+bool CheckResourceColumns(const std::vector<TResourceColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
+bool CheckClientColumns(const std::vector<TClientColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
+bool CheckPOIColumns(const std::vector<TPOIColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
+// "Champ <list> non trouvé." for one failed requirement, "Champs <list> non trouvés." for more.
+std::string HeaderErrorText(int iFailed, const std::string& sList);
+// The error text of a header with more columns than the kind array holds.
+std::string TooManyColumnsText(int iCount);
+
+// The kinds of a header line in header order. False with sError set when a required column is
+// missing or the header is too long.
+bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepColumn>& aKinds, std::string& sError);
+bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientColumn>& aKinds, std::string& sError);
+bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIColumn>& aKinds, std::string& sError);
+// Also gives the names of the free-data columns, joined with the separator.
+bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColumn>& aKinds,
+                        std::string& sFreeNames, std::string& sError);
+
+// The lines of a file read whole (BOM for UTF-8 and UTF-16, else UTF-8 when valid, else
+// Windows-1252); raises EInOutError when the file can't be read.
+std::vector<std::string> ReadImportLines(const std::string& sFile);
+// A data line trimmed; with bBlankQuotes every double and single quote becomes a blank.
+std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes);
+// The values of a data line, one per header column: missing fields are empty, extra ones dropped.
+std::vector<std::string> SplitImportLine(std::string sLine, char cSep, int iColumns);
+// Client and point-of-interest files: TAB when the first line holds "NOM" and a TAB, else ";".
+char ClientFileSeparator(std::string_view sFirstLine);
+
+// Decimal with "," or "."; false when unreadable.
+bool TryParseImportDecimal(std::string_view sValue, double& dValue);
+// A duration in minutes: a time of day (not rounded) when the value holds ":", else a decimal.
+bool TryParseDuration(std::string_view sValue, double& dMinutes);
+// A minute of day: a time of day rounded to the minute when the value holds ":", else a whole
+// number of minutes.
+bool TryParseTimeOfDay(std::string_view sValue, int& iMinutes);
+// The client reading: trimmed, cleaned, then the time-of-day rule; unreadable gives 0.
+int ParseMinutes(std::string_view sValue);
+// Whole number minus 1, at least 0; unreadable gives 0.
+int ParseImportType(std::string_view sValue);
+// Number below 0 gives -1, else 1; "DELIVERY" 1 and "PICKUP" -1 in any case; else -1.
+int ParseImportFlux(std::string_view sValue);
+// A date with an optional time in the short date format; false when unreadable.
+bool TryParseImportDateTime(std::string_view sValue, TDateTime& dtValue);
+
+// X and Y pairs in metres as the file gave them (0 when absent or unreadable).
+struct TLambertPairs {
+  double dX93 = 0, dY93 = 0, dX2E = 0, dY2E = 0;
+};
+// A pair with both values non-zero replaces the position; Lambert 93 is applied last.
+void ApplyLambertPairs(const TLambertPairs& pairs, double& dLati, double& dLongi);
+// True when the file gave a position (latitude not -91 and longitude not -181).
+bool ImportPositionGiven(double dLati, double dLongi);
+
+// The commune of an INSEE code, as GetCityFromInsee answers it.
+struct TInseeCommune {
+  int iInseeCode = -1;
+  std::string sZipCode;
+  std::string sCity;
+};
+using TInseeLookup = std::function<TInseeCommune(int iCode)>;
+// With an empty postal code and an INSEE code: the commune's postal code (and its locality
+// when the record has none) when the commune is found, else the department (two characters).
+// The lookup defaults to the main database's commune table.
+void ApplyInseeCode(std::string& sCodePostal, const std::string& sCodeInsee, std::string& sCity,
+                    const TInseeLookup& lookup = {});
+
+// One TBS_LOG row of the main database (type 0 information, 1 error); nothing above level 4.
+// Errors are not caught: they reach the reader's per-line handling.
+void WriteImportLog(int iType, int iErrorId, int iLevel, const std::string& sText);
+void WriteImportLog(const std::string& sConnection, int iType, int iErrorId, int iLevel, const std::string& sText);
+
+}  // namespace tarnivo

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Commun/u_geoalgo.h"
+#include "Commun/u_zyl_const.h"
+#include "data/import_files.h"
+#include "platform/date_time.h"
+#include "platform/db.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+TEST(ImportValues, CleanImportValueDropsDoubleQuotesAndBlanksSingleQuotes) {
+  struct Case {
+    const char* sIn;
+    const char* sWant;
+  };
+  for (const Case& c : {Case{"\"Dupont\"", "Dupont"}, Case{"l'Isle-Adam", "l Isle-Adam"},
+                        Case{"\"d'Artagnan\"", "d Artagnan"}, Case{"", ""}, Case{"Évry", "Évry"}}) {
+    SCOPED_TRACE(c.sIn);
+    EXPECT_EQ(CleanImportValue(c.sIn), c.sWant);
+  }
+}
+
+TEST(ImportHeader, StepDictionary) {
+  struct Case {
+    const char* sName;
+    TStepColumn want;
+  };
+  for (const Case& c : {
+           Case{"CODE", scCode}, Case{"NOM", scName}, Case{"NAME", scName}, Case{"LABEL", scLabel},
+           Case{"COUNTRY", scCodePays}, Case{"ZIPCODE", scCodePostal}, Case{"CODE_INSEE", scCodeInsee},
+           Case{"CITY", scCity}, Case{"STREET", scAddress}, Case{"STREET_NUM", scNumAddress},
+           Case{"DURATION", scDuration}, Case{"QUANTITE", scQuantity}, Case{"DATE", scDateStart},
+           Case{"DATE_SOONER", scDateFrom}, Case{"DATE_AU_PLUS_TARD", scDateTo},
+           Case{"AU_PLUS_TOT", scBeginSooner}, Case{"HOUR_LATER", scBeginLater},
+           Case{"RESOURCE_CODE", scResCode}, Case{"CODE_TOURNEE", scTourCode}, Case{"ORDER", scStepOrder},
+           Case{"FLOW", scFlux}, Case{"TOURNEE_CADRE", scMasterTour}, Case{"CONTACT_NAME", scContactName},
+           Case{"CONTACT_TEL", scContactTel}, Case{"CONTACT_EMAIL", scContactEmail},
+           Case{"MES_DONNEES_COMPLEMENTAIRES", scDataUser}, Case{"X_LAMBERT93", scXLambert93},
+           Case{"Y_LAMBERT2E", scYLambert2E},
+           Case{"VILLE", scIgnored}, Case{"LOCALITÉ", scIgnored}, Case{"code", scIgnored},  // exact match only
+       }) {
+    SCOPED_TRACE(c.sName);
+    EXPECT_EQ(GetStepColumn(c.sName), c.want);
+  }
+}
+
+TEST(ImportHeader, ResourceClientAndPOIDictionaries) {
+  EXPECT_EQ(GetResourceColumn("NOM"), rcLabel);
+  EXPECT_EQ(GetResourceColumn("DEBUT"), rcBegin);
+  EXPECT_EQ(GetResourceColumn("FIN"), rcEnd);
+  EXPECT_EQ(GetResourceColumn("CAPACITE"), rcCapacity);
+  EXPECT_EQ(GetResourceColumn("TEL"), rcIgnored);
+  EXPECT_EQ(GetResourceColumn("NAME"), rcIgnored);  // the English names are for steps only
+
+  EXPECT_EQ(GetClientColumn("RUE"), ccAddress);
+  EXPECT_EQ(GetClientColumn("NOM_RUE"), ccIgnored);
+  EXPECT_EQ(GetClientColumn("TOUR_CODE"), ccTourCode);
+  EXPECT_EQ(GetClientColumn("DESCR"), ccDescr);
+  EXPECT_EQ(GetClientColumn("ALIAS"), ccAlias);
+  EXPECT_EQ(GetClientColumn("LUNDI_DEBUT"), ccOpen1);
+  EXPECT_EQ(GetClientColumn("DIMANCHE_DEBUT"), ccOpen7);
+  EXPECT_EQ(GetClientColumn("MERCREDI_FIN"), ccClose3);
+  EXPECT_EQ(GetClientColumn("DIMANCHE_FIN"), ccClose7);
+  EXPECT_EQ(GetClientColumn("HEURE_AU_PLUS_TOT"), ccIgnored);
+
+  EXPECT_EQ(GetPOIColumn("NOM"), pcLabel);
+  EXPECT_EQ(GetPOIColumn("NOM_RUE"), pcAddress);
+  EXPECT_EQ(GetPOIColumn("NUM_RUE"), pcNumAddress);
+  EXPECT_EQ(GetPOIColumn("CODE"), pcIgnored);
+  EXPECT_EQ(GetPOIColumn("TYPE"), pcType);
+}
+
+TEST(ImportHeader, RequiredColumnsAndTheirErrorTexts) {
+  struct Case {
+    const char* sKind;
+    const char* sHeader;
+    bool bOk;
+    const char* sError;
+  };
+  const auto read = [](const std::string& sKind, const std::string& sHeader, std::string& sError) {
+    if (sKind == "step") {
+      std::vector<TStepColumn> kinds;
+      return ReadStepHeader(sHeader, ';', kinds, sError);
+    }
+    if (sKind == "resource") {
+      std::vector<TResourceColumn> kinds;
+      std::string sFree;
+      return ReadResourceHeader(sHeader, ';', kinds, sFree, sError);
+    }
+    if (sKind == "client") {
+      std::vector<TClientColumn> kinds;
+      return ReadClientHeader(sHeader, ';', kinds, sError);
+    }
+    std::vector<TPOIColumn> kinds;
+    return ReadPOIHeader(sHeader, ';', kinds, sError);
+  };
+  for (const Case& c : {
+           Case{"step", "code;Label;Ville", true, ""},
+           Case{"step", "name;DUREE", true, ""},
+           Case{"step", "LABEL;PAYS", false, "Champ NOM/CODE  non trouvé."},
+           Case{"resource", "NOM;CP;VILLE", false, "Champ CODE_POSTAL CODE_INSEE LOCALITE  non trouvé."},
+           Case{"resource", "LIBELLE;ADRESSE", false,
+                "Champs NOM CODE_POSTAL CODE_INSEE LOCALITE  non trouvés."},
+           Case{"resource", "nom;code_insee", true, ""},
+           Case{"resource", "LIBELLE;LOCALITE", false, "Champ NOM  non trouvé."},
+           Case{"client", "\"NOM\";RUE", true, ""},
+           Case{"client", "CODE;RUE", false, "Champ NOM  non trouvé."},
+           Case{"poi", "LABEL", false, "Champ NOM  non trouvé."},
+           Case{"poi", "Nom", true, ""},
+       }) {
+    SCOPED_TRACE(std::string(c.sKind) + ": " + c.sHeader);
+    std::string sError = "stale";
+    EXPECT_EQ(read(c.sKind, c.sHeader, sError), c.bOk);
+    EXPECT_EQ(sError, c.sError);
+  }
+}
+
+TEST(ImportHeader, ChecksLookOnlyAtTheCountedColumns) {
+  const std::vector<TClientColumn> kinds{ccCode, ccName};
+  int iFailed = -1;
+  std::string sList;
+  EXPECT_FALSE(CheckClientColumns(kinds, 1, iFailed, sList));
+  EXPECT_EQ(iFailed, 1);
+  EXPECT_EQ(sList, "NOM ");
+  EXPECT_TRUE(CheckClientColumns(kinds, 2, iFailed, sList));
+  EXPECT_EQ(iFailed, 0);
+  EXPECT_EQ(sList, "");
+}
+
+TEST(ImportHeader, TrailingSeparatorAndLongHeaders) {
+  std::vector<TClientColumn> kinds;
+  std::string sError;
+  ASSERT_TRUE(ReadClientHeader("NOM;CODE;", ';', kinds, sError));
+  EXPECT_EQ(kinds, (std::vector<TClientColumn>{ccName, ccCode}));
+
+  std::string sHeader = "NOM";
+  for (int i = 1; i < kImportMaxColumns; ++i) sHeader += ";X" + std::to_string(i);
+  EXPECT_TRUE(ReadClientHeader(sHeader, ';', kinds, sError));
+  EXPECT_EQ(kinds.size(), 101u);
+  EXPECT_FALSE(ReadClientHeader(sHeader + ";ONE_MORE", ';', kinds, sError));
+  EXPECT_EQ(sError, "L'en-tête compte 102 colonnes ; 101 au plus sont lues.");
+}
+
+TEST(ImportHeader, ResourceFreeDataColumnNamesJoinedWithTheSeparator) {
+  std::vector<TResourceColumn> kinds;
+  std::string sFree, sError;
+  ASSERT_TRUE(ReadResourceHeader("NOM\tTEL\tLOCALITE\tEmail", '\t', kinds, sFree, sError));
+  EXPECT_EQ(kinds, (std::vector<TResourceColumn>{rcLabel, rcIgnored, rcCity, rcIgnored}));
+  EXPECT_EQ(sFree, "TEL\tEMAIL");
+}
+
+TEST(ImportLines, FieldsPerHeaderColumn) {
+  EXPECT_EQ(SplitImportLine("A1;Dupont", ';', 3), (std::vector<std::string>{"A1", "Dupont", ""}));
+  EXPECT_EQ(SplitImportLine(" A1 ; Dupont ;12;extra;more", ';', 3),
+            (std::vector<std::string>{"A1", "Dupont", "12"}));
+  EXPECT_EQ(PrepareImportLine("  \"A1\";l'Isle  ", true), " A1 ;l Isle");
+  EXPECT_EQ(PrepareImportLine("  \"A1\";l'Isle  ", false), "\"A1\";l'Isle");
+  // A step line with two fields under three columns: the duration is empty, so unreadable.
+  double dDuration = 0;
+  EXPECT_FALSE(TryParseDuration(SplitImportLine("A1;Dupont", ';', 3)[2], dDuration));
+}
+
+TEST(ImportLines, ClientFileSeparatorTestsTheCapitals) {
+  EXPECT_EQ(ClientFileSeparator("NOM\tRUE"), '\t');
+  EXPECT_EQ(ClientFileSeparator("CODE\tNOM\tRUE"), '\t');
+  EXPECT_EQ(ClientFileSeparator("Nom\tRUE"), ';');
+  EXPECT_EQ(ClientFileSeparator("NOM;RUE"), ';');
+  // Read with ";", the tabbed header is one unknown column, so the check fails.
+  std::vector<TClientColumn> kinds;
+  std::string sError;
+  EXPECT_FALSE(ReadClientHeader("Nom\tRUE", ClientFileSeparator("Nom\tRUE"), kinds, sError));
+  EXPECT_EQ(kinds, (std::vector<TClientColumn>{ccIgnored}));
+}
+
+TEST(ImportLines, FilesReadWholeInTheirEncoding) {
+  test::TempDir dir;
+  struct Case {
+    const char* sName;
+    std::string sBytes;
+  };
+  const std::string sUtf16 = std::string("\xFF\xFE", 2) + std::string("N\0O\0M\0\r\0\n\0\xE9\0v\0r\0y\0", 18);
+  for (const Case& c : {Case{"utf8bom.csv", "\xEF\xBB\xBFNOM\r\n\xC3\xA9vry\r\n"},
+                        Case{"utf16.csv", sUtf16}, Case{"ansi.csv", "NOM\r\n\xE9vry"},
+                        Case{"utf8.csv", "NOM\n\xC3\xA9vry\n"}}) {
+    SCOPED_TRACE(c.sName);
+    test::WriteFileBytes(dir.file(c.sName), c.sBytes);
+    EXPECT_EQ(ReadImportLines(dir.file(c.sName)), (std::vector<std::string>{"NOM", "évry"}));
+  }
+}
+
+TEST(ImportValues, DurationRule) {
+  struct Case {
+    const char* sIn;
+    bool bOk;
+    double dWant;
+  };
+  for (const Case& c : {Case{"01:30", true, 90}, Case{"90", true, 90}, Case{"1,5", true, 1.5},
+                        Case{"12.5", true, 12.5}, Case{"00:00:30", true, 0.5}, Case{"", false, 0},
+                        Case{"abc", false, 0}, Case{"25:00", false, 0}}) {
+    SCOPED_TRACE(c.sIn);
+    double d = -1;
+    EXPECT_EQ(TryParseDuration(c.sIn, d), c.bOk);
+    if (c.bOk) {
+      EXPECT_NEAR(d, c.dWant, 1e-9);
+    }
+  }
+}
+
+TEST(ImportValues, TimeOfDayRuleAndParseMinutes) {
+  struct Case {
+    const char* sIn;
+    bool bOk;
+    int iWant;
+  };
+  for (const Case& c : {Case{"08:30", true, 510}, Case{"7:45", true, 465}, Case{"480", true, 480},
+                        Case{"7:30", true, 450}, Case{"17:00", true, 1020}, Case{"00:00:31", true, 1},
+                        Case{"23:59:29", true, 1439}, Case{"8.5", false, 0}, Case{"7,75", false, 0},
+                        Case{"24:00", false, 0}, Case{"", false, 0}, Case{"huit", false, 0}}) {
+    SCOPED_TRACE(c.sIn);
+    int i = -1;
+    EXPECT_EQ(TryParseTimeOfDay(c.sIn, i), c.bOk);
+    if (c.bOk) {
+      EXPECT_EQ(i, c.iWant);
+    }
+    EXPECT_EQ(ParseMinutes(c.sIn), c.iWant);
+  }
+  // The client reading trims and cleans first.
+  EXPECT_EQ(ParseMinutes("  \"08:30\" "), 510);
+  EXPECT_EQ(ParseMinutes("'480'"), 480);
+}
+
+TEST(ImportValues, NumbersTypesFluxAndDates) {
+  double d = 0;
+  EXPECT_TRUE(TryParseImportDecimal("48,8566", d));
+  EXPECT_DOUBLE_EQ(d, 48.8566);
+  EXPECT_FALSE(TryParseImportDecimal("N48", d));
+
+  struct TypeCase {
+    const char* sIn;
+    int iWant;
+  };
+  for (const TypeCase& c : {TypeCase{"3", 2}, TypeCase{"1", 0}, TypeCase{"0", 0}, TypeCase{"-4", 0},
+                            TypeCase{"x", 0}}) {
+    SCOPED_TRACE(c.sIn);
+    EXPECT_EQ(ParseImportType(c.sIn), c.iWant);
+  }
+  for (const TypeCase& c : {TypeCase{"-3", -1}, TypeCase{"0", 1}, TypeCase{"2", 1}, TypeCase{"delivery", 1},
+                            TypeCase{"PickUp", -1}, TypeCase{"livraison", -1}, TypeCase{"", -1}}) {
+    SCOPED_TRACE(c.sIn);
+    EXPECT_EQ(ParseImportFlux(c.sIn), c.iWant);
+  }
+
+  TDateTime dt = 0;
+  ASSERT_TRUE(TryParseImportDateTime("05/03/2026 14:30", dt));
+  EXPECT_DOUBLE_EQ(dt, EncodeDateTime(2026, 3, 5, 14, 30, 0, 0));
+  ASSERT_TRUE(TryParseImportDateTime("05/03/2026", dt));
+  EXPECT_DOUBLE_EQ(dt, EncodeDate(2026, 3, 5));
+  EXPECT_FALSE(TryParseImportDateTime("2026-03-05", dt));
+}
+
+TEST(ImportValues, LambertPairsReplaceThePositionAndLambert93Wins) {
+  double dLat93 = 0, dLon93 = 0, dLat2E = 0, dLon2E = 0;
+  Lambert93ToWGS84(652470, 6862035, dLat93, dLon93);
+  LambertIIToWGS84(601000, 2428000, dLat2E, dLon2E);
+  struct Case {
+    const char* sName;
+    TLambertPairs pairs;
+    double dLat, dLon;
+  };
+  for (const Case& c : {
+           Case{"both pairs", {652470.4, 6862035, 601000, 2428000}, dLat93, dLon93},
+           Case{"Lambert II only", {0, 0, 601000, 2428000}, dLat2E, dLon2E},
+           Case{"Y of 93 zero", {652470, 0, 601000, 2428000}, dLat2E, dLon2E},
+           Case{"no pair", {652470, 0, 0, 2428000}, 48.5, 2.5},
+       }) {
+    SCOPED_TRACE(c.sName);
+    double dLat = 48.5, dLon = 2.5;
+    ApplyLambertPairs(c.pairs, dLat, dLon);
+    EXPECT_DOUBLE_EQ(dLat, c.dLat);
+    EXPECT_DOUBLE_EQ(dLon, c.dLon);
+  }
+  EXPECT_TRUE(ImportPositionGiven(48.5, 2.5));
+  EXPECT_FALSE(ImportPositionGiven(-91, 2.5));
+  EXPECT_FALSE(ImportPositionGiven(48.5, -181));
+}
+
+TEST(ImportValues, InseeCodeFillsAnEmptyPostalCode) {
+  const TInseeLookup lookup = [](int iCode) {
+    return iCode == 29019 ? TInseeCommune{29019, "29200", "BREST"} : TInseeCommune{};
+  };
+  struct Case {
+    const char* sName;
+    std::string sCodePostal, sInsee, sCity;
+    std::string sWantPostal, sWantCity;
+  };
+  for (const Case& c : {
+           Case{"known commune", "", "29019", "", "29200", "BREST"},
+           Case{"locality kept", "", "29019", "Lambézellec", "29200", "Lambézellec"},
+           Case{"unknown commune", "", "29020", "", "29", ""},
+           Case{"postal code given", "29000", "29019", "", "29000", ""},
+           Case{"not a number", "", "2A004", "", "", ""},
+           Case{"no code", "", "", "", "", ""},
+       }) {
+    SCOPED_TRACE(c.sName);
+    std::string sPostal = c.sCodePostal, sCity = c.sCity;
+    ApplyInseeCode(sPostal, c.sInsee, sCity, lookup);
+    EXPECT_EQ(sPostal, c.sWantPostal);
+    EXPECT_EQ(sCity, c.sWantCity);
+  }
+}
+
+class ImportFilesDbTest : public test::DatabaseTest {};
+
+TEST_F(ImportFilesDbTest, InseeCodeLooksUpTheCommuneTable) {
+  TDbQuery(MakeInsee(), "INSERT INTO TBINSEE VALUES (75056, '75001', '75', 'PARIS')").ExecSQL();
+  std::string sPostal, sCity;
+  ApplyInseeCode(sPostal, "75056", sCity);
+  EXPECT_EQ(sPostal, "75001");
+  EXPECT_EQ(sCity, "PARIS");
+  sPostal.clear();
+  ApplyInseeCode(sPostal, "93066", sCity);
+  EXPECT_EQ(sPostal, "93");
+}
+
+TEST_F(ImportFilesDbTest, ImportLogRowsUpToLevelFour) {
+  ScopedNow clock(46000.25);
+  WriteImportLog(1, 0, 1, "Ligne 3 : " + std::string(300, 'x'));
+  WriteImportLog(0, 0, 5, "too detailed");
+  WriteImportLog(0, 0, 4, "Import terminé");
+  TDbQuery q(MainConnectionString,
+             "SELECT LOGDATETIME, LOGUSERID, LOGTYPE, LOGERRORID, LOGERRORDETAIL FROM TBS_LOG ORDER BY LOGID");
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_DOUBLE_EQ(q.FieldByName("LOGDATETIME").AsFloat(), 46000.25);
+  EXPECT_EQ(q.FieldByName("LOGUSERID").AsInteger(), 0);
+  EXPECT_EQ(q.FieldByName("LOGTYPE").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("LOGERRORDETAIL").AsString(), "Ligne 3 : " + std::string(240, 'x'));
+  q.Next();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("LOGTYPE").AsInteger(), 0);
+  EXPECT_EQ(q.FieldByName("LOGERRORDETAIL").AsString(), "Import terminé");
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+}
+
+TEST_F(ImportFilesDbTest, ImportLogErrorsReachTheCaller) {
+  TDbQuery(MainConnectionString, "DROP TABLE TBS_LOG").ExecSQL();
+  EXPECT_THROW(WriteImportLog(1, 0, 1, "Ligne 2 : erreur"), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace tarnivo
