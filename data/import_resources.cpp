@@ -1,0 +1,163 @@
+#include "data/import_resources.h"
+
+#include <exception>
+#include <vector>
+
+#include "Commun/u_zyl_const.h"
+#include "data/import_files.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+
+double DecimalOr(const std::string& sValue, double dUnreadable) {
+  double d = 0;
+  return TryParseImportDecimal(sValue, d) ? d : dUnreadable;
+}
+
+int MinuteOr(const std::string& sValue, int iUnreadable) {
+  int i = 0;
+  return TryParseTimeOfDay(sValue, i) ? i : iUnreadable;
+}
+
+// One data line into a new resource of the run.
+TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TResourceColumn>& aKinds,
+                                 int iTicketId, int iId) {
+  TResourceDetail r;
+  r.iTicketId = iTicketId;
+  r.iId = iId;
+  r.sCodePays = "F";
+  r.iBegin = 0;
+  r.iEnd = 1439;
+  TLambertPairs lambert;
+  const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()));
+  for (std::size_t i = 0; i < aKinds.size(); ++i) {
+    const std::string sValue = CleanImportValue(values[i]);
+    switch (aKinds[i]) {
+      case rcIgnored:
+        if (!r.sDataUser.empty()) r.sDataUser += cSep;
+        r.sDataUser += sValue;
+        break;
+      case rcLabel: r.sLabel = sValue; break;
+      case rcCode: r.sCode = sValue; break;
+      case rcCodePays: r.sCodePays = sValue; break;
+      case rcCodePostal: r.sCodePostal = sValue; break;
+      case rcCodeInsee: r.sCodeInsee = sValue; break;
+      case rcCity: r.sCity = sValue; break;
+      case rcAddress: r.sAddress = sValue; break;
+      case rcNumAddress: r.sNumAddress = Utf8Left(sValue, 10); break;
+      case rcLati: r.dLati = DecimalOr(sValue, -91); break;
+      case rcLongi: r.dLongi = DecimalOr(sValue, -181); break;
+      case rcBegin: r.iBegin = MinuteOr(sValue, 0); break;
+      case rcEnd: r.iEnd = MinuteOr(sValue, 1439); break;
+      case rcCapacity: r.iCapacity = StrToIntDef(Trim(sValue), 0); break;
+      case rcXLambert93: lambert.dX93 = DecimalOr(sValue, 0); break;
+      case rcYLambert93: lambert.dY93 = DecimalOr(sValue, 0); break;
+      case rcXLambert2E: lambert.dX2E = DecimalOr(sValue, 0); break;
+      case rcYLambert2E: lambert.dY2E = DecimalOr(sValue, 0); break;
+    }
+  }
+  ApplyInseeCode(r.sCodePostal, r.sCodeInsee, r.sCity);
+  ApplyLambertPairs(lambert, r.dLati, r.dLongi);
+  if (ImportPositionGiven(r.dLati, r.dLongi)) r.iGeocoded = 100;
+  // The file has no destination columns: the tour ends where it starts.
+  r.iIsSameDepDest = 1;
+  r.sDestCodePays = r.sCodePays;
+  r.sDestCodePostal = r.sCodePostal;
+  r.sDestCity = r.sCity;
+  r.sDestAddress = r.sAddress;
+  r.sDestNumAddress = r.sNumAddress;
+  r.dDestLati = r.dLati;
+  r.dDestLongi = r.dLongi;
+  r.iDestGeocoded = r.iGeocoded;
+  r.iBegin1 = r.iBegin2 = r.iBegin3 = r.iBegin4 = r.iBegin5 = r.iBegin6 = r.iBegin7 = r.iBegin;
+  r.iEnd1 = r.iEnd2 = r.iEnd3 = r.iEnd4 = r.iEnd5 = r.iEnd6 = r.iEnd7 = r.iEnd;
+  return r;
+}
+
+}  // namespace
+
+bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut) {
+  sErrorOut.clear();
+  std::string sError;
+  int iReaded = 0, iGeocoded = 0;
+  bool bAllPositions = true;
+  SetDecimalSeparator('.');
+  const char cSep = PS.sSeparator.empty() ? ';' : PS.sSeparator[0];
+
+  std::vector<std::string> lines;
+  try {
+    lines = ReadImportLines(PS.sSrcResourceFileName);
+  } catch (const std::exception& e) {
+    sError = e.what();
+  }
+  if (lines.empty()) {
+    PS.sError = sError.empty() ? "Le fichier \"" + PS.sSrcResourceFileName + "\" est vide" : sError;
+    PS.iState = pssError;
+    if (!bCheckOnly) PS.UpdateToDB();
+    sErrorOut = PS.sError;
+    return false;
+  }
+
+  std::vector<TResourceColumn> aKinds;
+  std::string sFreeNames;
+  const bool bHeaderOk = ReadResourceHeader(lines[0], cSep, aKinds, sFreeNames, sError);
+  PS.sDataUser = sFreeNames;
+  if (bCheckOnly) {
+    sErrorOut = sError;
+    return bHeaderOk;
+  }
+
+  if (bHeaderOk) {
+    PS.iState = pssImporting;
+    PS.UpdateToDB();
+    TDbQuery q(MainConnectionString, ResourceInsertSQL());
+    const int iLines = static_cast<int>(lines.size());
+    int iLastPercent = -1;
+    for (int k = 1; k < iLines; ++k) {
+      try {
+        const std::string sLine = PrepareImportLine(lines[k], false);
+        if (!sLine.empty()) {
+          TResourceDetail r = ReadResourceLine(sLine, cSep, aKinds, PS.iTicketId, k);
+          if (r.iGeocoded == 100) {
+            ++iGeocoded;
+          } else {
+            bAllPositions = false;
+          }
+          if (r.InsertToDB2(&q)) {
+            ++iReaded;
+          } else {
+            // Most often a resource of that number already in the run: say so, count nothing.
+            sError += " Ligne " + IntToStr(k) + " : ressource " + IntToStr(k) + " non enregistrée.";
+          }
+        }
+        const int iPercent = static_cast<int>(static_cast<long long>(k) * 100 / iLines);
+        if (iPercent != iLastPercent) {
+          iLastPercent = iPercent;
+          PS.iInProgress = iPercent;
+          PS.iNbReaded = iReaded;
+          PS.UpdateToDB();
+          ProcessMessages();
+        }
+      } catch (const std::exception& e) {
+        sError += " ";
+        sError += e.what();
+      }
+    }
+  }
+
+  PS.iNbReaded = iReaded;
+  PS.iNbGeocoded = iGeocoded;
+  PS.iInProgress = 100;
+  PS.iState = !bHeaderOk ? pssError : bAllPositions ? pssDataGeocoded : pssToGeocode;
+  PS.sError = sError;
+  PS.UpdateToDB();
+  return true;
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Commun/u_zyl_const.h"
+#include "data/import_resources.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "platform/db.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+class ImportResourceFileTest : public test::DatabaseTest {
+protected:
+  TPlanifSimu PS;
+
+  ImportResourceFileTest() {
+    PS.iTicketId = 1;
+    PS.sSeparator = ";";
+    PS.InsertIntoDB();
+  }
+
+  // Writes the file (Windows-1252 bytes as given) and imports it.
+  bool Import(const std::string& sBytes, bool bCheckOnly, std::string& sError) {
+    PS.sSrcResourceFileName = dir.file("ressources.csv");
+    test::WriteFileBytes(PS.sSrcResourceFileName, sBytes);
+    return ImportResourceFile(PS, bCheckOnly, sError);
+  }
+
+  std::unique_ptr<TResourceList> Stored() {
+    auto list = std::make_unique<TResourceList>();
+    list->LoadFromDB(1, 0, false);
+    return list;
+  }
+
+  std::unique_ptr<TPlanifSimu> StoredPlanif() {
+    auto stored = std::make_unique<TPlanifSimu>();
+    stored->LoadFromDB(1);
+    return stored;
+  }
+};
+
+TEST_F(ImportResourceFileTest, OneResourceANumberPerLineWithHoursOnEveryDay) {
+  std::string sError = "stale";
+  ASSERT_TRUE(Import("NOM;CODE_POSTAL;LOCALITE;DEBUT;FIN;CAPACITE\r\n"
+                     "Camion 1;75011;Paris;7:30;17:00;12\r\n"
+                     "\r\n"
+                     "Camion '3';\"92100\";Boulogne\r\n",
+                     false, sError));
+  EXPECT_EQ(sError, "");
+  const auto list = Stored();
+  ASSERT_EQ(list->Count(), 2);
+  const TResourceDetail& r1 = *list->Item(0);
+  const TResourceDetail& r3 = *list->Item(1);
+  EXPECT_EQ(r1.iId, 1);
+  EXPECT_EQ(r3.iId, 3);  // the empty line keeps its number
+  EXPECT_EQ(r1.sLabel, "Camion 1");
+  EXPECT_EQ(r3.sLabel.substr(0, 9), "Camion  3");  // quotes: the double one dropped, single ones blanked
+  EXPECT_EQ(r3.sCodePostal, "92100");
+  EXPECT_EQ(r1.iCapacity, 12);
+  EXPECT_EQ(r1.sCodePays, "F");
+  for (int iDay = 1; iDay <= 7; ++iDay) {
+    SCOPED_TRACE(iDay);
+    EXPECT_EQ(r1.GetDayBegin(iDay), 450);
+    EXPECT_EQ(r1.GetDayEnd(iDay), 1020);
+    EXPECT_EQ(r3.GetDayBegin(iDay), 0);
+    EXPECT_EQ(r3.GetDayEnd(iDay), 1439);
+    EXPECT_EQ(r3.GetBreakLength(iDay), 0);
+  }
+  // Each destination is its own starting point.
+  for (const TResourceDetail* r : {&r1, &r3}) {
+    EXPECT_EQ(r->iIsSameDepDest, 1);
+    EXPECT_EQ(r->sDestCity, r->sCity);
+    EXPECT_EQ(r->sDestCodePostal, r->sCodePostal);
+    EXPECT_EQ(r->iGeocoded, 0);
+  }
+  const auto stored = StoredPlanif();
+  EXPECT_EQ(stored->iNbReaded, 2);
+  EXPECT_EQ(stored->iNbGeocoded, 0);
+  EXPECT_EQ(stored->iInProgress, 100);
+  EXPECT_EQ(stored->iState, pssToGeocode);
+}
+
+TEST_F(ImportResourceFileTest, PositionsFromTheFileAndFreeDataColumns) {
+  std::string sError;
+  ASSERT_TRUE(Import("NOM;CODE_POSTAL;TEL;LATITUDE;LONGITUDE;Email\r\n"
+                     "Camion 1;75011;0102030405;48,85;2.38;a@b.fr\r\n"
+                     "Camion 2;75012;0605040302;48.84;2.39\r\n",
+                     false, sError));
+  EXPECT_EQ(PS.sDataUser, "TEL;EMAIL");
+  const auto list = Stored();
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Item(0)->sDataUser, "0102030405;a@b.fr");
+  EXPECT_EQ(list->Item(1)->sDataUser, "0605040302;");
+  EXPECT_DOUBLE_EQ(list->Item(0)->dLati, 48.85);
+  EXPECT_DOUBLE_EQ(list->Item(0)->dDestLongi, 2.38);
+  EXPECT_EQ(list->Item(0)->iGeocoded, 100);
+  EXPECT_EQ(list->Item(0)->iDestGeocoded, 100);
+  const auto stored = StoredPlanif();
+  EXPECT_EQ(stored->iNbGeocoded, 2);
+  EXPECT_EQ(stored->iState, pssDataGeocoded);
+  EXPECT_EQ(stored->sDataUser, "TEL;EMAIL");
+}
+
+TEST_F(ImportResourceFileTest, HeaderErrorsAndCheckOnly) {
+  std::string sError;
+  EXPECT_TRUE(Import("NOM;LOCALITE\r\nCamion;Paris\r\n", true, sError));
+  EXPECT_EQ(sError, "");
+  EXPECT_FALSE(Import("NOM;CP;VILLE\r\nCamion;75011;Paris\r\n", true, sError));
+  EXPECT_EQ(sError, "Champ CODE_POSTAL CODE_INSEE LOCALITE  non trouvé.");
+  EXPECT_EQ(StoredPlanif()->iState, pssCreated);  // check-only writes nothing
+
+  EXPECT_TRUE(Import("LIBELLE;ADRESSE\r\nCamion;rue\r\n", false, sError));
+  EXPECT_EQ(Stored()->Count(), 0);
+  const auto stored = StoredPlanif();
+  EXPECT_EQ(stored->iState, pssError);
+  EXPECT_EQ(stored->sError, "Champs NOM CODE_POSTAL CODE_INSEE LOCALITE  non trouvés.");
+}
+
+TEST_F(ImportResourceFileTest, EmptyFile) {
+  std::string sError;
+  EXPECT_FALSE(Import("", false, sError));
+  EXPECT_EQ(sError, "Le fichier \"" + PS.sSrcResourceFileName + "\" est vide");
+  EXPECT_EQ(StoredPlanif()->iState, pssError);
+}
+
+TEST_F(ImportResourceFileTest, ALineCollidingWithAStoredResourceIsReportedNotCounted) {
+  std::string sError;
+  ASSERT_TRUE(Import("NOM;LOCALITE\r\nCamion 1;Paris\r\n", false, sError));
+  ASSERT_TRUE(Import("NOM;LOCALITE\r\nCamion 1 bis;Paris\r\nCamion 2;Lyon\r\n", false, sError));
+  const auto stored = StoredPlanif();
+  EXPECT_EQ(stored->iNbReaded, 1);
+  EXPECT_EQ(stored->sError, "Ligne 1 : ressource 1 non enregistrée.");
+  const auto list = Stored();
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Item(0)->sLabel, "Camion 1");
+  EXPECT_EQ(list->Item(1)->sLabel, "Camion 2");
+}
+
+}  // namespace
+}  // namespace tarnivo
