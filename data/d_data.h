@@ -268,6 +268,15 @@ public:
   std::unique_ptr<zyl::TZYLAccountData> Account;
   zyl::TZYLArrayOfFleetUnit aFleets;
 
+  // ---- KML files (d_data_kml.cpp) ----
+  // The tours of PDLSelected as KML, in sOutputFileName or the temporary folder's
+  // "planif_locations.kml"; dtFrom and dtTo name the document's folder, sColorProfil is not used.
+  // The cached last positions of the listed vehicles in the temporary folder's "kv_locations.kml".
+  // Both answer the file name, also when the writing failed (logged); they never raise.
+  std::string sGetKMLFileFromSelectedPlanifSimu(TDateTime dtFrom, TDateTime dtTo, const std::string& sColorProfil,
+                                                int iLineWidth, const std::string& sOutputFileName);
+  std::string sGetKMLFileFromLastLocation(const std::vector<int>& unitsId);
+
   // ---- Map window (owned by the main window) ----
   // Installed by the main window; null at start and at the end.
   TMapView* CartoGMV3 = nullptr;

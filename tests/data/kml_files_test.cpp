@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <pugixml.hpp>
+
+#include "data/kml_files.h"
+#include "planning/builders.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "platform/text_file.h"
+#include "services/u_zyl_records.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+using test::TStepSpec;
+
+const TKmlIcons kIcons{"http://127.0.0.1/s0.png", "http://127.0.0.1/s1.png", "http://127.0.0.1/depot.png"};
+
+TStepSpec Planned(int iId, const std::string& sRes, const std::string& sTour, int iOrder, double dLati, double dLongi) {
+  TStepSpec s;
+  s.iId = iId;
+  s.sLabel = "Etape " + std::to_string(iId);
+  s.sRes = sRes;
+  s.sTour = sTour;
+  s.iOrder = iOrder;
+  s.dLati = dLati;
+  s.dLongi = dLongi;
+  return s;
+}
+
+TStepSpec Unplanned(int iId, double dLati, double dLongi) { return Planned(iId, "-1", "-1", -1, dLati, dLongi); }
+
+// The document written to a file of its own and compared byte for byte with the golden file;
+// TARNIVO_WRITE_GOLDEN=1 writes the golden file instead. Every document parses back.
+void ExpectGolden(const std::vector<std::string>& lines, const std::string& sName) {
+  test::TempDir dir;
+  const std::string sFile = dir.file(sName);
+  SaveKmlLines(sFile, lines);
+  const std::string bytes = test::ReadFileBytes(sFile);
+  pugi::xml_document doc;
+  const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_latin1);
+  EXPECT_TRUE(r) << sName << ": " << r.description() << " at " << r.offset;
+  EXPECT_STREQ(doc.document_element().name(), "kml");
+  const auto golden = test::FixtureFile("kml/" + sName);
+  if (std::getenv("TARNIVO_WRITE_GOLDEN")) {
+    test::WriteFileBytes(golden, bytes);
+    return;
+  }
+  EXPECT_EQ(bytes, test::ReadFileBytes(golden)) << sName;
+}
+
+struct KmlTest : ::testing::Test {
+  TPlanifDetailList steps;
+  TResourceList resources;
+  TPlanifKmlInput in;
+  KmlTest() {
+    in.steps = &steps;
+    in.resources = &resources;
+    in.dtFrom = EncodeDate(2024, 3, 5) + 0.3;
+    in.dtTo = EncodeDate(2024, 3, 5) + 0.9;
+    in.iLineWidth = 3;
+    in.sDescr1 = "Tournées\r\nde mars";
+  }
+  void Add(const TStepSpec& spec) { steps.Add(test::NewStep(spec)); }
+};
+
+TEST_F(KmlTest, TheSameTourCodeOnTwoResourcesListsBothToursStepsUnderEachFolder) {
+  Add(Planned(11, "1", "T1", 1, 48.85, 2.35));
+  Add(Planned(12, "1", "T1", 2, 48.86, 2.36));
+  Add(Unplanned(30, 48.9, 2.4));
+  Add(Planned(21, "2", "T1", 1, 48.87, 2.37));
+  Add(Planned(41, "2", "T2", 1, 48.8, 2.3));
+  const auto lines = PlanifKmlLines(in, kIcons, {});
+  // Both folders of T1 list the three steps of the code, whatever their resource.
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i] == "<styleUrl>#Statut0</styleUrl>") names.push_back(lines[i - 1]);
+  EXPECT_EQ(names, (std::vector<std::string>{"<name>1</name>", "<name>2</name>", "<name>4</name>", "<name>1</name>",
+                                             "<name>2</name>", "<name>4</name>", "<name>5</name>"}));
+  ExpectGolden(lines, "same_code_two_resources.kml");
+}
+
+TEST_F(KmlTest, OnlyUnplannedStepsGiveTheStylesAndTheFolderWithoutTour) {
+  Add(Unplanned(1, 48.85, 2.35));
+  Add(Unplanned(2, 48.86, 2.36));
+  in.dtTo = EncodeDate(2024, 3, 6);
+  ExpectGolden(PlanifKmlLines(in, kIcons, {}), "only_unplanned_two_days.kml");
+}
+
+TEST_F(KmlTest, TheEleventhTourTakesTheBlueLineAsTheTenthDoes) {
+  for (int i = 0; i < 11; ++i) Add(Planned(i + 1, "1", "T" + std::to_string(i), 1, 48 + i * 0.01, 2 + i * 0.01));
+  const auto lines = PlanifKmlLines(in, kIcons, {});
+  std::vector<std::string> styles;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i] == "<LineString>") styles.push_back(lines[i - 1]);
+  ASSERT_EQ(styles.size(), 11u);
+  const char* expected[] = {"yellowLine", "limeLine", "redLine",  "blueLine",     "roseLine", "greenLine",
+                            "cyanLine",   "greyLine", "dkredLine", "dkyellowLine", "blueLine"};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(styles[i], std::string("<styleUrl>#") + expected[i] + "</styleUrl>") << i;
+  ExpectGolden(lines, "eleven_tours.kml");
+}
+
+TEST_F(KmlTest, ADepotWithoutPositionLeavesTheLineButKeepsItsMarker) {
+  auto known = test::NewResource({.iId = 1, .dLati = 48.7, .dLongi = 2.3});
+  known->sLabel = "Dupont & Fils <Nord>";
+  known->sCity = "Évry";
+  auto unknown = test::NewResource({.iId = 2});
+  unknown->sLabel = "Camion 2";
+  resources.Add(std::move(known));
+  resources.Add(std::move(unknown));
+  TStepSpec a = Planned(1, "1", "A", 1, 48.85, 2.35);
+  TStepSpec b = Planned(2, "2", "B", 1, 48.86, 2.36);
+  Add(a);
+  Add(b);
+  steps.GetItem(0)->dResLati = 48.7;
+  steps.GetItem(0)->dResLongi = 2.3;
+  steps.GetItem(1)->sLabel = "Œuvre d'\"art\"";
+  in.bShowDepots = true;
+  const auto lines = PlanifKmlLines(in, kIcons, {});
+  // Tour A opens and closes on its depot; tour B has only its step.
+  std::size_t iA = 0;
+  while (lines[iA] != "<coordinates>") ++iA;
+  EXPECT_EQ(lines[iA + 1], "2.3,48.7,0");
+  EXPECT_EQ(lines[iA + 2], "2.35,48.85,0");
+  EXPECT_EQ(lines[iA + 3], "2.3,48.7,0");
+  EXPECT_EQ(lines[iA + 4], "</coordinates>");
+  ExpectGolden(lines, "depots.kml");
+}
+
+TEST(KmlText, DataTextsAreEscapedAndCharactersOutsideLatin1BecomeReferences) {
+  EXPECT_EQ(XmlText("Dupont & Fils <b>\"x\" 'y'"), "Dupont &amp; Fils &lt;b&gt;&quot;x&quot; &apos;y&apos;");
+  EXPECT_EQ(Utf8ToLatin1WithReferences("été €"), "\xE9t\xE9 &#8364;");
+  EXPECT_EQ(Utf8ToLatin1WithReferences("\xC2\x85"), "&#133;");
+}
+
+TEST(KmlLastLocation, PositionsAtZeroOrWithoutLatitudeAreLeftOut) {
+  zyl::TZYLUnitLocationData moving, parked, nowhere, zero;
+  moving.sName = "VL 1";
+  moving.dLati = 48.85;
+  moving.dLongi = 2.35;
+  moving.iSpeed = 47;
+  moving.iStatus = 1;
+  moving.dt = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 0, 0);
+  moving.sLocality = "Paris";
+  parked = moving;
+  parked.sName = "VL & 2";
+  parked.iStatus = 0;
+  nowhere = moving;
+  nowhere.dLati = -91;
+  zero = moving;
+  zero.dLongi = 0;
+  const auto lines = LastLocationKmlLines({&moving, &parked, &nowhere, &zero}, kIcons, {}, EncodeDate(2024, 3, 5));
+  int iPlacemarks = 0;
+  for (const auto& l : lines) iPlacemarks += l == "<Placemark>";
+  EXPECT_EQ(iPlacemarks, 2);
+  ExpectGolden(lines, "last_locations.kml");
+}
+
+}  // namespace
+}  // namespace tarnivo
