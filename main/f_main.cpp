@@ -18,6 +18,7 @@
 #include "main/c_slot_guard.h"
 #include "main/c_translate.h"
 #include "main/f_main_missions.h"
+#include "main/f_main_map.h"
 #include "main/f_main_views.h"
 #include "main/shell.h"
 #include "platform/files.h"
@@ -68,6 +69,9 @@ void TFrmMain::FormCreate() {
   pitmTicketCancelSend->setObjectName(QStringLiteral("pitmTicketCancelSend"));
   Views = new TMainViews(dm_, *ui, pmTickets, bInitComplete, FReloadClient, this);
   Missions = new TMainMissions(dm_, *this);
+  MapPage = new TMainMap(
+      dm_, ui->stpMap, *Views->Explorer, *Views->Notifier, [this] { LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); },
+      [this] { FillPOI(); }, this);
 
   dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
   dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);
@@ -246,6 +250,7 @@ void TFrmMain::InitAfterLogin() {
   InitPlanifs();
   FillPOI();
   ReloadClientList();
+  MapPage->FrameCreate();
 
   tiCurrentDate->start();
   if (Settings.FbAutoImport) tiImportData->start();

@@ -25,6 +25,7 @@ namespace tarnivo {
 
 class TdmData;
 class TMainMissions;
+class TMainMap;
 class TMainViews;
 class TNewsNavigation;
 
@@ -68,6 +69,8 @@ public:
   TMainViews* Views = nullptr;
   // The WEBFLEET commands and the queue synchronisation; null when the creation stopped.
   TMainMissions* Missions = nullptr;
+  // The map page: the explorer beside the map frame; null when the creation stopped.
+  TMainMap* MapPage = nullptr;
 
   std::string FsIniFile;
   bool bInitComplete = false;

@@ -23,7 +23,7 @@ TMainExplorer::TMainExplorer(QWidget* parent) : QObject(parent), ui(std::make_un
   SetUpListView(ui->lvClientDisplay, lvClientDisplay, false);
   SetUpListView(ui->lvPoiDisplay, lvPoiDisplay, false);
 
-  auto drawTours = [this] { emit drawToursRequested(ui->cbShowItinerary->isChecked()); };
+  auto drawTours = [this] { emit drawToursRequested(ui->cbDrawIti->isChecked()); };
   connect(ui->lvTourDisplay, &QTreeView::clicked, this, Guarded(drawTours));
   connect(ui->lvClientDisplay, &QTreeView::clicked, this, Guarded([this] { emit showClientsRequested(); }));
   connect(ui->lvPoiDisplay, &QTreeView::clicked, this, Guarded([this] { emit showPOIRequested(); }));
@@ -44,7 +44,8 @@ TMainExplorer::TMainExplorer(QWidget* parent) : QObject(parent), ui(std::make_un
 
 TMainExplorer::~TMainExplorer() = default;
 
-void TMainExplorer::ShowTours(TListRows rows) {
+void TMainExplorer::ShowTours(TListRows rows, std::vector<std::pair<std::string, std::string>> codes) {
+  aTourCodes_ = std::move(codes);
   lvTourDisplay->SetRows(std::move(rows));
   ui->advPanelTourTour->setText(Q(PanelCaption("Tournées", lvTourDisplay->rowCount())));
 }
@@ -55,16 +56,33 @@ void TMainExplorer::ShowPOIs(TListRows rows) { lvPoiDisplay->SetRows(std::move(r
 
 void TMainExplorer::ShowToursPage() { ui->pcMapExplorer->setCurrentWidget(ui->tsTourDisplay); }
 
-std::vector<int> TMainExplorer::CheckedTours() const {
+namespace {
+std::vector<int> CheckedIds(const TListModel& model) {
   std::vector<int> ids;
-  for (const TListRow& r : lvTourDisplay->Rows())
+  for (const TListRow& r : model.Rows())
     if (r.iCheck == 1) ids.push_back(r.iId);
   return ids;
 }
+}  // namespace
+
+std::vector<int> TMainExplorer::CheckedTours() const { return CheckedIds(*lvTourDisplay); }
+std::vector<int> TMainExplorer::CheckedClients() const { return CheckedIds(*lvClientDisplay); }
+std::vector<int> TMainExplorer::CheckedPOIs() const { return CheckedIds(*lvPoiDisplay); }
+
+bool TMainExplorer::IsTourChecked(const std::string& sRes, const std::string& sTour) const {
+  for (const TListRow& r : lvTourDisplay->Rows()) {
+    if (r.iId < 0 || r.iId >= static_cast<int>(aTourCodes_.size())) continue;
+    const auto& [res, tour] = aTourCodes_[static_cast<std::size_t>(r.iId)];
+    if (res == sRes && tour == sTour) return r.iCheck == 1;
+  }
+  return false;
+}
+
+bool TMainExplorer::ItineraryChecked() const { return ui->cbDrawIti->isChecked(); }
 
 void TMainExplorer::CheckAllTours(bool bChecked) {
   lvTourDisplay->SetAllChecked(bChecked);
-  emit drawToursRequested(ui->cbShowItinerary->isChecked());
+  emit drawToursRequested(ui->cbDrawIti->isChecked());
 }
 
 }  // namespace tarnivo

@@ -3,6 +3,9 @@
 // itinerary choice), clients and points of interest. Its clicks and check changes are told as
 // signals for the map to redraw.
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 
@@ -27,13 +30,21 @@ public:
   ~TMainExplorer() override;
 
   QWidget* Widget() const { return widget_; }
-  void ShowTours(TListRows rows);
+  // codes: the resource and tour codes of each tour, by the rows' ids.
+  void ShowTours(TListRows rows, std::vector<std::pair<std::string, std::string>> codes = {});
   void ShowClients(TListRows rows);
   void ShowPOIs(TListRows rows);
   // The page "Tournées" made active, as every refresh ends.
   void ShowToursPage();
   // Ids of the checked rows.
   std::vector<int> CheckedTours() const;
+  std::vector<int> CheckedClients() const;
+  std::vector<int> CheckedPOIs() const;
+  // The check of the first tour row with these codes; false without such a row.
+  bool IsTourChecked(const std::string& sRes, const std::string& sTour) const;
+  bool ItineraryChecked() const;
+  // Every tour row checked or unchecked, then the tours drawn.
+  void CheckAllTours(bool bChecked);
 
   std::unique_ptr<Ui::panMapExplorer> ui;
   TListModel* lvTourDisplay = nullptr;
@@ -47,8 +58,9 @@ signals:
   void showClientsRequested();
   void showPOIRequested();
 
+
 private:
-  void CheckAllTours(bool bChecked);
+  std::vector<std::pair<std::string, std::string>> aTourCodes_;
   QWidget* widget_ = nullptr;
 };
 

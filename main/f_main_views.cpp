@@ -98,7 +98,10 @@ void TMainViews::FillToursAndSteps() {
   const TToursAndSteps fill = BuildToursAndSteps(ws.PDLSelected(), dm_.aGetTours(), ws.ResourcesSelected(),
                                                  planif && planif->iVirtualResources == 1, ReadDelayThreshold());
   Lists->ShowSteps(fill.lvTickets);
-  Explorer->ShowTours(fill.lvTourDisplay);
+  std::vector<std::pair<std::string, std::string>> codes;
+  codes.reserve(fill.aTours.size());
+  for (const TPlanifTour& t : fill.aTours) codes.emplace_back(t.sResCode.str(), t.sTourCode.str());
+  Explorer->ShowTours(fill.lvTourDisplay, std::move(codes));
   Tours->ShowToursAndSteps(fill);
 }
 

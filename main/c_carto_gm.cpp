@@ -1,0 +1,125 @@
+#include "main/c_carto_gm.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "main/c_convert.h"
+#include "main/c_slot_guard.h"
+#include "main/map_script.h"
+#include "platform/ini_file.h"
+#include "platform/process.h"
+#include "platform/ui.h"
+#include "ui_c_carto_gm.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr const char* kDefaultTileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+
+std::string DisplaySetting(const char* sKey, const char* sDefault) {
+  return TIniFile(ProgramSettingsFile()).ReadString("Display", sKey, sDefault);
+}
+
+}  // namespace
+
+std::string MapPageFile() { return ProgramFolder() + "resources/map/gmv3.html"; }
+std::string MapTileUrl() { return DisplaySetting("MapTileUrl", kDefaultTileUrl); }
+std::string MapGeocodeUrl() { return DisplaySetting("MapGeocodeUrl", ""); }
+
+QWebEngineView* NewMapView(QWidget* parent) {
+  auto* view = new QWebEngineView(parent);
+  view->setObjectName(QStringLiteral("WebBrowser1"));
+  QWebEngineSettings* s = view->settings();
+  // The page is a local file that shows remote tiles; nothing native is exposed to it.
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  view->setContextMenuPolicy(Qt::NoContextMenu);
+  return view;
+}
+
+TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm), ui(std::make_unique<Ui::FrmGMap>()) {
+  ui->setupUi(this);
+  setObjectName(QStringLiteral("GMAP"));
+  WebBrowser1 = NewMapView(this);
+  WebBrowser1->setMinimumSize(200, 200);
+  static_cast<QVBoxLayout*>(layout())->addWidget(WebBrowser1, 1);
+  HoldBusy = [] { return std::make_shared<TBusyGuard>(); };
+  IsBusyNow = [] { return IsBusy(); };
+  connect(WebBrowser1, &QWebEngineView::loadFinished, this, Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
+  connect(ui->btnSearchAddress, &QPushButton::clicked, this, Command([this] { btnSearchAddressClick(); }));
+  connect(ui->eSearchAddress, &QLineEdit::returnPressed, this, Command([this] { btnSearchAddressClick(); }));
+  connect(ui->btnPrintMap, &QPushButton::clicked, this, Command([this] { btnPrintMapClick(); }));
+}
+
+TFrmGMap::~TFrmGMap() { alive_.reset(); }
+
+void TFrmGMap::LoadMapPage() { WebBrowser1->load(QUrl::fromLocalFile(Q(MapPageFile()))); }
+
+void TFrmGMap::WebBrowser1DocumentComplete(bool bOk) {
+  if (!bOk || bInitialized) return;
+  RunScript(MapBatchScript({MapStatement("setTileUrl", {JsString(MapTileUrl())}),
+                            MapStatement("setGeocodeUrl", {JsString(MapGeocodeUrl())})}));
+  bInitialized = true;
+  emit pageReady();
+}
+
+void TFrmGMap::RunScript(const std::string& sScript) {
+  ++iPending_;
+  // The view answers pending scripts while it is destroyed, after this frame's own part is gone.
+  std::weak_ptr<bool> alive = alive_;
+  WebBrowser1->page()->runJavaScript(Q(sScript), [this, alive](const QVariant&) {
+    if (alive.lock() && --iPending_ == 0) emit scriptsDone();
+  });
+}
+
+std::string TFrmGMap::Evaluate(const std::string& sScript, int iTimeoutMs) {
+  struct TAnswer {
+    bool bDone = false;
+    QString s;
+  };
+  auto answer = std::make_shared<TAnswer>();
+  QEventLoop loop;
+  QPointer<QEventLoop> pLoop(&loop);
+  WebBrowser1->page()->runJavaScript(Q(sScript), [answer, pLoop](const QVariant& v) {
+    answer->bDone = true;
+    answer->s = v.toString();
+    if (pLoop) pLoop->quit();
+  });
+  if (!answer->bDone) {
+    const TBusyGuard busy;
+    QTimer::singleShot(iTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return answer->bDone ? S(answer->s) : std::string();
+}
+
+std::string TFrmGMap::ReadResult() { return bInitialized ? Evaluate(MapResultScript(), iAnswerTimeoutMs) : std::string(); }
+
+void TFrmGMap::btnSearchAddressClick() { SearchAddress(S(ui->eSearchAddress->text())); }
+
+void TFrmGMap::btnPrintMapClick() {
+  THourglass hourglass;
+  try {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer_.get(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    WebBrowser1->print(printer_.get());
+  } catch (const std::exception& e) {
+    DisplayErrorBox(e.what());
+  }
+}
+
+}  // namespace tarnivo

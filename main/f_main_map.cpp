@@ -1,0 +1,276 @@
+#include "main/f_main_map.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSplitter>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "data/d_data.h"
+#include "main/c_carto_gm.h"
+#include "main/c_convert.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "main/c_working_set_notifier.h"
+#include "main/f_main_explorer.h"
+#include "platform/process.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+#include "ui_f_main_explorer.h"
+#include "ui_f_main_map.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr int kPOITimerMs = 100;
+
+int MinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
+
+}  // namespace
+
+TExpressChoice AskExpressStandIn(TdmData& dm, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("FrmValidExpress"));
+  dialog.setWindowTitle(QStringLiteral("Validation création express"));
+  auto* lay = new QVBoxLayout(&dialog);
+  lay->addWidget(new QLabel(QStringLiteral("Souhaitez-vous affecter ces étapes  :"), &dialog));
+  auto* cbTour = new QComboBox(&dialog);
+  cbTour->setObjectName(QStringLiteral("cbTour"));
+  cbTour->addItem(QStringLiteral("dans aucune tournée (étapes à planifier ultérieurement) ?"));
+  std::vector<std::pair<std::string, std::string>> codes;
+  const TResourceList* resources = dm.WorkingSet.ResourcesSelected();
+  for (const auto& t : dm.aGetTours()) {
+    int iRes = 0;
+    const TResourceDetail* r = resources && TryStrToInt(t->sResCode.str(), iRes) ? resources->GetItemById(iRes) : nullptr;
+    codes.emplace_back(t->sResCode.str(), t->sTourCode.str());
+    cbTour->addItem(Q("à la suite de la tournée " + t->sTourCode.str() + (r ? " (" + r->sLabel + ")" : std::string())));
+  }
+  lay->addWidget(cbTour);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Valider"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  lay->addWidget(buttons);
+  TExpressChoice choice;
+  if (dialog.exec() != QDialog::Accepted) return choice;
+  choice.iResult = 1;
+  const int i = cbTour->currentIndex();
+  if (i > 0) std::tie(choice.sRes, choice.sTour) = codes[static_cast<std::size_t>(i - 1)];
+  return choice;
+}
+
+TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorkingSetNotifier& notifier,
+                   std::function<void()> reloadSteps, std::function<void()> reloadPOIs, QObject* parent)
+    : QObject(parent),
+      ui(std::make_unique<Ui::panMap>()),
+      MapWindow(stpMap->window()),
+      dm_(dm),
+      explorer_(explorer),
+      reloadSteps_(std::move(reloadSteps)),
+      reloadPOIs_(std::move(reloadPOIs)) {
+  // The explorer and the map side by side.
+  auto* splitter = new QSplitter(Qt::Horizontal, stpMap);
+  splitter->setObjectName(QStringLiteral("splMap"));
+  stpMap->layout()->removeWidget(explorer.Widget());
+  splitter->addWidget(explorer.Widget());
+  explorer.Widget()->setMaximumWidth(380);
+  auto* panel = new QWidget(splitter);
+  ui->setupUi(panel);
+  GMAP = new TFrmGMap(dm, panel);
+  panel->layout()->addWidget(GMAP);
+  static_cast<QVBoxLayout*>(panel->layout())->setStretchFactor(GMAP, 1);
+  splitter->addWidget(panel);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({320, 900});
+  stpMap->layout()->addWidget(splitter);
+
+  Commands = std::make_unique<TMapCommands>(dm, *GMAP);
+  Commands->sIniFile = ProgramSettingsFile();
+  Commands->IsTourChecked = [this](const std::string& r, const std::string& t) { return explorer_.IsTourChecked(r, t); };
+  Commands->ReloadPOIs = [this] {
+    if (reloadPOIs_) reloadPOIs_();
+  };
+  Commands->CheckAllPOIs = [this] {
+    explorer_.lvPoiDisplay->SetAllChecked(true);
+    ShowPOIOnMap();
+  };
+  Commands->AskExpress = [this] { return AskExpress ? AskExpress() : TExpressChoice{}; };
+  AskExpress = [this] { return AskExpressStandIn(dm_, GMAP); };
+  Commands->ExpressProgressMax = [this](int iMax) {
+    ui->pbExpress->setVisible(iMax >= 0);
+    if (iMax >= 0) {
+      ui->pbExpress->setMaximum(iMax);
+      ui->pbExpress->setValue(0);
+    }
+  };
+  Commands->ExpressProgressStep = [this] { ui->pbExpress->setValue(ui->pbExpress->value() + 1); };
+  dm.CartoGMV3 = &MapWindow;
+
+  tiPOICreation = new QTimer(this);
+  tiPOICreation->setObjectName(QStringLiteral("tiPOICreation"));
+  tiPOICreation->setInterval(kPOITimerMs);
+  connect(tiPOICreation, &QTimer::timeout, this, Command([this] { tiPOICreationTimer(); }));
+
+  Ui::panMapExplorer& e = *explorer.ui;
+  e.cbDisplayStep->setChecked(dm.bShowStepOnMap);
+  e.cbDisplayStepUnPlanned->setChecked(dm.bShowStepUnPlannedOnMap);
+  Commands->cbDisplayStepUnPlanned = dm.bShowStepUnPlannedOnMap;
+  connect(&explorer, &TMainExplorer::drawToursRequested, this, Guarded([this](bool b) { DrawToursOnMap(b); }));
+  connect(&explorer, &TMainExplorer::showClientsRequested, this, Guarded([this] { ShowClientsOnMap(); }));
+  connect(&explorer, &TMainExplorer::showPOIRequested, this, Guarded([this] { ShowPOIOnMap(); }));
+  connect(e.btnCheckAllTourDisplay, &QToolButton::clicked, this, Command([this] { explorer_.CheckAllTours(true); }));
+  connect(e.btnUncheckAllTourDisplay, &QToolButton::clicked, this, Command([this] { explorer_.CheckAllTours(false); }));
+  for (const auto& [button, bCheck] : {std::pair{e.btnCheckAllClientDisplay, true}, std::pair{e.btnUncheckAllClientDisplay, false}})
+    connect(button, &QToolButton::clicked, this, Command([this, bCheck = bCheck] {
+              explorer_.lvClientDisplay->SetAllChecked(bCheck);
+              ShowClientsOnMap();
+            }));
+  for (const auto& [button, bCheck] : {std::pair{e.btnCheckAllPoiDisplay, true}, std::pair{e.btnUncheckAllPoiDisplay, false}})
+    connect(button, &QToolButton::clicked, this, Command([this, bCheck = bCheck] {
+              explorer_.lvPoiDisplay->SetAllChecked(bCheck);
+              ShowPOIOnMap();
+            }));
+  connect(e.cbDrawIti, &QCheckBox::clicked, this, Command([this] { DrawToursOnMap(true); }));
+  connect(e.cbDisplayStep, &QCheckBox::clicked, this, Command([this](bool b) {
+            if (b == dm_.bShowStepOnMap) return;
+            dm_.bShowStepOnMap = b;
+            DrawToursOnMap(false);
+          }));
+  connect(e.cbDisplayStepUnPlanned, &QCheckBox::clicked, this, Command([this](bool b) {
+            if (b == dm_.bShowStepUnPlannedOnMap) return;
+            dm_.bShowStepUnPlannedOnMap = b;
+            DrawToursOnMap(false);
+          }));
+  connect(e.cbLegend, &QCheckBox::clicked, this, Guarded([this](bool b) { cbLegendClick(b); }));
+
+  connect(ui->btManagePOI, &QPushButton::clicked, this, Command([this] { btManagePOIClick(); }));
+  connect(ui->btCreateStepExpress, &QPushButton::clicked, this, Command([this] { btCreateStepExpressClick(); }));
+  connect(ui->sbPlay, &QToolButton::clicked, this, Command([this] { sbPlayClick(); }));
+  connect(ui->sbUndo, &QToolButton::clicked, this, Command([this] { sbUndoClick(); }));
+  connect(ui->sbReset, &QToolButton::clicked, this, Command([this] { sbResetClick(); }));
+  connect(ui->sbValidate, &QToolButton::clicked, this, Command([this] { sbValidateClick(); }));
+  // Digits only.
+  ui->edQtyExpress->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->edQtyExpress));
+
+  connect(GMAP, &TFrmGMap::pageReady, this, Guarded([this] {
+            if (!bDrawPending_) return;
+            bDrawPending_ = false;
+            DrawToursOnMap(bDrawPendingIti_);
+          }));
+  using N = TWorkingSetNotifier;
+  connect(&notifier, &TWorkingSetNotifier::partsChanged, this, Guarded([this](unsigned parts) {
+            if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) DrawToursOnMap(true);
+          }));
+}
+
+TMainMap::~TMainMap() {
+  if (dm_.CartoGMV3 == &MapWindow) dm_.CartoGMV3 = nullptr;
+}
+
+void TMainMap::FrameCreate() { GMAP->FrameCreate(); }
+
+void TMainMap::DrawToursOnMap(bool bDrawIti) {
+  Commands->cbDrawIti = explorer_.ItineraryChecked();
+  Commands->cbDisplayStepUnPlanned = explorer_.ui->cbDisplayStepUnPlanned->isChecked();
+  if (!GMAP->bInitialized) {
+    // Drawn when the page has loaded; nothing waits meanwhile.
+    bDrawPending_ = true;
+    bDrawPendingIti_ = bDrawPendingIti_ || bDrawIti;
+    return;
+  }
+  bDrawPendingIti_ = false;
+  Commands->DrawToursOnMap(bDrawIti);
+}
+
+void TMainMap::ShowPOIOnMap() { Commands->ShowPOIOnMap(explorer_.CheckedPOIs()); }
+
+void TMainMap::ShowClientsOnMap() { Commands->ShowClientsOnMap(explorer_.CheckedClients()); }
+
+void TMainMap::SyncPOIButton() {
+  ui->btManagePOI->setText(Q(Commands->sManagePOICaption));
+  if (Commands->bPOITimerActive && !tiPOICreation->isActive()) tiPOICreation->start();
+  if (!Commands->bPOITimerActive) tiPOICreation->stop();
+}
+
+void TMainMap::btManagePOIClick() {
+  Commands->btManagePOIClick();
+  SyncPOIButton();
+}
+
+void TMainMap::tiPOICreationTimer() {
+  Commands->tiPOICreationTimer();
+  SyncPOIButton();
+}
+
+void TMainMap::btCreateStepExpressClick() { ui->panExpressCmd->show(); }
+
+void TMainMap::SetExpressButtons(bool bCollecting) {
+  ui->sbPlay->setEnabled(!bCollecting);
+  for (QToolButton* b : {ui->sbUndo, ui->sbReset, ui->sbValidate}) b->setEnabled(bCollecting);
+}
+
+void TMainMap::sbPlayClick() {
+  SetExpressButtons(true);
+  GMAP->StartCreationMode();
+}
+
+void TMainMap::sbUndoClick() { GMAP->dropLastPointCreation(); }
+
+void TMainMap::sbResetClick() {
+  if (!AskConfirmation("Voulez-vous vraiment réinitialiser la zone ?", "(Tous les points sélectionnés seront supprimés)"))
+    return;
+  GMAP->ClearCreationMode();
+  SetExpressButtons(false);
+  ui->panExpressCmd->hide();
+}
+
+TExpressDefaults TMainMap::ExpressDefaults() const {
+  TExpressDefaults d;
+  d.sQuantity = S(ui->edQtyExpress->text());
+  const QTime dur = ui->dtpDurationExpress->time();
+  d.dDurationMinutes = dur.isValid() ? dur.msecsSinceStartOfDay() / 60000.0 : -1;
+  d.iSooner = MinutesOf(ui->dtpSoonerExpress->time());
+  d.iLater = MinutesOf(ui->dtpLaterExpress->time());
+  return d;
+}
+
+void TMainMap::sbValidateClick() {
+  GMAP->closeCreationMode();
+  SetExpressButtons(false);
+  int iCount = 0;
+  {
+    THourglass hourglass;
+    iCount = Commands->CreateExpressSteps(ExpressDefaults());
+  }
+  DisplayInformationBox(TMapCommands::ExpressResultText(iCount));
+  ui->panExpressCmd->hide();
+  if (iCount > 0 && reloadSteps_) reloadSteps_();
+}
+
+void TMainMap::cbLegendClick(bool bChecked) {
+  ui->panLegend->setVisible(bChecked);
+  if (!bChecked) return;
+  QLabel* labels[] = {ui->labpoi1, ui->labpoi2, ui->labpoi3, ui->labpoi4, ui->labpoi5,
+                      ui->labpoi6, ui->labpoi7, ui->labpoi8, ui->labpoi9, ui->labpoi10};
+  for (int i = 0; i < 10; ++i) {
+    labels[i]->setPixmap({});
+    labels[i]->setText(Q("■ " + IntToStr(i + 1) + " " + GetZYLConfigValue("LABEL_TYPE_POI" + IntToStr(i + 1))));
+  }
+}
+
+}  // namespace tarnivo

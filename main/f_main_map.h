@@ -1,0 +1,73 @@
+#pragma once
+// The main window's map page: the explorer's lists beside the map frame, the buttons of the
+// point-of-interest and express creations, the legend; the drawing of the working set when it
+// changes; the separate map window that the data module reaches as CartoGMV3.
+#include <memory>
+
+#include <QObject>
+
+#include "main/f_carto_gmv3.h"
+#include "main/map_commands.h"
+
+class QTimer;
+class QWidget;
+
+namespace Ui {
+class panMap;
+}
+
+namespace tarnivo {
+
+class TdmData;
+class TFrmGMap;
+class TMainExplorer;
+class TWorkingSetNotifier;
+
+class TMainMap : public QObject {
+  Q_OBJECT
+public:
+  // stpMap: the page holding the explorer; reloadSteps and reloadPOIs reload the working set's
+  // steps of the range and its points of interest.
+  TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorkingSetNotifier& notifier,
+           std::function<void()> reloadSteps, std::function<void()> reloadPOIs, QObject* parent = nullptr);
+  ~TMainMap() override;
+
+  std::unique_ptr<Ui::panMap> ui;
+  TFrmGMap* GMAP = nullptr;
+  std::unique_ptr<TMapCommands> Commands;
+  QTimer* tiPOICreation = nullptr;
+  TMapWindowView MapWindow;
+  // The express dialog; a stand-in choice of the tour until the real dialog comes.
+  std::function<TExpressChoice()> AskExpress;
+
+  // Loads the map page (after the sign-in).
+  void FrameCreate();
+  // Draws once the page is loaded: a drawing asked before waits for the page's load.
+  void DrawToursOnMap(bool bDrawIti);
+  void ShowPOIOnMap();
+  void ShowClientsOnMap();
+
+  void btManagePOIClick();
+  void tiPOICreationTimer();
+  void btCreateStepExpressClick();
+  void sbPlayClick();
+  void sbUndoClick();
+  void sbResetClick();
+  void sbValidateClick();
+  void cbLegendClick(bool bChecked);
+
+private:
+  void SyncPOIButton();
+  void SetExpressButtons(bool bCollecting);
+  TExpressDefaults ExpressDefaults() const;
+
+  TdmData& dm_;
+  TMainExplorer& explorer_;
+  std::function<void()> reloadSteps_, reloadPOIs_;
+  bool bDrawPending_ = false, bDrawPendingIti_ = false;
+};
+
+// The stand-in of the express dialog: no tour, or after one of the working set's tours.
+TExpressChoice AskExpressStandIn(TdmData& dm, QWidget* parent);
+
+}  // namespace tarnivo

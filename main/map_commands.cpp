@@ -1,0 +1,257 @@
+#include "main/map_commands.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const.h"
+#include "data/d_data.h"
+#include "main/map_frame.h"
+#include "main/map_script.h"
+#include "platform/db.h"
+#include "platform/ini_file.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+
+// Texts go to the page with line breaks for their CR LF pairs and without quotes.
+std::string CleanPopup(const std::string& s) { return ReplaceAll(MapCleanText(s), "\r\n", "\n"); }
+
+bool ReadShowDepots(const std::string& sIniFile) {
+  return !sIniFile.empty() && StrToIntDef(Trim(TIniFile(sIniFile).ReadString("Display", "FirstLastRoute")), 0) == 1;
+}
+
+// The next free step number: step numbers are unique over the whole table.
+int NextStepId() {
+  TDbQuery q(MainConnectionString, "SELECT MAX(PLNDID) AS MAXID FROM TBPLANIFDETAIL");
+  q.Open();
+  return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
+}
+
+}  // namespace
+
+std::string MapTime(int iMinutes) {
+  if (iMinutes < 0) return "--:--";
+  return fmt::format("{:02}:{:02}", iMinutes / 60, iMinutes % 60);
+}
+
+std::string UnplannedStepText(const TPlanifDetail& s) {
+  return (s.iPriority == 1 ? "* " : "") + s.sLabel + "\nDurée: " + MapTime(static_cast<int>(Round(s.dDuration))) +
+         "\nQuantité: " + IntToStr(s.iQuantity) + "\nCréneau: [" + MapTime(s.iBeginSooner) + "," +
+         MapTime(s.iBeginLater) + "]";
+}
+
+std::string PlannedStepText(const TPlanifDetail& s) {
+  return "Tournée: " + s.sTourCode.str() + "-" + IntToStr(s.iStepOrder) + "\n" + s.sLabel +
+         "\nDurée: " + MapTime(static_cast<int>(Round(s.dDuration))) + "\nQuantité: " + IntToStr(s.iQuantity) +
+         "\nDébut: " + FormatDateTime("dd/mm hh:nn", s.dtStart) + "\nCréneau: [" + MapTime(s.iBeginSooner) + "," +
+         MapTime(s.iBeginLater) + "]";
+}
+
+std::string POIText(const TPOIDetail& p, const std::string& sTypeLabel) {
+  std::string s = sTypeLabel.empty() ? std::string() : UpperCase(sTypeLabel) + "\n";
+  return CleanPopup(s + p.sLabel + "\n" + p.sDescr);
+}
+
+std::string ClientText(const TClientDetail& c) { return CleanPopup(c.sName + "\n" + c.sDescr); }
+
+TMapCommands::TMapCommands(TdmData& dm, TMapFrame& gmap) : dm_(dm), gmap_(gmap) {}
+
+void TMapCommands::DrawToursOnMap(bool bDrawIti) {
+  const bool bIti = bDrawIti && cbDrawIti;
+  const bool bDepots = ReadShowDepots(sIniFile);
+  if (!gmap_.IsMapReady()) return;
+  TMapFrame::TBatch batch(gmap_);
+  gmap_.ClearAllTours();
+  gmap_.ClearAllITITours();
+  if (cbDisplayStepUnPlanned) {
+    for (const TPlanifDetail* s : dm_.aGetStepsUnPlanned())
+      if (s->iGeocoded > 0 && s->dLati != -91 && s->dLongi != -181)
+        gmap_.AddStepNoPlanned(s->dLati, s->dLongi, UnplannedStepText(*s));
+  }
+  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  int n = -1;
+  for (const auto& t : dm_.aGetTours()) {
+    const std::string sRes = t->sResCode.str(), sTour = t->sTourCode.str();
+    if (!IsTourChecked || !IsTourChecked(sRes, sTour)) continue;
+    const std::string sN = IntToStr(++n);
+    gmap_.BeginDrawTour(sN);
+    TITICoord coords;
+    if (bIti) {
+      gmap_.BeginDrawITITour(sN);
+      coords.reserve(128);
+    }
+    int iRes = 0;
+    const TResourceDetail* res = resources && TryStrToInt(sRes, iRes) ? resources->GetItemById(iRes) : nullptr;
+    if (bDepots && res) {
+      gmap_.AddStockIntoTour(sN, res->dLati, res->dLongi, "Tournée " + sTour + "-DEPART\n" + res->sLabel);
+      if (bIti) coords.push_back({res->dLati, res->dLongi});
+    }
+    for (const TPlanifDetail* s : dm_.aGetSteps(sRes, sTour)) {
+      gmap_.AddStepIntoTour(sN, s->iStepOrder, s->dLati, s->dLongi, PlannedStepText(*s), dm_.bShowStepOnMap);
+      if (bIti) coords.push_back({s->dLati, s->dLongi});
+    }
+    if (bDepots && res) {
+      const bool bSame = res->iIsSameDepDest == 1;
+      const double dLat = bSame ? res->dLati : res->dDestLati, dLon = bSame ? res->dLongi : res->dDestLongi;
+      gmap_.AddStockIntoTour(sN, dLat, dLon, "Tournée " + sTour + "-ARRIVEE\n" + res->sLabel);
+      if (bIti) coords.push_back({dLat, dLon});
+    }
+    const TColor iColor = dm_.getTourColor(sRes, sTour);
+    gmap_.EndDrawTour(sN, iColor);
+    if (bIti) gmap_.DrawItinerary(sN, coords, iColor);
+  }
+  if (n < 0)
+    gmap_.CenterNoPlannedSteps();
+  else
+    gmap_.CenterTours();
+}
+
+void TMapCommands::ShowPOIOnMap(const std::vector<int>& checked) {
+  TMapFrame::TBatch batch(gmap_);
+  gmap_.ClearAllPOI();
+  const TPOIList* pois = dm_.WorkingSet.lPOI();
+  if (!pois || checked.empty()) return;
+  const std::string sTypeLabel = GetZYLConfigValue("LABEL_TYPE_POI");
+  for (int id : checked) {
+    const TPOIDetail* p = pois->GetItemById(id);
+    if (!p) continue;
+    gmap_.AddPOI(p->iType, p->dLati, p->dLongi, POIText(*p, sTypeLabel + IntToStr(p->iType + 1)));
+  }
+}
+
+void TMapCommands::ShowClientsOnMap(const std::vector<int>& checked) {
+  TMapFrame::TBatch batch(gmap_);
+  gmap_.ClearAllClient();
+  // The client views show whichever list was filled last; both are looked in.
+  const TClientList* lists[] = {dm_.WorkingSet.ClientSelected(), dm_.WorkingSet.lCLIENT()};
+  for (int id : checked) {
+    for (const TClientList* l : lists) {
+      const TClientDetail* c = l ? l->GetItemById(id) : nullptr;
+      if (!c) continue;
+      gmap_.AddClient(c->dLati, c->dLongi, ClientText(*c));
+      break;
+    }
+  }
+}
+
+void TMapCommands::btManagePOIClick() {
+  if (iManagePOITag == 0) {
+    gmap_.StartPOICreationMode();
+    dtStartPOITimer = Now();
+    bPOITimerActive = true;
+    iManagePOITag = 1;
+    sManagePOICaption = kCancelPOICaption;
+    return;
+  }
+  iManagePOITag = 0;
+  sManagePOICaption = kManagePOICaption;
+  bPOITimerActive = false;
+  gmap_.ClosePOICreationMode();
+  if (ReloadPOIs) ReloadPOIs();
+}
+
+void TMapCommands::tiPOICreationTimer() {
+  if (!bPOITimerActive) return;
+  if (Now() - dtStartPOITimer > kPOICreationLimit) {
+    // The button and the page stay in the mode: the next click ends it.
+    sManagePOICaption = kManagePOICaption;
+    bPOITimerActive = false;
+  }
+  const std::string sAnswer = gmap_.sGetResultCreation();
+  if (sAnswer.empty()) return;
+  bPOITimerActive = false;
+  sManagePOICaption = kManagePOICaption;
+  gmap_.DisplayPOIValidation(sAnswer);
+  iManagePOITag = 0;
+  if (CheckAllPOIs) CheckAllPOIs();
+}
+
+std::string TMapCommands::ExpressResultText(int iCount) {
+  if (iCount == 0) return "Aucune étape n'a été créé.";
+  if (iCount == 1) return "1 étape a été créée.";
+  return IntToStr(iCount) + " étapes ont été créées.";
+}
+
+int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
+  const std::vector<TMapClick> clicks = ParseExpressAnswer(gmap_.sGetResultCreation());
+  const auto progressMax = [this](int i) {
+    if (ExpressProgressMax) ExpressProgressMax(i);
+  };
+  progressMax(static_cast<int>(clicks.size()));
+  if (clicks.empty()) {
+    progressMax(-1);
+    return 0;
+  }
+  const TExpressChoice choice = AskExpress ? AskExpress() : TExpressChoice{};
+  if (choice.iResult == 0) {
+    progressMax(-1);
+    return 0;
+  }
+  const std::string sRes = choice.sRes.substr(0, 10), sTour = choice.sTour.substr(0, 10);
+  TDateTime dtDay = choice.IsNewTour ? DateOf(choice.dtExec) : Date() + 1;
+  int iOrder = -1;
+  if (sRes != kUnplannedCode || sTour != kUnplannedCode) {
+    iOrder = 1;
+    if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) {
+      for (const auto& s : *steps) {
+        if (s->sTourCode != sTour || s->sResCode != sRes) continue;
+        dtDay = DateOf(s->dtStart);
+        iOrder = std::max(iOrder, s->iStepOrder + 1);
+      }
+    }
+  }
+  int iRes = 0;
+  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  const TResourceDetail* res = resources && TryStrToInt(sRes, iRes) ? resources->GetItemById(iRes) : nullptr;
+  const TPlanifSimu* planif = dm_.WorkingSet.PSSelected();
+
+  int iSooner = defaults.iSooner, iLater = defaults.iLater;
+  if (iLater < iSooner) std::swap(iSooner, iLater);
+  int iQuantity = 1;
+  if (!TryStrToInt(Trim(defaults.sQuantity), iQuantity)) iQuantity = 1;
+  const double dDuration = defaults.dDurationMinutes < 0 ? 10 : defaults.dDurationMinutes;
+
+  int iId = NextStepId();
+  int iCount = 0;
+  for (const TMapClick& c : clicks) {
+    TPlanifDetail s;
+    s.iId = iId;
+    s.sLabel = MapCleanText("Etape " + IntToStr(iId));
+    s.sResCode = sRes;
+    s.sTourCode = sTour;
+    s.iStepOrder = iOrder;
+    s.iTicketId = planif ? planif->iTicketId : 1;
+    s.sCodePays = "F";
+    s.iBeginSooner = iSooner;
+    s.iBeginLater = iLater;
+    s.dtStart = s.dtFrom = s.dtTo = dtDay;
+    s.iQuantity = iQuantity;
+    s.dDuration = dDuration;
+    s.dLati = c.Lati();
+    s.dLongi = c.Longi();
+    s.iGeocoded = 100;
+    s.dResLati = res ? res->dLati : -91;
+    s.dResLongi = res ? res->dLongi : -181;
+    if (const auto place = ReverseGeocodePlace(dm_, s.dLati, s.dLongi)) ApplyPlace(*place, s);
+    if (s.InsertToDB()) {
+      ++iCount;
+      ++iId;
+      if (iOrder != -1) ++iOrder;
+    } else {
+      // Another program may have taken the number meanwhile: the next one is read again.
+      iId = NextStepId();
+    }
+    if (ExpressProgressStep) ExpressProgressStep();
+  }
+  progressMax(-1);
+  return iCount;
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,97 @@
+#pragma once
+// The map commands of the main window's map page, plain side: the working set drawn on the map
+// frame (unplanned steps, tours with their steps and depots, itineraries), the checked points of
+// interest and clients, the point-of-interest creation by a click and the express steps made of
+// clicked points. The Qt page (main/f_main_map.h) binds its widgets and timer to it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+class TdmData;
+class TMapFrame;
+class TPlanifDetail;
+class TPOIDetail;
+class TClientDetail;
+class TResourceDetail;
+
+// "HH:nn" of a number of minutes; "--:--" for a negative (unset) value.
+std::string MapTime(int iMinutes);
+// The popup texts; lines are separated by line breaks.
+std::string UnplannedStepText(const TPlanifDetail& s);
+std::string PlannedStepText(const TPlanifDetail& s);
+std::string POIText(const TPOIDetail& p, const std::string& sTypeLabel);
+std::string ClientText(const TClientDetail& c);
+
+// Caption of the point-of-interest button.
+inline constexpr const char* kManagePOICaption = "Créer un point d'intérêt";
+inline constexpr const char* kCancelPOICaption = "Annuler création POI";
+// The creation waits two minutes for a click.
+inline constexpr double kPOICreationLimit = 2.0 / 1440;
+
+// What the express dialog answered.
+struct TExpressChoice {
+  int iResult = 0;  // 0 cancelled
+  std::string sTour = "-1", sRes = "-1";
+  bool IsNewTour = false;
+  TDateTime dtExec = 0;
+};
+
+// The default values of the express panel.
+struct TExpressDefaults {
+  std::string sQuantity = "1";
+  double dDurationMinutes = 10;  // negative: unreadable
+  int iSooner = 8 * 60;
+  int iLater = 18 * 60;
+};
+
+class TMapCommands {
+public:
+  TMapCommands(TdmData& dm, TMapFrame& gmap);
+
+  // State of the map page's controls.
+  bool cbDrawIti = false;
+  bool cbDisplayStepUnPlanned = true;
+  // The workstation settings file ([Display] FirstLastRoute).
+  std::string sIniFile;
+  // Whether the tour's row of the explorer is checked.
+  std::function<bool(const std::string& sRes, const std::string& sTour)> IsTourChecked;
+
+  void DrawToursOnMap(bool bDrawIti);
+  // The checked rows' ids (points' and clients' numbers), in list order.
+  void ShowPOIOnMap(const std::vector<int>& checked);
+  void ShowClientsOnMap(const std::vector<int>& checked);
+
+  // ---- Point-of-interest creation ----
+  int iManagePOITag = 0;  // 0 idle, 1 waiting for a click
+  bool bPOITimerActive = false;
+  TDateTime dtStartPOITimer = 0;
+  std::string sManagePOICaption = kManagePOICaption;
+  // Reloads the points from the database and refills their lists.
+  std::function<void()> ReloadPOIs;
+  // Checks every point-of-interest row and draws them (the check-all button).
+  std::function<void()> CheckAllPOIs;
+  void btManagePOIClick();
+  // Every 100 ms while the timer runs.
+  void tiPOICreationTimer();
+
+  // ---- Express steps ----
+  // The express dialog; the steps are created only when it answers a result above 0.
+  std::function<TExpressChoice()> AskExpress;
+  // The progress bar: its maximum (shown), each step stored, and hidden (-1).
+  std::function<void(int iMax)> ExpressProgressMax;
+  std::function<void()> ExpressProgressStep;
+  // Creates the steps of the page's clicked points; answers how many were stored.
+  int CreateExpressSteps(const TExpressDefaults& defaults);
+  // The information text of a count.
+  static std::string ExpressResultText(int iCount);
+
+private:
+  TdmData& dm_;
+  TMapFrame& gmap_;
+};
+
+}  // namespace tarnivo

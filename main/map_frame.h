@@ -1,0 +1,144 @@
+#pragma once
+// The map frame's plain side (the design's TFrmGMap without its widgets): every drawing request
+// becomes one statement of the map page's contract (main/map_script.h), the page's answer is
+// read back, itineraries are asked of the Orvanet service, a clicked point becomes a new point of
+// interest, an address is searched. The Qt frame (main/c_carto_gm.h) supplies the page: loading,
+// running a script and reading the answer; tests supply a recording page.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Commun/u_zyl_const.h"
+
+namespace tarnivo {
+
+class TdmData;
+class TPOIDetail;
+class WS_OrvanetSoap;
+
+struct TCoord {
+  double dLati = 0;
+  double dLongi = 0;
+};
+using TITICoord = std::vector<TCoord>;
+
+// How long a drawing waits for the page before it is skipped (logged).
+inline constexpr int kMapReadyTimeoutMs = 20000;
+
+// Runs a local wait: pending events processed every iStepMs until bDone answers true or
+// iTimeoutMs passed (on the replaceable clock); answers bDone's last answer.
+bool WaitWithEvents(const std::function<bool()>& bDone, int iTimeoutMs, int iStepMs);
+
+// Removes every double quote and turns every single quote into a blank, as imported texts are.
+std::string MapCleanText(const std::string& s);
+
+// The address of a clicked position, when the reverse geocoding finds one.
+struct TGeocodedPlace {
+  std::string sCountry, sCP, sCity, sAddress;
+};
+std::optional<TGeocodedPlace> ReverseGeocodePlace(TdmData& dm, double dLati, double dLongi);
+// A new point or step takes the place's address and is named after its city.
+template <class T>
+void ApplyPlace(const TGeocodedPlace& place, T& record) {
+  record.sCodePays = place.sCountry;
+  record.sCodePostal = place.sCP;
+  record.sCity = place.sCity;
+  record.sAddress = place.sAddress;
+  record.sLabel = MapCleanText(place.sCity);
+}
+
+class TMapFrame {
+public:
+  explicit TMapFrame(TdmData& dm);
+  virtual ~TMapFrame();
+  TMapFrame(const TMapFrame&) = delete;
+  TMapFrame& operator=(const TMapFrame&) = delete;
+
+  // The page has finished loading: set by the page's first load, never reset.
+  bool bInitialized = false;
+
+  // Clears bInitialized and loads the page.
+  void FrameCreate();
+  // Waits for the page (at most iReadyTimeoutMs); false after the time-out (logged), or at once
+  // when a wait is already running further up (a nested wait never pumps events again).
+  bool IsMapReady();
+
+  void ClearAllTours();
+  void BeginDrawTour(const std::string& sTour);
+  void AddPointIntoTour(const std::string& sTour, double dLati, double dLongi);
+  void AddStepIntoTour(const std::string& sTour, int iStep, double dLati, double dLongi, const std::string& sDescr,
+                       bool bShowStep);
+  void AddStepNoPlanned(double dLati, double dLongi, const std::string& sDescr);
+  void AddStockIntoTour(const std::string& sTour, double dLati, double dLongi, const std::string& sDescr);
+  void EndDrawTour(const std::string& sTour, TColor iColor);
+  void CenterTours();
+  void CenterNoPlannedSteps();
+  void ClearAllITITours();
+  void BeginDrawITITour(const std::string& sTour);
+  void AddPointIntoITITour(const std::string& sTour, double dLati, double dLongi);
+  void EndDrawITITour(const std::string& sTour, TColor iColor);
+  // Asks the Orvanet service for the route through coords and draws it as the tour's itinerary.
+  void DrawItinerary(const std::string& sTour, const TITICoord& coords, TColor iColor);
+  void AddPOI(int iType, double lat, double lon, const std::string& name);
+  void ClearAllPOI();
+  void AddClient(double lat, double lon, const std::string& name);
+  void ClearAllClient();
+  void StartPOICreationMode();
+  void ClosePOICreationMode();
+  void StartCreationMode();
+  void ClearCreationMode();
+  void dropLastPointCreation();
+  void closeCreationMode();
+  // The page's answer; empty when it can't be read.
+  std::string sGetResultCreation();
+  // The new point of interest of a click answer ("lat;lon/"), then the page's mode ended.
+  void DisplayPOIValidation(const std::string& sPos);
+  // The search button: a text blank once trimmed sends nothing.
+  void SearchAddress(const std::string& sText);
+  void CodeAddress(const std::string& sText);
+
+  // Collects the statements of its scope and sends them as one script when the outermost batch
+  // ends, each in its own try/catch.
+  class TBatch {
+  public:
+    explicit TBatch(TMapFrame& frame);
+    ~TBatch();
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+  private:
+    TMapFrame& frame_;
+  };
+
+  // The Orvanet service asked for itineraries; the built-in proxy by default.
+  std::function<std::shared_ptr<WS_OrvanetSoap>()> Orvanet;
+  // Shows the prepared point of interest for the user to complete and store.
+  std::function<void(TPOIDetail&)> ShowNewPOI;
+  // The busy guard of the windows while a wait pumps events, and whether one is held.
+  std::function<std::shared_ptr<void>()> HoldBusy;
+  std::function<bool()> IsBusyNow;
+  int iReadyTimeoutMs = kMapReadyTimeoutMs;
+
+protected:
+  virtual void LoadMapPage() = 0;
+  // Runs a script in the page; failures are swallowed.
+  virtual void RunScript(const std::string& sScript) = 0;
+  // The value of input#result, empty when the page can't answer.
+  virtual std::string ReadResult() = 0;
+
+  void Send(std::string sStatement);
+  TdmData& dm_;
+
+private:
+  void Flush();
+  int iBatchDepth_ = 0;
+  std::vector<std::string> batch_;
+};
+
+// The stand-in of the new-point-of-interest dialog: asks to create the point as prepared and
+// stores it on yes.
+void ConfirmNewPOI(TPOIDetail& poi);
+
+}  // namespace tarnivo

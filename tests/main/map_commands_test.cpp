@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "data/d_data.h"
+#include "fakes/ui_fake.h"
+#include "main/map_commands.h"
+#include "map_recording_page.h"
+#include "planning/builders.h"
+#include "planning/u_planif_basis_poi.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+using Statements = std::vector<std::string>;
+
+class TNoGeocodingDm : public TdmData {
+public:
+  bool bFound = false;
+  bool ReverseGeocode(double, double, std::string& sCountry, std::string& sCP, std::string& sCity, std::string& sAddress,
+                      int&) override {
+    if (!bFound) return false;
+    sCountry = "F";
+    sCP = "75001";
+    sCity = "Paris";
+    sAddress = "Rue du Louvre";
+    return true;
+  }
+};
+
+test::TStepSpec Step(int iId, const std::string& sRes, const std::string& sTour, int iOrder, double dLati) {
+  test::TStepSpec s;
+  s.iId = iId;
+  s.sLabel = "S" + std::to_string(iId);
+  s.sRes = sRes;
+  s.sTour = sTour;
+  s.iOrder = iOrder;
+  s.dLati = dLati;
+  s.dLongi = 2.5;
+  s.iGeocoded = 80;
+  s.iSooner = 8 * 60;
+  s.iLater = 12 * 60 + 30;
+  s.dDuration = 75;
+  s.iQuantity = 3;
+  s.dtStart = EncodeDate(2024, 3, 5) + EncodeTime(9, 15, 0, 0);
+  return s;
+}
+
+struct MapCommandsTest : test::DatabaseTest {
+  MapCommandsTest() {
+    auto steps = std::make_unique<TPlanifDetailList>();
+    for (const auto& s : {Step(1, "1", "A", 1, 48.1), Step(2, "1", "A", 2, -91), Step(3, "2", "B", 1, 48.3),
+                          Step(4, "-1", "-1", -1, 48.4), Step(5, "-1", "-1", -1, -91)})
+      steps->Add(test::NewStep(s));
+    dm.WorkingSet.SetPDLSelected(std::move(steps));
+    auto resources = std::make_unique<TResourceList>();
+    auto r1 = test::NewResource({.iId = 1, .dLati = 47.5, .dLongi = 2.0, .dDestLati = 47.6, .dDestLongi = 2.1, .sProfilName = {}});
+    r1->sLabel = "VL1";
+    resources->Add(std::move(r1));
+    dm.WorkingSet.SetResourcesSelected(std::move(resources));
+    commands.IsTourChecked = [this](const std::string& r, const std::string& t) { return checked.count(r + "/" + t) > 0; };
+    commands.sIniFile = dir.file("tarnivo.ini");
+    frame.bInitialized = true;
+  }
+  void Depots(bool bOn) { test::WriteFileBytes(commands.sIniFile, bOn ? "[Display]\r\nFirstLastRoute=1\r\n" : ""); }
+
+  test::TFakeUserInterface ui;
+  TNoGeocodingDm dm;
+  test::TRecordingMapFrame frame{dm};
+  TMapCommands commands{dm, frame};
+  std::set<std::string> checked;
+};
+
+TEST_F(MapCommandsTest, OnlyCheckedToursAreDrawnWithTheirDepotsWhenAsked) {
+  const std::string kUnplanned =
+      "InsertStepNoPlanned(48.400000,2.500000,\"S4\\nDurée: 01:15\\nQuantité: 3\\nCréneau: [08:00,12:30]\")";
+  const std::string kStep1 = "InsertStepIntoTour(0,1,48.100000,2.500000,\"Tournée: A-1\\nS1\\nDurée: 01:15\\n"
+                             "Quantité: 3\\nDébut: 05/03 09:15\\nCréneau: [08:00,12:30]\")";
+  const struct {
+    std::set<std::string> checked;
+    bool bDepots;
+    Statements statements;
+  } cases[] = {
+      {{}, false, {"ClearAllTours()", "ClearMarkers()", "ClearAllITITours()", kUnplanned, "CenterNoPlanned()"}},
+      {{"1/A"},
+       false,
+       {"ClearAllTours()", "ClearMarkers()", "ClearAllITITours()", kUnplanned, "NewTour(0)", kStep1,
+        "DrawTour(0, \"" + std::string("#FF0000") + "\",3)", "CenterTour(0)", "CenterTours()"}},
+      {{"1/A"},
+       true,
+       {"ClearAllTours()", "ClearMarkers()", "ClearAllITITours()", kUnplanned, "NewTour(0)",
+        "InsertBackHomeIntoTour(0,47.500000,2.000000,\"Tournée A-DEPART\\nVL1\")", kStep1,
+        "InsertBackHomeIntoTour(0,47.600000,2.100000,\"Tournée A-ARRIVEE\\nVL1\")", "DrawTour(0, \"#FF0000\",3)",
+        "CenterTour(0)", "CenterTours()"}},
+  };
+  for (const auto& c : cases) {
+    frame.Clear();
+    checked = c.checked;
+    Depots(c.bDepots);
+    commands.DrawToursOnMap(true);
+    ASSERT_EQ(frame.scripts.size(), 1u);
+    Statements got = frame.Statements();
+    // The palette's first colour, whatever it is, is checked apart.
+    for (std::string& s : got)
+      if (s.rfind("DrawTour(0, ", 0) == 0) s = "DrawTour(0, \"#FF0000\",3)";
+    EXPECT_EQ(got, c.statements);
+  }
+}
+
+TEST_F(MapCommandsTest, HiddenStepsAndUnplannedStepsAndItineraries) {
+  checked = {"2/B"};
+  dm.bShowStepOnMap = false;
+  commands.cbDisplayStepUnPlanned = false;
+  commands.DrawToursOnMap(true);
+  EXPECT_EQ(frame.Statements()[3], "NewTour(0)");
+  EXPECT_EQ(frame.Statements()[4], "InsertPointIntoTour(0,48.300000,2.500000)");
+  // Itineraries need the box checked as well as the caller's request.
+  frame.Clear();
+  commands.cbDrawIti = true;
+  commands.DrawToursOnMap(false);
+  for (const std::string& s : frame.Statements()) EXPECT_EQ(s.find("ITITour(0"), std::string::npos) << s;
+  frame.Clear();
+  commands.cbDrawIti = false;
+  commands.DrawToursOnMap(true);
+  for (const std::string& s : frame.Statements()) EXPECT_EQ(s.find("ITITour(0"), std::string::npos) << s;
+}
+
+TEST_F(MapCommandsTest, ATimeWindowLeftUnsetShowsDashes) {
+  TPlanifDetail s = test::MakeStep(Step(9, "-1", "-1", -1, 48));
+  s.iBeginLater = -1;
+  s.iPriority = 1;
+  EXPECT_EQ(UnplannedStepText(s), "* S9\nDurée: 01:15\nQuantité: 3\nCréneau: [08:00,--:--]");
+  EXPECT_EQ(MapTime(0), "00:00");
+  EXPECT_EQ(MapTime(1440), "24:00");
+}
+
+TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
+  ScopedFakeClock clock(EncodeDate(2024, 3, 5) + 0.5);
+  int iReloads = 0, iShows = 0;
+  commands.ReloadPOIs = [&] { ++iReloads; };
+  commands.CheckAllPOIs = [&] { ++iShows; };
+  std::vector<TPOIDetail> shown;
+  frame.ShowNewPOI = [&](TPOIDetail& p) { shown.push_back(p); };
+
+  commands.btManagePOIClick();
+  EXPECT_EQ(frame.Statements(), Statements{"startPOICreationMode()"});
+  EXPECT_EQ(commands.iManagePOITag, 1);
+  EXPECT_TRUE(commands.bPOITimerActive);
+  EXPECT_EQ(commands.sManagePOICaption, kCancelPOICaption);
+  commands.tiPOICreationTimer();  // no answer yet
+  EXPECT_TRUE(commands.bPOITimerActive);
+
+  // Two minutes without a click: the caption and timer go back, the mode stays.
+  clock.Advance(2 * 60 * 1000 + 100);
+  commands.tiPOICreationTimer();
+  EXPECT_FALSE(commands.bPOITimerActive);
+  EXPECT_EQ(commands.sManagePOICaption, kManagePOICaption);
+  EXPECT_EQ(commands.iManagePOITag, 1);
+  // The next click ends the mode.
+  frame.Clear();
+  commands.btManagePOIClick();
+  EXPECT_EQ(frame.Statements(), Statements{"closePOICreationMode()"});
+  EXPECT_EQ(commands.iManagePOITag, 0);
+  EXPECT_EQ(iReloads, 1);
+
+  // A click found by the timer opens the dialog and shows the points.
+  commands.btManagePOIClick();
+  frame.sAnswer = "4860000;250000/";
+  commands.tiPOICreationTimer();
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(commands.iManagePOITag, 0);
+  EXPECT_FALSE(commands.bPOITimerActive);
+  EXPECT_EQ(iShows, 1);
+}
+
+struct ExpressTest : MapCommandsTest {
+  std::vector<TPlanifDetail> Stored() {
+    std::vector<TPlanifDetail> out;
+    TDbQuery q(MainConnectionString, "SELECT PLNDID FROM TBPLANIFDETAIL ORDER BY PLNDID");
+    q.Open();
+    for (; !q.Eof(); q.Next()) out.push_back(test::StoredStep(q.FieldByName("PLNDID").AsInteger()));
+    return out;
+  }
+};
+
+TEST_F(ExpressTest, ClickedPointsBecomeStepsOfTheChosenTour) {
+  ScopedNow now(EncodeDate(2024, 3, 4) + 0.4);
+  test::InsertStep(Step(40, "1", "Z", 1, 48));  // another run's higher number is not reused
+  TPlanifSimu planif;
+  planif.iTicketId = 1;
+  dm.WorkingSet.SetPSSelected(&planif);
+  const struct {
+    std::string sAnswer;
+    TExpressChoice choice;
+    int iCount;
+    int iFirstOrder;
+    TDateTime dtDay;
+  } cases[] = {
+      {"", {1, "A", "1"}, 0, 0, 0},
+      {"4860000;250000/", {0, "A", "1"}, 0, 0, 0},
+      {"4860000;250000/", {1, "A", "1"}, 1, 3, EncodeDate(2024, 3, 5)},
+      {"4860000;250000/4870000;251000/", {1, "-1", "-1"}, 2, -1, EncodeDate(2024, 3, 5)},
+      {"4860000;250000/", {1, "T9", "1", true, EncodeDate(2024, 3, 9) + 0.5}, 1, 1, EncodeDate(2024, 3, 9)},
+  };
+  int iAsked = 0;
+  const TExpressChoice* current = nullptr;
+  commands.AskExpress = [&] {
+    ++iAsked;
+    return *current;
+  };
+  TExpressDefaults defaults;
+  defaults.sQuantity = "";
+  defaults.iSooner = 9 * 60;
+  defaults.iLater = 7 * 60;  // swapped
+  for (const auto& c : cases) {
+    const std::size_t iBefore = Stored().size();
+    current = &c.choice;
+    iAsked = 0;
+    frame.sAnswer = c.sAnswer;
+    EXPECT_EQ(commands.CreateExpressSteps(defaults), c.iCount) << c.sAnswer;
+    EXPECT_EQ(iAsked, c.sAnswer.empty() ? 0 : 1);
+    const auto stored = Stored();
+    ASSERT_EQ(stored.size(), iBefore + c.iCount);
+    for (int i = 0; i < c.iCount; ++i) {
+      const TPlanifDetail& s = stored[iBefore + i];
+      EXPECT_GT(s.iId, 40);
+      EXPECT_EQ(s.sLabel, "Etape " + std::to_string(s.iId));
+      EXPECT_EQ(s.iStepOrder, c.iFirstOrder == -1 ? -1 : c.iFirstOrder + i);
+      EXPECT_EQ(s.sResCode, c.choice.sRes);
+      EXPECT_DOUBLE_EQ(s.dtStart, c.dtDay);
+      EXPECT_EQ(s.iBeginSooner, 420);
+      EXPECT_EQ(s.iBeginLater, 540);
+      EXPECT_EQ(s.iQuantity, 1);
+      EXPECT_DOUBLE_EQ(s.dDuration, 10);
+      EXPECT_EQ(s.sCodePays, "F");
+      EXPECT_EQ(s.iGeocoded, 100);
+    }
+  }
+  EXPECT_EQ(TMapCommands::ExpressResultText(0), "Aucune étape n'a été créé.");
+  EXPECT_EQ(TMapCommands::ExpressResultText(1), "1 étape a été créée.");
+  EXPECT_EQ(TMapCommands::ExpressResultText(3), "3 étapes ont été créées.");
+}
+
+}  // namespace
+}  // namespace tarnivo

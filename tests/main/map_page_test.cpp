@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "data/d_data.h"
+#include "fakes/http_server.h"
+#include "fakes/ui_fake.h"
+#include "gui_support.h"
+#include "main/c_carto_gm.h"
+#include "main/c_convert.h"
+#include "main/map_commands.h"
+#include "planning/builders.h"
+#include "planning/u_planif_basis_poi.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+// The shipped page, as the build lays it out in the program folder, copied into the test's.
+void CopyMapPage(const std::filesystem::path& to) {
+  const auto from = std::filesystem::current_path().parent_path() / "bin" / "resources" / "map";
+  ASSERT_TRUE(std::filesystem::exists(from / "leaflet" / "leaflet.js")) << from;
+  std::filesystem::create_directories(to / "resources");
+  std::filesystem::copy(from, to / "resources" / "map", std::filesystem::copy_options::recursive);
+}
+
+test::TStepSpec Step(int iId, const std::string& sRes, const std::string& sTour, int iOrder, double dLati, double dLongi) {
+  test::TStepSpec s;
+  s.iId = iId;
+  s.sLabel = iId == 2 ? "</script><b>Dupont & \"Fils\"</b>" : "Etape " + std::to_string(iId);
+  s.sRes = sRes;
+  s.sTour = sTour;
+  s.iOrder = iOrder;
+  s.dLati = dLati;
+  s.dLongi = dLongi;
+  s.iGeocoded = 90;
+  s.iSooner = 8 * 60;
+  s.iLater = -1;  // an unset window
+  s.dDuration = 10;
+  s.iQuantity = 1;
+  return s;
+}
+
+struct MapPageTest : test::DatabaseTest {
+  MapPageTest() {
+    tiles.Route("/none", test::CannedReply::Body(""));
+    test::WriteFileBytes(dir.file("tarnivo.ini"),
+                         "[Display]\r\nMapTileUrl=" + tiles.Url("/tiles/{z}/{x}/{y}.png") + "\r\n");
+    CopyMapPage(dir.path());
+    auto steps = std::make_unique<TPlanifDetailList>();
+    for (const auto& s : {Step(1, "1", "A", 1, 48.85, 2.35), Step(2, "1", "A", 2, 48.86, 2.37),
+                          Step(3, "1", "A", 3, 48.87, 2.34), Step(4, "2", "B", 1, 48.83, 2.30),
+                          Step(5, "2", "B", 2, -91, -181), Step(6, "2", "B", 3, 48.82, 2.28),
+                          Step(7, "-1", "-1", -1, 48.89, 2.39)})
+      steps->Add(test::NewStep(s));
+    dm.WorkingSet.SetPDLSelected(std::move(steps));
+  }
+  // The page's own count of what it shows.
+  QJsonObject State(TFrmGMap& frame) {
+    return QJsonDocument::fromJson(Q(frame.Evaluate("JSON.stringify(tarnivoMapState())", 5000)).toUtf8()).object();
+  }
+
+  test::TFakeUserInterface ui;
+  test::FakeHttpServer tiles;
+  TdmData dm;
+};
+
+TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsForm) {
+  TFrmGMap frame(dm);
+  frame.resize(900, 600);
+  frame.show();
+  frame.FrameCreate();
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+
+  TMapCommands commands(dm, frame);
+  commands.IsTourChecked = [](const std::string&, const std::string&) { return true; };
+  commands.DrawToursOnMap(true);
+  QJsonObject state;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        state = State(frame);
+        return state.value("polylines").toInt() == 2;
+      },
+      20000));
+  // Five placed steps of the two tours and the unplanned one; the step without position is left out.
+  EXPECT_EQ(state.value("markers").toInt(), 6);
+  // The popup texts went in as text.
+  EXPECT_EQ(frame.Evaluate("String(document.querySelectorAll('b').length)", 5000), "0");
+  EXPECT_TRUE(test::WaitUntil([&] { return !tiles.Requests().empty(); }, 20000));
+  test::WaitUntil([] { return false; }, 1500);
+  const std::string sGrab = test::SaveGrab(&frame, "map_frame_tours");
+  EXPECT_FALSE(sGrab.empty());
+
+  // A click in the point-of-interest mode, then the creation timer finds it.
+  std::vector<TPOIDetail> shown;
+  frame.ShowNewPOI = [&](TPOIDetail& p) { shown.push_back(p); };
+  commands.btManagePOIClick();
+  frame.Evaluate("map.fire('click', {latlng: L.latLng(48.8566, 2.3522)}); 'ok'", 5000);
+  commands.tiPOICreationTimer();
+  EXPECT_EQ(commands.iManagePOITag, 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_DOUBLE_EQ(shown[0].dLati, 48.8566);
+  EXPECT_DOUBLE_EQ(shown[0].dLongi, 2.3522);
+  EXPECT_EQ(frame.sGetResultCreation(), "");  // the mode ended
+
+  // Express clicks stay readable after the mode ends; the last one can be dropped.
+  frame.StartCreationMode();
+  frame.Evaluate("map.fire('click', {latlng: L.latLng(48.8, 2.3)}); map.fire('click', {latlng: L.latLng(48.9, 2.4)});"
+                 "map.fire('click', {latlng: L.latLng(49, 2.5)}); 'ok'",
+                 5000);
+  frame.dropLastPointCreation();
+  frame.closeCreationMode();
+  EXPECT_TRUE(test::WaitUntil([&] { return frame.sGetResultCreation() == "4880000;230000/4890000;240000/"; }, 5000))
+      << frame.sGetResultCreation();
+}
+
+}  // namespace
+}  // namespace tarnivo
