@@ -28,6 +28,7 @@ class TSoapProxy;
 struct HttpRequest;
 class XT_PlanningOptimize_Request;
 class XT_PlanningOptimize_Response;
+class ORL_GeocodeResponse;
 
 // The on-board system that missions are sent to.
 enum TTypeEmbeddedSystem { tesNone, tesOrvaneFleet, tesTomTom };
@@ -128,7 +129,16 @@ public:
   int AssignStepsToNewCustomerId(int iOldCliId, int iNewCliId);
   int AssignAliasToNewCustomerId(int iOldCliId, int iNewCliId);
 
-  // ---- Geocoding ----
+  // ---- Geocoding (d_data_geocode.cpp) ----
+  // One ORLGeocode call with every address text sent, empty ones too; the caller owns the
+  // answer, null when it carried no result. Transport and SOAP errors raise.
+  std::unique_ptr<ORL_GeocodeResponse> GeocodeEx(const std::string& sCountry, const std::string& sCP,
+                                                 const std::string& sCity, const std::string& sAdress,
+                                                 const std::string& sNoAdress);
+  // The first candidate's position and score, whatever the answer's error code; false with
+  // -91, -181 and 0 when there is none. Errors of GeocodeEx raise.
+  bool Geocode(const std::string& sCountry, const std::string& sCP, const std::string& sCity, const std::string& sAdress,
+               const std::string& sNoAdress, double& dLati, double& dLongi, int& iQuality);
   // The address of a position (street without house number); false on any failure, the
   // outputs then untouched.
   virtual bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,

@@ -1,5 +1,5 @@
 // Database maintenance of the data module: emptying the steps, correcting clients' post codes
-// from their positions, moving steps and aliases between clients; and the reverse geocoding.
+// from their positions, moving steps and aliases between clients.
 #include <exception>
 
 #include <fmt/format.h>
@@ -7,10 +7,8 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "platform/db.h"
-#include "platform/soap/transport.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
-#include "services/ws_orvanet.h"
 
 namespace tarnivo {
 
@@ -96,37 +94,6 @@ void TdmData::UpdateCustomerZipCode() {
     }
   } catch (const std::exception& e) {
     LogDataModuleError("UpdateCustomerZipCode", e);
-  }
-}
-
-bool TdmData::ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,
-                             std::string& sAddress, int& iQuality) {
-  try {
-    if (!HTTPRIO_ORL) return false;
-    auto service = GetWS_OrvanetSoap(false, HTTPRIO_ORL->URL(), HTTPRIO_ORL);
-    ORL_ReverseGeocodeRequest request;
-    request.session.Set(std::make_unique<ORL_Session>());
-    request.session->sAccount = OrvanetAccount.sAccount;
-    request.session->sCode = OrvanetAccount.sCode;
-    request.session->sPassword = OrvanetAccount.sPassword;
-    request.coordinates.Set(std::make_unique<ORL_Coordinates>());
-    request.coordinates->dLatitude = dLati;
-    request.coordinates->dLongitude = dLongi;
-    const std::unique_ptr<ORL_ReverseGeocodeResponse> response = service->ORLReverseGeocode(&request);
-    if (!response || response->iErrorCode != 0) return false;
-    // The first result the answer holds; nil items stand for none.
-    const ORL_AddressReverseGeocoded* first = nullptr;
-    for (std::size_t i = 0; i < response->adressesgeocoded.Count() && !first; ++i) first = response->adressesgeocoded[i];
-    if (!first || !first->address) return false;
-    sCountry = first->address->sCountry.Value();
-    sCP = first->address->sPostCode.Value();
-    sCity = first->address->sCity.Value();
-    sAddress = first->address->sStreet.Value();
-    iQuality = first->score;
-    return true;
-  } catch (const std::exception& e) {
-    LogDataModuleError("ReverseGeocode", e);
-    return false;
   }
 }
 

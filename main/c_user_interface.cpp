@@ -19,6 +19,12 @@ std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::s
   box->setTextFormat(Qt::PlainText);
   box->setText(QString::fromStdString(sText));
   box->setDefaultButton(bAsk ? QMessageBox::Yes : QMessageBox::Ok);
+  // A box must not hide under a stay-on-top window (the progress window of the ordering).
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != box.get() && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+      box->setWindowFlag(Qt::WindowStaysOnTopHint);
+      break;
+    }
   return box;
 }
 

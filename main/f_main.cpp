@@ -19,6 +19,7 @@
 #include "main/c_translate.h"
 #include "main/f_main_missions.h"
 #include "main/f_main_map.h"
+#include "main/f_main_planif_commands.h"
 #include "main/f_main_views.h"
 #include "main/shell.h"
 #include "platform/files.h"
@@ -72,6 +73,7 @@ void TFrmMain::FormCreate() {
   MapPage = new TMainMap(
       dm_, ui->stpMap, *Views->Explorer, *Views->Notifier, [this] { LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); },
       [this] { FillPOI(); }, this);
+  PlanifCommands = new TMainPlanifCommands(dm_, *ui, *Views, this);
 
   dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
   dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);

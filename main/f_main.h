@@ -27,6 +27,7 @@ class TdmData;
 class TMainMissions;
 class TMainMap;
 class TMainViews;
+class TMainPlanifCommands;
 class TNewsNavigation;
 
 class TFrmMain : public QMainWindow {
@@ -71,6 +72,8 @@ public:
   TMainMissions* Missions = nullptr;
   // The map page: the explorer beside the map frame; null when the creation stopped.
   TMainMap* MapPage = nullptr;
+  // The planification commands (main/f_main_planif_commands.h); null when the creation stopped.
+  TMainPlanifCommands* PlanifCommands = nullptr;
 
   std::string FsIniFile;
   bool bInitComplete = false;

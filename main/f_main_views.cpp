@@ -65,7 +65,9 @@ TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const boo
   tiWorking = new QTimer(this);
   tiWorking->setObjectName(QStringLiteral("tiWorking"));
   tiWorking->setInterval(kWorkingTimerMs);
-  connect(tiWorking, &QTimer::timeout, this, Command([this] { ReloadSelectedPlanif(dm_); }));
+  // It ticks while the re-geocoding pumps events, so it is not held off like the commands; it
+  // only re-reads the run's row in place.
+  connect(tiWorking, &QTimer::timeout, this, Guarded([this] { ReloadSelectedPlanif(dm_); }));
 
   Refill(~0u);
 }

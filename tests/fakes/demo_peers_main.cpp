@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Commun/u_zyl_const.h"
+#include "fakes/demo_orvanet.h"
 #include "fakes/demo_webfleet.h"
 #include "fakes/demo_working_set.h"
 #include "fakes/demo_xtour.h"
@@ -49,10 +50,7 @@ int main(int argc, char** argv) {
 
   RegisterServiceTypes();
   TDemoZylServer zyl(TDemoAccount{.sPassword = NewDemoPassword()});
-  FakeHttpServer orvanet;
-  orvanet.Route("/ws_orvanet.asmx",
-                CannedReply::Body(Soap12Fault("soap:Receiver", "Service de démonstration : aucun géocodage"), 500,
-                                  "application/soap+xml; charset=utf-8"));
+  TDemoOrvanet orvanet;
 
   FakeXTourServer xtour;
   xtour.Plan(DemoXTourPlan);
@@ -62,7 +60,7 @@ int main(int argc, char** argv) {
 
   TIniFile settings(ResolveFileName(sFolder, "tarnivo.ini"));
   settings.WriteString("WebServices", "ZYL", zyl.BaseUrl());
-  settings.WriteString("WebServices", "Orvanet", orvanet.Url("/ws_orvanet.asmx"));
+  settings.WriteString("WebServices", "Orvanet", orvanet.Url());
   settings.WriteString("WebServices", "XTour", xtour.Url());
   settings.WriteString("WebServices", "News", "");  // no outside page in the demonstration
   settings.WriteString("GUI", "LastAccount", zyl.Account().sAccount);
@@ -89,7 +87,7 @@ int main(int argc, char** argv) {
       "  Compte             %s\n"
       "  Nom d'utilisateur  %s\n"
       "  Mot de passe       %s\n",
-      zyl.BaseUrl().c_str(), orvanet.Url("/ws_orvanet.asmx").c_str(), xtour.Url().c_str(), webfleet.ExternUrl().c_str(),
+      zyl.BaseUrl().c_str(), orvanet.Url().c_str(), xtour.Url().c_str(), webfleet.ExternUrl().c_str(),
       zyl.Account().sAccount.c_str(), zyl.Account().sLogin.c_str(), zyl.Account().sPassword.c_str());
   std::fflush(stdout);
   // Whoever started the peers waits for this file before starting the program.

@@ -200,7 +200,16 @@ void WriteResources() {
   }
 }
 
+constexpr TPlace kPOIs[kDemoPOIs] = {
+    {"Dépôt de Rungis", "rue de la Tour", 0, kDepotLati, kDepotLongi},
+    {"Station Porte d'Orléans", "avenue de la Porte d'Orléans", 14, 48.8215, 2.3250},
+    {"Station Porte de la Chapelle", "boulevard Ney", 18, 48.8985, 2.3590},
+    {"Parking Bercy", "quai de Bercy", 12, 48.8340, 2.3860},
+    {"Aire de livraison Halles", "rue Berger", 1, 48.8620, 2.3460},
+};
+
 void WriteClientsAndPOIs() {
+  const auto& pois = kPOIs;
   for (int i = 0; i < kDemoClients; ++i) {
     const TPlace& p = kPlaces[static_cast<std::size_t>(i * 3)];
     TClientDetail c;
@@ -217,13 +226,6 @@ void WriteClientsAndPOIs() {
     if (i % 4 == 0) c.sDescr = "Client régulier";
     c.InsertToDB();
   }
-  const TPlace pois[kDemoPOIs] = {
-      {"Dépôt de Rungis", "rue de la Tour", 0, kDepotLati, kDepotLongi},
-      {"Station Porte d'Orléans", "avenue de la Porte d'Orléans", 14, 48.8215, 2.3250},
-      {"Station Porte de la Chapelle", "boulevard Ney", 18, 48.8985, 2.3590},
-      {"Parking Bercy", "quai de Bercy", 12, 48.8340, 2.3860},
-      {"Aire de livraison Halles", "rue Berger", 1, 48.8620, 2.3460},
-  };
   const int types[kDemoPOIs] = {0, 1, 1, 2, 2};
   for (int i = 0; i < kDemoPOIs; ++i) {
     TPOIDetail poi;
@@ -238,11 +240,23 @@ void WriteClientsAndPOIs() {
     poi.iType = types[i];
     poi.InsertToDB();
   }
+  // The cache may still hold another database's settings.
+  ClearConfigValues();
   if (GetZYLConfigValue("LABEL_TYPE_POI").empty()) SetZYLConfigValue("LABEL_TYPE_POI", "Catégorie n°");
   ClearConfigValues();
 }
 
 }  // namespace
+
+std::vector<TDemoAddress> DemoAddresses() {
+  std::vector<TDemoAddress> addresses;
+  for (const TPlace& p : kPlaces) addresses.push_back({p.sStreet, PostCode(p.iArrondissement), "Paris", p.dLati, p.dLongi});
+  for (const TPlace& p : kPOIs)
+    if (p.iArrondissement > 0) addresses.push_back({p.sStreet, PostCode(p.iArrondissement), "Paris", p.dLati, p.dLongi});
+  addresses.push_back({"rue de la Tour", "94150", "Rungis", kDepotLati, kDepotLongi});
+  addresses.push_back({"quai de Seine", "93200", "Saint-Denis", 48.9360, 2.3570});
+  return addresses;
+}
 
 void WriteDemoWorkingSet(TDateTime dtDay) {
   dtDay = DateOf(dtDay);
@@ -262,6 +276,7 @@ void WriteDemoWorkingSet(TDateTime dtDay) {
   run.iTicketId = kRun;
   run.sName = "Tournées de démonstration";
   run.dtCreation = dtDay;
+  run.iState = pssDataOptimized;  // planned tours: every command takes it
   run.sDescr1 = "Livraisons du jour dans Paris";
   run.InsertIntoDB();
   WriteResources();

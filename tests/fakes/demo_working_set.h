@@ -3,6 +3,9 @@
 // Paris, some forty steps across the city in three tours and a few unplanned ones, clients and
 // points of interest. Written into the main database (MainConnectionString) so that the views of
 // the main window show something from the first sign-in; the window tests use it as their fixture.
+#include <string>
+#include <vector>
+
 #include "platform/date_time.h"
 
 namespace tarnivo::test {
@@ -17,5 +20,12 @@ inline constexpr int kDemoPOIs = 5;
 // for another day is moved to dtDay, times of day kept, so it always shows on the day of the
 // sign-in. Database errors reach the caller.
 void WriteDemoWorkingSet(TDateTime dtDay);
+
+// Every address of the set with its position: what the demonstration geocoder knows.
+struct TDemoAddress {
+  std::string sStreet, sPostCode, sCity;
+  double dLati = 0, dLongi = 0;
+};
+std::vector<TDemoAddress> DemoAddresses();
 
 }  // namespace tarnivo::test

@@ -1,0 +1,212 @@
+#include "data/u_planif_geocode.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "Commun/u_zyl_const_log.h"
+#include "data/d_data.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_poi.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_step.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+
+void LogGeocodeError(const char* sRoutine, const std::exception& e) {
+  WriteEventLog(nullptr, tlError, 0, std::string("u_planif_geocode.") + sRoutine + "/ERROR: " + e.what());
+}
+
+// A position found for an address.
+struct TFound {
+  double dLati = -91;
+  double dLongi = -181;
+  int iQuality = 0;
+};
+
+bool Find(TdmData& dm, const std::string& sCountry, const std::string& sCP, const std::string& sCity,
+          const std::string& sAddress, const std::string& sNumber, TFound& found) {
+  return dm.Geocode(sCountry, sCP, sCity, sAddress, sNumber, found.dLati, found.dLongi, found.iQuality);
+}
+
+// Reads a client or a point of interest from the row, geocodes its address (no house number)
+// and, when found, stores it whole.
+template <class T>
+void GeocodeAndStore(TdmData& dm, const TDbQuery& row, std::string T::*sCity, const TPlanifDb& db) {
+  T rec;
+  rec.LoadFromDB(row);
+  TFound found;
+  if (!Find(dm, rec.sCodePays, rec.sCodePostal, rec.*sCity, rec.sAddress, "", found)) return;
+  rec.dLati = found.dLati;
+  rec.dLongi = found.dLongi;
+  rec.iGeocoded = found.iQuality;
+  rec.UpdateToDB(db);
+}
+
+// Walks the rows of an open query behind the wait window, the bar showing the row index. Each
+// time the whole percent done (by row index) changes, onPercent runs and pending events are
+// processed: at most 100 times a loop.
+template <class Row, class Percent>
+void WalkRows(TDbQuery& q, TWaitWindow& wait, Row&& row, Percent&& onPercent) {
+  const int iCount = static_cast<int>(q.RecordCount());
+  wait.SetMaximum(iCount);
+  int iPrevious = -1;
+  for (int i = 0; !q.Eof(); q.Next(), ++i) {
+    wait.SetProgress(i);
+    row(q);
+    SetDecimalSeparator('.');
+    const int iPercent = static_cast<int>(Trunc(static_cast<double>(i) / iCount * 100));
+    if (iPercent != iPrevious) {
+      iPrevious = iPercent;
+      onPercent(iPercent);
+      ProcessMessages();
+    }
+  }
+}
+
+// One phase of the planification's geocoding; the run ends it in pssDataGeocoded, or in pssError
+// when anything raised. True when it ran to its end.
+template <class Row>
+bool GeocodePhase(TPlanifSimu& run, const TPlanifDb& db, TWaitWindow& wait, const char* sRoutine, TDbQuery& q,
+                  Row&& row) {
+  try {
+    q.Open();
+    int iCounter = 0;
+    WalkRows(
+        q, wait,
+        [&](const TDbQuery& r) {
+          if (row(r)) run.iNbGeocoded = ++iCounter;
+        },
+        [&](int iPercent) {
+          run.iInProgress = iPercent;
+          run.UpdateToDB(db);
+        });
+    run.iState = pssDataGeocoded;
+    run.iInProgress = 100;
+    run.UpdateToDB(db);
+    return true;
+  } catch (const std::exception& e) {
+    LogGeocodeError(sRoutine, e);
+    run.iState = pssError;
+    run.UpdateToDB(db);
+    return false;
+  }
+}
+
+}  // namespace
+
+bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db) {
+  try {
+    TDbQuery q(
+        db.sConnection,
+        "UPDATE TBPLANIFDETAIL SET PLNDRESLATI=R.RESLATI, PLNDRESLONGI=R.RESLONGI FROM TBRESOURCE AS R "
+        "WHERE CAST(R.RESID AS TEXT)=TBPLANIFDETAIL.PLNDRESOURCECODE AND R.RESTICKETID=TBPLANIFDETAIL.PLNDTICKETID "
+        "AND TBPLANIFDETAIL.PLNDTICKETID=:tid");
+    q.SetParam("tid", simu.iTicketId).ExecSQL();
+    return true;
+  } catch (const std::exception& e) {
+    LogGeocodeError("UpdateStepsResourcePosition", e);
+    return false;
+  }
+}
+
+bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TPlanifDb& db) {
+  if (simu.iState == pssCreated || simu.iState == pssImporting) return false;
+  const int iTicket = simu.iTicketId;
+  const int iDateFrom = dm.iDateFrom, iDateTo = dm.iDateTo;
+  TPlanifSimu run;
+  if (!run.LoadFromDB(iTicket, db)) return false;
+  run.iState = pssGeocoding;
+  run.UpdateToDB(db);
+
+  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  TDbQuery qRes(db.sConnection,
+                bAll ? "SELECT * FROM TBRESOURCE WHERE RESTICKETID=:tid ORDER BY RESID"
+                     : "SELECT * FROM TBRESOURCE WHERE RESTICKETID=:tid AND RESISGEOCODED=0 ORDER BY RESID");
+  qRes.SetParam("tid", iTicket);
+  const bool bResources = GeocodePhase(run, db, *wait, "GeocodePlanifSimu", qRes, [&](const TDbQuery& row) {
+    TResourceDetail r;
+    r.LoadFromDB(row);
+    TFound found;
+    bool bCounted = false;
+    if (Find(dm, r.sCodePays, r.sCodePostal, r.sCity, r.sAddress, r.sNumAddress, found)) {
+      r.dLati = found.dLati;
+      r.dLongi = found.dLongi;
+      r.iGeocoded = found.iQuality;
+      bCounted = r.UpdateOnlyLatLonToDB(db);
+    }
+    // The destination whatever became of the origin.
+    if (Find(dm, r.sDestCodePays, r.sDestCodePostal, r.sDestCity, r.sDestAddress, r.sDestNumAddress, found)) {
+      r.dDestLati = found.dLati;
+      r.dDestLongi = found.dLongi;
+      r.iDestGeocoded = found.iQuality;
+      r.UpdateOnlyLatLonDESTToDB(db);
+    }
+    return bCounted;
+  });
+
+  // The range as every list of the program reads it: its last bound is the day after it.
+  TDbQuery qSteps(db.sConnection,
+                  bAll ? "SELECT * FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:tid AND PLNDDTFROM>=:d1 AND PLNDDTFROM<:d2 "
+                         "ORDER BY PLNDID"
+                       : "SELECT * FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:tid AND PLNDISGEOCODED=0 ORDER BY PLNDID");
+  qSteps.SetParam("tid", iTicket);
+  if (bAll) qSteps.SetParam("d1", iDateFrom).SetParam("d2", iDateTo);
+  run.iNbGeocoded = 0;
+  const bool bSteps = GeocodePhase(run, db, *wait, "GeocodePlanifSimu", qSteps, [&](const TDbQuery& row) {
+    TPlanifDetail s;
+    s.LoadFromDB(row);
+    TFound found;
+    if (!Find(dm, s.sCodePays, s.sCodePostal, s.sCity, s.sAddress, s.sNumAddress, found)) return false;
+    s.dLati = found.dLati;
+    s.dLongi = found.dLongi;
+    s.iGeocoded = found.iQuality;
+    return s.UpdateOnlyLatLonToDB(db);
+  });
+  return bResources || bSteps;
+}
+
+bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db) {
+  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  TDbQuery q(db.sConnection, bAll ? "SELECT * FROM TBCLIENT ORDER BY CLIID"
+                                  : "SELECT * FROM TBCLIENT WHERE CLIISGEOCODED=0 ORDER BY CLIID");
+  try {
+    q.Open();
+  } catch (const std::exception& e) {
+    LogGeocodeError("GeocodeClients", e);
+    return false;
+  }
+  WalkRows(
+      q, *wait,
+      [&](const TDbQuery& row) {
+        try {
+          GeocodeAndStore(dm, row, &TClientDetail::sLocality, db);
+        } catch (const std::exception& e) {
+          // One client that fails leaves the others to do.
+          LogGeocodeError("GeocodeClients", e);
+        }
+      },
+      [](int) {});
+  return true;
+}
+
+bool GeocodePOIs(TdmData& dm, const TPlanifDb& db) {
+  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  try {
+    TDbQuery q(db.sConnection, "SELECT * FROM TBPOI WHERE POIGEOCODED=0 ORDER BY POIID");
+    q.Open();
+    WalkRows(
+        q, *wait, [&](const TDbQuery& row) { GeocodeAndStore(dm, row, &TPOIDetail::sCity, db); }, [](int) {});
+    return true;
+  } catch (const std::exception& e) {
+    LogGeocodeError("GeocodePOIs", e);
+    return false;
+  }
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,166 @@
+#include "main/f_main_planif_commands.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "main/c_convert.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
+#include "main/f_waiting.h"
+#include "platform/sysutils.h"
+#include "ui_f_main.h"
+#include "ui_f_main_planif_commands.h"
+#include "ui_f_main_tour_commands.h"
+#include "ui_f_main_tours.h"
+
+namespace tarnivo {
+
+namespace {
+
+int DayOf(const QDateEdit* picker) { return static_cast<int>(Trunc(FromQDate(picker->date()))); }
+
+// A command body run with other commands and timers held off; the boxes it shows run their own
+// event loops.
+template <class F>
+auto Exclusive(F body) {
+  return Command([body = std::move(body)] {
+    const TBusyGuard busy;
+    body();
+  });
+}
+
+}  // namespace
+
+TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainViews& views, QObject* parent)
+    : QObject(parent),
+      Commands(dm),
+      uiPlanif(std::make_unique<Ui::panPlanifSimuCommands>()),
+      uiTour(std::make_unique<Ui::panTourCommands>()),
+      dm_(dm),
+      ui_(ui),
+      views_(views) {
+  auto* planifBar = new QWidget(ui.panPlanifCommands);
+  uiPlanif->setupUi(planifBar);
+  // Before the bar's closing spacer.
+  ui.layPlanifCommands->insertWidget(ui.layPlanifCommands->count() - 1, planifBar);
+
+  TMainTours& tours = *views.Tours;
+  auto* tourBar = new QWidget(tours.uiTour->panTour);
+  uiTour->setupUi(tourBar);
+  tours.uiTour->lay_panTour->insertWidget(1, tourBar);
+  pmTourEvaluer = new QMenu(tourBar);
+  pmTourEvaluer->setObjectName(QStringLiteral("pmTourEvaluer"));
+  pitmEvaluateSelected = pmTourEvaluer->addAction(QStringLiteral("Evaluer la tournée sélectionnée"));
+  pitmEvaluateSelected->setObjectName(QStringLiteral("Evaluerlatourneslectionne1"));
+  pitmEvaluateAll = pmTourEvaluer->addAction(QStringLiteral("Evaluer toutes les tournées"));
+  pitmEvaluateAll->setObjectName(QStringLiteral("Evaluertouteslestournes1"));
+
+  Commands.LoadPlanifDetails = [this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); };
+  Commands.ShowProgressWindow = [this](bool bShow) {
+    if (!bShow) {
+      Waiting.reset();
+      return;
+    }
+    Waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax);
+    Waiting->show();
+    Waiting->repaint();
+  };
+  Commands.SetWorkingTimer = [this](bool bOn) {
+    if (bOn)
+      views_.tiWorking->start();
+    else
+      views_.tiWorking->stop();
+  };
+  Commands.InvertTourDialog = [] {
+    DisplayInformationBox("L'inversion d'une tournée n'est pas encore disponible.");
+    return TInvertChoice{};
+  };
+
+  connect(uiPlanif->btnPlanPlanifSimu, &QPushButton::clicked, this, Exclusive([this] { btnPlanPlanifSimuClick(); }));
+  connect(uiPlanif->btnRecalc, &QPushButton::clicked, this, Exclusive([this] { btnRecalcClick(); }));
+  connect(uiPlanif->btRegeocode, &QPushButton::clicked, this, Exclusive([this] { btRegeocodeClick(); }));
+  connect(uiPlanif->btInvert, &QPushButton::clicked, this, Exclusive([this] { btInvertClick(); }));
+  connect(uiPlanif->btnPrintPlanifSimu, &QPushButton::clicked, this, Exclusive([this] { btnPrintPlanifSimuClick(); }));
+  connect(uiTour->btnTourPlanifSimu, &QPushButton::clicked, this, Exclusive([this] { btnTourPlanifSimuClick(); }));
+  connect(uiTour->sbTourEvaluate, &QPushButton::clicked, this, Command([this] { sbTourEvaluateClick(); }));
+  connect(pitmEvaluateSelected, &QAction::triggered, this, Exclusive([this] { Evaluerlatourneslectionne1Click(); }));
+  connect(pitmEvaluateAll, &QAction::triggered, this, Exclusive([this] { Evaluertouteslestournes1Click(); }));
+  connect(ui.btConfigurePlanifSimu, &QPushButton::clicked, this, Exclusive([this] { btConfigurePlanifSimuClick(); }));
+}
+
+TMainPlanifCommands::~TMainPlanifCommands() = default;
+
+TDateTime TMainPlanifCommands::FirstDay() const { return DayOf(ui_.dtpFrom); }
+
+int TMainPlanifCommands::Days() const { return OrderingDays(DayOf(ui_.dtpFrom), DayOf(ui_.dtpTo)); }
+
+bool TMainPlanifCommands::HasCurrentTour() const { return views_.Tours->uiTour->lvTour->currentIndex().isValid(); }
+
+const TPlanifTour* TMainPlanifCommands::TourOfId(int iId) const {
+  const std::vector<TPlanifTour>& tours = views_.Tours->aTours;
+  return iId >= 0 && iId < static_cast<int>(tours.size()) ? &tours[static_cast<std::size_t>(iId)] : nullptr;
+}
+
+std::vector<TPlanifTour> TMainPlanifCommands::SelectedTours() const {
+  std::vector<TPlanifTour> selected;
+  for (int iId : SelectedIds(views_.Tours->uiTour->lvTour, views_.Tours->lvTour))
+    if (const TPlanifTour* t = TourOfId(iId)) selected.push_back(*t);
+  return selected;
+}
+
+std::vector<TPlanifTour> TMainPlanifCommands::ListedTours() const {
+  std::vector<TPlanifTour> listed;
+  for (const TListRow& row : views_.Tours->lvTour->Rows())
+    if (const TPlanifTour* t = TourOfId(row.iId)) listed.push_back(*t);
+  return listed;
+}
+
+void TMainPlanifCommands::btnPlanPlanifSimuClick() { Commands.PlanAllTours(FirstDay(), Days()); }
+
+void TMainPlanifCommands::btnTourPlanifSimuClick() {
+  if (!HasCurrentTour()) return;
+  Commands.PlanTours(SelectedTours(), FirstDay(), Days());
+}
+
+void TMainPlanifCommands::btnRecalcClick() { Commands.RecalcAllTours(); }
+
+void TMainPlanifCommands::sbTourEvaluateClick() {
+  const QPushButton* button = uiTour->sbTourEvaluate;
+  pmTourEvaluer->popup(button->mapToGlobal(button->rect().bottomLeft()));
+}
+
+void TMainPlanifCommands::Evaluerlatourneslectionne1Click() {
+  const TMainTours& tours = *views_.Tours;
+  const QModelIndex current = tours.uiTour->lvTour->currentIndex();
+  const TListRow* row = current.isValid() ? tours.lvTour->Row(current.row()) : nullptr;
+  if (const TPlanifTour* t = row ? TourOfId(row->iId) : nullptr) Commands.RecalcTours({*t});
+}
+
+void TMainPlanifCommands::Evaluertouteslestournes1Click() { Commands.RecalcTours(ListedTours()); }
+
+void TMainPlanifCommands::btRegeocodeClick() { Commands.Regeocode(); }
+
+void TMainPlanifCommands::btInvertClick() { Commands.InvertTour(); }
+
+void TMainPlanifCommands::btnPrintPlanifSimuClick() {
+  DisplayInformationBox("L'impression des feuilles de route n'est pas encore disponible.");
+}
+
+void TMainPlanifCommands::btConfigurePlanifSimuClick() {
+  DisplayInformationBox("Le paramétrage de la planification n'est pas encore disponible.");
+  if (dm_.bAllDataCleared) {
+    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    dm_.bAllDataCleared = false;
+  }
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,71 @@
+#pragma once
+// The planification commands of the main window: "Ordonnancer", "Evaluer", "Re-géocoder",
+// "Inverser" and "Imprimer" on the planification page, "Ordonnancer" and "Evaluer" over the tour
+// list, and the top bar's settings button. Each runs to its end with other commands and timers
+// held off (the counters timer of the re-geocoding excepted) and ends with the reload.
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "main/planif_commands.h"
+
+class QMenu;
+class QAction;
+class QPushButton;
+class QWidget;
+
+namespace Ui {
+class FrmMain;
+class panPlanifSimuCommands;
+class panTourCommands;
+}  // namespace Ui
+
+namespace tarnivo {
+
+class TdmData;
+class TMainViews;
+class TFrmWaiting;
+
+class TMainPlanifCommands : public QObject {
+  Q_OBJECT
+ public:
+  // The buttons go into the planification page's command bar and above the tour list.
+  TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainViews& views, QObject* parent = nullptr);
+  ~TMainPlanifCommands() override;
+
+  void btnPlanPlanifSimuClick();
+  void btnTourPlanifSimuClick();
+  void btnRecalcClick();
+  void sbTourEvaluateClick();
+  void Evaluerlatourneslectionne1Click();
+  void Evaluertouteslestournes1Click();
+  void btRegeocodeClick();
+  void btInvertClick();
+  void btnPrintPlanifSimuClick();
+  void btConfigurePlanifSimuClick();
+
+  TPlanifCommands Commands;
+  std::unique_ptr<Ui::panPlanifSimuCommands> uiPlanif;
+  std::unique_ptr<Ui::panTourCommands> uiTour;
+  QMenu* pmTourEvaluer = nullptr;
+  QAction* pitmEvaluateSelected = nullptr;
+  QAction* pitmEvaluateAll = nullptr;
+  // The progress window while an ordering runs; null otherwise.
+  std::unique_ptr<TFrmWaiting> Waiting;
+
+ private:
+  // Copies of the tours of the tour list's selected rows, in row order.
+  std::vector<TPlanifTour> SelectedTours() const;
+  std::vector<TPlanifTour> ListedTours() const;
+  // The tour of a row's id; null for an id that names none.
+  const TPlanifTour* TourOfId(int iId) const;
+  bool HasCurrentTour() const;
+  TDateTime FirstDay() const;
+  int Days() const;
+
+  TdmData& dm_;
+  Ui::FrmMain& ui_;
+  TMainViews& views_;
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,145 @@
+#include "main/planif_commands.h"
+
+#include <memory>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "data/u_planif_geocode.h"
+#include "main/working_set_refresh.h"
+#include "planning/u_planif_basis_resource.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr int kEveryQuality = -1;
+
+bool HasResource(const TPlanifTour& tour) { return tour.sResCode != kUnplannedCode; }
+
+std::string TourName(const TPlanifTour& tour) { return tour.sResCode.str() + "-" + tour.sTourCode.str(); }
+
+}  // namespace
+
+int OrderingDays(int iPickerFrom, int iPickerTo) { return iPickerTo > iPickerFrom ? iPickerTo - iPickerFrom : 0; }
+
+std::string TourOrderingReport(const TPlanifTour& tour, bool bOk, const std::string& sError) {
+  return "Optimisation tournée " + TourName(tour) + " : " + (bOk ? std::string("OK") : "KO\r\n" + sError);
+}
+
+std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sError) {
+  return "Problème rencontré dans l'ordonnancement de la tournée " + TourName(tour) + ", \r\n" + sError;
+}
+
+TPlanifCommands::TPlanifCommands(TdmData& dm) : dm_(dm) {
+  OrderTour = [this](TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays) {
+    return dm_.TourPlanWithTabu(run, tour.sResCode.str(), tour.sTourCode.str(), dtStart, iDays, aoTabu);
+  };
+}
+
+void TPlanifCommands::Reload() {
+  if (LoadPlanifDetails) LoadPlanifDetails();
+}
+
+template <class F>
+void TPlanifCommands::WithProgressWindow(F&& body) {
+  struct TShown {
+    const std::function<void(bool)>& show;
+    explicit TShown(const std::function<void(bool)>& f) : show(f) {
+      if (show) show(true);
+    }
+    ~TShown() {
+      if (show) show(false);
+    }
+  };
+  {
+    const TShown shown(ShowProgressWindow);
+    body();
+  }
+  Reload();
+}
+
+void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
+  TPlanifSimu* run = dm_.WorkingSet.PSSelected();
+  if (!run) return;
+  auto resources = std::make_unique<TResourceList>();
+  resources->LoadFromDB(run->iTicketId, kEveryQuality, false);
+  dm_.WorkingSet.SetResourcesSelected(std::move(resources));
+  // Copies: the ordering rewrites the steps that the summaries were made from.
+  std::vector<TPlanifTour> tours;
+  for (const auto& t : dm_.aGetTours()) tours.push_back(*t);
+  WithProgressWindow([&] {
+    for (const TPlanifTour& tour : tours) {
+      if (!HasResource(tour)) continue;
+      const bool bOk = OrderTour(*run, tour, dtFirstDay, iDays);
+      DisplayInformationBox(TourOrderingReport(tour, bOk, run->sError));
+    }
+  });
+}
+
+void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime dtFirstDay, int iDays) {
+  TPlanifSimu* run = dm_.WorkingSet.PSSelected();
+  if (!run) return;
+  WithProgressWindow([&] {
+    for (const TPlanifTour& tour : tours) {
+      if (!HasResource(tour)) continue;
+      if (!OrderTour(*run, tour, dtFirstDay, iDays)) DisplayInformationBox(TourOrderingProblem(tour, run->sError));
+    }
+    DisplayInformationBox("Ordonnacement terminé.");
+  });
+}
+
+void TPlanifCommands::RecalcAllTours() {
+  std::vector<TPlanifTour> tours;
+  for (const auto& t : dm_.aGetTours()) tours.push_back(*t);
+  for (const TPlanifTour& tour : tours) dm_.RecalcTour(tour);
+  Reload();
+  DisplayInformationBox("Evaluation terminée.");
+}
+
+void TPlanifCommands::RecalcTours(const std::vector<TPlanifTour>& tours) {
+  for (const TPlanifTour& tour : tours) dm_.RecalcTour(tour);
+  Reload();
+}
+
+void TPlanifCommands::Regeocode() {
+  const TPlanifSimu* run = dm_.WorkingSet.PSSelected();
+  if (!run) {
+    DisplayInformationBox(kNoPlanifSelected);
+    return;
+  }
+  if (SetWorkingTimer) SetWorkingTimer(true);
+  if (AskConfirmation("Souhaitez-vous géocoder les étapes sur la période active ?")) {
+    GeocodePlanifSimu(dm_, *run, true);
+    // The loop stored the run's state through a record of its own.
+    ReloadSelectedPlanif(dm_);
+  }
+  if (AskConfirmation("Souhaitez-vous géocoder tous les clients ?")) GeocodeClients(dm_, true);
+  if (SetWorkingTimer) SetWorkingTimer(false);
+  Reload();
+  DisplayInformationBox("Géocodage terminé.");
+}
+
+void TPlanifCommands::InvertTour() {
+  if (!dm_.WorkingSet.PSSelected()) {
+    DisplayInformationBox(kNoPlanifSelected);
+    return;
+  }
+  if (!InvertTourDialog) return;
+  const TInvertChoice choice = InvertTourDialog();
+  if (!choice.bDone) return;
+  TPlanifTour tour;
+  tour.sResCode = choice.sResSelected;
+  tour.sTourCode = choice.sTourSelected;
+  bool bFound = false;
+  for (const auto& t : dm_.aGetTours())
+    if (t->sResCode == tour.sResCode && t->sTourCode == tour.sTourCode) {
+      tour.dtBegin = t->dtBegin;
+      bFound = true;
+      break;
+    }
+  if (!bFound) return;
+  dm_.RecalcTour(tour);
+  Reload();
+}
+
+}  // namespace tarnivo

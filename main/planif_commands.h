@@ -1,0 +1,77 @@
+#pragma once
+// What the planification commands of the main window do, without a widget: the local ordering
+// of every tour of the range or of the chosen tours, the evaluation of tours, the re-geocoding,
+// the inversion of a tour. The window gives the reload that ends each command, the timer of the
+// re-geocoding and the inversion dialog, and keeps other commands from running meanwhile.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "planning/u_planif_basis_simu.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+class TdmData;
+
+inline constexpr const char* kNoPlanifSelected = "Vous devez sélectionner une planification.";
+
+// The days of the ordering: from the "du" picker's day to the "au" picker's, 0 for one day.
+int OrderingDays(int iPickerFrom, int iPickerTo);
+// The box of one tour of the planification bar's ordering.
+std::string TourOrderingReport(const TPlanifTour& tour, bool bOk, const std::string& sError);
+// The box of one failed tour of the tour list's ordering.
+std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sError);
+
+// The inversion dialog's outcome: the codes of the tour whose steps it renumbered.
+struct TInvertChoice {
+  bool bDone = false;
+  std::string sResSelected, sTourSelected;
+};
+
+class TPlanifCommands {
+ public:
+  explicit TPlanifCommands(TdmData& dm);
+
+  // The ordering of one tour of the run from dtStart over iDays more days; false with the run's
+  // sError set. TdmData::TourPlanWithTabu unless a test puts another in.
+  std::function<bool(TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays)> OrderTour;
+  // The window's reload of the working set for its range.
+  std::function<void()> LoadPlanifDetails;
+  // The optimisation progress window, shown while an ordering runs and released before the
+  // reload.
+  std::function<void(bool bShow)> ShowProgressWindow;
+  // The re-geocoding's counters timer, on and off.
+  std::function<void(bool bOn)> SetWorkingTimer;
+  // Shows the inversion dialog modally.
+  std::function<TInvertChoice()> InvertTourDialog;
+
+  // The planification bar's "Ordonnancer": the run's resources reloaded, each tour of the range
+  // with a resource ordered, one box per tour ("OK", or "KO" and the error). Nothing without a
+  // selected planification.
+  void PlanAllTours(TDateTime dtFirstDay, int iDays);
+  // The tour list's "Ordonnancer" on copies of the chosen rows' tours: a box per failed tour,
+  // then "Ordonnacement terminé.". The window does nothing when its list has no current row.
+  void PlanTours(const std::vector<TPlanifTour>& tours, TDateTime dtFirstDay, int iDays);
+  // "Evaluer": every tour of the working set, then the reload and "Evaluation terminée.".
+  void RecalcAllTours();
+  // The evaluation entries of the tour list: the given tours, then the reload; no box.
+  void RecalcTours(const std::vector<TPlanifTour>& tours);
+  // "Re-géocoder": the steps of the range and the clients, each after its question, with the
+  // counters timer on meanwhile.
+  void Regeocode();
+  // "Inverser": the dialog renumbers the tour; a done inversion is evaluated from the tour's
+  // begin in the working set and reloaded. A tour that is not in the working set (any more)
+  // is left alone; a cancelled dialog changes and reloads nothing.
+  void InvertTour();
+
+ private:
+  void Reload();
+  template <class F>
+  void WithProgressWindow(F&& body);
+
+  TdmData& dm_;
+};
+
+}  // namespace tarnivo

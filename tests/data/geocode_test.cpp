@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "data/d_data.h"
+#include "data/u_planif_geocode.h"
+#include "fakes/demo_orvanet.h"
+#include "fakes/http_server.h"
+#include "fakes/soap_replies.h"
+#include "fakes/ui_fake.h"
+#include "planning/builders.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_poi.h"
+#include "platform/db.h"
+#include "platform/soap/errors.h"
+#include "platform/soap/transport.h"
+#include "services/registrations.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+using test::TDemoAddress;
+
+const TDateTime kDay = EncodeDate(2026, 3, 2);
+const TDemoAddress kRivoli{"rue de Rivoli", "75001", "Paris", 48.8600, 2.3410};
+const TDemoAddress kLepic{"rue Lepic", "75018", "Paris", 48.8865, 2.3340};
+const TDemoAddress kDepot{"rue de la Tour", "94150", "Rungis", 48.7467, 2.3488};
+const TDemoAddress kSeine{"quai de Seine", "93200", "Saint-Denis", 48.9360, 2.3570};
+
+struct GeocodeTest : test::DatabaseTest {
+  GeocodeTest() : orvanet({kRivoli, kLepic, kDepot, kSeine}) {
+    RegisterServiceTypes();
+    Point(orvanet.Url());
+    dm.OrvanetAccount.sPassword = "secret";
+    dm.iDateFrom = static_cast<int>(kDay);
+    dm.iDateTo = static_cast<int>(kDay) + 1;
+  }
+  void Point(const std::string& sUrl) {
+    dm.HTTPRIO_ORL = std::make_shared<TSoapProxy>();
+    dm.HTTPRIO_ORL->SetURL(sUrl);
+  }
+
+  static void InsertRun(int iState) {
+    TPlanifSimu run;
+    run.iTicketId = 1;
+    run.sName = "Essai";
+    run.iState = iState;
+    ASSERT_TRUE(run.InsertIntoDB());
+  }
+  static std::unique_ptr<TPlanifSimu> StoredRun() {
+    auto run = std::make_unique<TPlanifSimu>();
+    EXPECT_TRUE(run->LoadFromDB(1));
+    return run;
+  }
+  static void InsertAddressStep(int iId, const TDemoAddress& a, int iGeocoded = 0, TDateTime dtFrom = kDay) {
+    TPlanifDetail s = test::MakeStep({.iId = iId, .iGeocoded = iGeocoded, .dtFrom = dtFrom, .dtTo = dtFrom + 1});
+    s.sCodePays = "FR";
+    s.sCodePostal = a.sPostCode;
+    s.sCity = a.sCity;
+    s.sAddress = a.sStreet;
+    s.sNumAddress = "4";
+    ASSERT_TRUE(s.InsertToDB());
+  }
+  static void InsertResource(int iId, const TDemoAddress& from, const TDemoAddress& to) {
+    auto r = test::NewResource({.iId = iId});
+    r->sCodePays = r->sDestCodePays = "FR";
+    r->sCodePostal = from.sPostCode, r->sCity = from.sCity, r->sAddress = from.sStreet;
+    r->sDestCodePostal = to.sPostCode, r->sDestCity = to.sCity, r->sDestAddress = to.sStreet;
+    ASSERT_TRUE(r->InsertToDB());
+  }
+  static TResourceDetail StoredResource(int iId) {
+    TResourceDetail r;
+    EXPECT_TRUE(r.LoadFromDB(1, iId));
+    return r;
+  }
+
+  test::TFakeUserInterface ui;
+  test::TDemoOrvanet orvanet;
+  TdmData dm;
+};
+
+// A peer that answers whatever the test sets.
+struct ScriptedOrvanet {
+  ScriptedOrvanet() {
+    server.Route(test::kDemoOrvanetPath, [this](const test::RecordedRequest&) {
+      std::lock_guard lock(mutex);
+      return reply;
+    });
+  }
+  void Reply(const std::string& sBody, int iStatus = 200) {
+    std::lock_guard lock(mutex);
+    reply = test::CannedReply::Body(sBody, iStatus, "application/soap+xml; charset=utf-8");
+  }
+  std::mutex mutex;
+  test::CannedReply reply;
+  test::FakeHttpServer server;
+};
+
+TEST_F(GeocodeTest, GeocodeTakesTheFirstCandidateWhateverTheScoreOrErrorCode) {
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  const std::string three =
+      test::OrvanetCandidate(kLepic, 40) + test::OrvanetCandidate(kRivoli, 99) + test::OrvanetCandidate(kDepot, 70);
+  struct Case {
+    std::string sResult;
+    bool bFound;
+    double dLati, dLongi;
+    int iQuality;
+  } cases[] = {
+      {"<iErrorCode>0</iErrorCode><adressesgeocoded>" + three + "</adressesgeocoded>", true, kLepic.dLati,
+       kLepic.dLongi, 40},
+      {"<iErrorCode>3</iErrorCode><sError>ambigu</sError><adressesgeocoded>" + three + "</adressesgeocoded>", true,
+       kLepic.dLati, kLepic.dLongi, 40},
+      {"<iErrorCode>0</iErrorCode><adressesgeocoded/>", false, -91, -181, 0},
+  };
+  for (const Case& c : cases) {
+    peer.Reply(test::OrvanetAnswer("ORLGeocode", c.sResult));
+    double dLati = 1, dLongi = 1;
+    int iQuality = 1;
+    EXPECT_EQ(dm.Geocode("FR", "75018", "Paris", "rue Lepic", "4", dLati, dLongi, iQuality), c.bFound) << c.sResult;
+    EXPECT_EQ(dLati, c.dLati);
+    EXPECT_EQ(dLongi, c.dLongi);
+    EXPECT_EQ(iQuality, c.iQuality);
+  }
+  // The request carries the account of the settings and every address text, empty ones too.
+  const std::string sSent = peer.server.LastRequest().sBody;
+  for (const char* s :
+       {"<sAccount>veltrasco</sAccount>", "<sCode>orvane</sCode>", "<sPassword>secret</sPassword>", "<sState/>",
+        "<sCityDistrict/>", "<sHouseNumber>4</sHouseNumber>", "<iTimeOut>10000</iTimeOut>"})
+    EXPECT_NE(sSent.find(s), std::string::npos) << s;
+
+  peer.Reply(test::Soap12Fault("soap:Receiver", "panne"), 500);
+  double dLati = 0, dLongi = 0;
+  int iQuality = 0;
+  EXPECT_THROW(dm.Geocode("FR", "75018", "Paris", "rue Lepic", "", dLati, dLongi, iQuality), ESOAPError);
+}
+
+TEST_F(GeocodeTest, ReverseGeocodeGivesTheStreetWithoutItsNumberAndFailsQuietly) {
+  std::string sCountry = "?", sCP = "?", sCity = "?", sAddress = "?";
+  int iQuality = -1;
+  ASSERT_TRUE(dm.ReverseGeocode(48.8866, 2.3341, sCountry, sCP, sCity, sAddress, iQuality));
+  EXPECT_EQ(sAddress, "rue Lepic");
+  EXPECT_EQ(sCP, "75018");
+  EXPECT_EQ(sCity, "Paris");
+  EXPECT_EQ(sCountry, "FR");
+  EXPECT_EQ(iQuality, 90);
+
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  for (const std::string& sBody :
+       {test::OrvanetAnswer("ORLReverseGeocode",
+                            "<iErrorCode>2</iErrorCode><adressesgeocoded>" +
+                                test::OrvanetCandidate(kRivoli, 80, "", "ORL_AddressReverseGeocoded") +
+                                "</adressesgeocoded>"),
+        test::Soap12Fault("soap:Receiver", "panne")}) {
+    peer.Reply(sBody, sBody.find("Fault") == std::string::npos ? 200 : 500);
+    EXPECT_FALSE(dm.ReverseGeocode(48.86, 2.34, sCountry, sCP, sCity, sAddress, iQuality));
+    EXPECT_EQ(sAddress, "rue Lepic");
+  }
+}
+
+TEST_F(GeocodeTest, PlanificationsBeingCreatedOrImportedAreNotGeocoded) {
+  InsertAddressStep(1, kRivoli);
+  for (int iState : {pssCreated, pssImporting}) {
+    InsertRun(iState);
+    EXPECT_FALSE(GeocodePlanifSimu(dm, *StoredRun(), true)) << iState;
+    EXPECT_EQ(StoredRun()->iState, iState);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFSIMU").ExecSQL();
+  }
+  EXPECT_TRUE(orvanet.server.Requests().empty());
+  EXPECT_TRUE(ui.waitWindows.empty());
+}
+
+TEST_F(GeocodeTest, PlanificationGeocodesResourcesThenSteps) {
+  InsertRun(pssDataImported);
+  InsertResource(1, kDepot, kSeine);
+  // Origin unknown to the service, destination known: only the destination changes.
+  InsertResource(2, {"chemin perdu", "00000", "Nulle-part"}, kSeine);
+  InsertAddressStep(1, kRivoli);
+  InsertAddressStep(2, kLepic, 0, kDay - 1);  // outside the range
+  InsertAddressStep(3, kLepic, 0, kDay + 1);  // at the range's end: outside too
+
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true));
+  const TResourceDetail r1 = StoredResource(1), r2 = StoredResource(2);
+  EXPECT_EQ(r1.dLati, kDepot.dLati);
+  EXPECT_EQ(r1.iGeocoded, test::kDemoExactScore);
+  EXPECT_EQ(r1.dDestLati, kSeine.dLati);
+  EXPECT_EQ(r1.iDestGeocoded, test::kDemoExactScore);
+  EXPECT_EQ(r2.dLati, -91);
+  EXPECT_EQ(r2.iGeocoded, 0);
+  EXPECT_EQ(r2.dDestLongi, kSeine.dLongi);
+  EXPECT_EQ(test::StoredStep(1).dLati, kRivoli.dLati);
+  EXPECT_EQ(test::StoredStep(1).iGeocoded, test::kDemoExactScore);
+  EXPECT_EQ(test::StoredStep(2).iGeocoded, 0);
+  EXPECT_EQ(test::StoredStep(3).iGeocoded, 0);
+  const auto run = StoredRun();
+  EXPECT_EQ(run->iState, pssDataGeocoded);
+  EXPECT_EQ(run->iInProgress, 100);
+  EXPECT_EQ(run->iNbGeocoded, 1);
+  ASSERT_EQ(ui.waitWindows.size(), 1u);
+  EXPECT_FALSE(ui.waitWindows[0]->bOpen);
+}
+
+TEST_F(GeocodeTest, OnlyRowsNotGeocodedWithoutAll) {
+  InsertRun(pssError);
+  InsertAddressStep(1, kRivoli, 100);
+  InsertAddressStep(2, kLepic, 100, kDay - 10);
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), false));
+  EXPECT_TRUE(orvanet.server.Requests().empty());
+  EXPECT_EQ(StoredRun()->iState, pssDataGeocoded);
+  EXPECT_EQ(StoredRun()->iInProgress, 100);
+
+  InsertAddressStep(3, kLepic, 0, kDay - 10);  // outside the range, but not geocoded yet
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), false));
+  EXPECT_EQ(test::StoredStep(3).iGeocoded, test::kDemoExactScore);
+  EXPECT_EQ(orvanet.server.Requests().size(), 1u);
+}
+
+TEST_F(GeocodeTest, AFaultOfTheResourcePhaseLeavesTheStepPhaseToRun) {
+  InsertRun(pssDataImported);
+  InsertResource(1, kDepot, kSeine);
+  InsertAddressStep(1, kRivoli);
+  orvanet.FaultWhenRequestHolds({"Rungis"});
+  std::vector<int> statesDuringSteps;
+  ui.onProcessMessages = [&] { statesDuringSteps.push_back(StoredRun()->iState); };
+
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true));
+  EXPECT_EQ(statesDuringSteps, std::vector<int>{pssError});
+  EXPECT_EQ(StoredRun()->iState, pssDataGeocoded);
+  EXPECT_EQ(test::StoredStep(1).iGeocoded, test::kDemoExactScore);
+  EXPECT_EQ(StoredResource(1).iGeocoded, 0);
+}
+
+TEST_F(GeocodeTest, TheRunIsStoredOncePerPercentNotPerStep) {
+  InsertRun(pssDataImported);
+  for (int i = 1; i <= 250; ++i) InsertAddressStep(i, i % 2 ? kRivoli : kLepic);
+  std::vector<int> percents;
+  ui.onProcessMessages = [&] { percents.push_back(StoredRun()->iInProgress); };
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true));
+  ASSERT_EQ(percents.size(), 100u);
+  EXPECT_EQ(percents.front(), 0);
+  EXPECT_EQ(percents.back(), 99);
+  EXPECT_EQ(StoredRun()->iNbGeocoded, 250);
+}
+
+TEST_F(GeocodeTest, TheClientsLoopGoesOnAfterAnErrorThePointsLoopStops) {
+  auto address = [](auto& rec, std::string& sCity, const TDemoAddress& a) {
+    rec.sCodePays = "FR";
+    rec.sCodePostal = a.sPostCode;
+    sCity = a.sCity;
+    rec.sAddress = a.sStreet;
+    return rec.InsertToDB();
+  };
+  for (const TDemoAddress& a : {kRivoli, kDepot, kLepic}) {
+    TClientDetail c;
+    ASSERT_TRUE(address(c, c.sLocality, a));
+    TPOIDetail p;
+    ASSERT_TRUE(address(p, p.sCity, a));
+  }
+  orvanet.FaultWhenRequestHolds({"Rungis"});
+  auto qualities = [](const char* sql) {
+    std::vector<int> v;
+    TDbQuery q(MainConnectionString, sql);
+    for (q.Open(); !q.Eof(); q.Next()) v.push_back(q.FieldByName("Q").AsInteger());
+    return v;
+  };
+  EXPECT_TRUE(GeocodeClients(dm, false));
+  EXPECT_EQ(qualities("SELECT CLIISGEOCODED AS Q FROM TBCLIENT ORDER BY CLIID"),
+            (std::vector<int>{test::kDemoExactScore, 0, test::kDemoExactScore}));
+  EXPECT_FALSE(GeocodePOIs(dm));
+  EXPECT_EQ(qualities("SELECT POIGEOCODED AS Q FROM TBPOI ORDER BY POIID"),
+            (std::vector<int>{test::kDemoExactScore, 0, 0}));
+}
+
+TEST_F(GeocodeTest, StepsTakeThePositionOfTheirResource) {
+  InsertRun(pssDataGeocoded);
+  for (int iTicket : {1, 2}) {
+    auto r = test::NewResource({.iTicket = iTicket, .iId = 7, .dLati = 45.5 + iTicket, .dLongi = 4.5});
+    ASSERT_TRUE(r->InsertToDB());
+  }
+  for (const auto& [iTicket, iId, sRes] : {std::tuple{1, 1, "7"}, {1, 2, "-1"}, {2, 3, "7"}}) {
+    TPlanifDetail s = test::MakeStep({.iTicket = iTicket, .iId = iId, .sRes = sRes});
+    s.dResLati = -91;
+    ASSERT_TRUE(s.InsertToDB());
+  }
+  ASSERT_TRUE(UpdateStepsResourcePosition(*StoredRun()));
+  EXPECT_EQ(test::StoredStep(1).dResLati, 46.5);
+  EXPECT_EQ(test::StoredStep(1).dResLongi, 4.5);
+  EXPECT_EQ(test::StoredStep(2).dResLati, -91);
+  EXPECT_EQ(test::StoredStep(3, 2).dResLati, -91);
+}
+
+}  // namespace
+}  // namespace tarnivo

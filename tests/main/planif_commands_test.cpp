@@ -1,0 +1,254 @@
+// The planification commands of the main window on the demonstration working set: the two
+// orderings with a stand-in optimiser, the evaluations, the re-geocoding against the loopback
+// geocoder, the inversion; and the texts they show.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+
+#include "fakes/demo_orvanet.h"
+#include "fakes/demo_working_set.h"
+#include "gui_support.h"
+#include "main/c_list_model.h"
+#include "main/c_user_interface.h"
+#include "main/f_main_planif_commands.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
+#include "main/f_waiting.h"
+#include "main_window_fixture.h"
+#include "platform/db.h"
+#include "ui_f_main.h"
+#include "ui_f_main_planif_commands.h"
+#include "ui_f_main_tour_commands.h"
+#include "ui_f_main_tours.h"
+
+namespace tarnivo {
+namespace {
+
+TEST(PlanifCommandTexts, DaysAndBoxes) {
+  EXPECT_EQ(OrderingDays(46000, 46000), 0);
+  EXPECT_EQ(OrderingDays(46000, 46003), 3);
+  EXPECT_EQ(OrderingDays(46003, 46000), 0);
+  TPlanifTour t;
+  t.sResCode = "12";
+  t.sTourCode = "T2";
+  EXPECT_EQ(TourOrderingReport(t, true, "ignorée"), "Optimisation tournée 12-T2 : OK");
+  EXPECT_EQ(TourOrderingReport(t, false, "Aucune ressource trouvée"),
+            "Optimisation tournée 12-T2 : KO\r\nAucune ressource trouvée");
+  EXPECT_EQ(TourOrderingProblem(t, "Aucune ressource trouvée"),
+            "Problème rencontré dans l'ordonnancement de la tournée 12-T2, \r\nAucune ressource trouvée");
+}
+
+struct TOrderCall {
+  std::string sRes, sTour;
+  TDateTime dtStart;
+  int iDays;
+};
+
+class PlanifCommandsTest : public test::MainWindowTest {
+ protected:
+  PlanifCommandsTest() {
+    WriteSettings("[WebServices]\r\nZYL=" + zyl.BaseUrl() + "\r\nNews=\r\nOrvanet=" + orvanet.Url() + "\r\n");
+  }
+  std::unique_ptr<TFrmMain> SignedIn() {
+    auto frm = MainWindowTest::SignedIn();
+    cmds = frm->PlanifCommands;
+    const auto load = cmds->Commands.LoadPlanifDetails;
+    cmds->Commands.LoadPlanifDetails = [this, load] {
+      ++iReloads;
+      load();
+    };
+    realOrderTour = cmds->Commands.OrderTour;
+    // Tour 2 of the demonstration fails.
+    cmds->Commands.OrderTour = [this](TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays) {
+      orders.push_back({tour.sResCode.str(), tour.sTourCode.str(), dtStart, iDays});
+      bProgressShownWhileOrdering =
+          cmds->Waiting && cmds->Waiting->isVisible() && OptimProgressSink() == cmds->Waiting.get();
+      auto box = CreateMessageBox(TMessageBoxKind::mbkInformation, "Tarnivo", "?");
+      bBoxAboveProgress = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      if (orders.size() == 1 && cmds->Waiting) {
+        SendOptimProgress(4, 40);
+        test::SaveGrab(cmds->Waiting.get(), "planif_commands_progress");
+      }
+      if (tour.sResCode == "2") {
+        run.sError = "Aucune ressource trouvée";
+        return false;
+      }
+      return true;
+    };
+    return frm;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> v;
+    for (const auto& b : ui.boxes) v.push_back(b.sText);
+    return v;
+  }
+  static int StepGeocoded(int iId) {
+    TDbQuery q(MainConnectionString, "SELECT PLNDISGEOCODED FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDID=:id");
+    q.SetParam("id", iId).Open();
+    return q.FieldByName("PLNDISGEOCODED").AsInteger();
+  }
+
+  test::TDemoOrvanet orvanet;
+  TMainPlanifCommands* cmds = nullptr;
+  std::function<bool(TPlanifSimu&, const TPlanifTour&, TDateTime, int)> realOrderTour;
+  int iReloads = 0;
+  std::vector<TOrderCall> orders;
+  bool bProgressShownWhileOrdering = false;
+  bool bBoxAboveProgress = false;
+};
+
+TEST_F(PlanifCommandsTest, TheTourListOrdersItsSelectedToursAndReportsOnlyTheFailures) {
+  auto frm = SignedIn();
+  TMainTours& tours = *frm->Views->Tours;
+  QTreeView* lvTour = tours.uiTour->lvTour;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
+  QApplication::processEvents();
+  test::SaveGrab(frm.get(), "planif_commands_tours_page");
+
+  // No current row: nothing at all.
+  QTest::mouseClick(cmds->uiTour->btnTourPlanifSimu, Qt::LeftButton);
+  EXPECT_TRUE(orders.empty());
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(iReloads, 0);
+
+  ASSERT_EQ(tours.lvTour->rowCount(), test::kDemoTours);
+  lvTour->setCurrentIndex(tours.lvTour->index(0, 0));
+  lvTour->selectionModel()->select(QItemSelection(tours.lvTour->index(0, 0), tours.lvTour->index(2, 0)),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QTest::mouseClick(cmds->uiTour->btnTourPlanifSimu, Qt::LeftButton);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(orders[0].sRes + orders[0].sTour + orders[1].sRes + orders[2].sRes, "1T123");
+  EXPECT_EQ(orders[0].dtStart, dm.iDateFrom);
+  EXPECT_EQ(orders[0].iDays, 0);  // one day in the pickers
+  EXPECT_TRUE(bProgressShownWhileOrdering);
+  EXPECT_TRUE(bBoxAboveProgress);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "Problème rencontré dans l'ordonnancement de la tournée 2-T1, \r\nAucune ressource trouvée",
+                         "Ordonnacement terminé."}));
+  EXPECT_EQ(iReloads, 1);
+  EXPECT_EQ(cmds->Waiting, nullptr);
+  EXPECT_EQ(OptimProgressSink(), nullptr);
+}
+
+TEST_F(PlanifCommandsTest, ThePlanificationBarOrdersEveryTourOfTheRangeWithOneBoxEach) {
+  auto frm = SignedIn();
+  frm->ui->dtpTo->setDate(frm->ui->dtpFrom->date().addDays(2));
+  QApplication::processEvents();
+  iReloads = 0;
+  orders.clear();
+  QApplication::processEvents();
+  test::SaveGrab(frm.get(), "planif_commands_planif_page");
+  QTest::mouseClick(cmds->uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(orders[2].iDays, 2);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Optimisation tournée 1-T1 : OK",
+                                               "Optimisation tournée 2-T1 : KO\r\nAucune ressource trouvée",
+                                               "Optimisation tournée 3-T2 : OK"}));
+  EXPECT_EQ(iReloads, 1);
+  ASSERT_NE(dm.WorkingSet.ResourcesSelected(), nullptr);
+  EXPECT_EQ(dm.WorkingSet.ResourcesSelected()->Count(), test::kDemoTours);
+}
+
+TEST_F(PlanifCommandsTest, TheLocalOptimiserOrdersAndStoresEveryTour) {
+  auto frm = SignedIn();
+  cmds->Commands.OrderTour = realOrderTour;
+  QTest::mouseClick(cmds->uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Optimisation tournée 1-T1 : OK", "Optimisation tournée 2-T1 : OK",
+                                               "Optimisation tournée 3-T2 : OK"}));
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iState, pssDataOptimized);
+  TDbQuery q(MainConnectionString,
+             "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE='3' AND "
+             "PLNDSTEPORDER BETWEEN 1 AND 11");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), 11);
+}
+
+TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
+  auto frm = SignedIn();
+  TMainTours& tours = *frm->Views->Tours;
+  QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Evaluation terminée."});
+  EXPECT_EQ(iReloads, 1);
+
+  // The popup's entries: the current row's tour, then every row's; no box.
+  cmds->pitmEvaluateSelected->trigger();
+  EXPECT_EQ(iReloads, 1);  // no current row
+  tours.uiTour->lvTour->setCurrentIndex(tours.lvTour->index(1, 0));
+  cmds->pitmEvaluateSelected->trigger();
+  cmds->pitmEvaluateAll->trigger();
+  EXPECT_EQ(iReloads, 3);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  // Every step of the tours is planned with its computed start.
+  TDbQuery q(MainConnectionString,
+             "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE<>'-1' AND "
+             "PLNDLASTSTATUS='Planifié'");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), test::kDemoPlannedSteps);
+}
+
+TEST_F(PlanifCommandsTest, RegeocodingAsksTwiceAndKeepsTheCountersTimerOnMeanwhile) {
+  auto frm = SignedIn();
+  const QTimer* tiWorking = frm->Views->tiWorking;
+  std::vector<bool> timerOn;
+  ui.onProcessMessages = [&] { timerOn.push_back(tiWorking->isActive()); };
+  ui.ScriptAnswers({true, false});
+  QTest::mouseClick(cmds->uiPlanif->btRegeocode, Qt::LeftButton);
+  EXPECT_FALSE(timerOn.empty());
+  EXPECT_TRUE(!timerOn.empty() && timerOn.front());
+  EXPECT_FALSE(tiWorking->isActive());
+  ASSERT_EQ(ui.boxes.size(), 3u);
+  EXPECT_EQ(ui.boxes[0].sText, "Souhaitez-vous géocoder les étapes sur la période active ?");
+  EXPECT_EQ(ui.boxes[1].sText, "Souhaitez-vous géocoder tous les clients ?");
+  EXPECT_EQ(ui.boxes[2].sText, "Géocodage terminé.");
+  EXPECT_EQ(StepGeocoded(1), test::kDemoExactScore);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iState, pssDataGeocoded);
+  EXPECT_EQ(iReloads, 1);
+  TDbQuery q(MainConnectionString, "SELECT COUNT(*) AS N FROM TBCLIENT WHERE CLIISGEOCODED=100");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), test::kDemoClients);  // the clients were not asked for
+}
+
+TEST_F(PlanifCommandsTest, InversionOnlyEvaluatesATourThatTheDialogInvertedAndTheWorkingSetHolds) {
+  auto frm = SignedIn();
+  TPlanifCommands& c = cmds->Commands;
+  const auto dtStart = [] {
+    TDbQuery q(MainConnectionString, "SELECT PLNDDTSTART FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDID=1");
+    q.Open();
+    return q.FieldByName("PLNDDTSTART").AsFloat();
+  };
+  const double dBefore = dtStart();
+  for (const TInvertChoice& choice : {TInvertChoice{}, TInvertChoice{true, "9", "T9"}}) {
+    c.InvertTourDialog = [&] { return choice; };
+    c.InvertTour();
+    EXPECT_EQ(iReloads, 0);
+    EXPECT_EQ(dtStart(), dBefore);
+  }
+  c.InvertTourDialog = [] { return TInvertChoice{true, "1", "T1"}; };
+  c.InvertTour();
+  EXPECT_EQ(iReloads, 1);
+
+  dm.WorkingSet.SetPSSelected(nullptr);
+  for (auto command : {&TPlanifCommands::InvertTour, &TPlanifCommands::Regeocode}) (c.*command)();
+  EXPECT_EQ(Texts(), (std::vector<std::string>(2, kNoPlanifSelected)));
+}
+
+TEST_F(PlanifCommandsTest, ThePrintingAndSettingsButtonsSayWhatIsNotThereYet) {
+  auto frm = SignedIn();
+  QTest::mouseClick(cmds->uiPlanif->btnPrintPlanifSimu, Qt::LeftButton);
+  dm.bAllDataCleared = true;
+  QTest::mouseClick(frm->ui->btConfigurePlanifSimu, Qt::LeftButton);
+  EXPECT_FALSE(dm.bAllDataCleared);
+  EXPECT_EQ(ui.boxes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tarnivo
