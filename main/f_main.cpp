@@ -224,8 +224,6 @@ void TFrmMain::sbtnConnectClick() {
   });
 }
 
-void TFrmMain::CheckSoftwareUpdate() {}
-
 void TFrmMain::InitAfterLogin() {
   ui->dtpDatePlanning->setDate(ToQDate(Now()));
   ui->spanTop->show();

@@ -12,6 +12,7 @@
 #include "main/workstation_settings.h"
 #include "platform/date_time.h"
 
+class QCloseEvent;
 class QMenu;
 class QAction;
 class QTimer;
@@ -87,10 +88,18 @@ public:
   // "Optimiser": the remote optimisation of the date range (main/f_main_xtour.cpp).
   void btnOptimizePlanifSimuClick();
 
+  // The close (main/f_main_close.cpp): the confirmation, then the database maintenance once.
+  bool FormCloseQuery();
+  void FormClose();
+  // Set when the program ends for the installer: the window closes without asking or
+  // maintaining the databases.
+  bool bEndWithoutMaintenance = false;
+
 protected:
   // Looks for a newer program version; may raise (server unreachable, download failure).
   virtual void CheckSoftwareUpdate();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void FormCreate();

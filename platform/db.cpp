@@ -647,17 +647,23 @@ bool TableExists(const std::string& connectionString, const std::string& table) 
   return !q.Eof();
 }
 
-void CompactDatabase(const std::string& connectionString) {
+void CompactDatabase(const std::string& connectionString, const std::string& sCompactFile) {
   auto conn = ConnectionFor(connectionString);
   if (conn->iTransactionDepth > 0) throw EDatabaseError("Cannot compact inside a transaction");
   // The file is replaced under the connection: nobody else may hold it (registry + this one).
   if (conn.use_count() > 2) throw EDatabaseError("Cannot compact a database in use");
   std::string file = conn->File();
-  std::string copy = file + ".compact";
+  const std::string copy = sCompactFile.empty() ? file + ".compact" : sCompactFile;
   std::filesystem::remove(copy);
-  TDbQuery q(connectionString, "VACUUM INTO :file");
-  q.SetParam("file", copy);
-  q.ExecSQL();
+  try {
+    TDbQuery q(connectionString, "VACUUM INTO :file");
+    q.SetParam("file", copy);
+    q.ExecSQL();
+  } catch (const EDatabaseError&) {
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);  // no half-written copy left behind
+    throw;
+  }
   conn.reset();
   CloseDatabase(connectionString);  // the last connection checkpoints and removes the WAL
   std::error_code ec;

@@ -68,6 +68,9 @@ TDemoZylServer::TDemoZylServer(TDemoAccount account) : account_(std::move(accoun
                       ZylMultiRef("1", "urn:u_zyl_const", "TZYLSession",
                                   {{"SessionId", ZylInt(iSession)}, {"UserId", ZylInt(bKnown ? kDemoUserId : 0)}})});
   });
+  // The update check: no newer version.
+  server_.Script("IZYLGeneralServices", "GetConfigValue",
+                 Returns("urn:GeneralServicesIntf-IZYLGeneralServices", "GetConfigValue", ZylText("")));
   server_.Script("IZYLUser", "GetUser",
                  ZylAnswer({ZylResponse(kUserNs, "GetUser", {{"return", ZylInt(0)}, {"value", ZylRef("2")}}),
                             ZylMultiRef("2", "urn:u_zyl_user", "TZYLUserData",

@@ -3,6 +3,7 @@
 #include "platform/soap/soap.h"
 #include "services/registrations.h"
 #include "services/ws_getmap.h"
+#include "services/ws_orvanet.h"
 
 using namespace tarnivo;
 
@@ -22,4 +23,9 @@ TEST(ServiceRegistrations, MapBindingTypesAndInterfaceAfterStartUp) {
   const TTypeRegistration* name = RemTypeRegistry().FindClass(XZYLGeoPoint::TypeInfo());
   ASSERT_TRUE(name);
   EXPECT_NE(XZYLGeoPoint::TypeInfo().FindMember("name"), nullptr);
+  // The geocoding service is bound at start as well, not at its first call.
+  const TSoapInterfaceInfo* orvanet = RemTypeRegistry().FindInterface("WS_OrvanetSoap");
+  ASSERT_TRUE(orvanet);
+  EXPECT_EQ(orvanet->operations.size(), 35u);
+  EXPECT_TRUE(RemTypeRegistry().FindByName(kWS_OrvanetNamespace, "ORL_GeocodeResponse"));
 }

@@ -1,0 +1,63 @@
+#include "main/f_download.h"
+
+#include <QCoreApplication>
+
+#include "main/c_slot_guard.h"
+#include "main/c_style.h"
+#include "platform/ui.h"
+#include "ui_f_download.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr std::int64_t kBarSteps = 1000;  // the bar counts in thousandths: sizes overflow an int
+
+int Step(std::int64_t iValue, std::int64_t iTotal) {
+  return iTotal > 0 ? static_cast<int>(std::min(iValue, iTotal) * kBarSteps / iTotal) : 0;
+}
+
+}  // namespace
+
+TFrmDownload::TFrmDownload(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmDownload>()) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  CenterOnScreen(this);
+}
+
+TFrmDownload::~TFrmDownload() = default;
+
+void TFrmDownload::WorkBegin(std::int64_t iTotal) {
+  iTotal_ = iTotal;
+  ui->pbDownload->setMaximum(iTotal > 0 ? static_cast<int>(kBarSteps) : 0);
+  ui->pbDownload->setValue(0);
+  if (bShowProgressWindow) show();
+}
+
+void TFrmDownload::Work(std::int64_t iReceived) {
+  if (ui->pbDownload->maximum() > 0) ui->pbDownload->setValue(Step(iReceived, iTotal_));
+  ui->pbDownload->repaint();
+  ProcessMessages();
+}
+
+void TFrmDownload::WorkEnd() { close(); }
+
+std::string TFrmDownload::DownloadFile(const std::string& sUrl, const TUpdateSettings& settings) {
+  const THourglass hourglass;
+  // Timers and commands stay off while the events are processed.
+  const TBusyGuard busy;
+  bStarted_ = false;
+  struct TEnd {
+    TFrmDownload& w;
+    ~TEnd() { w.WorkEnd(); }
+  } end{*this};
+  return FetchUpdateFile(sUrl, settings, [this](std::int64_t iReceived, std::int64_t iTotal) {
+    if (!bStarted_ || iTotal != iTotal_) {
+      bStarted_ = true;
+      WorkBegin(iTotal);
+    }
+    Work(iReceived);
+  });
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,70 @@
+// The main window's end: the close confirmation, the database maintenance, and the software
+// update that runs right after a sign-in.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <exception>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "main/c_slot_guard.h"
+#include "main/db_compaction.h"
+#include "main/f_download.h"
+#include "main/f_main.h"
+#include "main/software_update.h"
+#include "platform/process.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+  bool bClose = false;
+  RunGuarded([&] { bClose = FormCloseQuery(); });
+  if (!bClose) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+bool TFrmMain::FormCloseQuery() {
+  if (bEndWithoutMaintenance) return true;
+  // A loop that processes events is still running below this close: it ends first.
+  if (IsBusy()) return false;
+  return AskConfirmation("Voulez-vous vraiment fermer Tarnivo ?");
+}
+
+void TFrmMain::FormClose() {
+  if (bEndWithoutMaintenance) return;
+  // Once: a second close event (the application quitting) finds it done.
+  bEndWithoutMaintenance = true;
+  try {
+    std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+    // Before the sign-in read the settings, the file's value holds as well.
+    CompactDatabases(wait.get(), bInitComplete ? Settings.iDbNbDaysRetention : ReadLogRetention(FsIniFile));
+  } catch (const std::exception&) {
+    // The program ends whatever the maintenance met.
+  }
+}
+
+void TFrmMain::CheckSoftwareUpdate() {
+  DeleteLeftoverInstallers(ProgramFolder());
+  if (!IsNewVersionAvailable(dm_)) return;
+  if (!AskConfirmation(dm_.GetLangLabel("STR_SOFT_UPDATE_AVAIL", "Une mise à jour est disponible."),
+                       dm_.GetLangLabel("STR_SOFT_UPDATE_AVAIL_CONFIRM", "Souhaitez-vous l'installer maintenant ?")))
+    return;
+  const TUpdateSettings settings = ReadUpdateSettings(FsIniFile);
+  TUpdateHooks hooks;
+  hooks.Download = [&settings](const std::string& sUrl) {
+    TFrmDownload frm;
+    return frm.DownloadFile(sUrl, settings);
+  };
+  hooks.Terminate = [this] {
+    // The program ends for the installer, without the maintenance of a close.
+    bEndWithoutMaintenance = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+  };
+  DownloadAndRunInstaller(settings, ProgramFolder(), std::move(hooks));
+}
+
+}  // namespace tarnivo

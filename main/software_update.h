@@ -1,0 +1,75 @@
+#pragma once
+// The software update: the program's version texts, the comparison with the server's, and the
+// download of the installer into a private folder, its signature checked on the open file before
+// that same file is started.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace tarnivo {
+
+class TdmData;
+
+inline constexpr const char* kServerVersionKey = "TARNITOURVersion";
+inline constexpr const char* kInstallerFileName = "tarnivoinstaller.exe";
+inline constexpr const char* kDefaultInstallerAddress =
+    "https://download.orvane.invalid/DEMO/TRNVO/tarnivoinstaller.exe";
+inline constexpr const char* kUpdateFolderPrefix = "Update.";
+inline constexpr const char* kInstallerRejected =
+    "Le programme d'installation téléchargé a été refusé : sa signature n'a pas pu être vérifiée. La mise à jour "
+    "n'est pas installée.";
+inline constexpr const char* kInstallerNotHttps =
+    "La mise à jour n'est pas téléchargée : son adresse doit commencer par https://.";
+
+// The download failed (transport error or an answer other than 200).
+class EUpdateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "%d.%d.%d.%d", or padded "%3.3d.%3.3d.%3.3d.%5.5d".
+std::string FormatVersion(const std::array<int, 4>& aVersion, bool bPadded);
+// The version of a file: an empty name is the running program, whose version the build sets
+// (missing parts read 0); other files carry no version information here and give an empty text.
+std::string GetFileVersionStr(const std::string& sFileName, bool bPadded);
+// The server's text greater than ours, compared byte by byte; an empty server text never is.
+bool IsNewerVersion(const std::string& sServer, const std::string& sOwn);
+// Asks the server for its version; errors of the call pass to the caller.
+bool IsNewVersionAvailable(TdmData& dm);
+
+// [Update] Installer (https only) and PublicKey (the base64 Ed25519 key that signs installers;
+// none: every installer is refused) of the settings file.
+struct TUpdateSettings {
+  std::string sInstallerUrl = kDefaultInstallerAddress;
+  std::string sPublicKey;
+  long iConnectTimeoutMs = 30000;
+  long iReceiveTimeoutMs = 60000;  // longest silence of the download
+  std::string sCaFile;             // authorities to trust instead of the system's
+};
+TUpdateSettings ReadUpdateSettings(const std::string& sIniFile);
+
+// GET of an https address into memory, progress reported as it arrives; EUpdateError on failure.
+using TDownloadProgress = std::function<void(std::int64_t iReceived, std::int64_t iTotal)>;
+std::string FetchUpdateFile(const std::string& sUrl, const TUpdateSettings& settings,
+                            const TDownloadProgress& onProgress = {});
+
+struct TUpdateHooks {
+  // The installer's download (the window with its bar); FetchUpdateFile by default.
+  std::function<std::string(const std::string& sUrl)> Download;
+  // Starts the checked open file; StartOpenFile by default.
+  std::function<bool(int fd, const std::string& sFile)> Run;
+  // Ends the program once the installer runs.
+  std::function<void()> Terminate;
+};
+
+// Downloads the installer and its signature (address + ".sig") into a new private folder of
+// sProgramFolder, checks the signature on the open file and starts that file, then Terminate.
+// A refused installer is deleted with its folder, an error box says so and the answer is false;
+// a failed download deletes them too and passes its error on.
+bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder, TUpdateHooks hooks);
+// A leftover installer of an earlier run beside the program, or in a private folder there.
+void DeleteLeftoverInstallers(const std::string& sProgramFolder);
+
+}  // namespace tarnivo

@@ -1,0 +1,105 @@
+#include "platform/signed_file.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tarnivo {
+
+namespace {
+
+constexpr std::size_t kEd25519KeyBytes = 32;
+constexpr std::size_t kEd25519SignatureBytes = 64;
+
+struct TPKeyFree {
+  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+struct TMdCtxFree {
+  void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
+};
+
+bool DecodeKey(std::string_view sBase64, std::vector<unsigned char>& key) {
+  if (sBase64.empty() || sBase64.size() % 4 != 0) return false;
+  std::vector<unsigned char> out(sBase64.size() / 4 * 3);
+  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(sBase64.data()),
+                                static_cast<int>(sBase64.size()));
+  if (n < 0) return false;
+  std::size_t iLength = static_cast<std::size_t>(n);
+  // The block decoder counts the padding as zero bytes.
+  for (std::size_t i = sBase64.size(); i > 0 && sBase64[i - 1] == '='; --i) --iLength;
+  if (iLength != kEd25519KeyBytes) return false;
+  key.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kEd25519KeyBytes));
+  return true;
+}
+
+bool ReadWhole(int fd, std::string& s) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  s.assign(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t iDone = 0;
+  while (iDone < s.size()) {
+    const ssize_t n = pread(fd, s.data() + iDone, s.size() - iDone, static_cast<off_t>(iDone));
+    if (n <= 0) return false;
+    iDone += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CreatePrivateFolder(const std::string& sPrefix) {
+  std::string s = sPrefix + "XXXXXX";
+  if (!mkdtemp(s.data())) return {};
+  return s;
+}
+
+bool WritePrivateFile(const std::string& sFile, std::string_view sBytes) {
+  const int fd = open(sFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+  if (fd < 0) return false;
+  std::size_t iDone = 0;
+  bool bOk = true;
+  while (bOk && iDone < sBytes.size()) {
+    const ssize_t n = write(fd, sBytes.data() + iDone, sBytes.size() - iDone);
+    if (n <= 0)
+      bOk = false;
+    else
+      iDone += static_cast<std::size_t>(n);
+  }
+  return close(fd) == 0 && bOk;
+}
+
+int OpenForCheck(const std::string& sFile) { return open(sFile.c_str(), O_RDONLY | O_NOFOLLOW); }
+
+bool VerifyEd25519File(int fd, std::string_view sSignature, std::string_view sPublicKeyBase64) {
+  std::vector<unsigned char> key;
+  if (fd < 0 || sSignature.size() != kEd25519SignatureBytes || !DecodeKey(sPublicKeyBase64, key)) return false;
+  const std::unique_ptr<EVP_PKEY, TPKeyFree> pkey(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
+  const std::unique_ptr<EVP_MD_CTX, TMdCtxFree> ctx(EVP_MD_CTX_new());
+  std::string sContent;
+  if (!pkey || !ctx || !ReadWhole(fd, sContent)) return false;
+  if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+  return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sSignature.data()), sSignature.size(),
+                          reinterpret_cast<const unsigned char*>(sContent.data()), sContent.size()) == 1;
+}
+
+bool StartOpenFile(int fd, const std::string& sName) {
+  if (fd < 0) return false;
+  // The child inherits the descriptor: this path names the very file that was checked, whatever
+  // happened to its name since.
+  const std::string sSelf = "/proc/self/fd/" + std::to_string(fd);
+  std::string sArg0 = sName;
+  char* argv[] = {sArg0.data(), nullptr};
+  pid_t pid = 0;
+  return posix_spawn(&pid, sSelf.c_str(), nullptr, nullptr, argv, environ) == 0;
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,188 @@
+// The database maintenance of the close on real database files in a temporary program folder:
+// the log purge, the backups and their pruning, failed copies and compactions, and the close of
+// the main window that runs it.
+#include "main/db_compaction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Commun/u_zyl_const.h"
+#include "fakes/ui_fake.h"
+#include "main_window_fixture.h"
+#include "platform/date_time.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+const TDateTime kToday = EncodeDateTime(2026, 3, 10, 18, 30, 0, 0);
+
+std::vector<std::string> Backups(const std::string& sFolder) {
+  std::vector<std::string> names;
+  for (const TFileInfo& f : ListFolder(sFolder, "*.bak_*")) names.push_back(f.sName);
+  return names;
+}
+
+// The log rows dated before that instant (every row by default).
+int LogRows(TDateTime dtBefore = 1e9) {
+  TDbQuery q(MainConnectionString, "SELECT COUNT(*) AS N FROM TBS_LOG WHERE LOGDATETIME < :d");
+  q.SetParam("d", dtBefore).Open();
+  return q.FieldByName("N").AsInteger();
+}
+
+void InsertLog(TDateTime dt) {
+  TDbQuery q(MainConnectionString, "INSERT INTO TBS_LOG (LOGDATETIME, LOGERRORDETAIL) VALUES (:d, 'x')");
+  q.SetParam("d", dt).ExecSQL();
+}
+
+// A clock that moves one second at each reading: every backup gets a name of its own.
+class TickingClock {
+ public:
+  explicit TickingClock(TDateTime dt) : now_([this] { return dt_ += 1.0 / kSecsPerDay; }), dt_(dt) {}
+
+ private:
+  ScopedNow now_;
+  TDateTime dt_;
+};
+
+TEST(DataSource, NamedByTheConnectionString) {
+  const struct {
+    const char* s;
+    const char* sFile;
+  } cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/p/TARNIVO.MDB;Persist Security Info=False", "/p/TARNIVO.MDB"},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/p/a b/TARNIVO.MDB", "/p/a b/TARNIVO.MDB"},
+      {"/p/TARNIVO.MDB", "/p/TARNIVO.MDB"},
+      {"Provider=x;data source=/p/T.MDB", "Provider=x;data source=/p/T.MDB"},
+      {"Provider=x;Data Source=", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtractDataSource(c.s), c.sFile) << c.s;
+  EXPECT_EQ(BackupFileName("/p/T.MDB", EncodeDateTime(2026, 3, 9, 7, 5, 3, 0)), "/p/T.MDB.bak_260309070503");
+}
+
+class CompactionTest : public test::DatabaseTest {
+ protected:
+  CompactionTest() { MakeMatrix(); }
+  std::string Folder() const { return dir.str(); }
+  static std::string Bytes(const std::string& sFile) {
+    CloseAllDatabases();
+    return test::ReadFileBytes(sFile);
+  }
+  test::TFakeUserInterface ui;
+};
+
+TEST_F(CompactionTest, PurgesOldLogsThenCompactsBothDatabases) {
+  const ScopedNow now(kToday);
+  for (int iDaysAgo : {0, 1, 2, 3, 10}) InsertLog(Trunc(kToday) - iDaysAgo + 0.01);
+  // Room that the compaction gives back.
+  TDbQuery fill(MainConnectionString, "INSERT INTO TBS_LOG (LOGDATETIME, LOGERRORDETAIL) VALUES (0, :t)");
+  fill.SetParam("t", std::string(4000, 'x'));
+  for (int i = 0; i < 200; ++i) fill.ExecSQL();
+  CloseAllDatabases();
+  const std::int64_t iBefore = FileSize(sMainFile);
+
+  CompactDatabases(nullptr, 2);
+  EXPECT_EQ(LogRows(), 3);  // today and the two days before
+  EXPECT_LT(FileSize(sMainFile), iBefore / 4);
+  EXPECT_EQ(Backups(Folder()),
+            (std::vector<std::string>{"ORVANE_MATRIX.MDB.bak_260310183000", "TARNIVO.MDB.bak_260310183000"}));
+  // The backup is the database as it was before the purge.
+  EXPECT_EQ(FileSize(Folder() + "/TARNIVO.MDB.bak_260310183000"), iBefore);
+  EXPECT_FALSE(FileExists(sMainFile + "comp"));
+}
+
+TEST_F(CompactionTest, TheWaitWindowFollowsBothDatabases) {
+  const ScopedNow now(kToday);
+  auto wait = CreateWaitWindow();
+  CompactDatabases(wait.get(), 2);
+  ASSERT_EQ(ui.waitWindows.size(), 1u);
+  EXPECT_EQ(ui.waitWindows[0]->messages,
+            (std::vector<std::string>{"Compactage de la base de données en cours...",
+                                      "Compactage de la matrice en cours...", "Compactage terminé"}));
+  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{10, 50, 100}));
+}
+
+TEST_F(CompactionTest, AFailedCopyNeitherPurgesNorCompacts) {
+  const ScopedNow now(kToday);
+  InsertLog(Trunc(kToday) - 30);
+  ASSERT_TRUE(CreateDir(BackupFileName(sMainFile, kToday)));  // the copy cannot take that name
+  const std::vector<TSqlStatement> purge{{"DELETE FROM TBS_LOG", {}}};
+  EXPECT_FALSE(CompactJetDatabase(MainConnectionString, sMainFile, kBackupsKept, purge, ""));
+  EXPECT_EQ(LogRows(), 1);
+  EXPECT_FALSE(CompactJetDatabase(MainConnectionString, "", kBackupsKept, purge, ""));
+  EXPECT_FALSE(CompactJetDatabase(MainConnectionString, Folder() + "/NONE.MDB", kBackupsKept, purge, ""));
+  EXPECT_FALSE(FileExists(Folder() + "/NONE.MDB"));
+}
+
+TEST_F(CompactionTest, AFailedCompactionLeavesTheFileAsItWasAndItsBackup) {
+  const ScopedNow now(kToday);
+  // The matrix: the failure's log row goes to the main database.
+  TDbQuery(MatrixConnectionString, "DELETE FROM TBMATRIX").ExecSQL();
+  const std::int64_t iBefore = (CloseAllDatabases(), FileSize(sMatrixFile));
+  ASSERT_TRUE(CreateDir(sMatrixFile + "comp"));  // the compacted copy cannot be made
+  EXPECT_TRUE(CompactJetDatabase(MatrixConnectionString, sMatrixFile, kBackupsKept, {}, ""));
+  CloseAllDatabases();
+  EXPECT_EQ(FileSize(sMatrixFile), iBefore);
+  EXPECT_TRUE(TableExists(MatrixConnectionString, "TBMATRIX"));
+  EXPECT_EQ(Backups(Folder()), std::vector<std::string>{"ORVANE_MATRIX.MDB.bak_260310183000"});
+  // A failing statement is skipped, the compaction still runs.
+  InsertLog(kToday);
+  const std::vector<TSqlStatement> statements{{"DELETE FROM NO_SUCH_TABLE", {}}, {"DELETE FROM TBS_LOG", {}}};
+  EXPECT_TRUE(CompactJetDatabase(MainConnectionString, sMainFile, kBackupsKept, statements, ""));
+  EXPECT_EQ(LogRows(kToday + 0.5), 0);
+}
+
+TEST_F(CompactionTest, SixClosesKeepFiveBackupsInTheOrderOfTheirNames) {
+  const TickingClock clock(kToday);
+  CompactDatabases(nullptr, 2);
+  const std::vector<std::string> first = Backups(Folder());
+  ASSERT_EQ(first.size(), 2u);
+  for (int i = 1; i < 6; ++i) {
+    CompactDatabases(nullptr, 2);
+    EXPECT_LE(Backups(Folder()).size(), 5u) << i;
+  }
+  // The matrix's backups sort first: they go first, even the newest; of the main database's six
+  // backups the oldest went.
+  const std::vector<std::string> last = Backups(Folder());
+  ASSERT_EQ(last.size(), 5u);
+  for (const std::string& s : last) EXPECT_TRUE(s.starts_with("TARNIVO.MDB.bak_")) << s;
+  EXPECT_EQ(std::find(last.begin(), last.end(), first[1]), last.end());
+}
+
+TEST_F(CompactionTest, TwoClosesInOneSecondShareTheirBackup) {
+  const ScopedNow now(kToday);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(CompactJetDatabase(MainConnectionString, sMainFile, kBackupsKept, {}, ""));
+  EXPECT_EQ(Backups(Folder()).size(), 1u);
+}
+
+using CloseTest = test::MainWindowTest;
+
+TEST_F(CloseTest, ClosingAsksThenPurgesWithTheRetentionOfTheSettingsFile) {
+  MakeMatrix();
+  const ScopedNow now(kToday);
+  WriteSettings("[WebServices]\r\nZYL=" + zyl.BaseUrl() + "\r\nNews=\r\n[Database]\r\nLogMissionDaysRetention=5\r\n");
+  for (int iDaysAgo : {4, 6}) InsertLog(Trunc(kToday) - iDaysAgo);
+  auto frm = Open();
+  frm->show();
+  ui.ScriptAnswers({false});
+  EXPECT_FALSE(frm->close());
+  EXPECT_TRUE(frm->isVisible());
+  EXPECT_TRUE(Backups(dir.str()).empty());
+
+  ui.ScriptAnswers({true});
+  EXPECT_TRUE(frm->close());
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].sText, "Voulez-vous vraiment fermer Tarnivo ?");
+  EXPECT_EQ(LogRows(Trunc(kToday) - 3), 1);  // four days old: kept for five
+  EXPECT_EQ(Backups(dir.str()).size(), 2u);
+  ASSERT_EQ(ui.waitWindows.size(), 1u);
+  EXPECT_EQ(ui.waitWindows[0]->messages.back(), "Compactage terminé");
+}
+
+}  // namespace
+}  // namespace tarnivo
