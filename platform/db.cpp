@@ -667,6 +667,11 @@ void CompactDatabase(const std::string& connectionString, const std::string& sCo
   conn.reset();
   CloseDatabase(connectionString);  // the last connection checkpoints and removes the WAL
   std::error_code ec;
+  if (std::filesystem::exists(file + "-wal", ec)) {
+    // Another program still holds the file: the copy would meet its WAL and lose its writes.
+    std::filesystem::remove(copy, ec);
+    throw EDatabaseError("Cannot compact a database in use");
+  }
   std::filesystem::remove(file + "-shm", ec);
   std::filesystem::rename(copy, file);
 }

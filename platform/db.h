@@ -198,7 +198,8 @@ std::int64_t LastInsertId(const std::string& connectionString);
 bool TableExists(const std::string& connectionString, const std::string& table);
 
 // Rebuilds the file compactly: a copy made with VACUUM INTO (sCompactFile, the file's name +
-// ".compact" when empty) replaces it atomically. A failure leaves the file as it was.
+// ".compact" when empty) replaces it atomically. A failure leaves the file as it was, and so
+// does a file that another connection (another program) still holds.
 void CompactDatabase(const std::string& connectionString, const std::string& sCompactFile = {});
 
 // Closes one kept connection, or all of them (tests, before their files are deleted). A query or

@@ -1,6 +1,7 @@
 #include "platform/db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -437,6 +438,28 @@ TEST_F(DbTest, CompactKeepsTheData) {
     TDbTransaction tx(file);
     EXPECT_THROW(CompactDatabase(file), EDatabaseError);
   }
+}
+
+// Another program holding the file keeps its WAL after our close: the compacted copy put in
+// its place would be read with that WAL's old pages, and the other's later writes would be lost.
+TEST_F(DbTest, CompactRefusesAFileThatAnotherConnectionHolds) {
+  for (int i = 0; i < 20; ++i) Insert(file, "row", i);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO T (NAME, QTY) VALUES ('other', 99)", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_THROW(CompactDatabase(file), EDatabaseError);
+  EXPECT_FALSE(std::filesystem::exists(file + ".compact"));
+  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO T (NAME, QTY) VALUES ('other', 100)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close_v2(other);
+  EXPECT_EQ(Count(), 22);
+  EXPECT_EQ(Count("NAME = 'other'"), 2);
+  TDbQuery check(file, "PRAGMA integrity_check");
+  check.Open();
+  EXPECT_EQ(check.Field(0).AsString(), "ok");
+  // Once the other has let go, the compaction goes through.
+  CloseAllDatabases();
+  CompactDatabase(file);
+  EXPECT_EQ(Count(), 22);
 }
 
 TEST_F(DbTest, FieldAccessOutsideRowsIsAnError) {
