@@ -168,18 +168,12 @@ TARNIVO_REMOTABLE_TYPE(XT_Optimize_Response,
 #undef INTS
 #undef M
 
-#define XT_RECORD_LIST(Name, Item)                                               \
-  const TArrayTypeInfo& Name() {                                                 \
-    static const TArrayTypeInfo info{#Name, [] { return &Item::TypeInfo(); }};   \
-    return info;                                                                 \
-  }
-XT_RECORD_LIST(ArrayOfXT_Depot, XT_Depot)
-XT_RECORD_LIST(ArrayOfXT_Order, XT_Order)
-XT_RECORD_LIST(ArrayOfXT_OpeningInterval, XT_OpeningInterval)
-XT_RECORD_LIST(ArrayOfXT_BreakInterval, XT_BreakInterval)
-XT_RECORD_LIST(ArrayOfXT_Order_Planned, XT_Order_Planned)
-XT_RECORD_LIST(ArrayOfXT_Chain, XT_Chain)
-#undef XT_RECORD_LIST
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfXT_Depot, XT_Depot)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfXT_Order, XT_Order)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfXT_OpeningInterval, XT_OpeningInterval)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfXT_BreakInterval, XT_BreakInterval)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfXT_Order_Planned, XT_Order_Planned)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfXT_Chain, XT_Chain)
 
 const TArrayTypeInfo& ArrayOfInt2() {
   static const TArrayTypeInfo info{"ArrayOfInt2", nullptr, TScalarKind::skInteger};

@@ -23,14 +23,8 @@ TARNIVO_REMOTABLE_TYPE(XZYLGeoPoint, TARNIVO_MEMBER(XZYLGeoPoint, x), TARNIVO_ME
                        TARNIVO_MEMBER(XZYLGeoPoint, state), TARNIVO_MEMBER(XZYLGeoPoint, image),
                        TARNIVO_MEMBER(XZYLGeoPoint, name_).XmlName("name"), TARNIVO_MEMBER(XZYLGeoPoint, descr))
 
-const TArrayTypeInfo& ArrayOfXPoint() {
-  static const TArrayTypeInfo info{"ArrayOfXPoint", [] { return &XPoint::TypeInfo(); }};
-  return info;
-}
-const TArrayTypeInfo& ArrayOfXZYLGeoPoint() {
-  static const TArrayTypeInfo info{"ArrayOfXZYLGeoPoint", [] { return &XZYLGeoPoint::TypeInfo(); }};
-  return info;
-}
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfXPoint, XPoint)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfXZYLGeoPoint, XZYLGeoPoint)
 const TArrayTypeInfo& ArrayOfAnyType() {
   static const TArrayTypeInfo info{"ArrayOfAnyType", nullptr, TScalarKind::skText};
   return info;

@@ -120,20 +120,14 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(Route, TransientVO, M(Route, binaryPathDesc), M(
 
 #undef M
 
-#define TARNIVO_RECORD_LIST(Name, Item)                                                  \
-  const TArrayTypeInfo& Name() {                                                         \
-    static const TArrayTypeInfo info{#Name, [] { return &Item::TypeInfo(); }};           \
-    return info;                                                                         \
-  }
-TARNIVO_RECORD_LIST(ArrayOfBoundingRectangle, BoundingRectangle)
-TARNIVO_RECORD_LIST(ArrayOfManoeuvreGroup, ManoeuvreGroup)
-TARNIVO_RECORD_LIST(ArrayOfRouteManoeuvre, RouteManoeuvre)
-TARNIVO_RECORD_LIST(ArrayOfUniqueGeoID, UniqueGeoID)
-TARNIVO_RECORD_LIST(ArrayOfRouteListSegment, RouteListSegment)
-TARNIVO_RECORD_LIST(ArrayOfWayPoint, WayPoint)
-TARNIVO_RECORD_LIST(ArrayOfCommuterTravelTrend, CommuterTravelTrend)
-TARNIVO_RECORD_LIST(ArrayOfPlainPoint, PlainPoint)
-#undef TARNIVO_RECORD_LIST
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfBoundingRectangle, BoundingRectangle)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfManoeuvreGroup, ManoeuvreGroup)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfRouteManoeuvre, RouteManoeuvre)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfUniqueGeoID, UniqueGeoID)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfRouteListSegment, RouteListSegment)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfWayPoint, WayPoint)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfCommuterTravelTrend, CommuterTravelTrend)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfPlainPoint, PlainPoint)
 
 const TArrayTypeInfo& ArrayOfString() {
   static const TArrayTypeInfo info{"ArrayOfString", nullptr, TScalarKind::skText};

@@ -295,61 +295,17 @@ ORL_ERROR_RESPONSE_TYPE(ORL_TOLMERAUpdateOrderResponse)
 ORL_ERROR_RESPONSE_TYPE(ORL_TOLMERADeleteOrderResponse)
 ORL_ERROR_RESPONSE_TYPE(ORL_TOLMERAReassignOrderResponse)
 
-const TArrayTypeInfo& ArrayOfORL_Coordinates() {
-  static const TArrayTypeInfo info{"ArrayOfORL_Coordinates", [] { return &ORL_Coordinates::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORL_AddressGeocoded() {
-  static const TArrayTypeInfo info{"ArrayOfORL_AddressGeocoded", [] { return &ORL_AddressGeocoded::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORL_AddressReverseGeocoded() {
-  static const TArrayTypeInfo info{"ArrayOfORL_AddressReverseGeocoded", [] { return &ORL_AddressReverseGeocoded::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORL_MatrixLine() {
-  static const TArrayTypeInfo info{"ArrayOfORL_MatrixLine", [] { return &ORL_MatrixLine::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORL_ResultItinerary() {
-  static const TArrayTypeInfo info{"ArrayOfORL_ResultItinerary", [] { return &ORL_ResultItinerary::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORLItinerarySegments() {
-  static const TArrayTypeInfo info{"ArrayOfORLItinerarySegments", [] { return &ORLItinerarySegments::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORLItineraryStep() {
-  static const TArrayTypeInfo info{"ArrayOfORLItineraryStep", [] { return &ORLItineraryStep::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORL_TOLTTWProduct() {
-  static const TArrayTypeInfo info{"ArrayOfORL_TOLTTWProduct", [] { return &ORL_TOLTTWProduct::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORL_TOLMERAProduct() {
-  static const TArrayTypeInfo info{"ArrayOfORL_TOLMERAProduct", [] { return &ORL_TOLMERAProduct::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORL_TOLMERAConsommable() {
-  static const TArrayTypeInfo info{"ArrayOfORL_TOLMERAConsommable", [] { return &ORL_TOLMERAConsommable::TypeInfo(); }};
-  return info;
-}
-
-const TArrayTypeInfo& ArrayOfORL_TOLMERAProductParam() {
-  static const TArrayTypeInfo info{"ArrayOfORL_TOLMERAProductParam", [] { return &ORL_TOLMERAProductParam::TypeInfo(); }};
-  return info;
-}
-
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_Coordinates, ORL_Coordinates)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_AddressGeocoded, ORL_AddressGeocoded)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_AddressReverseGeocoded, ORL_AddressReverseGeocoded)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_MatrixLine, ORL_MatrixLine)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_ResultItinerary, ORL_ResultItinerary)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORLItinerarySegments, ORLItinerarySegments)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORLItineraryStep, ORLItineraryStep)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_TOLTTWProduct, ORL_TOLTTWProduct)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_TOLMERAProduct, ORL_TOLMERAProduct)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_TOLMERAConsommable, ORL_TOLMERAConsommable)
+TARNIVO_RECORD_ARRAY_TYPE(ArrayOfORL_TOLMERAProductParam, ORL_TOLMERAProductParam)
 void RegisterWS_OrvanetTypes(TRemotableTypeRegistry& registry, const std::string& ns) {
   registry.RegisterClass(ORL_TOLMERADeleteOrderRequest::TypeInfo(), ns);
   registry.RegisterClass(ORL_TOLMERAUpdateOrderRequest::TypeInfo(), ns);

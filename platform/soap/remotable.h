@@ -482,6 +482,12 @@ public:                                                                         
         #C, ::tarnivo::SimpleMembersAsAttributes({__VA_ARGS__}), &Base::TypeInfo());                \
     return info;                                                                                    \
   }
+// The accessor of an array type named Name whose items are Item records, in a source file.
+#define TARNIVO_RECORD_ARRAY_TYPE(Name, Item)                                                       \
+  const ::tarnivo::TArrayTypeInfo& Name() {                                                         \
+    static const ::tarnivo::TArrayTypeInfo info{#Name, [] { return &Item::TypeInfo(); }};           \
+    return info;                                                                                    \
+  }
 #define TARNIVO_ENUM_TYPE(E, ...)                                             \
   const ::tarnivo::TEnumInfo& EnumTypeInfo(E) {                               \
     static const ::tarnivo::TEnumInfo info{#E, {__VA_ARGS__}};                \
