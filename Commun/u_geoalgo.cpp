@@ -32,9 +32,13 @@ constexpr double kL2OriginIsoLat = 0.9215573613;
 constexpr double kL2FalseEasting = 600000.0;
 constexpr double kL2RadiusPlusNorthing = 6199695.768;
 
+// The eccentricity of the NTF ellipsoid, computed once.
+double NtfEccentricity() {
+  static const double e = std::sqrt(kNtfE2);
+  return e;
+}
+
 struct TLambertIICone {
-  double e;
-  double eHalf;
   double n;
   double C;
 };
@@ -43,8 +47,6 @@ struct TLambertIICone {
 const TLambertIICone& LambertIICone() {
   static const TLambertIICone cone = [] {
     TLambertIICone c{};
-    c.e = std::sqrt(kNtfE2);
-    c.eHalf = c.e / 2.0;
     c.n = std::sin(46.8 * kDegToRad);
     c.C = kL2OriginRadius * std::exp(c.n * kL2OriginIsoLat);
     return c;
@@ -71,6 +73,32 @@ void GeocentricToGeodetic(double X, double Y, double Z, double a, double e2, dou
   dLat = phi;
 }
 
+// Isometric latitude of an NTF latitude (radians), and the latitude back from t = exp(L) by
+// fixed-point rounds: the two halves every Lambert cone shares.
+double NtfIsometricLatitude(double phi) {
+  const double e = NtfEccentricity();
+  const double es = e * std::sin(phi);
+  return std::log(std::tan(phi / 2.0 + kPi / 4.0)) - e / 2.0 * std::log((1.0 + es) / (1.0 - es));
+}
+
+double NtfLatitudeOfIsometric(double t, int iRounds) {
+  const double e = NtfEccentricity();
+  double phi = 2.0 * std::atan(t) - kPi / 2.0;
+  for (int i = 0; i < iRounds; ++i) {
+    const double s = e * std::sin(phi);
+    phi = 2.0 * std::atan(std::pow((1.0 + s) / (1.0 - s), e / 2.0) * t) - kPi / 2.0;
+  }
+  return phi;
+}
+
+// NTF latitude and longitude (radians, from Paris) to WGS84 degrees.
+void NtfToWgs84Degrees(double phi, double lambda, double& dLat, double& dLon) {
+  double dLatW = 0.0, dLonW = 0.0;
+  NTFToWGS84(dLatW, dLonW, phi, lambda);
+  dLat = dLatW * kRadToDeg;
+  dLon = dLonW * kRadToDeg;
+}
+
 void LambertIIInverse(std::int32_t iX, double dY, double& dLat, double& dLon) {
   const TLambertIICone& c = LambertIICone();
   const double dx = static_cast<double>(iX) - kL2FalseEasting;
@@ -79,25 +107,14 @@ void LambertIIInverse(std::int32_t iX, double dY, double& dLat, double& dLon) {
   const double dy = dY - 200000.0 - kL2OriginRadius;
   const double R = std::sqrt(dx * dx + dy * dy);
   const double L = -std::log(R / c.C) / c.n;
-  const double t = std::exp(L);
-  double phi = 2.0 * std::atan(t) - kPi / 2.0;
-  for (int i = 0; i < 4; ++i) {
-    const double s = c.e * std::sin(phi);
-    phi = 2.0 * std::atan(std::pow((1.0 + s) / (1.0 - s), c.eHalf) * t) - kPi / 2.0;
-  }
-  double dLatW = 0.0, dLonW = 0.0;
-  NTFToWGS84(dLatW, dLonW, phi, lambda);
-  dLat = dLatW * kRadToDeg;
-  dLon = dLonW * kRadToDeg;
+  NtfToWgs84Degrees(NtfLatitudeOfIsometric(std::exp(L), 4), lambda, dLat, dLon);
 }
 
 void LambertIIDirect(double dLat, double dLon, double dNorthingShift, std::int32_t& iX, std::int32_t& iY) {
   const TLambertIICone& c = LambertIICone();
   double phi = 0.0, lambda = 0.0;
   WGS84ToNTF(phi, lambda, dLat * kDegToRad, dLon * kDegToRad);
-  const double es = c.e * std::sin(phi);
-  const double L = std::log(std::tan(phi / 2.0 + kPi / 4.0)) - c.eHalf * std::log((1.0 + es) / (1.0 - es));
-  const double R = kL2OriginRadius * std::exp(c.n * (kL2OriginIsoLat - L));
+  const double R = kL2OriginRadius * std::exp(c.n * (kL2OriginIsoLat - NtfIsometricLatitude(phi)));
   iX = ToInt32(Round(R * std::sin(c.n * lambda) + kL2FalseEasting));
   iY = ToInt32(Round(kL2RadiusPlusNorthing - R * std::cos(c.n * lambda)) + static_cast<std::int64_t>(dNorthingShift));
 }
@@ -112,30 +129,18 @@ constexpr double kL1Ys = 6657616.674;
 }  // namespace
 
 void LambertIToWGS84(std::int32_t iX, std::int32_t iY, double& dLat, double& dLon) {
-  const double e = std::sqrt(kNtfE2);
   const double dx = static_cast<double>(iX) - kL1Xs;
   const double dy = kL1Ys - static_cast<double>(iY);
   const double R = std::sqrt(dx * dx + dy * dy);
   const double lambda = std::atan(dx / dy) / kL1N;
   const double t = std::exp(-std::log(R / kL1C) / kL1N);
-  double phi = 2.0 * std::atan(t) - kPi / 2.0;
-  for (int i = 0; i < 12; ++i) {
-    const double s = e * std::sin(phi);
-    phi = 2.0 * std::atan(std::pow((1.0 + s) / (1.0 - s), e / 2.0) * t) - kPi / 2.0;
-  }
-  double dLatW = 0.0, dLonW = 0.0;
-  NTFToWGS84(dLatW, dLonW, phi, lambda);
-  dLat = dLatW * kRadToDeg;
-  dLon = dLonW * kRadToDeg;
+  NtfToWgs84Degrees(NtfLatitudeOfIsometric(t, 12), lambda, dLat, dLon);
 }
 
 void WGS84ToLambertI(std::int32_t& iX, std::int32_t& iY, double dLat, double dLon) {
-  const double e = std::sqrt(kNtfE2);
   double phi = 0.0, lambda = 0.0;
   WGS84ToNTF(phi, lambda, dLat * kDegToRad, dLon * kDegToRad);
-  const double es = e * std::sin(phi);
-  const double L = std::log(std::tan(phi / 2.0 + kPi / 4.0)) - e / 2.0 * std::log((1.0 + es) / (1.0 - es));
-  const double R = kL1C * std::exp(-kL1N * L);
+  const double R = kL1C * std::exp(-kL1N * NtfIsometricLatitude(phi));
   iX = ToInt32(Round(kL1Xs + R * std::sin(kL1N * lambda)));
   iY = ToInt32(Round(kL1Ys - R * std::cos(kL1N * lambda)));
 }
