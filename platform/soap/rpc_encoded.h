@@ -112,9 +112,8 @@ public:
   // The same without the nil items, for callers that read every item of a list.
   template <class T>
   std::vector<std::unique_ptr<T>> PresentRecords(std::string_view sName) const {
-    std::vector<std::unique_ptr<T>> out;
-    for (auto& item : Records(sName, T::TypeInfo()))
-      if (item) out.emplace_back(static_cast<T*>(item.release()));
+    std::vector<std::unique_ptr<T>> out = Records<T>(sName);
+    std::erase(out, nullptr);
     return out;
   }
   // The texts of an encoded array of scalars (nil items skipped).
