@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <fmt/format.h>
 
 #include "platform/sysutils.h"
 
@@ -115,11 +119,17 @@ void AppendBytes(const std::string& sFile, std::string_view bytes) {
   if (!out) throw EInOutError("Cannot write file \"" + sFile + "\"");
 }
 
-// The mode a plain create gives a new file: 0666 less the process's mask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// A new file of a name starting with sBase, of that mode less the process's mask (which is never
+// changed: other threads may be creating files meanwhile); -1 with errno on failure.
+int CreateUniqueFile(const std::string& sBase, mode_t mode, std::string& sName) {
+  static std::atomic<unsigned> counter{0};
+  for (int iTry = 0; iTry < 100; ++iTry) {
+    const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+    sName = fmt::format("{}{:x}-{:x}-{:x}", sBase, ::getpid(), counter.fetch_add(1), tick & 0xFFFF);
+    const int fd = ::open(sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 // Writes the bytes to a new file beside the old one, flushes it to disk and renames it over the
@@ -134,8 +144,13 @@ void ReplaceBytes(const std::string& sFile, std::string_view bytes) {
     if (!ec) target = resolved;
   }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string sTemp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(sTemp.data(), O_CLOEXEC);
+  // Replacing a file, the copy is the owner's alone until it has the old one's mode (the old one
+  // may hold secrets); a new file is made as a plain create makes it.
+  struct stat old {};
+  const bool bReplacing = ::stat(target.c_str(), &old) == 0;
+  std::string sTemp;
+  const int fd =
+      CreateUniqueFile((folder / ("." + target.filename().string() + ".")).string(), bReplacing ? 0600 : 0666, sTemp);
   if (fd < 0) throw EInOutError("Cannot create file \"" + sFile + "\": " + std::strerror(errno));
   auto fail = [&](bool bOpen) {
     const int iError = errno;
@@ -143,12 +158,9 @@ void ReplaceBytes(const std::string& sFile, std::string_view bytes) {
     ::unlink(sTemp.c_str());
     throw EInOutError("Cannot write file \"" + sFile + "\": " + std::strerror(iError));
   };
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
+  if (bReplacing) {
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {}  // another owner is kept only where allowed
     if (::fchmod(fd, old.st_mode & 07777) != 0) fail(true);
-  } else if (::fchmod(fd, NewFileMode()) != 0) {
-    fail(true);
   }
   for (std::size_t iDone = 0; iDone < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + iDone, bytes.size() - iDone);
