@@ -10,7 +10,6 @@
 #include "planning/u_planif_basis_log.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
-#include "platform/text_file.h"
 
 namespace tarnivo {
 
@@ -212,8 +211,6 @@ bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColum
   }
   return bOk;
 }
-
-std::vector<std::string> ReadImportLines(const std::string& sFile) { return SplitLines(ReadTextFile(sFile)); }
 
 std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes) {
   std::string sResult = Trim(sLine);

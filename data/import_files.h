@@ -74,9 +74,6 @@ bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIColumn>& aKinds
 bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColumn>& aKinds,
                         std::string& sFreeNames, std::string& sError);
 
-// The lines of a file read whole (BOM for UTF-8 and UTF-16, else UTF-8 when valid, else
-// Windows-1252); raises EInOutError when the file can't be read.
-std::vector<std::string> ReadImportLines(const std::string& sFile);
 // A data line trimmed; with bBlankQuotes every double and single quote becomes a blank.
 std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes);
 // The values of a data line, one per header column: missing fields are empty, extra ones dropped.

@@ -9,6 +9,7 @@
 #include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
+#include "platform/text_file.h"
 #include "platform/ui.h"
 
 namespace tarnivo {
@@ -92,7 +93,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
 
   std::vector<std::string> lines;
   try {
-    lines = ReadImportLines(PS.sSrcResourceFileName);
+    lines = ReadLinesFromFile(PS.sSrcResourceFileName);
   } catch (const std::exception& e) {
     sError = e.what();
   }

@@ -9,6 +9,7 @@
 #include "data/import_files.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
+#include "platform/text_file.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -190,7 +191,7 @@ TEST(ImportLines, FilesReadWholeInTheirEncoding) {
                         Case{"utf8.csv", "NOM\n\xC3\xA9vry\n"}}) {
     SCOPED_TRACE(c.sName);
     test::WriteFileBytes(dir.file(c.sName), c.sBytes);
-    EXPECT_EQ(ReadImportLines(dir.file(c.sName)), (std::vector<std::string>{"NOM", "évry"}));
+    EXPECT_EQ(ReadLinesFromFile(dir.file(c.sName)), (std::vector<std::string>{"NOM", "évry"}));
   }
 }
 
