@@ -229,12 +229,6 @@ char ClientFileSeparator(std::string_view sFirstLine) {
   return sFirstLine.find("NOM\t") != std::string_view::npos ? '\t' : ';';
 }
 
-bool TryParseImportDecimal(std::string_view sValue, double& dValue) {
-  std::string s(sValue);
-  std::replace(s.begin(), s.end(), ',', '.');
-  return TryStrToFloat(s, dValue);
-}
-
 bool TryParseDuration(std::string_view sValue, double& dMinutes) {
   std::string s(sValue);
   std::replace(s.begin(), s.end(), ',', '.');

@@ -81,8 +81,6 @@ std::vector<std::string> SplitImportLine(std::string sLine, char cSep, int iColu
 // Client and point-of-interest files: TAB when the first line holds "NOM" and a TAB, else ";".
 char ClientFileSeparator(std::string_view sFirstLine);
 
-// Decimal with "," or "."; false when unreadable.
-bool TryParseImportDecimal(std::string_view sValue, double& dValue);
 // A duration in minutes: a time of day (not rounded) when the value holds ":", else a decimal.
 bool TryParseDuration(std::string_view sValue, double& dMinutes);
 // A minute of day: a time of day rounded to the minute when the value holds ":", else a whole

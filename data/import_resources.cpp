@@ -16,11 +16,6 @@ namespace tarnivo {
 
 namespace {
 
-double DecimalOr(const std::string& sValue, double dUnreadable) {
-  double d = 0;
-  return TryParseImportDecimal(sValue, d) ? d : dUnreadable;
-}
-
 int MinuteOr(const std::string& sValue, int iUnreadable) {
   int i = 0;
   return TryParseTimeOfDay(sValue, i) ? i : iUnreadable;
@@ -52,15 +47,15 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
       case rcCity: r.sCity = sValue; break;
       case rcAddress: r.sAddress = sValue; break;
       case rcNumAddress: r.sNumAddress = Utf8Left(sValue, 10); break;
-      case rcLati: r.dLati = DecimalOr(sValue, -91); break;
-      case rcLongi: r.dLongi = DecimalOr(sValue, -181); break;
+      case rcLati: r.dLati = StrToFloatDef(sValue, -91); break;
+      case rcLongi: r.dLongi = StrToFloatDef(sValue, -181); break;
       case rcBegin: r.iBegin = MinuteOr(sValue, 0); break;
       case rcEnd: r.iEnd = MinuteOr(sValue, 1439); break;
       case rcCapacity: r.iCapacity = StrToIntDef(Trim(sValue), 0); break;
-      case rcXLambert93: lambert.dX93 = DecimalOr(sValue, 0); break;
-      case rcYLambert93: lambert.dY93 = DecimalOr(sValue, 0); break;
-      case rcXLambert2E: lambert.dX2E = DecimalOr(sValue, 0); break;
-      case rcYLambert2E: lambert.dY2E = DecimalOr(sValue, 0); break;
+      case rcXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
+      case rcYLambert93: lambert.dY93 = StrToFloatDef(sValue, 0); break;
+      case rcXLambert2E: lambert.dX2E = StrToFloatDef(sValue, 0); break;
+      case rcYLambert2E: lambert.dY2E = StrToFloatDef(sValue, 0); break;
     }
   }
   ApplyInseeCode(r.sCodePostal, r.sCodeInsee, r.sCity);

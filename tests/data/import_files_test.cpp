@@ -9,6 +9,7 @@
 #include "data/import_files.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
+#include "platform/sysutils.h"
 #include "platform/text_file.h"
 #include "test_support.h"
 
@@ -238,9 +239,9 @@ TEST(ImportValues, TimeOfDayRuleAndParseMinutes) {
 
 TEST(ImportValues, NumbersTypesFluxAndDates) {
   double d = 0;
-  EXPECT_TRUE(TryParseImportDecimal("48,8566", d));
+  EXPECT_TRUE(TryStrToFloat("48,8566", d));
   EXPECT_DOUBLE_EQ(d, 48.8566);
-  EXPECT_FALSE(TryParseImportDecimal("N48", d));
+  EXPECT_FALSE(TryStrToFloat("N48", d));
 
   struct TypeCase {
     const char* sIn;
