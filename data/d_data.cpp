@@ -90,8 +90,8 @@ void TdmData::CenterMap(double dLati, double dLongi, int zoom) {
   CartoGMV3->CenterLL(dLati, dLongi, zoom);
 }
 
-void LogDataModuleError(const char* sRoutine, const std::exception& e) {
-  WriteEventLog(nullptr, tlError, 0, std::string("TdmData.") + sRoutine + "/ERROR: " + e.what());
+void LogDataModuleError(const char* sRoutine, const std::exception& e, const char* sUnit) {
+  WriteEventLog(nullptr, tlError, 0, std::string(sUnit) + "." + sRoutine + "/ERROR: " + e.what());
 }
 
 }  // namespace tarnivo

@@ -68,9 +68,9 @@ struct TOrvanetAccount {
 // The settings file of the running program, the one every reader and writer uses.
 std::string ProgramSettingsFile();
 
-// One error row of the event log, "TdmData.<routine>/ERROR: <reason>", as every routine of the
-// module writes it when it catches an error.
-void LogDataModuleError(const char* sRoutine, const std::exception& e);
+// One error row of the event log, "<unit>.<routine>/ERROR: <reason>", as every routine of the
+// module writes it when it catches an error; the unit is "TdmData" for the module's own routines.
+void LogDataModuleError(const char* sRoutine, const std::exception& e, const char* sUnit = "TdmData");
 
 class TdmData {
 public:

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
@@ -19,7 +18,7 @@ namespace tarnivo {
 namespace {
 
 void LogGeocodeError(const char* sRoutine, const std::exception& e) {
-  WriteEventLog(nullptr, tlError, 0, std::string("u_planif_geocode.") + sRoutine + "/ERROR: " + e.what());
+  LogDataModuleError(sRoutine, e, "u_planif_geocode");
 }
 
 // A position found for an address.
