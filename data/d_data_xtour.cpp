@@ -292,16 +292,19 @@ public:
       step->iStepOrder = iLastOrder;
       step->dTimeBefore = entry->iDrivingPeriod / 86400.0;
       step->dKMBefore = entry->iDrivingDistance / 1000.0;
-      Write(*step);
-      if (prev && sCode == sPrevCode) {
-        prev->dTimeAfter = step->dTimeBefore;
-        prev->dKMAfter = step->dKMBefore;
+      // A step's row is written once, when the next entry has given it its leg after.
+      if (prev) {
+        if (sCode == sPrevCode) {
+          prev->dTimeAfter = step->dTimeBefore;
+          prev->dKMAfter = step->dKMBefore;
+        }
         Write(*prev);
       }
       prev = step;
       sPrevCode = sCode;
       iLastTourId = entry->idTour;
     }
+    if (prev) Write(*prev);
     return iPlanned;
   }
 
