@@ -134,6 +134,10 @@ TEST(KmlText, DataTextsAreEscapedAndCharactersOutsideLatin1BecomeReferences) {
   EXPECT_EQ(XmlText("Dupont & Fils <b>\"x\" 'y'"), "Dupont &amp; Fils &lt;b&gt;&quot;x&quot; &apos;y&apos;");
   EXPECT_EQ(Utf8ToLatin1WithReferences("été €"), "\xE9t\xE9 &#8364;");
   EXPECT_EQ(Utf8ToLatin1WithReferences("\xC2\x85"), "&#133;");
+  // A broken sequence becomes replacement characters and leaves the markup after it whole.
+  EXPECT_EQ(Utf8ToLatin1WithReferences("Caf\xC3</name>"), "Caf&#65533;</name>");
+  EXPECT_EQ(Utf8ToLatin1WithReferences("a\xE2\x82"), "a&#65533;&#65533;");
+  EXPECT_EQ(Utf8ToLatin1WithReferences("\x80x"), "&#65533;x");
 }
 
 TEST(KmlLastLocation, PositionsAtZeroOrWithoutLatitudeAreLeftOut) {
