@@ -308,7 +308,7 @@ void WriteImportLog(int iType, int iErrorId, int iLevel, const std::string& sTex
 }
 
 void WriteImportLog(const std::string& sConnection, int iType, int iErrorId, int iLevel, const std::string& sText) {
-  if (iLevel > 4) return;
+  if (iLevel > kPlanifLogMaxLevel) return;
   TDbQuery q(sConnection,
              "INSERT INTO TBS_LOG(LOGDATETIME, LOGUSERID,LOGTYPE, LOGERRORID, LOGERRORDETAIL) "
              "VALUES (:dateLog, :userid, :iType, :errorid,:errordet)");
@@ -316,7 +316,7 @@ void WriteImportLog(const std::string& sConnection, int iType, int iErrorId, int
       .SetParam("userid", 0)
       .SetParam("iType", iType)
       .SetParam("errorid", iErrorId)
-      .SetParam("errordet", Utf8Left(sText, 250));
+      .SetParam("errordet", Utf8Left(sText, kPlanifLogMaxText));
   q.ExecSQL();
 }
 
