@@ -22,6 +22,13 @@ TKmlLabels Labels(const TdmData& dm) {
   return l;
 }
 
+// The marker icons of the server's settings; the depot's for the planification's document only.
+TKmlIcons Icons(TdmData& dm, bool bDepot) {
+  const auto gs = dm.GetZylGeneralServ();
+  return {gs->GetConfigValue("KML_STATUS0_IMG"), gs->GetConfigValue("KML_STATUS1_IMG"),
+          bDepot ? gs->GetConfigValue("KML_DEPOT_IMG") : std::string()};
+}
+
 }  // namespace
 
 std::string TdmData::sGetKMLFileFromSelectedPlanifSimu(TDateTime dtFrom, TDateTime dtTo, const std::string&,
@@ -36,10 +43,7 @@ std::string TdmData::sGetKMLFileFromSelectedPlanifSimu(TDateTime dtFrom, TDateTi
     in.dtTo = dtTo;
     in.iLineWidth = iLineWidth;
     in.bShowDepots = TIniFile(ProgramSettingsFile()).ReadInteger("Display", "FirstLastRoute", 0) == 1;
-    const auto gs = GetZylGeneralServ();
-    TKmlIcons icons{gs->GetConfigValue("KML_STATUS0_IMG"), gs->GetConfigValue("KML_STATUS1_IMG"),
-                    gs->GetConfigValue("KML_DEPOT_IMG")};
-    SaveKmlLines(sFile, PlanifKmlLines(in, icons, Labels(*this)));
+    SaveKmlLines(sFile, PlanifKmlLines(in, Icons(*this, true), Labels(*this)));
   } catch (const std::exception& e) {
     LogDataModuleError("sGetKMLFileFromSelectedPlanifSimu", e);
   }
@@ -49,8 +53,7 @@ std::string TdmData::sGetKMLFileFromSelectedPlanifSimu(TDateTime dtFrom, TDateTi
 std::string TdmData::sGetKMLFileFromLastLocation(const std::vector<int>& unitsId) {
   const std::string sFile = FsTempDir + "kv_locations.kml";
   try {
-    const auto gs = GetZylGeneralServ();
-    TKmlIcons icons{gs->GetConfigValue("KML_STATUS0_IMG"), gs->GetConfigValue("KML_STATUS1_IMG"), {}};
+    const TKmlIcons icons = Icons(*this, false);
     // Handles keep each cached record alive while the lines are built.
     std::vector<std::shared_ptr<const zyl::TZYLUnitLocationData>> held;
     for (int i = 0, n = GetCountLocations(); i < n; ++i) {
