@@ -145,10 +145,8 @@ TPOIColumn GetPOIColumn(std::string_view sName) { return LookUp(kPOINames, sName
 bool CheckStepColumns(const std::vector<TStepColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
   iFailed = 0;
   sList.clear();
-  if (!ColumnPresent(aKinds, iCount, scName) && !ColumnPresent(aKinds, iCount, scCode)) {
-    ++iFailed;
-    sList += "NOM/CODE ";
-  }
+  if (!ColumnPresent(aKinds, iCount, scName) && !ColumnPresent(aKinds, iCount, scCode))
+    Missing(iFailed, sList, {"NOM/CODE"});
   return iFailed == 0;
 }
 
