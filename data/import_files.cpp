@@ -286,13 +286,7 @@ void ApplyInseeCode(std::string& sCodePostal, const std::string& sCodeInsee, std
   if (!sCodePostal.empty() || sCodeInsee.empty()) return;
   int iCode = 0;
   if (!TryStrToInt(Trim(sCodeInsee), iCode)) return;
-  TInseeCommune commune;
-  if (lookup) {
-    commune = lookup(iCode);
-  } else {
-    const TZYLCity city = GetCityFromInsee(iCode);
-    commune = {city.iInseeCode, city.sZipCode, city.sCity};
-  }
+  const TZYLCity commune = lookup ? lookup(iCode) : GetCityFromInsee(iCode);
   if (commune.iInseeCode == iCode) {
     sCodePostal = commune.sZipCode;
     if (sCity.empty()) sCity = commune.sCity;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "planning/u_planif_basis_log.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
@@ -105,12 +106,7 @@ void ApplyLambertPairs(const TLambertPairs& pairs, double& dLati, double& dLongi
 bool ImportPositionGiven(double dLati, double dLongi);
 
 // The commune of an INSEE code, as GetCityFromInsee answers it.
-struct TInseeCommune {
-  int iInseeCode = -1;
-  std::string sZipCode;
-  std::string sCity;
-};
-using TInseeLookup = std::function<TInseeCommune(int iCode)>;
+using TInseeLookup = std::function<TZYLCity(int iCode)>;
 // With an empty postal code and an INSEE code: the commune's postal code (and its locality
 // when the record has none) when the commune is found, else the department (two characters).
 // The lookup defaults to the main database's commune table.

@@ -294,7 +294,7 @@ TEST(ImportValues, LambertPairsReplaceThePositionAndLambert93Wins) {
 
 TEST(ImportValues, InseeCodeFillsAnEmptyPostalCode) {
   const TInseeLookup lookup = [](int iCode) {
-    return iCode == 29019 ? TInseeCommune{29019, "29200", "BREST"} : TInseeCommune{};
+    return iCode == 29019 ? TZYLCity{29019, "29200", "29", "BREST"} : TZYLCity{};
   };
   struct Case {
     const char* sName;
