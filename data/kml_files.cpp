@@ -278,9 +278,8 @@ std::string Utf8ToLatin1WithReferences(const std::string& s) {
 
 void SaveKmlLines(const std::string& sFile, const TLines& lines) {
   if (FileExists(sFile)) DeleteFile(sFile);
-  std::string bytes;
-  for (const std::string& line : lines) bytes += Utf8ToLatin1WithReferences(line) + "\r\n";
-  WriteTextFile(sFile, bytes, TTextEncoding::Utf8);
+  // Already ISO-8859-1 bytes: written as they stand.
+  WriteTextFile(sFile, Utf8ToLatin1WithReferences(JoinLines(lines, "\r\n")), TTextEncoding::Utf8);
 }
 
 }  // namespace tarnivo
