@@ -1,9 +1,11 @@
 #include "dialogs/c_editor_widgets.h"
 
 #include <QDateEdit>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -78,6 +80,23 @@ TInputBox QtInputBox(QWidget* parent) {
     if (!bOk) return std::nullopt;
     return S(s);
   };
+}
+
+void Answer(QDialog* form, const TDialogAnswer& answer) {
+  if (answer.bClose)
+    form->accept();
+  else
+    FocusNamed(form, answer.sFocus);
+}
+
+void ShowNameList(QListWidget* list, QPushButton* btnAdd, QPushButton* btnDelete, const std::vector<std::string>& names,
+                  bool bEnabled, int& iSelected) {
+  btnAdd->setEnabled(bEnabled);
+  btnDelete->setEnabled(bEnabled);
+  const QSignalBlocker block(list);
+  list->clear();
+  for (const std::string& s : names) list->addItem(Q(s));
+  iSelected = -1;
 }
 
 void DigitsOnly(QLineEdit* edit, const char* sExtra) {

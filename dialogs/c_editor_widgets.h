@@ -3,14 +3,17 @@
 // digit-only edits and the focus a presenter asks for.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/address_actions.h"
 #include "dialogs/editor_fields.h"
 #include "platform/date_time.h"
 
 class QDateEdit;
+class QDialog;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTimeEdit;
 class QWidget;
@@ -61,6 +64,14 @@ void ConnectAddressPanel(QWidget* form, const Form& ui, Presenter& p) {
 
 // The input box of the windows (a text dialog over the parent).
 TInputBox QtInputBox(QWidget* parent);
+
+// A presenter's answer carried out: the dialog accepted, or the focus on the control it names.
+void Answer(QDialog* form, const TDialogAnswer& answer);
+
+// A name list that its buttons write at once (aliases, master tours): the names shown, both
+// buttons enabled as the presenter says, the selection cleared.
+void ShowNameList(QListWidget* list, QPushButton* btnAdd, QPushButton* btnDelete, const std::vector<std::string>& names,
+                  bool bEnabled, int& iSelected);
 
 // Only the digits can be typed (and, with sExtra, those characters too).
 void DigitsOnly(QLineEdit* edit, const char* sExtra = "");

@@ -3,7 +3,6 @@
 #include <QListWidget>
 
 #include "dialogs/c_address_dialogs.h"
-#include "dialogs/editor_services.h"
 #include "dialogs/f_set_creneau.h"
 #include "main/c_convert.h"
 #include "main/c_slot_guard.h"
@@ -14,10 +13,9 @@ namespace tarnivo {
 
 TFrmEditClient::TFrmEditClient(TdmData& dm, QWidget* parent)
     : QDialog(parent),
-      ownServices_(std::make_unique<TDataModuleEditorServices>(dm)),
-      ownDialogs_(std::make_unique<TQtAddressDialogs>(this)),
+      own_(std::make_unique<TDefaultEditorServices>(dm, this)),
       ui(std::make_unique<Ui::FrmEditClient>()),
-      p(dm, *ownServices_, *ownDialogs_, QtInputBox(this)) {
+      p(dm, own_->services, own_->dialogs, QtInputBox(this)) {
   Init();
 }
 
@@ -103,12 +101,7 @@ void TFrmEditClient::ShowMidnightMarks() {
 }
 
 void TFrmEditClient::ShowAliases() {
-  ui->btAddAlias->setEnabled(p.bAliasButtons);
-  ui->btDeleteAlias->setEnabled(p.bAliasButtons);
-  const QSignalBlocker block(ui->lbAlias);
-  ui->lbAlias->clear();
-  for (const std::string& s : p.lbAlias) ui->lbAlias->addItem(Q(s));
-  p.iAliasSelected = -1;
+  ShowNameList(ui->lbAlias, ui->btAddAlias, ui->btDeleteAlias, p.lbAlias, p.bAliasButtons, p.iAliasSelected);
 }
 
 void TFrmEditClient::FromWidgets() {
@@ -137,10 +130,7 @@ void TFrmEditClient::btValidClick() {
   FromWidgets();
   const TDialogAnswer answer = p.btValidClick();
   PanelToWidgets(p.address, AddressWidgetsOf(*ui));
-  if (answer.bClose)
-    accept();
-  else
-    FocusNamed(this, answer.sFocus);
+  Answer(this, answer);
 }
 
 }  // namespace tarnivo

@@ -17,14 +17,12 @@ class FrmEditClient;
 
 namespace tarnivo {
 
-class TDataModuleEditorServices;
-class TQtAddressDialogs;
+struct TDefaultEditorServices;
 
 class TFrmEditClient : public QDialog {
   Q_OBJECT
 
-  std::unique_ptr<TDataModuleEditorServices> ownServices_;
-  std::unique_ptr<TQtAddressDialogs> ownDialogs_;
+  std::unique_ptr<TDefaultEditorServices> own_;
 
 public:
   explicit TFrmEditClient(TdmData& dm, QWidget* parent = nullptr);

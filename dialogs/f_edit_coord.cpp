@@ -53,11 +53,7 @@ void TFrmEditCoord::cbTypeChange(int iNewType) {
 
 void TFrmEditCoord::btValidClick() {
   FromWidgets();
-  const TDialogAnswer answer = p.btValidClick();
-  if (answer.bClose)
-    accept();
-  else
-    FocusNamed(this, answer.sFocus);
+  Answer(this, p.btValidClick());
 }
 
 bool TFrmEditCoord::eventFilter(QObject* watched, QEvent* event) {

@@ -3,7 +3,6 @@
 #include <QListWidget>
 
 #include "dialogs/c_address_dialogs.h"
-#include "dialogs/editor_services.h"
 #include "main/c_convert.h"
 #include "main/c_slot_guard.h"
 #include "main/c_style.h"
@@ -13,10 +12,9 @@ namespace tarnivo {
 
 TFrmEditResource::TFrmEditResource(TdmData& dm, QWidget* parent)
     : QDialog(parent),
-      ownServices_(std::make_unique<TDataModuleEditorServices>(dm)),
-      ownDialogs_(std::make_unique<TQtAddressDialogs>(this)),
+      own_(std::make_unique<TDefaultEditorServices>(dm, this)),
       ui(std::make_unique<Ui::FrmEditResource>()),
-      p(dm, *ownServices_, *ownDialogs_, QtInputBox(this)) {
+      p(dm, own_->services, own_->dialogs, QtInputBox(this)) {
   Init();
 }
 
@@ -130,12 +128,8 @@ void TFrmEditResource::ToWidgets() {
 }
 
 void TFrmEditResource::ShowMasterTours() {
-  ui->btAddMasterTour->setEnabled(p.bMasterTourButtons);
-  ui->btDeleteMasterTour->setEnabled(p.bMasterTourButtons);
-  const QSignalBlocker block(ui->lbMasterTour);
-  ui->lbMasterTour->clear();
-  for (const std::string& s : p.lbMasterTour) ui->lbMasterTour->addItem(Q(s));
-  p.iMasterTourSelected = -1;
+  ShowNameList(ui->lbMasterTour, ui->btAddMasterTour, ui->btDeleteMasterTour, p.lbMasterTour, p.bMasterTourButtons,
+               p.iMasterTourSelected);
 }
 
 void TFrmEditResource::FromWidgets() {
@@ -167,10 +161,7 @@ void TFrmEditResource::btValidClick() {
   PanelToWidgets(p.address, StartDepot());
   PanelToWidgets(p.destAddress, EndDepot());
   ui->pcResource->setCurrentIndex(p.iPage);
-  if (answer.bClose)
-    accept();
-  else
-    FocusNamed(this, answer.sFocus);
+  Answer(this, answer);
 }
 
 }  // namespace tarnivo

@@ -16,14 +16,12 @@ class FrmEditResource;
 
 namespace tarnivo {
 
-class TDataModuleEditorServices;
-class TQtAddressDialogs;
+struct TDefaultEditorServices;
 
 class TFrmEditResource : public QDialog {
   Q_OBJECT
 
-  std::unique_ptr<TDataModuleEditorServices> ownServices_;
-  std::unique_ptr<TQtAddressDialogs> ownDialogs_;
+  std::unique_ptr<TDefaultEditorServices> own_;
 
 public:
   explicit TFrmEditResource(TdmData& dm, QWidget* parent = nullptr);

@@ -3,7 +3,6 @@
 #include <QTreeWidgetItem>
 
 #include "dialogs/c_address_dialogs.h"
-#include "dialogs/editor_services.h"
 #include "dialogs/f_edit_client.h"
 #include "main/c_convert.h"
 #include "main/c_slot_guard.h"
@@ -14,11 +13,10 @@ namespace tarnivo {
 
 TFrmEditStep::TFrmEditStep(TdmData& dm, QWidget* parent)
     : QDialog(parent),
-      ownServices_(std::make_unique<TDataModuleEditorServices>(dm)),
-      ownDialogs_(std::make_unique<TQtAddressDialogs>(this)),
+      own_(std::make_unique<TDefaultEditorServices>(dm, this)),
       dm_(dm),
       ui(std::make_unique<Ui::FrmEditStep>()),
-      p(dm, *ownServices_, *ownDialogs_) {
+      p(dm, own_->services, own_->dialogs) {
   Init();
 }
 
@@ -112,10 +110,7 @@ void TFrmEditStep::btValidClick() {
   FromWidgets();
   const TDialogAnswer answer = p.btValidClick();
   PanelToWidgets(p.address, AddressWidgetsOf(*ui));
-  if (answer.bClose)
-    accept();
-  else
-    FocusNamed(this, answer.sFocus);
+  Answer(this, answer);
 }
 
 void TFrmEditStep::btnShowCustomerClick() {

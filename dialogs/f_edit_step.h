@@ -13,15 +13,13 @@ class FrmEditStep;
 
 namespace tarnivo {
 
-class TDataModuleEditorServices;
-class TQtAddressDialogs;
+struct TDefaultEditorServices;
 
 class TFrmEditStep : public QDialog {
   Q_OBJECT
 
   // Before the presenter, which refers to them.
-  std::unique_ptr<TDataModuleEditorServices> ownServices_;
-  std::unique_ptr<TQtAddressDialogs> ownDialogs_;
+  std::unique_ptr<TDefaultEditorServices> own_;
   TdmData& dm_;
 
 public:

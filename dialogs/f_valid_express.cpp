@@ -63,11 +63,7 @@ void TFrmValidExpress::btValidClick() {
   p.iResource2 = ui->cbResource2->currentIndex();
   p.edNewTour = S(ui->edNewTour->text());
   p.dtpNewDateExec = DatePickerValue(ui->dtpNewDateExec);
-  const TDialogAnswer answer = p.btValidClick();
-  if (answer.bClose)
-    accept();
-  else
-    FocusNamed(this, answer.sFocus);
+  Answer(this, p.btValidClick());
 }
 
 }  // namespace tarnivo
