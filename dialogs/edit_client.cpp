@@ -115,14 +115,7 @@ bool TEditClientPresenter::EndIsMidnight(int iDay) const {
 TDialogAnswer TEditClientPresenter::btValidClick() {
   if (!Client) return {};
   TClientDetail& c = *Client;
-  if (bInsert) {
-    int iId = 0;
-    if (!TryStrToInt(Trim(edID), iId)) {
-      ShowMessage("Vous devez saisir un identifiant numérique et unique.");
-      return {};
-    }
-    c.iId = iId;
-  }
+  if (bInsert && !ReadTypedId(edID, c.iId)) return {};
   c.sName = CleanTypedText(edName);
   c.sCodePays = address.sCountry;
   c.sCodePostal = address.sPostCode;
@@ -141,25 +134,13 @@ TDialogAnswer TEditClientPresenter::btValidClick() {
     Geocode();
     address.ReadPosition(c.dLati, c.dLongi);
   }
-  {
-    THourglass hourglass;
-    if (bInsert) {
-      const int iTyped = c.iId;
-      if (c.InsertToDB(db_) > 0) {
-        iResult = 1;
-      } else {
-        c.iId = iTyped;
-        DisplayErrorBox("La création du client a échoué.", "Vérifiez que l'identifiant saisi n'est pas déjà utilisé");
-        iResult = 0;
-      }
-    } else if (c.UpdateToDB(db_)) {
-      iResult = 1;
-    } else {
-      DisplayErrorBox("La mise à jour du client a échoué.");
-      iResult = 0;
-    }
+  if (!WriteEditedCopy(
+          bInsert, c.iId, [&] { return c.InsertToDB(db_) > 0; }, [&] { return c.UpdateToDB(db_); },
+          "La création du client a échoué.", "La mise à jour du client a échoué.")) {
+    iResult = 0;
+    return {};
   }
-  if (iResult <= 0) return {};
+  iResult = 1;
   if (target_) *target_ = c;
   return {true, {}};
 }

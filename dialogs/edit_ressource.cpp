@@ -204,14 +204,7 @@ bool TEditResourcePresenter::ModifyDestCoordinates() {
 TDialogAnswer TEditResourcePresenter::btValidClick() {
   if (!Res) return {};
   TResourceDetail& r = *Res;
-  if (bInsert) {
-    int iId = 0;
-    if (!TryStrToInt(Trim(edID), iId)) {
-      ShowMessage("Vous devez saisir un identifiant numérique et unique.");
-      return {};
-    }
-    r.iId = iId;
-  }
+  if (bInsert && !ReadTypedId(edID, r.iId)) return {};
   if (iProfil < 0) {
     ShowMessage("Vous devez renseigner un profil de conduite.");
     iPage = rpProfile;
@@ -269,15 +262,10 @@ TDialogAnswer TEditResourcePresenter::btValidClick() {
   r.iCO2 = TextToIntDef(edCO2, r.iCO2);
   r.iCapacity = TextToIntDef(edCapa, 1000);
 
-  bool bWritten = false;
-  {
-    THourglass hourglass;
-    bWritten = bInsert ? r.InsertToDB(db_) : r.UpdateToDB(db_);
-  }
-  if (!bWritten) {
+  if (!WriteEditedCopy(
+          bInsert, r.iId, [&] { return r.InsertToDB(db_); }, [&] { return r.UpdateToDB(db_); },
+          "La création de la ressource a échoué.", "La mise à jour de la ressource a échoué.")) {
     iResult = 0;
-    DisplayErrorBox(bInsert ? "La création de la ressource a échoué." : "La mise à jour de la ressource a échoué.",
-                    bInsert ? "Vérifiez que l'identifiant saisi n'est pas déjà utilisé" : "");
     return {};
   }
   iResult = 1;

@@ -128,14 +128,7 @@ void TEditStepPresenter::DisplayActions() {
 TDialogAnswer TEditStepPresenter::btValidClick() {
   if (!Step) return {};
   TPlanifDetail& s = *Step;
-  if (bInsert) {
-    int iId = 0;
-    if (!TryStrToInt(Trim(labId), iId)) {
-      ShowMessage("Vous devez saisir un identifiant numérique et unique.");
-      return {};
-    }
-    s.iId = iId;
-  }
+  if (bInsert && !ReadTypedId(labId, s.iId)) return {};
   s.iPriority = cbPriority ? 1 : 0;
   s.iActive = cbActive ? 1 : 0;
   s.sCode = CleanTypedText(edCode);
@@ -176,26 +169,13 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
     address.ReadPosition(s.dLati, s.dLongi);
   }
 
-  {
-    THourglass hourglass;
-    if (bInsert) {
-      // InsertToDB sets iId to -1 after a failure: the typed number stays for another try.
-      const int iTyped = s.iId;
-      if (s.InsertToDB(db_)) {
-        iResult = 1;
-      } else {
-        s.iId = iTyped;
-        DisplayErrorBox("La création de l'étape a échoué.", "Vérifiez que l'identifiant saisi n'est pas déjà utilisé");
-        iResult = 0;
-      }
-    } else if (s.UpdateToDB(db_)) {
-      iResult = 1;
-    } else {
-      DisplayErrorBox("La mise à jour de l'étape a échoué.");
-      iResult = 0;
-    }
+  if (!WriteEditedCopy(
+          bInsert, s.iId, [&] { return s.InsertToDB(db_); }, [&] { return s.UpdateToDB(db_); },
+          "La création de l'étape a échoué.", "La mise à jour de l'étape a échoué.")) {
+    iResult = 0;
+    return {};
   }
-  if (iResult != 1) return {};
+  iResult = 1;
   if (target_) {
     *target_ = s;
     dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);

@@ -1,5 +1,6 @@
 #include "dialogs/editor_fields.h"
 
+#include "Commun/u_gestion_chaine.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -26,6 +27,35 @@ int PickerMinutes(TDateTime dt) { return static_cast<int>(Round(TimeOf(dt) * 144
 double PickerDuration(TDateTime dt) { return TimeOf(dt) * 1440.0; }
 
 int TextToIntDef(const std::string& s, int iDefault) { return StrToIntDef(Trim(s), iDefault); }
+
+bool ReadTypedId(const std::string& s, int& iId) {
+  int iTyped = 0;
+  if (TryStrToInt(Trim(s), iTyped)) {
+    iId = iTyped;
+    return true;
+  }
+  ShowMessage("Vous devez saisir un identifiant numérique et unique.");
+  return false;
+}
+
+bool WriteEditedCopy(bool bInsert, int& iId, const std::function<bool()>& insert, const std::function<bool()>& update,
+                     const char* sCreateFailed, const char* sUpdateFailed) {
+  // A failed insert sets the number to -1.
+  const int iTyped = iId;
+  bool bWritten = false;
+  {
+    THourglass hourglass;
+    bWritten = bInsert ? insert() : update();
+  }
+  if (bWritten) return true;
+  if (bInsert) {
+    iId = iTyped;
+    DisplayErrorBox(sCreateFailed, "Vérifiez que l'identifiant saisi n'est pas déjà utilisé");
+  } else {
+    DisplayErrorBox(sUpdateFailed);
+  }
+  return false;
+}
 
 void DeleteListedName(const std::vector<std::string>& names, int iSelected, bool bEnabled, const char* sNone,
                       const char* sFailed, const std::function<bool(const std::string&)>& erase,
