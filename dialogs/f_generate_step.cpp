@@ -1,5 +1,7 @@
 #include "dialogs/f_generate_step.h"
 
+#include <unordered_map>
+
 #include <QMenu>
 #include <QTreeWidgetItem>
 
@@ -22,12 +24,26 @@ std::vector<int> SelectedRows(const QTreeWidget* list) {
   return rows;
 }
 
-void FillList(QTreeWidget* list, const std::vector<int>& ids, const TClientList* clients) {
+using TClientsById = std::unordered_map<int, const TClientDetail*>;
+
+// The clients by number, the first of a number as the list's own search finds it: the lists are
+// refilled at every typed character, and a search per row would grow with the square of the list.
+TClientsById ClientsById(const TClientList* clients) {
+  TClientsById byId;
+  if (clients) {
+    byId.reserve(static_cast<std::size_t>(clients->Count()));
+    for (const auto& c : *clients) byId.emplace(c->iId, &*c);
+  }
+  return byId;
+}
+
+void FillList(QTreeWidget* list, const std::vector<int>& ids, const TClientsById& clients) {
   list->clear();
   const QBrush odd(QColor(0xF0, 0xF0, 0xF0));
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    const TClientDetail* c = clients ? clients->GetItemById(ids[i]) : nullptr;
-    if (!c) continue;
+    const auto found = clients.find(ids[i]);
+    if (found == clients.end()) continue;
+    const TClientDetail* c = found->second;
     QStringList texts;
     for (const std::string& s : GenStepClientRow(*c)) texts << Q(s);
     auto* item = new QTreeWidgetItem(texts);
@@ -85,8 +101,9 @@ void TFrmGenStep::AddSelectAllMenu(QTreeWidget* list) {
 }
 
 void TFrmGenStep::FillLists() {
-  FillList(ui->lvClient, p.lvClient, dm_.WorkingSet.lCLIENT());
-  FillList(ui->lvClientSelected, p.lvClientSelected, dm_.WorkingSet.lCLIENT());
+  const TClientsById clients = ClientsById(dm_.WorkingSet.lCLIENT());
+  FillList(ui->lvClient, p.lvClient, clients);
+  FillList(ui->lvClientSelected, p.lvClientSelected, clients);
   for (QTreeWidget* list : {ui->lvClient, ui->lvClientSelected})
     for (int i = 1; i < list->columnCount(); ++i) list->resizeColumnToContents(i);
 }

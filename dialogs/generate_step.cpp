@@ -144,11 +144,17 @@ const TClientDetail* TGenStepPresenter::ClientById(int iId) const {
   return clients ? clients->GetItemById(iId) : nullptr;
 }
 
-bool TGenStepPresenter::ClientMatchesFilter(const TClientDetail& client) const {
-  const std::string sFilter = UpperCase(Trim(eSearch));
+namespace {
+// sFilter: the search text trimmed and in capitals.
+bool MatchesFilter(const TClientDetail& client, const std::string& sFilter) {
   if (sFilter.empty()) return true;
   return UpperCase(client.sCode).find(sFilter) != std::string::npos ||
          UpperCase(client.sName).find(sFilter) != std::string::npos;
+}
+}  // namespace
+
+bool TGenStepPresenter::ClientMatchesFilter(const TClientDetail& client) const {
+  return MatchesFilter(client, UpperCase(Trim(eSearch)));
 }
 
 bool TGenStepPresenter::IsClientSelected(int iClientId) const {
@@ -160,9 +166,12 @@ void TGenStepPresenter::FillClients() {
   bIsFillingClient = true;
   try {
     lvClient.clear();
+    // Once per fill, not per client: the fill runs at every typed character.
+    const std::string sFilter = UpperCase(Trim(eSearch));
+    const std::set<int> selected(lvClientSelected.begin(), lvClientSelected.end());
     if (const TClientList* clients = dm_.WorkingSet.lCLIENT())
       for (const auto& c : *clients)
-        if (!IsClientSelected(c->iId) && ClientMatchesFilter(*c)) lvClient.push_back(c->iId);
+        if (!selected.contains(c->iId) && MatchesFilter(*c, sFilter)) lvClient.push_back(c->iId);
   } catch (...) {
     bIsFillingClient = false;
     throw;
