@@ -134,8 +134,12 @@ void TFrmGenStep::btSendClick() {
   TFrmValidExpress placement(dm_, this);
   placement.exec();
   if (placement.p.iResult == 0) return;
-  p.Generate(conf.p.Quantity(), conf.p.DurationMinutes(), conf.p.dtpFrom, conf.p.dtpTo, placement.p.sRes,
-             placement.p.sTour, placement.p.IsNewTour(), placement.p.dtExec);
+  const TGenerationResult result =
+      p.Generate(conf.p.Quantity(), conf.p.DurationMinutes(), conf.p.dtpFrom, conf.p.dtpTo, placement.p.sRes,
+                 placement.p.sTour, placement.p.IsNewTour(), placement.p.dtExec);
+  // Nothing made (the box said so): the choice stays for another try. Once some steps exist,
+  // another try would make them twice.
+  if (result.iCreated == 0 && result.iFailed > 0) return;
   accept();
 }
 

@@ -187,6 +187,33 @@ TEST_F(ExpressFormsTest, TheGenerationWindowAndItsDialogs) {
   EXPECT_EQ(placement.p.dtExec, Date() + 1);
 }
 
+TEST_F(ExpressFormsTest, TheGenerationWindowStaysOpenWhenNoStepWasMade) {
+  auto clients = std::make_unique<TClientList>();
+  auto c = std::make_unique<TClientDetail>();
+  c->iId = 1;
+  c->sName = "Boulangerie Léa";
+  clients->Add(std::move(c));
+  dm.WorkingSet.SetlCLIENT(std::move(clients));
+  const struct {
+    int iClientId;  // 9999: gone from the client list, its step cannot be made
+    bool bClosed;
+  } cases[] = {{9999, false}, {1, true}};
+  for (const auto& k : cases) {
+    TFrmGenStep frm(dm);
+    frm.p.lvClientSelected = {k.iClientId};
+    frm.show();
+    // "Valider" in the confirmation, then in the placement (no tour).
+    test::OnNextModal([](QWidget* conf) {
+      test::OnNextModal([](QWidget* placement) { static_cast<TFrmValidExpress*>(placement)->ui->btValid->click(); });
+      static_cast<TFrmConfGenStep*>(conf)->ui->btSend->click();
+    });
+    frm.ui->btSend->click();
+    EXPECT_EQ(frm.result() == QDialog::Accepted, k.bClosed) << k.iClientId;
+    EXPECT_EQ(frm.isVisible(), !k.bClosed) << k.iClientId;
+  }
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"1 étape(s) sur 1 n'ont pas pu être créées."});
+}
+
 TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
   SetZYLConfigValue("LABEL_TYPE_POI", "Catégorie n°");
   TFrmNewPOI frm;
