@@ -1,7 +1,5 @@
 #include "dialogs/edit_client.h"
 
-#include <deque>
-
 #include <gtest/gtest.h>
 
 #include "dialogs/set_creneau.h"
@@ -14,16 +12,7 @@ using test::EditorTest;
 
 class EditClientTest : public EditorTest {
 protected:
-  TEditClientPresenter Presenter() {
-    return TEditClientPresenter(dm, services, dialogs, [this](const std::string& sCaption, const std::string&,
-                                                              const std::string&) -> std::optional<std::string> {
-      captions.push_back(sCaption);
-      if (answers.empty()) return std::nullopt;
-      auto a = answers.front();
-      answers.pop_front();
-      return a;
-    });
-  }
+  TEditClientPresenter Presenter() { return TEditClientPresenter(dm, services, dialogs, ScriptedInputBox()); }
   int StoredClient(const std::string& sName) {
     TClientDetail c;
     c.sName = sName;
@@ -31,8 +20,6 @@ protected:
     c.dLongi = 2.3;
     return c.InsertToDB();
   }
-  std::deque<std::optional<std::string>> answers;  // of the input box; nothing: cancelled
-  std::vector<std::string> captions;
 };
 
 TEST_F(EditClientTest, ANewClientShowsTheDefaultHours) {
@@ -56,7 +43,7 @@ TEST_F(EditClientTest, ANewClientShowsTheDefaultHours) {
   EXPECT_FALSE(p.bAliasButtons);
   answers = {std::string("ALIAS")};
   p.btAddAliasClick();
-  EXPECT_TRUE(captions.empty());
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(EditClientTest, ANewClientIsSavedWithoutAPositionAndWithItsHours) {
@@ -117,7 +104,7 @@ TEST_F(EditClientTest, AliasesAreWrittenAtOnceByTheirButtons) {
   p.btAddAliasClick();  // cancelled
   p.btAddAliasClick();
   p.btAddAliasClick();
-  EXPECT_EQ(captions, (std::vector<std::string>{"Nouvel alias", "Nouvel alias", "Nouvel alias", "Nouvel alias"}));
+  EXPECT_EQ(AskedCaptions(), (std::vector<std::string>{"Nouvel alias", "Nouvel alias", "Nouvel alias", "Nouvel alias"}));
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(p.lbAlias, (std::vector<std::string>{"ABC", "ATELIER NORD"}));
   EXPECT_EQ(GetClientAliases(iId), (std::vector<std::string>{"ABC", "ATELIER NORD"}));
@@ -133,8 +120,7 @@ TEST_F(EditClientTest, AFailedWriteKeepsTheWindowOpenAndTheListsClient) {
   const int iId = StoredClient("Atelier");
   TClientDetail listed;
   ASSERT_TRUE(listed.LoadFromDB(iId));
-  // A database that cannot be opened: every write fails.
-  TEditClientPresenter p(dm, services, dialogs, nullptr, TPlanifDb{dir.file("absent/none.mdb")});
+  TEditClientPresenter p(dm, services, dialogs, nullptr, UnopenableDb());
   p.EditClientDetail(listed);
   p.edName = "Nouveau";
   EXPECT_FALSE(p.btValidClick().bClose);

@@ -1,7 +1,5 @@
 #include "dialogs/edit_ressource.h"
 
-#include <deque>
-
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
@@ -12,20 +10,9 @@ namespace {
 
 class EditResourceTest : public test::EditorTest {
 protected:
-  EditResourceTest() {
-    dm.slProfils = {"PL 19T|Poids lourd 19 tonnes|2|truck|1", "VL|Véhicule léger|1|car|0"};
-  }
+  EditResourceTest() { ProvideProfiles(); }
   TEditResourcePresenter Presenter(TPlanifDb db = MainPlanifDb()) {
-    return TEditResourcePresenter(
-        dm, services, dialogs,
-        [this](const std::string& sCaption, const std::string&, const std::string& sDefault) -> std::optional<std::string> {
-          asked.emplace_back(sCaption, sDefault);
-          if (answers.empty()) return std::nullopt;
-          auto a = answers.front();
-          answers.pop_front();
-          return a;
-        },
-        std::move(db));
+    return TEditResourcePresenter(dm, services, dialogs, ScriptedInputBox(), std::move(db));
   }
   // A stored resource of run 1 with its depot placed, in the working set.
   TResourceDetail& Listed(int iId) {
@@ -38,18 +25,13 @@ protected:
     r->iCapacity = 40;
     r->iGeocoded = 90;
     EXPECT_TRUE(r->InsertToDB());
-    auto list = std::make_unique<TResourceList>();
-    list->Add(std::move(r));
-    dm.WorkingSet.SetResourcesSelected(std::move(list));
-    return *dm.WorkingSet.ResourcesSelected()->GetItem(0);
+    return SelectResource(std::move(r));
   }
   TResourceDetail Stored(int iId) {
     TResourceDetail r;
     EXPECT_TRUE(r.LoadFromDB(1, iId));
     return r;
   }
-  std::deque<std::optional<std::string>> answers;
-  std::vector<std::pair<std::string, std::string>> asked;  // caption, default
 };
 
 TEST(Consumption, OneDecimalShownAndReadBack) {
@@ -224,7 +206,7 @@ TEST_F(EditResourceTest, MasterToursAreWrittenAtOnce) {
 
 TEST_F(EditResourceTest, AFailedWriteShowsItsBoxAndKeepsTheWindowOpen) {
   TResourceDetail& listed = Listed(3);
-  auto p = Presenter(TPlanifDb{dir.file("absent/none.mdb")});
+  auto p = Presenter(UnopenableDb());
   p.EditResource(listed);
   p.edName = "Nouveau nom";
   EXPECT_FALSE(p.btValidClick().bClose);

@@ -233,23 +233,14 @@ TEST_F(EditStepTest, TheHouseNumberIsShownBeforeTheStreetAndNotAddedAgain) {
 }
 
 TEST_F(EditStepTest, ThePlanningPanelAndTheHistory) {
-  auto resources = std::make_unique<TResourceList>();
   auto r = test::NewResource({.iId = 7});
   r->sLabel = "Camion 7";
-  resources->Add(std::move(r));
-  dm.WorkingSet.SetResourcesSelected(std::move(resources));
+  SelectResource(std::move(r));
   LoadSteps({{.iId = 1, .sRes = "7", .sTour = "T1", .iOrder = 2, .dLati = 48.8, .dLongi = 2.3,
               .dtStart = EncodeDateTime(2026, 3, 10, 10, 30, 0, 0), .sStatus = "Planifié"},
              {.iId = 2, .sRes = "7", .sTour = kUnplannedCode}});
-  TPlanifAction a1;
-  a1.iStepId = 1;
-  a1.sStatus = "Sur site";
-  a1.dtDate = EncodeDateTime(2026, 3, 10, 10, 35, 0, 0);
-  a1.sAddress = "5 rue Lepic";
-  a1.sCity = "Paris";
-  a1.sCountry = "F";
-  a1.sZipCode = "75018";
-  ASSERT_TRUE(a1.InsertToDB());
+  const TPlanifAction a1 =
+      test::StoredAction(1, "Sur site", EncodeDateTime(2026, 3, 10, 10, 35, 0, 0), "5 rue Lepic", "75018");
   TPlanifAction a2 = a1;
   a2.sStatus = "Terminé";
   a2.sUserStatus = "RAS";

@@ -1,6 +1,8 @@
 #pragma once
 // A database with a data module whose working set the editors read, a recording user interface,
 // and fakes of the geocoding services and of the address dialogs.
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -8,7 +10,11 @@
 
 #include "data/d_data.h"
 #include "dialogs/address_actions.h"
+#include "dialogs/editor_fields.h"
 #include "fakes/ui_fake.h"
+#include "planning/u_planif_basis_action.h"
+#include "planning/u_planif_basis_fields.h"
+#include "planning/u_planif_basis_resource.h"
 #include "platform/date_time.h"
 #include "test_support.h"
 
@@ -72,6 +78,21 @@ inline TAddressCandidate ParisCandidate(int iScore = 96) {
   return {"F", "75004", "PARIS", "RUE DE RIVOLI", "12", 48.85571, 2.35422, iScore};
 }
 
+// A stored event of the step, at an address in Paris.
+inline TPlanifAction StoredAction(int iStepId, const char* sStatus, TDateTime dtDate, const char* sAddress,
+                                  const char* sZipCode) {
+  TPlanifAction a;
+  a.iStepId = iStepId;
+  a.sStatus = sStatus;
+  a.dtDate = dtDate;
+  a.sAddress = sAddress;
+  a.sCity = "Paris";
+  a.sCountry = "F";
+  a.sZipCode = sZipCode;
+  EXPECT_TRUE(a.InsertToDB());
+  return a;
+}
+
 // Today is 2026-03-10 (a Tuesday) at 09:00; the working set's planification is run 1.
 class EditorTest : public DatabaseTest {
 protected:
@@ -88,10 +109,44 @@ protected:
     return v;
   }
 
+  // The two driving profiles of the data module.
+  void ProvideProfiles() { dm.slProfils = {"PL 19T|Poids lourd 19 tonnes|2|truck|1", "VL|Véhicule léger|1|car|0"}; }
+
+  // The working set's resources: that one alone; answers it as the list holds it.
+  TResourceDetail& SelectResource(std::unique_ptr<TResourceDetail> r) {
+    auto list = std::make_unique<TResourceList>();
+    list->Add(std::move(r));
+    dm.WorkingSet.SetResourcesSelected(std::move(list));
+    return *dm.WorkingSet.ResourcesSelected()->GetItem(0);
+  }
+
+  // A database that cannot be opened: every write fails.
+  TPlanifDb UnopenableDb() const { return TPlanifDb{dir.file("absent/none.mdb")}; }
+
+  // An input box that records what it is asked (caption, default) and gives the answers in turn;
+  // nothing (cancelled) once they are used up.
+  TInputBox ScriptedInputBox() {
+    return [this](const std::string& sCaption, const std::string&,
+                  const std::string& sDefault) -> std::optional<std::string> {
+      asked.emplace_back(sCaption, sDefault);
+      if (answers.empty()) return std::nullopt;
+      auto a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+  }
+  std::vector<std::string> AskedCaptions() const {
+    std::vector<std::string> v;
+    for (const auto& [sCaption, sDefault] : asked) v.push_back(sCaption);
+    return v;
+  }
+
   TFakeUserInterface ui;
   TdmData dm;
   TFakeEditorServices services;
   TFakeAddressDialogs dialogs;
+  std::deque<std::optional<std::string>> answers;            // of the scripted input box
+  std::vector<std::pair<std::string, std::string>> asked;  // caption, default
 
 private:
   ScopedNow clock_;

@@ -33,11 +33,9 @@ namespace {
 class EditorFormsTest : public test::EditorTest {
 protected:
   TPlanifDetail& PlannedStep() {
-    auto resources = std::make_unique<TResourceList>();
     auto r = test::NewResource({.iId = 3, .sProfilName = {}});
     r->sLabel = "Fourgon 3";
-    resources->Add(std::move(r));
-    dm.WorkingSet.SetResourcesSelected(std::move(resources));
+    SelectResource(std::move(r));
     test::TStepSpec spec{.iId = 8, .sCode = "ST8", .sLabel = "Pharmacie du Centre", .sRes = "3", .sTour = "MATIN",
                          .iOrder = 2, .dLati = 48.86231, .dLongi = 2.33633, .iGeocoded = 94, .iSooner = 540,
                          .iLater = 720, .dDuration = 15, .iQuantity = 12,
@@ -56,15 +54,7 @@ protected:
     EXPECT_TRUE(step->InsertToDB());
     list->Add(std::move(step));
     dm.WorkingSet.SetPDLSelected(std::move(list));
-    TPlanifAction a;
-    a.iStepId = 8;
-    a.sStatus = "Sur site";
-    a.dtDate = EncodeDateTime(2026, 3, 10, 9, 42, 0, 0);
-    a.sAddress = "164 rue Saint-Honoré";
-    a.sCity = "Paris";
-    a.sCountry = "F";
-    a.sZipCode = "75001";
-    EXPECT_TRUE(a.InsertToDB());
+    test::StoredAction(8, "Sur site", EncodeDateTime(2026, 3, 10, 9, 42, 0, 0), "164 rue Saint-Honoré", "75001");
     return *dm.WorkingSet.PDLSelected()->GetItem(0);
   }
 };

@@ -37,7 +37,7 @@ namespace {
 
 class ExpressFormsTest : public test::EditorTest {
 protected:
-  ExpressFormsTest() { dm.slProfils = {"PL 19T|Poids lourd 19 tonnes|2|truck|1", "VL|Véhicule léger|1|car|0"}; }
+  ExpressFormsTest() { ProvideProfiles(); }
 };
 
 TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
@@ -60,10 +60,7 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
   r->iBreakEnd1 = 840;
   ASSERT_TRUE(r->InsertToDB());
   ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST"));
-  auto list = std::make_unique<TResourceList>();
-  list->Add(std::move(r));
-  dm.WorkingSet.SetResourcesSelected(std::move(list));
-  TResourceDetail& listed = *dm.WorkingSet.ResourcesSelected()->GetItem(0);
+  TResourceDetail& listed = SelectResource(std::move(r));
 
   TFrmEditResource frm(dm, services, dialogs, nullptr);
   frm.EditResource(listed);
@@ -168,11 +165,9 @@ TEST_F(ExpressFormsTest, TheGenerationWindowAndItsDialogs) {
   EXPECT_EQ(conf.p.DurationMinutes(), 30);
   EXPECT_EQ(conf.ui->dtpTo->date(), QDate(2026, 3, 11));
 
-  auto resources = std::make_unique<TResourceList>();
   auto r = test::NewResource({.iId = 7});
   r->sLabel = "Camion 7";
-  resources->Add(std::move(r));
-  dm.WorkingSet.SetResourcesSelected(std::move(resources));
+  SelectResource(std::move(r));
   TFrmValidExpress placement(dm);
   placement.show();
   EXPECT_FALSE(placement.ui->panExistingTour->isVisible());
