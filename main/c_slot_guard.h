@@ -63,5 +63,14 @@ auto Command(F body) {
     RunCommand([&] { detail::CallSlot(body, std::forward<decltype(args)>(args)...); });
   };
 }
+// A command whose body holds a busy guard while it runs: the boxes and wait windows it shows run
+// their own event loops, and no other command or timer handler starts meanwhile.
+template <class F>
+auto ExclusiveCommand(F body) {
+  return Command([body = std::move(body)] {
+    const TBusyGuard busy;
+    body();
+  });
+}
 
 }  // namespace tarnivo

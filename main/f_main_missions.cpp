@@ -55,15 +55,6 @@ int FocusedId(const QTreeView* view, const TListModel* model) {
   return row ? row->iId : -1;
 }
 
-// A command body: no other command or timer handler starts until it ends.
-template <class F>
-auto MissionCommand(F body) {
-  return Command([body = std::move(body)] {
-    TBusyGuard busy;
-    body();
-  });
-}
-
 }  // namespace
 
 TMainMissions::TMainMissions(TdmData& dm, TFrmMain& frm)
@@ -94,11 +85,11 @@ void TMainMissions::CreateControls() {
   pmSendSimu = new QMenu(&frm_);
   pmSendSimu->setObjectName(QStringLiteral("pmSendSimu"));
   connect(NewAction(pmSendSimu, "pitmSendPlanifOrder", "Envoyer des missions"), &QAction::triggered, this,
-          MissionCommand([this] { Missions.SendOrders("", "", 0, -1); }));
+          ExclusiveCommand([this] { Missions.SendOrders("", "", 0, -1); }));
   connect(NewAction(pmSendSimu, "pitmSendPlanifTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
-          MissionCommand([this] { Missions.SendItineraries("", ""); }));
+          ExclusiveCommand([this] { Missions.SendItineraries("", ""); }));
   connect(ui.btSendPlanifSimu, &QPushButton::clicked, this, Command([this] { btSendPlanifSimuClick(); }));
-  connect(btCancelSending, &QPushButton::clicked, this, MissionCommand([this] { btCancelSendingClick(); }));
+  connect(btCancelSending, &QPushButton::clicked, this, ExclusiveCommand([this] { btCancelSendingClick(); }));
   connect(btnSynchroIE, &QPushButton::clicked, this, Command([this] { btnSynchroIEClick(); }));
   connect(btnEnableSynchroIE, &QPushButton::clicked, this, Guarded([this] { btnEnableSynchroIEClick(); }));
 
@@ -111,17 +102,17 @@ void TMainMissions::CreateControls() {
   pmSendTour = new QMenu(&frm_);
   pmSendTour->setObjectName(QStringLiteral("pmSendTour"));
   connect(NewAction(pmSendTour, "pitmSendTourOrder", "Envoyer des missions"), &QAction::triggered, this,
-          MissionCommand([this] { SendTourOrders(); }));
+          ExclusiveCommand([this] { SendTourOrders(); }));
   connect(NewAction(pmSendTour, "pitmSendTourTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
-          MissionCommand([this] { SendTourItineraries(); }));
+          ExclusiveCommand([this] { SendTourItineraries(); }));
   connect(sbTourSend, &QPushButton::clicked, this, Guarded([this] { sbTourSendClick(); }));
-  connect(sbTourCancelSending, &QPushButton::clicked, this, MissionCommand([this] { CancelTourSending(); }));
+  connect(sbTourCancelSending, &QPushButton::clicked, this, ExclusiveCommand([this] { CancelTourSending(); }));
   pmTour = new QMenu(&frm_);
   pmTour->setObjectName(QStringLiteral("pmTour"));
   connect(NewAction(pmTour, "pitmtourSend", "Envoyer"), &QAction::triggered, this,
-          MissionCommand([this] { SendTourOrders(); }));
+          ExclusiveCommand([this] { SendTourOrders(); }));
   connect(NewAction(pmTour, "pitmTourCancelSend", "Annuler l'envoi"), &QAction::triggered, this,
-          MissionCommand([this] { CancelTourSending(); }));
+          ExclusiveCommand([this] { CancelTourSending(); }));
   QTreeView* lvTour = tours.uiTour->lvTour;
   lvTour->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lvTour, &QWidget::customContextMenuRequested, this,
@@ -132,15 +123,15 @@ void TMainMissions::CreateControls() {
   btStepSend = NewButton(lists.uiStep->lvTickets->parentWidget(), "btStepSend", "Envoyer");
   btStepCancelSend = NewButton(lists.uiStep->lvTickets->parentWidget(), "btStepCancelSend", "Annuler l'envoi");
   InsertButtonRow(lists.uiStep->lay_stpStep, {btStepSend, btStepCancelSend});
-  connect(btStepSend, &QPushButton::clicked, this, MissionCommand([this] { SendSelectedStep(); }));
-  connect(frm_.pitmTicketSend, &QAction::triggered, this, MissionCommand([this] { SendSelectedStep(); }));
-  connect(btStepCancelSend, &QPushButton::clicked, this, MissionCommand([this] { CancelStepSending(); }));
-  connect(frm_.pitmTicketCancelSend, &QAction::triggered, this, MissionCommand([this] { CancelStepSending(); }));
+  connect(btStepSend, &QPushButton::clicked, this, ExclusiveCommand([this] { SendSelectedStep(); }));
+  connect(frm_.pitmTicketSend, &QAction::triggered, this, ExclusiveCommand([this] { SendSelectedStep(); }));
+  connect(btStepCancelSend, &QPushButton::clicked, this, ExclusiveCommand([this] { CancelStepSending(); }));
+  connect(frm_.pitmTicketCancelSend, &QAction::triggered, this, ExclusiveCommand([this] { CancelStepSending(); }));
 
   // The resources page.
   btClearOrders = NewButton(lists.uiRes->lvRes->parentWidget(), "btClearOrders", "Purger les missions");
   InsertButtonRow(lists.uiRes->lay_stpRes, {btClearOrders});
-  connect(btClearOrders, &QPushButton::clicked, this, MissionCommand([this] { PurgeVehicleOrders(); }));
+  connect(btClearOrders, &QPushButton::clicked, this, ExclusiveCommand([this] { PurgeVehicleOrders(); }));
 
   tiSynchroIE = new QTimer(this);
   tiSynchroIE->setObjectName(QStringLiteral("tiSynchroIE"));

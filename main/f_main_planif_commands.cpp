@@ -28,16 +28,6 @@ namespace {
 
 int DayOf(const QDateEdit* picker) { return static_cast<int>(Trunc(FromQDate(picker->date()))); }
 
-// A command body run with other commands and timers held off; the boxes it shows run their own
-// event loops.
-template <class F>
-auto Exclusive(F body) {
-  return Command([body = std::move(body)] {
-    const TBusyGuard busy;
-    body();
-  });
-}
-
 }  // namespace
 
 TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainViews& views, QObject* parent)
@@ -85,16 +75,16 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
     return TInvertChoice{};
   };
 
-  connect(uiPlanif->btnPlanPlanifSimu, &QPushButton::clicked, this, Exclusive([this] { btnPlanPlanifSimuClick(); }));
-  connect(uiPlanif->btnRecalc, &QPushButton::clicked, this, Exclusive([this] { btnRecalcClick(); }));
-  connect(uiPlanif->btRegeocode, &QPushButton::clicked, this, Exclusive([this] { btRegeocodeClick(); }));
-  connect(uiPlanif->btInvert, &QPushButton::clicked, this, Exclusive([this] { btInvertClick(); }));
-  connect(uiPlanif->btnPrintPlanifSimu, &QPushButton::clicked, this, Exclusive([this] { btnPrintPlanifSimuClick(); }));
-  connect(uiTour->btnTourPlanifSimu, &QPushButton::clicked, this, Exclusive([this] { btnTourPlanifSimuClick(); }));
+  connect(uiPlanif->btnPlanPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPlanPlanifSimuClick(); }));
+  connect(uiPlanif->btnRecalc, &QPushButton::clicked, this, ExclusiveCommand([this] { btnRecalcClick(); }));
+  connect(uiPlanif->btRegeocode, &QPushButton::clicked, this, ExclusiveCommand([this] { btRegeocodeClick(); }));
+  connect(uiPlanif->btInvert, &QPushButton::clicked, this, ExclusiveCommand([this] { btInvertClick(); }));
+  connect(uiPlanif->btnPrintPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPrintPlanifSimuClick(); }));
+  connect(uiTour->btnTourPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnTourPlanifSimuClick(); }));
   connect(uiTour->sbTourEvaluate, &QPushButton::clicked, this, Command([this] { sbTourEvaluateClick(); }));
-  connect(pitmEvaluateSelected, &QAction::triggered, this, Exclusive([this] { Evaluerlatourneslectionne1Click(); }));
-  connect(pitmEvaluateAll, &QAction::triggered, this, Exclusive([this] { Evaluertouteslestournes1Click(); }));
-  connect(ui.btConfigurePlanifSimu, &QPushButton::clicked, this, Exclusive([this] { btConfigurePlanifSimuClick(); }));
+  connect(pitmEvaluateSelected, &QAction::triggered, this, ExclusiveCommand([this] { Evaluerlatourneslectionne1Click(); }));
+  connect(pitmEvaluateAll, &QAction::triggered, this, ExclusiveCommand([this] { Evaluertouteslestournes1Click(); }));
+  connect(ui.btConfigurePlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btConfigurePlanifSimuClick(); }));
 }
 
 TMainPlanifCommands::~TMainPlanifCommands() = default;
