@@ -30,12 +30,6 @@ std::unique_ptr<Form> SetUpPage(QWidget* page) {
   return form;
 }
 
-QAction* AddMenuEntry(QMenu* menu, const char* sName, const char* sText) {
-  QAction* a = menu->addAction(QString::fromUtf8(sText));
-  a->setObjectName(QString::fromLatin1(sName));
-  return a;
-}
-
 void SelectAll(QTreeView* view, bool bSelect) {
   if (bSelect)
     view->selectAll();
@@ -44,6 +38,12 @@ void SelectAll(QTreeView* view, bool bSelect) {
 }
 
 }  // namespace
+
+QAction* AddMenuEntry(QMenu* menu, const char* sName, const char* sText) {
+  QAction* a = menu->addAction(QString::fromUtf8(sText));
+  a->setObjectName(QString::fromLatin1(sName));
+  return a;
+}
 
 TMainLists::TMainLists(TdmData& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI,
                        QMenu* pmTickets, QObject* parent)

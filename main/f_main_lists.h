@@ -10,6 +10,7 @@
 
 #include "main/list_rows.h"
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -25,6 +26,9 @@ namespace tarnivo {
 class TdmData;
 class TListModel;
 class TClientList;
+
+// A menu entry with its caption and object name; the main window's panes build their menus so.
+QAction* AddMenuEntry(QMenu* menu, const char* sName, const char* sText);
 
 class TMainLists : public QObject {
   Q_OBJECT

@@ -34,12 +34,6 @@ QPushButton* NewButton(QWidget* parent, const char* sName, const char* sCaption)
   return b;
 }
 
-QAction* NewAction(QMenu* menu, const char* sName, const char* sCaption) {
-  QAction* a = menu->addAction(QString::fromUtf8(sCaption));
-  a->setObjectName(QString::fromLatin1(sName));
-  return a;
-}
-
 // A row of buttons put into a page's layout just below its title.
 void InsertButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout;
@@ -84,9 +78,9 @@ void TMainMissions::CreateControls() {
   }
   pmSendSimu = new QMenu(&frm_);
   pmSendSimu->setObjectName(QStringLiteral("pmSendSimu"));
-  connect(NewAction(pmSendSimu, "pitmSendPlanifOrder", "Envoyer des missions"), &QAction::triggered, this,
+  connect(AddMenuEntry(pmSendSimu, "pitmSendPlanifOrder", "Envoyer des missions"), &QAction::triggered, this,
           ExclusiveCommand([this] { Missions.SendOrders("", "", 0, -1); }));
-  connect(NewAction(pmSendSimu, "pitmSendPlanifTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
+  connect(AddMenuEntry(pmSendSimu, "pitmSendPlanifTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
           ExclusiveCommand([this] { Missions.SendItineraries("", ""); }));
   connect(ui.btSendPlanifSimu, &QPushButton::clicked, this, Command([this] { btSendPlanifSimuClick(); }));
   connect(btCancelSending, &QPushButton::clicked, this, ExclusiveCommand([this] { btCancelSendingClick(); }));
@@ -101,17 +95,17 @@ void TMainMissions::CreateControls() {
   InsertButtonRow(tours.uiTour->lay_panTour, {sbTourSend, sbTourCancelSending});
   pmSendTour = new QMenu(&frm_);
   pmSendTour->setObjectName(QStringLiteral("pmSendTour"));
-  connect(NewAction(pmSendTour, "pitmSendTourOrder", "Envoyer des missions"), &QAction::triggered, this,
+  connect(AddMenuEntry(pmSendTour, "pitmSendTourOrder", "Envoyer des missions"), &QAction::triggered, this,
           ExclusiveCommand([this] { SendTourOrders(); }));
-  connect(NewAction(pmSendTour, "pitmSendTourTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
+  connect(AddMenuEntry(pmSendTour, "pitmSendTourTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
           ExclusiveCommand([this] { SendTourItineraries(); }));
   connect(sbTourSend, &QPushButton::clicked, this, Guarded([this] { sbTourSendClick(); }));
   connect(sbTourCancelSending, &QPushButton::clicked, this, ExclusiveCommand([this] { CancelTourSending(); }));
   pmTour = new QMenu(&frm_);
   pmTour->setObjectName(QStringLiteral("pmTour"));
-  connect(NewAction(pmTour, "pitmtourSend", "Envoyer"), &QAction::triggered, this,
+  connect(AddMenuEntry(pmTour, "pitmtourSend", "Envoyer"), &QAction::triggered, this,
           ExclusiveCommand([this] { SendTourOrders(); }));
-  connect(NewAction(pmTour, "pitmTourCancelSend", "Annuler l'envoi"), &QAction::triggered, this,
+  connect(AddMenuEntry(pmTour, "pitmTourCancelSend", "Annuler l'envoi"), &QAction::triggered, this,
           ExclusiveCommand([this] { CancelTourSending(); }));
   QTreeView* lvTour = tours.uiTour->lvTour;
   lvTour->setContextMenuPolicy(Qt::CustomContextMenu);
