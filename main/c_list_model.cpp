@@ -149,6 +149,12 @@ std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model) {
   return ids;
 }
 
+int CurrentId(const QTreeView* view, const TListModel* model) {
+  if (!view || !model || !view->currentIndex().isValid()) return -1;
+  const TListRow* row = model->Row(view->currentIndex().row());
+  return row ? row->iId : -1;
+}
+
 QIcon ColorIcon(TColor color) {
   QPixmap pixmap(12, 12);
   pixmap.fill(ToQColor(color));

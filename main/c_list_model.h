@@ -55,6 +55,7 @@ private:
 void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect);
 // The ids of the selected rows / of the current row (-1), in view order.
 std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model);
+int CurrentId(const QTreeView* view, const TListModel* model);
 // A filled square of a colour ($00BBGGRR), as the tour lists show it.
 QIcon ColorIcon(TColor color);
 

@@ -42,13 +42,6 @@ void InsertButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> but
   layout->insertLayout(layout->count() > 0 ? 1 : 0, row);
 }
 
-// The object id of a view's focused row; -1 without one.
-int FocusedId(const QTreeView* view, const TListModel* model) {
-  if (!view || !model || !view->currentIndex().isValid()) return -1;
-  const TListRow* row = model->Row(view->currentIndex().row());
-  return row ? row->iId : -1;
-}
-
 }  // namespace
 
 TMainMissions::TMainMissions(TdmData& dm, TFrmMain& frm)
@@ -146,14 +139,14 @@ void TMainMissions::ShowReport(const TMissionReport& report) {
 
 TPlanifDetail* TMainMissions::FocusedStep() const {
   const TMainLists& lists = *frm_.Views->Lists;
-  const int iId = FocusedId(lists.uiStep->lvTickets, lists.lvTickets);
+  const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   return iId < 0 || !steps ? nullptr : steps->GetItemById(iId);
 }
 
 bool TMainMissions::FocusedTour(TPlanifTour& tour) const {
   const TMainTours& tours = *frm_.Views->Tours;
-  const int iRow = FocusedId(tours.uiTour->lvTour, tours.lvTour);
+  const int iRow = CurrentId(tours.uiTour->lvTour, tours.lvTour);
   if (iRow < 0 || iRow >= static_cast<int>(tours.aTours.size())) return false;
   tour = tours.aTours[static_cast<std::size_t>(iRow)];
   return true;
@@ -204,7 +197,7 @@ void TMainMissions::CancelStepSending() { Missions.CancelStepSending(FocusedStep
 
 void TMainMissions::PurgeVehicleOrders() {
   const TMainLists& lists = *frm_.Views->Lists;
-  const int iId = FocusedId(lists.uiRes->lvRes, lists.lvRes);
+  const int iId = CurrentId(lists.uiRes->lvRes, lists.lvRes);
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   if (iId >= 0 && resources) Missions.PurgeVehicleOrders(resources->GetItemById(iId));
 }

@@ -129,10 +129,8 @@ void TMainPlanifCommands::sbTourEvaluateClick() {
 }
 
 void TMainPlanifCommands::Evaluerlatourneslectionne1Click() {
-  const TMainTours& tours = *views_.Tours;
-  const QModelIndex current = tours.uiTour->lvTour->currentIndex();
-  const TListRow* row = current.isValid() ? tours.lvTour->Row(current.row()) : nullptr;
-  if (const TPlanifTour* t = row ? TourOfId(row->iId) : nullptr) Commands.RecalcTours({*t});
+  if (const TPlanifTour* t = TourOfId(CurrentId(views_.Tours->uiTour->lvTour, views_.Tours->lvTour)))
+    Commands.RecalcTours({*t});
 }
 
 void TMainPlanifCommands::Evaluertouteslestournes1Click() { Commands.RecalcTours(ListedTours()); }
