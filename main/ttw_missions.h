@@ -18,6 +18,13 @@ class TPlanifDetail;
 class TPlanifDetailList;
 class TResourceDetail;
 
+// The WEBFLEET account, login and password of the settings, trimmed; every call needs all three.
+struct TTTWCredentials {
+  explicit TTTWCredentials(const TdmData& dm);
+  bool Complete() const { return !sAccount.empty() && !sLogin.empty() && !sPassword.empty(); }
+  std::string sAccount, sLogin, sPassword;
+};
+
 // Step statuses written by the sending commands.
 inline constexpr const char* kTTWStatusSent = "Envoyé";
 inline constexpr const char* kTTWStatusSendFailed = "Envoi échoué";

@@ -5,6 +5,7 @@
 
 #include "Commun/u_utc.h"
 #include "data/d_data.h"
+#include "main/ttw_missions.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "services/ttw_actions.h"
@@ -81,18 +82,17 @@ std::string DriverStatusText(const std::string& sMsgText, const std::string& sUs
 TTTWSynchro::TTTWSynchro(TdmData& dm, TTrace trace) : dm_(dm), trace_(std::move(trace)) {}
 
 bool TTTWSynchro::SynchroAllowed() const {
-  return dm_.tesEmbeddedSystem == tesTomTom && !Trim(dm_.sTTWAccount).empty() && !Trim(dm_.sTTWLogin).empty() &&
-         !Trim(dm_.sTTWPwd).empty();
+  return dm_.tesEmbeddedSystem == tesTomTom && TTTWCredentials(dm_).Complete();
 }
 
 void TTTWSynchro::CreateTTWQueue() {
-  if (Trim(dm_.sTTWAccount).empty() || Trim(dm_.sTTWLogin).empty() || Trim(dm_.sTTWPwd).empty()) return;
-  TTWCreateQueue(Trim(dm_.sTTWAccount), Trim(dm_.sTTWLogin), Trim(dm_.sTTWPwd), "", kTTWQueueClass);
+  const TTTWCredentials c(dm_);
+  if (c.Complete()) TTWCreateQueue(c.sAccount, c.sLogin, c.sPassword, "", kTTWQueueClass);
 }
 
 int TTTWSynchro::SynchroIE() {
   if (!SynchroAllowed()) return 0;
-  const std::string sAccount = Trim(dm_.sTTWAccount), sLogin = Trim(dm_.sTTWLogin), sPwd = Trim(dm_.sTTWPwd);
+  const TTTWCredentials c(dm_);
   THourglass hourglass;
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   if (wait) {
@@ -103,7 +103,7 @@ int TTTWSynchro::SynchroIE() {
   int iPass = 0;
   for (; iPass < iMaxPasses; ++iPass) {
     try {
-      auto list = TTWPopMessageQueue(sAccount, sLogin, sPwd, "", kTTWQueueClass);
+      auto list = TTWPopMessageQueue(c.sAccount, c.sLogin, c.sPassword, "", kTTWQueueClass);
       if (list->ErrorId == kQueueMissing) CreateTTWQueue();
       const int iCount = list->Count();
       for (int i = 0; i < iCount; ++i) {
@@ -115,7 +115,7 @@ int TTTWSynchro::SynchroIE() {
         if (msg && IsAppliedQueueMessage(*msg) && UpdateStepFromQueueMessage(*msg)) ++iChanged;
       }
       if (iCount > 0) {
-        auto ack = TTWAckQueueMessages(sAccount, sLogin, sPwd, "", kTTWQueueClass);
+        auto ack = TTWAckQueueMessages(c.sAccount, c.sLogin, c.sPassword, "", kTTWQueueClass);
         if (ack->ErrorId != "0")
           trace_(kSynchroModule, "error TTWAckMessageQueue [" + ack->ErrorId + "] " + ack->ErrorString);
       } else if (list->ErrorId != "0" && list->ErrorId != kQueueEmpty) {
@@ -202,7 +202,8 @@ bool TTTWSynchro::UpdateStepFromQueueMessage(const TTTWQueueMessage& msg) {
 }
 
 void TTTWSynchro::SendText(const TTTWQueueMessage& msg, const std::string& sText) const {
-  TTWSendTextMessage(Trim(dm_.sTTWAccount), Trim(dm_.sTTWLogin), Trim(dm_.sTTWPwd), "", msg.sObjectNo, sText);
+  const TTTWCredentials c(dm_);
+  TTWSendTextMessage(c.sAccount, c.sLogin, c.sPassword, "", msg.sObjectNo, sText);
 }
 
 void TTTWSynchro::DoRegeocode(TPlanifDetail* step, const TTTWQueueMessage& msg) {
