@@ -24,6 +24,13 @@ bool IsOk(const TTTWResponse& answer) { return answer.ErrorId == "0"; }
 // An order that WEBFLEET removed, or no longer holds.
 bool IsDeleted(const TTTWResponse& answer) { return IsOk(answer) || answer.ErrorId == kTTWOrderUnknown; }
 
+// A command's status on a step, written at once.
+void WriteStatus(TPlanifDetail& step, const std::string& sStatus) {
+  step.sLastStatus = sStatus;
+  step.dtLastStatusChange = Now();
+  step.UpdateOnlyStatus();
+}
+
 // The wait window of a command: one step of the bar per WEBFLEET call. The window repaints as
 // the bar moves; nothing else runs meanwhile.
 class TCommandProgress {
@@ -119,9 +126,7 @@ std::unique_ptr<TTTWResponse> TTTWMissions::SendStepToTTW(TPlanifDetail& step, c
   } else {
     answer = TTWSendOrder(Account(), Login(), Password(), "", sObjectNo, sOrderId, TTWPlainOrderText(step));
   }
-  step.sLastStatus = IsOk(*answer) ? kTTWStatusSent : kTTWStatusSendFailed;
-  step.dtLastStatusChange = Now();
-  step.UpdateOnlyStatus();
+  WriteStatus(step, IsOk(*answer) ? kTTWStatusSent : kTTWStatusSendFailed);
   return answer;
 }
 
@@ -363,11 +368,7 @@ void TTTWMissions::MarkSteps(int iFirst, int iLast, const std::string& sStatus) 
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   if (!steps) return;
   for (int i = iFirst; i <= iLast; ++i) {
-    TPlanifDetail* s = steps->GetItem(i);
-    if (!s) continue;
-    s->sLastStatus = sStatus;
-    s->dtLastStatusChange = Now();
-    s->UpdateOnlyStatus();
+    if (TPlanifDetail* s = steps->GetItem(i)) WriteStatus(*s, sStatus);
   }
 }
 
@@ -419,9 +420,7 @@ void TTTWMissions::CancelStepSending(TPlanifDetail* step) {
     DisplayErrorBox("La suppression a échouée.", answer->ErrorString);
     return;
   }
-  step->sLastStatus = kTTWStatusNotSent;
-  step->dtLastStatusChange = Now();
-  step->UpdateOnlyStatus();
+  WriteStatus(*step, kTTWStatusNotSent);
   if (hooks_.Reload) hooks_.Reload();
 }
 
