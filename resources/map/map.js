@@ -190,23 +190,19 @@ function endCreation() {
   removeAll(creationMarkers);
   document.getElementById('map').classList.remove('creating');
 }
-function startPOICreationMode() { beginCreation('poi'); }
-function closePOICreationMode() {
+function clearCreationMode() {
   endCreation();
   creationPoints = [];
   resultInput().value = '';
 }
+function startPOICreationMode() { beginCreation('poi'); }
+function closePOICreationMode() { clearCreationMode(); }
 function startCreationMode() { beginCreation('express'); }
 function dropLastPointCreation() {
   if (!creationPoints.length) return;
   creationPoints.pop();
   map.removeLayer(creationMarkers.pop());
   writeResult();
-}
-function clearCreationMode() {
-  endCreation();
-  creationPoints = [];
-  resultInput().value = '';
 }
 // The clicked points stay readable after the mode ends.
 function closeCreationMode() { endCreation(); }
