@@ -22,6 +22,7 @@
 #include "main/f_main_map.h"
 #include "main/f_main_views.h"
 #include "main_window_fixture.h"
+#include "map_recording_page.h"
 #include "platform/db.h"
 #include "ui_f_main.h"
 #include "ui_f_main_explorer.h"
@@ -36,9 +37,7 @@ protected:
     // No tile and no geocoding leaves the machine.
     WriteSettings("[WebServices]\r\nZYL=" + zyl.BaseUrl() + "\r\nNews=\r\nOrvanet=http://127.0.0.1:" +
                   std::to_string(test::FakeHttpServer::ClosedPort()) + "/orvanet\r\n[Display]\r\nMapTileUrl=\r\n");
-    const auto from = std::filesystem::current_path().parent_path() / "bin" / "resources" / "map";
-    std::filesystem::create_directories(dir.path() / "resources");
-    std::filesystem::copy(from, dir.path() / "resources" / "map", std::filesystem::copy_options::recursive);
+    test::CopyMapPage(dir.path());
   }
   // The settings cache is the process's: the next test reads its own database.
   ~MainMapTest() override { ClearConfigValues(); }

@@ -12,20 +12,13 @@
 #include "main/c_carto_gm.h"
 #include "main/c_convert.h"
 #include "main/map_commands.h"
+#include "map_recording_page.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_poi.h"
 #include "test_support.h"
 
 namespace tarnivo {
 namespace {
-
-// The shipped page, as the build lays it out in the program folder, copied into the test's.
-void CopyMapPage(const std::filesystem::path& to) {
-  const auto from = std::filesystem::current_path().parent_path() / "bin" / "resources" / "map";
-  ASSERT_TRUE(std::filesystem::exists(from / "leaflet" / "leaflet.js")) << from;
-  std::filesystem::create_directories(to / "resources");
-  std::filesystem::copy(from, to / "resources" / "map", std::filesystem::copy_options::recursive);
-}
 
 test::TStepSpec Step(int iId, const std::string& sRes, const std::string& sTour, int iOrder, double dLati, double dLongi) {
   test::TStepSpec s;
@@ -49,7 +42,7 @@ struct MapPageTest : test::DatabaseTest {
     tiles.Route("/none", test::CannedReply::Body(""));
     test::WriteFileBytes(dir.file("tarnivo.ini"),
                          "[Display]\r\nMapTileUrl=" + tiles.Url("/tiles/{z}/{x}/{y}.png") + "\r\n");
-    CopyMapPage(dir.path());
+    test::CopyMapPage(dir.path());
     auto steps = std::make_unique<TPlanifDetailList>();
     for (const auto& s : {Step(1, "1", "A", 1, 48.85, 2.35), Step(2, "1", "A", 2, 48.86, 2.37),
                           Step(3, "1", "A", 3, 48.87, 2.34), Step(4, "2", "B", 1, 48.83, 2.30),

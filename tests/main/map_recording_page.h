@@ -1,12 +1,24 @@
 #pragma once
 // A map frame on a recording page: every script sent is kept, and the statements of each script
-// can be read back one by one; the page's answer is scripted.
+// can be read back one by one; the page's answer is scripted. And the shipped page for the tests
+// that load it.
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "main/map_frame.h"
 
 namespace tarnivo::test {
+
+// The shipped page, as the build lays it out in the program folder, copied into the test's.
+inline void CopyMapPage(const std::filesystem::path& to) {
+  const auto from = std::filesystem::current_path().parent_path() / "bin" / "resources" / "map";
+  ASSERT_TRUE(std::filesystem::exists(from / "leaflet" / "leaflet.js")) << from;
+  std::filesystem::create_directories(to / "resources");
+  std::filesystem::copy(from, to / "resources" / "map", std::filesystem::copy_options::recursive);
+}
 
 class TRecordingMapFrame : public TMapFrame {
 public:
