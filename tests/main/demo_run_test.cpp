@@ -19,13 +19,16 @@
 #include "fakes/demo_working_set.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
+#include "main/c_carto_gm.h"
 #include "main/c_list_model.h"
 #include "main/f_main.h"
 #include "dialogs/f_send_tour.h"
 #include "main/f_main_lists.h"
+#include "main/f_main_map.h"
 #include "main/f_main_missions.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
+#include "map_recording_page.h"
 #include "platform/files.h"
 #include "services/registrations.h"
 #include "test_support.h"
@@ -85,6 +88,8 @@ protected:
 
 TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   test::WriteFileBytes(dir.file("tarnivo.lng"), test::ReadFileBytes(test::SourceDir() / "resources" / "tarnivo.lng"));
+  // The program folder's resources, as the demonstration script copies them.
+  test::CopyMapPage(dir.path());
   TDemoPeers peers(dir.str());
   const std::string sBanner = peers.Banner();
   const std::size_t at = sBanner.find("Mot de passe");
@@ -114,6 +119,12 @@ TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   EXPECT_EQ(frm.Views->Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
   frm.ui->stprMain->setCurrentWidget(frm.ui->stpTour);
   test::SaveGrab(&frm, "demo_tours");
+  // The map page loads the shipped page after the sign-in (the grab is for the eye: the
+  // tours stay unchecked, the unplanned steps show).
+  frm.ui->stprMain->setCurrentWidget(frm.ui->stpMap);
+  EXPECT_TRUE(test::WaitUntil([&] { return frm.MapPage->GMAP->bInitialized; }, 20000));
+  test::WaitUntil([] { return false; }, 1000);  // the page draws what it was sent
+  test::SaveGrab(&frm, "demo_map");
 
   // The demonstration terminals: a tour sent reads "Envoyé", and "Reçu" after the next
   // synchronisation, which runs every minute.
