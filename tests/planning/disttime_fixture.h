@@ -39,6 +39,11 @@ inline std::vector<std::string> LogRows(const std::string& fragment) {
 
 class DistTimeTest : public DatabaseTest {
 protected:
+  // The settings cache is process-wide and would carry one test's settings into the next
+  // test's fresh database.
+  DistTimeTest() { ClearConfigValues(); }
+  ~DistTimeTest() override { ClearConfigValues(); }
+
   void Config(const std::string& key, const std::string& value) {
     TDbQuery q(MainConnectionString, "INSERT INTO TBCONFIG(CFGKEY, CFGVALUE) VALUES (:k, :v)");
     q.SetParam("k", key).SetParam("v", value);

@@ -104,7 +104,7 @@ TCost Flat(const TXNode& a, const TXNode& b) {
   return Round(GetFlatDistance(a.Y / 1e5, a.X / 1e5, b.Y / 1e5, b.X / 1e5));
 }
 
-class InitialiserGrapheTest : public test::DatabaseTest {};
+class InitialiserGrapheTest : public test::DistTimeTest {};
 
 TEST_F(InitialiserGrapheTest, StraightLineMetresWithoutReadingSettings) {
   const Tabnoeuds t = FourNodes();
