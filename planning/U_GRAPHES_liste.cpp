@@ -313,11 +313,7 @@ void T_GRAPHE_LISTE::RandGraph(Node iNX, Node iNY, bool bSimple, bool bLoopLess,
   if (iCMax < iCMin) Error("RandGraph: intervalle [CMin,CMax] invalide");
   if (iNX + iNY > kMaxGraphOrder) Error("RandGraph: NX+NY trop grand");
 
-  TRandomGenerator& rnd = GlobalRandom();
-  if (bReset)
-    rnd.Randomize();
-  else
-    rnd.RandSeed = static_cast<std::uint32_t>(iRSeed);
+  TRandomGenerator& rnd = SeedGlobalRandom(iRSeed, bReset);
   NX = iNX;
   NY = iNY;
   Simple = bSimple;

@@ -210,11 +210,7 @@ void T_GRAPHE_LISTE::SimAn(std::vector<std::string>* /*memo1*/, double T0, doubl
   if (!(Coef < 1)) Error("SimAn: Coef doit etre inferieur a 1");
   if (!(Eps > 0)) Error("SimAn: Eps doit etre positif");
   if (!std::isfinite(T0)) Error("SimAn: T0 doit etre fini");
-  TRandomGenerator& random = GlobalRandom();
-  if (Reset)
-    random.Randomize();
-  else
-    random.RandSeed = static_cast<std::uint32_t>(RSeed);
+  TRandomGenerator& random = SeedGlobalRandom(RSeed, Reset);
   const Node n = Order();
   TNodeInfo V{};
   for (Node i = 1; i <= n; ++i) V[i] = i;

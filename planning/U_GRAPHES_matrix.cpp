@@ -24,13 +24,6 @@ namespace {
 // The columns of a row: the second side of a bipartite graph, else every node.
 Node Columns(const T_GRAPHE& g) { return g.NY > 0 ? g.NY : g.NX; }
 
-void Seed(int RSeed, bool Reset) {
-  if (Reset)
-    GlobalRandom().Randomize();
-  else
-    GlobalRandom().RandSeed = static_cast<std::uint32_t>(RSeed);
-}
-
 std::string PadLeft(const std::string& s, int width) {
   return s.size() >= static_cast<std::size_t>(width) ? s : std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
@@ -185,8 +178,7 @@ void T_GRAPHE_MATRICIEL::RandMatrix(Node iNX, Node iNY, bool bSimple, bool bLoop
   if (CMax < CMin) Error("RandMatrix: intervalle [CMin,CMax] invalide");
   if (iNX + iNY > kMaxGraphOrder) Error("RandMatrix: NX+NY trop grand");
 
-  TRandomGenerator& rnd = GlobalRandom();
-  Seed(RSeed, Reset);
+  TRandomGenerator& rnd = SeedGlobalRandom(RSeed, Reset);
   NX = iNX;
   NY = iNY;
   NoArc = iNoArc;
@@ -475,8 +467,7 @@ void T_GRAPHE_MATRICIEL::SimAn(double T0, double Coef, double Eps, int NPass, in
   if (!std::isfinite(T0) || !(Coef < 1) || !(Eps > 0) || !std::isfinite(Eps))
     Error("SimAn: parametres de refroidissement sans fin");
   CheckClosedTour(*this, "SimAn");
-  TRandomGenerator& rnd = GlobalRandom();
-  Seed(RSeed, Reset);
+  TRandomGenerator& rnd = SeedGlobalRandom(RSeed, Reset);
   NIter = 0;
   C = 0;
   if (NX == 0) return;

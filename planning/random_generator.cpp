@@ -14,4 +14,13 @@ TRandomGenerator& GlobalRandom() {
   return generator;
 }
 
+TRandomGenerator& SeedGlobalRandom(int iSeed, bool bReset) {
+  TRandomGenerator& generator = GlobalRandom();
+  if (bReset)
+    generator.Randomize();
+  else
+    generator.RandSeed = static_cast<std::uint32_t>(iSeed);
+  return generator;
+}
+
 }  // namespace tarnivo

@@ -34,5 +34,7 @@ private:
 
 // The process-wide generator (one thread uses it).
 TRandomGenerator& GlobalRandom();
+// The process-wide generator seeded with iSeed, or from the clock when bReset.
+TRandomGenerator& SeedGlobalRandom(int iSeed, bool bReset);
 
 }  // namespace tarnivo
