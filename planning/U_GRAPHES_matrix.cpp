@@ -382,14 +382,7 @@ void T_GRAPHE_MATRICIEL::LitNoeuds(const std::string& sNomFichier) {
   const std::vector<std::string> lines = SplitLines(sText);
   Tabnoeuds t(1);
   for (std::size_t l = 1; l < lines.size(); ++l) {
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t tab = lines[l].find('\t', start);
-      f.push_back(lines[l].substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
+    const std::vector<std::string> f = SplitString(lines[l], '\t');
     if (Trim(f[0]).empty()) continue;
     if (f.size() < 8) Error("LitNoeuds: champs manquants ligne " + IntToStr(static_cast<int>(l + 1)));
     if (t.size() > kMaxNode) Error("LitNoeuds: trop de sommets");
