@@ -4,13 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <climits>
 #include <cstring>
-#include <tuple>
-#include <unordered_map>
 #include <fmt/format.h>
 
 #include "Commun/u_geoalgo.h"
