@@ -19,7 +19,7 @@ namespace {
 inline constexpr int kMaxTabuLength = 15001;
 inline constexpr int kTabu1GrowthLimit = 1500;
 
-int RoundPercent(double d) { return static_cast<int>(Round(d)); }
+bool SameGroup(const TXNode& a, const TXNode& b) { return a.Groupe == b.Groupe; }
 
 }  // namespace
 
@@ -42,24 +42,31 @@ void T_GRAPHE_MATRICIEL::CheckTourSize(const char* sMethod) const {
     Error(std::string(sMethod) + ": matrice trop petite");
 }
 
-void T_GRAPHE_MATRICIEL::FillCosts(int NbNodes, const std::function<TCost(const TXNode&, const TXNode&)>& cost) {
+void T_GRAPHE_MATRICIEL::FillCosts(int NbNodes, int iPhase, const TNodePairTest& bFree, const TNodePairCost& cost) {
   const double cells = static_cast<double>(NbNodes) * NbNodes;
   long long done = 0;
-  NotifyOptimProgress(kOptimPhase1Matrix, 0);
+  NotifyOptimProgress(iPhase, 0);
   for (int i = 1; i <= NbNodes; ++i) {
     TCost* row = A[i];
     const TXNode& from = Noeuds[i];
     for (int j = 1; j <= NbNodes; ++j) {
       ++done;
-      NotifyOptimProgress(kOptimPhase1Matrix, RoundPercent(static_cast<double>(done) * 100 / cells));
+      NotifyOptimProgress(iPhase, ProgressPercent(static_cast<double>(done), cells));
       const TXNode& to = Noeuds[j];
-      if (i == j || from.Groupe == to.Groupe)
+      if (i == j || bFree(from, to))
         row[j] = 0;
       else
         row[j] = cost(from, to);
     }
   }
-  NotifyOptimProgress(kOptimPhase1Matrix, 100);
+  NotifyOptimProgress(iPhase, 100);
+}
+
+std::vector<std::pair<double, double>> T_GRAPHE_MATRICIEL::NodePositions(int NbNodes) const {
+  std::vector<std::pair<double, double>> points;
+  points.reserve(static_cast<std::size_t>(NbNodes));
+  for (int i = 1; i <= NbNodes; ++i) points.emplace_back(Noeuds[i].Y / 100000.0, Noeuds[i].X / 100000.0);
+  return points;
 }
 
 void T_GRAPHE_MATRICIEL::InitialiserGraphe(const Tabnoeuds& t, int NbNodes, bool bUseMatrix, int iOrvaneRoute) {
@@ -76,20 +83,15 @@ void T_GRAPHE_MATRICIEL::InitialiserGraphe(const Tabnoeuds& t, int NbNodes, bool
     TDistTimeBatch batch;
     // The cache rows of the tour's pairs are read in one pass rather than a query per pair.
     std::optional<TDistTimeCacheWindow> window;
-    if (bUseMatrix) {
-      std::vector<std::pair<double, double>> points;
-      points.reserve(static_cast<std::size_t>(NbNodes));
-      for (int i = 1; i <= NbNodes; ++i) points.emplace_back(Noeuds[i].Y / 100000.0, Noeuds[i].X / 100000.0);
-      window.emplace(points);
-    }
-    FillCosts(NbNodes, [bUseMatrix](const TXNode& from, const TXNode& to) {
+    if (bUseMatrix) window.emplace(NodePositions(NbNodes));
+    FillCosts(NbNodes, kOptimPhase1Matrix, SameGroup, [bUseMatrix](const TXNode& from, const TXNode& to) {
       double km = 0, days = 0;
       GetDistTime("", true, km, from.Y / 100000.0, from.X / 100000.0, to.Y / 100000.0, to.X / 100000.0, 1, days, false,
                   bUseMatrix);
       return static_cast<TCost>(Round(days * 86400));
     });
   } else {
-    FillCosts(NbNodes, [](const TXNode& from, const TXNode& to) {
+    FillCosts(NbNodes, kOptimPhase1Matrix, SameGroup, [](const TXNode& from, const TXNode& to) {
       return static_cast<TCost>(
           Round(GetFlatDistance(from.Y / 100000.0, from.X / 100000.0, to.Y / 100000.0, to.X / 100000.0)));
     });
@@ -156,7 +158,7 @@ void T_GRAPHE_MATRICIEL::RunTabu(TMoveValue value, int NT, int NItMax, int NItWI
 
   for (;;) {
     if (bWhole)
-      NotifyOptimProgress(kOptimPhase2Optimise, NItMax > 0 ? RoundPercent(NIter * 100.0 / NItMax) : 0);
+      NotifyOptimProgress(kOptimPhase2Optimise, ProgressPercent(NIter, NItMax));
     TCost sum = 0;
     for (int p = 1; p < n; ++p) sum += (legs_[p] = cost(Cycle[p], Cycle[p + 1]));
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "planning/U_TYPE_GRAPHES.h"
@@ -107,6 +108,14 @@ public:
   // iOrvaneRoute > 0, else straight-line metres. A must already hold NbNodes + 1 rows and columns.
   void InitialiserGraphe(const Tabnoeuds& t, int NbNodes, bool bUseMatrix, int iOrvaneRoute);
 
+  using TNodePairTest = std::function<bool(const TXNode&, const TXNode&)>;
+  using TNodePairCost = std::function<TCost(const TXNode&, const TXNode&)>;
+  // Fills A[1..NbNodes][1..NbNodes] from Noeuds row by row, every cell reported in iPhase: 0 on
+  // the diagonal and between two nodes that bFree pairs, else cost(from, to).
+  void FillCosts(int NbNodes, int iPhase, const TNodePairTest& bFree, const TNodePairCost& cost);
+  // Latitude and longitude in degrees of Noeuds[1..NbNodes].
+  std::vector<std::pair<double, double>> NodePositions(int NbNodes) const;
+
   // Start order: node 1 first, node NX last, each next node the cheapest free one from the node
   // placed last (lowest number on equal costs). C is the cost of the chosen legs plus the leg
   // from the last placed node back to node 1.
@@ -186,9 +195,6 @@ public:
   float iCOEFLEGERRETARD = 0;
 
 protected:
-  // Fills A[1..NbNodes][1..NbNodes] row by row with progress in phase 3; cells that the
-  // diagonal or a shared group does not force to 0 take cost(from, to).
-  void FillCosts(int NbNodes, const std::function<TCost(const TXNode&, const TXNode&)>& cost);
   // Raises unless NX fits the tour arrays and A holds rows and columns 0..NX.
   void CheckTourSize(const char* sMethod) const;
 

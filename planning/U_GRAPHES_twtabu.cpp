@@ -19,8 +19,6 @@ namespace {
 // The tabu list holds at most this many moves.
 constexpr int kMaxTWTabuLength = 101;
 
-int RoundPercent(double d) { return static_cast<int>(Round(d)); }
-
 }  // namespace
 
 TTWCost T_GRAPHE_MATRICIEL::CoutCycle2(const TNodeInfo& Cycle) const {
@@ -125,7 +123,7 @@ void T_GRAPHE_MATRICIEL::Tabu(int NT, int NItMax, int NItWI, TNodeInfo& Cycle, T
   try {
     TNodeInfo candidate = Cycle;
     for (;;) {
-      NotifyOptimProgress(kOptimPhase2Optimise, NItMax > 0 ? RoundPercent(NIter * 100.0 / NItMax) : 0);
+      NotifyOptimProgress(kOptimPhase2Optimise, ProgressPercent(NIter, NItMax));
       TTWCost choice = kTWRejected;
       int bj = 0, bk = 0;
       std::uint64_t key = 0;

@@ -1,5 +1,6 @@
 #include "planning/u_planif_basis_progress.h"
 
+#include "platform/sysutils.h"
 #include "platform/ui.h"
 
 namespace tarnivo {
@@ -14,6 +15,10 @@ void NotifyOptimProgress(int iPhase, int iPercent) {
   SendOptimProgress(iPhase, iPercent);
   gLastPhase = iPhase;
   gLastPercent = iPercent;
+}
+
+int ProgressPercent(double done, double total) {
+  return total > 0 ? static_cast<int>(Round(done * 100 / total)) : 0;
 }
 
 void ResetOptimProgress() {

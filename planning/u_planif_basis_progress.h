@@ -19,6 +19,9 @@ inline constexpr int kOptimPhaseResults = 7;        // "Préparation des résult
 // are remembered even when no progress window is registered.
 void NotifyOptimProgress(int iPhase, int iPercent);
 
+// done of total as a whole percent, rounded half to even; 0 when total is not positive.
+int ProgressPercent(double done, double total);
+
 // Forgets the last phase and percent (process start state: both 0).
 void ResetOptimProgress();
 

@@ -81,32 +81,20 @@ void TWTabuSolve(const std::vector<TXNode>& nodes, int iBreakBegin, int iBreakLe
     std::optional<TDistTimeCacheWindow> window;
     if (bRoute) {
       batch.emplace();
-      std::vector<std::pair<double, double>> points;
-      for (const TXNode& x : nodes) points.emplace_back(x.Y / 100000.0, x.X / 100000.0);
-      if (bUseMatrix) window.emplace(points);
+      if (bUseMatrix) window.emplace(g.NodePositions(n));
     }
-    const double cells = static_cast<double>(n) * n;
-    long long done = 0;
-    NotifyOptimProgress(kOptimPhase2Matrix, 0);
-    for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= n; ++j) {
-        ++done;
-        NotifyOptimProgress(kOptimPhase2Matrix, static_cast<int>(Round(done * 100 / cells)));
-        const TXNode &a = g.Noeuds[i], &b = g.Noeuds[j];
-        TCost cost = 0;
-        if (i == j || (a.Groupe == b.Groupe && std::abs(a.X - b.X) <= 1000 && std::abs(a.Y - b.Y) <= 1000)) {
-          cost = 0;
-        } else if (bRoute) {
+    g.FillCosts(
+        n, kOptimPhase2Matrix,
+        [](const TXNode& a, const TXNode& b) {
+          return a.Groupe == b.Groupe && std::abs(a.X - b.X) <= 1000 && std::abs(a.Y - b.Y) <= 1000;
+        },
+        [&](const TXNode& a, const TXNode& b) -> TCost {
+          if (!bRoute) return Round(GetFlatDistance(a.Y / 100000.0, a.X / 100000.0, b.Y / 100000.0, b.X / 100000.0));
           double km = 0, days = 0;
           GetDistTime(sProfile, bRouteOption, km, a.Y / 100000.0, a.X / 100000.0, b.Y / 100000.0, b.X / 100000.0,
                       dSpeedFactor, days, false, bUseMatrix);
-          cost = Round(days * 86400);
-        } else {
-          cost = Round(GetFlatDistance(a.Y / 100000.0, a.X / 100000.0, b.Y / 100000.0, b.X / 100000.0));
-        }
-        g.A[i][j] = cost;
-      }
-    NotifyOptimProgress(kOptimPhase2Matrix, 100);
+          return Round(days * 86400);
+        });
   }
 
   NotifyOptimProgress(kOptimPhase2Optimise, 0);
