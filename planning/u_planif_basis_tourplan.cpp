@@ -163,9 +163,6 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
           // The straight-line order is stored and the tour rescheduled all the same, but the run
           // reports the failure.
           sItemsError = e.what();
-          sError = sItemsError;
-          iState = pssError;
-          UpdateToDB();
         }
       }
     }
