@@ -259,9 +259,10 @@ std::vector<TCustList> CustomersBySector(const TCustList& Custs, const TSectorLi
   return result;
 }
 
+namespace {
 
-void ComputeCentres(const TCustList& Custs, const TSectorList& Sectors) {
-  const std::vector<TCustList> bySector = CustomersBySector(Custs, Sectors);
+// The centre of each sector: the rounded mean position of its customers, (0, 0) without any.
+void SetCentres(const std::vector<TCustList>& bySector, const TSectorList& Sectors) {
   for (std::size_t s = 0; s < Sectors.size(); ++s) {
     const TCustList& mine = bySector[s];
     if (mine.empty()) {
@@ -277,9 +278,15 @@ void ComputeCentres(const TCustList& Custs, const TSectorList& Sectors) {
   }
 }
 
+}  // namespace
+
+void ComputeCentres(const TCustList& Custs, const TSectorList& Sectors) {
+  SetCentres(CustomersBySector(Custs, Sectors), Sectors);
+}
+
 void MarkSuspects(const TCustList& Custs, const TSectorList& Sectors, double dInspectRatio) {
-  ComputeCentres(Custs, Sectors);
   std::vector<TCustList> bySector = CustomersBySector(Custs, Sectors);
+  SetCentres(bySector, Sectors);
   for (std::size_t s = 0; s < Sectors.size(); ++s) {
     TCustList& mine = bySector[s];
     if (mine.empty()) continue;
