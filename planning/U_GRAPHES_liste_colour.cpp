@@ -27,6 +27,15 @@ private:
   std::vector<int> cells_;
 };
 
+// The smallest colour that no neighbour of x carries; seen[c] == stamp marks the neighbours'
+// colours, stamp being new for every call on the same seen.
+Node SmallestFreeColour(const T_GRAPHE_LISTE& g, Node x, const TNodeInfo& Color, std::vector<Node>& seen, Node stamp) {
+  for (ArcNum k = g.HEAD[x]; k < g.HEAD[x + 1]; ++k) seen[Color[g.SUCC[k]]] = stamp;
+  Node c = 1;
+  while (seen[c] == stamp) ++c;
+  return c;
+}
+
 // Gives the colours of Color[1..n] that some node carries new numbers 1..k in increasing
 // order; answers k.
 Node CompactColours(TNodeInfo& Color, Node n) {
@@ -111,13 +120,10 @@ void T_GRAPHE_LISTE::SeqColor(const TNodeInfo& V, TNodeInfo& Color, Node& NC) co
   const Node n = Order();
   Color.fill(0);
   NC = 0;
-  // seen[c] == i: colour c is carried by a neighbour of the i-th node.
   std::vector<Node> seen(n + 2u, 0);
   for (Node i = 1; i <= n; ++i) {
     const Node x = V[i];
-    for (ArcNum k = HEAD[x]; k < HEAD[x + 1]; ++k) seen[Color[SUCC[k]]] = i;
-    Node c = 1;
-    while (seen[c] == i) ++c;
+    const Node c = SmallestFreeColour(*this, x, Color, seen, i);
     Color[x] = c;
     NC = std::max(NC, c);
   }
@@ -170,10 +176,7 @@ void T_GRAPHE_LISTE::DSatur(TNodeInfo& Color, Node& NC) const {
           (saturation[x] == saturation[best] && OutDegree(x) > OutDegree(best)))
         best = x;
     }
-    for (ArcNum k = HEAD[best]; k < HEAD[best + 1]; ++k) seen[Color[SUCC[k]]] = step;
-    Node c = 1;
-    while (seen[c] == step) ++c;
-    colour(best, c);
+    colour(best, SmallestFreeColour(*this, best, Color, seen, step));
   }
 }
 
@@ -353,12 +356,11 @@ void T_GRAPHE_LISTE::Backtrack(int MaxDown, TNodeInfo& Color, Node& NC, int& NDo
       if (Color[SUCC[k]] <= m) f[Color[SUCC[k]]] = 0;
     top[level] = m;
   };
-  bool bDown = NDown < MaxDown;
-  if (bDown) {
+  if (NDown < MaxDown) {
     L = 2;
     enter(L);
   }
-  while (bDown && L > 1) {
+  while (L > 1) {
     std::uint8_t* f = flags(L);
     Node c = 1;
     while (c <= top[L] && f[c] == 0) ++c;
