@@ -18,6 +18,14 @@ constexpr TColor kBlack = 0;
 // rather than dividing by zero.
 double Span(double d) { return d > 0 ? d : 1; }
 
+// A plan file: TAB-separated, no heading line, a point before decimals.
+void SetPlanFile(TCSVAccess& csv, const std::string& sFileName) {
+  csv.FileName = sFileName;
+  csv.FieldSeparator = '\t';
+  csv.UseHeader = false;
+  csv.AccessDecimalSeparator = '.';
+}
+
 std::vector<TPoint> Positions(const TCustList& list) {
   std::vector<TPoint> points;
   points.reserve(list.size());
@@ -91,10 +99,7 @@ const std::vector<TPoint>* TPlanifCluster::Outline(const TSector* sector) const 
 bool TPlanifCluster::ImportData(const std::string& sFileName, bool bAffect) {
   if (!FileExists(sFileName)) return false;
   TCSVAccess csv;
-  csv.FileName = sFileName;
-  csv.FieldSeparator = '\t';
-  csv.UseHeader = false;
-  csv.AccessDecimalSeparator = '.';
+  SetPlanFile(csv, sFileName);
   csv.Open();
   // Everything is read before the plan changes, so a bad line leaves the plan as it was.
   std::vector<std::unique_ptr<TSector>> stocks;
@@ -138,10 +143,7 @@ bool TPlanifCluster::ImportData(const std::string& sFileName, bool bAffect) {
 
 bool TPlanifCluster::ExportData(const std::string& sFileName) const {
   TCSVAccess csv;
-  csv.FileName = sFileName;
-  csv.FieldSeparator = '\t';
-  csv.UseHeader = false;
-  csv.AccessDecimalSeparator = '.';
+  SetPlanFile(csv, sFileName);
   auto addRecord = [&](const char* sKind, int iId, TPoint pos, double dAmount) {
     const int l = csv.AddLine(sKind);
     csv.AddField(l, iId);
