@@ -109,6 +109,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
     return bHeaderOk;
   }
 
+  TDbTransaction transaction(MainConnectionString);
   if (bHeaderOk) {
     PS.iState = pssImporting;
     PS.UpdateToDB();
@@ -153,6 +154,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   PS.iState = !bHeaderOk ? pssError : bAllPositions ? pssDataGeocoded : pssToGeocode;
   PS.sError = sError;
   PS.UpdateToDB();
+  transaction.Commit();
   return true;
 }
 

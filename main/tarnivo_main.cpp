@@ -8,6 +8,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
+#include "dialogs/f_select_client.h"
 #include "main/c_style.h"
 #include "main/c_user_interface.h"
 #include "main/f_main.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   SetApplicationTitle(kApplicationTitle);
   ApplyApplicationStyle(app);
   TQtUserInterface ui;
+  TQtClientChooser clientChooser;
 
   InitProcessSettings();
   RegisterServiceTypes();

@@ -1,0 +1,468 @@
+#include "data/import_steps.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_zyl_const.h"
+#include "data/import_files.h"
+#include "data/select_client.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "planning/u_planif_basis_step.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+#include "platform/text_file.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+int TResourceTourList::AddItem(const std::string& sResCode, const std::string& sTourCode) {
+  if (sResCode.empty() || sTourCode.empty() || ItemExist(sResCode, sTourCode) != nullptr) return -1;
+  items_.push_back(std::make_unique<TResourceTour>(TResourceTour{sResCode, sTourCode}));
+  return Count() - 1;
+}
+
+const TResourceTour* TResourceTourList::ItemExist(const std::string& sResCode, const std::string& sTourCode) const {
+  for (const auto& item : items_)
+    if (item->sResCode == sResCode && item->sTourCode == sTourCode) return item.get();
+  return nullptr;
+}
+
+const TResourceTour* TResourceTourList::GetItem(int iIndex) const {
+  return iIndex >= 0 && iIndex < Count() ? items_[static_cast<std::size_t>(iIndex)].get() : nullptr;
+}
+
+namespace {
+
+int TClientDetail::*const kOpenOf[7] = {&TClientDetail::iOpen1, &TClientDetail::iOpen2, &TClientDetail::iOpen3,
+                                        &TClientDetail::iOpen4, &TClientDetail::iOpen5, &TClientDetail::iOpen6,
+                                        &TClientDetail::iOpen7};
+int TClientDetail::*const kCloseOf[7] = {&TClientDetail::iClose1, &TClientDetail::iClose2, &TClientDetail::iClose3,
+                                         &TClientDetail::iClose4, &TClientDetail::iClose5, &TClientDetail::iClose6,
+                                         &TClientDetail::iClose7};
+
+int WholeDay(TDateTime dt) { return static_cast<int>(Trunc(dt)); }
+
+// What the next line compares itself with. iDecision is the client the line ended with (a
+// CLIID or kSelectNoClient), 0 when the line never got through the attachment.
+struct TPreviousLine {
+  bool bSet = false;
+  std::string sLabel, sCodePays, sCodePostal, sCity;
+  int iClientId = -1;
+  int iDecision = 0;
+};
+
+bool SameClientData(const TPlanifDetail& s, const TPreviousLine& p) {
+  return p.bSet && s.sLabel == p.sLabel && s.sCity == p.sCity && s.sCodePostal == p.sCodePostal &&
+         s.sCodePays == p.sCodePays;
+}
+
+// The quantity of a step made of two: the same flux adds up; opposite fluxes keep the net
+// quantity, its sign in the flux.
+void MergeQuantity(TPlanifDetail& target, const TPlanifDetail& line) {
+  if (target.iFlux == line.iFlux) {
+    target.iQuantity += line.iQuantity;
+    return;
+  }
+  const int iNet = target.iQuantity * target.iFlux + line.iQuantity * line.iFlux;
+  if (iNet != 0) target.iFlux = iNet < 0 ? -1 : 1;
+  target.iQuantity = std::abs(iNet);
+}
+
+class TStepImport {
+public:
+  TStepImport(TPlanifSimu& PS, int iFirstDay, int iLastDay, bool bLink, bool bUpdateDuration, bool bUpdateHours,
+              bool bGroup, bool bAddDuration, double dDefaultDuration, std::vector<std::string>* lIds,
+              TResourceTourList* lResTour)
+      : PS_(PS), iFirstDay_(iFirstDay), iLastDay_(iLastDay), bLink_(bLink), bUpdateDuration_(bUpdateDuration),
+        bUpdateHours_(bUpdateHours), bGroup_(bGroup), bAddDuration_(bAddDuration),
+        dDefaultDuration_(dDefaultDuration), lIds_(lIds), lResTour_(lResTour),
+        cSep_(PS.sSeparator.empty() ? ';' : PS.sSeparator[0]) {}
+
+  // The lines of the file, the header first.
+  void Run(const std::vector<std::string>& lines, const std::vector<TStepColumn>& aKinds);
+
+  std::string sError;
+  int iSmallestDay = INT_MAX;
+  int iLargestDay = INT_MIN + 1;
+  int iReaded = 0;
+  int iGeocoded = 0;
+  bool bAllPositions = true;
+
+private:
+  void ResetStep(int k);
+  void ReadColumns(const std::string& sLine, const std::vector<TStepColumn>& aKinds);
+  void PrepareStep(int k);
+  void AttachClient();
+  bool LoadClient(int iId);
+  void UpdateClient();
+  void Complete();
+  void LookForMergeTarget();
+  // False when the user stops the import at an unknown resource.
+  bool CheckResource();
+  void SetStatus(int k);
+  bool Store();
+  void AddId(const std::string& sId) {
+    if (lIds_) lIds_->push_back(sId);
+  }
+
+  TPlanifSimu& PS_;
+  const int iFirstDay_, iLastDay_;
+  const bool bLink_, bUpdateDuration_, bUpdateHours_, bGroup_, bAddDuration_;
+  const double dDefaultDuration_;
+  std::vector<std::string>* lIds_;
+  TResourceTourList* lResTour_;
+  const char cSep_;
+
+  TPlanifDetail step_;
+  TClientDetail client_;
+  bool bClientLoaded_ = false;
+  int iDecision_ = 0;
+  std::unique_ptr<TPlanifDetail> mergeTarget_;
+  TPreviousLine previous_;
+  std::string sLastResCode_;
+  bool bLastResExists_ = true;
+  std::unique_ptr<TDbQuery> insert_;
+};
+
+void TStepImport::ResetStep(int k) {
+  step_ = TPlanifDetail();
+  step_.iTicketId = PS_.iTicketId;
+  step_.iId = k;
+  step_.sCodePays = "F";
+  step_.dLati = -91;
+  step_.dLongi = -181;
+  step_.iGeocoded = 0;
+  step_.dDuration = -1;
+  step_.iQuantity = 0;
+  step_.dtStart = 0;
+  step_.iBeginSooner = -1;
+  step_.iBeginLater = -1;
+  step_.dtFrom = iFirstDay_;
+  step_.dtTo = iLastDay_;
+  step_.iClientId = -1;
+  step_.iFlux = -1;
+  step_.sLastStatus = kStepStatusCreated;
+  client_ = TClientDetail();
+  bClientLoaded_ = false;
+  iDecision_ = 0;
+  mergeTarget_.reset();
+}
+
+void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepColumn>& aKinds) {
+  TLambertPairs lambert;
+  const std::vector<std::string> values = SplitImportLine(sLine, cSep_, static_cast<int>(aKinds.size()));
+  const auto dateOr = [](const std::string& sValue, TDateTime dtUnreadable) {
+    TDateTime dt = 0;
+    return TryParseImportDateTime(sValue, dt) ? dt : dtUnreadable;
+  };
+  const auto codeOrUnplanned = [](const std::string& sValue) {
+    return sValue.empty() ? TString10(kUnplannedCode) : TString10(sValue);
+  };
+  for (std::size_t i = 0; i < aKinds.size(); ++i) {
+    const std::string sValue = CleanImportValue(values[i]);
+    int iValue = 0;
+    double dValue = 0;
+    switch (aKinds[i]) {
+      case scIgnored: break;
+      case scName:
+      case scCode: step_.sCode = sValue; break;
+      case scLabel: step_.sLabel = sValue; break;
+      case scCodePays: step_.sCodePays = sValue.empty() ? "F" : sValue; break;
+      case scCodePostal: step_.sCodePostal = sValue; break;
+      case scCodeInsee: step_.sCodeInsee = sValue; break;
+      case scCity: step_.sCity = sValue; break;
+      case scAddress: step_.sAddress = sValue; break;
+      case scNumAddress: step_.sNumAddress = sValue; break;
+      case scLati: step_.dLati = StrToFloatDef(sValue, -91); break;
+      case scLongi: step_.dLongi = StrToFloatDef(sValue, -181); break;
+      case scDuration: step_.dDuration = TryParseDuration(sValue, dValue) ? dValue : -1; break;
+      case scQuantity: step_.iQuantity = TryStrToInt(Trim(sValue), iValue) ? iValue : 0; break;
+      case scDateStart: step_.dtStart = dateOr(sValue, iFirstDay_); break;
+      case scDateFrom: step_.dtFrom = dateOr(sValue, iFirstDay_); break;
+      case scDateTo: step_.dtTo = dateOr(sValue, iLastDay_); break;
+      case scBeginSooner: step_.iBeginSooner = TryParseTimeOfDay(sValue, iValue) ? iValue : -1; break;
+      case scBeginLater: step_.iBeginLater = TryParseTimeOfDay(sValue, iValue) ? iValue : -1; break;
+      case scResCode: step_.sResCode = codeOrUnplanned(sValue); break;
+      case scTourCode: step_.sTourCode = codeOrUnplanned(sValue); break;
+      case scStepOrder: step_.iStepOrder = TryStrToInt(Trim(sValue), iValue) ? iValue : -1; break;
+      case scFlux: step_.iFlux = ParseImportFlux(sValue); break;
+      case scMasterTour: step_.sMasterTour = sValue; break;
+      case scContactName: step_.sContactName = sValue; break;
+      case scContactTel: step_.sContactTel = sValue; break;
+      case scContactEmail: step_.sContactEmail = sValue; break;
+      case scDataUser: step_.sDataUser = Trim(Utf8Left(sValue, 255)); break;
+      case scXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
+      case scYLambert93: lambert.dY93 = StrToFloatDef(sValue, 0); break;
+      case scXLambert2E: lambert.dX2E = StrToFloatDef(sValue, 0); break;
+      case scYLambert2E: lambert.dY2E = StrToFloatDef(sValue, 0); break;
+    }
+  }
+  ApplyInseeCode(step_.sCodePostal, step_.sCodeInsee, step_.sCity);
+  ApplyLambertPairs(lambert, step_.dLati, step_.dLongi);
+}
+
+// Label, dates and position once the columns are read.
+void TStepImport::PrepareStep(int k) {
+  if (step_.sLabel.empty()) step_.sLabel = step_.sCode;
+  step_.sCode = Utf8Left(step_.sCode, 20);
+  if (step_.dtFrom == 0) step_.dtFrom = iFirstDay_;
+  if (step_.dtTo == 0) step_.dtTo = iLastDay_;
+  if (step_.dtStart < step_.dtFrom || step_.dtStart > step_.dtTo)
+    step_.dtStart = DateOf(step_.dtFrom) + TimeOf(step_.dtStart);
+  iSmallestDay = std::min(iSmallestDay, WholeDay(step_.dtFrom));
+  iLargestDay = std::max(iLargestDay, WholeDay(step_.dtTo));
+  if (ImportPositionGiven(step_.dLati, step_.dLongi)) {
+    step_.iGeocoded = 100;
+    ++iGeocoded;
+  } else {
+    bAllPositions = false;
+  }
+  if (step_.dtFrom == 0) step_.dtFrom = DateOf(step_.dtStart);
+  if (step_.dtTo == 0) step_.dtTo = DateOf(step_.dtStart) + 1;
+  step_.sLabel = Trim(step_.sLabel);
+  if (step_.sLabel.empty()) {
+    step_.sLabel = fmt::format("Etape{:03d}", k);
+    iDecision_ = kSelectNoClient;
+  }
+}
+
+bool TStepImport::LoadClient(int iId) {
+  client_ = TClientDetail();
+  client_.LoadFromDB(iId);
+  bClientLoaded_ = client_.iId > 0;
+  return bClientLoaded_;
+}
+
+// The chosen client takes the step's duration and hours when asked to.
+void TStepImport::UpdateClient() {
+  bool bChanged = false;
+  if (bUpdateDuration_ && step_.dDuration > -1) {
+    client_.dDuration = step_.dDuration;
+    bChanged = true;
+  }
+  if (bUpdateHours_) {
+    // A week covers every weekday: a longer range changes nothing more.
+    const int iFirst = WholeDay(step_.dtFrom);
+    const int iLast = std::min(WholeDay(step_.dtTo), iFirst + 6);
+    for (int iDay = iFirst; iDay <= iLast; ++iDay) {
+      const int w = DayOfTheWeek(iDay) - 1;
+      if (client_.*kOpenOf[w] != 0 && step_.iBeginSooner >= 0) client_.*kOpenOf[w] = step_.iBeginSooner;
+      if (client_.*kCloseOf[w] != 1440 && step_.iBeginLater >= 0) client_.*kCloseOf[w] = step_.iBeginLater;
+    }
+    bChanged = true;
+  }
+  if (bChanged) client_.UpdateToDB();
+}
+
+void TStepImport::AttachClient() {
+  int iId = 0;
+  if (SameClientData(step_, previous_) && previous_.iDecision != 0) {
+    iId = previous_.iDecision;
+  } else {
+    bool bUnique = false;
+    TZYLArrayOfId ids;
+    FindClientIds(step_.sLabel, step_.sAddress, step_.sCodePostal, step_.sCity, bUnique, ids);
+    iId = bUnique && !ids.empty()
+              ? ids.front()
+              : SelectClient(step_.sLabel, step_.sCodePays, step_.sCity, true, ids, step_.sAddress, step_.sCodePostal);
+  }
+  if (iId > 0 && !LoadClient(iId)) iId = kSelectNewClient;
+  if (iId > 0) {
+    step_.iClientId = iId;
+    step_.sLabel = client_.sName;
+    UpdateClient();
+    Complete();
+    if (bGroup_) LookForMergeTarget();
+  } else if (iId == kSelectNewClient) {
+    // A client made from a step without duration would keep the "not given" -1.
+    TPlanifDetail source = step_;
+    if (source.dDuration == -1) source.dDuration = dDefaultDuration_;
+    iId = CreateClientFromStep(source);
+    if (iId > 0) {
+      step_.iClientId = iId;
+      LoadClient(iId);
+    }
+  }
+  iDecision_ = iId > 0 ? iId : kSelectNoClient;
+}
+
+void TStepImport::Complete() {
+  const TClientDetail* client = bClientLoaded_ ? &client_ : nullptr;
+  if (step_.dDuration == -1 && bLink_ && client) step_.dDuration = client->dDuration;
+  if (step_.dDuration == -1) step_.dDuration = dDefaultDuration_;
+  const int w = DayOfTheWeek(step_.dtFrom);
+  if (step_.iBeginSooner == -1 && client) step_.iBeginSooner = client->GetDayOpen(w);
+  if (step_.iBeginSooner == -1) step_.iBeginSooner = 0;
+  if (step_.iBeginLater == -1 && client) step_.iBeginLater = client->GetDayClose(w);
+  if (step_.iBeginLater == -1) step_.iBeginLater = 1440;
+  if (client && !ImportPositionGiven(step_.dLati, step_.dLongi)) {
+    step_.dLati = client->dLati;
+    step_.dLongi = client->dLongi;
+    step_.iGeocoded = client->iGeocoded;
+  }
+}
+
+// The step of that client and days that the line joins. One connection serves the inserts and
+// the look-up, so the previous line's step is found at once.
+void TStepImport::LookForMergeTarget() {
+  auto target = LoadStepOfClient(step_.iClientId, WholeDay(step_.dtFrom), WholeDay(step_.dtTo));
+  if (target->iId > 0) {
+    mergeTarget_ = std::move(target);
+    return;
+  }
+  if (previous_.bSet && (previous_.iClientId == step_.iClientId || SameClientData(step_, previous_)))
+    WriteImportLog(0, 0, 1, step_.sLabel + " Id non trouvé" + IntToStr(step_.iClientId));
+}
+
+bool TStepImport::CheckResource() {
+  if (step_.sResCode == kUnplannedCode) return true;
+  const std::string sCode = step_.sResCode;
+  const int iResource = StrToInt(sCode);
+  if (sCode != sLastResCode_) {
+    sLastResCode_ = sCode;
+    TResourceDetail resource;
+    bLastResExists_ = resource.LoadFromDB(1, iResource);
+    if (!bLastResExists_ &&
+        !AskConfirmation("Erreur",
+                         fmt::format("La ressource \"{}\" n'existe pas. Voulez-vous continuer l'importation ?", sCode)))
+      return false;
+  }
+  if (!bLastResExists_) step_.UnPlan();
+  return true;
+}
+
+void TStepImport::SetStatus(int k) {
+  if (step_.IsUnPlanned()) {
+    step_.sLastStatus = kStepStatusCreated;
+    step_.sResCode = kUnplannedCode;
+    step_.sTourCode = kUnplannedCode;
+    step_.iStepOrder = kUnplannedOrder;
+  } else {
+    step_.sLastStatus = kStepStatusPlanned;
+    if (step_.iStepOrder == -1) step_.iStepOrder = k;
+  }
+}
+
+bool TStepImport::Store() {
+  if (!mergeTarget_) return step_.InsertToDB2(insert_.get());
+  TPlanifDetail& target = *mergeTarget_;
+  MergeQuantity(target, step_);
+  target.iBeginSooner = std::max(target.iBeginSooner, step_.iBeginSooner);
+  target.iBeginLater = std::min(target.iBeginLater, step_.iBeginLater);
+  if (bAddDuration_) target.dDuration += step_.dDuration;
+  if (!target.UpdateToDB()) return false;
+  step_.iId = target.iId;
+  return true;
+}
+
+void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<TStepColumn>& aKinds) {
+  insert_ = std::make_unique<TDbQuery>(MainConnectionString, PlanifDetailInsertSQL(false));
+  insert_->Prepare();
+  const int iLines = static_cast<int>(lines.size());
+  int iLastPercent = -1;
+  for (int k = 1; k < iLines; ++k) {
+    const std::string sLine = PrepareImportLine(lines[static_cast<std::size_t>(k)], true);
+    if (sLine.empty()) {
+      AddId("-1");
+      continue;
+    }
+    ResetStep(k);
+    std::string sFileLabel;
+    bool bStop = false;
+    try {
+      ReadColumns(sLine, aKinds);
+      PrepareStep(k);
+      sFileLabel = step_.sLabel;
+      if (bLink_ && iDecision_ == 0) AttachClient();
+      Complete();
+      bStop = !CheckResource();
+      if (!bStop) {
+        SetStatus(k);
+        if (Store()) {
+          ++iReaded;
+          if (lResTour_) lResTour_->AddItem(step_.sResCode, step_.sTourCode);
+          AddId(IntToStr(step_.iId));
+        } else {
+          AddId("-1");
+        }
+      }
+    } catch (const std::exception& e) {
+      sError += " ";
+      sError += e.what();
+      AddId("-1");
+    }
+    previous_ = {true, sFileLabel.empty() ? step_.sLabel : sFileLabel, step_.sCodePays, step_.sCodePostal,
+                 step_.sCity, step_.iClientId, iDecision_};
+    if (bStop) break;
+    const int iPercent = static_cast<int>(static_cast<long long>(k) * 100 / iLines);
+    if (iPercent != iLastPercent) {
+      iLastPercent = iPercent;
+      PS_.iInProgress = iPercent;
+      PS_.iNbReaded = iReaded;
+      PS_.UpdateToDB();
+      ProcessMessages();
+    }
+  }
+  insert_.reset();
+}
+
+}  // namespace
+
+bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, bool bLinkToClient,
+                    bool bUpdateClientDuration, bool bUpdateClientOpenHours, bool bGroupStep,
+                    bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
+                    std::vector<std::string>* lIds, TResourceTourList* lResTour) {
+  sErrorOut.clear();
+  SetDecimalSeparator('.');
+  std::vector<std::string> lines;
+  try {
+    lines = ReadLinesFromFile(PS.sSrcFileName);
+  } catch (const std::exception& e) {
+    sErrorOut = e.what();
+    return false;
+  }
+  if (lines.empty()) {
+    PS.sError = fmt::format("Le fichier \"{}\" est vide", PS.sSrcFileName);
+    PS.iState = pssError;
+    if (!bCheckOnly) PS.UpdateToDB();
+    sErrorOut = PS.sError;
+    return false;
+  }
+
+  std::vector<TStepColumn> aKinds;
+  std::string sHeaderError;
+  const bool bHeaderOk = ReadStepHeader(lines[0], PS.sSeparator.empty() ? ';' : PS.sSeparator[0], aKinds, sHeaderError);
+  PS.sDataUser.clear();
+  if (bCheckOnly) {
+    sErrorOut = sHeaderError;
+    return bHeaderOk;
+  }
+
+  TDbTransaction transaction(MainConnectionString);
+  TStepImport import(PS, iFirstDay, iLastDay, bLinkToClient, bUpdateClientDuration, bUpdateClientOpenHours,
+                     bGroupStep, bAddDurationGroupStep, dDefaultDuration, lIds, lResTour);
+  if (bHeaderOk) {
+    PS.iState = pssImporting;
+    PS.UpdateToDB();
+    import.Run(lines, aKinds);
+  }
+  PS.iNbReaded = import.iReaded;
+  PS.iNbGeocoded = import.iGeocoded;
+  PS.iInProgress = 100;
+  PS.iState = !bHeaderOk ? pssError : import.bAllPositions ? pssDataGeocoded : pssToGeocode;
+  PS.sError = sHeaderError + import.sError;
+  PS.UpdateToDB();
+  transaction.Commit();
+  if (import.iSmallestDay != INT_MAX) iFirstDay = import.iSmallestDay;
+  if (import.iLargestDay != INT_MIN + 1) iLastDay = import.iLargestDay;
+  return true;
+}
+
+}  // namespace tarnivo

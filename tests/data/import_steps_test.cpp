@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/import_steps.h"
+#include "data/select_client.h"
+#include "fakes/ui_fake.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_simu.h"
+#include "planning/u_planif_basis_step.h"
+#include "platform/date_time.h"
+#include "platform/db.h"
+#include "planning/builders.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+// Answers scripted choices and records what the dialog was shown.
+class TScriptedChooser : public TClientChooser {
+public:
+  TScriptedChooser() { previous_ = SetClientChooser(this); }
+  ~TScriptedChooser() override { SetClientChooser(previous_); }
+  int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids, const TSelectClientChoice& choice) override {
+    shown.push_back(data);
+    shownIds.push_back(ids);
+    lastChoice = choice;
+    return iAnswer;
+  }
+  int iAnswer = kSelectNoClient;
+  std::vector<TSelectClientData> shown;
+  std::vector<TZYLArrayOfId> shownIds;
+  TSelectClientChoice lastChoice;
+
+private:
+  TClientChooser* previous_ = nullptr;
+};
+
+struct TImportOptions {
+  bool bLink = false, bUpdateDuration = false, bUpdateHours = false, bGroup = false, bAddDuration = false;
+  double dDefaultDuration = 7;
+};
+
+// Monday 14 December 2026 and the Sunday after it.
+const int kMonday = static_cast<int>(EncodeDate(2026, 12, 14));
+const int kSunday = kMonday + 6;
+
+class ImportStepFileTest : public test::DatabaseTest {
+protected:
+  TPlanifSimu PS;
+  test::TFakeUserInterface ui;
+  TScriptedChooser chooser;
+  int iFirstDay = kMonday, iLastDay = kSunday;
+  std::vector<std::string> ids;
+  TResourceTourList pairs;
+
+  ImportStepFileTest() {
+    PS.iTicketId = 1;
+    PS.sSeparator = ";";
+    PS.InsertIntoDB();
+  }
+
+  bool Import(const std::string& sBytes, const TImportOptions& o = {}, bool bCheckOnly = false) {
+    PS.sSrcFileName = dir.file("etapes.csv");
+    test::WriteFileBytes(PS.sSrcFileName, sBytes);
+    return ImportStepFile(PS, iFirstDay, iLastDay, bCheckOnly, o.bLink, o.bUpdateDuration, o.bUpdateHours, o.bGroup,
+                          o.bAddDuration, o.dDefaultDuration, sError, &ids, &pairs);
+  }
+
+  std::unique_ptr<TPlanifSimu> StoredPlanif() {
+    auto stored = std::make_unique<TPlanifSimu>();
+    stored->LoadFromDB(1);
+    return stored;
+  }
+
+  int StepCount() {
+    TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBPLANIFDETAIL");
+    q.Open();
+    return q.Field(0).AsInteger();
+  }
+
+  TPlanifDetail Step(const std::string& sId) { return test::StoredStep(std::stoi(sId)); }
+
+  static int AddClient(const std::string& sName, const std::string& sAddress, const std::string& sZip,
+                       const std::string& sCity) {
+    TClientDetail c;
+    c.sName = sName;
+    c.sAddress = sAddress;
+    c.sCodePostal = sZip;
+    c.sLocality = sCity;
+    c.sCodePays = "F";
+    c.dDuration = 25;
+    c.dLati = 48.85;
+    c.dLongi = 2.35;
+    c.iGeocoded = 90;
+    return c.InsertToDB();
+  }
+
+  std::string sError;
+};
+
+TEST_F(ImportStepFileTest, EmptyFileAndHeaderOnlyFile) {
+  EXPECT_FALSE(Import(""));
+  EXPECT_EQ(sError, "Le fichier \"" + PS.sSrcFileName + "\" est vide");
+  EXPECT_EQ(StoredPlanif()->iState, pssError);
+  EXPECT_EQ(StoredPlanif()->sError, sError);
+
+  ASSERT_TRUE(Import("NOM;CODE_POSTAL\r\n"));
+  EXPECT_EQ(sError, "");
+  const auto stored = StoredPlanif();
+  EXPECT_EQ(stored->iState, pssDataGeocoded);
+  EXPECT_EQ(stored->iNbReaded, 0);
+  EXPECT_EQ(stored->iInProgress, 100);
+  EXPECT_EQ(iFirstDay, kMonday);
+  EXPECT_EQ(iLastDay, kSunday);
+}
+
+TEST_F(ImportStepFileTest, UnreadableFileWritesNothing) {
+  PS.sSrcFileName = dir.file("absent.csv");
+  EXPECT_FALSE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError));
+  EXPECT_NE(sError, "");
+  EXPECT_EQ(StoredPlanif()->iState, pssCreated);
+}
+
+TEST_F(ImportStepFileTest, HeaderCheckOnlyAndFailedHeaderImport) {
+  // Check-only reads the header alone: the unreadable data line does not matter.
+  EXPECT_TRUE(Import("CODE;RESOURCE_CODE\r\nA;V12\r\n", {}, true));
+  EXPECT_EQ(sError, "");
+  EXPECT_FALSE(Import("LABEL;PAYS\r\nA;F\r\n", {}, true));
+  EXPECT_EQ(sError, "Champ NOM/CODE  non trouvé.");
+  EXPECT_EQ(StepCount(), 0);
+  EXPECT_EQ(StoredPlanif()->iState, pssCreated);
+
+  // Importing with that header is no success: the state and error say why, no row is written.
+  EXPECT_TRUE(Import("LABEL;PAYS\r\nA;F\r\n"));
+  const auto stored = StoredPlanif();
+  EXPECT_EQ(stored->iState, pssError);
+  EXPECT_EQ(stored->sError, "Champ NOM/CODE  non trouvé.");
+  EXPECT_EQ(StepCount(), 0);
+  EXPECT_EQ(ids.size(), 0u);
+}
+
+TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
+  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
+  ASSERT_TRUE(Import(
+      "CODE;LABEL;RESOURCE_CODE;TOUR_CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT;LATITUDE;LONGITUDE\r\n"
+      "C1;;5;T1;15/12/2026;17/12/2026;19/12/2026 10:30;48,8;2.3\r\n"
+      "\r\n"
+      ";;-1;T1\r\n"
+      "UN-CODE-BIEN-TROP-LONG-POUR-LA-COLONNE;Libellé;5;\r\n"
+      "C5;Cinq;V12;T1\r\n"));
+  ASSERT_EQ(ids.size(), 5u);
+  EXPECT_EQ(ids[1], "-1");  // the empty line
+  EXPECT_EQ(ids[4], "-1");  // the resource code is no number
+  EXPECT_EQ(PS.sError, " 'V12' is not a valid integer value");
+
+  const TPlanifDetail planned = Step(ids[0]);
+  EXPECT_EQ(planned.sLabel, "C1");
+  EXPECT_EQ(planned.sLastStatus, kStepStatusPlanned);
+  EXPECT_EQ(planned.iStepOrder, 1);  // the line number
+  EXPECT_EQ(planned.iGeocoded, 100);
+  EXPECT_DOUBLE_EQ(planned.dLati, 48.8);
+  // The start after the latest date moves to the earliest day, keeping its time.
+  EXPECT_DOUBLE_EQ(planned.dtStart, EncodeDateTime(2026, 12, 15, 10, 30, 0, 0));
+  // Completion without a client: the default duration and the whole day.
+  EXPECT_DOUBLE_EQ(planned.dDuration, 7);
+  EXPECT_EQ(planned.iBeginSooner, 0);
+  EXPECT_EQ(planned.iBeginLater, 1440);
+
+  const TPlanifDetail noName = Step(ids[2]);
+  EXPECT_EQ(noName.sLabel, "Etape003");
+  EXPECT_EQ(noName.sLastStatus, kStepStatusCreated);
+  EXPECT_EQ(noName.sTourCode, kUnplannedCode);
+  EXPECT_EQ(noName.iStepOrder, -1);
+  EXPECT_DOUBLE_EQ(noName.dtFrom, kMonday);
+  EXPECT_DOUBLE_EQ(noName.dtStart, kMonday);
+
+  const TPlanifDetail longCode = Step(ids[3]);
+  EXPECT_EQ(longCode.sCode, "UN-CODE-BIEN-TROP-LO");
+  EXPECT_EQ(longCode.sLabel, "Libellé");
+  EXPECT_EQ(longCode.sResCode, kUnplannedCode);  // no tour code: unplanned
+
+  const auto stored = StoredPlanif();
+  EXPECT_EQ(stored->iNbReaded, 3);
+  EXPECT_EQ(stored->iNbGeocoded, 1);
+  EXPECT_EQ(stored->iState, pssToGeocode);
+  EXPECT_EQ(iFirstDay, kMonday);
+  EXPECT_EQ(iLastDay, kSunday);
+  ASSERT_EQ(pairs.Count(), 2);
+  EXPECT_EQ(pairs.GetItem(0)->sResCode, "5");
+  EXPECT_EQ(pairs.GetItem(0)->sTourCode, "T1");
+  EXPECT_EQ(pairs.GetItem(1)->sResCode, kUnplannedCode);
+  EXPECT_EQ(pairs.GetItem(2), nullptr);
+}
+
+TEST_F(ImportStepFileTest, DayRangeOutCoversTheStepsDays) {
+  ASSERT_TRUE(Import("CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
+                     "A;16/12/2026;17/12/2026\r\n"
+                     "B;15/12/2026;18/12/2026 12:00\r\n"));
+  EXPECT_EQ(iFirstDay, kMonday + 1);
+  EXPECT_EQ(iLastDay, kMonday + 4);
+}
+
+TEST_F(ImportStepFileTest, OneQuestionPerRunOfAnUnknownResource) {
+  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
+  ui.ScriptAnswers({true});
+  ASSERT_TRUE(Import("CODE;RESOURCE_CODE;TOUR_CODE\r\n"
+                     "A;5;T1\r\n"
+                     "B;-1;-1\r\n"
+                     "C;9;T2\r\n"
+                     "D;9;T2\r\n"));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("La ressource \"9\" n'existe pas. Voulez-vous continuer l'importation ?"),
+            std::string::npos);
+  ASSERT_EQ(ids.size(), 4u);
+  for (int i : {2, 3}) {
+    SCOPED_TRACE(i);
+    const TPlanifDetail s = Step(ids[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(s.sResCode, kUnplannedCode);
+    EXPECT_EQ(s.sTourCode, kUnplannedCode);
+    EXPECT_EQ(s.sLastStatus, kStepStatusCreated);
+  }
+  EXPECT_EQ(StoredPlanif()->iNbReaded, 4);
+}
+
+TEST_F(ImportStepFileTest, NoAtTheResourceQuestionStopsBeforeTheLine) {
+  ui.ScriptAnswers({false});
+  ASSERT_TRUE(Import("CODE;RESOURCE_CODE;TOUR_CODE\r\n"
+                     "A;-1;-1\r\n"
+                     "B;9;T2\r\n"
+                     "C;9;T2\r\n"));
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(StepCount(), 1);
+  EXPECT_EQ(ids.size(), 1u);
+  const auto stored = StoredPlanif();
+  EXPECT_EQ(stored->iNbReaded, 1);
+  EXPECT_EQ(stored->iInProgress, 100);
+  EXPECT_EQ(stored->iState, pssToGeocode);
+}
+
+// Two lines of one client and days: the second joins the first.
+struct TMergeCase {
+  const char* sName;
+  int iQty1, iFlux1, iQty2, iFlux2;
+  bool bAddDuration;
+  int iQuantity, iFlux;
+  double dDuration;
+};
+
+class ImportStepMergeTest : public ImportStepFileTest, public ::testing::WithParamInterface<TMergeCase> {};
+
+TEST_P(ImportStepMergeTest, QuantitiesFluxWindowAndDuration) {
+  const TMergeCase& c = GetParam();
+  const std::string sLine1 = "Dupont;3 rue Haute;75011;Paris;" + std::to_string(c.iQty1) + ";" +
+                             std::to_string(c.iFlux1) + ";08:00;12:00;10;15/12/2026;15/12/2026\r\n";
+  const std::string sLine2 = "Dupont;3 rue Haute;75011;Paris;" + std::to_string(c.iQty2) + ";" +
+                             std::to_string(c.iFlux2) + ";09:00;11:30;20;15/12/2026;15/12/2026\r\n";
+  ASSERT_TRUE(Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;QUANTITE;FLUX;HEURE_AU_PLUS_TOT;HEURE_AU_PLUS_TARD;DUREE;"
+                     "DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n" +
+                         sLine1 + sLine2,
+                     {.bLink = true, .bGroup = true, .bAddDuration = c.bAddDuration}));
+  EXPECT_EQ(PS.sError, "");
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_EQ(StepCount(), 1);
+  EXPECT_TRUE(chooser.shown.empty());
+  const TPlanifDetail merged = Step(ids[0]);
+  EXPECT_EQ(merged.iQuantity, c.iQuantity);
+  EXPECT_EQ(merged.iFlux, c.iFlux);
+  EXPECT_EQ(merged.iBeginSooner, 540);
+  EXPECT_EQ(merged.iBeginLater, 690);
+  EXPECT_DOUBLE_EQ(merged.dDuration, c.dDuration);
+  EXPECT_GT(merged.iClientId, 0);
+  EXPECT_EQ(StoredPlanif()->iNbReaded, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportStepMergeTest,
+                         ::testing::Values(TMergeCase{"TwoPickUps", 3, -1, 3, -1, false, 6, -1, 10},
+                                           TMergeCase{"TwoDeliveries", 2, 1, 4, 1, true, 6, 1, 30},
+                                           TMergeCase{"MorePickedUp", 3, 1, 5, -1, false, 2, -1, 10},
+                                           TMergeCase{"MoreDelivered", 5, 1, 3, -1, false, 2, 1, 10}),
+                         [](const auto& info) { return std::string(info.param.sName); });
+
+TEST_F(ImportStepFileTest, ClientFoundByItsAliasTakesItsNameAndCompletes) {
+  const int iClient = AddClient("Boulangerie Martin", "12 rue Oberkampf", "75011", "Paris");
+  ASSERT_TRUE(AddClientAlias(iClient, ClientAliasKey("BOUL MARTIN", "12 r Oberkampf", "75011", "Paris")));
+  ASSERT_TRUE(Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
+                     "BOUL MARTIN;12 r Oberkampf;75011;Paris;15/12/2026;15/12/2026\r\n"
+                     "BOUL MARTIN;12 r Oberkampf;75011;Paris;19/12/2026;19/12/2026\r\n",
+                     {.bLink = true}));
+  EXPECT_TRUE(chooser.shown.empty());
+  const TPlanifDetail tuesday = Step(ids[0]);
+  EXPECT_EQ(tuesday.iClientId, iClient);
+  EXPECT_EQ(tuesday.sLabel, "Boulangerie Martin");
+  EXPECT_DOUBLE_EQ(tuesday.dDuration, 25);
+  EXPECT_EQ(tuesday.iBeginSooner, 480);  // the client's Tuesday
+  EXPECT_EQ(tuesday.iBeginLater, 1080);
+  EXPECT_DOUBLE_EQ(tuesday.dLati, 48.85);
+  EXPECT_EQ(tuesday.iGeocoded, 90);
+  const TPlanifDetail saturday = Step(ids[1]);
+  EXPECT_EQ(saturday.iClientId, iClient);
+  // Closed on Saturdays: 0 to 0, which reads back as the whole day.
+  EXPECT_EQ(saturday.iBeginSooner, 0);
+  EXPECT_EQ(saturday.iBeginLater, 1440);
+  EXPECT_EQ(StoredPlanif()->iState, pssToGeocode);
+}
+
+TEST_F(ImportStepFileTest, DoubtfulNamesAskTheChooser) {
+  const int iFirst = AddClient("Garage", "1 rue A", "75011", "Paris");
+  const int iSecond = AddClient("Garage", "9 rue B", "92100", "Boulogne");
+  const std::string sHeader = "NOM;NOM_RUE;CODE_POSTAL;LOCALITE\r\n";
+  const std::string sLine = "Garage;5 rue C;75012;Paris\r\n";
+
+  chooser.iAnswer = iSecond;
+  ASSERT_TRUE(Import(sHeader + sLine + sLine, {.bLink = true}));
+  ASSERT_EQ(chooser.shown.size(), 1u);  // the second line follows the first
+  EXPECT_EQ(chooser.shown[0].sStepName, "Garage");
+  EXPECT_EQ(chooser.shownIds[0], (TZYLArrayOfId{iFirst, iSecond}));
+  EXPECT_EQ(chooser.lastChoice.selected, (std::vector<bool>{true, false}));  // the rows of Paris
+  EXPECT_EQ(Step(ids[0]).iClientId, iSecond);
+  EXPECT_EQ(Step(ids[1]).iClientId, iSecond);
+
+  // No client for the name: nothing attached and no client made.
+  chooser.iAnswer = kSelectNoClient;
+  ids.clear();
+  ASSERT_TRUE(Import(sHeader + sLine + sLine, {.bLink = true}));
+  EXPECT_EQ(chooser.shown.size(), 2u);
+  EXPECT_EQ(Step(ids[0]).iClientId, -1);
+  EXPECT_EQ(Step(ids[1]).iClientId, -1);
+
+  // A new client: made once from the first line, the second line joins it.
+  chooser.iAnswer = kSelectNewClient;
+  ids.clear();
+  ASSERT_TRUE(Import(sHeader + sLine + sLine, {.bLink = true, .dDefaultDuration = 12}));
+  const int iNew = Step(ids[0]).iClientId;
+  EXPECT_GT(iNew, iSecond);
+  EXPECT_EQ(Step(ids[1]).iClientId, iNew);
+  TClientDetail made;
+  ASSERT_TRUE(made.LoadFromDB(iNew));
+  EXPECT_EQ(made.sName, "Garage");
+  EXPECT_DOUBLE_EQ(made.dDuration, 12);  // never the "not given" -1
+}
+
+TEST_F(ImportStepFileTest, ClientTakesTheStepsDurationAndHours) {
+  const int iClient = AddClient("Pharmacie", "2 place Nation", "75012", "Paris");
+  ASSERT_TRUE(Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;DUREE;HEURE_AU_PLUS_TOT;HEURE_AU_PLUS_TARD;"
+                     "DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
+                     "Pharmacie;2 place Nation;75012;Paris;01:30;09:00;;15/12/2026;20/12/2026\r\n",
+                     {.bLink = true, .bUpdateDuration = true, .bUpdateHours = true}));
+  TClientDetail c;
+  ASSERT_TRUE(c.LoadFromDB(iClient));
+  EXPECT_DOUBLE_EQ(c.dDuration, 90);
+  // Tuesday to Sunday open at 09:00, except the closed days (opening 0); closings untouched
+  // since the step gave none; Monday lies outside the step's days.
+  EXPECT_EQ(c.iOpen1, 480);
+  for (int iOpen : {c.iOpen2, c.iOpen3, c.iOpen4, c.iOpen5}) EXPECT_EQ(iOpen, 540);
+  EXPECT_EQ(c.iOpen6, 0);
+  EXPECT_EQ(c.iClose2, 1080);
+  const TPlanifDetail s = Step(ids[0]);
+  EXPECT_EQ(s.iBeginSooner, 540);
+  EXPECT_EQ(s.iBeginLater, 1080);  // the client's Tuesday closing
+}
+
+TEST(ResourceTourListTest, PairsOnceInOrder) {
+  TResourceTourList list;
+  EXPECT_EQ(list.AddItem("5", "T1"), 0);
+  EXPECT_EQ(list.AddItem("5", "t1"), 1);  // case-sensitive
+  EXPECT_EQ(list.AddItem("5", "T1"), -1);
+  EXPECT_EQ(list.AddItem("", "T1"), -1);
+  EXPECT_EQ(list.AddItem("6", ""), -1);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.ItemExist("5", "t1"), list.GetItem(1));
+  EXPECT_EQ(list.ItemExist("6", "T1"), nullptr);
+  EXPECT_EQ(list.GetItem(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace tarnivo
