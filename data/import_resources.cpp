@@ -61,7 +61,14 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
   ApplyInseeCode(r.sCodePostal, r.sCodeInsee, r.sCity);
   ApplyLambertPairs(lambert, r.dLati, r.dLongi);
   if (ImportPositionGiven(r.dLati, r.dLongi)) r.iGeocoded = 100;
-  // The file has no destination columns: the tour ends where it starts.
+  // The file has no destination columns.
+  SameDepotEveryDay(r);
+  return r;
+}
+
+}  // namespace
+
+void SameDepotEveryDay(TResourceDetail& r) {
   r.iIsSameDepDest = 1;
   r.sDestCodePays = r.sCodePays;
   r.sDestCodePostal = r.sCodePostal;
@@ -73,10 +80,7 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
   r.iDestGeocoded = r.iGeocoded;
   r.iBegin1 = r.iBegin2 = r.iBegin3 = r.iBegin4 = r.iBegin5 = r.iBegin6 = r.iBegin7 = r.iBegin;
   r.iEnd1 = r.iEnd2 = r.iEnd3 = r.iEnd4 = r.iEnd5 = r.iEnd6 = r.iEnd7 = r.iEnd;
-  return r;
 }
-
-}  // namespace
 
 bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut) {
   sErrorOut.clear();

@@ -5,6 +5,11 @@
 namespace tarnivo {
 
 class TPlanifSimu;
+class TResourceDetail;
+
+// The tour ends where it starts (the destination copied from the origin), and the working hours
+// iBegin..iEnd hold on every weekday.
+void SameDepotEveryDay(TResourceDetail& r);
 
 // Check-only: whether the header holds the required columns, with the header error text out;
 // nothing is written. Import: one resource per data line, numbered by its line (1 for the first

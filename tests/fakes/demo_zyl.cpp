@@ -18,18 +18,6 @@ const std::string kUnitNs = "urn:ZYLUNITIntf-IZYLUNIT";
 const std::string kOperationNs = "urn:ZYLOPERATIONIntf-IZYLOPERATION";
 const std::string kTrackingNs = "urn:ZYLTRACKINGIntf-IZYLTRACKING";
 
-// The text of the first element of that local name in a request.
-std::string Argument(const std::string& sBody, std::string_view sName) {
-  pugi::xml_document doc;
-  if (!doc.load_buffer(sBody.data(), sBody.size())) return {};
-  const pugi::xml_node node = doc.find_node([sName](const pugi::xml_node& n) {
-    const std::string_view name = n.name();
-    const std::size_t colon = name.find(':');
-    return n.type() == pugi::node_element && (colon == std::string_view::npos ? name : name.substr(colon + 1)) == sName;
-  });
-  return node.text().as_string();
-}
-
 CannedReply Returns(const std::string& sNs, const std::string& sOperation, ZylValue result,
                     std::vector<ZylEntry> values = {}) {
   values.insert(values.begin(), ZylResponse(sNs, sOperation, {{"return", std::move(result)}}));
@@ -48,6 +36,17 @@ ZylValue Vehicle(int iUnitId, const char* sName, double dLati, double dLongi) {
 
 }  // namespace
 
+std::string ZylArgument(const std::string& sBody, std::string_view sName) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(sBody.data(), sBody.size())) return {};
+  const pugi::xml_node node = doc.find_node([sName](const pugi::xml_node& n) {
+    const std::string_view name = n.name();
+    const std::size_t colon = name.find(':');
+    return n.type() == pugi::node_element && (colon == std::string_view::npos ? name : name.substr(colon + 1)) == sName;
+  });
+  return node.text().as_string();
+}
+
 std::string NewDemoPassword() {
   static constexpr std::string_view kLetters = "abcdefghijkmnpqrstuvwxyz23456789";
   std::random_device seed;
@@ -62,7 +61,7 @@ TDemoZylServer::TDemoZylServer(TDemoAccount account) : account_(std::move(accoun
     if (!e.sServicePath.empty()) server_.AddService(std::string(e.sServicePath), std::string(e.sNamespace));
 
   server_.Script("IZYLConnection", "Login", [this](const ZylRecordedRequest& r) {
-    const bool bKnown = Argument(r.sBody, "sUser") == account_.sLogin && Argument(r.sBody, "sPassword") == account_.sPassword;
+    const bool bKnown = ZylArgument(r.sBody, "sUser") == account_.sLogin && ZylArgument(r.sBody, "sPassword") == account_.sPassword;
     const int iSession = bKnown ? kDemoSessionId : 0;
     return ZylAnswer({ZylResponse(kConnectionNs, "Login", {{"return", ZylInt(bKnown ? 0 : 1)}, {"Session", ZylRef("1")}}),
                       ZylMultiRef("1", "urn:u_zyl_const", "TZYLSession",

@@ -3,10 +3,14 @@
 // served, one account that signs in, and the answers of the main window's first refresh (two
 // fleets, a few vehicles with their last positions, two operation types, no operation yet).
 #include <string>
+#include <string_view>
 
 #include "fakes/zyl_server.h"
 
 namespace tarnivo::test {
+
+// The text of the first element of that local name in a request (empty when none).
+std::string ZylArgument(const std::string& sBody, std::string_view sName);
 
 struct TDemoAccount {
   std::string sAccount = "DEMO";

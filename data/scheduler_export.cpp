@@ -1,0 +1,126 @@
+#include "data/scheduler_export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "data/d_data.h"
+#include "data/scheduler_items.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+
+const TResourceDetail* ResourceOfCode(const TResourceList* resources, const std::string& sResCode) {
+  int iId = 0;
+  if (!resources || !TryStrToInt(sResCode, iId)) return nullptr;
+  return resources->GetItemById(iId);
+}
+
+std::string VirtualResourceText(const std::string& sResCode) {
+  return sResCode == kUnplannedCode ? std::string() : "Ressource" + sResCode;
+}
+
+}  // namespace
+
+bool IsSchedulerPlanif(const TPlanifSimu* ps) { return ps && SameText(ps->sSrcFileName, kSchedulerSource); }
+
+std::vector<std::string> ExportStepRowTexts(const TPlanifDetail& s, const TPlanifSimu* ps,
+                                            const TResourceList* resources) {
+  std::string sResource;
+  if (ps && ps->iVirtualResources == 1) {
+    sResource = VirtualResourceText(s.sResCode);
+  } else if (const TResourceDetail* r = ResourceOfCode(resources, s.sResCode)) {
+    sResource = r->sLabel;
+  } else {
+    sResource = VirtualResourceText(s.sResCode);
+  }
+  return {IntToStr(s.iId),
+          sResource,
+          s.sTourCode == kUnplannedCode ? std::string() : s.sTourCode.str(),
+          s.iStepOrder == kUnplannedOrder ? std::string() : IntToStr(s.iStepOrder),
+          ItemDateText(s.dtStart),
+          s.dDuration == 0 ? "-" : ItemLengthText(s.dDuration / 1440),
+          s.sLabel,
+          FormatFloat("0.0", s.dKMBefore),
+          s.sCodePays,
+          s.sCodePostal,
+          s.sCodeInsee,
+          s.sCity,
+          Trim(s.sNumAddress + " " + s.sAddress),
+          FormatFloat("0.00000", s.dLati),
+          FormatFloat("0.00000", s.dLongi),
+          IntToStr(s.iGeocoded),
+          s.sLastStatus,
+          s.dtLastStatusChange == 0 || !std::isfinite(s.dtLastStatusChange)
+              ? std::string()
+              : FormatDateTime("dd/mm/yyyy hh:nn:ss", s.dtLastStatusChange)};
+}
+
+TSchedulerExport::TSchedulerExport(TdmData& dm, const std::string& sSchedulerIniFile)
+    : sUrlBase(SchedulerBaseAddress(sSchedulerIniFile, "TFrmExportScheduler")), dm_(dm) {
+  OperationProxy = zyl::GetIZYLOPERATION(zyl::ZYLEndpoint(sUrlBase, zyl::TZYLInterface::Operation));
+  CallingProxy = zyl::GetIZYLCalling(zyl::ZYLEndpoint(sUrlBase, zyl::TZYLInterface::Calling));
+}
+
+TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
+  TOutcome outcome;
+  if (!IsSchedulerPlanif(dm_.WorkingSet.PSSelected())) {
+    outcome.sMessage = kExportNotFromScheduler;
+    return outcome;
+  }
+  THourglass hourglass;
+  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  std::vector<std::pair<int, int>> itineraries;  // (unit, day), first seen first
+  std::string sError;
+  try {
+    for (const TStepRow& row : rows) {
+      if (!row.bChecked || row.item->iStepOrder == kUnplannedOrder) continue;
+      TPlanifDetail& s = *row.item;
+      std::unique_ptr<zyl::TZYLOperationData> o = OperationProxy->GetOperationEx(&dm_.Session, s.iId);
+      if (!o) throw Exception("Intervention " + IntToStr(s.iId) + " introuvable");
+      o->dtBegin = s.dtStart;
+      o->dtEnd = o->dtBegin + o->dtLength;
+      const double dDay = static_cast<double>(Trunc(o->dtBegin));
+      o->dtBeginTh1 = dDay;
+      o->dtEndTh1 = dDay + 1;
+      if (!o->OperationStatus) o->OperationStatus = std::make_unique<zyl::TZYLOperationStatusData>();
+      o->OperationStatus->iID = 3;
+      const TResourceDetail* r = ResourceOfCode(resources, s.sResCode);
+      if (r) {
+        o->UnittId = r->iId;
+        o->dtBeginTh1 = dDay + r->iBegin / 1440.0;
+        o->dtEndTh1 = dDay + r->iEnd / 1440.0;
+      }
+      OperationProxy->SetOperationAndPlanningitem(&dm_.Session, o.get(), "");
+      ++outcome.iWritten;
+      if (r) {
+        const std::pair<int, int> pair{r->iId, static_cast<int>(dDay)};
+        if (std::find(itineraries.begin(), itineraries.end(), pair) == itineraries.end()) itineraries.push_back(pair);
+      }
+      // The status is shown, not stored.
+      s.sLastStatus = kStepStatusExported;
+    }
+  } catch (const std::exception& e) {
+    sError = e.what();
+  }
+  // Also after an error: what was written must not keep a stale itinerary.
+  for (const auto& [iUnit, iDay] : itineraries) {
+    try {
+      CallingProxy->RecalculateItinerary(&dm_.Session, iUnit, iDay);
+    } catch (const std::exception& e) {
+      if (sError.empty()) sError = e.what();
+      LogDataModuleError("RecalculateItinerary", e, "TFrmExportScheduler");
+    }
+  }
+  outcome.bSucceeded = sError.empty();
+  outcome.sMessage = outcome.bSucceeded ? kExportSuccess : sError;
+  return outcome;
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/d_data.h"
+#include "data/scheduler_export.h"
+#include "dm_server_fixture.h"
+#include "fakes/demo_scheduler.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "platform/date_time.h"
+
+namespace tarnivo {
+namespace {
+
+class SchedulerExportTest : public test::DataServerTest {
+protected:
+  SchedulerExportTest() : peer(server, {}, {}) {
+    test::WriteFileBytes(dir.file("OrvaneScheduler.ini"),
+                         "[WEBSERVICES]\r\nPlanning=" + server.BaseUrl() + "IZYLPlanning\r\n");
+    planif.sSrcFileName = kSchedulerSource;
+    dm.WorkingSet.SetPSSelected(&planif);
+    auto resources = std::make_unique<TResourceList>();
+    auto r = std::make_unique<TResourceDetail>();
+    r->iId = 7;
+    r->sLabel = "Fourgon 7";
+    r->iBegin = 480;
+    r->iEnd = 1080;
+    resources->Add(std::move(r));
+    dm.WorkingSet.SetResourcesSelected(std::move(resources));
+    exporter = std::make_unique<TSchedulerExport>(dm, dir.file("OrvaneScheduler.ini"));
+  }
+  ~SchedulerExportTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
+
+  TPlanifDetail& Step(int iId, const std::string& sResCode, int iOrder, TDateTime dtStart) {
+    auto s = std::make_unique<TPlanifDetail>();
+    s->iId = iId;
+    s->sResCode = sResCode;
+    s->sTourCode = "T1";
+    s->iStepOrder = iOrder;
+    s->dtStart = dtStart;
+    steps.push_back(std::move(s));
+    return *steps.back();
+  }
+  TStepRows Rows() const {
+    TStepRows rows;
+    for (const auto& s : steps) rows.push_back({s.get(), true});
+    return rows;
+  }
+
+  TPlanifSimu planif;
+  test::TSchedulerPeer peer;
+  std::unique_ptr<TSchedulerExport> exporter;
+  std::vector<std::unique_ptr<TPlanifDetail>> steps;
+  const TDateTime dtMonday = EncodeDate(2026, 3, 2);
+};
+
+TEST_F(SchedulerExportTest, WritesPlannedStepsAndRecomputesEachUnitAndDayOnce) {
+  Step(501, "7", 1, dtMonday + 9.0 / 24);
+  Step(502, "7", 2, dtMonday + 11.0 / 24);
+  Step(503, "7", 1, dtMonday + 1 + 9.0 / 24);
+  Step(504, "-1", -1, 0);         // unplanned: no call
+  Step(505, "42", 1, dtMonday + 10.0 / 24);  // no such resource: whole day, unit left
+  const auto outcome = exporter->Export(Rows());
+  EXPECT_TRUE(outcome.bSucceeded);
+  EXPECT_EQ(outcome.sMessage, kExportSuccess);
+  EXPECT_EQ(peer.OperationReads(), 4);
+  const auto writes = peer.Writes();
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_EQ(writes[0].iId, 501);
+  EXPECT_NEAR(writes[0].dtBegin, dtMonday + 9.0 / 24, 1e-9);
+  EXPECT_NEAR(writes[0].dtEnd, dtMonday + 10.0 / 24, 1e-9);
+  EXPECT_NEAR(writes[0].dtBeginTh1, dtMonday + 8.0 / 24, 1e-9);
+  EXPECT_NEAR(writes[0].dtEndTh1, dtMonday + 18.0 / 24, 1e-9);
+  EXPECT_EQ(writes[0].iUnit, 7);
+  EXPECT_EQ(writes[0].iStatus, 3);
+  EXPECT_EQ(writes[3].iId, 505);
+  EXPECT_EQ(writes[3].iUnit, 0);
+  EXPECT_NEAR(writes[3].dtBeginTh1, dtMonday, 1e-9);
+  EXPECT_NEAR(writes[3].dtEndTh1, dtMonday + 1, 1e-9);
+  const int iMonday = static_cast<int>(dtMonday);
+  EXPECT_EQ(peer.Recomputes(), (std::vector<std::pair<int, int>>{{7, iMonday}, {7, iMonday + 1}}));
+  EXPECT_EQ(steps[0]->sLastStatus, kStepStatusExported);
+  EXPECT_EQ(steps[3]->sLastStatus, kStepStatusCreated);
+}
+
+TEST_F(SchedulerExportTest, AFaultStopsTheWritingButRecomputesWhatWasWritten) {
+  Step(501, "7", 1, dtMonday + 9.0 / 24);
+  Step(502, "7", 2, dtMonday + 1 + 11.0 / 24);
+  Step(503, "7", 3, dtMonday + 2 + 11.0 / 24);
+  peer.FailWrite(2);
+  const auto outcome = exporter->Export(Rows());
+  EXPECT_FALSE(outcome.bSucceeded);
+  EXPECT_NE(outcome.sMessage.find("Opération verrouillée"), std::string::npos);
+  EXPECT_EQ(outcome.iWritten, 1);
+  ASSERT_EQ(peer.Writes().size(), 1u);
+  EXPECT_EQ(peer.Recomputes(), (std::vector<std::pair<int, int>>{{7, static_cast<int>(dtMonday)}}));
+  EXPECT_EQ(steps[1]->sLastStatus, kStepStatusCreated);
+}
+
+TEST_F(SchedulerExportTest, APlanificationFromAFileIsNotExported) {
+  planif.sSrcFileName = "/home/u/etapes.csv";
+  Step(501, "7", 1, dtMonday + 9.0 / 24);
+  const auto outcome = exporter->Export(Rows());
+  EXPECT_FALSE(outcome.bSucceeded);
+  EXPECT_EQ(outcome.sMessage, kExportNotFromScheduler);
+  EXPECT_EQ(peer.OperationReads(), 0);
+}
+
+TEST_F(SchedulerExportTest, RowTexts) {
+  TPlanifDetail& s = Step(501, "7", 3, dtMonday + 9.5 / 24);
+  s.dDuration = 95;
+  s.sLabel = "Boulangerie";
+  s.dKMBefore = 12.34;
+  s.sNumAddress = "";
+  s.sAddress = "rue Haute";
+  s.dLati = 48.856614;
+  s.dLongi = 2.3522219;
+  s.iGeocoded = 100;
+  s.sLastStatus = "Planifié";
+  s.dtLastStatusChange = dtMonday + (8 * 3600 + 5 * 60 + 7) / 86400.0;
+  const std::vector<std::string> texts = ExportStepRowTexts(s, &planif, dm.WorkingSet.ResourcesSelected());
+  EXPECT_EQ(texts, (std::vector<std::string>{"501", "Fourgon 7", "T1", "3", "02/03/26 09:30", "01:35", "Boulangerie", "12.3",
+                                             "", "", "", "", "rue Haute", "48.85661", "2.35222", "100", "Planifié",
+                                             "02/03/2026 08:05:07"}));
+  planif.iVirtualResources = 1;
+  EXPECT_EQ(ExportStepRowTexts(s, &planif, dm.WorkingSet.ResourcesSelected())[1], "Ressource7");
+  planif.iVirtualResources = 0;
+  TPlanifDetail& u = Step(502, "-1", -1, 0);
+  u.dtLastStatusChange = 0;
+  const std::vector<std::string> unplanned = ExportStepRowTexts(u, &planif, dm.WorkingSet.ResourcesSelected());
+  EXPECT_EQ(unplanned[1], "");
+  EXPECT_EQ(unplanned[2], "T1");
+  EXPECT_EQ(unplanned[3], "");
+  EXPECT_EQ(unplanned[4], "-");
+  EXPECT_EQ(unplanned[5], "-");
+  EXPECT_EQ(unplanned[17], "");
+  EXPECT_EQ(ExportStepRowTexts(Step(503, "42", 1, 0), &planif, nullptr)[1], "Ressource42");
+}
+
+}  // namespace
+}  // namespace tarnivo
