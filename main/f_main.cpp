@@ -17,6 +17,7 @@
 #include "main/c_news_view.h"
 #include "main/c_slot_guard.h"
 #include "main/c_translate.h"
+#include "main/f_main_exchange.h"
 #include "main/f_main_missions.h"
 #include "main/f_main_map.h"
 #include "main/f_main_planif_commands.h"
@@ -74,6 +75,7 @@ void TFrmMain::FormCreate() {
       dm_, ui->stpMap, *Views->Explorer, *Views->Notifier, [this] { LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); },
       [this] { FillPOI(); }, this);
   PlanifCommands = new TMainPlanifCommands(dm_, *ui, *Views, this);
+  Exchange = new TMainExchange(dm_, *this);
 
   dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
   dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);

@@ -29,6 +29,7 @@ class TMainMissions;
 class TMainMap;
 class TMainViews;
 class TMainPlanifCommands;
+class TMainExchange;
 class TNewsNavigation;
 
 class TFrmMain : public QMainWindow {
@@ -75,6 +76,9 @@ public:
   TMainMap* MapPage = nullptr;
   // The planification commands (main/f_main_planif_commands.h); null when the creation stopped.
   TMainPlanifCommands* PlanifCommands = nullptr;
+  // The file exchange of the planification bar (main/f_main_exchange.h); null when the creation
+  // stopped.
+  TMainExchange* Exchange = nullptr;
 
   std::string FsIniFile;
   bool bInitComplete = false;
