@@ -10,12 +10,14 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "dialogs/f_config_planif.h"
 #include "main/c_convert.h"
 #include "main/c_list_model.h"
 #include "main/c_slot_guard.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
+#include "main/ttw_synchro.h"
 #include "platform/sysutils.h"
 #include "ui_f_main.h"
 #include "ui_f_main_planif_commands.h"
@@ -144,7 +146,12 @@ void TMainPlanifCommands::btnPrintPlanifSimuClick() {
 }
 
 void TMainPlanifCommands::btConfigurePlanifSimuClick() {
-  DisplayInformationBox("Le paramétrage de la planification n'est pas encore disponible.");
+  {
+    TFrmConfigPlanif frm(dm_, ProgramSettingsFile(), ui_.btConfigurePlanifSimu->window());
+    connect(&frm, &TFrmConfigPlanif::ReloadData, this, Guarded([this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }));
+    frm.exec();
+  }
+  TTTWSynchro(dm_, [](const std::string&, const std::string&) {}).CreateTTWQueue();
   if (dm_.bAllDataCleared) {
     views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     dm_.bAllDataCleared = false;

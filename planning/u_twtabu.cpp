@@ -54,7 +54,7 @@ std::unique_ptr<TZYLFullPlanningItem> DepotItem(std::int32_t iId, double lat, do
 }  // namespace
 
 void ReadTWTabuSettings(T_GRAPHE_MATRICIEL& g) {
-  g.iPENALITERETARD = SettingOr("TRNVO_PENALITE_RETARD", 60);
+  g.iPENALITERETARD = SettingOr("TRNVO_PENALITE_RETARD", kDefaultPenaliteRetard);
   g.iRETARDADMISSIBLE = SettingOr("TRNVO_RETARD_ADMISSIBLE", 10);
   g.iCOEFLEGERRETARD = static_cast<float>(SettingOr("TRNVO_COEF_LEGER_RETARD", 20) / 10.0);
 }

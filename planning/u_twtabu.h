@@ -15,6 +15,10 @@ class TPlanifDetailList;
 class TResourceDetail;
 class T_GRAPHE_MATRICIEL;
 
+// The penalty beyond the tolerated lateness when TRNVO_PENALITE_RETARD is not set; the
+// configuration window shows the same.
+inline constexpr int kDefaultPenaliteRetard = 60;
+
 // The lateness settings of the search: TRNVO_PENALITE_RETARD (60 when not set),
 // TRNVO_RETARD_ADMISSIBLE (10 minutes), TRNVO_COEF_LEGER_RETARD in tenths (20, so 2.0).
 void ReadTWTabuSettings(T_GRAPHE_MATRICIEL& g);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -241,13 +242,21 @@ TEST_F(PlanifCommandsTest, InversionOnlyEvaluatesATourThatTheDialogInvertedAndTh
   EXPECT_EQ(Texts(), (std::vector<std::string>(2, kNoPlanifSelected)));
 }
 
-TEST_F(PlanifCommandsTest, ThePrintingAndSettingsButtonsSayWhatIsNotThereYet) {
+TEST_F(PlanifCommandsTest, ThePrintingButtonSaysItIsNotThereYetTheSettingsButtonOpensTheConfiguration) {
   auto frm = SignedIn();
   QTest::mouseClick(cmds->uiPlanif->btnPrintPlanifSimu, Qt::LeftButton);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  // Cleared by the window's tools: the working set is reloaded once it closes.
   dm.bAllDataCleared = true;
+  std::string sTitle;
+  test::OnNextModal([&](QWidget* w) {
+    sTitle = w->windowTitle().toStdString();
+    static_cast<QDialog*>(w)->reject();
+  });
   QTest::mouseClick(frm->ui->btConfigurePlanifSimu, Qt::LeftButton);
+  EXPECT_EQ(sTitle, "Configuration");
   EXPECT_FALSE(dm.bAllDataCleared);
-  EXPECT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 }  // namespace

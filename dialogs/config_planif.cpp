@@ -1,0 +1,377 @@
+#include "dialogs/config_planif.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "main/workstation_settings.h"
+#include "planning/u_twtabu.h"
+#include "platform/data_protection.h"
+#include "platform/ini_file.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr int kDefaultRetardAdmissible = 10;
+constexpr int kDefaultCoefLegerRetard = 20;  // tenths
+constexpr int kDefaultStepDuration = 10;     // minutes, for a duration that is no integer
+constexpr int kTriTabouLatest = 1;
+
+const char* const kPoiLabelKeys[kConfigPoiTypes] = {"LABEL_TYPE_POI1", "LABEL_TYPE_POI2", "LABEL_TYPE_POI3",
+                                                    "LABEL_TYPE_POI4", "LABEL_TYPE_POI5", "LABEL_TYPE_POI6",
+                                                    "LABEL_TYPE_POI7", "LABEL_TYPE_POI8", "LABEL_TYPE_POI9",
+                                                    "LABEL_TYPE_POI10"};
+
+// The six ranks of the optimisation: their key, combo and data-module field.
+struct TPrioritySetting {
+  const char* sKey;
+  int TConfigPlanifPresenter::*combo;
+  int TdmData::*field;
+};
+const TPrioritySetting kPriorities[] = {
+    {"XTOUR_PRIORITY_NB_VEHICLE", &TConfigPlanifPresenter::cbPriorityNbVehi, &TdmData::iPriorityNbVehicle},
+    {"XTOUR_PRIORITY_NB_TOUR", &TConfigPlanifPresenter::cbPriorityNbTour, &TdmData::iPriorityNbTour},
+    {"XTOUR_PRIORITY_DURATION_TOUR", &TConfigPlanifPresenter::cbPriorityDureeTour, &TdmData::iPriorityDurationTour},
+    {"XTOUR_PRIORITY_DURATION_DRIVING", &TConfigPlanifPresenter::cbPriorityConduite,
+     &TdmData::iPriorityDurationDriving},
+    {"XTOUR_PRIORITY_DISTANCE", &TConfigPlanifPresenter::cbPriorityDistance, &TdmData::iPriorityDistance},
+    {"XTOUR_PRIORITY_UNPLANNED", &TConfigPlanifPresenter::cbPriorityUnplanned, &TdmData::iPriorityUnplanned},
+};
+
+template <std::size_t N>
+int IndexOfText(const std::array<const char*, N>& items, const std::string& sText) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (sText == items[i]) return static_cast<int>(i);
+  return -1;
+}
+
+template <std::size_t N>
+std::string TextOf(const std::array<const char*, N>& items, int iIndex) {
+  return iIndex >= 0 && iIndex < static_cast<int>(N) ? items[static_cast<std::size_t>(iIndex)] : std::string();
+}
+
+// "1.5" -> 15: the coefficient items have one decimal.
+int Tenths(const std::string& sItem) {
+  std::string s = sItem;
+  std::erase(s, '.');
+  return StrToIntDef(s, 0);
+}
+
+int IndexInRange(int iValue, int iCount) { return iValue >= 0 && iValue < iCount ? iValue : -1; }
+
+std::vector<std::string> LimitItems(int iCount) {
+  std::vector<std::string> items{kConfigNoLimit};
+  for (int i = 1; i <= iCount; ++i) items.push_back(std::to_string(i));
+  return items;
+}
+
+bool IsOne(const char* sKey) { return GetZYLConfigValueAsInteger(sKey) == 1; }
+const char* OneZero(bool b) { return b ? "1" : "0"; }
+
+int Minutes(TDateTime dt) { return static_cast<int>(Round(dt * kMinsPerDay)); }
+
+// A distance as typed: its integer, or 0 for what is none (the data module then keeps its value).
+std::string DistanceText(const std::string& sTyped, int& iField) {
+  int v = 0;
+  if (!TryStrToInt(Trim(sTyped), v)) return "0";
+  iField = v;
+  return std::to_string(v);
+}
+
+}  // namespace
+
+std::string CleanMissionMessageText(const std::string& sText) {
+  std::string s;
+  s.reserve(sText.size());
+  for (char c : sText)
+    if (c != ',' && c != '\r' && c != '\n') s += c;
+  return Trim(s);
+}
+
+TConfigPlanifPresenter::TConfigPlanifPresenter(TdmData& dm, std::string sIniFile)
+    : FsIniFile(std::move(sIniFile)), dm_(dm) {}
+
+void TConfigPlanifPresenter::DisplaySettings() {
+  cbReducTour = dm_.bReducTour;
+  cbOptimStep = dm_.bOptimStep;
+  cbHourConstraint = dm_.bUseHourConstraint;
+  cbMaxTimeMachine = IndexOfText(kConfigTimeMachineItems, std::to_string(dm_.iNbMinuteTimeMachineMax));
+  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  cbMaxTourItems = LimitItems(resources ? resources->Count() : 0);
+  cbMaxStepItems = LimitItems(steps ? steps->Count() : 0);
+  cbMaxTour = IndexInRange(dm_.iNbMaxTour, static_cast<int>(cbMaxTourItems.size()));
+  cbMaxStep = IndexInRange(dm_.iNbMaxStepPerTour, static_cast<int>(cbMaxStepItems.size()));
+  dtpDuration = dm_.iDureeMax / kMinsPerDay;
+  dtpConduite = dm_.iDureeMaxConduite / kMinsPerDay;
+  edDist = std::to_string(dm_.iDistanceMax);
+  edDistFirstLast = std::to_string(dm_.iDistanceMaxFirstLast);
+  edDistConsecutif = std::to_string(dm_.iDistanceMaxConsecutif);
+  cbBalance = dm_.bBalance;
+  rbBalanceQuantity = dm_.iBalanceType != 0;
+  tbBalanceImportance = dm_.iBalanceImportance;
+  for (const TPrioritySetting& r : kPriorities)
+    this->*r.combo = IndexInRange(dm_.*r.field, static_cast<int>(kConfigPriorityItems.size()));
+}
+
+void TConfigPlanifPresenter::ReadIni() {
+  const TIniFile file(FsIniFile);
+  const auto readInt = [&](const char* sSection, const char* sKey, int iDefault) {
+    return StrToIntDef(Trim(file.ReadString(sSection, sKey)), iDefault);
+  };
+  timm = readInt(ini::kEmbeddedSystem, ini::kIdentifyMissionMode, timmID) == timmCode ? timmCode : timmID;
+  const int iType = readInt(ini::kEmbeddedSystem, ini::kType, tesTomTom);
+  tes = iType >= tesNone && iType <= tesTomTom ? static_cast<TTypeEmbeddedSystem>(iType) : tesNone;
+  sAccount = file.ReadString(ini::kTomTomConnect, ini::kAccount);
+  sUser = file.ReadString(ini::kTomTomConnect, ini::kUserLogin);
+  try {
+    sPassword = UnprotectText(file.ReadString(ini::kTomTomConnect, ini::kPassword));
+  } catch (const EDataProtectionError&) {
+    sPassword.clear();  // another user's or a damaged value: typed again
+  }
+  sPrefix = file.ReadString(ini::kTomTomConnect, ini::kPrefix);
+  if (tes == tesTomTom && (sAccount.empty() || sUser.empty() || sPassword.empty())) tes = tesNone;
+
+  lbCommandStatusMessages.clear();
+  for (const auto& message : dm_.RefMissionMessage)
+    lbCommandStatusMessages.push_back({message->sMessage, message->Action == mmaRegeocode});
+
+  edRayon = std::to_string(readInt(ini::kPlanification, ini::kRayonDepots, kDefaultRayonDepots));
+  cbAdjust = readInt(ini::kPlanification, ini::kAdjustSuspect, 0) == 1;
+  cbFinalAdjust = readInt(ini::kPlanification, ini::kAdjustSuspectFinal, 0) == 1;
+  cbDisplayDEPOT = readInt(ini::kDisplay, ini::kFirstLastRoute, 0) == 1;
+}
+
+void TConfigPlanifPresenter::ReadConfigTable() {
+  cbUpdateClientAlreadyPresent = IsOne("IMPORT_UPDATE_CLIENT_ALREADY_PRESENT");
+  cbLinkStepToClient = IsOne("IMPORT_STEP_LINK_CLIENT");
+  cbUpdateClientDuration = IsOne("IMPORT_UPDATE_CLIENT_DURATION");
+  cbUpdateClientOpenHours = IsOne("IMPORT_UPDATE_CLIENT_OPEN_HOURS");
+  cbAutoCreateClientFromStep = IsOne("IMPORT_STEP_AUTO_CREATE_CLIENT");
+  cbGroupStep = IsOne("IMPORT_GROUP_STEP");
+  cbAddDurationStep = IsOne("IMPORT_STEP_ADD_DURATION");
+  edDefaultDuration = std::to_string(GetZYLConfigValueAsInteger("DEFAULT_STEP_DURATION_MINUTE"));
+
+  const auto valueOr = [](const char* sKey, int iMissing) {
+    const int v = GetZYLConfigValueAsInteger(sKey);
+    return v == -1 ? iMissing : v;
+  };
+  cbRetard = IndexOfText(kConfigRetardItems, std::to_string(valueOr("TRNVO_RETARD_ADMISSIBLE", kDefaultRetardAdmissible)));
+  // The optimiser's own default, so that the window shows what the ordering uses.
+  cbPenalite = IndexOfText(kConfigPenaliteItems, std::to_string(valueOr("TRNVO_PENALITE_RETARD", kDefaultPenaliteRetard)));
+  const int iCoef = valueOr("TRNVO_COEF_LEGER_RETARD", kDefaultCoefLegerRetard);
+  cbCoefRetard = -1;
+  for (std::size_t i = 0; i < kConfigCoefRetardItems.size(); ++i)
+    if (Tenths(kConfigCoefRetardItems[i]) == iCoef) cbCoefRetard = static_cast<int>(i);
+  // The stored index itself; a missing value selects "au plus tard".
+  const int iTri = GetZYLConfigValueAsInteger("TRNVO_TABOU_TRI");
+  cbTriTabou = iTri == 0 ? 0 : kTriTabouLatest;
+  cbBoucle = GetZYLConfigValueAsInteger("ORVANE_ROUTE_FOR_TABU") <= 0;
+
+  for (int i = 0; i < kConfigPoiTypes; ++i) edType[static_cast<std::size_t>(i)] = GetZYLConfigValue(kPoiLabelKeys[i]);
+}
+
+void TConfigPlanifPresenter::FormCreate() {
+  sAccount.clear();
+  sUser.clear();
+  sPassword.clear();
+  sPrefix.clear();
+  DisplaySettings();
+  ReadIni();
+  ReadConfigTable();
+  rbIE = tes;
+  rbIdentifyMission = timm;
+  edAccount = sAccount;
+  edUser = sUser;
+  edPassword = sPassword;
+  edPrefix = sPrefix;
+}
+
+void TConfigPlanifPresenter::cbBalanceClick() {
+  if (cbBalance) cbReducTour = false;
+}
+
+void TConfigPlanifPresenter::cbReducTourClick() {
+  if (cbReducTour) cbBalance = false;
+}
+
+void TConfigPlanifPresenter::cbHourConstraintClick() { cbReducTourClick(); }
+
+void TConfigPlanifPresenter::btnAddMessageClick(const TInputBox& input) {
+  const std::optional<std::string> answer =
+      input("Ajouter un message", "Saisir le libellé du nouveau message (attention aux minuscules et majuscules)", "");
+  if (!answer) return;
+  const std::string sText = Trim(*answer);
+  if (!sText.empty()) lbCommandStatusMessages.push_back({sText, false});
+}
+
+void TConfigPlanifPresenter::btnDeleteMessageClick(int iSelected) {
+  if (iSelected < 0 || iSelected >= static_cast<int>(lbCommandStatusMessages.size())) return;
+  const auto it = lbCommandStatusMessages.begin() + iSelected;
+  if (AskConfirmation("Voulez-vous supprimer le message \"" + it->sText + "\" ?")) lbCommandStatusMessages.erase(it);
+}
+
+void TConfigPlanifPresenter::WriteIni() {
+  TIniFile file(FsIniFile);
+  file.WriteInteger(ini::kEmbeddedSystem, ini::kType, tes);
+  file.WriteInteger(ini::kEmbeddedSystem, ini::kIdentifyMissionMode, timm);
+  file.WriteString(ini::kTomTomConnect, ini::kAccount, sAccount);
+  file.WriteString(ini::kTomTomConnect, ini::kUserLogin, sUser);
+  if (sPassword.empty())
+    file.WriteString(ini::kTomTomConnect, ini::kPassword, "");
+  else
+    WriteTTWPassword(FsIniFile, sPassword);
+  file.WriteString(ini::kTomTomConnect, ini::kPrefix, sPrefix);
+
+  dm_.RefMissionMessage.clear();
+  file.EraseSection(ini::kMissionMessage);
+  file.WriteInteger(ini::kMissionMessage, ini::kMessageNb, static_cast<int>(lbCommandStatusMessages.size()));
+  int k = 0;
+  for (const TConfigMessageLine& line : lbCommandStatusMessages) {
+    ++k;
+    const std::string sText = CleanMissionMessageText(line.sText);
+    if (sText.empty()) continue;
+    auto message = std::make_unique<TMissionMessage>();
+    message->sMessage = sText;
+    message->Action = line.bChecked ? mmaRegeocode : mmaNone;
+    file.WriteString(ini::kMissionMessage, ini::kMessage + std::to_string(k),
+                     sText + "," + std::to_string(static_cast<int>(message->Action)));
+    dm_.RefMissionMessage.push_back(std::move(message));
+  }
+
+  file.WriteInteger(ini::kPlanification, ini::kRayonDepots, StrToIntDef(Trim(edRayon), kDefaultRayonDepots));
+  file.WriteInteger(ini::kPlanification, ini::kAdjustSuspect, cbAdjust ? 1 : 0);
+  file.WriteInteger(ini::kPlanification, ini::kAdjustSuspectFinal, cbFinalAdjust ? 1 : 0);
+  file.WriteInteger(ini::kDisplay, ini::kFirstLastRoute, cbDisplayDEPOT ? 1 : 0);
+}
+
+bool TConfigPlanifPresenter::btValidClick() {
+  const THourglass hourglass;
+  sAccount = edAccount;
+  sUser = edUser;
+  sPassword = edPassword;
+  sPrefix = edPrefix;
+  tes = rbIE;
+  if (tes != tesTomTom) {
+    sAccount.clear();
+    sUser.clear();
+    sPassword.clear();
+  } else if (sAccount.empty() || sUser.empty() || sPassword.empty()) {
+    DisplayErrorBox("Vérifiez l'identifiant TomTom WEBFLEET");
+    return false;
+  }
+  timm = rbIdentifyMission;
+  WriteIni();
+
+  // The keys of the import and the ordering, which the cache then holds at once.
+  SetZYLConfigValue("IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", OneZero(cbUpdateClientAlreadyPresent));
+  SetZYLConfigValue("IMPORT_STEP_LINK_CLIENT", OneZero(cbLinkStepToClient));
+  SetZYLConfigValue("IMPORT_GROUP_STEP", OneZero(cbGroupStep));
+  SetZYLConfigValue("IMPORT_UPDATE_CLIENT_DURATION", OneZero(cbUpdateClientDuration));
+  SetZYLConfigValue("IMPORT_UPDATE_CLIENT_OPEN_HOURS", OneZero(cbUpdateClientOpenHours));
+  SetZYLConfigValue("DEFAULT_STEP_DURATION_MINUTE", edDefaultDuration);
+  SetZYLConfigValue("IMPORT_STEP_AUTO_CREATE_CLIENT", OneZero(cbAutoCreateClientFromStep));
+  SetZYLConfigValue("IMPORT_STEP_ADD_DURATION", OneZero(cbAddDurationStep));
+  SetZYLConfigValue("TRNVO_PENALITE_RETARD", Trim(TextOf(kConfigPenaliteItems, cbPenalite)));
+  SetZYLConfigValue("TRNVO_RETARD_ADMISSIBLE", Trim(TextOf(kConfigRetardItems, cbRetard)));
+  const std::string sCoef = TextOf(kConfigCoefRetardItems, cbCoefRetard);
+  SetZYLConfigValue("TRNVO_COEF_LEGER_RETARD", sCoef.empty() ? std::string() : std::to_string(Tenths(sCoef)));
+  SetZYLConfigValue("TRNVO_TABOU_TRI", std::to_string(cbTriTabou < 0 ? kTriTabouLatest : cbTriTabou));
+  SetZYLConfigValue("ORVANE_ROUTE_FOR_TABU", cbBoucle ? "0" : "2");
+  SetZYLConfigValue("ORVANE_USE_MATRIX_FOR_TABU", cbBoucle ? "0" : "1");
+  FillConfigValues();
+  WriteConfigTable();
+  SetDataModuleFields();
+  iResult = 0;
+  return true;
+}
+
+void TConfigPlanifPresenter::WriteConfigTable() const {
+  // Read again at the cache's next reload.
+  for (int i = 0; i < kConfigPoiTypes; ++i) SetZYLConfigValue(kPoiLabelKeys[i], Trim(edType[static_cast<std::size_t>(i)]));
+  SetZYLConfigValue("XTOUR_REDUC_TOUR", OneZero(cbReducTour));
+  SetZYLConfigValue("XTOUR_SWAP_STEP", OneZero(cbOptimStep));
+  SetZYLConfigValue("XTOUR_USE_HOURS_CONSTRAINTS", OneZero(cbHourConstraint));
+  const std::string sTime = TextOf(kConfigTimeMachineItems, cbMaxTimeMachine);
+  SetZYLConfigValue("XTOUR_TIME_MACHINE", sTime.empty() ? "0" : sTime);
+  SetZYLConfigValue("XTOUR_NB_MAX_TOUR", std::to_string(cbMaxTour < 0 ? 0 : cbMaxTour));
+  SetZYLConfigValue("XTOUR_NB_MAX_STEP_PER_TOUR", std::to_string(cbMaxStep < 0 ? 0 : cbMaxStep));
+  SetZYLConfigValue("XTOUR_DURATION_MAX", std::to_string(Minutes(dtpDuration)));
+  SetZYLConfigValue("XTOUR_DURATION_MAX_DRIVING", std::to_string(Minutes(dtpConduite)));
+  int iUnused = 0;
+  SetZYLConfigValue("XTOUR_DISTANCE_MAX", DistanceText(edDist, iUnused));
+  SetZYLConfigValue("XTOUR_DISTANCE_MAX_FIRST_LAST", DistanceText(edDistFirstLast, iUnused));
+  SetZYLConfigValue("XTOUR_DISTANCE_MAX_NEAR", DistanceText(edDistConsecutif, iUnused));
+  SetZYLConfigValue("XTOUR_BALANCE", OneZero(cbBalance));
+  SetZYLConfigValue("XTOUR_BALANCE_TYPE", rbBalanceQuantity ? "1" : "0");
+  SetZYLConfigValue("XTOUR_BALANCE_IMPORTANCE", std::to_string(tbBalanceImportance));
+  for (const TPrioritySetting& r : kPriorities) SetZYLConfigValue(r.sKey, std::to_string(std::max(this->*r.combo, 0)));
+}
+
+void TConfigPlanifPresenter::SetDataModuleFields() {
+  dm_.tesEmbeddedSystem = tes;
+  dm_.timmIdentifyMissionMode = timm;
+  dm_.sTTWAccount = sAccount;
+  dm_.sTTWLogin = sUser;
+  dm_.sTTWPwd = sPassword;
+  dm_.sTTWPrefix = sPrefix;
+
+  dm_.bReducTour = cbReducTour;
+  dm_.bOptimStep = cbOptimStep;
+  dm_.bUseHourConstraint = cbHourConstraint;
+  // No selection keeps what the module held.
+  if (cbMaxTimeMachine >= 0) dm_.iNbMinuteTimeMachineMax = StrToIntDef(TextOf(kConfigTimeMachineItems, cbMaxTimeMachine), 0);
+  dm_.iNbMaxTour = std::max(cbMaxTour, 0);
+  dm_.iNbMaxStepPerTour = std::max(cbMaxStep, 0);
+  dm_.iDureeMax = Minutes(dtpDuration);
+  dm_.iDureeMaxConduite = Minutes(dtpConduite);
+  DistanceText(edDist, dm_.iDistanceMax);
+  DistanceText(edDistFirstLast, dm_.iDistanceMaxFirstLast);
+  DistanceText(edDistConsecutif, dm_.iDistanceMaxConsecutif);
+  dm_.bBalance = cbBalance;
+  dm_.iBalanceType = rbBalanceQuantity ? 1 : 0;
+  dm_.iBalanceImportance = tbBalanceImportance;
+  for (const TPrioritySetting& r : kPriorities) dm_.*r.field = std::max(this->*r.combo, 0);
+
+  dm_.bUpdateClientAlreadyPresent = cbUpdateClientAlreadyPresent;
+  dm_.bTryToLinkStepToClient = cbLinkStepToClient;
+  dm_.bUpdateClientDuration = cbUpdateClientDuration;
+  dm_.bUpdateClientOpenHours = cbUpdateClientOpenHours;
+  dm_.bCreateClientImportingStep = cbAutoCreateClientFromStep;
+  dm_.bGroupStep = cbGroupStep;
+  dm_.bAddDurationGroupStep = cbAddDurationStep;
+  dm_.dDefaultDuration = StrToIntDef(Trim(edDefaultDuration), kDefaultStepDuration);
+
+  dm_.FbAdjustSuspect = cbAdjust;
+  dm_.FbAdjustSuspectFinal = cbFinalAdjust;
+  dm_.FiRayonDepots = StrToIntDef(Trim(edRayon), kDefaultRayonDepots);
+}
+
+void TConfigPlanifPresenter::btnClearAllPlanifClick() {
+  if (AskConfirmation("Confirmation", "Etes-vous sûr de vouloir supprimer toutes les tournées ?\r\n"
+                                      "(Attention, cette opération est irréversible)"))
+    ShowMessage(dm_.ClearAllPlanif() ? "Le traitement a été réalisé avec succès." : "Le traitement a échoué.");
+  if (ReloadData) ReloadData();
+}
+
+void TConfigPlanifPresenter::btnClearMatrixClick() {
+  if (AskConfirmation("Confirmation", "Etes-vous sûr de vouloir vider toute la matrice des itinéraires ?"))
+    ShowMessage(dm_.ClearMatrix() ? "Traitement réalisé avec succès." : "Le traitement a échoué.");
+}
+
+void TConfigPlanifPresenter::btnUpdateCustomerZipCodeClick() {
+  if (AskConfirmation("Confirmation",
+                      "Etes-vous sûr de vouloir mettre à jour le code postal de tous les clients ?\r\n"
+                      "(Le code postal sera déduit de la position issue du géocodage. Attention, cette opération "
+                      "est irréversible)"))
+    dm_.UpdateCustomerZipCode();
+  if (ReloadData) ReloadData();
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,43 @@
+#pragma once
+// The configuration window: a tree menu over its pages (the pager's tabs hidden), "Annuler" and
+// "Valider"; binds its controls to TConfigPlanifPresenter.
+#include <memory>
+#include <string>
+
+#include <QDialog>
+
+#include "dialogs/config_planif.h"
+
+namespace Ui {
+class FrmConfigPlanif;
+}
+
+namespace tarnivo {
+
+class TFrmConfigPlanif : public QDialog {
+  Q_OBJECT
+public:
+  // The window opens filled (FormCreate).
+  TFrmConfigPlanif(TdmData& dm, const std::string& sIniFile, QWidget* parent = nullptr);
+  ~TFrmConfigPlanif() override;
+
+  void btValidClick();
+  // Shows the page of the tree's entry.
+  void tvMenuChange(int iEntry);
+
+  TConfigPlanifPresenter p;
+  std::unique_ptr<Ui::FrmConfigPlanif> ui;
+
+signals:
+  // The main window reloads its working set for its date range.
+  void ReloadData();
+
+private:
+  void ToWidgets();
+  void FromWidgets();
+  void ShowMessages();
+  void ReadMessages();
+  void ShowExclusions();
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,298 @@
+// The configuration window: what it shows from the settings file, TBCONFIG and the data module,
+// what "Valider" writes where, the protected WEBFLEET password, the tools, and the window itself.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include "Commun/u_wszyl_general_services.h"
+#include "dialogs/config_planif.h"
+#include "dialogs/f_config_planif.h"
+#include "fakes/ui_fake.h"
+#include "gui_support.h"
+#include "main/workstation_settings.h"
+#include "platform/data_protection.h"
+#include "platform/db.h"
+#include "platform/ini_file.h"
+#include "test_support.h"
+#include "ui_f_config_planif.h"
+
+namespace tarnivo {
+namespace {
+
+class ConfigPlanifTest : public test::DatabaseTest {
+protected:
+  ConfigPlanifTest() : sIni(dir.file("tarnivo.ini")) { ClearConfigValues(); }
+  ~ConfigPlanifTest() override { ClearConfigValues(); }
+
+  void WriteIni(const std::string& sText) { test::WriteFileBytes(sIni, sText); }
+  std::string Ini(const char* sSection, const std::string& sKey) const { return TIniFile(sIni).ReadString(sSection, sKey); }
+  std::string Table(const std::string& sKey) const {
+    TDbQuery q(MainConnectionString, "SELECT CFGVALUE FROM TBCONFIG WHERE CFGKEY=:k");
+    q.SetParam("k", sKey);
+    q.Open();
+    return q.Eof() ? "<none>" : q.FieldByName("CFGVALUE").AsString();
+  }
+  void Store(const std::string& sKey, const std::string& sValue) {
+    SetZYLConfigValue(sKey, sValue);
+    FillConfigValues();
+  }
+  TConfigPlanifPresenter Opened() {
+    TConfigPlanifPresenter p(dm, sIni);
+    p.FormCreate();
+    return p;
+  }
+
+  test::TFakeUserInterface ui;
+  TdmData dm;
+  std::string sIni;
+};
+
+TEST_F(ConfigPlanifTest, TheSettingsFileIsShownWithItsDefaultsAndWrittenBack) {
+  WriteIni("[Embedded System]\r\nIdentifyMissionMode=1\r\n[Planification]\r\nAdjustSuspect=1\r\n"
+           "[Display]\r\nFirstLastRoute=1\r\n[MissionMessage]\r\nMessageNb=1\r\nMessage1=old,1\r\n");
+  for (auto [s, a] : {std::pair{"Livré", mmaNone}, {"Adresse erronée", mmaRegeocode}, {"Refusé", mmaNone}}) {
+    auto m = std::make_unique<TMissionMessage>();
+    m->sMessage = s;
+    m->Action = a;
+    dm.RefMissionMessage.push_back(std::move(m));
+  }
+  TConfigPlanifPresenter p = Opened();
+  EXPECT_EQ(p.edRayon, "20000");  // no RayonDepots in the file
+  EXPECT_TRUE(p.cbAdjust);
+  EXPECT_FALSE(p.cbFinalAdjust);
+  EXPECT_TRUE(p.cbDisplayDEPOT);
+  EXPECT_EQ(p.rbIdentifyMission, timmCode);
+  // Type 2 by default, without an account: no on-board system.
+  EXPECT_EQ(p.rbIE, tesNone);
+  ASSERT_EQ(p.lbCommandStatusMessages.size(), 3u);
+  EXPECT_TRUE(p.lbCommandStatusMessages[1].bChecked);
+
+  // A comma or a line end in a message would break its line of the file.
+  p.lbCommandStatusMessages[2].sText = "Refusé, client\r\nabsent";
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Ini(ini::kPlanification, ini::kRayonDepots), "20000");
+  EXPECT_EQ(dm.FiRayonDepots, 20000);
+  EXPECT_EQ(Ini(ini::kMissionMessage, ini::kMessageNb), "3");
+  EXPECT_EQ(Ini(ini::kMissionMessage, "Message1"), "Livré,0");
+  EXPECT_EQ(Ini(ini::kMissionMessage, "Message2"), "Adresse erronée,1");
+  EXPECT_EQ(Ini(ini::kMissionMessage, "Message3"), "Refusé clientabsent,0");
+  ASSERT_EQ(dm.RefMissionMessage.size(), 3u);
+  EXPECT_EQ(dm.RefMissionMessage[1]->Action, mmaRegeocode);
+  EXPECT_TRUE(dm.FbAdjustSuspect);
+  EXPECT_EQ(dm.timmIdentifyMissionMode, timmCode);
+}
+
+TEST_F(ConfigPlanifTest, TheWebfleetAccountIsKeptOnlyForWebfleetAndItsPasswordOnlyProtected) {
+  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+           "Password=clear-secret\r\nPrefix=AC\r\n");
+  TConfigPlanifPresenter p = Opened();
+  EXPECT_EQ(p.rbIE, tesTomTom);
+  EXPECT_EQ(p.edPassword, "clear-secret");  // a value written before protection reads as itself
+
+  p.edPassword = "n3w-secret";
+  ASSERT_TRUE(p.btValidClick());
+  const std::string sStored = Ini(ini::kTomTomConnect, ini::kPassword);
+  EXPECT_TRUE(IsProtectedText(sStored));
+  EXPECT_EQ(test::ReadFileBytes(sIni).find("n3w-secret"), std::string::npos);
+  EXPECT_EQ(dm.sTTWPwd, "n3w-secret");
+  EXPECT_EQ(dm.tesEmbeddedSystem, tesTomTom);
+  EXPECT_EQ(Opened().edPassword, "n3w-secret");
+
+  // WEBFLEET chosen with an empty field: the box, nothing written, the window stays.
+  p.edUser.clear();
+  EXPECT_FALSE(p.btValidClick());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("Vérifiez l'identifiant TomTom WEBFLEET"), std::string::npos);
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kUserLogin), "disp");
+
+  // No on-board system: the account goes, the prefix stays.
+  p.rbIE = tesNone;
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Ini(ini::kEmbeddedSystem, ini::kType), "0");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kAccount), "");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kUserLogin), "");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPassword), "");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPrefix), "AC");
+  EXPECT_EQ(dm.sTTWAccount, "");
+  EXPECT_EQ(dm.sTTWPrefix, "AC");
+}
+
+TEST_F(ConfigPlanifTest, ImportAndOrderingKeysReachTheCacheTheOthersOnlyTheTable) {
+  TConfigPlanifPresenter p = Opened();
+  p.cbGroupStep = true;
+  p.edDefaultDuration = "15";
+  p.edType[2] = "  Parking  ";
+  p.cbReducTour = true;
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Table("IMPORT_GROUP_STEP"), "1");
+  EXPECT_EQ(GetZYLConfigValueFromMemory("IMPORT_GROUP_STEP"), "1");
+  EXPECT_EQ(GetZYLConfigValueFromMemory("DEFAULT_STEP_DURATION_MINUTE"), "15");
+  EXPECT_EQ(GetZYLConfigValueFromMemory("ORVANE_ROUTE_FOR_TABU"), "0");  // loops favoured by default
+  EXPECT_EQ(Table("LABEL_TYPE_POI3"), "Parking");
+  EXPECT_EQ(GetZYLConfigValueFromMemory("LABEL_TYPE_POI3"), "");
+  EXPECT_EQ(Table("XTOUR_REDUC_TOUR"), "1");
+  EXPECT_EQ(GetZYLConfigValueFromMemory("XTOUR_REDUC_TOUR"), "");
+  EXPECT_TRUE(dm.bGroupStep);
+  EXPECT_EQ(dm.dDefaultDuration, 15);
+  EXPECT_TRUE(dm.bReducTour);
+
+  p.edDefaultDuration = "quinze";
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Table("DEFAULT_STEP_DURATION_MINUTE"), "quinze");
+  EXPECT_EQ(dm.dDefaultDuration, 10);
+}
+
+TEST_F(ConfigPlanifTest, TheOrderingCombosShowWhatIsStored) {
+  struct Case {
+    const char *sKey, *sStored;
+    int TConfigPlanifPresenter::*combo;
+    int iShown;
+  } cases[] = {
+      {"TRNVO_PENALITE_RETARD", nullptr, &TConfigPlanifPresenter::cbPenalite, 8},  // "60", the optimiser's default
+      {"TRNVO_PENALITE_RETARD", "240", &TConfigPlanifPresenter::cbPenalite, 13},
+      {"TRNVO_PENALITE_RETARD", "7", &TConfigPlanifPresenter::cbPenalite, -1},
+      {"TRNVO_RETARD_ADMISSIBLE", nullptr, &TConfigPlanifPresenter::cbRetard, 2},  // "10"
+      {"TRNVO_COEF_LEGER_RETARD", nullptr, &TConfigPlanifPresenter::cbCoefRetard, 10},  // "2.0"
+      {"TRNVO_COEF_LEGER_RETARD", "25", &TConfigPlanifPresenter::cbCoefRetard, 11},
+      {"TRNVO_TABOU_TRI", nullptr, &TConfigPlanifPresenter::cbTriTabou, 1},
+      {"TRNVO_TABOU_TRI", "0", &TConfigPlanifPresenter::cbTriTabou, 0},
+      {"TRNVO_TABOU_TRI", "1", &TConfigPlanifPresenter::cbTriTabou, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sKey) + "=" + (c.sStored ? c.sStored : "<none>"));
+    TDbQuery(MainConnectionString, "DELETE FROM TBCONFIG").ExecSQL();
+    if (c.sStored) SetZYLConfigValue(c.sKey, c.sStored);
+    FillConfigValues();
+    TConfigPlanifPresenter p = Opened();
+    EXPECT_EQ(p.*c.combo, c.iShown);
+    // What is shown is what is stored again: reopening never changes it.
+    if (c.iShown >= 0) {
+      ASSERT_TRUE(p.btValidClick());
+      EXPECT_EQ(Opened().*c.combo, c.iShown);
+    }
+  }
+  TConfigPlanifPresenter p = Opened();
+  p.cbCoefRetard = 11;
+  p.cbBoucle = false;
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Table("TRNVO_COEF_LEGER_RETARD"), "25");
+  EXPECT_EQ(Table("ORVANE_ROUTE_FOR_TABU"), "2");
+  EXPECT_EQ(Table("ORVANE_USE_MATRIX_FOR_TABU"), "1");
+  EXPECT_FALSE(Opened().cbBoucle);
+}
+
+TEST_F(ConfigPlanifTest, TheXTourPageFollowsTheDataModuleAndTheWorkingSet) {
+  auto resources = std::make_unique<TResourceList>();
+  for (int i = 1; i <= 2; ++i) resources->Add(std::make_unique<TResourceDetail>());
+  dm.WorkingSet.SetResourcesSelected(std::move(resources));
+  dm.iNbMaxTour = 5;  // above the two resources
+  dm.iNbMaxStepPerTour = 0;
+  dm.iNbMinuteTimeMachineMax = 7;  // no such item
+  dm.iBalanceType = 0;
+  dm.iDistanceMax = 120;
+  dm.iPriorityDistance = 3;
+  TConfigPlanifPresenter p = Opened();
+  EXPECT_EQ(p.cbPriorityDistance, 3);
+  EXPECT_EQ(p.cbMaxTourItems, (std::vector<std::string>{"Pas de limite", "1", "2"}));
+  EXPECT_EQ(p.cbMaxTour, -1);
+  EXPECT_EQ(p.cbMaxStepItems, (std::vector<std::string>{"Pas de limite"}));
+  EXPECT_EQ(p.cbMaxStep, 0);
+  EXPECT_EQ(p.cbMaxTimeMachine, -1);
+  EXPECT_EQ(p.edDist, "120");
+
+  // No time item and an empty distance: "0" stored, the module keeps what it had.
+  p.edDist.clear();
+  p.rbBalanceQuantity = true;
+  p.dtpDuration = 90 / 1440.0;
+  p.cbPriorityUnplanned = 2;
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Table("XTOUR_PRIORITY_UNPLANNED"), "2");
+  EXPECT_EQ(dm.iPriorityUnplanned, 2);
+  EXPECT_EQ(dm.iPriorityDistance, 3);
+  EXPECT_EQ(Table("XTOUR_TIME_MACHINE"), "0");
+  EXPECT_EQ(Table("XTOUR_DISTANCE_MAX"), "0");
+  EXPECT_EQ(dm.iNbMinuteTimeMachineMax, 7);
+  EXPECT_EQ(dm.iDistanceMax, 120);
+  EXPECT_EQ(Table("XTOUR_DURATION_MAX"), "90");
+  EXPECT_EQ(dm.iDureeMax, 90);
+  EXPECT_EQ(Table("XTOUR_BALANCE_TYPE"), "1");
+  EXPECT_EQ(dm.iBalanceType, 1);
+  EXPECT_TRUE(Opened().rbBalanceQuantity);
+
+  // Balancing and fewer tours exclude each other.
+  p.cbBalance = true;
+  p.cbBalanceClick();
+  EXPECT_FALSE(p.cbReducTour);
+  p.cbReducTour = true;
+  p.cbHourConstraintClick();
+  EXPECT_FALSE(p.cbBalance);
+  EXPECT_FALSE(p.BalanceTypeEnabled());
+}
+
+TEST_F(ConfigPlanifTest, TheMessageButtonsAndTheToolsAskFirst) {
+  TConfigPlanifPresenter p = Opened();
+  int iReloads = 0;
+  p.ReloadData = [&] { ++iReloads; };
+  p.btnAddMessageClick([](auto&&...) { return std::optional<std::string>("  Sur place  "); });
+  p.btnAddMessageClick([](auto&&...) { return std::optional<std::string>("   "); });
+  p.btnAddMessageClick([](auto&&...) { return std::optional<std::string>(); });
+  ASSERT_EQ(p.lbCommandStatusMessages.size(), 1u);
+  EXPECT_EQ(p.lbCommandStatusMessages[0].sText, "Sur place");
+  p.btnDeleteMessageClick(-1);
+  ui.ScriptAnswers({false, true});
+  p.btnDeleteMessageClick(0);
+  EXPECT_EQ(p.lbCommandStatusMessages.size(), 1u);
+  p.btnDeleteMessageClick(0);
+  EXPECT_TRUE(p.lbCommandStatusMessages.empty());
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_NE(ui.boxes[0].sText.find("Voulez-vous supprimer le message \"Sur place\" ?"), std::string::npos);
+
+  ui.boxes.clear();
+  ui.ScriptAnswers({false, true});
+  p.btnClearAllPlanifClick();  // declined: the main window reloads all the same
+  EXPECT_EQ(iReloads, 1);
+  EXPECT_FALSE(dm.bAllDataCleared);
+  p.btnClearAllPlanifClick();
+  EXPECT_EQ(iReloads, 2);
+  EXPECT_TRUE(dm.bAllDataCleared);
+  ASSERT_EQ(ui.boxes.size(), 3u);
+  EXPECT_NE(ui.boxes[1].sText.find("(Attention, cette opération est irréversible)"), std::string::npos);
+  EXPECT_EQ(ui.boxes[2].sText, "Le traitement a été réalisé avec succès.");
+}
+
+TEST_F(ConfigPlanifTest, TheWindowShowsItsPagesAndValidatesWhatItShows) {
+  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPrefix=AC\r\n"
+           "Password=" + ProtectText("s3cret") + "\r\n");
+  auto m = std::make_unique<TMissionMessage>();
+  m->sMessage = "Adresse erronée";
+  m->Action = mmaRegeocode;
+  dm.RefMissionMessage.push_back(std::move(m));
+  TFrmConfigPlanif form(dm, sIni);
+  EXPECT_EQ(form.windowTitle(), "Configuration");
+  EXPECT_EQ(form.ui->pcConfig->currentWidget(), form.ui->stpDisplay);
+  EXPECT_EQ(form.ui->edPassword->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(form.ui->edPassword->text(), "s3cret");
+  EXPECT_TRUE(form.ui->rbIETomTom->isChecked());
+  EXPECT_EQ(form.ui->lbCommandStatusMessages->item(0)->checkState(), Qt::Checked);
+  form.show();
+  const char* const names[] = {"display", "import", "poi", "xtour", "infoemb", "tools"};
+  for (int i = 0; i < 6; ++i) {
+    form.ui->tvMenu->setCurrentItem(form.ui->tvMenu->topLevelItem(i));
+    test::SaveGrab(&form, std::string("config_") + names[i]);
+  }
+  EXPECT_EQ(form.ui->pcConfig->currentWidget(), form.ui->stpTools);
+
+  form.ui->cbBalance->click();
+  EXPECT_TRUE(form.ui->rbBalanceQuantity->isEnabled());
+  form.ui->rbBalanceQuantity->setChecked(true);
+  form.ui->rbIENone->setChecked(true);
+  form.ui->btValid->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(Table("XTOUR_BALANCE_TYPE"), "1");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPassword), "");
+  EXPECT_EQ(Ini(ini::kMissionMessage, "Message1"), "Adresse erronée,1");
+}
+
+}  // namespace
+}  // namespace tarnivo
