@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <climits>
@@ -424,15 +425,20 @@ double LinearInterpolate(double x, double x1, double y1, double x2, double y2) {
 // window answers what the cache answers. Of several rows of one pair the first in the index
 // order answers, as in the cache.
 struct TDistTimeCacheWindow::TData {
+  // A cell holds a row whose values fit 32 bits (any real distance and time do); a row that
+  // does not leaves its pair to the cache itself. Small cells keep a row of them in the
+  // processor's cache while it is filled and read.
   struct TValue {
-    std::int64_t metres = 0, seconds = 0;
-    bool bStored = false;
+    std::int32_t metres = kNone, seconds = 0;  // {kNone, 1}: the pair's first row did not fit
+    bool Answers() const { return metres != kNone; }
+    bool Taken() const { return metres != kNone || seconds != 0; }
   };
+  static constexpr std::int32_t kNone = INT32_MIN;
 
   static std::uint64_t Pack(std::int64_t la, std::int64_t lo) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(la)) << 32) | static_cast<std::uint32_t>(lo);
   }
-  static bool Fits(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+  static bool Fits(std::int64_t v) { return v > INT32_MIN && v <= INT32_MAX; }
 
   // The distinct point of a position, -1 for one the window was not made for.
   int PointOf(std::int64_t la, std::int64_t lo) const {
@@ -463,7 +469,17 @@ struct TDistTimeCacheWindow::TData {
   std::vector<TSlot> slots;
   std::size_t mask = 0;
   std::size_t nPoints = 0;
-  std::vector<TValue> exact;  // [from point][to point]
+  std::vector<TValue> exact;  // [from point][to point], the points in the order they were given
+
+  // The cells of the last window, kept for the next one: a fill of a large tour would otherwise
+  // map fresh memory, and fault on each of its pages, every time.
+  static std::vector<TValue>& Spare() {
+    static std::vector<TValue> spare;
+    return spare;
+  }
+  // The last point asked from: a fill asks a row of pairs from the same point.
+  std::int64_t lastLa = 0, lastLo = 0;
+  int lastPoint = -1;
 };
 
 TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, double>>& positions)
@@ -474,28 +490,49 @@ TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, d
   while (capacity < positions.size() * 2) capacity *= 2;
   d->slots.assign(capacity, {});
   d->mask = capacity - 1;
-  std::vector<std::pair<std::int64_t, std::int64_t>> distinct;
+  // The points also in the index order: a range's rows meet them in that order, so each row
+  // finds its point by moving forward through them instead of searching.
+  struct TSorted {
+    std::int64_t la, lo;
+    int point;
+  };
+  std::vector<TSorted> sorted;
   for (const auto& [lat, lon] : positions) {
     const std::int64_t la = ToCacheUnits(lat), lo = ToCacheUnits(lon);
     if (!TData::Fits(la) || !TData::Fits(lo)) continue;
-    if (d->AddPoint(la, lo)) distinct.emplace_back(la, lo);
+    const int point = static_cast<int>(d->nPoints);
+    if (d->AddPoint(la, lo)) sorted.push_back({la, lo, point});
   }
-  if (d->nPoints == 0) return;
+  if (sorted.empty()) return;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const TSorted& a, const TSorted& b) { return a.la != b.la ? a.la < b.la : a.lo < b.lo; });
+  d->exact = std::move(TData::Spare());
   d->exact.assign(d->nPoints * d->nPoints, {});
   try {
-    TData& w = *d;
-    // One index range per point: its rows in the index order, the first of a pair answering.
+    // One index range per point, within the latitudes of the points: its rows in the index
+    // order, the first of a pair answering.
     const std::string sql =
-        "SELECT LATI2, LONGI2, METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) ORDER BY LATI2, "
-        "LONGI2, METERDIST, SECTIME";
-    for (std::size_t u1 = 0; u1 < distinct.size(); ++u1) {
-      TData::TValue* row = w.Cell(static_cast<int>(u1), 0);
-      ScanInt64Rows(MatrixConnectionString, sql, {{"la1", distinct[u1].first}, {"lo1", distinct[u1].second}},
-                    [&w, row](const std::int64_t* v, int) {
-                      const int u2 = w.PointOf(v[0], v[1]);
-                      if (u2 < 0) return;
-                      TData::TValue& cell = row[u2];
-                      if (!cell.bStored) cell = {v[2], v[3], true};
+        "SELECT LATI2, LONGI2, METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) AND (LATI2 "
+        "BETWEEN :la2min AND :la2max) ORDER BY LATI2, LONGI2, METERDIST, SECTIME";
+    const TSorted* const first = sorted.data();
+    const TSorted* const last = first + sorted.size();
+    for (const TSorted& from : sorted) {
+      TData::TValue* row = d->Cell(from.point, 0);
+      const TSorted* next = first;  // the first point not below the rows read so far
+      ScanInt64Rows(MatrixConnectionString, sql,
+                    {{"la1", from.la}, {"lo1", from.lo}, {"la2min", first->la}, {"la2max", (last - 1)->la}},
+                    [row, last, &next](const std::int64_t* v, int) {
+                      const std::int64_t la = v[0], lo = v[1];
+                      while (next != last && (next->la < la || (next->la == la && next->lo < lo))) ++next;
+                      // A row out of that order (a value stored as no integer) finds no point;
+                      // its pair is then looked up in the cache itself.
+                      if (next == last || next->la != la || next->lo != lo) return;
+                      TData::TValue& cell = row[next->point];
+                      if (cell.Taken()) return;
+                      if (TData::Fits(v[2]) && TData::Fits(v[3]))
+                        cell = {static_cast<std::int32_t>(v[2]), static_cast<std::int32_t>(v[3])};
+                      else
+                        cell = {TData::kNone, 1};
                     });
     }
   } catch (const std::exception& e) {
@@ -508,7 +545,10 @@ TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, d
 }
 
 TDistTimeCacheWindow::~TDistTimeCacheWindow() {
-  if (data_) gWindow = previous_;
+  if (!data_) return;
+  gWindow = previous_;
+  std::vector<TData::TValue>& spare = TData::Spare();
+  if (spare.capacity() < data_->exact.capacity()) spare = std::move(data_->exact);
 }
 
 namespace {
@@ -518,10 +558,17 @@ bool WindowLookup(std::int64_t la1, std::int64_t lo1, std::int64_t la2, std::int
   if (!gWindow) return false;
   // A window lives within one fill, on the cache database of its making.
   TDistTimeCacheWindow::TData& w = gWindow->Data();
-  const int u1 = w.PointOf(la1, lo1), u2 = w.PointOf(la2, lo2);
-  if (u1 < 0 || u2 < 0) return false;
-  const auto* cell = w.Cell(u1, u2);
-  if (!cell->bStored) return false;
+  if (w.lastPoint < 0 || la1 != w.lastLa || lo1 != w.lastLo) {
+    const int u1 = w.PointOf(la1, lo1);
+    if (u1 < 0) return false;
+    w.lastLa = la1;
+    w.lastLo = lo1;
+    w.lastPoint = u1;
+  }
+  const int u2 = w.PointOf(la2, lo2);
+  if (u2 < 0) return false;
+  const auto* cell = w.Cell(w.lastPoint, u2);
+  if (!cell->Answers()) return false;
   metres = cell->metres;
   seconds = cell->seconds;
   return true;
