@@ -14,6 +14,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "dialogs/f_new_poi.h"
 #include "main/c_convert.h"
 #include "main/c_slot_guard.h"
 #include "main/map_script.h"
@@ -58,6 +59,12 @@ TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm
   static_cast<QVBoxLayout*>(layout())->addWidget(WebBrowser1, 1);
   HoldBusy = [] { return std::make_shared<TBusyGuard>(); };
   IsBusyNow = [] { return IsBusy(); };
+  ShowNewPOI = [this](TPOIDetail& poi) {
+    TFrmNewPOI frm(this);
+    *frm.p.POI = poi;
+    frm.Display();
+    frm.exec();
+  };
   connect(WebBrowser1, &QWebEngineView::loadFinished, this, Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
   connect(ui->btnSearchAddress, &QPushButton::clicked, this, Command([this] { btnSearchAddressClick(); }));
   connect(ui->eSearchAddress, &QLineEdit::returnPressed, this, Command([this] { btnSearchAddressClick(); }));

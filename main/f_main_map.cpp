@@ -1,9 +1,6 @@
 #include "main/f_main_map.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -19,6 +16,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
+#include "dialogs/f_valid_express.h"
 #include "main/c_carto_gm.h"
 #include "main/c_convert.h"
 #include "main/c_list_model.h"
@@ -39,39 +37,15 @@ constexpr int kPOITimerMs = 100;
 
 int MinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
-}  // namespace
-
-TExpressChoice AskExpressStandIn(TdmData& dm, QWidget* parent) {
-  QDialog dialog(parent);
-  dialog.setObjectName(QStringLiteral("FrmValidExpress"));
-  dialog.setWindowTitle(QStringLiteral("Validation création express"));
-  auto* lay = new QVBoxLayout(&dialog);
-  lay->addWidget(new QLabel(QStringLiteral("Souhaitez-vous affecter ces étapes  :"), &dialog));
-  auto* cbTour = new QComboBox(&dialog);
-  cbTour->setObjectName(QStringLiteral("cbTour"));
-  cbTour->addItem(QStringLiteral("dans aucune tournée (étapes à planifier ultérieurement) ?"));
-  std::vector<std::pair<std::string, std::string>> codes;
-  const TResourceList* resources = dm.WorkingSet.ResourcesSelected();
-  for (const auto& t : dm.aGetTours()) {
-    int iRes = 0;
-    const TResourceDetail* r = resources && TryStrToInt(t->sResCode.str(), iRes) ? resources->GetItemById(iRes) : nullptr;
-    codes.emplace_back(t->sResCode.str(), t->sTourCode.str());
-    cbTour->addItem(Q("à la suite de la tournée " + t->sTourCode.str() + (r ? " (" + r->sLabel + ")" : std::string())));
-  }
-  lay->addWidget(cbTour);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Valider"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  lay->addWidget(buttons);
-  TExpressChoice choice;
-  if (dialog.exec() != QDialog::Accepted) return choice;
-  choice.iResult = 1;
-  const int i = cbTour->currentIndex();
-  if (i > 0) std::tie(choice.sRes, choice.sTour) = codes[static_cast<std::size_t>(i - 1)];
-  return choice;
+// The placement dialog of the express steps: which tour they join, or none.
+TExpressChoice AskExpressPlacement(TdmData& dm, QWidget* parent) {
+  TFrmValidExpress placement(dm, parent);
+  placement.exec();
+  const TValidExpressPresenter& p = placement.p;
+  return {p.iResult, p.sTour, p.sRes, p.IsNewTour(), p.dtExec};
 }
+
+}  // namespace
 
 TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorkingSetNotifier& notifier,
                    std::function<void()> reloadSteps, std::function<void()> reloadPOIs, QObject* parent)
@@ -109,8 +83,7 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorki
     explorer_.lvPoiDisplay->SetAllChecked(true);
     ShowPOIOnMap();
   };
-  Commands->AskExpress = [this] { return AskExpress ? AskExpress() : TExpressChoice{}; };
-  AskExpress = [this] { return AskExpressStandIn(dm_, GMAP); };
+  Commands->AskExpress = [this] { return AskExpressPlacement(dm_, GMAP); };
   Commands->ExpressProgressMax = [this](int iMax) {
     ui->pbExpress->setVisible(iMax >= 0);
     if (iMax >= 0) {

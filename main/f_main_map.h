@@ -37,8 +37,6 @@ public:
   std::unique_ptr<TMapCommands> Commands;
   QTimer* tiPOICreation = nullptr;
   TMapWindowView MapWindow;
-  // The express dialog; a stand-in choice of the tour until the real dialog comes.
-  std::function<TExpressChoice()> AskExpress;
 
   // Loads the map page (after the sign-in).
   void FrameCreate();
@@ -66,8 +64,5 @@ private:
   std::function<void()> reloadSteps_, reloadPOIs_;
   bool bDrawPending_ = false, bDrawPendingIti_ = false;
 };
-
-// The stand-in of the express dialog: no tour, or after one of the working set's tours.
-TExpressChoice AskExpressStandIn(TdmData& dm, QWidget* parent);
 
 }  // namespace tarnivo

@@ -57,7 +57,6 @@ TMapFrame::TMapFrame(TdmData& dm) : dm_(dm) {
   Orvanet = [this] {
     return dm_.HTTPRIO_ORL ? GetWS_OrvanetSoap(false, dm_.HTTPRIO_ORL->URL(), dm_.HTTPRIO_ORL) : GetWS_OrvanetSoap();
   };
-  ShowNewPOI = ConfirmNewPOI;
 }
 
 TMapFrame::~TMapFrame() = default;
@@ -238,14 +237,6 @@ void TMapFrame::CodeAddress(const std::string& sText) {
   for (char& c : s)
     if (c == '\r' || c == '\n') c = ' ';
   Send(MapStatement("codeAddress", {JsString(s)}));
-}
-
-void ConfirmNewPOI(TPOIDetail& poi) {
-  const std::string sText = fmt::format("Créer le point d'intérêt \"{}\" ({}, {}) ?", poi.sLabel,
-                                        fmt::format("{:.5f}", poi.dLati),
-                                        fmt::format("{:.5f}", poi.dLongi));
-  if (!AskConfirmation(sText, "(Saisie simplifiée : l'éditeur de point d'intérêt complet viendra plus tard.)")) return;
-  if (!poi.InsertToDB()) DisplayErrorBox("Le point d'intérêt n'a pas pu être enregistré.");
 }
 
 }  // namespace tarnivo

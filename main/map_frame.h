@@ -137,8 +137,4 @@ private:
   std::vector<std::string> batch_;
 };
 
-// The stand-in of the new-point-of-interest dialog: asks to create the point as prepared and
-// stores it on yes.
-void ConfirmNewPOI(TPOIDetail& poi);
-
 }  // namespace tarnivo

@@ -1,6 +1,6 @@
 // The main window's map page after a sign-in on the demonstration working set: the explorer
 // beside the map, the tours drawn once checked, the separate map window of the editors, and
-// express steps clicked on the map.
+// express steps and a point of interest clicked on the map.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -16,6 +17,8 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
+#include "dialogs/f_new_poi.h"
+#include "dialogs/f_valid_express.h"
 #include "main/c_carto_gm.h"
 #include "main/c_convert.h"
 #include "main/f_main_explorer.h"
@@ -27,6 +30,8 @@
 #include "ui_f_main.h"
 #include "ui_f_main_explorer.h"
 #include "ui_f_main_map.h"
+#include "ui_f_new_poi.h"
+#include "ui_f_valid_express.h"
 
 namespace tarnivo {
 namespace {
@@ -91,20 +96,66 @@ TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored)
 
   TMainMap& map = *frm->MapPage;
   ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->bInitialized; }, 60000));
-  map.AskExpress = [] { return TExpressChoice{1, "-1", "-1"}; };
   QTest::mouseClick(map.ui->btCreateStepExpress, Qt::LeftButton);
   EXPECT_TRUE(map.ui->panExpressCmd->isVisible());
   QTest::mouseClick(map.ui->sbPlay, Qt::LeftButton);
   EXPECT_FALSE(map.ui->sbPlay->isEnabled());
   map.GMAP->Evaluate("map.fire('click', {latlng: L.latLng(48.85, 2.35)}); map.fire('click', {latlng: L.latLng(48.86, 2.36)}); 'ok'", 5000);
   const int iBefore = StepCount();
+  TDbQuery qMax(MainConnectionString, "SELECT MAX(PLNDID) AS M FROM TBPLANIFDETAIL");
+  qMax.Open();
+  const int iMaxId = qMax.FieldByName("M").AsInteger();
+  // The placement dialog: after the first resource's first tour.
+  std::string sRes, sTour;
+  test::OnNextModal([&](QWidget* w) {
+    auto* placement = static_cast<TFrmValidExpress*>(w);
+    placement->ui->rbExistingTour->setChecked(true);
+    sRes = std::to_string(placement->p.cbResource[0].iId);
+    sTour = S(placement->ui->cbTour->currentText());
+    test::SaveGrab(placement, "main_map_valid_express");
+    placement->ui->btValid->click();
+  });
   ui.boxes.clear();
   QTest::mouseClick(map.ui->sbValidate, Qt::LeftButton);
   EXPECT_EQ(StepCount(), iBefore + 2);
+  ASSERT_FALSE(sTour.empty());
+  TDbQuery q(MainConnectionString,
+             "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDRESOURCECODE=:r AND PLNDTOURCODE=:t AND PLNDID>:id");
+  q.SetParam("r", sRes).SetParam("t", sTour).SetParam("id", iMaxId);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), 2) << sRes << " " << sTour;
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().sText, "2 étapes ont été créées.");
   EXPECT_FALSE(map.ui->panExpressCmd->isVisible());
   EXPECT_TRUE(map.ui->sbPlay->isEnabled());
+}
+
+TEST_F(MainMapTest, APointClickedOnTheMapIsNamedAndStoredInTheNewPointDialog) {
+  auto frm = SignedIn();
+  TMainMap& map = *frm->MapPage;
+  ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->bInitialized; }, 60000));
+  const auto poiCount = [] {
+    TDbQuery q(MainConnectionString, "SELECT COUNT(*) AS N FROM TBPOI WHERE POINAME='Quai de livraison'");
+    q.Open();
+    return q.FieldByName("N").AsInteger();
+  };
+  bool bShown = false;
+  test::OnNextModal(
+      [&](QWidget* w) {
+        auto* frmPOI = static_cast<TFrmNewPOI*>(w);
+        bShown = true;
+        EXPECT_EQ(frmPOI->windowTitle(), "Création POI");
+        EXPECT_EQ(frmPOI->ui->labLati->text(), "48.85000");
+        frmPOI->ui->edName->setText("Quai de livraison");
+        test::SaveGrab(frmPOI, "main_map_new_poi");
+        frmPOI->ui->btValid->click();
+      },
+      20000);
+  QTest::mouseClick(map.ui->btManagePOI, Qt::LeftButton);
+  map.GMAP->Evaluate("map.fire('click', {latlng: L.latLng(48.85, 2.35)}); 'ok'", 5000);
+  ASSERT_TRUE(test::WaitUntil([&] { return bShown; }, 20000));
+  EXPECT_EQ(poiCount(), 1);
+  EXPECT_FALSE(map.tiPOICreation->isActive());
 }
 
 }  // namespace
