@@ -5,12 +5,15 @@
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QComboBox>
 #include <QTimer>
 #include <QTreeView>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "dialogs/f_config_planif.h"
+#include "dialogs/f_import_track_from_ttb.h"
 #include "main/c_convert.h"
 #include "main/c_list_model.h"
 #include "main/c_slot_guard.h"
@@ -56,6 +59,12 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
   pitmEvaluateAll = pmTourEvaluer->addAction(QStringLiteral("Evaluer toutes les tournées"));
   pitmEvaluateAll->setObjectName(QStringLiteral("Evaluertouteslestournes1"));
 
+  pmAddPlanif = new QMenu(planifBar);
+  pmAddPlanif->setObjectName(QStringLiteral("pmAddPlanif"));
+  pitmImportTrackTTB = pmAddPlanif->addAction(QStringLiteral("Importer des trajets TomTom"));
+  pitmImportTrackTTB->setObjectName(QStringLiteral("pitmImportTrackTTB"));
+  uiPlanif->btnAddPlanif->setMenu(pmAddPlanif);
+
   Commands.LoadPlanifDetails = [this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); };
   Commands.ShowProgressWindow = [this](bool bShow) {
     if (!bShow) {
@@ -86,6 +95,7 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
   connect(uiTour->sbTourEvaluate, &QPushButton::clicked, this, Command([this] { sbTourEvaluateClick(); }));
   connect(pitmEvaluateSelected, &QAction::triggered, this, ExclusiveCommand([this] { Evaluerlatourneslectionne1Click(); }));
   connect(pitmEvaluateAll, &QAction::triggered, this, ExclusiveCommand([this] { Evaluertouteslestournes1Click(); }));
+  connect(pitmImportTrackTTB, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportTrackTTBClick(); }));
   connect(ui.btConfigurePlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btConfigurePlanifSimuClick(); }));
 }
 
@@ -156,6 +166,28 @@ void TMainPlanifCommands::btConfigurePlanifSimuClick() {
     views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     dm_.bAllDataCleared = false;
   }
+}
+
+void TMainPlanifCommands::pitmImportTrackTTBClick() {
+  if (dm_.sTTWAccount.empty() || dm_.sTTWLogin.empty() || dm_.sTTWPwd.empty()) {
+    DisplayErrorBox("L'identifiant de connexion à TomTom WEBFLEET sont absents ou incomplets.\r\n"
+                    "Vérifiez les paramètres de configuration.");
+    return;
+  }
+  int iResult = 0;
+  {
+    TFrmImportTrackTTB frm(dm_, uiPlanif->btnAddPlanif->window());
+    frm.exec();
+    iResult = frm.p.iResult;
+  }
+  if (iResult != 1 || !dm_.WorkingSet.PSSelected()) return;
+  const int iIndex = views_.Selector.IndexOf(dm_.WorkingSet.PSSelected()->iTicketId);
+  if (iIndex >= 0) {
+    const QSignalBlocker blocker(ui_.cbPlanif);
+    ui_.cbPlanif->setCurrentIndex(iIndex);
+    views_.cbPlanifItemSelected(iIndex);
+  }
+  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 
 }  // namespace tarnivo

@@ -43,6 +43,9 @@ class TMainPlanifCommands : public QObject {
   void btInvertClick();
   void btnPrintPlanifSimuClick();
   void btConfigurePlanifSimuClick();
+  // "Ajouter" > "Importer des trajets TomTom": the track import wizard, then its planification
+  // selected again.
+  void pitmImportTrackTTBClick();
 
   TPlanifCommands Commands;
   std::unique_ptr<Ui::panPlanifSimuCommands> uiPlanif;
@@ -50,6 +53,8 @@ class TMainPlanifCommands : public QObject {
   QMenu* pmTourEvaluer = nullptr;
   QAction* pitmEvaluateSelected = nullptr;
   QAction* pitmEvaluateAll = nullptr;
+  QMenu* pmAddPlanif = nullptr;
+  QAction* pitmImportTrackTTB = nullptr;
   // The progress window while an ordering runs; null otherwise.
   std::unique_ptr<TFrmWaiting> Waiting;
 

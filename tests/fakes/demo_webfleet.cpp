@@ -1,8 +1,12 @@
 #include "fakes/demo_webfleet.h"
 
+#include <tuple>
+
+#include "Commun/u_utc.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_tomtomwork_type.h"
+#include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
@@ -15,6 +19,17 @@ TDemoWebfleet::TDemoWebfleet(TDemoWebfleetAccount account) : account_(std::move(
   // Each terminal acknowledges what it receives: a sent mission reads "Reçu" after the next
   // synchronisation.
   server_.AnswerOrders(101);
+  // This morning's round of each vehicle, for the track import: a point a minute from 08:00, a
+  // stop every twenty minutes, one idle exception.
+  const TDateTime dtStart = LocalTimeToUtc(Date() + 8.0 / 24);
+  for (const auto& [sNo, dLati, dLongi] : {std::tuple{"101", 48.8566, 2.3522}, std::tuple{"102", 48.9062, 2.3352}}) {
+    for (int i = 0; i < 90; ++i)
+      server_.AddTrackPoint({sNo, dtStart + i / 1440.0, dLati + i * 0.0004, dLongi + i * 0.0003, 0, ""});
+    for (int i = 1; i <= 4; ++i)
+      server_.AddStandStill({sNo, dtStart + i * 20 / 1440.0, dLati + i * 0.008, dLongi + i * 0.006, 600 + i * 120,
+                             "Livraison " + std::to_string(i)});
+    server_.AddIdleException({sNo, dtStart + 50 / 1440.0, dLati + 0.02, dLongi + 0.015, 420, "Moteur au ralenti"});
+  }
 }
 
 void TDemoWebfleet::PointFolderAt(const std::string& sFolder) const {

@@ -12,17 +12,17 @@
 #include "Commun/u_utc.h"
 #include "fakes/soap_replies.h"
 #include "platform/date_time.h"
+#include "services/ttw_actions.h"
 
 namespace tarnivo::test {
 
 namespace {
 
-// The time of a queue message: now, in UTC.
-std::string IsoUtcNow() {
-  const TDateTime dt = LocalTimeToUtc(Now());
+// A moment (UTC) as the peer writes it; a queue message's time is now.
+std::string IsoUtc(TDateTime dt) {
   return FormatDateTime("yyyy-mm-dd", dt) + "T" + FormatDateTime("hh:nn:ss", dt) + "Z";
 }
-
+std::string IsoUtcNow() { return IsoUtc(LocalTimeToUtc(Now())); }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -150,8 +150,27 @@ CannedReply WebfleetReply(std::string sBody, int iStatus) {
 
 // ---- WEBFLEET peer ----
 
+namespace {
+
+std::string MicroDegrees(double d) { return std::to_string(std::llround(d * 1e6)); }
+
+// The records of one vehicle within the call's range.
+std::vector<const WebfleetTrip*> TripsOf(const std::vector<WebfleetTrip>& trips, const WebfleetCall& call) {
+  const bool bRange = call.Param("range_pattern") == "ud";
+  const TDateTime dtFrom = TTWDateISO8601ToDateTime(call.Param("rangefrom_string"));
+  const TDateTime dtTo = TTWDateISO8601ToDateTime(call.Param("rangeto_string"));
+  std::vector<const WebfleetTrip*> found;
+  for (const WebfleetTrip& t : trips)
+    if (t.sObjectNo == call.Param("objectno") && (!bRange || (t.dtStart >= dtFrom && t.dtStart < dtTo)))
+      found.push_back(&t);
+  return found;
+}
+
+}  // namespace
+
 struct FakeWebfleetServer::State {
   mutable std::mutex mutex;
+  std::vector<WebfleetTrip> tracks, stops, idles;
   std::map<std::string, std::deque<CannedReply>> scripts;
   std::vector<WebfleetVehicle> vehicles;
   std::vector<std::pair<std::string, std::string>> orders;  // order id, vehicle
@@ -185,6 +204,21 @@ void FakeWebfleetServer::Script(const std::string& sAction, CannedReply reply) {
 void FakeWebfleetServer::AddVehicle(WebfleetVehicle vehicle) {
   std::lock_guard lock(state_->mutex);
   state_->vehicles.push_back(std::move(vehicle));
+}
+
+void FakeWebfleetServer::AddTrackPoint(WebfleetTrip point) {
+  std::lock_guard lock(state_->mutex);
+  state_->tracks.push_back(std::move(point));
+}
+
+void FakeWebfleetServer::AddStandStill(WebfleetTrip stop) {
+  std::lock_guard lock(state_->mutex);
+  state_->stops.push_back(std::move(stop));
+}
+
+void FakeWebfleetServer::AddIdleException(WebfleetTrip idle) {
+  std::lock_guard lock(state_->mutex);
+  state_->idles.push_back(std::move(idle));
 }
 
 void FakeWebfleetServer::AnswerOrders(int iOrderState) {
@@ -265,11 +299,28 @@ CannedReply FakeWebfleetServer::Answer(const RecordedRequest& request) {
     st.iPopped = 0;
     return WebfleetReply("");
   }
-  if (sAction == "showStandStills")
-    return WebfleetReply("objectno;start_time;end_time;duration;latitude;longitude;postext\r\n");
-  if (sAction == "showTracks") return WebfleetReply("pos_time;latitude;longitude;speed;course\r\n");
-  if (sAction == "showIdleExceptions")
-    return WebfleetReply("objectno;objectname;driverno;start_time;end_time;idle_duration;postext\r\n");
+  if (sAction == "showStandStills") {
+    std::string body = "objectno;start_time;end_time;duration;latitude;longitude;postext\r\n";
+    for (const WebfleetTrip* t : TripsOf(st.stops, call))
+      body += t->sObjectNo + ";" + IsoUtc(t->dtStart) + ";" + IsoUtc(t->dtStart + t->iDuration / 86400.0) + ";" +
+              std::to_string(t->iDuration) + ";" + MicroDegrees(t->dLatitude) + ";" + MicroDegrees(t->dLongitude) +
+              ";" + t->sPosText + "\r\n";
+    return WebfleetReply(body);
+  }
+  if (sAction == "showTracks") {
+    std::string body = "pos_time;latitude;longitude;speed;course\r\n";
+    for (const WebfleetTrip* t : TripsOf(st.tracks, call))
+      body += IsoUtc(t->dtStart) + ";" + MicroDegrees(t->dLatitude) + ";" + MicroDegrees(t->dLongitude) + ";30;90\r\n";
+    return WebfleetReply(body);
+  }
+  if (sAction == "showIdleExceptions") {
+    std::string body = "objectno;objectname;driverno;start_time;end_time;idle_duration;latitude;longitude;postext\r\n";
+    for (const WebfleetTrip* t : TripsOf(st.idles, call))
+      body += t->sObjectNo + ";;;" + IsoUtc(t->dtStart) + ";" + IsoUtc(t->dtStart + t->iDuration / 86400.0) + ";" +
+              std::to_string(t->iDuration) + ";" + MicroDegrees(t->dLatitude) + ";" + MicroDegrees(t->dLongitude) +
+              ";" + t->sPosText + "\r\n";
+    return WebfleetReply(body);
+  }
   return WebfleetReply("");
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fakes/http_server.h"
+#include "platform/date_time.h"
 
 namespace tarnivo::test {
 
@@ -50,6 +51,16 @@ struct WebfleetVehicle {
   std::string sPosText;
 };
 
+// What a vehicle recorded, times in UTC: a track point (no duration, no text), a stand-still or
+// an idle exception.
+struct WebfleetTrip {
+  std::string sObjectNo;
+  TDateTime dtStart = 0;
+  double dLatitude = 0, dLongitude = 0;
+  int iDuration = 0;  // seconds
+  std::string sPosText;
+};
+
 // A plain-text answer as the peer sends it.
 CannedReply WebfleetReply(std::string sBody, int iStatus = 200);
 
@@ -64,6 +75,11 @@ public:
   // The next call of the action ("" for any action) gets this reply; replies queue up.
   void Script(const std::string& sAction, CannedReply reply);
   void AddVehicle(WebfleetVehicle vehicle);
+  // The track, stand-still and idle reports answer what was added for the vehicle asked for,
+  // within the range asked for ("ud") or whole (any other range code), in the order added.
+  void AddTrackPoint(WebfleetTrip point);
+  void AddStandStill(WebfleetTrip stop);
+  void AddIdleException(WebfleetTrip idle);
   // From now on every order the model accepts puts the terminal's answer in the queue: an order
   // message (class 11, type 760) with that order state, from the order's vehicle. The queue's
   // messages are popped until they are acknowledged.

@@ -15,7 +15,9 @@
 #include <QTreeView>
 #include <functional>
 
+#include "Commun/u_zyl_tomtomwork_type.h"
 #include "fakes/demo_orvanet.h"
+#include "fakes/webfleet_server.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
 #include "main/c_list_model.h"
@@ -257,6 +259,33 @@ TEST_F(PlanifCommandsTest, ThePrintingButtonSaysItIsNotThereYetTheSettingsButton
   EXPECT_EQ(sTitle, "Configuration");
   EXPECT_FALSE(dm.bAllDataCleared);
   EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(PlanifCommandsTest, TheTrackImportAsksForTheWebfleetAccountFirst) {
+  auto frm = SignedIn();
+  dm.sTTWPwd.clear();
+  cmds->pitmImportTrackTTB->trigger();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("L'identifiant de connexion à TomTom WEBFLEET sont absents ou incomplets."),
+            std::string::npos);
+
+  // The wizard lists the vehicles of a loopback peer.
+  test::FakeWebfleetServer wf;
+  wf.AddVehicle({"101", "VL 101", 48.85, 2.35, "Paris"});
+  const TTWEndpointSettings previous = TTWSettings();
+  SetTTWSettings(MakeTTWEndpointSettings("key", wf.ExternUrl()));
+  dm.sTTWAccount = "acc";
+  dm.sTTWLogin = "user";
+  dm.sTTWPwd = "pwd";
+  std::string sTitle;
+  test::OnNextModal([&](QWidget* w) {
+    sTitle = w->windowTitle().toStdString();
+    static_cast<QDialog*>(w)->reject();
+  });
+  cmds->pitmImportTrackTTB->trigger();
+  SetTTWSettings(previous);
+  EXPECT_EQ(sTitle, "Importation de trajets TomTom");
+  EXPECT_EQ(iReloads, 0);  // cancelled: nothing to reload
 }
 
 }  // namespace

@@ -1,0 +1,523 @@
+#include "dialogs/import_track_from_ttb.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_utc.h"
+#include "Commun/u_zyl_const.h"
+#include "data/d_data.h"
+#include "planning/u_planif_basis_string10.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+#include "services/ttw_actions.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr std::array<int, 7> kFilterSteps = {1, 2, 5, 10, 20, 30, 50};
+constexpr int kPeriodToday = 0, kPeriodYesterday = 1, kPeriodCustom = 2;
+constexpr int kRangeCustom = 0, kRangeToday = 1, kRangeYesterday = 2;
+constexpr double kSliceDays = 2;
+// The answer of a period without records; nothing to tell the user.
+constexpr const char* kTTWNoData = "63";
+constexpr int kProcessEveryRows = 10;
+
+std::string Plural(int n, const char* sOne, const char* sMany) { return std::to_string(n) + (n > 1 ? sMany : sOne); }
+
+// An answer's error other than "0" and "63": the box, and the import goes on.
+template <class List>
+void ReportFetchError(const List* list, const char* sText) {
+  if (list && list->ErrorId != "0" && list->ErrorId != kTTWNoData)
+    DisplayErrorBox(sText, fmt::format("[{}] {}", list->ErrorId, list->ErrorString));
+}
+
+TTrackRow RowOf(TTrackKind eKind, int iIndex, TDateTime dtTime, int iDuration, double dLati, double dLongi,
+                const std::string& sPosText) {
+  TTrackRow row;
+  row.eKind = eKind;
+  row.iIndex = iIndex;
+  row.dtTime = dtTime;
+  row.iDuration = iDuration;
+  row.dLati = dLati;
+  row.dLongi = dLongi;
+  if (eKind != tkPosition) row.sPosText = sPosText;
+  return row;
+}
+
+// The next slot holding a record, from i on.
+template <class T>
+std::size_t NextRecord(const std::vector<std::unique_ptr<T>>& items, std::size_t i) {
+  while (i < items.size() && !items[i]) ++i;
+  return i;
+}
+
+int MaxOf(const std::string& sSql, const std::function<void(TDbQuery&)>& bind) {
+  TDbQuery q(MainConnectionString, sSql);
+  bind(q);
+  q.Open();
+  return q.Eof() ? 0 : q.Field(0).AsInteger();
+}
+
+}  // namespace
+
+const TListColumns& TrackColumns() {
+  static const TListColumns columns = {{"N°"}, {"Date", TCompareKind::ckKey}, {"Durée", TCompareKind::ckKey},
+                                       {"Adresse", TCompareKind::ckText}, {"Latitude"}, {"Longitude"}};
+  return columns;
+}
+
+TListRows TrackListRows(const std::vector<TTrackRow>& rows) {
+  TListRows list;
+  list.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TTrackRow& r = rows[i];
+    TListRow row;
+    row.iId = static_cast<int>(i);
+    row.iImage = r.eKind == tkPosition ? kNoImage : r.eKind == tkStandStill ? 0 : 1;
+    row.iCheck = r.bChecked ? 1 : 0;
+    row.aCells = {std::to_string(r.iNumber), FormatDateTime("dd/mm/yyyy hh:nn:ss", UtcToLocalTime(r.dtTime)),
+                  r.eKind == tkPosition ? std::string() : TrackDurationText(r.iDuration), r.sPosText,
+                  fmt::format("{:.6f}", r.dLati), fmt::format("{:.6f}", r.dLongi)};
+    row.aKeys = {0, r.dtTime, static_cast<double>(r.iDuration), 0, 0, 0};
+    list.push_back(std::move(row));
+  }
+  return list;
+}
+
+const TListColumns& VehicleColumns() {
+  static const TListColumns columns = {{"Id."}, {"Nom", TCompareKind::ckText}};
+  return columns;
+}
+
+const TListColumns& ReportColumns() {
+  static const TListColumns columns = {{"", TCompareKind::ckText}};
+  return columns;
+}
+
+int PositionFilterStep(int iFilterIndex) {
+  return iFilterIndex >= 0 && iFilterIndex < static_cast<int>(kFilterSteps.size())
+             ? kFilterSteps[static_cast<std::size_t>(iFilterIndex)]
+             : 1;
+}
+
+TTrackPeriod TrackPeriodRequest(int iPeriodIndex, TDateTime dtDayFrom, TDateTime dtDayTo) {
+  if (iPeriodIndex == kPeriodToday) return {kRangeToday, 0, 0};
+  if (iPeriodIndex == kPeriodYesterday) return {kRangeYesterday, 0, 0};
+  return {kRangeCustom, LocalTimeToUtc(Trunc(dtDayFrom)), LocalTimeToUtc(Trunc(dtDayTo) + 1.0)};
+}
+
+std::vector<std::pair<TDateTime, TDateTime>> TrackSlices(TDateTime dtFrom, TDateTime dtTo) {
+  if (dtTo - dtFrom <= kSliceDays) return {{dtFrom, dtTo}};
+  std::vector<std::pair<TDateTime, TDateTime>> slices;
+  for (TDateTime s = dtFrom; s < dtTo;) {
+    const TDateTime e = std::min(s + kSliceDays, dtTo);
+    slices.emplace_back(s, e);
+    s = e;
+  }
+  return slices;
+}
+
+std::string TrackDurationText(int iSeconds) {
+  const int iDays = iSeconds / 86400, iHours = (iSeconds % 86400) / 3600, iMinutes = (iSeconds % 3600) / 60;
+  if (iDays == 0 && iHours == 0 && iMinutes == 0) return "< 1 min";
+  std::vector<std::string> parts;
+  if (iDays > 0) parts.push_back(iDays == 1 ? "1 jour" : fmt::format("{} jours", iDays));
+  if (iHours > 0) parts.push_back(fmt::format("{} h", iHours));
+  if (iMinutes > 0) parts.push_back(fmt::format("{} min", iMinutes));
+  std::string s;
+  for (const std::string& p : parts) s += (s.empty() ? "" : " ") + p;
+  return s;
+}
+
+std::vector<TTrackRow> MergeTrackRows(TTTWTracksList* tracks, TTTWStandStillsList* stops, TTTWIdleExceptionsList* immo,
+                                      bool bImportPos, int iFilterStep) {
+  static const std::vector<std::unique_ptr<TTTWTracks>> kNoTracks;
+  static const std::vector<std::unique_ptr<TTTWStandStills>> kNoStops;
+  static const std::vector<std::unique_ptr<TTTWIdleException>> kNoImmo;
+  const auto& t = tracks ? tracks->Items() : kNoTracks;
+  const auto& s = stops ? stops->Items() : kNoStops;
+  const auto& m = immo ? immo->Items() : kNoImmo;
+  const int iStep = std::max(iFilterStep, 1);
+  std::vector<TTrackRow> rows;
+  rows.reserve((bImportPos ? t.size() : 0) + s.size() + m.size());
+  std::size_t it = NextRecord(t, 0), is = NextRecord(s, 0), im = NextRecord(m, 0);
+  int iTrackPlace = 0;
+  while (it < t.size() || is < s.size() || im < m.size()) {
+    const bool bTrack = it < t.size() && (is >= s.size() || t[it]->dtPosTime <= s[is]->dtStartTime) &&
+                        (im >= m.size() || t[it]->dtPosTime <= m[im]->dtStartTime);
+    const bool bStop = !bTrack && is < s.size() && (im >= m.size() || s[is]->dtStartTime <= m[im]->dtStartTime);
+    if (bTrack) {
+      TTTWTracks& r = *t[it];
+      if (bImportPos) {
+        rows.push_back(RowOf(tkPosition, static_cast<int>(it), r.dtPosTime, 0, r.dLatitude, r.dLongitude, {}));
+        rows.back().bChecked = iTrackPlace % iStep == 0;
+        r.Tag = static_cast<int>(rows.size());
+      }
+      ++iTrackPlace;
+      it = NextRecord(t, it + 1);
+      if (!bImportPos) continue;
+    } else if (bStop) {
+      TTTWStandStills& r = *s[is];
+      rows.push_back(RowOf(tkStandStill, static_cast<int>(is), r.dtStartTime, r.iDuration, r.dLatitude, r.dLongitude,
+                           r.sPosText));
+      rows.back().bChecked = true;
+      r.Tag = static_cast<int>(rows.size());
+      is = NextRecord(s, is + 1);
+    } else {
+      TTTWIdleException& r = *m[im];
+      rows.push_back(
+          RowOf(tkIdle, static_cast<int>(im), r.dtStartTime, r.iDuration, r.dLatitude, r.dLongitude, r.sPosText));
+      rows.back().bChecked = true;
+      r.Tag = static_cast<int>(rows.size());
+      im = NextRecord(m, im + 1);
+    }
+    rows.back().iNumber = static_cast<int>(rows.size());
+  }
+  return rows;
+}
+
+std::string TrackSelectionDetail(int iNbData, int iNbPos, int iNbStop, int iNbImmo) {
+  const auto count = [](int n, const char* sNone, const char* sOne, const char* sMany) {
+    return n == 0 ? std::string(sNone) : n == 1 ? std::string(sOne) : std::to_string(n) + sMany;
+  };
+  return (iNbData == 1 ? std::string("1 étape dont ") : std::to_string(iNbData) + " étapes dont ") +
+         count(iNbPos, "aucune position, ", "1 position, ", " positions, ") +
+         count(iNbStop, "aucun arrêt, ", "1 arrêt, ", " arrêts, ") +
+         count(iNbImmo, "aucune immobilisation", "1 immobilisation", " immobilisations");
+}
+
+std::string TourCreatedDetail(int iCreated, int iSelected) {
+  return Plural(iCreated, " étape créée sur ", " étapes créées sur ") +
+         Plural(iSelected, " étape sélectionnée", " étapes sélectionnées");
+}
+
+std::string ToursCreatedDetail(int iTours) { return Plural(iTours, " tournée a été créée", " tournées ont été créées"); }
+
+std::string TrackStepLabel(int iOrder, const TTrackRow& row) {
+  const std::string sKind = row.eKind == tkPosition     ? std::string("Position")
+                            : row.eKind == tkStandStill ? "Arrêt " + row.sPosText
+                                                        : "Immo " + row.sPosText;
+  return "[" + std::to_string(iOrder) + "] " + sKind;
+}
+
+// ---- The wizard ----
+
+TImportTrackTTBPresenter::TImportTrackTTBPresenter(TdmData& dm) : dm_(dm) {}
+
+void TImportTrackTTBPresenter::FormCreate() {
+  iResult = 0;
+  FiCurrentAgentStep = 0;
+  dtpTrackFrom = Date();
+  dtpTrackTo = dtpTrackFrom;
+  ShowStep();
+  LoadVehicles();
+}
+
+const TTTWObject* TImportTrackTTBPresenter::Vehicle(int iRow) const {
+  if (!FObjects || iRow < 0 || iRow >= static_cast<int>(lvVehiTrack.size())) return nullptr;
+  return FObjects->GetItem(lvVehiTrack[static_cast<std::size_t>(iRow)].iObject);
+}
+
+TListRows TImportTrackTTBPresenter::VehicleListRows() const {
+  TListRows list;
+  for (std::size_t i = 0; i < lvVehiTrack.size(); ++i) {
+    const TTTWObject* v = Vehicle(static_cast<int>(i));
+    list.push_back({static_cast<int>(i), kNoImage, lvVehiTrack[i].bChecked ? 1 : 0, {v->sObjectNo, v->sObjectName}, {}});
+  }
+  return list;
+}
+
+TListRows TImportTrackTTBPresenter::ReportListRows() const {
+  TListRows list;
+  for (std::size_t i = 0; i < lvReport.size(); ++i)
+    list.push_back({static_cast<int>(i), lvReport[i].iIcon, kNoCheck, {lvReport[i].sText}, {}});
+  return list;
+}
+
+void TImportTrackTTBPresenter::LoadVehicles() {
+  lvVehiTrack.clear();
+  FObjects = TTWShowObject(dm_.sTTWAccount, dm_.sTTWLogin, dm_.sTTWPwd, "", "", "");
+  if (!FObjects) return;
+  if (FObjects->ErrorId != "0")
+    DisplayErrorBox("Erreur lors du chargement des véhicules TomTom",
+                    fmt::format("[{}] {}", FObjects->ErrorId, FObjects->ErrorString));
+  for (int i = 0; i < FObjects->Count(); ++i)
+    if (FObjects->GetItem(i)) lvVehiTrack.push_back({i, true});
+}
+
+void TImportTrackTTBPresenter::ShowStep() {
+  btnPreviousEnabled = FiCurrentAgentStep > 0;
+  btnNextEnabled = FiCurrentAgentStep < 2;
+  if (FiCurrentAgentStep < 2) btnValidEnabled = false;
+  if (FiCurrentAgentStep == 2) {
+    lvReport.clear();
+    const auto checked = std::count_if(lvVehiTrack.begin(), lvVehiTrack.end(), [](const TVehicleRow& v) { return v.bChecked; });
+    AddReport(checked > 1 ? "Prêt à créer les tournées !" : "Prêt à créer la tournée !", "", 0);
+    AddReport("----", "", -1);
+  }
+}
+
+void TImportTrackTTBPresenter::btnNextClick() {
+  if (FiCurrentAgentStep == 0) {
+    edNewTour = Trim(edNewTour);
+    if (edNewTour.empty()) {
+      DisplayErrorBox("Vous devez renseigner l'identifiant de la tournée");
+      return;
+    }
+    FiCurrentAgentStep = 1;
+  } else if (FiCurrentAgentStep == 1) {
+    const bool bAny = std::any_of(lvVehiTrack.begin(), lvVehiTrack.end(), [](const TVehicleRow& v) { return v.bChecked; });
+    if (!bAny) {
+      btnValidEnabled = false;
+      DisplayErrorBox("Vous devez sélectionner au moins un véhicule.");
+      return;
+    }
+    FiCurrentAgentStep = 2;
+    ShowStep();
+    btnValidEnabled = true;
+    return;
+  }
+  ShowStep();
+}
+
+void TImportTrackTTBPresenter::btnPreviousClick() {
+  if (FiCurrentAgentStep > 0) --FiCurrentAgentStep;
+  ShowStep();
+}
+
+void TImportTrackTTBPresenter::btnSelectAllTracksClick() {
+  for (TVehicleRow& v : lvVehiTrack) v.bChecked = true;
+}
+
+void TImportTrackTTBPresenter::btnUnselectAllTracksClick() {
+  for (TVehicleRow& v : lvVehiTrack) v.bChecked = false;
+}
+
+void TImportTrackTTBPresenter::cbDSPeriodExChange() {
+  bCustomRangeVisible = cbDSPeriodEx == kPeriodCustom;
+  if (cbDSPeriodEx == kPeriodToday || cbDSPeriodEx == kPeriodYesterday) {
+    dtpTrackFrom = Date() - (cbDSPeriodEx == kPeriodYesterday ? 1 : 0);
+    dtpTrackTo = dtpTrackFrom + 1;
+  }
+}
+
+void TImportTrackTTBPresenter::cbPositionFilterChange() {
+  cbImportPos = true;
+  FillTrackList();
+}
+
+void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
+  const TTTWObject* vehicle = Vehicle(iVehicle);
+  if (!vehicle) return;
+  const THourglass hourglass;
+  lvTracks.clear();
+  FTracks.reset();
+  FStops.reset();
+  FImmo.reset();
+  const TTrackPeriod period = TrackPeriodRequest(cbDSPeriodEx, dtpTrackFrom, dtpTrackTo);
+  const std::string &sAccount = dm_.sTTWAccount, &sUser = dm_.sTTWLogin, &sPwd = dm_.sTTWPwd;
+  const std::string& sNo = vehicle->sObjectNo;
+  int iTotal = 0;
+  if (cbImportPos) {
+    const auto slices = period.iRangePattern == kRangeCustom
+                            ? TrackSlices(period.dtFrom, period.dtTo)
+                            : std::vector<std::pair<TDateTime, TDateTime>>{{period.dtFrom, period.dtTo}};
+    FTracks = std::make_unique<TTTWTracksList>();
+    for (const auto& [dtFrom, dtTo] : slices) {
+      std::unique_ptr<TTTWTracksList> slice = TTWShowTracks(sAccount, sUser, sPwd, "", sNo, period.iRangePattern, dtFrom, dtTo);
+      if (!slice) continue;
+      ReportFetchError(slice.get(), "Erreur lors du chargement des trajets");
+      for (auto& record : slice->Tracks())
+        if (record) FTracks->Tracks().push_back(std::move(record));
+    }
+    iTotal += FTracks->Count();
+  }
+  FStops = TTWShowStandStills(sAccount, sUser, sPwd, "", sNo, period.iRangePattern, period.dtFrom, period.dtTo);
+  ReportFetchError(FStops.get(), "Erreur lors du chargement des arrêts");
+  if (FStops) iTotal += FStops->Count();
+  FImmo = TTWShowIdleExceptions(sAccount, sUser, sPwd, "", sNo, "", "", "", period.iRangePattern, period.dtFrom,
+                                period.dtTo);
+  ReportFetchError(FImmo.get(), "Erreur lors du chargement des immobilisations");
+  if (FImmo) iTotal += FImmo->Count();
+  if (iTotal == 0) DisplayErrorBox("Il n'y a aucun trajet disponible");
+  FillTrackList();
+}
+
+void TImportTrackTTBPresenter::FillTrackList() {
+  const THourglass hourglass;
+  lvTracks = MergeTrackRows(FTracks.get(), FStops.get(), FImmo.get(), cbImportPos, PositionFilterStep(cbPositionFilter));
+  if (OnTrackListFilled) OnTrackListFilled();
+}
+
+void TImportTrackTTBPresenter::AddReport(const std::string& sText, const std::string& sDetail, int iIcon) {
+  lvReport.push_back({sDetail.empty() ? sText : sText + " (" + sDetail + ")", iIcon});
+}
+
+void TImportTrackTTBPresenter::ValidateSelection(const TTTWObject& vehicle) {
+  FiNbData = FiNbPos = FiNbStop = FiNbImmo = 0;
+  AddReport("Import des trajets du véhicule " + vehicle.sObjectName + " (" + vehicle.sObjectNo + ")", "", -1);
+  for (const TTrackRow& row : lvTracks) {
+    if (!row.bChecked) continue;
+    ++FiNbData;
+    ++(row.eKind == tkPosition ? FiNbPos : row.eKind == tkStandStill ? FiNbStop : FiNbImmo);
+  }
+  AddReport("Validation des données terminée !", "", -1);
+  if (FiNbData == 0)
+    AddReport("La tournée ne peut pas être créée", "Aucun point n'est sélectionné pour créer les étapes", 1);
+  else
+    AddReport("Prêt à créer la tournée", TrackSelectionDetail(FiNbData, FiNbPos, FiNbStop, FiNbImmo), -1);
+}
+
+std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehicle) {
+  const int iTicket = dm_.WorkingSet.PSSelected() ? dm_.WorkingSet.PSSelected()->iTicketId : dm_.GetNextTicketId();
+  std::string sCode;
+  if (const TResourceList* resources = dm_.WorkingSet.ResourcesSelected())
+    if (const TResourceDetail* r = resources->GetItemByCode(vehicle.sObjectNo)) sCode = std::to_string(r->iId);
+  if (sCode.empty()) {
+    // The run's numbers as stored, whatever the main window has loaded.
+    const int iNextId = MaxOf("SELECT MAX(RESID) FROM TBRESOURCE WHERE RESTICKETID=:t",
+                              [&](TDbQuery& q) { q.SetParam("t", iTicket); }) + 1;
+    TResourceDetail res;
+    res.iTicketId = iTicket;
+    res.iId = iNextId;
+    res.sLabel = vehicle.sObjectName;
+    res.sCode = vehicle.sObjectNo;
+    res.sCodePays = "F";
+    const bool bFirstPoint = !lvTracks.empty() && lvTracks.front().dLati != 0 && lvTracks.front().dLongi != 0;
+    res.dLati = bFirstPoint ? lvTracks.front().dLati : kTrackDefaultLati;
+    res.dLongi = bFirstPoint ? lvTracks.front().dLongi : kTrackDefaultLongi;
+    res.iBegin = 0;
+    res.iEnd = 1439;
+    res.iCapacity = 0;
+    res.InsertToDB();
+    sCode = std::to_string(iNextId);
+  }
+  auto fresh = std::make_unique<TResourceList>();
+  fresh->LoadFromDB(iTicket, 0, false);
+  dm_.WorkingSet.SetResourcesSelected(std::move(fresh));
+  return sCode;
+}
+
+void TImportTrackTTBPresenter::Progress() const {
+  if (OnProgress) OnProgress();
+}
+
+void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTicket, int& iTours) {
+  ++iTours;
+  const std::string sResCode = GetOrCreateResource(vehicle);
+  const TString10 sTourCode = edNewTour + "_" + vehicle.sObjectNo;
+  ValidateSelection(vehicle);
+  // Both numbers as stored: the main window's list holds its date range only.
+  int iNextId = MaxOf("SELECT MAX(PLNDID) FROM TBPLANIFDETAIL", [](TDbQuery&) {}) + 1;
+  int iNextOrder = MaxOf("SELECT MAX(PLNDSTEPORDER) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t AND "
+                         "PLNDRESOURCECODE=:r AND PLNDTOURCODE=:c",
+                         [&](TDbQuery& q) {
+                           q.SetParam("t", iTicket).SetParam("r", TString10(sResCode).str()).SetParam("c", sTourCode.str());
+                         }) + 1;
+  iNextOrder = std::max(iNextOrder, 1);
+  pbMax = FiNbData;
+  pbPosition = 0;
+  Progress();
+  int iCreated = 0, iRows = 0;
+  for (const TTrackRow& row : lvTracks) {
+    if (!row.bChecked) continue;
+    if (++iRows % kProcessEveryRows == 0) ProcessMessages();
+    TPlanifDetail step;
+    step.iId = iNextId;
+    step.iTicketId = iTicket;
+    step.sResCode = sResCode;
+    step.sTourCode = sTourCode;
+    step.iStepOrder = iNextOrder;
+    step.sLabel = TrackStepLabel(iNextOrder, row);
+    step.sCodePays = "F";
+    step.sCodePostal.clear();
+    step.sCity.clear();
+    step.sAddress.clear();
+    step.sNumAddress = "";
+    step.iBeginSooner = 0;
+    step.iBeginLater = 1440;
+    step.dtStart = UtcToLocalTime(row.dtTime);
+    step.iQuantity = 0;
+    step.dDuration = (row.eKind == tkPosition ? 1 : row.iDuration) / 60.0;
+    step.dLati = row.dLati;
+    step.dLongi = row.dLongi;
+    step.iGeocoded = 100;
+    if (cbGeocodeTracks) {
+      std::string sCountry, sCP, sCity, sStreet;
+      int iQuality = 0;
+      if (dm_.ReverseGeocode(row.dLati, row.dLongi, sCountry, sCP, sCity, sStreet, iQuality)) {
+        step.sCodePays = sCountry;
+        step.sCodePostal = sCP;
+        step.sCity = sCity;
+        step.sAddress = sStreet;
+        step.sNumAddress = "";
+        step.sLabel = sCity;
+      }
+    }
+    if (step.InsertToDB())
+      ++iCreated;
+    else
+      AddReport("Echec lors de la création de l'étape N°" + std::to_string(row.iNumber), "", 1);
+    ++pbPosition;
+    ++iNextId;
+    ++iNextOrder;
+    Progress();
+  }
+  AddReport("La tournée a été créée", TourCreatedDetail(iCreated, FiNbData), 0);
+  AddReport("----", "", -1);
+  auto steps = std::make_unique<TPlanifDetailList>();
+  steps->LoadFromDB(iTicket, 0, 0, 0);
+  dm_.WorkingSet.SetPDLSelected(std::move(steps));
+  pbPosition = pbMax;
+  Progress();
+}
+
+void TImportTrackTTBPresenter::btnValidClick() {
+  // The import runs once: not again while it runs, nor once it ran.
+  if (bRunning || !btnValidVisible) return;
+  iResult = 0;
+  if (dtpTrackTo < dtpTrackFrom) {
+    DisplayErrorBox("Erreur dans la sélection des dates", "Vérifiez les dates sélectionnées");
+    return;
+  }
+  const THourglass hourglass;
+  // Nothing can start the import again while it runs, nor leave the wizard.
+  bRunning = true;
+  btnValidEnabled = btnPreviousEnabled = btnNextEnabled = btnCancelEnabled = false;
+  labImportVisible = true;
+  Progress();
+  const int iTicket = dm_.WorkingSet.PSSelected() ? dm_.WorkingSet.PSSelected()->iTicketId : dm_.GetNextTicketId();
+  int iTours = 0;
+  try {
+    TDbTransaction transaction(MainConnectionString);
+    for (int i = 0; i < static_cast<int>(lvVehiTrack.size()); ++i) {
+      ProcessMessages();
+      if (!lvVehiTrack[static_cast<std::size_t>(i)].bChecked) continue;
+      const TTTWObject* vehicle = Vehicle(i);
+      if (!vehicle) continue;
+      LoadVehicleData(i);
+      ImportVehicle(*vehicle, iTicket, iTours);
+    }
+    transaction.Commit();
+  } catch (...) {
+    // Nothing of the import stays; the wizard can try again or be left.
+    bRunning = false;
+    labImportVisible = false;
+    btnValidEnabled = btnPreviousEnabled = btnCancelEnabled = true;
+    throw;
+  }
+  bRunning = false;
+  labImportVisible = false;
+  iResult = 1;
+  AddReport("Traitement terminé", ToursCreatedDetail(iTours), 0);
+  btnValidVisible = false;
+  btnCloseVisible = true;
+  Progress();
+}
+
+}  // namespace tarnivo
