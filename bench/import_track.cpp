@@ -57,3 +57,5 @@ void BM_TrackListFill(benchmark::State& state) {
 BENCHMARK(BM_TrackListFill)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
+
+BENCHMARK_MAIN();
