@@ -8,7 +8,10 @@
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_zyl_const.h"
 #include "planning/u_planif_basis_log.h"
+#include "data/d_data.h"
+#include "planning/u_planif_basis_client.h"
 #include "platform/db.h"
+#include "platform/ini_file.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -61,7 +64,7 @@ constexpr TNamedKind<TResourceColumn> kResourceNames[] = {
 
 constexpr TNamedKind<TClientColumn> kClientNames[] = {
     {"NOM", ccName}, {"CODE", ccCode}, {"PAYS", ccCodePays}, {"CODE_POSTAL", ccCodePostal},
-    {"LOCALITE", ccLocality}, {"RUE", ccAddress}, {"LATITUDE", ccLati}, {"LONGITUDE", ccLongi},
+    {"LOCALITE", ccLocality}, {"RUE", ccAddress}, {"NOM_RUE", ccAddress}, {"LATITUDE", ccLati}, {"LONGITUDE", ccLongi},
     {"TYPE", ccType}, {"CODE_TOURNEE", ccTourCode}, {"TOUR_CODE", ccTourCode},
     {"DESCRIPTION", ccDescr}, {"DESCR", ccDescr}, {"DUREE", ccDuration}, {"ALIAS", ccAlias},
     {"LUNDI_DEBUT", ccOpen1}, {"MARDI_DEBUT", ccOpen2}, {"MERCREDI_DEBUT", ccOpen3},
@@ -266,9 +269,122 @@ int ParseImportFlux(std::string_view sValue) {
   return -1;  // "PICKUP" and any other text
 }
 
-bool TryParseImportDateTime(std::string_view sValue, TDateTime& dtValue) {
-  return TryStrToDateTime(Trim(sValue), dtValue);
+namespace {
+
+// One pass of a short date format over a value: numeric fields of the pattern read 1 or 2
+// digits (the year up to 4), other characters match themselves, "[...]" may be absent.
+struct TDateFields {
+  int iYear = -1, iMonth = -1, iDay = -1, iHour = 0, iMinute = 0, iSecond = 0;
+};
+
+// The pattern's end of the group opened at iOpen ("["), or npos when unbalanced.
+std::size_t GroupEnd(std::string_view sFormat, std::size_t iOpen) {
+  int iDepth = 0;
+  for (std::size_t i = iOpen; i < sFormat.size(); ++i) {
+    if (sFormat[i] == '[') ++iDepth;
+    if (sFormat[i] == ']' && --iDepth == 0) return i;
+  }
+  return std::string_view::npos;
 }
+
+bool ReadNumber(std::string_view sValue, std::size_t& iPos, std::size_t iMaxDigits, int& iNumber) {
+  std::size_t iDigits = 0;
+  iNumber = 0;
+  while (iPos < sValue.size() && iDigits < iMaxDigits && sValue[iPos] >= '0' && sValue[iPos] <= '9') {
+    iNumber = iNumber * 10 + (sValue[iPos++] - '0');
+    ++iDigits;
+  }
+  return iDigits > 0;
+}
+
+bool MatchDateFormat(std::string_view sFormat, std::string_view sValue, std::size_t& iPos, TDateFields& f,
+                     bool& bAfterHour) {
+  std::size_t i = 0;
+  while (i < sFormat.size()) {
+    const char c = sFormat[i];
+    if (c == '[') {
+      const std::size_t iEnd = GroupEnd(sFormat, i);
+      if (iEnd == std::string_view::npos) return false;
+      const std::size_t iSavedPos = iPos;
+      const TDateFields saved = f;
+      const bool bSavedAfterHour = bAfterHour;
+      if (!MatchDateFormat(sFormat.substr(i + 1, iEnd - i - 1), sValue, iPos, f, bAfterHour)) {
+        iPos = iSavedPos;
+        f = saved;
+        bAfterHour = bSavedAfterHour;
+      }
+      i = iEnd + 1;
+      continue;
+    }
+    const char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (lower == 'd' || lower == 'm' || lower == 'y' || lower == 'h' || lower == 'n' || lower == 's') {
+      std::size_t iRun = 0;
+      while (i + iRun < sFormat.size() && (sFormat[i + iRun] | 0x20) == lower) ++iRun;
+      i += iRun;
+      int iNumber = 0;
+      if (!ReadNumber(sValue, iPos, lower == 'y' ? 4 : 2, iNumber)) return false;
+      switch (lower) {
+        case 'd': f.iDay = iNumber; break;
+        case 'y': f.iYear = iNumber; break;
+        case 'h': f.iHour = iNumber; break;
+        case 'n': f.iMinute = iNumber; break;
+        case 's': f.iSecond = iNumber; break;
+        case 'm':
+          (bAfterHour ? f.iMinute : f.iMonth) = iNumber;
+          break;
+      }
+      bAfterHour = lower == 'h';
+      continue;
+    }
+    if (iPos >= sValue.size() || sValue[iPos] != c) return false;
+    ++iPos;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TryParseDateWithFormat(std::string_view sValue, std::string_view sFormat, TDateTime& dtValue) {
+  const std::string sTrimmed = Trim(sValue);
+  std::size_t iPos = 0;
+  TDateFields f;
+  bool bAfterHour = false;
+  if (!MatchDateFormat(sFormat, sTrimmed, iPos, f, bAfterHour) || iPos != sTrimmed.size()) return false;
+  if (f.iDay < 0 || f.iMonth < 0 || f.iYear < 0) return false;
+  if (f.iYear < 100) {
+    // Two digits: the year from 50 years before the current one to 49 after it.
+    const int iCurrent = YearOf(Now());
+    f.iYear += iCurrent / 100 * 100;
+    if (f.iYear > iCurrent + 49) f.iYear -= 100;
+    if (f.iYear < iCurrent - 50) f.iYear += 100;
+  }
+  return TryEncodeDateTime(f.iYear, f.iMonth, f.iDay, f.iHour, f.iMinute, f.iSecond, 0, dtValue);
+}
+
+std::string ImportShortDateFormat() {
+  const std::string sFormat =
+      Trim(TIniFile(ProgramSettingsFile()).ReadString(kIniSectionRegional, kIniKeyShortDateFormat));
+  return sFormat.empty() ? std::string(kDefaultShortDateFormat) : sFormat;
+}
+
+bool TryParseImportDateTime(std::string_view sValue, TDateTime& dtValue, std::string_view sFormat) {
+  return TryParseDateWithFormat(sValue, sFormat, dtValue);
+}
+
+namespace {
+
+int TClientDetail::*const kOpenOf[7] = {&TClientDetail::iOpen1, &TClientDetail::iOpen2, &TClientDetail::iOpen3,
+                                        &TClientDetail::iOpen4, &TClientDetail::iOpen5, &TClientDetail::iOpen6,
+                                        &TClientDetail::iOpen7};
+int TClientDetail::*const kCloseOf[7] = {&TClientDetail::iClose1, &TClientDetail::iClose2, &TClientDetail::iClose3,
+                                         &TClientDetail::iClose4, &TClientDetail::iClose5, &TClientDetail::iClose6,
+                                         &TClientDetail::iClose7};
+
+}  // namespace
+
+int& ClientOpenMinute(TClientDetail& c, int iDay) { return c.*kOpenOf[iDay - 1]; }
+int& ClientCloseMinute(TClientDetail& c, int iDay) { return c.*kCloseOf[iDay - 1]; }
 
 void ApplyLambertPairs(const TLambertPairs& pairs, double& dLati, double& dLongi) {
   const auto apply = [&](double dX, double dY, void (*convert)(std::int32_t, std::int32_t, double&, double&)) {

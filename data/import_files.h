@@ -93,8 +93,25 @@ int ParseMinutes(std::string_view sValue);
 int ParseImportType(std::string_view sValue);
 // Number below 0 gives -1, else 1; "DELIVERY" 1 and "PICKUP" -1 in any case; else -1.
 int ParseImportFlux(std::string_view sValue);
+// The short date format of the dates of the files, a setting of the workstation ([Regional]
+// ShortDateFormat of the program's settings file): "dd"/"d" day, "mm"/"m" month (minutes right
+// after an hour), "yyyy"/"yy" year, "hh"/"HH" hour, "nn" minute, "ss" second, "[...]" a part
+// that may be absent, any other character itself. Numbers take one or two digits.
+inline constexpr const char* kDefaultShortDateFormat = "dd/mm/yyyy[ HH:nn[:ss]]";
+inline constexpr const char* kIniSectionRegional = "Regional";
+inline constexpr const char* kIniKeyShortDateFormat = "ShortDateFormat";
+// The setting, or the default when it is not set.
+std::string ImportShortDateFormat();
+// The whole value (trimmed) read with the format; false when it does not fit or is no date.
+bool TryParseDateWithFormat(std::string_view sValue, std::string_view sFormat, TDateTime& dtValue);
 // A date with an optional time in the short date format; false when unreadable.
-bool TryParseImportDateTime(std::string_view sValue, TDateTime& dtValue);
+bool TryParseImportDateTime(std::string_view sValue, TDateTime& dtValue,
+                            std::string_view sFormat = kDefaultShortDateFormat);
+
+class TClientDetail;
+// The opening and closing minute of a client's weekday (1 Monday .. 7 Sunday), to read or write.
+int& ClientOpenMinute(TClientDetail& c, int iDay);
+int& ClientCloseMinute(TClientDetail& c, int iDay);
 
 // X and Y pairs in metres as the file gave them (0 when absent or unreadable).
 struct TLambertPairs {

@@ -40,13 +40,6 @@ const TResourceTour* TResourceTourList::GetItem(int iIndex) const {
 
 namespace {
 
-int TClientDetail::*const kOpenOf[7] = {&TClientDetail::iOpen1, &TClientDetail::iOpen2, &TClientDetail::iOpen3,
-                                        &TClientDetail::iOpen4, &TClientDetail::iOpen5, &TClientDetail::iOpen6,
-                                        &TClientDetail::iOpen7};
-int TClientDetail::*const kCloseOf[7] = {&TClientDetail::iClose1, &TClientDetail::iClose2, &TClientDetail::iClose3,
-                                         &TClientDetail::iClose4, &TClientDetail::iClose5, &TClientDetail::iClose6,
-                                         &TClientDetail::iClose7};
-
 int WholeDay(TDateTime dt) { return static_cast<int>(Trunc(dt)); }
 
 // What the next line compares itself with. iDecision is the client the line ended with (a
@@ -119,6 +112,7 @@ private:
   std::vector<std::string>* lIds_;
   TResourceTourList* lResTour_;
   const char cSep_;
+  const std::string sDateFormat_ = ImportShortDateFormat();
 
   TPlanifDetail step_;
   TClientDetail client_;
@@ -158,9 +152,9 @@ void TStepImport::ResetStep(int k) {
 void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepColumn>& aKinds) {
   TLambertPairs lambert;
   const std::vector<std::string> values = SplitImportLine(sLine, cSep_, static_cast<int>(aKinds.size()));
-  const auto dateOr = [](const std::string& sValue, TDateTime dtUnreadable) {
+  const auto dateOr = [this](const std::string& sValue, TDateTime dtUnreadable) {
     TDateTime dt = 0;
-    return TryParseImportDateTime(sValue, dt) ? dt : dtUnreadable;
+    return TryParseImportDateTime(sValue, dt, sDateFormat_) ? dt : dtUnreadable;
   };
   const auto codeOrUnplanned = [](const std::string& sValue) {
     return sValue.empty() ? TString10(kUnplannedCode) : TString10(sValue);
@@ -252,9 +246,9 @@ void TStepImport::UpdateClient() {
     const int iFirst = WholeDay(step_.dtFrom);
     const int iLast = std::min(WholeDay(step_.dtTo), iFirst + 6);
     for (int iDay = iFirst; iDay <= iLast; ++iDay) {
-      const int w = DayOfTheWeek(iDay) - 1;
-      if (client_.*kOpenOf[w] != 0 && step_.iBeginSooner >= 0) client_.*kOpenOf[w] = step_.iBeginSooner;
-      if (client_.*kCloseOf[w] != 1440 && step_.iBeginLater >= 0) client_.*kCloseOf[w] = step_.iBeginLater;
+      const int w = DayOfTheWeek(iDay);
+      if (ClientOpenMinute(client_, w) != 0 && step_.iBeginSooner >= 0) ClientOpenMinute(client_, w) = step_.iBeginSooner;
+      if (ClientCloseMinute(client_, w) != 1440 && step_.iBeginLater >= 0) ClientCloseMinute(client_, w) = step_.iBeginLater;
     }
     bChanged = true;
   }

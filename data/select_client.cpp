@@ -50,10 +50,21 @@ TSelectClientChoice MatchClientRows(const TSelectClientData& data, const std::ve
 }
 
 std::vector<TSelectClientRow> LoadSelectClientRows(const TZYLArrayOfId& ids, bool bAll, const TPlanifDb& db) {
+  std::string sSql = "SELECT CLIID, CLINAME, CLICOUNTRYCODE, CLIZIPCODE, CLILOCALITY, CLIADDRESS FROM TBCLIENT";
+  // A few candidates are bound one by one; more are read with every client and kept in memory,
+  // never one variable per candidate beyond what the database allows.
+  const bool bBound = !bAll && ids.size() <= kSelectClientBoundIds;
+  if (bBound) {
+    if (ids.empty()) return {};
+    sSql += " WHERE CLIID IN (";
+    for (std::size_t i = 0; i < ids.size(); ++i) sSql += (i ? ", :sid" : ":sid") + std::to_string(i);
+    sSql += ")";
+  }
+  TDbQuery q(db.sConnection, sSql + " ORDER BY CLIID");
+  if (bBound)
+    for (std::size_t i = 0; i < ids.size(); ++i) q.SetParam("sid" + std::to_string(i), ids[i]);
   const std::unordered_set<int> wanted(ids.begin(), ids.end());
   std::vector<TSelectClientRow> rows;
-  TDbQuery q(db.sConnection,
-             "SELECT CLIID, CLINAME, CLICOUNTRYCODE, CLIZIPCODE, CLILOCALITY, CLIADDRESS FROM TBCLIENT ORDER BY CLIID");
   q.Open();
   for (; !q.Eof(); q.Next()) {
     const int iId = q.FieldByName("CLIID").AsInteger();

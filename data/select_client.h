@@ -45,8 +45,10 @@ std::string SelectClientAddressText(const TSelectClientData& data);
 // with the data's first two characters. A single candidate also matches with the same address,
 // postal code and locality key.
 TSelectClientChoice MatchClientRows(const TSelectClientData& data, const std::vector<TSelectClientRow>& rows);
-// The rows of those clients (all of them with bAll) in CLIID order. Loaded whole and filtered in
-// memory, so any number of candidates works; a failing query raises EDatabaseError.
+// Candidates up to this many are bound in the query; more are filtered in memory.
+inline constexpr std::size_t kSelectClientBoundIds = 200;
+// The rows of those clients (all of them with bAll) in CLIID order; any number of candidates
+// works. A failing query raises EDatabaseError.
 std::vector<TSelectClientRow> LoadSelectClientRows(const TZYLArrayOfId& ids, bool bAll,
                                                    const TPlanifDb& db = MainPlanifDb());
 // The rows and the match of the candidates (Init of the dialog).

@@ -76,6 +76,7 @@ void TFrmMain::FormCreate() {
       [this] { FillPOI(); }, this);
   PlanifCommands = new TMainPlanifCommands(dm_, *ui, *Views, this);
   Exchange = new TMainExchange(dm_, *this);
+  ConnectFileExchange();
 
   dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
   dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);

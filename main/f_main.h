@@ -89,6 +89,13 @@ public:
 
   // The login command, also run by Enter in the account, login and password edits.
   void sbtnConnectClick();
+  // The client and point-of-interest pages' "Importer" and "Exporter"
+  // (main/f_main_file_exchange.cpp).
+  void btnClientImportClick();
+  void btnClientExportClick();
+  void sbImportPOIClick();
+  void sbExportPOIClick();
+
   // "Optimiser": the remote optimisation of the date range (main/f_main_xtour.cpp).
   void btnOptimizePlanifSimuClick();
 
@@ -107,6 +114,7 @@ protected:
 
 private:
   void FormCreate();
+  void ConnectFileExchange();
   void InitLoginPage();
   void InitAfterLogin();
   void scbLanguageItemSelected(int iIndex);

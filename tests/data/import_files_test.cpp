@@ -61,7 +61,7 @@ TEST(ImportHeader, ResourceClientAndPOIDictionaries) {
   EXPECT_EQ(GetResourceColumn("NAME"), rcIgnored);  // the English names are for steps only
 
   EXPECT_EQ(GetClientColumn("RUE"), ccAddress);
-  EXPECT_EQ(GetClientColumn("NOM_RUE"), ccIgnored);
+  EXPECT_EQ(GetClientColumn("NOM_RUE"), ccAddress);  // the export's name reads back
   EXPECT_EQ(GetClientColumn("TOUR_CODE"), ccTourCode);
   EXPECT_EQ(GetClientColumn("DESCR"), ccDescr);
   EXPECT_EQ(GetClientColumn("ALIAS"), ccAlias);
@@ -264,6 +264,35 @@ TEST(ImportValues, NumbersTypesFluxAndDates) {
   ASSERT_TRUE(TryParseImportDateTime("05/03/2026", dt));
   EXPECT_DOUBLE_EQ(dt, EncodeDate(2026, 3, 5));
   EXPECT_FALSE(TryParseImportDateTime("2026-03-05", dt));
+}
+
+TEST(ImportValues, ShortDateFormatsReadTheirDates) {
+  struct Case {
+    const char* sFormat;
+    const char* sValue;
+    bool bOk;
+    TDateTime dtExpected;
+  };
+  const TDateTime dtDay = EncodeDate(2026, 3, 5);
+  for (const Case& c : std::initializer_list<Case>{
+           {kDefaultShortDateFormat, "05/03/2026", true, dtDay},
+           {kDefaultShortDateFormat, "5/3/2026 8:05", true, dtDay + (8 * 60 + 5) / 1440.0},
+           {kDefaultShortDateFormat, "05/03/2026 14:30:15", true, dtDay + (14 * 3600 + 30 * 60 + 15) / 86400.0},
+           {kDefaultShortDateFormat, "05/03/26", true, dtDay},
+           {kDefaultShortDateFormat, "05/03/2026 14", false, 0},
+           {kDefaultShortDateFormat, "05/03/2026 14:30 x", false, 0},
+           {kDefaultShortDateFormat, "31/02/2026", false, 0},
+           {kDefaultShortDateFormat, "2026-03-05", false, 0},
+           {kDefaultShortDateFormat, "", false, 0},
+           {"yyyy-mm-dd[ hh:mm]", "2026-03-05 14:30", true, dtDay + 870 / 1440.0},
+           {"mm/dd/yyyy", "03/05/2026", true, dtDay},
+           {"dd.mm.yyyy", "05/03/2026", false, 0},
+       }) {
+    SCOPED_TRACE(std::string(c.sFormat) + " | " + c.sValue);
+    TDateTime dt = -1;
+    ASSERT_EQ(TryParseDateWithFormat(c.sValue, c.sFormat, dt), c.bOk);
+    if (c.bOk) EXPECT_NEAR(dt, c.dtExpected, 1e-9);
+  }
 }
 
 TEST(ImportValues, LambertPairsReplaceThePositionAndLambert93Wins) {

@@ -203,6 +203,20 @@ TEST_F(ImportStepFileTest, DayRangeOutCoversTheStepsDays) {
   EXPECT_EQ(iLastDay, kMonday + 4);
 }
 
+TEST_F(ImportStepFileTest, DatesFollowTheWorkstationsShortDateFormat) {
+  test::WriteFileBytes(dir.file("tarnivo.ini"), "[Regional]\r\nShortDateFormat=yyyy-mm-dd[ hh:nn]\r\n");
+  ASSERT_TRUE(Import("CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT\r\n"
+                     "A;2026-12-16;2026-12-17;2026-12-16 09:15\r\n"
+                     "B;16/12/2026;17/12/2026\r\n"));
+  const TPlanifDetail a = Step(ids[0]);
+  EXPECT_DOUBLE_EQ(a.dtFrom, kMonday + 2);
+  EXPECT_NEAR(a.dtStart, kMonday + 2 + 555 / 1440.0, 1e-9);
+  // Dates of another format are unreadable: the range passed in.
+  const TPlanifDetail b = Step(ids[1]);
+  EXPECT_DOUBLE_EQ(b.dtFrom, kMonday);
+  EXPECT_DOUBLE_EQ(b.dtTo, kSunday);
+}
+
 TEST_F(ImportStepFileTest, OneQuestionPerRunOfAnUnknownResource) {
   ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
   ui.ScriptAnswers({true});

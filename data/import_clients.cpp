@@ -1,0 +1,313 @@
+#include "data/import_clients.h"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/import_files.h"
+#include "data/u_planif_geocode.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_poi.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+#include "platform/text_file.h"
+
+namespace tarnivo {
+
+namespace {
+
+// The lines of a client or point-of-interest file and its separator; false with the reason in
+// sError when there is nothing to read.
+bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines, char& cSep, std::string& sError) {
+  SetDecimalSeparator('.');
+  try {
+    lines = ReadLinesFromFile(sFileName);
+  } catch (const std::exception& e) {
+    sError = e.what();
+    return false;
+  }
+  if (lines.empty()) {
+    sError = fmt::format("Le fichier \"{}\" est vide", sFileName);
+    return false;
+  }
+  cSep = ClientFileSeparator(lines[0]);
+  return true;
+}
+
+// A log row of the client import: a text starting with "!!!" is an error.
+void LogClient(const std::string& sText) { WriteImportLog(sText.starts_with("!!!") ? 1 : 0, 0, 1, sText); }
+void LogOutcome(bool bOk, const std::string& sOk, const std::string& sKo) { LogClient(bOk ? sOk : sKo); }
+
+TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vector<TClientColumn>& aKinds,
+                             std::string& sAlias) {
+  TClientDetail c;
+  c.iId = -1;
+  c.sCodePays = "F";
+  c.iType = 0;
+  c.dDuration = 10;
+  c.iBeginSooner = 0;
+  c.iBeginLater = 1440;
+  for (int d = 1; d <= 7; ++d) ClientOpenMinute(c, d) = ClientCloseMinute(c, d) = -1;
+  sAlias.clear();
+  TLambertPairs lambert;
+  const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()));
+  for (std::size_t i = 0; i < aKinds.size(); ++i) {
+    const std::string sValue = CleanImportValue(values[i]);
+    const TClientColumn k = aKinds[i];
+    if (k >= ccOpen1 && k <= ccOpen7) {
+      ClientOpenMinute(c, k - ccOpen1 + 1) = ParseMinutes(sValue);
+      continue;
+    }
+    if (k >= ccClose1 && k <= ccClose7) {
+      ClientCloseMinute(c, k - ccClose1 + 1) = ParseMinutes(sValue);
+      continue;
+    }
+    switch (k) {
+      case ccName: c.sName = sValue; break;
+      case ccCode: c.sCode = sValue; break;
+      case ccCodePays: c.sCodePays = sValue; break;
+      case ccCodePostal: c.sCodePostal = sValue; break;
+      case ccLocality: c.sLocality = sValue; break;
+      case ccAddress: c.sAddress = sValue; break;
+      case ccLati: c.dLati = StrToFloatDef(sValue, -91); break;
+      case ccLongi: c.dLongi = StrToFloatDef(sValue, -181); break;
+      case ccType: c.iType = ParseImportType(sValue); break;
+      case ccTourCode: c.sTourCode = sValue; break;
+      case ccDescr: c.sDescr = sValue; break;
+      case ccDuration: c.dDuration = ParseMinutes(sValue); break;
+      case ccAlias: sAlias = Trim(sValue); break;
+      case ccBeginSooner: c.iBeginSooner = ParseMinutes(sValue); break;
+      case ccBeginLater: c.iBeginLater = ParseMinutes(sValue); break;
+      case ccXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
+      case ccYLambert93: lambert.dY93 = StrToFloatDef(sValue, 0); break;
+      case ccXLambert2E: lambert.dX2E = StrToFloatDef(sValue, 0); break;
+      case ccYLambert2E: lambert.dY2E = StrToFloatDef(sValue, 0); break;
+      default: break;
+    }
+  }
+  ApplyLambertPairs(lambert, c.dLati, c.dLongi);
+  if (ImportPositionGiven(c.dLati, c.dLongi)) c.iGeocoded = 100;
+  for (int d = 1; d <= 7; ++d) {
+    if (ClientOpenMinute(c, d) == -1) ClientOpenMinute(c, d) = c.iBeginSooner;
+    if (ClientCloseMinute(c, d) == -1) ClientCloseMinute(c, d) = c.iBeginLater;
+  }
+  return c;
+}
+
+// A line whose alias names the client: the line's NOM becomes one of its aliases.
+void StoreAliasedClient(TClientDetail& c, const std::string& sAlias, bool bUpdate) {
+  const std::string sLineName = c.sName;
+  const int iFound = GetClientIdByName(sAlias);
+  if (iFound < 0) {
+    c.sName = sAlias;
+    const int iNew = c.InsertToDB();
+    LogOutcome(iNew > 0, "CREATION CLIENT OK", "!!! CREATION Client KO");
+    if (iNew <= 0) {
+      DisplayErrorBox("Création de client " + sAlias + "/" + sLineName + " : échec");
+      return;
+    }
+    LogClient("           Id client récupéré " + IntToStr(iNew));
+    LogOutcome(AddClientAlias(iNew, sLineName), "xx Alias PRESENT non trouvé en base. INSERTION OK",
+               "!!! xx Alias PRESENT non trouvé en base. INSERTION KO");
+    return;
+  }
+  c.iId = iFound;
+  if (sLineName != sAlias) {
+    if (ClientAliasExists(iFound, sLineName)) {
+      LogClient("Alias PRESENT DEJA EN BASE");
+    } else {
+      LogOutcome(AddClientAlias(iFound, sLineName), "Alias PRESENT non trouvé en base. INSERTION OK",
+                 "!!! Alias PRESENT non trouvé en base. INSERTION KO");
+    }
+  }
+  if (bUpdate) {
+    c.sName = sAlias;
+    LogOutcome(c.UpdateToDB(), "MISE A JOUR du client OK", "!!! MISE A JOUR du client KO");
+  }
+}
+
+void StoreNamedClient(TClientDetail& c, bool bUpdate) {
+  const int iFound = GetClientIdByName(c.sName);
+  if (iFound < 0) {
+    LogOutcome(c.InsertToDB() > 0, "Alias VIDE - Client inexistant - CREATION CLIENT OK",
+               "!!! Alias VIDE - Client inexistant - CREATION CLIENT KO");
+    return;
+  }
+  c.iId = iFound;
+  if (bUpdate) {
+    const std::string sRow = "Alias VIDE - Client existant " + IntToStr(iFound) + "- MISE A JOUR CLIENT ";
+    LogOutcome(c.UpdateToDB(), sRow + "OK", "!!! " + sRow + "KO");
+  }
+}
+
+TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TPOIColumn>& aKinds) {
+  TPOIDetail p;
+  p.iPOIId = -1;
+  p.sCodePays = "F";
+  p.dLati = -91;
+  p.dLongi = -181;
+  p.iGeocoded = 0;
+  p.iType = 0;
+  p.iActive = 0;
+  TLambertPairs lambert;
+  const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()));
+  for (std::size_t i = 0; i < aKinds.size(); ++i) {
+    const std::string sValue = CleanImportValue(values[i]);
+    switch (aKinds[i]) {
+      case pcLabel: p.sLabel = sValue; break;
+      case pcCodePays: p.sCodePays = sValue; break;
+      case pcCodePostal: p.sCodePostal = sValue; break;
+      case pcCity: p.sCity = sValue; break;
+      case pcAddress: p.sAddress = sValue; break;
+      case pcLati: p.dLati = StrToFloatDef(sValue, -91); break;
+      case pcLongi: p.dLongi = StrToFloatDef(sValue, -181); break;
+      case pcType: p.iType = ParseImportType(sValue); break;
+      case pcDescr: p.sDescr = sValue; break;
+      case pcXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
+      case pcYLambert93: lambert.dY93 = StrToFloatDef(sValue, 0); break;
+      case pcXLambert2E: lambert.dX2E = StrToFloatDef(sValue, 0); break;
+      case pcYLambert2E: lambert.dY2E = StrToFloatDef(sValue, 0); break;
+      case pcIgnored:
+      case pcNumAddress: break;
+    }
+  }
+  ApplyLambertPairs(lambert, p.dLati, p.dLongi);
+  if (ImportPositionGiven(p.dLati, p.dLongi)) p.iGeocoded = 100;
+  return p;
+}
+
+std::string Coordinate(double d) { return FormatFloat("0.00000", d, '.', ','); }
+
+// The export lines of a list, header first.
+template <class L, class F>
+std::vector<std::string> ExportLines(const L& list, const char* sHeader, F line, int& iErrors, std::string& sLastError) {
+  std::vector<std::string> lines{sHeader};
+  iErrors = 0;
+  sLastError.clear();
+  for (const auto& item : list) {
+    try {
+      lines.push_back(line(*item));
+    } catch (const std::exception& e) {
+      ++iErrors;
+      sLastError = e.what();
+    }
+  }
+  return lines;
+}
+
+template <class L>
+bool WriteExport(const L* list, const std::string& sFileName, std::string& sReport,
+                 std::vector<std::string> (*makeLines)(const L&, int&, std::string&)) {
+  SetDecimalSeparator('.');
+  sReport.clear();
+  int iErrors = 0;
+  std::string sLastError;
+  const std::vector<std::string> lines = list ? makeLines(*list, iErrors, sLastError) : makeLines(L(), iErrors, sLastError);
+  if (iErrors > 0) sReport = sLastError + " nb erreurs=" + IntToStr(iErrors);
+  std::string sText;
+  for (const std::string& s : lines) sText += s + "\r\n";
+  try {
+    WriteTextFile(sFileName, sText, TTextEncoding::Windows1252);
+  } catch (const std::exception& e) {
+    sReport = sReport.empty() ? std::string(e.what()) : sReport + " " + e.what();
+    return false;
+  }
+  return iErrors == 0;
+}
+
+}  // namespace
+
+bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, std::string& sErrorOut) {
+  sErrorOut.clear();
+  std::vector<std::string> lines;
+  char cSep = ';';
+  if (!LoadListFile(sFileName, lines, cSep, sErrorOut)) return false;
+  std::vector<TClientColumn> aKinds;
+  if (!ReadClientHeader(lines[0], cSep, aKinds, sErrorOut)) return false;
+  {
+    TDbTransaction transaction(MainConnectionString);
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+      try {
+        const std::string sTrimmed = Trim(lines[k]);
+        LogClient(">>>           Import CLIENT " + IntToStr(static_cast<std::int64_t>(k)) + "  " + sTrimmed);
+        const std::string sLine = PrepareImportLine(sTrimmed, true);
+        if (sLine.empty()) continue;
+        std::string sAlias;
+        TClientDetail c = ReadClientLine(sLine, cSep, aKinds, sAlias);
+        if (sAlias.empty()) {
+          StoreNamedClient(c, bUpdate);
+        } else {
+          StoreAliasedClient(c, sAlias, bUpdate);
+        }
+      } catch (const std::exception& e) {
+        sErrorOut += " ";
+        sErrorOut += e.what();
+      }
+    }
+    transaction.Commit();
+  }
+  GeocodeClients(dm, false);
+  return true;
+}
+
+bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErrorOut) {
+  sErrorOut.clear();
+  std::vector<std::string> lines;
+  char cSep = ';';
+  if (!LoadListFile(sFileName, lines, cSep, sErrorOut)) return false;
+  std::vector<TPOIColumn> aKinds;
+  if (!ReadPOIHeader(lines[0], cSep, aKinds, sErrorOut)) return false;
+  {
+    TDbTransaction transaction(MainConnectionString);
+    TDbQuery insert(MainConnectionString, POIInsertSQL());
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+      try {
+        const std::string sLine = PrepareImportLine(lines[k], true);
+        if (sLine.empty()) continue;
+        TPOIDetail p = ReadPOILine(sLine, cSep, aKinds);
+        if (!p.InsertToDB2(&insert))
+          sErrorOut += " Ligne " + IntToStr(static_cast<std::int64_t>(k)) + " : point d'intérêt non enregistré.";
+      } catch (const std::exception& e) {
+        sErrorOut += " ";
+        sErrorOut += e.what();
+      }
+    }
+    transaction.Commit();
+  }
+  GeocodePOIs(dm);
+  return true;
+}
+
+std::vector<std::string> ClientExportLines(const TClientList& list, int& iErrors, std::string& sLastError) {
+  return ExportLines(
+      list, kClientExportHeader,
+      [](const TClientDetail& c) {
+        return CleanImportValue(c.sName) + ";" + CleanImportValue(c.sCode) + ";" + c.sCodePays + ";" +
+               c.sCodePostal + ";" + c.sLocality + ";" + CleanImportValue(c.sAddress) + ";" + Coordinate(c.dLati) +
+               ";" + Coordinate(c.dLongi) + ";" + IntToStr(c.iType + 1) + ";" + CleanImportValue(c.sTourCode) + ";" +
+               CleanImportValue(c.sDescr);
+      },
+      iErrors, sLastError);
+}
+
+std::vector<std::string> POIExportLines(const TPOIList& list, int& iErrors, std::string& sLastError) {
+  return ExportLines(
+      list, kPOIExportHeader,
+      [](const TPOIDetail& p) {
+        return CleanImportValue(p.sLabel) + ";" + p.sCodePays + ";" + p.sCodePostal + ";" + p.sCity + ";" +
+               CleanImportValue(p.sAddress) + ";" + Coordinate(p.dLati) + ";" + Coordinate(p.dLongi) + ";" +
+               IntToStr(p.iType + 1) + ";" + CleanImportValue(p.sDescr);
+      },
+      iErrors, sLastError);
+}
+
+bool ExportClientFile(const TClientList* list, const std::string& sFileName, std::string& sReport) {
+  return WriteExport(list, sFileName, sReport, &ClientExportLines);
+}
+
+bool ExportPOIFile(const TPOIList* list, const std::string& sFileName, std::string& sReport) {
+  return WriteExport(list, sFileName, sReport, &POIExportLines);
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,135 @@
+// The client and point-of-interest pages' "Importer" and "Exporter": the file dialogs, the
+// import or export (data/import_clients.h), the reports and the opening of an exported file.
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QUrl>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "data/import_clients.h"
+#include "main/c_convert.h"
+#include "main/c_slot_guard.h"
+#include "main/f_main.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_views.h"
+#include "planning/u_planif_basis_simu.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
+#include "ui_f_main_client.h"
+#include "ui_f_main_poi.h"
+
+namespace tarnivo {
+
+namespace {
+
+// The open dialog of the imports, in the program folder; empty when none was chosen.
+std::string ChooseImportFile(QWidget* parent) {
+  QFileDialog od(parent, QString(), Q(ProgramFolder()), QStringLiteral("Fichiers CSV (*.CSV *.csv);;Fichiers Texte (*.TXT *.txt)"));
+  od.setObjectName(QStringLiteral("od"));
+  od.setAcceptMode(QFileDialog::AcceptOpen);
+  od.setFileMode(QFileDialog::ExistingFile);
+  od.setDefaultSuffix(QStringLiteral("CSV"));
+  if (od.exec() != QDialog::Accepted || od.selectedFiles().isEmpty()) return {};
+  return S(od.selectedFiles().front());
+}
+
+// The save dialog of the exports, preset with the file name.
+std::string ChooseExportFile(QWidget* parent, const std::string& sName) {
+  QFileDialog fsExport(parent, QString(), Q(ProgramFolder()), QStringLiteral("Texte (*.CSV *.csv)"));
+  fsExport.setObjectName(QStringLiteral("fsExport"));
+  fsExport.setAcceptMode(QFileDialog::AcceptSave);
+  fsExport.setDefaultSuffix(QStringLiteral("TXT"));
+  fsExport.selectFile(Q(sName));
+  if (fsExport.exec() != QDialog::Accepted || fsExport.selectedFiles().isEmpty()) return {};
+  return S(fsExport.selectedFiles().front());
+}
+
+// The report of an import: its refusal, or its success and the lines that failed.
+bool ReportImport(bool bOk, const std::string& sError, const std::string& sCaption, const std::string& sSuccess) {
+  if (!bOk) {
+    DisplayErrorBox(sCaption, sError);
+    return false;
+  }
+  DisplayInformationBox(sCaption, sSuccess);
+  if (!Trim(sError).empty()) DisplayErrorBox(sCaption, Trim(sError));
+  return true;
+}
+
+// The report of an export, then the offer to open the file written.
+void ReportExport(bool bOk, const std::string& sReport, const std::string& sFile) {
+  if (!bOk) DisplayErrorBox(sReport);
+  if (!FileExists(sFile)) return;
+  if (AskConfirmation("L'export est terminé.\r\nSouhaitez-vous ouvrir le fichier exporté ?"))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(sFile)));
+}
+
+std::string ExportFileName(const TdmData& dm, const char* sSuffix) {
+  const TPlanifSimu* ps = dm.WorkingSet.PSSelected();
+  return (ps ? ps->sName : std::string()) + sSuffix;
+}
+
+}  // namespace
+
+void TFrmMain::ConnectFileExchange() {
+  connect(Views->Lists->uiClient->btnClientImport, &QPushButton::clicked, this, Guarded([this] { btnClientImportClick(); }));
+  connect(Views->Lists->uiClient->btnClientExport, &QPushButton::clicked, this, Guarded([this] { btnClientExportClick(); }));
+  connect(Views->Lists->uiPOI->sbImportPOI, &QPushButton::clicked, this, Guarded([this] { sbImportPOIClick(); }));
+  connect(Views->Lists->uiPOI->sbExportPOI, &QPushButton::clicked, this, Guarded([this] { sbExportPOIClick(); }));
+}
+
+void TFrmMain::btnClientImportClick() {
+  const std::string sFile = ChooseImportFile(this);
+  if (sFile.empty()) return;
+  std::string sError;
+  bool bOk = false;
+  {
+    THourglass hourglass;
+    bOk = ImportClientFile(dm_, sFile, dm_.bUpdateClientAlreadyPresent, sError);
+  }
+  if (!ReportImport(bOk, sError, "Importation de clients.", "L'importation de clients a été réalisée avec succès."))
+    return;
+  FReloadClient = true;
+  ReloadClientList();
+}
+
+void TFrmMain::sbImportPOIClick() {
+  const std::string sFile = ChooseImportFile(this);
+  if (sFile.empty()) return;
+  std::string sError;
+  bool bOk = false;
+  {
+    THourglass hourglass;
+    bOk = ImportPOIFile(dm_, sFile, sError);
+  }
+  if (ReportImport(bOk, sError, "Importation de POI", "L'importation de points d'intérêt a été réalisée avec succès."))
+    FillPOI();
+}
+
+void TFrmMain::btnClientExportClick() {
+  const std::string sFile = ChooseExportFile(this, ExportFileName(dm_, "_CLIENT.CSV"));
+  if (sFile.empty()) return;
+  std::string sReport;
+  bool bOk = false;
+  {
+    THourglass hourglass;
+    bOk = ExportClientFile(dm_.WorkingSet.lCLIENT(), sFile, sReport);
+  }
+  ReportExport(bOk, sReport, sFile);
+}
+
+void TFrmMain::sbExportPOIClick() {
+  const std::string sFile = ChooseExportFile(this, ExportFileName(dm_, "_POI.CSV"));
+  if (sFile.empty()) return;
+  std::string sReport;
+  bool bOk = false;
+  {
+    THourglass hourglass;
+    bOk = ExportPOIFile(dm_.WorkingSet.lPOI(), sFile, sReport);
+  }
+  ReportExport(bOk, sReport, sFile);
+}
+
+}  // namespace tarnivo
