@@ -35,6 +35,20 @@ bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines,
   return true;
 }
 
+// A text that a spreadsheet would take for a formula goes out behind a quote, which the
+// spreadsheet shows as text; the imports drop that quote again.
+bool IsFormulaStart(char c) { return c == '=' || c == '+' || c == '-' || c == '@'; }
+
+std::string TextCell(std::string s) {
+  if (!s.empty() && IsFormulaStart(s[0])) s.insert(0, 1, '\'');
+  return s;
+}
+
+std::string ImportCell(std::string_view s) {
+  if (s.size() >= 2 && s[0] == '\'' && IsFormulaStart(s[1])) s.remove_prefix(1);
+  return CleanImportValue(s);
+}
+
 // A log row of the client import: a text starting with "!!!" is an error.
 void LogClient(const std::string& sText) { WriteImportLog(sText.starts_with("!!!") ? 1 : 0, 0, 1, sText); }
 void LogOutcome(bool bOk, const std::string& sOk, const std::string& sKo) { LogClient(bOk ? sOk : sKo); }
@@ -53,7 +67,7 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
   TLambertPairs lambert;
   const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()));
   for (std::size_t i = 0; i < aKinds.size(); ++i) {
-    const std::string sValue = CleanImportValue(values[i]);
+    const std::string sValue = ImportCell(values[i]);
     const TClientColumn k = aKinds[i];
     if (k >= ccOpen1 && k <= ccOpen7) {
       ClientOpenMinute(c, k - ccOpen1 + 1) = ParseMinutes(sValue);
@@ -153,7 +167,7 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
   TLambertPairs lambert;
   const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()));
   for (std::size_t i = 0; i < aKinds.size(); ++i) {
-    const std::string sValue = CleanImportValue(values[i]);
+    const std::string sValue = ImportCell(values[i]);
     switch (aKinds[i]) {
       case pcLabel: p.sLabel = sValue; break;
       case pcCodePays: p.sCodePays = sValue; break;
@@ -283,10 +297,11 @@ std::vector<std::string> ClientExportLines(const TClientList& list, int& iErrors
   return ExportLines(
       list, kClientExportHeader,
       [](const TClientDetail& c) {
-        return CleanImportValue(c.sName) + ";" + CleanImportValue(c.sCode) + ";" + c.sCodePays + ";" +
-               c.sCodePostal + ";" + c.sLocality + ";" + CleanImportValue(c.sAddress) + ";" + Coordinate(c.dLati) +
-               ";" + Coordinate(c.dLongi) + ";" + IntToStr(c.iType + 1) + ";" + CleanImportValue(c.sTourCode) + ";" +
-               CleanImportValue(c.sDescr);
+        return TextCell(CleanImportValue(c.sName)) + ";" + TextCell(CleanImportValue(c.sCode)) + ";" +
+               TextCell(c.sCodePays) + ";" + TextCell(c.sCodePostal) + ";" + TextCell(c.sLocality) + ";" +
+               TextCell(CleanImportValue(c.sAddress)) + ";" + Coordinate(c.dLati) + ";" + Coordinate(c.dLongi) + ";" +
+               IntToStr(c.iType + 1) + ";" + TextCell(CleanImportValue(c.sTourCode)) + ";" +
+               TextCell(CleanImportValue(c.sDescr));
       },
       iErrors, sLastError);
 }
@@ -295,9 +310,9 @@ std::vector<std::string> POIExportLines(const TPOIList& list, int& iErrors, std:
   return ExportLines(
       list, kPOIExportHeader,
       [](const TPOIDetail& p) {
-        return CleanImportValue(p.sLabel) + ";" + p.sCodePays + ";" + p.sCodePostal + ";" + p.sCity + ";" +
-               CleanImportValue(p.sAddress) + ";" + Coordinate(p.dLati) + ";" + Coordinate(p.dLongi) + ";" +
-               IntToStr(p.iType + 1) + ";" + CleanImportValue(p.sDescr);
+        return TextCell(CleanImportValue(p.sLabel)) + ";" + TextCell(p.sCodePays) + ";" + TextCell(p.sCodePostal) +
+               ";" + TextCell(p.sCity) + ";" + TextCell(CleanImportValue(p.sAddress)) + ";" + Coordinate(p.dLati) +
+               ";" + Coordinate(p.dLongi) + ";" + IntToStr(p.iType + 1) + ";" + TextCell(CleanImportValue(p.sDescr));
       },
       iErrors, sLastError);
 }

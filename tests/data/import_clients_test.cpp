@@ -186,6 +186,29 @@ TEST(ClientExportTest, GoldenLinesAndRoundTrip) {
             (std::vector<std::string>{kPOIExportHeader, "Dépôt;F;;Rungis;;48.75000;-0.50000;3;"}));
 }
 
+TEST(ClientExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
+  const struct {
+    const char* sText;
+    const char* sCell;
+  } cases[] = {{"=1+2", "'=1+2"}, {"+33 1 40", "'+33 1 40"}, {"-Nord", "'-Nord"}, {"@SUM(A1)", "'@SUM(A1)"},
+               {"Gare=Est", "Gare=Est"}};
+  for (const auto& k : cases) {
+    TPOIList pois;
+    auto p = std::make_unique<TPOIDetail>();
+    p->sLabel = k.sText;
+    p->sCity = k.sText;
+    p->sDescr = k.sText;
+    p->dLati = 48.75;
+    p->dLongi = -0.5;
+    pois.Add(std::move(p));
+    int iErrors = 0;
+    std::string sLast;
+    const std::string sCell = k.sCell;
+    EXPECT_EQ(POIExportLines(pois, iErrors, sLast)[1],
+              sCell + ";;;" + sCell + ";;48.75000;-0.50000;1;" + sCell) << k.sText;
+  }
+}
+
 TEST_F(ClientFileTest, ExportedFilesImportAgainAndWriteErrorsAreReported) {
   ASSERT_TRUE(ImportClients("NOM;CODE;RUE;LOCALITE;TYPE;LATITUDE;LONGITUDE\r\n"
                             "Épicerie;E1;5 rue Haute;Paris;3;48.8;2.3\r\n"));
@@ -206,6 +229,13 @@ TEST_F(ClientFileTest, ExportedFilesImportAgainAndWriteErrorsAreReported) {
   const TClientDetail again = Client("Épicerie");
   EXPECT_EQ(again.iType, 2);
   EXPECT_EQ(again.sAddress, "5 rue Haute");
+
+  // A text exported behind its quote reads back without it.
+  const std::string sQuoted = dir.file("quoted.csv");
+  test::WriteFileBytes(sQuoted, "NOM;CODE;LATITUDE;LONGITUDE\r\n'=1+2;'-F2;48.8;-1.5\r\n");
+  ASSERT_TRUE(ImportClientFile(dm, sQuoted, true, sError));
+  EXPECT_EQ(Client("=1+2").sCode, "-F2");
+  EXPECT_DOUBLE_EQ(Client("=1+2").dLongi, -1.5);
 
   EXPECT_FALSE(ExportClientFile(&list, dir.file("absent/folder/x.csv"), sReport));
   EXPECT_NE(sReport, "");
