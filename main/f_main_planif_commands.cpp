@@ -17,6 +17,8 @@
 #include "main/c_convert.h"
 #include "main/c_list_model.h"
 #include "main/c_slot_guard.h"
+#include "main/f_export_scheduler.h"
+#include "main/f_import_scheduler.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
@@ -97,6 +99,8 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
   connect(pitmEvaluateAll, &QAction::triggered, this, ExclusiveCommand([this] { Evaluertouteslestournes1Click(); }));
   connect(pitmImportTrackTTB, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportTrackTTBClick(); }));
   connect(ui.btConfigurePlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btConfigurePlanifSimuClick(); }));
+  connect(ui.btImportSCH, &QPushButton::clicked, this, ExclusiveCommand([this] { btImportSCHClick(); }));
+  connect(ui.btExportSCH, &QPushButton::clicked, this, ExclusiveCommand([this] { btExportSCHClick(); }));
 }
 
 TMainPlanifCommands::~TMainPlanifCommands() = default;
@@ -188,6 +192,21 @@ void TMainPlanifCommands::pitmImportTrackTTBClick() {
     views_.cbPlanifItemSelected(iIndex);
   }
   views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+}
+
+void TMainPlanifCommands::btImportSCHClick() {
+  TFrmImportScheduler frm(dm_, dm_.sOrvaneSchedulerIniFile, ui_.btImportSCH->window());
+  frm.exec();
+  // While the window lives: the planification it selected is still its own.
+  if (frm.Import.iResult == 1) {
+    views_.InitPlanifs();
+    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  }
+}
+
+void TMainPlanifCommands::btExportSCHClick() {
+  TFrmExportScheduler frm(dm_, dm_.sOrvaneSchedulerIniFile, ui_.btExportSCH->window());
+  frm.exec();
 }
 
 }  // namespace tarnivo

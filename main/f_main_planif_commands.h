@@ -46,6 +46,9 @@ class TMainPlanifCommands : public QObject {
   // "Ajouter" > "Importer des trajets TomTom": the track import wizard, then its planification
   // selected again.
   void pitmImportTrackTTBClick();
+  // The scheduler variant's "Importer" and "Exporter".
+  void btImportSCHClick();
+  void btExportSCHClick();
 
   TPlanifCommands Commands;
   std::unique_ptr<Ui::panPlanifSimuCommands> uiPlanif;

@@ -22,6 +22,7 @@ enum class TCompareKind {
   ckSmart,    // as integers when both convert, else as decimals, else as text
   ckKey,      // the row's numeric key of that column
   ckPercent,  // the cell without its last character as integers, else smart
+  ckCheck,    // the check box: checked rows first, whatever the direction
 };
 
 struct TListColumn {

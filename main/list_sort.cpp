@@ -41,6 +41,7 @@ int ComparePercent(const std::string& a, const std::string& b) {
 
 int CompareRows(const TListRow& a, const TListRow& b, int iColumn, TCompareKind eKind) {
   if (iColumn < 0) return 0;
+  if (eKind == TCompareKind::ckCheck) return Sign(b.iCheck == 1, a.iCheck == 1);
   const auto col = static_cast<std::size_t>(iColumn);
   if (eKind == TCompareKind::ckKey) {
     if (a.aKeys.size() <= col || b.aKeys.size() <= col) return 0;

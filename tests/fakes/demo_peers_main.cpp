@@ -34,8 +34,9 @@ constexpr std::time_t kLongestRunSeconds = 24 * 3600;
 int main(int argc, char** argv) {
   using namespace tarnivo;
   using namespace tarnivo::test;
-  if (argc != 2 || !DirectoryExists(argv[1])) {
-    std::fprintf(stderr, "usage: tarnivo_demo_peers <program folder>\n");
+  const bool bScheduler = argc == 3 && std::string(argv[2]) == "--scheduler";
+  if ((argc != 2 && !bScheduler) || !DirectoryExists(argv[1])) {
+    std::fprintf(stderr, "usage: tarnivo_demo_peers <program folder> [--scheduler]\n");
     return 2;
   }
   const std::string sFolder = IncludeTrailingPathDelimiter(argv[1]);
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
   settings.WriteString("WebServices", "News", "");  // no outside page in the demonstration
   settings.WriteString("GUI", "LastAccount", zyl.Account().sAccount);
   settings.WriteString("GUI", "LastUserLogin", zyl.Account().sLogin);
+  // The scheduler's settings file beside the program switches the scheduler variant on.
+  const std::string sSchedulerIni = ResolveFileName(sFolder, "OrvaneScheduler.ini");
+  if (bScheduler) {
+    TIniFile(sSchedulerIni).WriteString("WEBSERVICES", "Planning", zyl.BaseUrl() + "IZYLPlanning");
+  } else if (FileExists(sSchedulerIni)) {
+    DeleteFile(sSchedulerIni);
+  }
 
   const std::string sDatabase = ResolveFileName(sFolder, "TARNIVO.MDB");
   if (FileExists(sDatabase)) {

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/date_time.h"
 #include "services/zyl_binding.h"
 
 namespace tarnivo::test {
@@ -102,6 +103,7 @@ TDemoZylServer::TDemoZylServer(TDemoAccount account) : account_(std::move(accoun
                  Returns(kOperationNs, "GetOperationsWithCriteriaEx",
                          ZylArray("urn:u_zyl_operation", "TZYLArrayOfOperation", "urn:u_zyl_operation",
                                   "TZYLOperationData", {})));
+  scheduler_ = std::make_unique<TSchedulerPeer>(server_, DemoPlanningItems(Date()), DemoSchedulerUnits());
 }
 
 }  // namespace tarnivo::test

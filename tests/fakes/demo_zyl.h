@@ -1,10 +1,14 @@
 #pragma once
 // The loopback ZYL server of the demonstration run (and of the window tests): every interface
-// served, one account that signs in, and the answers of the main window's first refresh (two
-// fleets, a few vehicles with their last positions, two operation types, no operation yet).
+// served, one account that signs in, the answers of the main window's first refresh (two
+// fleets, a few vehicles with their last positions, two operation types, no operation yet), and
+// the scheduler's units and planning items.
 #include <string>
 #include <string_view>
 
+#include <memory>
+
+#include "fakes/demo_scheduler.h"
 #include "fakes/zyl_server.h"
 
 namespace tarnivo::test {
@@ -36,10 +40,13 @@ public:
   const TDemoAccount& Account() const { return account_; }
   std::string BaseUrl() const { return server_.BaseUrl(); }
   FakeZylServer& Server() { return server_; }
+  // The scheduler's units and planning items, due in the days after today.
+  TSchedulerPeer& Scheduler() { return *scheduler_; }
 
 private:
   TDemoAccount account_;
   FakeZylServer server_;
+  std::unique_ptr<TSchedulerPeer> scheduler_;
 };
 
 }  // namespace tarnivo::test

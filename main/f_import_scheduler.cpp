@@ -1,0 +1,101 @@
+#include "main/f_import_scheduler.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+#include "data/d_data.h"
+#include "main/c_convert.h"
+#include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
+#include "main/scheduler_rows.h"
+#include "platform/date_time.h"
+#include "platform/ui.h"
+#include "ui_f_import_scheduler.h"
+
+namespace tarnivo {
+
+namespace {
+
+template <class T>
+const T* Ptr(const std::unique_ptr<T>& p) { return p.get(); }
+template <class T>
+const T* Ptr(const T& value) { return &value; }
+
+// The checked state of each row, in the order shown.
+template <class T, class Items>
+std::vector<TCheckedRow<T>> CheckedRows(const TListModel& model, const Items& items) {
+  std::vector<TCheckedRow<T>> rows;
+  for (const TListRow& r : model.Rows())
+    if (r.iId >= 0 && static_cast<std::size_t>(r.iId) < items.size())
+      rows.push_back({Ptr(items[static_cast<std::size_t>(r.iId)]), r.iCheck == 1});
+  return rows;
+}
+
+}  // namespace
+
+TFrmImportScheduler::TFrmImportScheduler(TdmData& dm, const std::string& sSchedulerIniFile, QWidget* parent)
+    : QDialog(parent), Import(dm, sSchedulerIniFile), ui(std::make_unique<Ui::FrmImportScheduler>()) {
+  ui->setupUi(this);
+  UnitsModel = new TListModel(SchedulerUnitColumns(), this);
+  ItemsModel = new TListModel(SchedulerItemColumns(), this);
+  SetUpListView(ui->lvUnits, UnitsModel, false);
+  SetUpListView(ui->lvNoPlanif, ItemsModel, false);
+  pmNoPlanif = new QMenu(this);
+  pitmSelectAll = pmNoPlanif->addAction(QStringLiteral("Tout sélectionner"));
+  pitmUnselectAll = pmNoPlanif->addAction(QStringLiteral("Tout désélectionner"));
+  connect(ui->lvNoPlanif, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& p) {
+            pmNoPlanif->popup(ui->lvNoPlanif->viewport()->mapToGlobal(p));
+          }));
+  connect(pitmSelectAll, &QAction::triggered, this, Guarded([this] { SetAllItemsChecked(true); }));
+  connect(pitmUnselectAll, &QAction::triggered, this, Guarded([this] { SetAllItemsChecked(false); }));
+  connect(ui->btLoad, &QPushButton::clicked, this, Guarded([this] { btLoadClick(); }));
+  connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
+  connect(ui->btCancel, &QPushButton::clicked, this, Guarded([this] { reject(); }));
+  RunGuarded([this] { btLoadClick(); });
+}
+
+TFrmImportScheduler::~TFrmImportScheduler() = default;
+
+void TFrmImportScheduler::btLoadClick() {
+  THourglass hourglass;
+  if (Import.LoadUnits()) UnitsModel->SetRows(SchedulerUnitRows(Import.FUnits));
+  std::string sMessage;
+  if (Import.LoadItems(sMessage)) {
+    ItemsModel->SetRows(SchedulerItemRows(Import.opeConsoNonDispatched, Now()));
+  } else {
+    ShowMessage(sMessage);
+  }
+}
+
+void TFrmImportScheduler::SetAllItemsChecked(bool bChecked) { ItemsModel->SetAllChecked(bChecked); }
+
+void TFrmImportScheduler::btValidClick() {
+  ui->labInfo->hide();
+  const TSchedulerImport::TOutcome outcome =
+      Import.Validate(S(ui->edPlanifName->text()), CheckedRows<zyl::TZYLUnitData>(*UnitsModel, Import.FUnits),
+                      CheckedRows<TZYLPlanningItemConsoRecord>(*ItemsModel, Import.opeConsoNonDispatched), *this);
+  if (!outcome.bStarted) {
+    ShowMessage(outcome.sMessage);
+    ui->edPlanifName->setFocus();
+    return;
+  }
+  ShowMessage(outcome.sMessage);
+  ui->pb->hide();
+  ui->labInfo->hide();
+  accept();
+}
+
+void TFrmImportScheduler::ShowInfo(const std::string& sText) {
+  ui->labInfo->setText(Q(sText));
+  ui->labInfo->show();
+  ui->labInfo->repaint();
+}
+
+void TFrmImportScheduler::ShowProgress(int iPercent) {
+  ui->pb->setValue(iPercent);
+  ui->pb->show();
+  ui->pb->repaint();
+}
+
+}  // namespace tarnivo

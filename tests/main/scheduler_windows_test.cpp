@@ -1,0 +1,207 @@
+// The scheduler windows against the loopback ZYL server's scheduler: the import window's two
+// lists, its sorting, pop-up and "Valider"; the export window's list and "Exporter", with a
+// server fault shown in the error box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include "data/scheduler_export.h"
+#include "data/scheduler_import.h"
+#include "fakes/demo_scheduler.h"
+#include "gui_support.h"
+#include "main/c_list_model.h"
+#include "main/f_export_scheduler.h"
+#include "main/f_import_scheduler.h"
+#include "main_window_fixture.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "platform/date_time.h"
+#include "ui_f_export_scheduler.h"
+#include "ui_f_import_scheduler.h"
+
+namespace tarnivo {
+namespace {
+
+class SchedulerWindowsTest : public test::MainWindowTest {
+protected:
+  SchedulerWindowsTest() {
+    sIni = dir.file("OrvaneScheduler.ini");
+    test::WriteFileBytes(sIni, "[WEBSERVICES]\r\nPlanning=" + zyl.BaseUrl() + "IZYLPlanning\r\n");
+    dm.Account = std::make_unique<zyl::TZYLAccountData>();
+    dm.Account->iGroupId = 1;
+  }
+  ~SchedulerWindowsTest() override { dm.WorkingSet.Clear(); }
+
+  static std::vector<std::string> Column(const TListModel* model, int iColumn) {
+    std::vector<std::string> texts;
+    for (const TListRow& r : model->Rows()) texts.push_back(r.aCells[static_cast<std::size_t>(iColumn)]);
+    return texts;
+  }
+  std::string LastBox() const { return ui.boxes.empty() ? std::string() : ui.boxes.back().sText; }
+
+  std::string sIni;
+};
+
+TEST_F(SchedulerWindowsTest, ImportListsTheUnitsAndTheMainItems) {
+  TFrmImportScheduler frm(dm, sIni);
+  frm.resize(1150, 640);
+  EXPECT_EQ(frm.windowTitle().toStdString(), "Importation d'ordres à planifier");
+  EXPECT_EQ(frm.ui->edPlanifName->text().toStdString(), "Nouvelle_planification");
+  ASSERT_EQ(frm.UnitsModel->rowCount(), 3);
+  EXPECT_EQ(frm.UnitsModel->Rows()[0].aCells,
+            (std::vector<std::string>{"", "VL 101", "Fourgon Nord", "93200-Saint-Denis", "08:00", "18:00"}));
+  ASSERT_EQ(frm.ItemsModel->rowCount(), 5);  // the linked item shows through its main item
+  EXPECT_EQ(frm.ItemsModel->columnCount(), 11);
+  EXPECT_EQ(Column(frm.ItemsModel, 1)[0], "009101");
+  EXPECT_EQ(Column(frm.ItemsModel, 3)[2], "Hôtel des Lilas");
+  EXPECT_FALSE(frm.ui->labInfo->isVisible());
+  EXPECT_FALSE(frm.ui->pb->isVisible());
+  frm.show();
+  test::SaveGrab(&frm, "import_scheduler");
+
+  // Client column: ascending then descending, case-sensitive; the check-box column puts the
+  // checked rows first.
+  frm.ItemsModel->HeaderClicked(3);
+  EXPECT_EQ(Column(frm.ItemsModel, 3),
+            (std::vector<std::string>{"", "Boulangerie Martin", "Garage Central", "Hôtel des Lilas", "Pharmacie du Parc"}));
+  frm.ItemsModel->HeaderClicked(3);
+  EXPECT_EQ(Column(frm.ItemsModel, 3)[0], "Pharmacie du Parc");
+  frm.pitmUnselectAll->trigger();
+  for (const TListRow& r : frm.ItemsModel->Rows()) EXPECT_EQ(r.iCheck, 0);
+  frm.ItemsModel->setData(frm.ItemsModel->index(4, 0), Qt::Checked, Qt::CheckStateRole);
+  frm.ItemsModel->HeaderClicked(0);
+  EXPECT_EQ(frm.ItemsModel->Rows()[0].iCheck, 1);
+  EXPECT_EQ(frm.ItemsModel->Rows()[0].aCells[3], "");
+  frm.pitmSelectAll->trigger();
+  for (const TListRow& r : frm.ItemsModel->Rows()) EXPECT_EQ(r.iCheck, 1);
+}
+
+TEST_F(SchedulerWindowsTest, ValiderImportsSelectsAndSaysSo) {
+  TFrmImportScheduler frm(dm, sIni);
+  frm.Import.Geocode = [](TPlanifSimu&) { return true; };
+  frm.ui->edPlanifName->clear();
+  frm.btValidClick();
+  EXPECT_EQ(LastBox(), kImportNoName);
+  EXPECT_EQ(frm.Import.iResult, 0);
+
+  frm.ui->edPlanifName->setText(QStringLiteral("Semaine 10"));
+  frm.UnitsModel->setData(frm.UnitsModel->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
+  QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
+  EXPECT_EQ(LastBox(), kImportSuccess);
+  EXPECT_EQ(frm.Import.iResult, 1);
+  EXPECT_EQ(frm.result(), QDialog::Accepted);
+  ASSERT_EQ(dm.WorkingSet.PSSelected(), frm.Import.PS.get());
+  EXPECT_EQ(frm.Import.PS->sName, "Semaine 10");
+  TResourceList resources;
+  resources.LoadFromDB(1, 0, false);
+  EXPECT_EQ(resources.Count(), 2);
+  TPlanifDetailList steps;
+  steps.LoadFromDB(1, 0, 0, -1);
+  ASSERT_EQ(steps.Count(), 5);
+  EXPECT_NE(steps.GetItemById(9106), nullptr);
+  EXPECT_EQ(steps.GetItemById(9106)->sLabel, "Etape004");  // blank name, fifth row
+}
+
+TEST_F(SchedulerWindowsTest, AFailedItemsLoadKeepsTheListAndSaysWhy) {
+  TFrmImportScheduler frm(dm, sIni);
+  ASSERT_EQ(frm.ItemsModel->rowCount(), 5);
+  zyl.Server().Script("IZYLPlanning", "XGetPlanningItemsNoDispatched",
+                      test::ZylFaultReply("SOAP-ENV:Server", "Session expirée"));
+  QTest::mouseClick(frm.ui->btLoad, Qt::LeftButton);
+  EXPECT_EQ(LastBox().rfind(kItemsLoadError, 0), 0u);
+  EXPECT_NE(LastBox().find("Session expirée"), std::string::npos);
+  EXPECT_EQ(frm.ItemsModel->rowCount(), 5);
+}
+
+class SchedulerExportWindowTest : public SchedulerWindowsTest {
+protected:
+  SchedulerExportWindowTest() {
+    planif.sName = "Semaine 10";
+    planif.sSrcFileName = kSchedulerSource;
+    dm.WorkingSet.SetPSSelected(&planif);
+    auto resources = std::make_unique<TResourceList>();
+    auto r = std::make_unique<TResourceDetail>();
+    r->iId = 101;
+    r->sLabel = "Fourgon Nord";
+    r->iBegin = 480;
+    r->iEnd = 1080;
+    resources->Add(std::move(r));
+    dm.WorkingSet.SetResourcesSelected(std::move(resources));
+    auto steps = std::make_unique<TPlanifDetailList>();
+    struct TSpec {
+      int iId;
+      const char* sRes;
+      int iOrder;
+      double dHour;
+      const char* sLabel;
+    } specs[] = {{9101, "101", 1, 9, "Boulangerie Martin"},
+                 {9102, "101", 2, 10.5, "Pharmacie du Parc"},
+                 {9104, "-1", -1, 0, "Garage Central"}};
+    for (const TSpec& sp : specs) {
+      auto s = std::make_unique<TPlanifDetail>();
+      s->iId = sp.iId;
+      s->sResCode = sp.sRes;
+      s->sTourCode = sp.iOrder == -1 ? "-1" : "1";
+      s->iStepOrder = sp.iOrder;
+      s->dtStart = sp.iOrder == -1 ? 0 : dtDay + sp.dHour / 24;
+      s->dDuration = 30;
+      s->sLabel = sp.sLabel;
+      s->sCity = "Paris";
+      s->dLati = 48.85;
+      s->dLongi = 2.35;
+      s->iGeocoded = 100;
+      s->sLastStatus = "Planifié";
+      s->dtLastStatusChange = dtDay - 1 + 0.5;
+      steps->Add(std::move(s));
+    }
+    dm.WorkingSet.SetPDLSelected(std::move(steps));
+  }
+  ~SchedulerExportWindowTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
+
+  TPlanifSimu planif;
+  const TDateTime dtDay = EncodeDate(2026, 3, 2);
+};
+
+TEST_F(SchedulerExportWindowTest, ExportWritesThePlannedStepsAndCloses) {
+  TFrmExportScheduler frm(dm, sIni);
+  frm.resize(1250, 420);
+  EXPECT_EQ(frm.windowTitle().toStdString(), "Exportation d'ordres planfiés");
+  ASSERT_EQ(frm.TicketsModel->rowCount(), 3);
+  EXPECT_EQ(frm.TicketsModel->columnCount(), 19);
+  EXPECT_EQ(frm.TicketsModel->Rows()[0].aCells[2], "Fourgon Nord");
+  frm.show();
+  test::SaveGrab(&frm, "export_scheduler");
+
+  QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
+  EXPECT_EQ(LastBox(), kExportSuccess);
+  EXPECT_EQ(frm.result(), QDialog::Accepted);
+  const auto writes = zyl.Scheduler().Writes();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[1].iId, 9102);
+  EXPECT_EQ(writes[1].iUnit, 101);
+  EXPECT_EQ(zyl.Scheduler().Recomputes(), (std::vector<std::pair<int, int>>{{101, static_cast<int>(dtDay)}}));
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Item(0)->sLastStatus, kStepStatusExported);
+}
+
+TEST_F(SchedulerExportWindowTest, AFaultOnTheSecondStepShowsTheErrorBox) {
+  TFrmExportScheduler frm(dm, sIni);
+  zyl.Scheduler().FailWrite(2);
+  QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
+  EXPECT_NE(LastBox().find("Opération verrouillée"), std::string::npos);
+  EXPECT_EQ(zyl.Scheduler().Writes().size(), 1u);
+  EXPECT_EQ(zyl.Scheduler().Recomputes().size(), 1u);
+  EXPECT_NE(frm.result(), QDialog::Accepted);
+  EXPECT_EQ(frm.TicketsModel->Rows()[0].aCells[17], kStepStatusExported);
+  EXPECT_EQ(frm.TicketsModel->Rows()[1].aCells[17], "Planifié");
+}
+
+}  // namespace
+}  // namespace tarnivo
