@@ -18,6 +18,7 @@
 #include "main/c_slot_guard.h"
 #include "main/c_translate.h"
 #include "main/f_main_exchange.h"
+#include "main/f_main_commands.h"
 #include "main/f_main_missions.h"
 #include "main/f_main_map.h"
 #include "main/f_main_planif_commands.h"
@@ -77,6 +78,7 @@ void TFrmMain::FormCreate() {
   PlanifCommands = new TMainPlanifCommands(dm_, *ui, *Views, this);
   Exchange = new TMainExchange(dm_, *this);
   ConnectFileExchange();
+  Commands = new TMainCommands(dm_, *this);
 
   dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
   dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);

@@ -25,6 +25,7 @@ class FrmMain;
 namespace tarnivo {
 
 class TdmData;
+class TMainCommands;
 class TMainMissions;
 class TMainMap;
 class TMainViews;
@@ -79,6 +80,8 @@ public:
   // The file exchange of the planification bar (main/f_main_exchange.h); null when the creation
   // stopped.
   TMainExchange* Exchange = nullptr;
+  // The step, resource and client list commands; null when the creation stopped.
+  TMainCommands* Commands = nullptr;
 
   std::string FsIniFile;
   bool bInitComplete = false;

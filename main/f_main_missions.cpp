@@ -12,6 +12,7 @@
 #include "dialogs/f_send_tour.h"
 #include "dialogs/f_ttw_send_mission_report.h"
 #include "main/c_list_model.h"
+#include "main/c_page_controls.h"
 #include "main/c_slot_guard.h"
 #include "main/f_main.h"
 #include "main/f_main_lists.h"
@@ -27,20 +28,6 @@ namespace tarnivo {
 namespace {
 
 constexpr int kSynchroIntervalMs = 60000;
-
-QPushButton* NewButton(QWidget* parent, const char* sName, const char* sCaption) {
-  auto* b = new QPushButton(QString::fromUtf8(sCaption), parent);
-  b->setObjectName(QString::fromLatin1(sName));
-  return b;
-}
-
-// A row of buttons put into a page's layout just below its title.
-void InsertButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons) {
-  auto* row = new QHBoxLayout;
-  for (QPushButton* b : buttons) row->addWidget(b);
-  row->addStretch(1);
-  layout->insertLayout(layout->count() > 0 ? 1 : 0, row);
-}
 
 }  // namespace
 
