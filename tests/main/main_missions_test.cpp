@@ -17,6 +17,7 @@
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
 #include "main/c_list_model.h"
+#include "main/f_main_commands.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_missions.h"
 #include "main/f_main_tours.h"
@@ -171,6 +172,50 @@ TEST_F(MainMissionsTest, SendingWithoutPlanificationOpensNoMenu) {
   EXPECT_NE(ui.boxes[0].sText.find("Vous devez sélectionner une planification."), std::string::npos);
   EXPECT_FALSE(m.pmSendSimu->isVisible());
   EXPECT_TRUE(wf.Calls().empty());
+}
+
+// The step list's commands from the main window: two steps deleted from the button, their orders
+// deleted on the vehicle's account; a mark from the list's menu, its entries ticked for the
+// focused step.
+TEST_F(MainMissionsTest, StepsDeletedAndMarkedFromTheStepPage) {
+  auto frm = SignedInWithWebfleet();
+  TMainCommands& c = *frm->Commands;
+  TMainLists& lists = *frm->Views->Lists;
+  QTreeView* lvTickets = lists.uiStep->lvTickets;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
+  QApplication::processEvents();
+  const int iRows = lists.lvTickets->rowCount();
+  ASSERT_GE(iRows, 3);
+  const int idFirst = lists.lvTickets->Row(0)->iId, idSecond = lists.lvTickets->Row(1)->iId;
+  ClickRow(lvTickets, 0);
+  lvTickets->selectionModel()->select(lists.lvTickets->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ui.ScriptAnswers({true});
+  QTest::mouseClick(c.btStepDel, Qt::LeftButton);
+
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("supprimer les 2 missions"), std::string::npos);
+  EXPECT_EQ(lists.lvTickets->rowCount(), iRows - 2);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(idFirst), nullptr);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(idSecond), nullptr);
+
+  ClickRow(lvTickets, 0);
+  const int idMarked = lists.lvTickets->Row(0)->iId;
+  frm->pmTickets->popup(lvTickets->viewport()->mapToGlobal(QPoint(40, 40)));
+  QApplication::processEvents();
+  EXPECT_TRUE(c.pitmTicketActivated->isChecked());
+  EXPECT_TRUE(c.pitmTicketPriorityOff->isChecked());
+  test::SaveGrab(frm->pmTickets, "steps_menu");
+  frm->pmTickets->hide();
+  c.pitmTicketPriorityOn->trigger();
+  EXPECT_EQ(test::StoredStep(idMarked).iPriority, 1);
+  EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkInformation);
+  test::SaveGrab(frm.get(), "commands_steps_page");
+  for (QWidget* page : {frm->ui->stpRes, frm->ui->stpClient}) {
+    frm->ui->stprMain->setCurrentWidget(page);
+    QApplication::processEvents();
+    test::SaveGrab(frm.get(), "commands_" + page->objectName().toStdString());
+  }
 }
 
 }  // namespace
