@@ -1,5 +1,7 @@
 #include "main/c_list_model.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -143,8 +145,11 @@ void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect) {
 
 std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model) {
   std::vector<int> ids;
-  if (!view->selectionModel()) return ids;
-  for (const QModelIndex& i : view->selectionModel()->selectedRows())
+  if (!view || !model || !view->selectionModel()) return ids;
+  // The selection model lists rows in the order they were selected; callers want the list's order.
+  QModelIndexList rows = view->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  for (const QModelIndex& i : rows)
     if (const TListRow* row = model->Row(i.row())) ids.push_back(row->iId);
   return ids;
 }

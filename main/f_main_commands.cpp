@@ -1,9 +1,6 @@
 #include "main/f_main_commands.h"
 
-#include <algorithm>
-
 #include <QBoxLayout>
-#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeView>
@@ -30,16 +27,6 @@ TMainCommands::TMainCommands(TdmData& dm, TFrmMain& frm)
 }
 
 void TMainCommands::Reload() { frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
-
-std::vector<int> TMainCommands::SelectedIds(const QTreeView* view, const TListModel* model) {
-  std::vector<int> ids;
-  if (!view || !model || !view->selectionModel()) return ids;
-  QModelIndexList rows = view->selectionModel()->selectedRows();
-  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-  for (const QModelIndex& i : rows)
-    if (const TListRow* row = model->Row(i.row())) ids.push_back(row->iId);
-  return ids;
-}
 
 void TMainCommands::CreateControls() {
   TMainLists& lists = *frm_.Views->Lists;

@@ -44,8 +44,6 @@ public:
 private:
   void CreateControls();
   void Reload();
-  // The ids of a view's selected rows in list order.
-  static std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model);
 
   TdmData& dm_;
   TFrmMain& frm_;
