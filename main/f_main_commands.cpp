@@ -1,95 +1,94 @@
 #include "main/f_main_commands.h"
 
+#include <cmath>
+
 #include <QBoxLayout>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeView>
 
+#include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "data/u_planif_geocode.h"
+#include "dialogs/f_change_creneau.h"
 #include "dialogs/f_edit_client.h"
 #include "dialogs/f_edit_ressource.h"
 #include "dialogs/f_edit_step.h"
+#include "dialogs/f_generate_step.h"
+#include "dialogs/f_new_tour.h"
+#include "dialogs/f_tour_dialogs.h"
+#include "dialogs/tour_dialogs.h"
 #include "main/c_list_model.h"
 #include "main/c_page_controls.h"
 #include "main/c_slot_guard.h"
 #include "main/f_main.h"
 #include "main/f_main_lists.h"
+#include "main/f_main_missions.h"
+#include "main/f_main_tours.h"
 #include "main/f_main_views.h"
+#include "main/f_wait.h"
+#include "platform/sysutils.h"
+#include "platform/ui.h"
 #include "ui_f_main_client.h"
+#include "ui_f_main_poi.h"
 #include "ui_f_main_res.h"
 #include "ui_f_main_steps.h"
+#include "ui_f_main_tours.h"
 
 namespace tarnivo {
 
 TMainCommands::TMainCommands(TdmData& dm, TFrmMain& frm)
     : QObject(&frm), Commands(dm, [this] { Reload(); }), dm_(dm), frm_(frm) {
+  Commands.SelectStepToMerge = [this](const TPlanifDetail& s) {
+    return SelectStepToMerge(dm_, s.iId, s.sLabel, s.sCodePays, s.sCity, s.sCodePostal, s.sAddress, &frm_);
+  };
+  Commands.SendStep = [this](TPlanifDetail& s) {
+    if (frm_.Missions) frm_.Missions->Missions.SendStepWithMessage(&s);
+  };
+  Commands.ClientsChanged = [this] { frm_.FReloadClient = true; };
+  Commands.ReloadPOI = [this] { frm_.FillPOI(); };
   CreateControls();
+}
+
+std::vector<int> TMainCommands::SelectedStepIds() const {
+  const TMainLists& lists = *frm_.Views->Lists;
+  return SelectedIds(lists.uiStep->lvTickets, lists.lvTickets);
+}
+
+std::vector<int> TMainCommands::SelectedClientIds() const {
+  const TMainLists& lists = *frm_.Views->Lists;
+  return SelectedIds(lists.uiClient->lvClients, lists.lvClients);
+}
+
+std::vector<TPlanifTour> TMainCommands::SelectedTours() const {
+  const TMainTours& tours = *frm_.Views->Tours;
+  std::vector<TPlanifTour> selected;
+  if (CurrentId(tours.uiTour->lvTour, tours.lvTour) < 0) return selected;
+  for (const int iRow : SelectedIds(tours.uiTour->lvTour, tours.lvTour))
+    if (iRow >= 0 && iRow < static_cast<int>(tours.aTours.size()))
+      selected.push_back(tours.aTours[static_cast<std::size_t>(iRow)]);
+  return selected;
+}
+
+bool TMainCommands::FocusedTour(TPlanifTour& tour) const {
+  const TMainTours& tours = *frm_.Views->Tours;
+  const int iRow = CurrentId(tours.uiTour->lvTour, tours.lvTour);
+  if (iRow < 0 || iRow >= static_cast<int>(tours.aTours.size())) return false;
+  tour = tours.aTours[static_cast<std::size_t>(iRow)];
+  return true;
 }
 
 void TMainCommands::Reload() { frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
 void TMainCommands::CreateControls() {
-  TMainLists& lists = *frm_.Views->Lists;
-  QTreeView* lvTickets = lists.uiStep->lvTickets;
-  QTreeView* lvRes = lists.uiRes->lvRes;
-  QTreeView* lvClients = lists.uiClient->lvClients;
-
-  // The steps page and the step list's menu.
-  QWidget* stepPage = lvTickets->parentWidget();
-  btStepNew = NewButton(stepPage, "btStepNew", "Nouvelle");
-  btStepModify = NewButton(stepPage, "btStepModify", "Editer");
-  btStepDel = NewButton(stepPage, "btStepDel", "Supprimer");
-  btStepUnplan = NewButton(stepPage, "btStepUnplan", "Déplanifier");
-  InsertButtonRow(lists.uiStep->lay_stpStep, {btStepNew, btStepModify, btStepDel, btStepUnplan});
-  auto deleteSteps = Command([this, &lists] { Commands.DeleteSelectedSteps(SelectedIds(lists.uiStep->lvTickets, lists.lvTickets)); });
-  auto unplanSteps = Command([this, &lists] { Commands.UnplanSelectedSteps(SelectedIds(lists.uiStep->lvTickets, lists.lvTickets)); });
-  connect(btStepNew, &QPushButton::clicked, this, Command([this] { NewStep(); }));
-  connect(btStepModify, &QPushButton::clicked, this, Command([this] { EditSelectedStep(); }));
-  connect(btStepDel, &QPushButton::clicked, this, deleteSteps);
-  connect(btStepUnplan, &QPushButton::clicked, this, unplanSteps);
-
-  if (QMenu* pm = frm_.pmTickets) {
-    QAction* first = pm->actions().isEmpty() ? nullptr : pm->actions().first();
-    auto* head = new QMenu(pm);
-    pitmTicketNew = AddMenuEntry(head, "pitmTicketNew", "Nouveau");
-    pitmTicketDelete = AddMenuEntry(head, "pitmTicketDelete", "Supprimer");
-    pitmTicketUnschedule = AddMenuEntry(head, "pitmTicketUnschedule", "Déplanifier");
-    QMenu* activity = head->addMenu(QStringLiteral("Activité"));
-    pitmTicketActivated = AddMenuEntry(activity, "pitmTicketActivated", "Actif");
-    pitmTicketUnactivated = AddMenuEntry(activity, "pitmTicketUnactivated", "Inactif");
-    QMenu* priority = head->addMenu(QStringLiteral("Priorité"));
-    pitmTicketPriorityOn = AddMenuEntry(priority, "pitmTicketPriorityOn", "Prioritaire");
-    pitmTicketPriorityOff = AddMenuEntry(priority, "pitmTicketPriorityOff", "Non prioritaire");
-    for (QAction* a : {pitmTicketActivated, pitmTicketUnactivated, pitmTicketPriorityOn, pitmTicketPriorityOff})
-      a->setCheckable(true);
-    // The new entries lead the menu, before the sending entries.
-    for (QAction* a : head->actions()) pm->insertAction(first, a);
-    pm->insertSeparator(first);
-    connect(pitmTicketNew, &QAction::triggered, this, Command([this] { NewStep(); }));
-    connect(pitmTicketDelete, &QAction::triggered, this, deleteSteps);
-    connect(pitmTicketUnschedule, &QAction::triggered, this, unplanSteps);
-    const std::pair<QAction*, TStepMark> marks[] = {{pitmTicketActivated, TStepMark::smActive},
-                                                    {pitmTicketUnactivated, TStepMark::smInactive},
-                                                    {pitmTicketPriorityOn, TStepMark::smPriorityOn},
-                                                    {pitmTicketPriorityOff, TStepMark::smPriorityOff}};
-    for (auto [a, mark] : marks)
-      connect(a, &QAction::triggered, this, Command([this, &lists, mark] {
-                Commands.MarkSelectedSteps(SelectedIds(lists.uiStep->lvTickets, lists.lvTickets), mark);
-              }));
-    // The marks of the focused step show when the menu opens.
-    connect(pm, &QMenu::aboutToShow, this, Guarded([this, &lists] {
-              const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
-              const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
-              const TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
-              if (!s) return;
-              pitmTicketActivated->setChecked(s->iActive == 1);
-              pitmTicketUnactivated->setChecked(s->iActive != 1);
-              pitmTicketPriorityOn->setChecked(s->iPriority == 1);
-              pitmTicketPriorityOff->setChecked(s->iPriority != 1);
-            }));
-  }
+  CreateStepControls();
+  CreateTourControls();
+  CreateClientControls();
 
   // The resources page.
+  TMainLists& lists = *frm_.Views->Lists;
+  QTreeView* lvRes = lists.uiRes->lvRes;
   QWidget* resPage = lvRes->parentWidget();
   AdvSmoothButton7 = NewButton(resPage, "AdvSmoothButton7", "Nouvelle");
   AdvSmoothButton8 = NewButton(resPage, "AdvSmoothButton8", "Editer");
@@ -102,20 +101,162 @@ void TMainCommands::CreateControls() {
             Commands.DeleteSelectedResource(CurrentId(lists.uiRes->lvRes, lists.lvRes));
           }));
 
-  // The clients page.
+  // The points of interest page.
+  QTreeView* lvPOI = lists.uiPOI->lvPOI;
+  sbDeletePOI = NewButton(lvPOI->parentWidget(), "sbDeletePOI", "Supprimer");
+  InsertButtonRow(lists.uiPOI->lay_stpPOI, {sbDeletePOI});
+  connect(sbDeletePOI, &QPushButton::clicked, this, Command([this, &lists] {
+            Commands.DeleteSelectedPOI(CurrentId(lists.uiPOI->lvPOI, lists.lvPOI));
+          }));
+}
+
+void TMainCommands::CreateStepControls() {
+  TMainLists& lists = *frm_.Views->Lists;
+  QTreeView* lvTickets = lists.uiStep->lvTickets;
+  QWidget* stepPage = lvTickets->parentWidget();
+  btStepNew = NewButton(stepPage, "btStepNew", "Nouvelle");
+  btStepModify = NewButton(stepPage, "btStepModify", "Editer");
+  btStepDel = NewButton(stepPage, "btStepDel", "Supprimer");
+  btStepUnplan = NewButton(stepPage, "btStepUnplan", "Déplanifier");
+  btStepMove = NewButton(stepPage, "btStepMove", "Déplacer");
+  btStepMerge = NewButton(stepPage, "btStepMerge", "Fusionner");
+  btModifyCreneau = NewButton(stepPage, "btModifyCreneau", "Modifier créneau");
+  btModifyDuree = NewButton(stepPage, "btModifyDuree", "Modifier durée");
+  InsertButtonRow(lists.uiStep->lay_stpStep, {btStepNew, btStepModify, btStepDel, btStepUnplan, btStepMove,
+                                              btStepMerge, btModifyCreneau, btModifyDuree});
+  auto deleteSteps = Command([this] { Commands.DeleteSelectedSteps(SelectedStepIds()); });
+  auto unplanSteps = Command([this] { Commands.UnplanSelectedSteps(SelectedStepIds()); });
+  auto moveStep = Command([this] { MoveSelectedStep(); });
+  connect(btStepNew, &QPushButton::clicked, this, Command([this] { NewStep(); }));
+  connect(btStepModify, &QPushButton::clicked, this,
+          Command([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); }));
+  connect(btStepDel, &QPushButton::clicked, this, deleteSteps);
+  connect(btStepUnplan, &QPushButton::clicked, this, unplanSteps);
+  connect(btStepMove, &QPushButton::clicked, this, moveStep);
+  connect(btStepMerge, &QPushButton::clicked, this,
+          Command([this, &lists] { MergeSelectedSteps(lists.uiStep->lvTickets, lists.lvTickets); }));
+  connect(btModifyCreneau, &QPushButton::clicked, this, Command([this] { btModifyCreneauClick(); }));
+  connect(btModifyDuree, &QPushButton::clicked, this, Command([this] { btModifyDureeClick(); }));
+
+  QMenu* pm = frm_.pmTickets;
+  if (!pm) return;
+  QAction* first = pm->actions().isEmpty() ? nullptr : pm->actions().first();
+  auto* head = new QMenu(pm);
+  pitmTicketNew = AddMenuEntry(head, "pitmTicketNew", "Nouveau");
+  pitmTicketDelete = AddMenuEntry(head, "pitmTicketDelete", "Supprimer");
+  pitmTicketUnschedule = AddMenuEntry(head, "pitmTicketUnschedule", "Déplanifier");
+  pitmTicketMove = AddMenuEntry(head, "pitmTicketMove", "Déplacer");
+  QMenu* activity = head->addMenu(QStringLiteral("Activité"));
+  pitmTicketActivated = AddMenuEntry(activity, "pitmTicketActivated", "Actif");
+  pitmTicketUnactivated = AddMenuEntry(activity, "pitmTicketUnactivated", "Inactif");
+  QMenu* priority = head->addMenu(QStringLiteral("Priorité"));
+  pitmTicketPriorityOn = AddMenuEntry(priority, "pitmTicketPriorityOn", "Prioritaire");
+  pitmTicketPriorityOff = AddMenuEntry(priority, "pitmTicketPriorityOff", "Non prioritaire");
+  for (QAction* a : {pitmTicketActivated, pitmTicketUnactivated, pitmTicketPriorityOn, pitmTicketPriorityOff})
+    a->setCheckable(true);
+  // The new entries lead the menu, before the sending entries.
+  for (QAction* a : head->actions()) pm->insertAction(first, a);
+  pm->insertSeparator(first);
+  connect(pitmTicketNew, &QAction::triggered, this, Command([this] { NewStep(); }));
+  connect(pitmTicketDelete, &QAction::triggered, this, deleteSteps);
+  connect(pitmTicketUnschedule, &QAction::triggered, this, unplanSteps);
+  connect(pitmTicketMove, &QAction::triggered, this, moveStep);
+  const std::pair<QAction*, TStepMark> marks[] = {{pitmTicketActivated, TStepMark::smActive},
+                                                  {pitmTicketUnactivated, TStepMark::smInactive},
+                                                  {pitmTicketPriorityOn, TStepMark::smPriorityOn},
+                                                  {pitmTicketPriorityOff, TStepMark::smPriorityOff}};
+  for (auto [a, mark] : marks)
+    connect(a, &QAction::triggered, this, Command([this, mark] { Commands.MarkSelectedSteps(SelectedStepIds(), mark); }));
+  // The marks of the focused step show when the menu opens.
+  connect(pm, &QMenu::aboutToShow, this, Guarded([this, &lists] {
+            const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+            const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
+            const TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
+            if (!s) return;
+            pitmTicketActivated->setChecked(s->iActive == 1);
+            pitmTicketUnactivated->setChecked(s->iActive != 1);
+            pitmTicketPriorityOn->setChecked(s->iPriority == 1);
+            pitmTicketPriorityOff->setChecked(s->iPriority != 1);
+          }));
+}
+
+void TMainCommands::CreateTourControls() {
+  TMainTours& tours = *frm_.Views->Tours;
+  QWidget* tourPage = tours.uiTour->lvTour->parentWidget();
+  btTourNew = NewButton(tourPage, "btTourNew", "Nouvelle");
+  btTourEdit = NewButton(tourPage, "btTourEdit", "Modifier");
+  btTourUnPlan = NewButton(tourPage, "btTourUnPlan", "Déplanifier");
+  InsertButtonRow(tours.uiTour->lay_panTour, {btTourNew, btTourEdit, btTourUnPlan});
+  connect(btTourNew, &QPushButton::clicked, this, Command([this] { btTourNewClick(); }));
+  connect(btTourEdit, &QPushButton::clicked, this, Command([this] { btTourEditClick(); }));
+  connect(&tours, &TMainTours::tourEditRequested, this, Command([this] { btTourEditClick(); }));
+  connect(btTourUnPlan, &QPushButton::clicked, this, Command([this] { UnplanSelectedTours(); }));
+  if (frm_.Missions && frm_.Missions->pmTour) {
+    QMenu* pm = frm_.Missions->pmTour;
+    pm->addSeparator();
+    pitmTourUnplan = AddMenuEntry(pm, "pitmTourUnplan", "Déplanifier");
+    pitmTourChangeDate = AddMenuEntry(pm, "pitmTourChangeDate", "Changer de date");
+    connect(pitmTourUnplan, &QAction::triggered, this, Command([this] { UnplanSelectedTours(); }));
+    connect(pitmTourChangeDate, &QAction::triggered, this, Command([this] { ChangeSelectedToursDate(); }));
+  }
+
+  // The chosen tour's steps and the unplanned steps.
+  QTreeView* lvTourStep = tours.uiTour->lvTourStep;
+  QTreeView* lvUnplanned = tours.uiTour->lvTourStepUnplanned;
+  btTourStepEdit = NewButton(lvTourStep->parentWidget(), "btTourStepEdit", "Editer");
+  btTourStepDelete = NewButton(lvTourStep->parentWidget(), "btTourStepDelete", "Supprimer");
+  btTourStepUnPlan = NewButton(lvTourStep->parentWidget(), "btTourStepUnPlan", "Déplanifier");
+  btTourStepMerge = NewButton(lvTourStep->parentWidget(), "btTourStepMerge", "Fusionner");
+  InsertButtonRow(tours.uiTour->lay_panTourStep, {btTourStepEdit, btTourStepDelete, btTourStepUnPlan, btTourStepMerge});
+  btTourStepNPEdit = NewButton(lvUnplanned->parentWidget(), "btTourStepNPEdit", "Editer");
+  btTourStepNPDelete = NewButton(lvUnplanned->parentWidget(), "btTourStepNPDelete", "Supprimer");
+  InsertButtonRow(tours.uiTour->lay_panTourStepNP, {btTourStepNPEdit, btTourStepNPDelete});
+  TMainTours* t = &tours;
+  auto editTourStep = Command([this, t] { EditSelectedStep(t->uiTour->lvTourStep, t->lvTourStep, false); });
+  auto editUnplanned =
+      Command([this, t] { EditSelectedStep(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned, false); });
+  connect(btTourStepEdit, &QPushButton::clicked, this, editTourStep);
+  connect(lvTourStep, &QTreeView::doubleClicked, this, editTourStep);
+  connect(btTourStepNPEdit, &QPushButton::clicked, this, editUnplanned);
+  connect(lvUnplanned, &QTreeView::doubleClicked, this, editUnplanned);
+  connect(btTourStepDelete, &QPushButton::clicked, this, Command([this, t] {
+            Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
+          }));
+  connect(btTourStepNPDelete, &QPushButton::clicked, this, Command([this, t] {
+            Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned));
+          }));
+  connect(btTourStepUnPlan, &QPushButton::clicked, this, Command([this, t] {
+            Commands.UnplanSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
+          }));
+  connect(btTourStepMerge, &QPushButton::clicked, this,
+          Command([this, t] { MergeSelectedSteps(t->uiTour->lvTourStep, t->lvTourStep); }));
+}
+
+void TMainCommands::CreateClientControls() {
+  TMainLists& lists = *frm_.Views->Lists;
+  QTreeView* lvClients = lists.uiClient->lvClients;
   QWidget* clientPage = lvClients->parentWidget();
   btnNewClient = NewButton(clientPage, "btnNewClient", "Nouveau");
   btnModifyClient = NewButton(clientPage, "btnModifyClient", "Editer");
   btnClientDelete = NewButton(clientPage, "btnClientDelete", "Supprimer");
-  InsertButtonRow(lists.uiClient->lay_stpClient, {btnNewClient, btnModifyClient, btnClientDelete});
+  btnClientGeocode = NewButton(clientPage, "btnClientGeocode", "Géocoder");
+  btnClientModifyCreneau = NewButton(clientPage, "btnClientModifyCreneau", "Modifier créneaux");
+  btnClientModifyDuration = NewButton(clientPage, "btnClientModifyDuration", "Modifier durée");
+  btnClientGenStep = NewButton(clientPage, "btnClientGenStep", "Générer des étapes");
+  InsertButtonRow(lists.uiClient->lay_stpClient,
+                  {btnNewClient, btnModifyClient, btnClientDelete, btnClientGeocode, btnClientModifyCreneau,
+                   btnClientModifyDuration, btnClientGenStep});
   connect(btnNewClient, &QPushButton::clicked, this, Command([this] { NewClient(); }));
   connect(btnModifyClient, &QPushButton::clicked, this, Command([this] { EditSelectedClient(); }));
   connect(lvClients, &QTreeView::doubleClicked, this, Command([this] { EditSelectedClient(); }));
   connect(btnClientDelete, &QPushButton::clicked, this, Command([this, &lists] {
             if (CurrentId(lists.uiClient->lvClients, lists.lvClients) < 0) return;
-            if (Commands.DeleteSelectedClients(SelectedIds(lists.uiClient->lvClients, lists.lvClients)))
-              frm_.FReloadClient = true;
+            if (Commands.DeleteSelectedClients(SelectedClientIds())) frm_.FReloadClient = true;
           }));
+  connect(btnClientGeocode, &QPushButton::clicked, this, Command([this] { btnClientGeocodeClick(); }));
+  connect(btnClientModifyCreneau, &QPushButton::clicked, this, Command([this] { btnClientModifyCreneauClick(); }));
+  connect(btnClientModifyDuration, &QPushButton::clicked, this, Command([this] { btnClientModifyDurationClick(); }));
+  connect(btnClientGenStep, &QPushButton::clicked, this, Command([this] { btnClientGenStepClick(); }));
 }
 
 void TMainCommands::NewStep() {
@@ -126,20 +267,90 @@ void TMainCommands::NewStep() {
   if (frm.p.iResult == 1) Reload();
 }
 
-void TMainCommands::EditSelectedStep() {
-  TMainLists& lists = *frm_.Views->Lists;
-  const QModelIndex current = lists.uiStep->lvTickets->currentIndex();
-  const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
+void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bTickets) {
+  const int iRow = view->currentIndex().row();
+  const int iId = CurrentId(view, model);
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
   TFrmEditStep frm(dm_, &frm_);
   frm.EditPlanifDetail(*s);
   frm.exec();
+  if (frm.p.iResult <= 0) return;
+  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  int iRes = 0;
+  const TResourceDetail* r = resources && TryStrToInt(s->sResCode.str(), iRes) ? resources->GetItemById(iRes) : nullptr;
+  if (r && !Trim(r->sCode).empty() && s->IsSentToIE() && frm_.Missions &&
+      AskConfirmation("Mise à jour", "Voulez-vous actualiser la mission sur le terminal TomTom ?"))
+    frm_.Missions->Missions.SendStepWithMessage(s);
+  if (!bTickets) return;
   if (frm.p.iResult == 2)
     Reload();
-  else if (frm.p.iResult > 0)
-    lists.FillSteps(current.row());
+  else
+    frm_.Views->Lists->FillSteps(iRow);
+}
+
+void TMainCommands::MoveSelectedStep() {
+  TMainLists& lists = *frm_.Views->Lists;
+  const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
+  TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  const TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
+  if (!s) return;
+  TFrmNewPosition frm(&frm_);
+  frm.SetPositions(TourPositions(*steps, *s), s->iStepOrder);
+  frm.exec();
+  if (frm.iResult == 1) Commands.MoveStep(iId, frm.ChosenPosition());
+}
+
+void TMainCommands::MergeSelectedSteps(QTreeView* view, TListModel* model) {
+  const int iId = CurrentId(view, model);
+  if (iId >= 0) Commands.MergeSteps(iId);
+}
+
+void TMainCommands::btModifyCreneauClick() {
+  TFrmChangeCreneau frm(&frm_);
+  frm.exec();
+  if (!frm.p.bOK) return;
+  const std::vector<int> ids = SelectedStepIds();
+  StartProgress(frm.pb, static_cast<int>(ids.size()));
+  Commands.ChangeStepWindows(ids, frm.p, [&frm](int k) { frm.pb->setValue(k); });
+  frm_.RefreshAll();
+}
+
+void TMainCommands::btModifyDureeClick() {
+  TFrmChangeDuration frm(dm_.dDefaultDuration, &frm_);
+  frm.exec();
+  if (!frm.p.bOK) return;
+  const std::vector<int> ids = SelectedStepIds();
+  StartProgress(frm.pb, static_cast<int>(ids.size()));
+  Commands.ChangeStepDurations(ids, frm.p.iDurationMinute, [&frm](int k) { frm.pb->setValue(k); });
+  frm_.RefreshAll();
+}
+
+void TMainCommands::btTourNewClick() {
+  TFrmTourNew frm(dm_, &frm_);
+  frm.Init(nullptr);
+  if (frm.exec() == QDialog::Accepted) Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
+}
+
+void TMainCommands::btTourEditClick() {
+  TPlanifTour tour;
+  if (!FocusedTour(tour)) return;
+  TFrmTourNew frm(dm_, &frm_);
+  frm.Init(&tour);
+  if (frm.exec() == QDialog::Accepted) Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
+}
+
+void TMainCommands::UnplanSelectedTours() { Commands.UnplanSelectedTours(SelectedTours()); }
+
+void TMainCommands::ChangeSelectedToursDate() {
+  TPlanifTour tour;
+  if (!FocusedTour(tour)) return;
+  TFrmSelectDate frm(&frm_);
+  frm.exec();
+  if (frm.iResult != 1) return;
+  Commands.ChangeTourDate(tour, frm.ChosenDate());
+  frm_.RefreshAll();
 }
 
 void TMainCommands::NewResource() {
@@ -184,6 +395,50 @@ void TMainCommands::EditSelectedClient() {
   if (frm.p.iResult <= 0) return;
   frm_.FReloadClient = true;
   frm_.LoadClientList();
+}
+
+void TMainCommands::ChangeSelectedClients(
+    const std::function<void(const std::vector<int>&, const std::function<void(int)>&)>& change) {
+  const std::vector<int> ids = SelectedClientIds();
+  {
+    TFrmWait wait(&frm_);
+    wait.SetMaximum(100);
+    THourglass hourglass;
+    change(ids, [&wait, &ids](int k) {
+      wait.SetProgress(static_cast<int>(std::lround(k * 100.0 / static_cast<double>(ids.size()))));
+    });
+  }
+  frm_.FReloadClient = true;
+  frm_.LoadClientList();
+}
+
+void TMainCommands::btnClientModifyCreneauClick() {
+  TFrmChangeCreneauHebdo frm(&frm_);
+  frm.exec();
+  if (!frm.p.bOK) return;
+  ChangeSelectedClients([this, &frm](const std::vector<int>& ids, const std::function<void(int)>& progress) {
+    Commands.ChangeClientWindows(ids, frm.p, progress);
+  });
+}
+
+void TMainCommands::btnClientModifyDurationClick() {
+  TFrmChangeDuration frm(dm_.dDefaultDuration, &frm_);
+  frm.exec();
+  if (!frm.p.bOK) return;
+  ChangeSelectedClients([this, &frm](const std::vector<int>& ids, const std::function<void(int)>& progress) {
+    Commands.ChangeClientDurations(ids, frm.p.iDurationMinute, progress);
+  });
+}
+
+void TMainCommands::btnClientGeocodeClick() {
+  GeocodeClients(dm_, false);
+  frm_.FReloadClient = true;
+  frm_.LoadClientList();
+}
+
+void TMainCommands::btnClientGenStepClick() {
+  TFrmGenStep frm(dm_, &frm_);
+  frm.exec();
 }
 
 }  // namespace tarnivo

@@ -1,7 +1,8 @@
 #pragma once
-// The main window's commands of the step, resource and client lists: buttons put on the pages and
-// entries of the step list's pop-up menu. The editors are opened here; what changes the working
-// set without a dialog is done by the plain unit (main/list_commands.h).
+// The main window's commands of the step, tour, resource, client and point lists: buttons put on
+// the pages and entries of the lists' pop-up menus. The dialogs are opened here; what changes the
+// working set is done by the plain unit (main/list_commands.h).
+#include <functional>
 #include <vector>
 
 #include <QObject>
@@ -18,6 +19,7 @@ namespace tarnivo {
 class TdmData;
 class TFrmMain;
 class TListModel;
+class TPlanifTour;
 
 class TMainCommands : public QObject {
   Q_OBJECT
@@ -26,24 +28,59 @@ public:
   TMainCommands(TdmData& dm, TFrmMain& frm);
 
   void NewStep();
-  void EditSelectedStep();
+  // The focused step of a list in the step editor; bTickets: the steps page's list, refilled.
+  void EditSelectedStep(QTreeView* view, TListModel* model, bool bTickets);
+  void MoveSelectedStep();
+  void MergeSelectedSteps(QTreeView* view, TListModel* model);
+  void btModifyCreneauClick();
+  void btModifyDureeClick();
+  void btTourNewClick();
+  void btTourEditClick();
+  void UnplanSelectedTours();
+  void ChangeSelectedToursDate();
   void NewResource();
   void EditSelectedResource();
   void NewClient();
   void EditSelectedClient();
+  void btnClientModifyCreneauClick();
+  void btnClientModifyDurationClick();
+  void btnClientGeocodeClick();
+  void btnClientGenStepClick();
 
   QPushButton *btStepNew = nullptr, *btStepModify = nullptr, *btStepDel = nullptr, *btStepUnplan = nullptr;
+  QPushButton *btStepMove = nullptr, *btStepMerge = nullptr, *btModifyCreneau = nullptr, *btModifyDuree = nullptr;
+  QPushButton *btTourNew = nullptr, *btTourEdit = nullptr, *btTourUnPlan = nullptr;
+  QPushButton *btTourStepDelete = nullptr, *btTourStepUnPlan = nullptr, *btTourStepEdit = nullptr,
+              *btTourStepMerge = nullptr;
+  QPushButton *btTourStepNPDelete = nullptr, *btTourStepNPEdit = nullptr;
   QPushButton *AdvSmoothButton7 = nullptr, *AdvSmoothButton8 = nullptr, *AdvSmoothButton12 = nullptr;
   QPushButton *btnNewClient = nullptr, *btnModifyClient = nullptr, *btnClientDelete = nullptr;
-  QAction *pitmTicketNew = nullptr, *pitmTicketDelete = nullptr, *pitmTicketUnschedule = nullptr;
+  QPushButton *btnClientModifyCreneau = nullptr, *btnClientModifyDuration = nullptr, *btnClientGeocode = nullptr,
+              *btnClientGenStep = nullptr;
+  QPushButton* sbDeletePOI = nullptr;
+  QAction *pitmTicketNew = nullptr, *pitmTicketDelete = nullptr, *pitmTicketUnschedule = nullptr,
+          *pitmTicketMove = nullptr;
   QAction *pitmTicketActivated = nullptr, *pitmTicketUnactivated = nullptr;
   QAction *pitmTicketPriorityOn = nullptr, *pitmTicketPriorityOff = nullptr;
+  QAction *pitmTourUnplan = nullptr, *pitmTourChangeDate = nullptr;
 
   TListCommands Commands;
 
 private:
   void CreateControls();
+  void CreateStepControls();
+  void CreateTourControls();
+  void CreateClientControls();
   void Reload();
+  // Copies of the tours of the tour list's selected rows / of its focused row (false for none).
+  std::vector<TPlanifTour> SelectedTours() const;
+  bool FocusedTour(TPlanifTour& tour) const;
+  std::vector<int> SelectedStepIds() const;
+  std::vector<int> SelectedClientIds() const;
+  // A change of the selected clients behind the wait window (progress k x 100 / n), then the
+  // client list reloaded.
+  void ChangeSelectedClients(
+      const std::function<void(const std::vector<int>&, const std::function<void(int)>&)>& change);
 
   TdmData& dm_;
   TFrmMain& frm_;

@@ -14,6 +14,7 @@
 #include "data/d_data.h"
 #include "dialogs/f_config_planif.h"
 #include "dialogs/f_import_track_from_ttb.h"
+#include "dialogs/f_tour_dialogs.h"
 #include "main/c_convert.h"
 #include "main/c_list_model.h"
 #include "main/c_slot_guard.h"
@@ -83,9 +84,10 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
     else
       views_.tiWorking->stop();
   };
-  Commands.InvertTourDialog = [] {
-    DisplayInformationBox("L'inversion d'une tournée n'est pas encore disponible.");
-    return TInvertChoice{};
+  Commands.InvertTourDialog = [this] {
+    TFrmInvertTour frm(dm_, uiPlanif->btInvert->window());
+    frm.exec();
+    return TInvertChoice{frm.State.iResult == 1, frm.State.sResSelected, frm.State.sTourSelected};
   };
 
   connect(uiPlanif->btnPlanPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPlanPlanifSimuClick(); }));

@@ -1,9 +1,15 @@
 #include "main/list_commands.h"
 
+#include <algorithm>
 #include <exception>
+
+#include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "dialogs/tour_dialogs.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_poi.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -26,6 +32,16 @@ TMarkRule RuleOf(TStepMark mark) {
     case TStepMark::smPriorityOff: return {"PLNDPRIORITY", 0};
   }
   return {"PLNDACTIVE", 1};
+}
+
+// "<name> (<country>-<zip> <address>)" of the merge question.
+std::string ClientCaption(const TClientDetail& c) {
+  return fmt::format("{} ({}-{} {})", c.sName, c.sCodePays, c.sCodePostal, c.sAddress);
+}
+
+// The alias that a merged client leaves on the client it joins.
+std::string AliasKey(const TClientDetail& c) {
+  return Utf8Left(Trim(c.sName) + "/" + Trim(c.sAddress) + "/" + Trim(c.sCodePostal) + "/" + Trim(c.sLocality), 255);
 }
 
 }  // namespace
@@ -144,6 +160,185 @@ bool TListCommands::DeleteSelectedClients(const std::vector<int>& aidSelected) {
       if (TClientDetail* c = clients ? clients->GetItemById(id) : nullptr) c->DeleteToDB();
   }
   if (reload_) reload_();
+  return true;
+}
+
+bool TListCommands::MoveStep(int iStepId, int iNewOrder) {
+  TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  TPlanifDetail* step = steps ? steps->GetItemById(iStepId) : nullptr;
+  if (!step || step->IsUnPlanned() || iNewOrder == kUnplannedOrder) return false;
+  ReorderTour(*steps, *step, iNewOrder);
+  steps->UpdateOnlyResAndTourToDB2();
+  if (reload_) reload_();
+  return true;
+}
+
+bool TListCommands::AttachClientTo(int iClientId, int iTargetId) {
+  TDbTransaction transaction(MainConnectionString);
+  if (dm_.AssignStepsToNewCustomerId(iClientId, iTargetId) != 0) return false;
+  if (dm_.AssignAliasToNewCustomerId(iClientId, iTargetId) != 0) return false;
+  TClientDetail client;
+  client.iId = iClientId;
+  if (!client.DeleteToDB()) return false;
+  transaction.Commit();
+  if (ClientsChanged) ClientsChanged();
+  if (reload_) reload_();
+  return true;
+}
+
+bool TListCommands::MergeSteps(int iSourceId) {
+  TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  TPlanifDetail* source = steps ? steps->GetItemById(iSourceId) : nullptr;
+  if (!source || !SelectStepToMerge) return false;
+  const int iTargetId = SelectStepToMerge(*source);
+  if (iTargetId == -1) return false;
+  if (iTargetId == iSourceId) {
+    DisplayErrorBox("Vous devez sélectionner 2 étapes différentes.");
+    return false;
+  }
+  TPlanifDetail* target = steps->GetItemById(iTargetId);
+  if (!target) return false;
+  const std::string sRes = source->sResCode.str(), sTour = source->sTourCode.str();
+
+  bool bDone = false, bClientsChanged = false;
+  {
+    THourglass hourglass;
+    TDbTransaction transaction(MainConnectionString);
+    bool bOk = true;
+    const TClientList* clients = dm_.WorkingSet.ClientSelected();
+    TClientDetail* from = clients && source->iClientId > 0 ? clients->GetItemById(source->iClientId) : nullptr;
+    TClientDetail* to = clients && target->iClientId > 0 ? clients->GetItemById(target->iClientId) : nullptr;
+    if (from && to && from != to &&
+        AskConfirmation("Fusion d'étape", fmt::format("Voulez-vous rattacher le client \"{}\" au client \"{}\" ?",
+                                                      ClientCaption(*from), ClientCaption(*to)))) {
+      const std::string sAlias = AliasKey(*from);
+      if (!ClientAliasExists(to->iId, sAlias)) bOk = AddClientAlias(to->iId, sAlias);
+      bOk = bOk && dm_.AssignStepsToNewCustomerId(from->iId, to->iId) == 0;
+      // The loaded steps follow, so the writes below keep the new client.
+      if (bOk)
+        for (const auto& s : *steps)
+          if (s->iClientId == from->iId) s->iClientId = to->iId;
+      if (bOk && from->DeleteToDB()) bClientsChanged = true;
+    }
+    // The step after the source loses its leg from it.
+    const TArrayOfPlanifDetail tour = dm_.aGetSteps(sRes, sTour);
+    const auto it = std::find(tour.begin(), tour.end(), source);
+    if (bOk && it != tour.end() && it + 1 != tour.end() && (*(it + 1))->iId > 0) {
+      (*(it + 1))->dKMBefore = -1;
+      (*(it + 1))->dTimeBefore = 0;
+      bOk = (*(it + 1))->UpdateToDB();
+    }
+    target->iQuantity += source->iQuantity;
+    if (dm_.bAddDurationGroupStep) target->dDuration += source->dDuration;
+    bOk = bOk && target->UpdateToDB() && source->DeleteToDB();
+    if (bOk) {
+      transaction.Commit();
+      bDone = true;
+    } else {
+      transaction.Rollback();
+      bClientsChanged = false;
+      DisplayErrorBox("Erreur dans le traitement.");
+    }
+  }
+  if (bClientsChanged && ClientsChanged) ClientsChanged();
+  if (reload_) reload_();
+  if (!bDone) return false;
+  dm_.StepUpdateTour(sRes, sTour);
+  TPlanifDetailList* reloaded = dm_.WorkingSet.PDLSelected();
+  TPlanifDetail* merged = reloaded ? reloaded->GetItemById(iTargetId) : nullptr;
+  if (merged && merged->IsSentToIE() && SendStep &&
+      AskConfirmation("Mise à jour", "Voulez-vous actualiser la mission sur le terminal embarqué ?")) {
+    SendStep(*merged);
+    if (reload_) reload_();
+  }
+  return true;
+}
+
+void TListCommands::TourWritten(const std::string& sRes, const std::string& sTour, TDateTime dtBegin) {
+  TPlanifTour tour;
+  tour.sResCode = Utf8Left(sRes, 10);
+  tour.sTourCode = Utf8Left(sTour, 10);
+  tour.iTicketId = dm_.WorkingSet.PSSelected() ? dm_.WorkingSet.PSSelected()->iTicketId : -1;
+  tour.dtBegin = dtBegin;
+  if (reload_) reload_();
+  dm_.RecalcTour(tour);
+  if (reload_) reload_();
+}
+
+bool TListCommands::UnplanSelectedTours(const std::vector<TPlanifTour>& tours) {
+  if (tours.empty()) return false;
+  if (!AskConfirmation("Déplanification de tournée",
+                       "Voulez-vous vraiment déplanifier les tournées sélectionnées (cette opération est irréversible) ?"))
+    return false;
+  try {
+    THourglass hourglass;
+    for (const TPlanifTour& t : tours) dm_.TourUnPlan(t.sResCode.str(), t.sTourCode.str());
+  } catch (const std::exception& e) {
+    DisplayErrorBox("Erreur dans le traitement.", e.what());
+  }
+  if (reload_) reload_();
+  return true;
+}
+
+void TListCommands::ChangeTourDate(const TPlanifTour& tour, TDateTime dtDay) {
+  try {
+    THourglass hourglass;
+    dm_.TourChangeDate(tour.sResCode.str(), tour.sTourCode.str(), DateOf(dtDay));
+  } catch (const std::exception& e) {
+    DisplayErrorBox("Erreur dans le traitement.", e.what());
+  }
+}
+
+namespace {
+
+// Each loaded object of the ids changed and stored, progress after each.
+template <class List, class Change>
+void ChangeEach(const List* list, const std::vector<int>& ids, const std::function<void(int)>& progress, Change change) {
+  THourglass hourglass;
+  int k = 0;
+  for (const int id : ids) {
+    if (auto* item = list ? list->GetItemById(id) : nullptr) {
+      change(*item);
+      item->UpdateToDB();
+    }
+    if (progress) progress(++k);
+  }
+}
+
+}  // namespace
+
+void TListCommands::ChangeStepWindows(const std::vector<int>& aidSelected, const TChangeCreneau& change,
+                                      const std::function<void(int)>& progress) {
+  ChangeEach(dm_.WorkingSet.PDLSelected(), aidSelected, progress,
+             [&](TPlanifDetail& s) { ApplyCreneauChange(s, change); });
+  dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+}
+
+void TListCommands::ChangeStepDurations(const std::vector<int>& aidSelected, int iMinutes,
+                                        const std::function<void(int)>& progress) {
+  ChangeEach(dm_.WorkingSet.PDLSelected(), aidSelected, progress, [&](TPlanifDetail& s) { s.dDuration = iMinutes; });
+  dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+}
+
+void TListCommands::ChangeClientWindows(const std::vector<int>& aidSelected, const TChangeCreneauHebdo& change,
+                                        const std::function<void(int)>& progress) {
+  ChangeEach(dm_.WorkingSet.ClientSelected(), aidSelected, progress,
+             [&](TClientDetail& c) { ApplyWeeklyWindows(c, change); });
+}
+
+void TListCommands::ChangeClientDurations(const std::vector<int>& aidSelected, int iMinutes,
+                                          const std::function<void(int)>& progress) {
+  ChangeEach(dm_.WorkingSet.ClientSelected(), aidSelected, progress, [&](TClientDetail& c) { c.dDuration = iMinutes; });
+}
+
+bool TListCommands::DeleteSelectedPOI(int iPOIId) {
+  TPOIList* pois = dm_.WorkingSet.lPOI();
+  TPOIDetail* poi = pois ? pois->GetItemById(iPOIId) : nullptr;
+  if (!poi) return false;
+  if (!AskConfirmation("Suppression de point d'intérêt", "Voulez-vous vraiment supprimer le point d'intérêt ?"))
+    return false;
+  if (!poi->DeleteToDB()) return false;
+  if (ReloadPOI) ReloadPOI();
   return true;
 }
 

@@ -1,17 +1,23 @@
 #pragma once
-// The commands of the main window's step, resource and client lists that change the working set
-// without a dialog: deleting and unplanning steps (their WEBFLEET orders deleted first), marking
-// steps active or priority, deleting a resource or clients. The window hands over the ids of its
-// selected rows in list order; every command ends with the reload it is given.
+// The commands of the main window's step, tour, resource, client and point lists: deleting and
+// unplanning steps (their WEBFLEET orders deleted first), marking steps active or priority,
+// moving and merging steps, unplanning tours and moving them to another day, the bulk window and
+// duration changes, deleting a resource, clients or a point. The window hands over the ids of
+// its selected rows in list order and the outcome of its dialogs; a command ends with the reload
+// it is given.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dialogs/change_creneau.h"
 #include "planning/u_planif_basis_fields.h"
+#include "platform/date_time.h"
 
 namespace tarnivo {
 
 class TdmData;
+class TPlanifDetail;
+class TPlanifTour;
 
 enum class TStepMark { smActive, smInactive, smPriorityOn, smPriorityOff };
 
@@ -36,6 +42,44 @@ public:
 
   bool DeleteSelectedResource(int iResourceId);
   bool DeleteSelectedClients(const std::vector<int>& aidSelected);
+
+  // The step takes the chosen order of its tour, the tour's other steps shift, every loaded
+  // step's placement is stored; then the reload.
+  bool MoveStep(int iStepId, int iNewOrder);
+  // The focused step is merged into the one chosen by SelectStepToMerge (its own id refused);
+  // the clients attached when both have one and the user agrees. Every write of the merge runs
+  // in one transaction, rolled back when one fails.
+  bool MergeSteps(int iSourceId);
+  // After the tour dialog wrote a tour: the reload, its timing computed from its day, the reload.
+  void TourWritten(const std::string& sRes, const std::string& sTour, TDateTime dtBegin);
+  // Asks, then unplans every tour; false when none or the user said no.
+  bool UnplanSelectedTours(const std::vector<TPlanifTour>& tours);
+  // The tour's steps go to that day, their times of day kept.
+  void ChangeTourDate(const TPlanifTour& tour, TDateTime dtDay);
+
+  // The bulk changes of the selected loaded steps and clients; progress(k) after the k-th.
+  void ChangeStepWindows(const std::vector<int>& aidSelected, const TChangeCreneau& change,
+                         const std::function<void(int)>& progress);
+  void ChangeStepDurations(const std::vector<int>& aidSelected, int iMinutes, const std::function<void(int)>& progress);
+  void ChangeClientWindows(const std::vector<int>& aidSelected, const TChangeCreneauHebdo& change,
+                           const std::function<void(int)>& progress);
+  void ChangeClientDurations(const std::vector<int>& aidSelected, int iMinutes,
+                             const std::function<void(int)>& progress);
+
+  // The client's steps and aliases go to the target, then the client is deleted, in one
+  // transaction; false, nothing changed, when one of them fails.
+  bool AttachClientTo(int iClientId, int iTargetId);
+  // Asks, deletes the point and reloads the points.
+  bool DeleteSelectedPOI(int iPOIId);
+
+  // The merge dialog: the chosen step's id, -1 for none.
+  std::function<int(const TPlanifDetail& source)> SelectStepToMerge;
+  // Sends a step to its terminal again (the mission sending).
+  std::function<void(TPlanifDetail& step)> SendStep;
+  // Set when the clients must be reloaded with the next refresh.
+  std::function<void()> ClientsChanged;
+  // The points reloaded and their views refilled.
+  std::function<void()> ReloadPOI;
 
 private:
   // The loaded steps among the ids, their WEBFLEET orders deleted unless never sent; their ids.

@@ -27,6 +27,8 @@ std::string OrEmpty(bool bShown, std::string s) { return bShown ? std::move(s) :
 const std::vector<int> kUnplannedCells = {1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19, 26, 27, 28, 29, 30};
 const std::vector<int> kTourStepCells = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18,
                                          19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+// The merge dialog's list: tour, resource and order first.
+const std::vector<int> kMergeStepCells = {15, 14, 16, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 26, 27, 28, 29};
 constexpr int kStampCell = 30;
 
 TListColumns Pick(const TListColumns& all, const std::vector<int>& cells) {
@@ -114,6 +116,15 @@ const TListColumns& UnplannedStepColumns() {
 
 const TListColumns& TourStepColumns() {
   static const TListColumns columns = Pick(StepColumns(), kTourStepCells);
+  return columns;
+}
+
+const TListColumns& MergeStepColumns() {
+  static const TListColumns columns = [] {
+    TListColumns c = Pick(StepColumns(), kMergeStepCells);
+    c[1].eKind = K::ckText;  // the tour code; equal codes keep the order they were listed in
+    return c;
+  }();
   return columns;
 }
 
@@ -237,12 +248,24 @@ TListRow UnplannedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx) {
   return row;
 }
 
-TListRow TourStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage) {
+namespace {
+
+TListRow PickedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const std::vector<int>& cells) {
   TListRow row;
   row.iId = s.iId;
   row.iImage = iImage;
-  row.aCells = PickCells(StepCells(s, ctx), kTourStepCells);
+  row.aCells = PickCells(StepCells(s, ctx), cells);
   return row;
+}
+
+}  // namespace
+
+TListRow TourStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage) {
+  return PickedStepRow(s, ctx, iImage, kTourStepCells);
+}
+
+TListRow MergeStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage) {
+  return PickedStepRow(s, ctx, iImage, kMergeStepCells);
 }
 
 TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage) {

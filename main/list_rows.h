@@ -49,6 +49,7 @@ const TListColumns& TourColumns();            // lvTour
 const TListColumns& TourDisplayColumns();     // lvTourDisplay
 const TListColumns& UnplannedStepColumns();   // lvTourStepUnplanned
 const TListColumns& TourStepColumns();        // lvTourStep
+const TListColumns& MergeStepColumns();       // the merge dialog's lvSteps
 const TListColumns& ResourceColumns();        // lvRes
 const TListColumns& ClientColumns();          // lvClients
 const TListColumns& ClientDisplayColumns();   // lvClientDisplay
@@ -77,6 +78,7 @@ TListRow StepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage)
 void RewriteStepRow(TListRow& row, const TPlanifDetail& s, const TStepRowContext& ctx);
 TListRow UnplannedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx);
 TListRow TourStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
+TListRow MergeStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
 
 // Tour rows; a resource that is not loaded leaves its cells empty.
 TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage);

@@ -10,11 +10,6 @@
 namespace tarnivo::test {
 namespace {
 
-bool StepStored(int iId) {
-  TPlanifDetail s;
-  return s.LoadFromDB(1, iId);
-}
-
 class ListCommands : public TTWWorkingSet {
 protected:
   ListCommands() : commands(dm, [this] { ++iReloads; }) {}

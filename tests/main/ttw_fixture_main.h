@@ -38,6 +38,12 @@ inline std::string QueueCsv(const std::vector<TQueueLine>& lines) {
   return s;
 }
 
+// Whether run 1 still stores the step.
+inline bool StepStored(int iId) {
+  TPlanifDetail s;
+  return s.LoadFromDB(1, iId);
+}
+
 class TTWWorkingSet : public TTWPeers {
 protected:
   TTWWorkingSet() {

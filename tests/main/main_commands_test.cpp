@@ -1,0 +1,178 @@
+// The step and tour commands from the main window on the demonstration working set: a step moved
+// and a tour built through their dialogs, the small dialogs opened from their buttons and menus.
+// The dialogs are saved as pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include "dialogs/f_new_tour.h"
+#include "dialogs/f_tour_dialogs.h"
+#include "gui_support.h"
+#include "main/c_list_model.h"
+#include "main/f_main_commands.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_missions.h"
+#include "main/f_main_planif_commands.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
+#include "main_window_fixture.h"
+#include "planning/builders.h"
+#include "ui_f_invert_tour.h"
+#include "ui_f_main.h"
+#include "ui_f_main_planif_commands.h"
+#include "ui_f_main_steps.h"
+#include "ui_f_main_tours.h"
+#include "ui_f_merge_step.h"
+#include "ui_f_new_position.h"
+#include "ui_f_new_tour.h"
+#include "ui_f_select_date.h"
+
+namespace tarnivo {
+namespace {
+
+using MainCommandsTest = test::MainWindowTest;
+
+// The steps of a tour of the working set by their order.
+std::vector<int> TourIds(const TdmData& dm, const TPlanifTour& tour) {
+  std::vector<int> ids;
+  for (const TPlanifDetail* s : dm.aGetSteps(tour.sResCode.str(), tour.sTourCode.str())) ids.push_back(s->iId);
+  return ids;
+}
+
+TEST_F(MainCommandsTest, AStepMovedFromTheStepPageTakesItsNewPlaceInItsTour) {
+  auto frm = SignedIn();
+  TMainCommands& c = *frm->Commands;
+  TMainLists& lists = *frm->Views->Lists;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
+  QApplication::processEvents();
+  // The third row: the third step of the first tour.
+  ClickRow(lists.uiStep->lvTickets, 2);
+  const int iMoved = lists.lvTickets->Row(2)->iId;
+  const TPlanifDetail* moved = dm.WorkingSet.PDLSelected()->GetItemById(iMoved);
+  ASSERT_EQ(moved->iStepOrder, 3);
+  const std::string sRes = moved->sResCode.str(), sTour = moved->sTourCode.str();
+
+  bool bDialog = false;
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmNewPosition*>(w);
+    ASSERT_NE(dialog, nullptr);
+    bDialog = true;
+    EXPECT_EQ(dialog->ui->cbPos->currentText().toStdString(), "3");
+    dialog->ui->cbPos->setCurrentIndex(0);
+    test::SaveGrab(dialog, "new_position");
+    QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);
+  });
+  QTest::mouseClick(c.btStepMove, Qt::LeftButton);
+  ASSERT_TRUE(bDialog);
+  EXPECT_EQ(test::StoredStep(iMoved).iStepOrder, 1);
+  TPlanifTour tour;
+  tour.sResCode = sRes;
+  tour.sTourCode = sTour;
+  EXPECT_EQ(TourIds(dm, tour).front(), iMoved);
+
+  // The merge dialog lists every other step; closing it merges nothing.
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmMergeStep*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->lvSteps->RowOfId(iMoved), -1);
+    EXPECT_EQ(dialog->lvSteps->rowCount(), dm.WorkingSet.PDLSelected()->Count() - 1);
+    test::SaveGrab(dialog, "merge_step");
+    QTest::mouseClick(dialog->ui->btCancel, Qt::LeftButton);
+  });
+  ClickRow(lists.uiStep->lvTickets, lists.lvTickets->RowOfId(iMoved));
+  QTest::mouseClick(c.btStepMerge, Qt::LeftButton);
+  EXPECT_TRUE(dm.WorkingSet.PDLSelected()->GetItemById(iMoved) != nullptr);
+  test::SaveGrab(frm.get(), "commands_steps_page_all");
+}
+
+TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder) {
+  auto frm = SignedIn();
+  TMainCommands& c = *frm->Commands;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
+  QApplication::processEvents();
+  const std::size_t iTours = frm->Views->Tours->aTours.size();
+
+  std::vector<int> chosen;
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmTourNew*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Création d'une tournée");
+    ASSERT_GE(dialog->lvSteps->rowCount(), 2);
+    dialog->ui->edName->setText(QStringLiteral("NOUVELLE-TOURNEE"));  // kept to 10 characters
+    EXPECT_EQ(dialog->ui->edName->text().toStdString(), "NOUVELLE-T");
+    QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);  // no step yet: refused
+    dialog->ui->lvSteps->selectionModel()->select(
+        dialog->lvSteps->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dialog->ui->lvSteps->selectionModel()->select(
+        dialog->lvSteps->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(dialog->ui->btnSelectStep, Qt::LeftButton);
+    ASSERT_EQ(dialog->lvStepsSelected->rowCount(), 2);
+    dialog->ui->lvStepsSelected->setCurrentIndex(dialog->lvStepsSelected->index(1, 0));
+    QTest::mouseClick(dialog->ui->btnUp, Qt::LeftButton);
+    for (int i = 0; i < 2; ++i) chosen.push_back(dialog->lvStepsSelected->Row(i)->iId);
+    test::SaveGrab(dialog, "tour_new");
+    QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);
+  });
+  QTest::mouseClick(c.btTourNew, Qt::LeftButton);
+  ASSERT_EQ(chosen.size(), 2u);
+  ASSERT_GE(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("Aucune étape n'est sélectionnée."), std::string::npos);
+  for (int i = 0; i < 2; ++i) {
+    const TPlanifDetail s = test::StoredStep(chosen[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(s.sTourCode.str(), "NOUVELLE-T");
+    EXPECT_EQ(s.iStepOrder, i + 1);
+  }
+  EXPECT_EQ(frm->Views->Tours->aTours.size(), iTours + 1);
+
+  // The new tour is focused for its menu: "Changer de date" asks for a day.
+  QTreeView* lvTour = frm->Views->Tours->uiTour->lvTour;
+  const std::vector<TPlanifTour>& tours = frm->Views->Tours->aTours;
+  const auto it = std::find_if(tours.begin(), tours.end(), [](const TPlanifTour& t) { return t.sTourCode == "NOUVELLE-T"; });
+  ASSERT_NE(it, tours.end());
+  ClickRow(lvTour, frm->Views->Tours->lvTour->RowOfId(static_cast<int>(it - tours.begin())));
+  bool bDate = false;
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmSelectDate*>(w);
+    ASSERT_NE(dialog, nullptr);
+    bDate = true;
+    test::SaveGrab(dialog, "select_date");
+    QTest::mouseClick(dialog->ui->btCancel, Qt::LeftButton);
+  });
+  c.pitmTourChangeDate->trigger();
+  EXPECT_TRUE(bDate);
+
+  // Its edit opens the dialog on the tour.
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmTourNew*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Modification de la tournée");
+    EXPECT_EQ(dialog->lvStepsSelected->rowCount(), 2);
+    EXPECT_TRUE(dialog->ui->panStepsNotPlanified->isHidden());
+    test::SaveGrab(dialog, "tour_edit");
+    QTest::mouseClick(dialog->ui->btCancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(c.btTourEdit, Qt::LeftButton);
+  test::SaveGrab(frm.get(), "commands_tours_page");
+
+  // The planification page's "Inverser".
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpPlanif);
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmInvertTour*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->ui->cbRes->count(), 0);
+    test::SaveGrab(dialog, "invert_tour");
+    QTest::mouseClick(dialog->ui->btCancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(frm->PlanifCommands->uiPlanif->btInvert, Qt::LeftButton);
+}
+
+}  // namespace
+}  // namespace tarnivo
