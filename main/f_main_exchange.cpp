@@ -1,21 +1,28 @@
 #include "main/f_main_exchange.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "dialogs/f_import_planif.h"
+#include "dialogs/f_new_planif.h"
 #include "main/c_convert.h"
 #include "main/c_slot_guard.h"
 #include "main/f_main.h"
+#include "main/f_main_views.h"
 #include "main/planif_commands.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
+#include "services/ttw_actions.h"
 #include "ui_f_main.h"
 
 namespace tarnivo {
@@ -30,8 +37,18 @@ QString QtFilter(const TExportFilter& f) {
 
 }  // namespace
 
-TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), dm_(dm), frm_(frm) {
+TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), Watched(dm), dm_(dm), frm_(frm) {
   Ui::FrmMain& ui = *frm.ui;
+  btnImport = new QPushButton(QStringLiteral("Ajouter"), ui.panPlanifCommands);
+  btnImport->setObjectName(QStringLiteral("btnImport"));
+  ui.layPlanifCommands->insertWidget(ui.layPlanifCommands->indexOf(ui.btNewPlanifSimu) + 1, btnImport);
+  pmImport = new QMenu(btnImport);
+  pmImport->setObjectName(QStringLiteral("pmImport"));
+  pitmImportData = pmImport->addAction(QStringLiteral("Importer des données"));
+  pitmImportData->setObjectName(QStringLiteral("pitmImportData"));
+  pitmImportTrack = pmImport->addAction(QStringLiteral("Importer des trajets TomTom"));
+  pitmImportTrack->setObjectName(QStringLiteral("pitmImportTrack"));
+
   cbLineWidth = new QComboBox(ui.panPlanifCommands);
   cbLineWidth->setObjectName(QStringLiteral("cbLineWidth"));
   cbLineWidth->setToolTip(QStringLiteral("Epaisseur des tracés KML"));
@@ -54,8 +71,92 @@ TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), dm_(dm
     return true;
   };
   OpenFile = [](const std::string& sFile) { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(sFile))); };
+  ShowImportWindow = [](TFrmImportPlanif& window) { window.exec(); };
+  ImportSteps = [this] { return DataModuleImportSteps(dm_); };
+
+  Watched.ShowRange = [this](int iFirstDay, int iLastDay) {
+    frm_.Views->ShowRange(iFirstDay, iLastDay);
+    frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  };
+  Watched.Reload = [this] { frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); };
+  Watched.OptimizeTour = [this](const TResourceDetail* res, const std::string& sTourCode) {
+    return dm_.XTourOptimizeOneTour(res, sTourCode, false);
+  };
+  Watched.DeleteOrder = [this](const std::string& sOrderId) {
+    TTWDeleteOrder(dm_.sTTWAccount, dm_.sTTWLogin, dm_.sTTWPwd, "", sOrderId, true);
+  };
+  Watched.Trace = [this](TZYLTypeLog iType, const std::string& sText) {
+    dm_.Trace(&dm_.Session, iType, 0, 1, sText);
+    frm_.Trace("AutoImport", sText);
+  };
 
   connect(ui.btnExportPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnExportPlanifSimuClick(); }));
+  connect(btnImport, &QPushButton::clicked, this, Command([this] { btnImportClick(); }));
+  connect(pitmImportData, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportDataClick(); }));
+  connect(pitmImportTrack, &QAction::triggered, this, Command([] {
+            DisplayInformationBox("L'importation des trajets TomTom n'est pas encore disponible.");
+          }));
+  connect(ui.btNewPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btNewPlanifSimuClick(); }));
+  connect(frm.tiImportData, &QTimer::timeout, this, Command([this] { tiImportDataTimer(); }));
+}
+
+void TMainExchange::btnImportClick() {
+  if (!dm_.WorkingSet.PSSelected()) {
+    DisplayInformationBox(kNoPlanifSelected);
+    return;
+  }
+  pmImport->popup(btnImport->mapToGlobal(btnImport->rect().bottomLeft()));
+}
+
+void TMainExchange::ImportPlanifData() {
+  if (!dm_.WorkingSet.PSSelected()) {
+    DisplayInformationBox(kNoPlanifSelected);
+    return;
+  }
+  TFrmImportPlanif window(dm_, ImportSteps(), &frm_);
+  ShowImportWindow(window);
+  ApplyImportResult(window.Controller);
+}
+
+void TMainExchange::btNewPlanifSimuClick() {
+  TFrmNewPlanif window(dm_, ImportSteps(), &frm_);
+  ShowImportWindow(window);
+  ApplyImportResult(window.Controller);
+}
+
+void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
+  if (import.iResult != 1) return;
+  frm_.FReloadClient = true;
+  // Only a step import moves the range to the file's days.
+  if (import.bStepsImported) frm_.Views->ShowRange(import.FiNewDateFrom, import.FiNewDateTo);
+  frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  const TArrayOfPlanifTour tours = dm_.aGetTours();
+  if (tours.empty()) return;
+  if (!AskConfirmation("Evaluation des tournées", "Il y a des tournées sur la période du " + DateToStr(dm_.iDateFrom) +
+                                                      " au " + DateToStr(dm_.iDateTo) + ".\r\n" +
+                                                      "Voulez-vous évaluer les itinéraires de ces tournées ?"))
+    return;
+  THourglass hourglass;
+  try {
+    for (const auto& tour : tours) dm_.RecalcTour(*tour);
+  } catch (...) {
+    frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    throw;
+  }
+  frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+}
+
+void TMainExchange::tiImportDataTimer() {
+  QTimer* timer = frm_.tiImportData;
+  timer->stop();
+  // On again whatever the pass did.
+  struct TRestart {
+    QTimer* t;
+    ~TRestart() { t->start(); }
+  } restart{timer};
+  Watched.sInputDir = frm_.Settings.FsStepInputDir;
+  Watched.sOutputDir = frm_.Settings.FsStepOutputDir;
+  Watched.RunPass();
 }
 
 void TMainExchange::btnExportPlanifSimuClick() {

@@ -164,6 +164,13 @@ void TMainViews::SetDateRange(TDateTime dt) {
   RunLoads(DateRange.SetDateRange(static_cast<int>(Trunc(DateOf(dt)))));
 }
 
+void TMainViews::ShowRange(int iFirstDay, int iLastDay) {
+  DateRange.bInitComplete = false;
+  DateRange.SelectFrom(iFirstDay);
+  DateRange.SelectTo(iLastDay);
+  ShowPickers();
+}
+
 void TMainViews::dtpFromSelectDate() {
   DateRange.bInitComplete = bInitComplete_;
   RunLoads(DateRange.SelectFrom(DayOf(ui_.dtpFrom->date())));

@@ -49,6 +49,8 @@ public:
   void FillSteps(int iRow);
   // Both pickers to the day of dt (reloading once signed in).
   void SetDateRange(TDateTime dt);
+  // The pickers to iFirstDay..iLastDay and the data module's range to match, without a reload.
+  void ShowRange(int iFirstDay, int iLastDay);
   void ShowTourDetail();
 
   TPlanifSelector Selector;

@@ -1,0 +1,120 @@
+#pragma once
+// What the import-planification window and the new-planification dialog do without a widget: the
+// analysis of a chosen step or resource file, and the import sequence (resources, steps,
+// geocoding) with its progress texts. The window shows what the controller tells it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+class TdmData;
+class TPlanifSimu;
+
+// The pairs (resource code, tour code) that a step import produced, in order, without duplicates.
+using TResourceTourPairs = std::vector<std::pair<std::string, std::string>>;
+
+// A step file import with the data module's options: the planification (its sSrcFileName and
+// sSeparator), the day range in and out, check-only or import, the header error text out, and
+// optionally per data line the id of its step (-1 for none) and the imported (resource, tour)
+// pairs. False only for an empty file in import mode.
+using TStepFileImporter = std::function<bool(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly,
+                                             std::string& sError, std::vector<int>* aStepIds,
+                                             TResourceTourPairs* aResourceTours)>;
+// A resource file import (its sSrcResourceFileName and sSeparator).
+using TResourceFileImporter = std::function<bool(TPlanifSimu& PS, bool bCheckOnly, std::string& sError)>;
+
+// What an import runs; each defaults to the data module's routine, tests put others in.
+struct TPlanifImportSteps {
+  TStepFileImporter ImportSteps;
+  TResourceFileImporter ImportResources;
+  // The rows of the run not geocoded yet.
+  std::function<bool(const TPlanifSimu& PS)> GeocodePlanif;
+  std::function<bool()> GeocodeClients;
+  std::function<bool(const TPlanifSimu& PS)> UpdateStepsResourcePosition;
+};
+// The data module's routines; the step import with the data module's options (none for the
+// header check).
+TPlanifImportSteps DataModuleImportSteps(TdmData& dm);
+
+// The separator of a first line: TAB, else ";", else ","; false when it holds none.
+bool DetectImportSeparator(const std::string& sFirstLine, std::string& sSep, std::string& sLabel);
+
+// The analysis labels of one file.
+struct TFileAnalysis {
+  std::string sSepLabel;  // "Tabulation", "point virgule", "virgule" or empty
+  std::string sCount;     // data lines, or "Fichier vide"
+  std::string sControl;   // "Syntaxe du fichier OK" or the header error text
+};
+
+inline constexpr const char* kSyntaxOk = "Syntaxe du fichier OK";
+inline constexpr const char* kNoFileChosen = "Aucun fichier de données n'est sélectionné.";
+inline constexpr const char* kImportDone = "Les données ont été correctement importées et géocodées.";
+inline constexpr const char* kNewPlanifDone = "La planification a été créée.";
+
+class TPlanifImportController {
+public:
+  enum TMode {
+    imSelected,  // into the selected planification (the import window)
+    imNew,       // into a planification of its own (the new-planification dialog)
+  };
+  TPlanifImportController(TdmData& dm, TMode mode, TPlanifImportSteps steps);
+  ~TPlanifImportController();
+
+  // The planification worked on: the selected one, or the dialog's own (null without one).
+  TPlanifSimu* Planif() const;
+
+  // The chosen file: its analysis, and the planification's file name and separator for the
+  // header check. A file whose first line holds no separator keeps the last one found.
+  TFileAnalysis AnalysePlanifFile(const std::string& sFile);
+  TFileAnalysis AnalyseResourceFile(const std::string& sFile);
+
+  // The window's side of a running import.
+  std::function<void(const std::string& sText)> ShowProgressText;
+  // On: progress bar at 0 and shown, the information shown, "Annuler" disabled, the refresh timer
+  // on; off: the timer off, "Annuler" enabled (the bar and information hidden after success).
+  std::function<void(bool bOn)> SetWorking;
+
+  // "Valider": false when nothing was started (no file chosen in the import window) and the
+  // window stays open; true when the window closes.
+  bool Validate();
+  // The percent done of the run as its row holds it, read into a record of its own so that the
+  // import's object is never reloaded under it; -1 when it cannot be read.
+  int StoredProgress() const;
+  bool Working() const { return bWorking_; }
+
+  // The new planification's name and day (the dialog's hidden edits).
+  std::string sPlanifName;
+  TDateTime dtExec = 0;
+
+  int iResult = 0;
+  std::string sStepFileName, sResourceFileName;
+  // The separator of the last file analysed, and each file's own.
+  std::string sSep, sStepSep, sResourceSep;
+  int FiNewDateFrom = 0, FiNewDateTo = 0;
+  // True when a step file was imported: only then does the range move to its days.
+  bool bStepsImported = false;
+  // The stages that failed, in order; empty after a full success.
+  std::vector<std::string> aFailedStages;
+
+private:
+  TFileAnalysis Analyse(const std::string& sFile, bool bSteps);
+  void Stage(const std::string& sName, bool bOk, const std::string& sOk, const std::string& sFailed);
+  void Progress(const std::string& sText);
+  void FillNewPlanif();
+
+  TdmData& dm_;
+  TMode mode_;
+  TPlanifImportSteps steps_;
+  std::unique_ptr<TPlanifSimu> own_;
+  bool bWorking_ = false;
+};
+
+// The final message: the success text, or the names of the stages that failed.
+std::string ImportOutcomeText(const std::vector<std::string>& aFailedStages, bool bNewPlanif);
+
+}  // namespace tarnivo

@@ -1,0 +1,232 @@
+#include "main/watched_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
+#include "data/import_files.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "planning/u_planif_basis_step.h"
+#include "platform/files.h"
+#include "platform/sysutils.h"
+#include "platform/text_file.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr const char* kResultDateFormat = "dd/mm/yyyy hh:nn";
+
+TDateTime LocalTime(const struct statx_timestamp& t) {
+  return IncMilliSecond(UtcToLocal(UnixToDateTime(t.tv_sec)), t.tv_nsec / 1000000);
+}
+
+// The entry itself, never what a link points to; false when it cannot be read.
+bool StatEntry(const std::string& sPath, struct statx& stx) {
+  return ::statx(AT_FDCWD, sPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &stx) == 0;
+}
+
+bool HasExtension(const std::string& sFile, const char* sExt) { return SameText(ExtractFileExt(sFile), sExt); }
+
+std::string Fields(const std::vector<std::string>& values, char cSep) {
+  std::string s;
+  for (const std::string& v : values) s += cSep + v;
+  return s;
+}
+
+}  // namespace
+
+TDateTime InputFileCreationTime(const std::string& sFile) {
+  struct statx stx {};
+  if (!StatEntry(sFile, stx)) return EncodeDate(1900, 1, 1);
+  return LocalTime((stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime);
+}
+
+void ListInputFiles(const std::string& sFolder, const std::string& sMask, TInputFileList& list) {
+  const std::string sDir = IncludeTrailingPathDelimiter(sFolder);
+  for (const TFileInfo& info : ListFolder(sFolder, sMask, true, true)) {
+    struct statx stx {};
+    // Only regular files: a link could make the import read or rename a file elsewhere.
+    if (!StatEntry(sDir + info.sName, stx) || !S_ISREG(stx.stx_mode)) continue;
+    list.push_back(std::make_unique<TInputFile>(
+        sDir + info.sName, LocalTime((stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime), 0));
+  }
+}
+
+bool CompareInputFiles(const TInputFile& a, const TInputFile& b) {
+  if (a.FdtCreate != b.FdtCreate) return a.FdtCreate < b.FdtCreate;
+  return UpperCase(ExtractFileName(a.FsFileName)) < UpperCase(ExtractFileName(b.FsFileName));
+}
+
+TWatchedFolderImport::TWatchedFolderImport(TdmData& dm) : Steps(DataModuleImportSteps(dm)), dm_(dm) {}
+
+void TWatchedFolderImport::Log(TZYLTypeLog iType, const std::string& sText) const {
+  if (Trace) Trace(iType, sText);
+}
+
+std::string TWatchedFolderImport::ResultFileName(const std::string& sFile) const {
+  const std::string sDir = sOutputDir.empty() ? sInputDir : sOutputDir;
+  return IncludeTrailingPathDelimiter(sDir) + "LOG_" + ExtractFileName(sFile);
+}
+
+std::string TWatchedFolderImport::FreeName(const std::string& sFile, const std::string& sExt) {
+  const std::string sName = ChangeFileExt(sFile, sExt);
+  if (!FileExists(sName) && !DirectoryExists(sName)) return sName;
+  return ChangeFileExt(sFile, "") + "_" + FormatDateTime("yyyymmddhhnnsszzz", Now()) + sExt;
+}
+
+void TWatchedFolderImport::MoveAside(const std::string& sFile, const std::string& sExt) {
+  if (!MoveFile(sFile, FreeName(sFile, sExt)))
+    throw EInOutError("Impossible de renommer le fichier " + ExtractFileName(sFile));
+}
+
+void TWatchedFolderImport::RunPass() {
+  if (!dm_.WorkingSet.PSSelected()) {
+    Log(tlError, "tiImportDataTimer error: aucune planification sélectionnée");
+    return;
+  }
+  TInputFileList all;
+  for (const char* sMask : {"*.TXT", "*.CSV", "*.DEL", "*.EMB"}) ListInputFiles(sInputDir, sMask, all);
+  const bool bSameFolder =
+      sOutputDir.empty() || ExcludeTrailingPathDelimiter(sOutputDir) == ExcludeTrailingPathDelimiter(sInputDir);
+  // Only files that stood still since the previous tick: a writer may still be at work.
+  std::map<std::string, TSeen> seen;
+  TInputFileList files;
+  for (auto& f : all) {
+    if (bSameFolder && SameText(ExtractFileName(f->FsFileName).substr(0, 4), "LOG_")) continue;
+    const TSeen now{FileSize(f->FsFileName), FileDateTime(f->FsFileName)};
+    seen[f->FsFileName] = now;
+    const auto it = seen_.find(f->FsFileName);
+    if (it != seen_.end() && it->second == now) files.push_back(std::move(f));
+  }
+  seen_ = std::move(seen);
+  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return CompareInputFiles(*a, *b); });
+  if (!files.empty()) Log(tlEvent, fmt::format("tiImportDataTimer: {} file(s) to treat", files.size()));
+  for (const auto& f : files) {
+    const std::string& sFile = f->FsFileName;
+    try {
+      if (HasExtension(sFile, ".TXT") || HasExtension(sFile, ".CSV"))
+        AutoImportOptimizeStepFile(sFile);
+      else if (HasExtension(sFile, ".DEL"))
+        AutoImportDeleteStepFile(sFile);
+      else
+        AutoImportEmbFile();
+    } catch (const std::exception& e) {
+      Log(tlError, std::string("tiImportDataTimer error: ") + e.what());
+      // Out of the masks, so that it never blocks the files after it again.
+      if (FileExists(sFile)) MoveFile(sFile, FreeName(sFile, ".ERR"));
+    }
+  }
+}
+
+void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) {
+  TPlanifSimu* PS = dm_.WorkingSet.PSSelected();
+  if (!PS) throw Exception("Aucune planification sélectionnée");
+  const std::string sResult = ResultFileName(sFile);
+  const char cSep = HasExtension(sFile, ".CSV") ? ';' : '\t';
+  PS->sSeparator = std::string(1, cSep);
+  PS->sSrcFileName = sFile;
+  PS->sDstFileName = sFile;
+  PS->UpdateToDB();
+
+  int iFirst = dm_.iDateFrom, iLast = dm_.iDateTo;
+  std::vector<int> aStepIds;
+  TResourceTourPairs aPairs;
+  std::string sError;
+  if (!Steps.ImportSteps) throw Exception("Importation des étapes non disponible");
+  if (!Steps.ImportSteps(*PS, iFirst, iLast, false, sError, &aStepIds, &aPairs)) {
+    WriteLinesToFile(sResult, {});
+    MoveAside(sFile, ".BAK");
+    Log(tlError, fmt::format("AutoImportOptimizeStepFile import error (file={}, error={})", ExtractFileName(sFile),
+                             sError.empty() ? PS->sError : sError));
+    return;
+  }
+  if (!Steps.GeocodePlanif(*PS))
+    Log(tlError, fmt::format("AutoImportOptimizeStepFile PlanifGeocode error (file={})", ExtractFileName(sFile)));
+  if (dm_.bTryToLinkStepToClient || dm_.bCreateClientImportingStep) Steps.GeocodeClients();
+  Steps.UpdateStepsResourcePosition(*PS);
+  if (ShowRange) ShowRange(iFirst, iLast);
+  for (const auto& [sRes, sTour] : aPairs) {
+    const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+    const TResourceDetail* res = resources ? resources->GetItemById(StrToIntDef(sRes, -1)) : nullptr;
+    if (res && OptimizeTour) OptimizeTour(res, sTour);
+  }
+  if (Reload) Reload();
+
+  const std::vector<std::string> lines = ReadLinesFromFile(sFile);
+  std::vector<std::string> result;
+  if (!lines.empty())
+    result.push_back(lines[0] + Fields({"CODE_RESSOURCE_OPT", "CODE_TOURNEE_OPT", "DATE_OPT", "ID", "CODE_ERREUR",
+                                        "MESSAGE_ERREUR"},
+                                       cSep));
+  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const int iId = i - 1 < aStepIds.size() ? aStepIds[i - 1] : -1;
+    const TPlanifDetail* step = iId > 0 && steps ? steps->GetItemById(iId) : nullptr;
+    if (!step) {
+      result.push_back(lines[i] + Fields({"-1", "-1", "", "-1", "0", ""}, cSep));
+      continue;
+    }
+    const bool bNoPosition = step->dLati == -91 || step->dLongi == -181;
+    result.push_back(lines[i] + Fields({step->sResCode, step->sTourCode,
+                                        FormatDateTimeOrDash(kResultDateFormat, step->dtStart), IntToStr(step->iId),
+                                        bNoPosition ? "2" : "0", bNoPosition ? kNotGeocoded : ""},
+                                       cSep));
+  }
+  WriteLinesToFile(sResult, result);
+  MoveAside(sFile, ".BAK");
+}
+
+void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
+  const std::string sResult = ResultFileName(sFile);
+  const std::vector<std::string> lines = ReadLinesFromFile(sFile);
+  char cSep = '\t';
+  if (!lines.empty() && lines[0].find('\t') == std::string::npos && lines[0].find(';') != std::string::npos)
+    cSep = ';';
+  std::vector<std::string> result;
+  if (!lines.empty()) {
+    result.push_back(lines[0] + Fields({"CODE_RESSOURCE", "CODE_TOURNEE", "ID_ETAPE", "CODE_ERREUR", "MESSAGE_ERREUR"},
+                                       cSep));
+    std::vector<std::string> header;
+    SplitToList(header, lines[0], std::string(1, cSep));
+    const auto itId = std::find(header.begin(), header.end(), "ID");
+    const int iIdColumn = itId == header.end() ? -1 : static_cast<int>(itId - header.begin());
+    const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+    const TPlanifSimu* PS = dm_.WorkingSet.PSSelected();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      std::vector<std::string> fields;
+      SplitToList(fields, lines[i], std::string(1, cSep));
+      const int iId = iIdColumn >= 0 && iIdColumn < static_cast<int>(fields.size())
+                          ? StrToIntDef(Trim(CleanImportValue(fields[static_cast<std::size_t>(iIdColumn)])), 0)
+                          : 0;
+      TPlanifDetail* step = iId >= 1 && steps ? steps->GetItemById(iId) : nullptr;
+      if (!step) {
+        result.push_back(lines[i] + Fields({"-1", "-1", "-1", "40", kStepMissing}, cSep));
+        continue;
+      }
+      if (step->sLastStatus != kStepStatusCreated && DeleteOrder) {
+        try {
+          DeleteOrder(dm_.GetTTWOrderUniqueID(PS ? PS->iTicketId : step->iTicketId, step->iId, step->sCode));
+        } catch (const std::exception& e) {
+          // The order's answer is not examined; a failed call only leaves a trace.
+          Log(tlError, std::string("AutoImportDeleteStepFile TTWDeleteOrder error: ") + e.what());
+        }
+      }
+      const bool bDeleted = step->DeleteToDB();
+      result.push_back(lines[i] + Fields({step->sResCode, step->sTourCode, IntToStr(step->iId), bDeleted ? "0" : "40",
+                                          bDeleted ? "" : kStepNotDeleted},
+                                         cSep));
+    }
+  }
+  WriteLinesToFile(sResult, result);
+  MoveAside(sFile, ".BAK");
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,84 @@
+#pragma once
+// The watched-folder import: every tick the step files dropped into the input folder are taken,
+// oldest first. A ".TXT" or ".CSV" step file is imported into the selected planification,
+// geocoded, its tours optimised by the remote service, and answered by a "LOG_" result file; a
+// ".DEL" file deletes the steps it lists; a ".EMB" file is left alone. A handled input takes the
+// extension ".BAK", one that failed ".ERR".
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commun/u_zyl_const.h"
+#include "data/import_planif.h"
+#include "platform/date_time.h"
+
+namespace tarnivo {
+
+class TdmData;
+class TInputFile;
+class TResourceDetail;
+
+using TInputFileList = std::vector<std::unique_ptr<TInputFile>>;
+
+// The creation time of a file, local: its birth time where the file system keeps one, else its
+// modification time; 1 January 1900 when neither can be read.
+TDateTime InputFileCreationTime(const std::string& sFile);
+// Adds every regular file of the folder matching the mask (without regard to case); symbolic
+// links and other entries are left out.
+void ListInputFiles(const std::string& sFolder, const std::string& sMask, TInputFileList& list);
+// Creation time ascending, then name ascending without regard to case.
+bool CompareInputFiles(const TInputFile& a, const TInputFile& b);
+
+// The result and error texts of the result files.
+inline constexpr const char* kNotGeocoded = "L'adresse n' a pas pu être géocodée";
+inline constexpr const char* kStepMissing = "L'étape n'existe pas";
+inline constexpr const char* kStepNotDeleted = "L'étape n'a pas pu être supprimée";
+
+class TWatchedFolderImport {
+public:
+  explicit TWatchedFolderImport(TdmData& dm);
+
+  // Both ending with the path delimiter; the result folder is the input folder when empty.
+  std::string sInputDir, sOutputDir;
+
+  // The import, geocoding and position routines (DataModuleImportSteps by default).
+  TPlanifImportSteps Steps;
+  // The pickers, the data module's range (iDateTo the day after the last day) and the reload.
+  std::function<void(int iFirstDay, int iLastDay)> ShowRange;
+  // The reload of the working set for the data module's range.
+  std::function<void()> Reload;
+  // The remote optimisation of one loaded resource's tour (TdmData::XTourOptimizeOneTour).
+  std::function<bool(const TResourceDetail* res, const std::string& sTourCode)> OptimizeTour;
+  // The WEBFLEET order deletion of a step (TTWDeleteOrder with the data module's account).
+  std::function<void(const std::string& sOrderId)> DeleteOrder;
+  std::function<void(TZYLTypeLog iType, const std::string& sText)> Trace;
+
+  // One tick: the files listed, those whose size and modification time did not change since the
+  // previous tick handled in order. A file whose handling raises is traced and renamed ".ERR";
+  // the files after it are still handled.
+  void RunPass();
+  void AutoImportOptimizeStepFile(const std::string& sFile);
+  void AutoImportDeleteStepFile(const std::string& sFile);
+  void AutoImportEmbFile() {}
+
+  // "LOG_" and the input's name in the result folder.
+  std::string ResultFileName(const std::string& sFile) const;
+  // The input's name with ".BAK"; when that name is taken, a time stamp before the extension.
+  static std::string FreeName(const std::string& sFile, const std::string& sExt);
+
+private:
+  void MoveAside(const std::string& sFile, const std::string& sExt);
+  void Log(TZYLTypeLog iType, const std::string& sText) const;
+
+  struct TSeen {
+    std::int64_t iSize = -1;
+    TDateTime dtModified = 0;
+    bool operator==(const TSeen&) const = default;
+  };
+  std::map<std::string, TSeen> seen_;
+  TdmData& dm_;
+};
+
+}  // namespace tarnivo

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/d_data.h"
+#include "data/import_planif.h"
+#include "fakes/ui_fake.h"
+#include "planning/u_planif_basis_simu.h"
+#include "platform/text_file.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+TEST(ImportSeparatorTest, TabThenSemicolonThenComma) {
+  const struct {
+    const char* sLine;
+    const char* sSep;
+    const char* sLabel;
+  } cases[] = {
+      {"NOM\tCODE;X,Y", "\t", "Tabulation"},
+      {"NOM;CODE,X", ";", "point virgule"},
+      {"NOM,CODE", ",", "virgule"},
+  };
+  for (const auto& c : cases) {
+    std::string sSep = "?", sLabel;
+    EXPECT_TRUE(DetectImportSeparator(c.sLine, sSep, sLabel)) << c.sLine;
+    EXPECT_EQ(sSep, c.sSep);
+    EXPECT_EQ(sLabel, c.sLabel);
+  }
+  std::string sSep = ";", sLabel;
+  EXPECT_FALSE(DetectImportSeparator("NOM", sSep, sLabel));
+  EXPECT_EQ(sSep, ";");  // kept
+}
+
+// Fake importers record what they were called with; the data module's range is 10..11.
+class ImportControllerTest : public test::DatabaseTest {
+protected:
+  TdmData dm;
+  TPlanifSimu selected;
+  test::TFakeUserInterface ui;
+  std::vector<std::string> calls, texts;
+  bool bStepsOk = true, bResourcesOk = true, bGeocodeOk = true;
+  int iImportFirst = 0, iImportLast = 0;
+
+  ImportControllerTest() {
+    selected.iTicketId = 1;
+    selected.iState = pssDataGeocoded;
+    selected.InsertIntoDB();
+    dm.WorkingSet.SetPSSelected(&selected);
+    dm.iDateFrom = 10;
+    dm.iDateTo = 11;
+    dm.sDirectoryImport = dir.file("Import");
+  }
+  ~ImportControllerTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
+
+  TPlanifImportSteps Fakes() {
+    TPlanifImportSteps s;
+    s.ImportSteps = [this](TPlanifSimu& PS, int& iFirst, int& iLast, bool bCheck, std::string& sError,
+                           std::vector<int>*, TResourceTourPairs*) {
+      calls.push_back(std::string(bCheck ? "check" : "import") + " steps sep=" + PS.sSeparator);
+      if (!bCheck && iImportFirst) {
+        iFirst = iImportFirst;
+        iLast = iImportLast;
+      }
+      if (!bStepsOk) sError = "Champ NOM non trouvé.";
+      return bStepsOk;
+    };
+    s.ImportResources = [this](TPlanifSimu& PS, bool bCheck, std::string& sError) {
+      calls.push_back(std::string(bCheck ? "check" : "import") + " resources sep=" + PS.sSeparator);
+      if (!bResourcesOk) sError = "Champs NOM CODE_POSTAL non trouvés.";
+      return bResourcesOk;
+    };
+    s.GeocodePlanif = [this](const TPlanifSimu&) {
+      calls.push_back("geocode");
+      return bGeocodeOk;
+    };
+    s.GeocodeClients = [this] {
+      calls.push_back("clients");
+      return true;
+    };
+    s.UpdateStepsResourcePosition = [this](const TPlanifSimu&) {
+      calls.push_back("positions");
+      return true;
+    };
+    return s;
+  }
+
+  std::unique_ptr<TPlanifImportController> Make(TPlanifImportController::TMode mode) {
+    auto c = std::make_unique<TPlanifImportController>(dm, mode, Fakes());
+    c->ShowProgressText = [this](const std::string& s) { texts.push_back(s); };
+    c->SetWorking = [this](bool bOn) { calls.push_back(bOn ? "working on" : "working off"); };
+    return c;
+  }
+  std::string File(const std::string& sName, const std::string& sContent) {
+    WriteTextFile(dir.file(sName), sContent);
+    return dir.file(sName);
+  }
+};
+
+TEST_F(ImportControllerTest, AnalysisCountsLinesFindsTheSeparatorAndChecksTheHeader) {
+  auto c = Make(TPlanifImportController::imSelected);
+  const TFileAnalysis a = c->AnalysePlanifFile(File("e.csv", "NOM;CODE_POSTAL\r\nA;75001\r\nB;75002\r\n"));
+  EXPECT_EQ(a.sSepLabel, "point virgule");
+  EXPECT_EQ(a.sCount, "2");
+  EXPECT_EQ(a.sControl, kSyntaxOk);
+  EXPECT_EQ(selected.sSrcFileName, dir.file("e.csv"));
+  bResourcesOk = false;
+  const TFileAnalysis r = c->AnalyseResourceFile(File("r.txt", ""));
+  EXPECT_EQ(r.sCount, "Fichier vide");
+  EXPECT_EQ(r.sSepLabel, "");
+  EXPECT_EQ(r.sControl, "Champs NOM CODE_POSTAL non trouvés.");
+  EXPECT_EQ(calls, (std::vector<std::string>{"check steps sep=;", "check resources sep=;"}));
+}
+
+TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocodes) {
+  auto c = Make(TPlanifImportController::imSelected);
+  dm.bTryToLinkStepToClient = true;
+  c->AnalysePlanifFile(File("e.csv", "NOM;CODE_POSTAL\r\n"));
+  c->AnalyseResourceFile(File("r.txt", "NOM\tCODE_POSTAL\r\n"));
+  calls.clear();
+  iImportFirst = 20;
+  iImportLast = 22;
+  ASSERT_TRUE(c->Validate());
+  EXPECT_EQ(calls, (std::vector<std::string>{"working on", "import resources sep=\t", "import steps sep=;", "geocode",
+                                             "clients", "positions", "working off"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Insertion en base de données", "Insertion en base réussie",
+                                             "Ressources : importation en cours", "Ressources : importation réussie",
+                                             "Etapes : importation en cours", "Etapes : importation réussie",
+                                             "Géocodage en cours", "Géocodage terminé"}));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, kImportDone);
+  EXPECT_EQ(c->iResult, 1);
+  EXPECT_TRUE(c->bStepsImported);
+  EXPECT_EQ(c->FiNewDateFrom, 20);
+  EXPECT_EQ(c->FiNewDateTo, 22);
+  EXPECT_EQ(selected.sDstFileName, dir.file("Import") + "/e.csv");
+}
+
+TEST_F(ImportControllerTest, FailedStagesAreNamedInsteadOfTheSuccess) {
+  auto c = Make(TPlanifImportController::imSelected);
+  c->AnalysePlanifFile(File("e.csv", "X;Y\r\n"));
+  c->AnalyseResourceFile(File("r.csv", "NOM;CODE_POSTAL\r\n"));
+  bStepsOk = false;
+  bGeocodeOk = false;
+  ASSERT_TRUE(c->Validate());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Etapes : importation échouée - Champ NOM non trouvé."), texts.end());
+  EXPECT_EQ(c->aFailedStages, (std::vector<std::string>{"Etapes", "Géocodage"}));
+  EXPECT_EQ(ui.boxes.back().sText, "L'importation a rencontré des erreurs : Etapes, Géocodage.");
+  EXPECT_EQ(calls.back(), "working off");
+}
+
+TEST_F(ImportControllerTest, OnlyAResourceFileKeepsTheRange) {
+  auto c = Make(TPlanifImportController::imSelected);
+  c->AnalyseResourceFile(File("r.csv", "NOM;CODE_POSTAL\r\n"));
+  ASSERT_TRUE(c->Validate());
+  EXPECT_FALSE(c->bStepsImported);
+  EXPECT_EQ(c->FiNewDateFrom, 10);
+  EXPECT_EQ(c->FiNewDateTo, 11);
+}
+
+TEST_F(ImportControllerTest, NoFileKeepsTheWindowOpenButTheNewPlanificationIsStillCreated) {
+  auto c = Make(TPlanifImportController::imSelected);
+  EXPECT_FALSE(c->Validate());
+  EXPECT_EQ(ui.boxes.back().sText, kNoFileChosen);
+  EXPECT_TRUE(calls.empty());
+
+  // The new planification takes the working run's ticket.
+  dm.WorkingSet.SetPSSelected(nullptr);
+  ASSERT_EQ(dm.DBDeletePlanifSimu(1), 0);
+  auto n = Make(TPlanifImportController::imNew);
+  n->sPlanifName = "Mardi";
+  ASSERT_TRUE(n->Validate());
+  const TPlanifSimu& PS = *n->Planif();
+  EXPECT_EQ(PS.iTicketId, 1);
+  EXPECT_EQ(PS.iQuantityMax, 1000);
+  EXPECT_EQ(PS.iNbTourVisiteMax, 100);
+  EXPECT_EQ(PS.iTourDurationMax, 720);
+  EXPECT_EQ(PS.iQualityMin, 80);
+  EXPECT_EQ(PS.sName, "Mardi");
+  EXPECT_EQ(ui.boxes.back().sText, kNewPlanifDone);
+  EXPECT_EQ(texts.back(), "Mise à jour des étapes terminée");
+}
+
+TEST_F(ImportControllerTest, StepHeaderErrorInTheRunsStateIsAFailure) {
+  auto c = Make(TPlanifImportController::imSelected);
+  c->sStepFileName = dir.file("e.csv");
+  c->sStepSep = ";";
+  // The step import answers true for a header without its columns, the error standing in the run.
+  selected.iState = pssError;
+  selected.sError = "Champ NOM non trouvé.";
+  ASSERT_TRUE(c->Validate());
+  EXPECT_EQ(c->aFailedStages, std::vector<std::string>{"Etapes"});
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Etapes : importation échouée - Champ NOM non trouvé."), texts.end());
+}
+
+}  // namespace
+}  // namespace tarnivo

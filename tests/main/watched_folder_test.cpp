@@ -1,0 +1,214 @@
+// The watched-folder import in a temporary folder, with fake importers and services: the result
+// files, the renaming, deletion files, and the files that must be left alone or not block others.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/d_data.h"
+#include "main/watched_folder.h"
+#include "planning/builders.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
+#include "platform/files.h"
+#include "platform/text_file.h"
+#include "test_support.h"
+
+namespace tarnivo {
+namespace {
+
+TEST(InputFilesTest, OldestFirstThenNameWithoutRegardToCase) {
+  const TDateTime dt9 = EncodeDateTime(2024, 3, 5, 9, 0, 0, 0), dt10 = dt9 + 1.0 / 24;
+  const TInputFile a("/in/a.CSV", dt10, 0), b("/in/b.TXT", dt9, 0), c("/in/C.del", dt9, 0);
+  EXPECT_TRUE(CompareInputFiles(b, a));
+  EXPECT_FALSE(CompareInputFiles(a, b));
+  EXPECT_TRUE(CompareInputFiles(b, c));  // same time: "B" before "C"
+  EXPECT_FALSE(CompareInputFiles(c, b));
+}
+
+TEST(InputFilesTest, ListsRegularFilesOfTheMaskInAnyCase) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir.file("a.csv"), "x");
+  test::WriteFileBytes(dir.file("B.CSV"), "x");
+  test::WriteFileBytes(dir.file("c.txt"), "x");
+  std::filesystem::create_directory(dir.path() / "d.csv");
+  std::filesystem::create_symlink(dir.file("a.csv"), dir.path() / "link.csv");
+  TInputFileList list;
+  ListInputFiles(dir.str(), "*.CSV", list);
+  std::vector<std::string> names;
+  for (const auto& f : list) names.push_back(ExtractFileName(f->FsFileName));
+  EXPECT_EQ(names, (std::vector<std::string>{"B.CSV", "a.csv"}));
+  EXPECT_GT(list[0]->FdtCreate, EncodeDate(2000, 1, 1));
+  EXPECT_EQ(InputFileCreationTime(dir.file("missing")), EncodeDate(1900, 1, 1));
+}
+
+class WatchedFolderTest : public test::DatabaseTest {
+protected:
+  TdmData dm;
+  TPlanifSimu PS;
+  TWatchedFolderImport w{dm};
+  std::vector<std::string> imported, traces, optimised, deletedOrders;
+  // The step ids the fake import gives per data line, and the pairs.
+  std::vector<int> aIds;
+  TResourceTourPairs aPairs;
+  std::vector<test::TStepSpec> reloaded;  // the working set after the reload
+
+  WatchedFolderTest() {
+    PS.iTicketId = 1;
+    PS.InsertIntoDB();
+    dm.WorkingSet.SetPSSelected(&PS);
+    dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+    auto resources = std::make_unique<TResourceList>();
+    resources->Add(test::NewResource({.iId = 2}));
+    dm.WorkingSet.SetResourcesSelected(std::move(resources));
+    std::filesystem::create_directory(dir.path() / "in");
+    w.sInputDir = dir.file("in") + "/";
+    w.sOutputDir = w.sInputDir;
+    w.Steps.ImportSteps = [this](TPlanifSimu& P, int& iFirst, int& iLast, bool, std::string& sError,
+                                 std::vector<int>* ids, TResourceTourPairs* pairs) {
+      imported.push_back(ExtractFileName(P.sSrcFileName) + " sep=" + (P.sSeparator == "\t" ? "TAB" : P.sSeparator));
+      if (ExtractFileName(P.sSrcFileName).starts_with("poison")) throw std::runtime_error("disque illisible");
+      if (FileSize(P.sSrcFileName) == 0) {
+        sError = "vide";
+        return false;
+      }
+      iFirst = 100;
+      iLast = 101;
+      *ids = aIds;
+      *pairs = aPairs;
+      return true;
+    };
+    w.Steps.GeocodePlanif = [](const TPlanifSimu&) { return true; };
+    w.Steps.GeocodeClients = [] { return true; };
+    w.Steps.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
+    w.ShowRange = [this](int iFirst, int iLast) {
+      dm.iDateFrom = iFirst;
+      dm.iDateTo = iLast + 1;
+    };
+    w.Reload = [this] {
+      auto steps = std::make_unique<TPlanifDetailList>();
+      for (const auto& spec : reloaded) steps->Add(test::NewStep(spec));
+      dm.WorkingSet.SetPDLSelected(std::move(steps));
+    };
+    w.OptimizeTour = [this](const TResourceDetail* res, const std::string& sTour) {
+      optimised.push_back(std::to_string(res->iId) + "/" + sTour);
+      return true;
+    };
+    w.DeleteOrder = [this](const std::string& sId) { deletedOrders.push_back(sId); };
+    w.Trace = [this](TZYLTypeLog, const std::string& s) { traces.push_back(s); };
+  }
+  ~WatchedFolderTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
+
+  std::string In(const std::string& sName) const { return dir.file("in/" + sName); }
+  void Drop(const std::string& sName, const std::string& sContent) { test::WriteFileBytes(In(sName), sContent); }
+  // The first tick only notes the files; the second handles those that stood still.
+  void TwoTicks() {
+    w.RunPass();
+    w.RunPass();
+  }
+};
+
+TEST_F(WatchedFolderTest, StepFileResultLinesAfterTheOptimisation) {
+  Drop("a.CSV", "NOM;CODE_POSTAL\r\nA;75001\r\n\r\nC;75003\r\n");
+  aIds = {5, -1, 6};
+  aPairs = {{"2", "T1"}, {"-1", "-1"}};
+  test::TStepSpec s5{.iId = 5, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1, .dLati = 48.8, .dLongi = 2.3};
+  s5.dtStart = EncodeDateTime(2024, 3, 5, 8, 30, 0, 0);
+  test::TStepSpec s6{.iId = 6, .sCode = "C", .dLati = -91, .dLongi = -181};
+  reloaded = {s5, s6};
+  TwoTicks();
+  EXPECT_EQ(imported, std::vector<std::string>{"a.CSV sep=;"});
+  EXPECT_EQ(optimised, std::vector<std::string>{"2/T1"});  // the unplanned pair has no resource
+  EXPECT_EQ(dm.iDateFrom, 100);
+  EXPECT_EQ(dm.iDateTo, 102);
+  EXPECT_EQ(test::ReadFileBytes(In("LOG_a.CSV")),
+            "NOM;CODE_POSTAL;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
+            "A;75001;2;T1;05/03/2024 08:30;5;0;\r\n"
+            ";-1;-1;;-1;0;\r\n"
+            "C;75003;-1;-1;-;6;2;L'adresse n' a pas pu \xEAtre g\xE9ocod\xE9" "e\r\n");
+  EXPECT_FALSE(FileExists(In("a.CSV")));
+  EXPECT_TRUE(FileExists(In("a.BAK")));
+  EXPECT_EQ(traces.front(), "tiImportDataTimer: 1 file(s) to treat");
+}
+
+TEST_F(WatchedFolderTest, DeletionFileDeletesTheLoadedStepAndAnswersEveryLine) {
+  test::InsertStep({.iId = 12, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
+  auto steps = std::make_unique<TPlanifDetailList>();
+  steps->LoadFromDB(1, 0, 0, 0);
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+  Drop("d.DEL", "ID;NOM\r\n12;A\r\n99;B\r\n");
+  Drop("h.DEL", "ID\tNOM\r\n");
+  TwoTicks();
+  EXPECT_EQ(test::ReadFileBytes(In("LOG_d.DEL")),
+            "ID;NOM;CODE_RESSOURCE;CODE_TOURNEE;ID_ETAPE;CODE_ERREUR;MESSAGE_ERREUR\r\n"
+            "12;A;2;T1;12;0;\r\n"
+            "99;B;-1;-1;-1;40;L'\xE9tape n'existe pas\r\n");
+  EXPECT_EQ(test::ReadFileBytes(In("LOG_h.DEL")),
+            "ID\tNOM\tCODE_RESSOURCE\tCODE_TOURNEE\tID_ETAPE\tCODE_ERREUR\tMESSAGE_ERREUR\r\n");
+  EXPECT_EQ(deletedOrders.size(), 1u);
+  TPlanifDetail gone;
+  EXPECT_FALSE(gone.LoadFromDB(1, 12));
+  EXPECT_TRUE(FileExists(In("d.BAK")));
+  EXPECT_TRUE(FileExists(In("h.BAK")));
+  EXPECT_TRUE(imported.empty());
+}
+
+TEST_F(WatchedFolderTest, LeftAloneEmbAndResultFilesOfTheSameFolder) {
+  Drop("x.EMB", "data");
+  Drop("LOG_old.CSV", "NOM\r\nA\r\n");
+  TwoTicks();
+  w.RunPass();
+  EXPECT_TRUE(imported.empty());
+  EXPECT_TRUE(FileExists(In("x.EMB")));
+  EXPECT_TRUE(FileExists(In("LOG_old.CSV")));
+}
+
+TEST_F(WatchedFolderTest, BakClashTakesATimeStampAndAnEmptyFileIsAnsweredEmpty) {
+  Drop("e.TXT", "");
+  Drop("e.BAK", "earlier");
+  TwoTicks();
+  w.RunPass();
+  EXPECT_EQ(imported, std::vector<std::string>{"e.TXT sep=TAB"});  // handled once
+  EXPECT_FALSE(FileExists(In("e.TXT")));
+  EXPECT_EQ(test::ReadFileBytes(In("e.BAK")), "earlier");
+  EXPECT_EQ(ListFolder(dir.file("in"), "e_*.BAK").size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(In("LOG_e.TXT")), "");
+  EXPECT_NE(traces.back().find("AutoImportOptimizeStepFile import error (file=e.TXT, error=vide)"), std::string::npos);
+}
+
+TEST_F(WatchedFolderTest, FailingFileIsSetAsideAndTheNextOneStillHandled) {
+  Drop("poison.CSV", "NOM\r\nA\r\n");
+  Drop("z.CSV", "NOM\r\nA\r\n");
+  aIds = {-1};
+  TwoTicks();
+  EXPECT_EQ(imported, (std::vector<std::string>{"poison.CSV sep=;", "z.CSV sep=;"}));
+  EXPECT_TRUE(FileExists(In("poison.ERR")));
+  EXPECT_TRUE(FileExists(In("z.BAK")));
+  EXPECT_NE(std::find(traces.begin(), traces.end(), "tiImportDataTimer error: disque illisible"), traces.end());
+}
+
+TEST_F(WatchedFolderTest, FileStillBeingWrittenWaitsForTheNextTick) {
+  Drop("w.CSV", "NOM\r\n");
+  w.RunPass();
+  Drop("w.CSV", "NOM\r\nA\r\n");  // grew since the last tick
+  w.RunPass();
+  EXPECT_TRUE(imported.empty());
+  aIds = {-1};
+  w.RunPass();
+  EXPECT_EQ(imported, std::vector<std::string>{"w.CSV sep=;"});
+}
+
+TEST_F(WatchedFolderTest, NoSelectedPlanificationTouchesNothing) {
+  dm.WorkingSet.SetPSSelected(nullptr);
+  Drop("a.CSV", "NOM\r\n");
+  TwoTicks();
+  EXPECT_TRUE(imported.empty());
+  EXPECT_TRUE(FileExists(In("a.CSV")));
+}
+
+}  // namespace
+}  // namespace tarnivo
