@@ -14,6 +14,7 @@
 #include "data/d_data.h"
 #include "dialogs/f_config_planif.h"
 #include "dialogs/f_import_track_from_ttb.h"
+#include "dialogs/f_print_roadbook.h"
 #include "dialogs/f_tour_dialogs.h"
 #include "main/c_convert.h"
 #include "main/c_list_model.h"
@@ -46,6 +47,7 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
       dm_(dm),
       ui_(ui),
       views_(views) {
+  ShowModal = [](QDialog& d) { d.exec(); };
   auto* planifBar = new QWidget(ui.panPlanifCommands);
   uiPlanif->setupUi(planifBar);
   // Before the bar's closing spacer.
@@ -158,7 +160,8 @@ void TMainPlanifCommands::btRegeocodeClick() { Commands.Regeocode(); }
 void TMainPlanifCommands::btInvertClick() { Commands.InvertTour(); }
 
 void TMainPlanifCommands::btnPrintPlanifSimuClick() {
-  DisplayInformationBox("L'impression des feuilles de route n'est pas encore disponible.");
+  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, views_.Tours->uiTour->lvTour->window());
+  ShowModal(*FPRB);
 }
 
 void TMainPlanifCommands::btConfigurePlanifSimuClick() {

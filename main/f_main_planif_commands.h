@@ -4,6 +4,7 @@
 // list, and the top bar's settings button. Each runs to its end with other commands and timers
 // held off (the counters timer of the re-geocoding excepted) and ends with the reload.
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 class QMenu;
 class QAction;
+class QDialog;
 class QPushButton;
 class QWidget;
 
@@ -25,6 +27,7 @@ namespace tarnivo {
 class TdmData;
 class TMainViews;
 class TFrmWaiting;
+class TFrmPrintRoadBook;
 
 class TMainPlanifCommands : public QObject {
   Q_OBJECT
@@ -60,6 +63,10 @@ class TMainPlanifCommands : public QObject {
   QAction* pitmImportTrackTTB = nullptr;
   // The progress window while an ordering runs; null otherwise.
   std::unique_ptr<TFrmWaiting> Waiting;
+  // The roadbook printing dialog, made at the first "Imprimer" and kept, so its choices stay.
+  std::unique_ptr<TFrmPrintRoadBook> FPRB;
+  // Shows a dialog modally; tests replace it.
+  std::function<void(QDialog&)> ShowModal;
 
  private:
   // Copies of the tours of the tour list's selected rows, in row order.

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "Commun/u_zyl_tomtomwork_type.h"
+#include "dialogs/f_print_roadbook.h"
 #include "fakes/demo_orvanet.h"
 #include "fakes/webfleet_server.h"
 #include "fakes/demo_working_set.h"
@@ -244,10 +245,16 @@ TEST_F(PlanifCommandsTest, InversionOnlyEvaluatesATourThatTheDialogInvertedAndTh
   EXPECT_EQ(Texts(), (std::vector<std::string>(2, kNoPlanifSelected)));
 }
 
-TEST_F(PlanifCommandsTest, ThePrintingButtonSaysItIsNotThereYetTheSettingsButtonOpensTheConfiguration) {
+TEST_F(PlanifCommandsTest, PrintingShowsOneKeptDialogAndTheSettingsButtonOpensTheConfiguration) {
   auto frm = SignedIn();
+  std::vector<QDialog*> shown;
+  cmds->ShowModal = [&](QDialog& d) { shown.push_back(&d); };
   QTest::mouseClick(cmds->uiPlanif->btnPrintPlanifSimu, Qt::LeftButton);
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  QTest::mouseClick(cmds->uiPlanif->btnPrintPlanifSimu, Qt::LeftButton);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_EQ(shown[0], cmds->FPRB.get());
+  EXPECT_TRUE(ui.boxes.empty());
   // Cleared by the window's tools: the working set is reloaded once it closes.
   dm.bAllDataCleared = true;
   std::string sTitle;
@@ -258,7 +265,7 @@ TEST_F(PlanifCommandsTest, ThePrintingButtonSaysItIsNotThereYetTheSettingsButton
   QTest::mouseClick(frm->ui->btConfigurePlanifSimu, Qt::LeftButton);
   EXPECT_EQ(sTitle, "Configuration");
   EXPECT_FALSE(dm.bAllDataCleared);
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(PlanifCommandsTest, TheTrackImportAsksForTheWebfleetAccountFirst) {

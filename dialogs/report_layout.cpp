@@ -1,0 +1,223 @@
+#include "dialogs/report_layout.h"
+
+#include <algorithm>
+
+#include "Commun/u_gestion_chaine.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72.0;
+constexpr double kCellPadding = 1.0;  // mm on each side of a column's texts
+constexpr double kBlockPadding = 1.2;  // mm below each event
+constexpr const char* kEllipsis = "…";
+
+std::vector<std::string> ParsePipes(const std::string& sValue) {
+  std::vector<std::string> parts = SplitString(sValue, '|');
+  for (std::string& p : parts) p = Trim(p);
+  return parts;
+}
+
+TReportColumn ParseColumn(const std::string& sKey, const std::string& sValue) {
+  const std::vector<std::string> parts = ParsePipes(sValue);
+  if (parts.size() != 3) throw Exception(sKey + ": expected caption|width|fields, got \"" + sValue + "\"");
+  TReportColumn c;
+  c.sCaption = parts[0];
+  if (parts[1] != "*" && (!TryStrToFloat(parts[1], c.dWidth) || c.dWidth <= 0))
+    throw Exception(sKey + ": bad width \"" + parts[1] + "\"");
+  if (parts[1] == "*") c.dWidth = 0;
+  for (std::string& f : SplitString(parts[2], ',')) {
+    f = UpperCase(Trim(f));
+    if (!f.empty()) c.aFields.push_back(f);
+  }
+  return c;
+}
+
+// The longest start of the text that fits, with an ellipsis when it was cut.
+std::string Fit(const std::string& sText, double dWidth, double dSize, bool bBold, const TTextMeasure& measure) {
+  if (measure(sText, dSize, bBold) <= dWidth) return sText;
+  std::size_t lo = 0, hi = Utf8Length(sText);
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    if (measure(Utf8Left(sText, mid) + kEllipsis, dSize, bBold) <= dWidth) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo == 0 ? std::string() : TrimRight(Utf8Left(sText, lo)) + kEllipsis;
+}
+
+std::string Value(const TReportRecord& r, const std::string& sField) {
+  const auto it = r.find(sField);
+  return it == r.end() ? std::string() : Trim(ReplaceLineBreaks(it->second));
+}
+
+class TLayoutRun {
+public:
+  TLayoutRun(const TReportLayout& layout, const TTextMeasure& measure) : l_(layout), measure_(measure) {
+    double dFixed = 0;
+    int nFlexible = 0;
+    for (const TReportColumn& c : l_.aColumns) {
+      dFixed += c.dWidth;
+      if (c.dWidth <= 0) ++nFlexible;
+    }
+    const double dRest = std::max(0.0, l_.dPageWidth - 2 * l_.dMargin - dFixed);
+    double x = l_.dMargin;
+    for (const TReportColumn& c : l_.aColumns) {
+      const double w = c.dWidth > 0 ? c.dWidth : (nFlexible ? dRest / nFlexible : 0);
+      x_.push_back(x);
+      w_.push_back(w);
+      x += w;
+    }
+    dRight_ = x;
+    dBottom_ = l_.dPageHeight - l_.dMargin - LineHeight(l_.dFontSize) - 2;
+  }
+
+  void Text(double x, double y, double dMaxWidth, double dSize, bool bBold, const std::string& s, bool bRight = false) {
+    const std::string sFit = Fit(s, dMaxWidth, dSize, bBold, measure_);
+    if (!sFit.empty()) page().aTexts.push_back({x, y, dSize, bBold, bRight, sFit});
+  }
+  void Line(double x1, double y1, double x2, double y2) { page().aLines.push_back({x1, y1, x2, y2}); }
+
+  TReportDocument Run(const TReportData& data, const std::string& sLogoFile) {
+    doc_.dWidth = l_.dPageWidth;
+    doc_.dHeight = l_.dPageHeight;
+    doc_.sTitle = l_.sTitle;
+    NewPage();
+    FirstPageHeader(data.header, sLogoFile);
+    ColumnCaptions();
+    const double dLine = LineHeight(l_.dFontSize);
+    for (const TReportRecord& e : data.events) {
+      std::vector<std::vector<std::string>> cells;
+      std::size_t nLines = 1;
+      for (const TReportColumn& c : l_.aColumns) {
+        auto& lines = cells.emplace_back();
+        for (const std::string& f : c.aFields)
+          if (std::string v = Value(e, f); !v.empty()) lines.push_back(std::move(v));
+        nLines = std::max(nLines, lines.size());
+      }
+      const double h = static_cast<double>(nLines) * dLine + kBlockPadding;
+      if (y_ + h > dBottom_ && bHasEvents_) {
+        NewPage();
+        ContinuationHeader(data.header);
+        ColumnCaptions();
+      }
+      for (std::size_t c = 0; c < cells.size(); ++c)
+        for (std::size_t i = 0; i < cells[c].size(); ++i)
+          Text(x_[c] + kCellPadding, y_ + static_cast<double>(i) * dLine, w_[c] - 2 * kCellPadding, l_.dFontSize,
+               i == 0 && l_.aColumns[c].dWidth <= 0, cells[c][i]);
+      y_ += h;
+      Line(l_.dMargin, y_, dRight_, y_);
+      y_ += 0.6;
+      bHasEvents_ = true;
+    }
+    PageNumbers();
+    return std::move(doc_);
+  }
+
+private:
+  TReportPage& page() { return doc_.aPages.back(); }
+
+  void NewPage() {
+    doc_.aPages.emplace_back();
+    y_ = l_.dMargin;
+    bHasEvents_ = false;
+  }
+
+  void FirstPageHeader(const TReportRecord& header, const std::string& sLogoFile) {
+    const double dWidth = l_.dPageWidth - 2 * l_.dMargin;
+    double dTextWidth = dWidth;
+    double dLogoBottom = l_.dMargin;
+    if (!sLogoFile.empty()) {
+      page().aImages.push_back(
+          {l_.dPageWidth - l_.dMargin - l_.dLogoWidth, l_.dMargin, l_.dLogoWidth, l_.dLogoHeight, sLogoFile});
+      dTextWidth -= l_.dLogoWidth + 3;
+      dLogoBottom += l_.dLogoHeight;
+    }
+    Text(l_.dMargin, y_, dTextWidth, l_.dTitleSize, true, l_.sTitle);
+    y_ += LineHeight(l_.dTitleSize) + 2;
+    double dCaptions = 0;
+    for (const TReportHeaderLine& h : l_.aHeader)
+      dCaptions = std::max(dCaptions, measure_(h.sCaption + " :", l_.dHeaderSize, true));
+    dCaptions = std::min(dCaptions + 2, dTextWidth / 2);
+    for (const TReportHeaderLine& h : l_.aHeader) {
+      Text(l_.dMargin, y_, dCaptions, l_.dHeaderSize, true, h.sCaption + " :");
+      Text(l_.dMargin + dCaptions, y_, dTextWidth - dCaptions, l_.dHeaderSize, false, Value(header, h.sField));
+      y_ += LineHeight(l_.dHeaderSize);
+    }
+    y_ = std::max(y_, dLogoBottom) + 4;
+  }
+
+  // The pages after the first carry the tour's name, so that a loose page still says whose it is.
+  void ContinuationHeader(const TReportRecord& header) {
+    const std::string sName = Value(header, "HDRUNITNAME");
+    Text(l_.dMargin, y_, l_.dPageWidth - 2 * l_.dMargin, l_.dHeaderSize, true,
+         sName.empty() ? l_.sTitle : l_.sTitle + " - " + sName);
+    y_ += LineHeight(l_.dHeaderSize) + 2;
+  }
+
+  void ColumnCaptions() {
+    for (std::size_t c = 0; c < l_.aColumns.size(); ++c)
+      Text(x_[c] + kCellPadding, y_, w_[c] - 2 * kCellPadding, l_.dFontSize, true, l_.aColumns[c].sCaption);
+    y_ += LineHeight(l_.dFontSize) + 0.8;
+    Line(l_.dMargin, y_, dRight_, y_);
+    y_ += 0.8;
+  }
+
+  void PageNumbers() {
+    const std::size_t n = doc_.aPages.size();
+    const double y = l_.dPageHeight - l_.dMargin - LineHeight(l_.dFontSize);
+    for (std::size_t i = 0; i < n; ++i)
+      doc_.aPages[i].aTexts.push_back(
+          {l_.dPageWidth - l_.dMargin, y, l_.dFontSize, false, true, IntToStr(static_cast<int>(i + 1)) + "/" + IntToStr(static_cast<int>(n))});
+  }
+
+  const TReportLayout& l_;
+  const TTextMeasure& measure_;
+  std::vector<double> x_, w_;
+  double dRight_ = 0, dBottom_ = 0, y_ = 0;
+  bool bHasEvents_ = false;
+  TReportDocument doc_;
+};
+
+}  // namespace
+
+double LineHeight(double dPointSize) { return dPointSize * kMmPerPoint * 1.3; }
+
+TReportLayout ReadReportLayout(const std::string& sFile, const std::string& sReport) {
+  if (!FileExists(sFile)) throw Exception("Fichier de mise en page introuvable : " + sFile);
+  const TIniFile ini(sFile);
+  if (!ini.SectionExists(sReport)) throw Exception("Mise en page \"" + sReport + "\" absente de " + sFile);
+  TReportLayout l;
+  l.sTitle = ini.ReadString(sReport, "Title", "");
+  l.dPageWidth = ini.ReadFloat(sReport, "PageWidth", l.dPageWidth);
+  l.dPageHeight = ini.ReadFloat(sReport, "PageHeight", l.dPageHeight);
+  l.dMargin = ini.ReadFloat(sReport, "Margin", l.dMargin);
+  l.dTitleSize = ini.ReadFloat(sReport, "TitleSize", l.dTitleSize);
+  l.dHeaderSize = ini.ReadFloat(sReport, "HeaderSize", l.dHeaderSize);
+  l.dFontSize = ini.ReadFloat(sReport, "FontSize", l.dFontSize);
+  l.dLogoWidth = ini.ReadFloat(sReport, "LogoWidth", l.dLogoWidth);
+  l.dLogoHeight = ini.ReadFloat(sReport, "LogoHeight", l.dLogoHeight);
+  for (int i = 1; ini.ValueExists(sReport, "Header" + IntToStr(i)); ++i) {
+    const std::vector<std::string> parts = ParsePipes(ini.ReadString(sReport, "Header" + IntToStr(i)));
+    if (parts.size() != 2) throw Exception("Header" + IntToStr(i) + ": expected caption|field");
+    l.aHeader.push_back({parts[0], UpperCase(parts[1])});
+  }
+  for (int i = 1; ini.ValueExists(sReport, "Column" + IntToStr(i)); ++i) {
+    const std::string sKey = "Column" + IntToStr(i);
+    l.aColumns.push_back(ParseColumn(sKey, ini.ReadString(sReport, sKey)));
+  }
+  if (l.aColumns.empty()) throw Exception("Mise en page \"" + sReport + "\" sans colonne");
+  if (l.dPageHeight < 4 * l.dMargin + 40 || l.dPageWidth <= 2 * l.dMargin)
+    throw Exception("Mise en page \"" + sReport + "\" : page trop petite");
+  return l;
+}
+
+TReportDocument LayoutReport(const TReportLayout& layout, const TReportData& data, const std::string& sLogoFile,
+                             const TTextMeasure& measure) {
+  return TLayoutRun(layout, measure).Run(data, sLogoFile);
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,416 @@
+// The roadbook print run: the report rows, the formats of the event texts, the pages and the PDF
+// files with their openings.
+#include <QImage>
+#include <QRadioButton>
+#include <QTreeView>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "data/d_data.h"
+#include "dialogs/c_report.h"
+#include "dialogs/f_print_roadbook.h"
+#include "dialogs/print_roadbook.h"
+#include "fakes/ui_fake.h"
+#include "gui_support.h"
+#include "main/c_list_model.h"
+#include "planning/builders.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "test_support.h"
+#include "ui_f_print_roadbook.h"
+
+namespace tarnivo {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(RoadBookTexts, TheTimeWindowReadsAsTheDriverNeedsIt) {
+  const struct {
+    int iSooner, iLater;
+    const char* sState;
+  } cases[] = {
+      {0, 1440, ""}, {480, 1440, "après 08:00"}, {0, 720, "avant 12:00"}, {480, 720, "[08:00-12:00]"},
+      {0, 0, ""},    {465, 1439, "[07:45-23:59]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EventState(c.iSooner, c.iLater), c.sState) << c.iSooner << ".." << c.iLater;
+}
+
+TEST(RoadBookTexts, TheDescriptionIsCutIntoFourSlicesOfFiftyCharacters) {
+  const struct {
+    std::size_t iLength;
+    std::array<std::size_t, 4> lengths;
+  } cases[] = {
+      {0, {0, 0, 0, 0}},     {50, {50, 0, 0, 0}},    {51, {50, 1, 0, 0}},
+      {120, {50, 50, 20, 0}}, {200, {50, 50, 50, 50}}, {250, {50, 50, 50, 50}},
+  };
+  for (const auto& c : cases) {
+    std::string s;
+    for (std::size_t i = 0; i < c.iLength; ++i) s += "é";  // two bytes, one character
+    const auto slices = DescriptionSlices(s);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(Utf8Length(slices[k]), c.lengths[k]) << c.iLength << " slice " << k;
+  }
+  EXPECT_EQ(DescriptionSlices(std::string(48, 'a') + "  b")[1], "b");
+}
+
+test::TStepSpec Step(int iId, const std::string& sRes, const std::string& sTour, int iOrder) {
+  test::TStepSpec s;
+  s.iId = iId;
+  s.sLabel = "Etape " + std::to_string(iId);
+  s.sRes = sRes;
+  s.sTour = sTour;
+  s.iOrder = iOrder;
+  s.iSooner = 480;
+  s.iLater = 720;
+  s.dDuration = 15;
+  s.iQuantity = 2;
+  s.dtStart = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0, 0) + iOrder * 20.0 / 1440;
+  return s;
+}
+
+TEST(RoadBookTexts, AnEventCarriesTheStepAsTheRoadbookPrintsIt) {
+  TPlanifDetail s = test::MakeStep(Step(7, "1", "T1", 1));
+  s.sLabel = "  Boulangerie Hélène ";
+  s.sContactName = "Mme Roux";
+  s.sContactTel = "0102030405";
+  s.sCodePays = "F";
+  s.sCodePostal = "75011";
+  s.sCity = "Paris";
+  s.sNumAddress = "12";
+  s.sAddress = "rue Oberkampf";
+  s.iFlux = -1;
+  s.iPriority = 1;
+  const TReportEvent e = MakeReportEvent(s, 42, false);
+  EXPECT_EQ(e.iReportId, 42);
+  EXPECT_EQ(e.sJobId, "7");
+  EXPECT_EQ(e.sDateDebut, "10/03 08:20");
+  EXPECT_EQ(e.sDateFin, "10/03 08:35");
+  EXPECT_EQ(e.sDuree, "00:15");
+  EXPECT_EQ(e.sState, "[08:00-12:00]");
+  EXPECT_EQ(e.sState2, "2");
+  EXPECT_EQ(e.sUrgent, "PRIORITAIRE");
+  EXPECT_EQ(e.sDescr0, "ID : 7  -  Boulangerie Hélène");
+  EXPECT_EQ(e.sDescr1, "Mme Roux 0102030405");
+  EXPECT_EQ(e.sDescr2, "F-75011 Paris  12 rue Oberkampf");
+  EXPECT_EQ(e.sDescr3, "Enlèvement - Quantité : 2 - Durée : 00:15");
+  EXPECT_EQ(MakeReportEvent(s, 42, true).sDescr0, "Boulangerie Hélène");
+
+  s.dtStart = 0;
+  s.dDuration = 0;
+  s.iFlux = 1;
+  s.iPriority = 0;
+  const TReportEvent empty = MakeReportEvent(s, 1, false);
+  EXPECT_EQ(empty.sDateDebut, "-");
+  EXPECT_EQ(empty.sDuree, "-");
+  EXPECT_EQ(empty.sUrgent, "");
+  EXPECT_THAT(empty.sDescr3, HasSubstr("Livraison"));
+}
+
+TEST(RoadBookIds, OneRunCountsUpFromTheTimeOfDayInHundredths) {
+  TReportIdSource source(EncodeDate(2026, 3, 10) + EncodeTime(14, 25, 30, 120));
+  EXPECT_EQ(source.NewReportId(), 5193012);
+  EXPECT_EQ(source.NewReportId(), 5193013);
+  EXPECT_EQ(TReportIdSource(EncodeDate(2026, 3, 10)).NewReportId(), 0);
+}
+
+// Widths as if every character were half as wide as the font is high.
+double HalfEm(std::string_view s, double dSize, bool) { return static_cast<double>(Utf8Length(s)) * dSize * 0.1764; }
+
+TReportData Events(int n) {
+  TReportData data;
+  data.header = {{"HDRUNITNAME", "Tournée T1 de Camion 1"}, {"HDRNBSTOPS", std::to_string(n)}};
+  for (int i = 1; i <= n; ++i)
+    data.events.push_back({{"EVTDATESTART", "10/03 08:00"}, {"EVTDESCR0", "ID : " + std::to_string(i)},
+                           {"EVTDESCR2", "F-75011 Paris  12 rue Oberkampf"}, {"EVTDESCR3", "Livraison"}});
+  return data;
+}
+
+std::string ResourceLayout() { return (test::SourceDir() / "resources" / kReportLayoutFile).string(); }
+
+std::vector<std::string> PageTexts(const TReportPage& page) {
+  std::vector<std::string> v;
+  for (const TReportText& t : page.aTexts) v.push_back(t.sText);
+  return v;
+}
+
+TEST(RoadBookLayout, LongToursBreakOntoNumberedPagesWithoutSplittingAStep) {
+  for (const char* sReport : {"RoadBook", "RoadBook3"}) {
+    const TReportLayout layout = ReadReportLayout(ResourceLayout(), sReport);
+    const TReportDocument one = LayoutReport(layout, Events(3), "", HalfEm);
+    ASSERT_EQ(one.aPages.size(), 1u) << sReport;
+    EXPECT_THAT(PageTexts(one.aPages[0]), ::testing::Contains("1/1"));
+    EXPECT_THAT(PageTexts(one.aPages[0]), ::testing::Contains("Tournée T1 de Camion 1"));
+
+    const TReportDocument doc = LayoutReport(layout, Events(60), "", HalfEm);
+    ASSERT_GE(doc.aPages.size(), 2u) << sReport;
+    const std::string sLast = std::to_string(doc.aPages.size());
+    int iSteps = 0;
+    for (std::size_t p = 0; p < doc.aPages.size(); ++p) {
+      const auto texts = PageTexts(doc.aPages[p]);
+      EXPECT_THAT(texts, ::testing::Contains(std::to_string(p + 1) + "/" + sLast));
+      for (const TReportText& t : doc.aPages[p].aTexts) {
+        if (t.sText.rfind("ID : ", 0) == 0) ++iSteps;
+        EXPECT_LE(t.dY + LineHeight(t.dSize), layout.dPageHeight - layout.dMargin + 0.01) << t.sText;
+      }
+    }
+    EXPECT_EQ(iSteps, 60) << sReport;
+  }
+}
+
+TEST(RoadBookLayout, TextsAreCutToTheirColumnAndTheLogoTakesTheTopRight) {
+  TReportLayout layout = ReadReportLayout(ResourceLayout(), "RoadBook");
+  TReportData data = Events(1);
+  data.events[0]["EVTSTATE"] = std::string(80, 'x') + "\r\nsuite";
+  const TReportDocument doc = LayoutReport(layout, data, "/logo.bmp", HalfEm);
+  const TReportPage& page = doc.aPages[0];
+  ASSERT_EQ(page.aImages.size(), 1u);
+  EXPECT_NEAR(page.aImages[0].dX + page.aImages[0].dWidth, layout.dPageWidth - layout.dMargin, 1e-9);
+  const double dWidth = layout.aColumns[3].dWidth;
+  bool bFound = false;
+  for (const TReportText& t : page.aTexts)
+    if (t.sText.rfind("xxx", 0) == 0) {
+      bFound = true;
+      EXPECT_LE(HalfEm(t.sText, t.dSize, false), dWidth);
+      EXPECT_THAT(t.sText, HasSubstr("…"));
+      EXPECT_EQ(t.sText.find('\n'), std::string::npos);
+    }
+  EXPECT_TRUE(bFound);
+}
+
+TEST(RoadBookLayout, ABrokenLayoutFileIsAnErrorThatNamesIt) {
+  test::TempDir dir;
+  EXPECT_THROW(ReadReportLayout(dir.file("none.rav"), "RoadBook"), Exception);
+  test::WriteFileBytes(dir.file("a.rav"), "[RoadBook]\r\nColumn1=Heure|large|EVTDATESTART\r\n");
+  EXPECT_THROW(ReadReportLayout(dir.file("a.rav"), "RoadBook"), Exception);
+  EXPECT_THROW(ReadReportLayout(dir.file("a.rav"), "RoadBook3"), Exception);
+}
+
+// The text of a PDF, as pdftotext reads it.
+std::string PdfText(const std::string& sFile) {
+  std::string sOut;
+  if (FILE* p = popen(("pdftotext -layout '" + sFile + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) sOut.append(buf, n);
+    pclose(p);
+  }
+  return sOut;
+}
+
+struct TOpened {
+  std::vector<std::string> files;
+  bool bAnswer = true;
+  TFileOpener Opener() {
+    return [this](const std::string& sFile, std::string& sError) {
+      files.push_back(sFile);
+      sError = "aucun lecteur";
+      return bAnswer;
+    };
+  }
+};
+
+class PrintRoadBookTest : public test::DatabaseTest {
+protected:
+  PrintRoadBookTest() : clock_(EncodeDate(2026, 3, 10) + EncodeTime(14, 25, 30, 0)) {
+    dm.FsTempDir = dir.file("TEMP") + "/";
+    std::filesystem::copy_file(ResourceLayout(), dir.file(kReportLayoutFile));
+    auto resources = std::make_unique<TResourceList>();
+    auto r = test::NewResource({.iId = 1, .sProfilName = {}});
+    r->sLabel = " Camion 1 ";
+    r->iCapacity = 20;
+    resources->Add(std::move(r));
+    dm.WorkingSet.SetResourcesSelected(std::move(resources));
+    Steps({{"1", "T1", 3}, {"9", "T1", 2}});
+  }
+  ~PrintRoadBookTest() override { dm.WorkingSet.Clear(); }
+
+  struct TTourSpec {
+    std::string sRes, sTour;
+    int iSteps;
+  };
+  void Steps(const std::vector<TTourSpec>& tours) {
+    auto steps = std::make_unique<TPlanifDetailList>();
+    int iId = 1;
+    for (const TTourSpec& t : tours)
+      for (int i = 1; i <= t.iSteps; ++i) {
+        auto s = test::NewStep(Step(iId++, t.sRes, t.sTour, i));
+        if (iId == 2) s->sLabel = "Boulangerie Hélène";
+        steps->Add(std::move(s));
+      }
+    steps->Add(test::NewStep(Step(iId, "-1", "-1", -1)));
+    dm.WorkingSet.SetPDLSelected(std::move(steps));
+  }
+
+  std::vector<int> Rows(const char* sTable, const char* sColumn) {
+    TDbQuery q(MainConnectionString, std::string("SELECT ") + sColumn + " FROM " + sTable + " ORDER BY 1");
+    q.Open();
+    std::vector<int> v;
+    for (; !q.Eof(); q.Next()) v.push_back(q.Field(0).AsInteger());
+    return v;
+  }
+
+  std::unique_ptr<TPrintRoadBook> Printer() {
+    auto p = std::make_unique<TPrintRoadBook>(
+        dm,
+        [this](const TReportDocument& doc, const std::string& sFile) {
+          rendered.push_back(doc);
+          RenderReportPdf(doc, sFile);
+        },
+        opened.Opener(), ReportTextMeasure());
+    p->DisplayTours();
+    p->ReportInit();
+    return p;
+  }
+
+  test::TFakeUserInterface ui;
+  TdmData dm;
+  TOpened opened;
+  std::vector<TReportDocument> rendered;
+
+private:
+  ScopedNow clock_;
+};
+
+TEST_F(PrintRoadBookTest, TheListHoldsThePlannedToursWithTheirFigures) {
+  auto p = Printer();
+  const TListRows rows = p->DisplayTours();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].aCells.size(), PrintTourColumns().size());
+  EXPECT_EQ(rows[0].iCheck, 0);
+  EXPECT_EQ(rows[0].aCells[1], "Camion 1");
+  EXPECT_EQ(rows[0].aCells[2], "T1");
+  EXPECT_EQ(rows[0].aCells[3], "3");
+  EXPECT_EQ(rows[0].aCells[6], "20");
+  EXPECT_EQ(rows[1].aCells[1], "");
+  EXPECT_EQ(PrintTourColumns()[8].sCaption, "KM total");
+}
+
+TEST_F(PrintRoadBookTest, EachCheckedTourGetsItsOwnIdHeaderAndEvents) {
+  TDbQuery(MainConnectionString, "INSERT INTO TBREPORTHEADER(HDRREPORTID) VALUES(5)").ExecSQL();
+  TDbQuery(MainConnectionString, "INSERT INTO TBREPORTEVENTS(EVTREPORTID) VALUES(5)").ExecSQL();
+  auto p = Printer();
+  p->aTours[0].dtTotalDriving = EncodeTime(1, 45, 0, 0);
+  p->aTours[0].dTotalKM = 42.6;
+  const TZYLArrayOfID ids = p->ReportPrepare({0, 1});
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[1], ids[0] + 1);
+  EXPECT_EQ(ids[0], 5193000);
+  EXPECT_EQ(Rows("TBREPORTHEADER", "HDRREPORTID"), ids);
+  EXPECT_EQ(Rows("TBREPORTEVENTS", "EVTREPORTID"), (std::vector<int>{ids[0], ids[0], ids[0], ids[1], ids[1]}));
+
+  const TReportData first = ReadReport(MainConnectionString, ids[0]);
+  EXPECT_EQ(first.header.at("HDRUNITNAME"), "Tournée T1 de Camion 1");
+  EXPECT_EQ(first.header.at("HDRDRIVINGDURATION"), "01:45");
+  EXPECT_EQ(first.header.at("HDRDISTANCE"), "43 km");
+  EXPECT_EQ(first.header.at("HDRNBSTOPS"), "3");
+  EXPECT_EQ(first.header.at("HDRSTART"), FormatDateTime("DD/MM/YYYY HH:nn", p->aTours[0].dtBegin));
+  ASSERT_EQ(first.events.size(), 3u);
+  EXPECT_EQ(first.events[0].at("EVTDESCR0"), "ID : 1  -  Boulangerie Hélène");
+  EXPECT_EQ(ReadReport(MainConnectionString, ids[1]).header.at("HDRUNITNAME"), "Tournée T1");
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PrintRoadBookTest, AMissingEventTableShowsEachFailureAndKeepsTheHeaders) {
+  TDbQuery(MainConnectionString, "DROP TABLE TBREPORTEVENTS").ExecSQL();
+  auto p = Printer();
+  EXPECT_EQ(p->ReportPrepare({0}).size(), 1u);
+  EXPECT_EQ(Rows("TBREPORTHEADER", "HDRREPORTID").size(), 1u);
+  ASSERT_EQ(ui.boxes.size(), 4u);
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Echec dans le vidage de la table rapport."));
+  for (std::size_t i = 1; i < 4; ++i)
+    EXPECT_THAT(ui.boxes[i].sText, HasSubstr("Erreur lors de l'impression (Events: ExecSQL): "));
+}
+
+TEST_F(PrintRoadBookTest, NoCheckedTourOnlyEmptiesTheTables) {
+  TDbQuery(MainConnectionString, "INSERT INTO TBREPORTHEADER(HDRREPORTID) VALUES(5)").ExecSQL();
+  auto p = Printer();
+  p->ReportPrint({});
+  EXPECT_TRUE(Rows("TBREPORTHEADER", "HDRREPORTID").empty());
+  EXPECT_TRUE(rendered.empty());
+  EXPECT_TRUE(opened.files.empty());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PrintRoadBookTest, TwoToursGiveTwoPdfFilesAndTwoOpenings) {
+  auto p = Printer();
+  std::vector<std::pair<int, int>> progress;
+  p->ReportPrint({0, 1}, [&](int iDone, int iTotal) { progress.emplace_back(iDone, iTotal); });
+  ASSERT_EQ(opened.files.size(), 2u);
+  EXPECT_EQ(opened.files[0], dir.file("TEMP") + "/_260310_142530_5193000.pdf");
+  EXPECT_EQ(opened.files[1], dir.file("TEMP") + "/_260310_142530_5193001.pdf");
+  for (const std::string& f : opened.files) EXPECT_EQ(test::ReadFileBytes(f).substr(0, 5), "%PDF-");
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+  EXPECT_TRUE(ui.boxes.empty());
+
+  const std::string sText = PdfText(opened.files[0]);
+  EXPECT_THAT(sText, HasSubstr("Tournée T1 de Camion 1"));
+  EXPECT_THAT(sText, HasSubstr("Boulangerie Hélène"));
+  EXPECT_THAT(sText, HasSubstr("1/1"));
+  EXPECT_THAT(PdfText(opened.files[1]), ::testing::Not(HasSubstr("Hélène")));
+}
+
+TEST_F(PrintRoadBookTest, ALongTourBreaksOntoMorePagesWithTheLogoOnTheFirst) {
+  Steps({{"1", "T1", 60}});
+  QImage logo(120, 60, QImage::Format_RGB32);
+  logo.fill(Qt::darkBlue);
+  ASSERT_TRUE(logo.save(QString::fromStdString(dir.file(kReportLogoFile)), "BMP"));
+  auto p = Printer();
+  p->ReportPrint({0});
+  ASSERT_EQ(opened.files.size(), 1u);
+  ASSERT_EQ(rendered.size(), 1u);
+  const std::string sPages = std::to_string(rendered[0].aPages.size());
+  ASSERT_GE(rendered[0].aPages.size(), 2u);
+  ASSERT_EQ(rendered[0].aPages[0].aImages.size(), 1u);
+  EXPECT_TRUE(rendered[0].aPages[1].aImages.empty());
+  const std::string sText = PdfText(opened.files[0]);
+  EXPECT_THAT(sText, HasSubstr("1/" + sPages));
+  EXPECT_THAT(sText, HasSubstr("2/" + sPages));
+  EXPECT_THAT(sText, HasSubstr("ID : 60"));
+  // Kept beside the window grabs when asked, to look at the pages.
+  if (const char* sGrabs = std::getenv("TARNIVO_GRAB_DIR"))
+    std::filesystem::copy_file(opened.files[0], std::filesystem::path(sGrabs) / "roadbook.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(PrintRoadBookTest, FailuresShowTheirBoxAndTheRunGoesOn) {
+  opened.bAnswer = false;
+  auto p = Printer();
+  p->ReportPrint({0, 1});
+  EXPECT_EQ(opened.files.size(), 2u);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Erreur lors de l'ouverture du fichier"));
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("aucun lecteur"));
+
+  ui.boxes.clear();
+  opened.files.clear();
+  opened.bAnswer = true;
+  DeleteFile(dir.file(kReportLayoutFile));
+  p->ReportPrint({0, 1});
+  EXPECT_TRUE(opened.files.empty());
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_THAT(ui.boxes[1].sText, HasSubstr("Erreur pendant l'impression"));
+  EXPECT_THAT(ui.boxes[1].sText, HasSubstr(kReportLayoutFile));
+}
+
+TEST_F(PrintRoadBookTest, TheDialogPrintsTheCheckedToursInTheChosenLayout) {
+  TFrmPrintRoadBook frm(dm);
+  frm.State.SetOpener(opened.Opener());
+  frm.show();
+  ASSERT_EQ(frm.lvTour->rowCount(), 2);
+  EXPECT_TRUE(frm.ui->rbNormal->isChecked());
+  EXPECT_FALSE(frm.ui->pb->isVisible());
+  frm.lvTour->setData(frm.lvTour->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+  test::SaveGrab(&frm, "print_roadbook");
+  frm.ui->rbCompact->setChecked(true);
+  frm.btValidClick();
+  ASSERT_EQ(opened.files.size(), 1u);
+  EXPECT_THAT(PdfText(opened.files[0]), HasSubstr("Tournée T1"));
+  EXPECT_FALSE(frm.ui->pb->isVisible());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+}  // namespace
+}  // namespace tarnivo
