@@ -15,6 +15,7 @@
 #include "dialogs/f_config_planif.h"
 #include "dialogs/f_import_track_from_ttb.h"
 #include "dialogs/f_print_roadbook.h"
+#include "dialogs/f_roadbook.h"
 #include "dialogs/f_tour_dialogs.h"
 #include "main/c_convert.h"
 #include "main/c_list_model.h"
@@ -97,6 +98,7 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
   connect(uiPlanif->btRegeocode, &QPushButton::clicked, this, ExclusiveCommand([this] { btRegeocodeClick(); }));
   connect(uiPlanif->btInvert, &QPushButton::clicked, this, ExclusiveCommand([this] { btInvertClick(); }));
   connect(uiPlanif->btnPrintPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPrintPlanifSimuClick(); }));
+  connect(uiPlanif->btRoadBook, &QPushButton::clicked, this, ExclusiveCommand([this] { btRoadBookClick(); }));
   connect(uiTour->btnTourPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnTourPlanifSimuClick(); }));
   connect(uiTour->sbTourEvaluate, &QPushButton::clicked, this, Command([this] { sbTourEvaluateClick(); }));
   connect(pitmEvaluateSelected, &QAction::triggered, this, ExclusiveCommand([this] { Evaluerlatourneslectionne1Click(); }));
@@ -162,6 +164,11 @@ void TMainPlanifCommands::btInvertClick() { Commands.InvertTour(); }
 void TMainPlanifCommands::btnPrintPlanifSimuClick() {
   if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, views_.Tours->uiTour->lvTour->window());
   ShowModal(*FPRB);
+}
+
+void TMainPlanifCommands::btRoadBookClick() {
+  auto* sheet = new TFrmRoadBook(dm_, {}, views_.Tours->uiTour->lvTour->window());
+  sheet->show();
 }
 
 void TMainPlanifCommands::btConfigurePlanifSimuClick() {

@@ -1,6 +1,6 @@
 #pragma once
 // The planification commands of the main window: "Ordonnancer", "Evaluer", "Re-géocoder",
-// "Inverser" and "Imprimer" on the planification page, "Ordonnancer" and "Evaluer" over the tour
+// "Inverser", "Imprimer" and "Feuille de route" on the planification page, "Ordonnancer" and "Evaluer" over the tour
 // list, and the top bar's settings button. Each runs to its end with other commands and timers
 // held off (the counters timer of the re-geocoding excepted) and ends with the reload.
 #include <QObject>
@@ -45,6 +45,8 @@ class TMainPlanifCommands : public QObject {
   void btRegeocodeClick();
   void btInvertClick();
   void btnPrintPlanifSimuClick();
+  // Opens an itinerary sheet of its own, which deletes itself when closed.
+  void btRoadBookClick();
   void btConfigurePlanifSimuClick();
   // "Ajouter" > "Importer des trajets TomTom": the track import wizard, then its planification
   // selected again.

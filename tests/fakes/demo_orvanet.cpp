@@ -31,21 +31,7 @@ std::string Escaped(const std::string& s) {
   return r;
 }
 
-std::string LocalName(const char* sName) {
-  const std::string s = sName;
-  const auto i = s.find(':');
-  return i == std::string::npos ? s : s.substr(i + 1);
-}
-
-// The first element of that local name below node, depth first.
-pugi::xml_node Find(pugi::xml_node node, const std::string& sName) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (LocalName(child.name()) == sName) return child;
-    if (pugi::xml_node found = Find(child, sName)) return found;
-  }
-  return {};
-}
+pugi::xml_node Find(pugi::xml_node node, const std::string& sName) { return FindByLocalName(node, sName); }
 
 std::string Text(pugi::xml_node node, const std::string& sName) { return Trim(Find(node, sName).text().as_string()); }
 

@@ -1,5 +1,5 @@
 // The loopback peers of the demonstration run: the ZYL server with the demonstration account, the
-// Orvanet service, the tour-optimisation service and the WEBFLEET peer with two vehicles, on 127.0.0.1. Points the settings of
+// Orvanet service, the map service, the tour-optimisation service and the WEBFLEET peer with two vehicles, on 127.0.0.1. Points the settings of
 // the program folder given as argument at them, writes the demonstration working set into the
 // folder's database (or moves it to today), prints the account to sign in with, and serves until
 // it is told to stop (SIGINT, SIGTERM) or a day has passed.
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Commun/u_zyl_const.h"
+#include "fakes/demo_getmap.h"
 #include "fakes/demo_orvanet.h"
 #include "fakes/demo_webfleet.h"
 #include "fakes/demo_working_set.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   RegisterServiceTypes();
   TDemoZylServer zyl(TDemoAccount{.sPassword = NewDemoPassword()});
   TDemoOrvanet orvanet;
+  TDemoGetMap getmap;
 
   FakeXTourServer xtour;
   xtour.Plan(DemoXTourPlan);
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
   TIniFile settings(ResolveFileName(sFolder, "tarnivo.ini"));
   settings.WriteString("WebServices", "ZYL", zyl.BaseUrl());
   settings.WriteString("WebServices", "Orvanet", orvanet.Url());
+  settings.WriteString("WebServices", "GetMap", getmap.Url());
   settings.WriteString("WebServices", "XTour", xtour.Url());
   settings.WriteString("WebServices", "News", "");  // no outside page in the demonstration
   settings.WriteString("GUI", "LastAccount", zyl.Account().sAccount);
@@ -89,13 +92,14 @@ int main(int argc, char** argv) {
       "Demonstration peers on 127.0.0.1:\n"
       "  resource-management server  %s\n"
       "  geocoding service           %s\n"
+      "  map service (itineraries)   %s\n"
       "  tour optimisation           %s\n"
       "  WEBFLEET                    %s\n"
       "Sign in with:\n"
       "  Compte             %s\n"
       "  Nom d'utilisateur  %s\n"
       "  Mot de passe       %s\n",
-      zyl.BaseUrl().c_str(), orvanet.Url().c_str(), xtour.Url().c_str(), webfleet.ExternUrl().c_str(),
+      zyl.BaseUrl().c_str(), orvanet.Url().c_str(), getmap.Url().c_str(), xtour.Url().c_str(), webfleet.ExternUrl().c_str(),
       zyl.Account().sAccount.c_str(), zyl.Account().sLogin.c_str(), zyl.Account().sPassword.c_str());
   std::fflush(stdout);
   // Whoever started the peers waits for this file before starting the program.

@@ -2,6 +2,17 @@
 
 namespace tarnivo::test {
 
+pugi::xml_node FindByLocalName(pugi::xml_node node, const std::string& sName) {
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string s = child.name();
+    const auto i = s.find(':');
+    if ((i == std::string::npos ? s : s.substr(i + 1)) == sName) return child;
+    if (pugi::xml_node found = FindByLocalName(child, sName)) return found;
+  }
+  return {};
+}
+
 std::string Soap12Envelope(const std::string& sBodyContent) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
          "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "

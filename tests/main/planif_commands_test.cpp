@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,7 @@
 
 #include "Commun/u_zyl_tomtomwork_type.h"
 #include "dialogs/f_print_roadbook.h"
+#include "dialogs/f_roadbook.h"
 #include "fakes/demo_orvanet.h"
 #include "fakes/webfleet_server.h"
 #include "fakes/demo_working_set.h"
@@ -293,6 +295,20 @@ TEST_F(PlanifCommandsTest, TheTrackImportAsksForTheWebfleetAccountFirst) {
   SetTTWSettings(previous);
   EXPECT_EQ(sTitle, "Importation de trajets TomTom");
   EXPECT_EQ(iReloads, 0);  // cancelled: nothing to reload
+}
+
+TEST_F(PlanifCommandsTest, EachItinerarySheetIsAWindowOfItsOwnThatGoesWhenClosed) {
+  auto frm = SignedIn();
+  QTest::mouseClick(cmds->uiPlanif->btRoadBook, Qt::LeftButton);
+  QTest::mouseClick(cmds->uiPlanif->btRoadBook, Qt::LeftButton);
+  std::vector<QPointer<TFrmRoadBook>> sheets;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* sheet = qobject_cast<TFrmRoadBook*>(w)) sheets.emplace_back(sheet);
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_TRUE(sheets[0]->isVisible());
+  EXPECT_FALSE(sheets[0]->isModal());
+  for (auto& s : sheets) s->close();
+  EXPECT_TRUE(test::WaitUntil([&] { return sheets[0].isNull() && sheets[1].isNull(); }));
 }
 
 }  // namespace
