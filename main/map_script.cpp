@@ -1,6 +1,7 @@
 #include "main/map_script.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -41,7 +42,7 @@ std::string JsString(std::string_view s) {
   return out;
 }
 
-std::string JsCoord(double d) { return fmt::format("{:.6f}", d); }
+std::string JsCoord(double d) { return std::isfinite(d) ? fmt::format("{:.6f}", d) : "NaN"; }
 
 std::string JsGeneral(double d) { return FloatToStr(d, '.'); }
 
@@ -63,9 +64,29 @@ std::string MapStatement(std::string_view sFunction, std::initializer_list<std::
 }
 
 std::string MapBatchScript(const std::vector<std::string>& statements) {
-  std::string s = "(function(){var f=0;\n";
-  for (const std::string& st : statements) s += "try{" + st + ";}catch(e){f++;}\n";
-  s += "return f;})()";
+  // The calls go as data, [name, arguments...] in one array literal that a loop runs: thousands of
+  // calls compile several times faster this way than as thousands of guarded statements.
+  std::size_t n = 128;
+  for (const std::string& st : statements) n += st.size() + 8;
+  std::string s;
+  s.reserve(n);
+  s += "(function(){var f=0,w=window,a=[\n";
+  for (const std::string& st : statements) {
+    const std::size_t iOpen = st.find('(');
+    if (iOpen == std::string::npos || iOpen == 0 || st.back() != ')') {
+      s += "[null],\n";  // not a call: counted as failed
+      continue;
+    }
+    s += "[\"";
+    s.append(st, 0, iOpen);
+    s += '"';
+    if (iOpen + 2 < st.size()) {
+      s += ',';
+      s.append(st, iOpen + 1, st.size() - iOpen - 2);
+    }
+    s += "],\n";
+  }
+  s += "];for(var i=0;i<a.length;i++){try{w[a[i][0]].apply(w,a[i].slice(1));}catch(e){f++;}}return f;})()";
   return s;
 }
 

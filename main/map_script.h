@@ -16,7 +16,8 @@ namespace tarnivo {
 // A JavaScript string literal of the UTF-8 text: double-quoted; backslash, quotes, controls,
 // U+2028, U+2029 and "</" escaped. A line break of the text stays a line break on the page.
 std::string JsString(std::string_view s);
-// A position as statements carry it: six decimals, ".".
+// A position as statements carry it: six decimals, "." (NaN, which the page refuses, when the
+// value is not finite).
 std::string JsCoord(double d);
 // A position in general format: up to 15 significant digits, "." (48.8566 stays 48.8566).
 std::string JsGeneral(double d);
@@ -29,8 +30,9 @@ std::string ColorToHtml(TColor iColor);
 std::string MapStatement(std::string_view sFunction, std::initializer_list<std::string> args = {},
                          bool bBlankAfterFirstComma = false);
 
-// One script running the statements in order, each in its own try/catch so that one failing
-// statement does not stop the others; the script's value is the number of statements that threw.
+// One script running the statements (calls of MapStatement's form) in order, each in its own
+// try/catch so that one failing statement does not stop the others; the script's value is the
+// number of statements that threw.
 std::string MapBatchScript(const std::vector<std::string>& statements);
 
 // The script that reads the page's answer, the value of input#result ("" without one).

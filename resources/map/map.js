@@ -5,9 +5,10 @@
 
 var map = L.map('map', { zoomControl: true, attributionControl: true }).setView([46.6, 2.4], 6);
 var tileLayer = null;
-var tours = {};      // n -> { points, markers, line }
+var tours = {};      // n -> { points, items, group, line }
 var itiTours = {};   // n -> { points, line }
-var noPlanned = [];  // unplanned-step markers
+var noPlanned = [];  // unplanned-step items, drawn by noPlannedGroup
+var noPlannedGroup = null;
 var aloneMarker = null;
 var poiLayers = [];  // type 0..9 -> markers
 var clientMarkers = [];
@@ -45,16 +46,167 @@ function removeAll(layers) {
   layers.length = 0;
 }
 
-// Fits the view to positions; a map without size yet (hidden) takes the first one.
+// ---- Numbered markers drawn on one canvas ----
+// Thousands of steps as page elements make a drawing slow: the steps of a tour (and the unplanned
+// ones) are one layer painted on a canvas above the lines, and a popup is made only when a marker
+// is clicked.
+var kMarkerRadius = 10;
+map.createPane('stepPane').style.zIndex = 450;
+var stepCanvas = L.canvas({ pane: 'stepPane' });
+// The tours' and itineraries' lines, under the markers; they take no click.
+var lineCanvas = L.canvas();
+
+var MarkerGroup = L.Path.extend({
+  options: { renderer: stepCanvas, interactive: true, stroke: false, fill: false },
+
+  // items: { latlng, label, kind ('step', 'depot' or 'unplanned'), text }, shared with the caller.
+  initialize: function (items, color) {
+    this._items = items;
+    this._color = String(color || '#555');
+    this._points = [];
+    this._hit = -1;
+    this.on('click', this._openPopup, this);
+  },
+  count: function () { return this._items.length; },
+
+  _project: function () {
+    var items = this._items, pts = this._points = new Array(items.length);
+    var minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
+    for (var i = 0; i < items.length; i++) {
+      var p = pts[i] = this._map.latLngToLayerPoint(items[i].latlng);
+      if (p.x < minX) minX = p.x;
+      if (p.x > maxX) maxX = p.x;
+      if (p.y < minY) minY = p.y;
+      if (p.y > maxY) maxY = p.y;
+    }
+    var r = kMarkerRadius + 2;
+    this._pxBounds = items.length ? L.bounds([minX - r, minY - r], [maxX + r, maxY + r]) : undefined;
+  },
+  _update: function () { if (this._map) this._updatePath(); },
+  _updatePath: function () {
+    var renderer = this._renderer;
+    if (!renderer._drawing || !this._pxBounds) return;
+    var ctx = renderer._ctx, view = renderer._bounds, pts = this._points, items = this._items;
+    var r = kMarkerRadius, minX = view.min.x - r, minY = view.min.y - r, maxX = view.max.x + r, maxY = view.max.y + r;
+    var shown = [];
+    for (var i = 0; i < pts.length; i++) {
+      var p = pts[i];
+      if (p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY) shown.push(i);
+    }
+    if (!shown.length) return;
+    ctx.save();
+    ctx.globalAlpha = 1;
+    ctx.lineWidth = 2;
+    ctx.strokeStyle = '#fff';
+    // One path per kind: the circles of the steps, the squares of the depots.
+    var kinds = [['step', this._color], ['unplanned', '#888'], ['depot', '#222']];
+    for (var k = 0; k < kinds.length; k++) {
+      var kind = kinds[k][0], any = false;
+      ctx.beginPath();
+      for (var j = 0; j < shown.length; j++) {
+        var it = items[shown[j]], q = pts[shown[j]];
+        if (it.kind !== kind) continue;
+        any = true;
+        if (kind === 'depot') {
+          ctx.rect(q.x - r + 1, q.y - r + 1, 2 * r - 2, 2 * r - 2);
+        } else {
+          ctx.moveTo(q.x + r - 1, q.y);
+          ctx.arc(q.x, q.y, r - 1, 0, 2 * Math.PI);
+        }
+      }
+      if (!any) continue;
+      ctx.fillStyle = kinds[k][1];
+      ctx.fill();
+      ctx.stroke();
+    }
+    ctx.fillStyle = '#fff';
+    ctx.font = 'bold 10px "DejaVu Sans", sans-serif';
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    for (var m = 0; m < shown.length; m++) ctx.fillText(items[shown[m]].label, pts[shown[m]].x, pts[shown[m]].y + 0.5);
+    ctx.restore();
+  },
+  // The topmost marker with a text under the point; remembered for the click.
+  _containsPoint: function (p) {
+    var pts = this._points, items = this._items;
+    for (var i = pts.length - 1; i >= 0; i--) {
+      if (items[i].text && p.distanceTo(pts[i]) <= kMarkerRadius + 1) {
+        this._hit = i;
+        return true;
+      }
+    }
+    this._hit = -1;
+    return false;
+  },
+  _openPopup: function () {
+    var it = this._items[this._hit];
+    if (!it) return;
+    L.popup({ offset: [0, -kMarkerRadius + 4], minWidth: 180 }).setLatLng(it.latlng).setContent(textElement(it.text)).openOn(this._map);
+  }
+});
+
+function markerItem(lat, lon, label, kind, text) {
+  var t = text === undefined || text === null ? '' : String(text);
+  return { latlng: L.latLng(Number(lat), Number(lon)), label: String(label), kind: kind, text: t };
+}
+
+// A drawing script changes the tours and asks for fittings statement by statement: the groups
+// whose items changed are projected again and the view is fitted once, when the script has run.
+var settle = { scheduled: false, fit: null, dirty: [], added: [] };
+function scheduleSettle() {
+  if (settle.scheduled) return;
+  settle.scheduled = true;
+  Promise.resolve().then(settleView);
+}
+// Added to the map when the script has run; removing it before leaves it out.
+function addLater(layer) {
+  layer.pending = true;
+  settle.added.push(layer);
+  scheduleSettle();
+  return layer;
+}
+function dropLayer(layer) {
+  layer.pending = false;
+  map.removeLayer(layer);
+}
+function markDirty(group) {
+  if (settle.dirty.indexOf(group) < 0) settle.dirty.push(group);
+  scheduleSettle();
+}
+function settleView() {
+  settle.scheduled = false;
+  var dirty = settle.dirty, fit = settle.fit, added = settle.added;
+  settle.dirty = [];
+  settle.fit = null;
+  settle.added = [];
+  // The view first, then the new layers: each is laid out once, in the final view.
+  if (fit) fitNow(fit);
+  for (var i = 0; i < added.length; i++) if (added[i].pending) { added[i].pending = false; map.addLayer(added[i]); }
+  for (var j = 0; j < dirty.length; j++) if (map.hasLayer(dirty[j])) dirty[j].redraw();
+  // Painted now rather than at the next frame: the drawing is done when the script's work is.
+  [lineCanvas, stepCanvas].forEach(function (c) {
+    if (!c._map || !c._redrawRequest) return;
+    L.Util.cancelAnimFrame(c._redrawRequest);
+    c._redraw();
+  });
+}
+
+// Fits the view to positions once the script has run (the last fitting asked wins).
 function fitPoints(points) {
   if (!points.length) return;
+  settle.fit = points;
+  scheduleSettle();
+}
+// A map without size yet (hidden) takes the first position.
+function fitNow(points) {
   map.invalidateSize(false);
   var size = map.getSize();
   if (points.length === 1 || size.x === 0 || size.y === 0) {
-    map.setView(points[0], Math.max(map.getZoom(), 12));
+    map.setView(points[0], Math.max(map.getZoom(), 12), { animate: false });
     return;
   }
-  map.fitBounds(L.latLngBounds(points), { padding: [20, 20], maxZoom: 16 });
+  // No animation: the view is the final one when the drawing is done.
+  map.fitBounds(L.latLngBounds(points), { padding: [20, 20], maxZoom: 16, animate: false });
 }
 
 function showStatus(text) {
@@ -86,45 +238,47 @@ function SetMarkerAlone(lat, lon) {
 // ---- Tours ----
 function clearTour(tour) {
   if (!tour) return;
-  removeAll(tour.markers);
-  if (tour.line) map.removeLayer(tour.line);
+  if (tour.group) dropLayer(tour.group);
+  if (tour.line) dropLayer(tour.line);
 }
 function ClearAllTours() {
   for (var n in tours) clearTour(tours[n]);
   tours = {};
 }
 function ClearMarkers() {
-  removeAll(noPlanned);
+  noPlanned.length = 0;
+  if (noPlannedGroup) markDirty(noPlannedGroup);
   if (aloneMarker) { map.removeLayer(aloneMarker); aloneMarker = null; }
 }
 function NewTour(n) {
   clearTour(tours[n]);
-  tours[n] = { points: [], markers: [], line: null };
+  tours[n] = { points: [], items: [], group: null, line: null };
 }
 function tourOf(n) { if (!tours[n]) NewTour(n); return tours[n]; }
 function InsertPointIntoTour(n, lat, lon) { tourOf(n).points.push([Number(lat), Number(lon)]); }
 function InsertStepIntoTour(n, order, lat, lon, text) {
   var tour = tourOf(n);
   tour.points.push([Number(lat), Number(lon)]);
-  tour.markers.push(textMarker(lat, lon, iconWith('step-icon', order), text));
+  tour.items.push(markerItem(lat, lon, order, 'step', text));
 }
 function InsertBackHomeIntoTour(n, lat, lon, text) {
   var tour = tourOf(n);
   tour.points.push([Number(lat), Number(lon)]);
-  tour.markers.push(textMarker(lat, lon, iconWith('depot-icon', 'D'), text));
+  tour.items.push(markerItem(lat, lon, 'D', 'depot', text));
 }
 function InsertStepNoPlanned(lat, lon, text) {
-  noPlanned.push(textMarker(lat, lon, iconWith('step-icon', '?', '#888'), text));
+  noPlanned.push(markerItem(lat, lon, '?', 'unplanned', text));
+  if (!noPlannedGroup) noPlannedGroup = new MarkerGroup(noPlanned).addTo(map);
+  markDirty(noPlannedGroup);
 }
+// The tour's line and its markers, as one layer each.
 function DrawTour(n, color, weight) {
   var tour = tourOf(n);
-  if (tour.line) map.removeLayer(tour.line);
-  tour.line = L.polyline(tour.points, { color: String(color), weight: Number(weight) + 1, opacity: 0.85 }).addTo(map);
-  for (var i = 0; i < tour.markers.length; i++) {
-    var el = tour.markers[i].getElement();
-    var inner = el && el.firstChild;
-    if (inner && inner.className === 'step-icon') inner.style.background = String(color);
-  }
+  clearTour(tour);
+  tour.line = addLater(L.polyline(tour.points, {
+    renderer: lineCanvas, interactive: false, color: String(color), weight: Number(weight) + 1, opacity: 0.85
+  }));
+  tour.group = addLater(new MarkerGroup(tour.items, color));
 }
 function CenterTour(n) { if (tours[n]) fitPoints(tours[n].points); }
 function CenterTours() {
@@ -133,7 +287,7 @@ function CenterTours() {
   fitPoints(all);
 }
 function CenterNoPlanned() {
-  fitPoints(noPlanned.map(function (m) { return m.getLatLng(); }));
+  fitPoints(noPlanned.map(function (it) { return it.latlng; }));
 }
 
 // ---- Itineraries ----
@@ -153,7 +307,9 @@ function DrawITITour(n, color, weight) {
   if (!itiTours[n]) NewITITour(n);
   var iti = itiTours[n];
   if (iti.line) map.removeLayer(iti.line);
-  iti.line = L.polyline(iti.points, { color: String(color), weight: Number(weight), opacity: 0.45 }).addTo(map);
+  iti.line = L.polyline(iti.points, {
+    renderer: lineCanvas, interactive: false, color: String(color), weight: Number(weight), opacity: 0.45
+  }).addTo(map);
 }
 
 // ---- Points of interest and clients ----
@@ -166,7 +322,10 @@ function ClearPois(type) {
   if (t >= 0 && t < 10) removeAll(poiLayers[t]);
 }
 function AddClient(lat, lon, text) {
-  var m = L.circleMarker([Number(lat), Number(lon)], { radius: 6, color: '#fff', weight: 2, fillColor: '#1a7f37', fillOpacity: 1 });
+  // On the markers' canvas, which takes the clicks above the lines.
+  var m = L.circleMarker([Number(lat), Number(lon)], {
+    renderer: stepCanvas, radius: 6, color: '#fff', weight: 2, fillColor: '#1a7f37', fillOpacity: 1
+  });
   if (String(text) !== '') m.bindPopup(textElement(text));
   clientMarkers.push(m.addTo(map));
 }
@@ -240,7 +399,8 @@ function codeAddress(text) {
 function tarnivoMapState() {
   var lines = 0, markers = 0;
   map.eachLayer(function (l) {
-    if (l instanceof L.Polyline) lines++;
+    if (l instanceof MarkerGroup) markers += l.count();
+    else if (l instanceof L.Polyline) lines++;
     else if (l instanceof L.Marker || l instanceof L.CircleMarker) markers++;
   });
   return { polylines: lines, markers: markers, ready: true };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <locale>
 
 #include "Commun/u_zyl_const.h"
@@ -45,6 +46,7 @@ TEST(MapScript, NumbersAndColoursAreWrittenTheSameWhateverTheLocale) {
   const char* sFrench = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
   EXPECT_EQ(JsCoord(48.8566), "48.856600");
   EXPECT_EQ(JsCoord(-0.5), "-0.500000");
+  EXPECT_EQ(JsCoord(std::nan("")), "NaN");
   EXPECT_EQ(JsGeneral(48.8566), "48.8566");
   EXPECT_EQ(JsGeneral(2.35222), "2.35222");
   if (sFrench) std::setlocale(LC_NUMERIC, "C");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 #include "main/c_carto_gm.h"
 #include "main/c_convert.h"
 #include "main/map_commands.h"
+#include "main/map_script.h"
 #include "map_recording_page.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_poi.h"
@@ -82,6 +84,16 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   EXPECT_EQ(state.value("markers").toInt(), 6);
   // The popup texts went in as text.
   EXPECT_EQ(frame.Evaluate("String(document.querySelectorAll('b').length)", 5000), "0");
+  // A marker's popup is made when the marker is clicked, its text as text.
+  const std::string sPopup = frame.Evaluate(
+      "(function () { var it = tours[0].items[1], p = map.latLngToContainerPoint(it.latlng),"
+      " r = map.getContainer().getBoundingClientRect();"
+      " stepCanvas._container.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: r.left + p.x, clientY: r.top + p.y}));"
+      " var c = document.querySelector('.leaflet-popup-content');"
+      " return c ? c.textContent + '|' + c.querySelectorAll('b').length : 'none'; })()",
+      5000);
+  EXPECT_NE(sPopup.find("</script><b>Dupont & \"Fils\"</b>\nDurée: 00:10"), std::string::npos) << sPopup;
+  EXPECT_TRUE(sPopup.ends_with("|0")) << sPopup;
   EXPECT_TRUE(test::WaitUntil([&] { return !tiles.Requests().empty(); }, 20000));
   test::WaitUntil([] { return false; }, 1500);
   const std::string sGrab = test::SaveGrab(&frame, "map_frame_tours");
@@ -108,6 +120,15 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   frame.closeCreationMode();
   EXPECT_TRUE(test::WaitUntil([&] { return frame.sGetResultCreation() == "4880000;230000/4890000;240000/"; }, 5000))
       << frame.sGetResultCreation();
+
+  // A statement that throws stops none of the others; the script answers how many threw.
+  const int iMarkers = State(frame).value("markers").toInt();
+  EXPECT_EQ(frame.Evaluate(MapBatchScript({MapStatement("NoSuchFunction"),
+                                           MapStatement("AddClient", {JsCoord(std::nan("")), JsCoord(2.35), JsString("a")}),
+                                           MapStatement("AddClient", {JsCoord(48.9), JsCoord(2.35), JsString("b")})}),
+                           5000),
+            "2");
+  EXPECT_EQ(State(frame).value("markers").toInt(), iMarkers + 1);
 }
 
 }  // namespace

@@ -29,14 +29,17 @@ public:
   int iLoads = 0;
   int iAnswerReads = 0;
 
-  // The statements of every script sent, in order.
+  // The statements of every script sent, in order, as MapStatement wrote them: each is one line
+  // ["name",arguments...], of the script.
   std::vector<std::string> Statements() const {
     std::vector<std::string> out;
     for (const std::string& s : scripts) {
       std::size_t i = 0;
-      while ((i = s.find("try{", i)) != std::string::npos) {
-        const std::size_t iEnd = s.find(";}catch(e){f++;}", i);
-        out.push_back(s.substr(i + 4, iEnd - i - 4));
+      while ((i = s.find("\n[\"", i)) != std::string::npos) {
+        const std::size_t iName = i + 3, iQuote = s.find('"', iName), iEnd = s.find("],\n", iQuote);
+        std::string st = s.substr(iName, iQuote - iName) + "(";
+        if (s[iQuote + 1] == ',') st += s.substr(iQuote + 2, iEnd - iQuote - 2);
+        out.push_back(st + ")");
         i = iEnd;
       }
     }

@@ -1,0 +1,199 @@
+// Drawing the working set on the map: 100 tours of 100 steps turned into the page's statements
+// (one batch script), and the same drawing run in the real map page until the page has run it.
+// Goal: the whole drawing into the page under one second. The page runs in the browser's own
+// processes: their processor time per drawing is given beside the wall time.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "data/d_data.h"
+#include "main/c_carto_gm.h"
+#include "main/map_commands.h"
+#include "main/map_frame.h"
+#include "platform/sysutils.h"
+#include "platform/text_file.h"
+
+namespace {
+
+using namespace tarnivo;
+
+constexpr int kStepsPerTour = 100;
+
+void FillWorkingSet(TdmData& dm, int kTours) {
+  auto steps = std::make_unique<TPlanifDetailList>();
+  const TDateTime dtDay = EncodeDate(2024, 3, 12);
+  for (int t = 0; t < kTours; ++t) {
+    for (int i = 0; i < kStepsPerTour; ++i) {
+      auto s = std::make_unique<TPlanifDetail>();
+      s->iId = t * kStepsPerTour + i + 1;
+      s->sLabel = "Etape " + IntToStr(s->iId) + " \"Dupont & Fils\"";
+      s->sResCode = IntToStr(t);
+      s->sTourCode = "T1";
+      s->iStepOrder = i + 1;
+      s->dLati = 48.5 + t * 0.01 + i * 0.0005;
+      s->dLongi = 2.0 + i * 0.005;
+      s->iGeocoded = 90;
+      s->dtStart = dtDay + (480 + i * 5) / kMinsPerDay;
+      s->dDuration = 4;
+      s->iBeginSooner = 480;
+      s->iBeginLater = 900;
+      steps->Add(std::move(s));
+    }
+  }
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+}
+
+// The processor time (ms) used so far by the browser's helper processes (the page's renderer
+// among them), which run beside this one: all descendants of this process.
+double HelperProcessesCpuMs() {
+  std::map<int, std::pair<int, long>> procs;  // pid -> (parent, utime + stime in ticks)
+  if (DIR* d = ::opendir("/proc")) {
+    while (dirent* e = ::readdir(d)) {
+      const int pid = std::atoi(e->d_name);
+      if (pid <= 0) continue;
+      std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      if (!std::getline(f, line)) continue;
+      const auto close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(line.substr(close + 2));
+      std::string field;
+      int ppid = 0;
+      long utime = 0, stime = 0;
+      rest >> field >> ppid;
+      for (int i = 0; i < 9; ++i) rest >> field;
+      rest >> utime >> stime;
+      procs[pid] = {ppid, utime + stime};
+    }
+    ::closedir(d);
+  }
+  const int self = ::getpid();
+  long ticks = 0;
+  for (const auto& [pid, info] : procs) {
+    for (int p = info.first; p > 1;) {
+      if (p == self) {
+        ticks += info.second;
+        break;
+      }
+      const auto it = procs.find(p);
+      p = it == procs.end() ? 0 : it->second.first;
+    }
+  }
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+class TCountingFrame : public TMapFrame {
+public:
+  using TMapFrame::TMapFrame;
+  std::size_t iBytes = 0;
+
+protected:
+  void LoadMapPage() override {}
+  void RunScript(const std::string& s) override { iBytes += s.size(); }
+  std::string ReadResult() override { return {}; }
+};
+
+void BM_BuildDrawStatements(benchmark::State& state) {
+  TdmData dm;
+  const int kTours = static_cast<int>(state.range(0));
+  FillWorkingSet(dm, kTours);
+  TCountingFrame frame(dm);
+  frame.bInitialized = true;
+  TMapCommands commands(dm, frame);
+  commands.IsTourChecked = [](const std::string&, const std::string&) { return true; };
+  for (auto _ : state) commands.DrawToursOnMap(false);
+  benchmark::DoNotOptimize(frame.iBytes);
+  state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);
+}
+
+void BM_DrawIntoThePage(benchmark::State& state) {
+  TdmData dm;
+  const int kTours = static_cast<int>(state.range(0));
+  FillWorkingSet(dm, kTours);
+  TFrmGMap frame(dm);
+  frame.resize(1000, 700);
+  frame.show();
+  frame.FrameCreate();
+  {
+    QEventLoop loop;
+    QObject::connect(&frame, &TFrmGMap::pageReady, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!frame.bInitialized) loop.exec();
+  }
+  if (!frame.bInitialized) {
+    state.SkipWithError("the map page did not load");
+    return;
+  }
+  TMapCommands commands(dm, frame);
+  commands.IsTourChecked = [](const std::string&, const std::string&) { return true; };
+  const std::string sExpected = std::to_string(kTours * kStepsPerTour);
+  // What the helpers use while the page shows and nothing is asked of it, per second.
+  {
+    const double dIdleBefore = HelperProcessesCpuMs();
+    QEventLoop idle;
+    QTimer::singleShot(2000, &idle, &QEventLoop::quit);
+    idle.exec();
+    // A helper that ends meanwhile takes its time with it: never below 0.
+    state.counters["helpers_idle_cpu_ms_per_s"] = std::max(0.0, (HelperProcessesCpuMs() - dIdleBefore) / 2);
+  }
+  // One drawing until the page has run it and, read back once it has settled, shows every marker.
+  const auto draw = [&] {
+    QEventLoop loop;
+    QObject::connect(&frame, &TFrmGMap::scriptsDone, &loop, &QEventLoop::quit);
+    commands.DrawToursOnMap(false);
+    loop.exec();
+    return frame.Evaluate("String(tarnivoMapState().markers)", 60000);
+  };
+  // The first drawing also warms the page's script engine up: timed on its own.
+  const auto tFirst = std::chrono::steady_clock::now();
+  const std::string sFirst = draw();
+  state.counters["first_draw_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tFirst).count();
+  if (sFirst != sExpected) {
+    state.SkipWithError(("the page shows " + sFirst + " markers").c_str());
+    return;
+  }
+  const double dHelpersBefore = HelperProcessesCpuMs();
+  for (auto _ : state) {
+    const std::string sDrawn = draw();
+    if (sDrawn != sExpected) {
+      state.SkipWithError(("the page shows " + sDrawn + " markers").c_str());
+      return;
+    }
+  }
+  state.counters["helpers_cpu_ms"] =
+      benchmark::Counter((HelperProcessesCpuMs() - dHelpersBefore) / static_cast<double>(state.iterations()));
+  state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);
+}
+
+}  // namespace
+
+// Tours of 100 steps.
+BENCHMARK(BM_BuildDrawStatements)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawIntoThePage)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
+  QApplication app(argc, argv);
+  // No tile is asked for while measuring.
+  WriteTextFile(ProgramSettingsFile(), "[Display]\r\nMapTileUrl=\r\n");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
