@@ -238,11 +238,16 @@ void TMainMap::sbValidateClick() {
 void TMainMap::cbLegendClick(bool bChecked) {
   ui->panLegend->setVisible(bChecked);
   if (!bChecked) return;
+  // The symbols take the colours of the map page's point-of-interest types (map.css).
+  static const char* const kPoiColours[10] = {"#e6194b", "#3cb44b", "#4363d8", "#f58231", "#911eb4",
+                                              "#42d4f4", "#f032e6", "#9a6324", "#808000", "#000075"};
   QLabel* labels[] = {ui->labpoi1, ui->labpoi2, ui->labpoi3, ui->labpoi4, ui->labpoi5,
                       ui->labpoi6, ui->labpoi7, ui->labpoi8, ui->labpoi9, ui->labpoi10};
   for (int i = 0; i < 10; ++i) {
     labels[i]->setPixmap({});
-    labels[i]->setText(Q("■ " + IntToStr(i + 1) + " " + GetZYLConfigValue("LABEL_TYPE_POI" + IntToStr(i + 1))));
+    labels[i]->setTextFormat(Qt::RichText);
+    const QString sLabel = Q(IntToStr(i + 1) + " " + GetZYLConfigValue("LABEL_TYPE_POI" + IntToStr(i + 1)));
+    labels[i]->setText(QString("<span style=\"color:%1\">&#9632;</span> %2").arg(kPoiColours[i], sLabel.toHtmlEscaped()));
   }
 }
 

@@ -78,6 +78,14 @@ TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   EXPECT_EQ(State(*map.GMAP).value("markers").toInt(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
   test::WaitUntil([] { return false; }, 1000);
   test::SaveGrab(frm.get(), "main_map");
+
+  // The legend names each type in its map colour; a configured name stays text.
+  SetZYLConfigValue("LABEL_TYPE_POI2", "Dépôts <b>&");
+  FillConfigValues();
+  frm->Views->Explorer->ui->cbLegend->click();
+  EXPECT_TRUE(map.ui->panLegend->isVisible());
+  EXPECT_EQ(map.ui->labpoi2->text().toStdString(), "<span style=\"color:#3cb44b\">&#9632;</span> 2 Dépôts &lt;b&gt;&amp;");
+  test::SaveGrab(map.ui->panLegend, "main_map_legend");
 }
 
 TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored) {
