@@ -77,6 +77,7 @@ void TFrmMain::FormCreate() {
       [this] { FillPOI(); }, this);
   PlanifCommands = new TMainPlanifCommands(dm_, *ui, *Views, this);
   Exchange = new TMainExchange(dm_, *this);
+  Exchange->pmImport->addAction(PlanifCommands->pitmImportTrackTTB);
   ConnectFileExchange();
   Commands = new TMainCommands(dm_, *this);
 

@@ -46,8 +46,6 @@ TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), Watche
   pmImport->setObjectName(QStringLiteral("pmImport"));
   pitmImportData = pmImport->addAction(QStringLiteral("Importer des données"));
   pitmImportData->setObjectName(QStringLiteral("pitmImportData"));
-  pitmImportTrack = pmImport->addAction(QStringLiteral("Importer des trajets TomTom"));
-  pitmImportTrack->setObjectName(QStringLiteral("pitmImportTrack"));
 
   cbLineWidth = new QComboBox(ui.panPlanifCommands);
   cbLineWidth->setObjectName(QStringLiteral("cbLineWidth"));
@@ -93,9 +91,6 @@ TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), Watche
   connect(ui.btnExportPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnExportPlanifSimuClick(); }));
   connect(btnImport, &QPushButton::clicked, this, Command([this] { btnImportClick(); }));
   connect(pitmImportData, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportDataClick(); }));
-  connect(pitmImportTrack, &QAction::triggered, this, Command([] {
-            DisplayInformationBox("L'importation des trajets TomTom n'est pas encore disponible.");
-          }));
   connect(ui.btNewPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btNewPlanifSimuClick(); }));
   connect(frm.tiImportData, &QTimer::timeout, this, Command([this] { tiImportDataTimer(); }));
 }

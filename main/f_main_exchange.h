@@ -42,7 +42,6 @@ class TMainExchange : public QObject {
   QPushButton* btnImport = nullptr;
   QMenu* pmImport = nullptr;
   QAction* pitmImportData = nullptr;
-  QAction* pitmImportTrack = nullptr;
   TWatchedFolderImport Watched;
 
   // The save dialog: false when cancelled, else the file and the chosen filter. A file dialog by

@@ -65,11 +65,9 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
   pitmEvaluateAll = pmTourEvaluer->addAction(QStringLiteral("Evaluer toutes les tournées"));
   pitmEvaluateAll->setObjectName(QStringLiteral("Evaluertouteslestournes1"));
 
-  pmAddPlanif = new QMenu(planifBar);
-  pmAddPlanif->setObjectName(QStringLiteral("pmAddPlanif"));
-  pitmImportTrackTTB = pmAddPlanif->addAction(QStringLiteral("Importer des trajets TomTom"));
+  // The entry of the planification bar's "Ajouter" menu, which the exchange unit holds.
+  pitmImportTrackTTB = new QAction(QStringLiteral("Importer des trajets TomTom"), planifBar);
   pitmImportTrackTTB->setObjectName(QStringLiteral("pitmImportTrackTTB"));
-  uiPlanif->btnAddPlanif->setMenu(pmAddPlanif);
 
   Commands.LoadPlanifDetails = [this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); };
   Commands.ShowProgressWindow = [this](bool bShow) {
@@ -192,7 +190,7 @@ void TMainPlanifCommands::pitmImportTrackTTBClick() {
   }
   int iResult = 0;
   {
-    TFrmImportTrackTTB frm(dm_, uiPlanif->btnAddPlanif->window());
+    TFrmImportTrackTTB frm(dm_, uiPlanif->btnPlanPlanifSimu->window());
     frm.exec();
     iResult = frm.p.iResult;
   }

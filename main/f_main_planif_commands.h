@@ -61,7 +61,6 @@ class TMainPlanifCommands : public QObject {
   QMenu* pmTourEvaluer = nullptr;
   QAction* pitmEvaluateSelected = nullptr;
   QAction* pitmEvaluateAll = nullptr;
-  QMenu* pmAddPlanif = nullptr;
   QAction* pitmImportTrackTTB = nullptr;
   // The progress window while an ordering runs; null otherwise.
   std::unique_ptr<TFrmWaiting> Waiting;

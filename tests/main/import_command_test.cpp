@@ -12,6 +12,7 @@
 #include "dialogs/f_import_planif.h"
 #include "gui_support.h"
 #include "main/f_main_exchange.h"
+#include "main/f_main_planif_commands.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
 #include "platform/sysutils.h"
@@ -58,7 +59,9 @@ TEST_F(ImportCommandTest, AjouterOffersTheImportsOfItsMenu) {
   TMainExchange& x = *frm->Exchange;
   EXPECT_EQ(x.btnImport->text(), QString("Ajouter"));
   EXPECT_EQ(x.pitmImportData->text(), QString("Importer des données"));
-  EXPECT_EQ(x.pitmImportTrack->text(), QString("Importer des trajets TomTom"));
+  ASSERT_EQ(x.pmImport->actions().size(), 2);
+  EXPECT_EQ(x.pmImport->actions().at(1), frm->PlanifCommands->pitmImportTrackTTB);
+  EXPECT_EQ(x.pmImport->actions().at(1)->text(), QString("Importer des trajets TomTom"));
   dm.WorkingSet.SetPSSelected(nullptr);
   QTest::mouseClick(x.btnImport, Qt::LeftButton);
   ASSERT_FALSE(ui.boxes.empty());
