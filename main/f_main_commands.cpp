@@ -243,9 +243,10 @@ void TMainCommands::CreateClientControls() {
   btnClientModifyCreneau = NewButton(clientPage, "btnClientModifyCreneau", "Modifier créneaux");
   btnClientModifyDuration = NewButton(clientPage, "btnClientModifyDuration", "Modifier durée");
   btnClientGenStep = NewButton(clientPage, "btnClientGenStep", "Générer des étapes");
+  btnClientToAlias = NewButton(clientPage, "btnClientToAlias", "Rattacher à un client");
   InsertButtonRow(lists.uiClient->lay_stpClient,
                   {btnNewClient, btnModifyClient, btnClientDelete, btnClientGeocode, btnClientModifyCreneau,
-                   btnClientModifyDuration, btnClientGenStep});
+                   btnClientModifyDuration, btnClientGenStep, btnClientToAlias});
   connect(btnNewClient, &QPushButton::clicked, this, Command([this] { NewClient(); }));
   connect(btnModifyClient, &QPushButton::clicked, this, Command([this] { EditSelectedClient(); }));
   connect(lvClients, &QTreeView::doubleClicked, this, Command([this] { EditSelectedClient(); }));
@@ -257,6 +258,10 @@ void TMainCommands::CreateClientControls() {
   connect(btnClientModifyCreneau, &QPushButton::clicked, this, Command([this] { btnClientModifyCreneauClick(); }));
   connect(btnClientModifyDuration, &QPushButton::clicked, this, Command([this] { btnClientModifyDurationClick(); }));
   connect(btnClientGenStep, &QPushButton::clicked, this, Command([this] { btnClientGenStepClick(); }));
+  connect(btnClientToAlias, &QPushButton::clicked, this, Command([this, &lists] {
+            const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
+            if (iId >= 0 && Commands.AttachClientToOther(iId)) frm_.FReloadClient = true;
+          }));
 }
 
 void TMainCommands::NewStep() {

@@ -56,7 +56,7 @@ public:
   QPushButton *AdvSmoothButton7 = nullptr, *AdvSmoothButton8 = nullptr, *AdvSmoothButton12 = nullptr;
   QPushButton *btnNewClient = nullptr, *btnModifyClient = nullptr, *btnClientDelete = nullptr;
   QPushButton *btnClientModifyCreneau = nullptr, *btnClientModifyDuration = nullptr, *btnClientGeocode = nullptr,
-              *btnClientGenStep = nullptr;
+              *btnClientGenStep = nullptr, *btnClientToAlias = nullptr;
   QPushButton* sbDeletePOI = nullptr;
   QAction *pitmTicketNew = nullptr, *pitmTicketDelete = nullptr, *pitmTicketUnschedule = nullptr,
           *pitmTicketMove = nullptr;

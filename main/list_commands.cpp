@@ -7,6 +7,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "data/select_client.h"
 #include "dialogs/tour_dialogs.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
@@ -184,6 +185,23 @@ bool TListCommands::AttachClientTo(int iClientId, int iTargetId) {
   if (ClientsChanged) ClientsChanged();
   if (reload_) reload_();
   return true;
+}
+
+bool TListCommands::AttachClientToOther(int iClientId) {
+  TClientList* clients = dm_.WorkingSet.ClientSelected();
+  const TClientDetail* client = clients ? clients->GetItemById(iClientId) : nullptr;
+  if (!client) return false;
+  TZYLArrayOfId ids;
+  for (int i = 0; i < clients->Count(); ++i)
+    if (clients->Item(i)->iId != iClientId) ids.push_back(clients->Item(i)->iId);
+  if (!AskConfirmation(fmt::format("Le client \"{}\" va être transformé en alias puis sera supprimé. Les étapes et "
+                                   "les alias rattachés à ce client seront rattachés au nouveau client.",
+                                   client->sName),
+                       "Souhaitez-vous continuer ?"))
+    return false;
+  const int iTargetId = SelectClient(client->sName, client->sCodePays, client->sLocality, false, ids, client->sAddress,
+                                     client->sCodePostal);
+  return iTargetId > 0 && AttachClientTo(iClientId, iTargetId);
 }
 
 bool TListCommands::MergeSteps(int iSourceId) {

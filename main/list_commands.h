@@ -69,6 +69,9 @@ public:
   // The client's steps and aliases go to the target, then the client is deleted, in one
   // transaction; false, nothing changed, when one of them fails.
   bool AttachClientTo(int iClientId, int iTargetId);
+  // "Rattacher à un client": asks, then the client selection dialog offers every other client of
+  // the working set; the chosen one receives the client (AttachClientTo).
+  bool AttachClientToOther(int iClientId);
   // Asks, deletes the point and reloads the points.
   bool DeleteSelectedPOI(int iPOIId);
 

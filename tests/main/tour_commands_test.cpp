@@ -5,6 +5,7 @@
 #include "dialogs/change_creneau.h"
 #include "dialogs/new_tour.h"
 #include "dialogs/tour_dialogs.h"
+#include "data/select_client.h"
 #include "main/list_commands.h"
 #include "platform/db.h"
 #include "ttw_fixture_main.h"
@@ -179,6 +180,43 @@ TEST_F(TourOfFive, AttachingAClientMovesStepsAndAliasesOrNothing) {
   EXPECT_EQ(StoredStep(12).iClientId, iTo);
   EXPECT_TRUE(ClientAliasExists(iTo, "ancien nom"));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 0);
+}
+
+// The client selection dialog answering one client and recording the candidates it was given.
+class TPickingChooser : public TClientChooser {
+public:
+  explicit TPickingChooser(int iAnswer) : iAnswer_(iAnswer) { previous_ = SetClientChooser(this); }
+  ~TPickingChooser() override { SetClientChooser(previous_); }
+  int ChooseClient(const TSelectClientData&, const TZYLArrayOfId& ids, const TSelectClientChoice&) override {
+    shownIds.push_back(ids);
+    return iAnswer_;
+  }
+  std::vector<TZYLArrayOfId> shownIds;
+
+private:
+  int iAnswer_;
+  TClientChooser* previous_ = nullptr;
+};
+
+TEST_F(TourOfFive, AttachingToAnotherClientAsksThenOffersEveryOtherClient) {
+  LoadTwoClients();
+  const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
+  Loaded(12)->iClientId = iFrom;
+  ASSERT_TRUE(Loaded(12)->UpdateToDB());
+  const std::string sClient = "SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom);
+
+  TPickingChooser chooser(iTo);
+  ui.ScriptAnswers({false});
+  EXPECT_FALSE(commands.AttachClientToOther(iFrom));
+  EXPECT_TRUE(chooser.shownIds.empty());
+  EXPECT_EQ(Count(sClient), 1);
+
+  ui.ScriptAnswers({true});
+  EXPECT_TRUE(commands.AttachClientToOther(iFrom));
+  ASSERT_EQ(chooser.shownIds.size(), 1u);
+  EXPECT_EQ(chooser.shownIds[0], TZYLArrayOfId{iTo});
+  EXPECT_EQ(StoredStep(12).iClientId, iTo);
+  EXPECT_EQ(Count(sClient), 0);
 }
 
 TEST_F(TourOfFive, UnplanningToursAsksOnceAndUnplansEachOne) {
