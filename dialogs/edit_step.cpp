@@ -23,12 +23,6 @@ bool IsValidEmail(const std::string& s) {
 TEditStepPresenter::TEditStepPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TPlanifDb db)
     : dm_(dm), services_(services), dialogs_(dialogs), db_(std::move(db)) {}
 
-int NextStepId(const TPlanifDb& db) {
-  TDbQuery q(db.sConnection, "SELECT MAX(PLNDID) AS MAXID FROM TBPLANIFDETAIL");
-  q.Open();
-  return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
-}
-
 int TEditStepPresenter::GetNextStepId() const { return NextStepId(db_); }
 
 void TEditStepPresenter::CreatePlanifDetail() {

@@ -25,10 +25,6 @@ struct TStepActionRow {
   std::string sDate, sAction, sUserStatus, sAddress;
 };
 
-// One more than the highest step number of the database (1 for none): PLNDID is the key of the
-// whole table, whatever the run.
-int NextStepId(const TPlanifDb& db);
-
 // An e-mail address: empty, or at least 6 characters holding both "@" and ".".
 bool IsValidEmail(const std::string& s);
 

@@ -27,13 +27,6 @@ bool ReadShowDepots(const std::string& sIniFile) {
   return !sIniFile.empty() && StrToIntDef(Trim(TIniFile(sIniFile).ReadString("Display", "FirstLastRoute")), 0) == 1;
 }
 
-// The next free step number: step numbers are unique over the whole table.
-int NextStepId() {
-  TDbQuery q(MainConnectionString, "SELECT MAX(PLNDID) AS MAXID FROM TBPLANIFDETAIL");
-  q.Open();
-  return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
-}
-
 }  // namespace
 
 std::string MapTime(int iMinutes) {

@@ -98,6 +98,12 @@ constexpr planif_fields::TExtraColumn kTagColumn{"TAG", "tag"};
 
 }  // namespace
 
+int NextStepId(const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT MAX(PLNDID) AS MAXID FROM TBPLANIFDETAIL");
+  q.Open();
+  return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
+}
+
 std::string PlanifDetailInsertSQL(bool bWithId) {
   static const std::string sWithId = planif_fields::InsertSQL("TBPLANIFDETAIL", kStepColumns, {}, {kTagColumn});
   static const std::string sWithoutId =
