@@ -8,6 +8,8 @@
 #include "main/c_slot_guard.h"
 #include "platform/date_time.h"
 #include "platform/ui.h"
+#include "main/c_convert.h"
+#include "ui_f_duplicate_tour.h"
 #include "ui_f_invert_tour.h"
 #include "ui_f_merge_step.h"
 #include "ui_f_new_position.h"
@@ -162,6 +164,32 @@ void TFrmInvertTour::btValidClick() {
     State.Validate();
   }
   accept();
+}
+
+TFrmDuplicateTour::TFrmDuplicateTour(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmDuplicateTour>()) {
+  ui->setupUi(this);
+  dtDateExec = FromQDate(QDate::currentDate().addDays(1));
+  ui->dtpDate->setDate(ToQDate(dtDateExec));
+  connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] {
+            sSimuName = Trim(ui->eName->text().toStdString());
+            dtDateExec = DateOf(FromQDate(ui->dtpDate->date()));
+            accept();
+          }));
+  connect(ui->btCancel, &QPushButton::clicked, this, Guarded([this] { reject(); }));
+}
+
+TFrmDuplicateTour::~TFrmDuplicateTour() = default;
+
+void TFrmDuplicateTour::SetSimuName(const std::string& sName) {
+  sSimuName = Trim(sName);
+  ui->eName->setText(QString::fromStdString(sSimuName));
+}
+
+void TFrmDuplicateTour::SetSimuDateExec(TDateTime dt) {
+  if (DateOf(dt) == 0) return;
+  dtDateExec = DateOf(dt);
+  ui->dtpDate->setDate(ToQDate(dtDateExec));
 }
 
 }  // namespace tarnivo

@@ -1,6 +1,7 @@
 #pragma once
 // The small modal dialogs of the tour and step commands: a step's new position in its tour, the
-// day a tour moves to, the step another one is merged into, and the tour whose order is inverted.
+// day a tour moves to, the step another one is merged into, the tour whose order is inverted, and
+// the name and day of a planification's copy.
 // Each is read back through its public fields by its opener.
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ class FrmNewPosition;
 class FrmSelectDate;
 class FrmMergeStep;
 class FrmInvertTour;
+class FrmDuplicateTour;
 }  // namespace Ui
 
 namespace tarnivo {
@@ -87,6 +89,20 @@ public:
 
 private:
   void ShowTours();
+};
+
+class TFrmDuplicateTour : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFrmDuplicateTour(QWidget* parent = nullptr);
+  ~TFrmDuplicateTour() override;
+  void SetSimuName(const std::string& sName);
+  // A day of 0 keeps tomorrow.
+  void SetSimuDateExec(TDateTime dt);
+
+  std::string sSimuName;
+  TDateTime dtDateExec = 0;  // whole day
+  std::unique_ptr<Ui::FrmDuplicateTour> ui;
 };
 
 }  // namespace tarnivo

@@ -90,11 +90,25 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
     frm.exec();
     return TInvertChoice{frm.State.iResult == 1, frm.State.sResSelected, frm.State.sTourSelected};
   };
+  Commands.DuplicateDialog = [this](const std::string& sName, TDateTime dtDay) {
+    TFrmDuplicateTour frm(uiPlanif->btDuplicate->window());
+    frm.SetSimuName(sName);
+    frm.SetSimuDateExec(dtDay);
+    ShowModal(frm);
+    return TDuplicateChoice{frm.result() == QDialog::Accepted, frm.sSimuName, frm.dtDateExec};
+  };
+  // The selection leaves no step list behind; the range is loaded again at once.
+  Commands.InitPlanifs = [this] {
+    views_.InitPlanifs();
+    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  };
 
   connect(uiPlanif->btnPlanPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPlanPlanifSimuClick(); }));
   connect(uiPlanif->btnRecalc, &QPushButton::clicked, this, ExclusiveCommand([this] { btnRecalcClick(); }));
   connect(uiPlanif->btRegeocode, &QPushButton::clicked, this, ExclusiveCommand([this] { btRegeocodeClick(); }));
   connect(uiPlanif->btInvert, &QPushButton::clicked, this, ExclusiveCommand([this] { btInvertClick(); }));
+  connect(uiPlanif->btDuplicate, &QPushButton::clicked, this, ExclusiveCommand([this] { btDuplicateClick(); }));
+  connect(uiPlanif->btDeletePlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btDeletePlanifSimuClick(); }));
   connect(uiPlanif->btnPrintPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPrintPlanifSimuClick(); }));
   connect(uiPlanif->btRoadBook, &QPushButton::clicked, this, ExclusiveCommand([this] { btRoadBookClick(); }));
   connect(uiTour->btnTourPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnTourPlanifSimuClick(); }));
@@ -158,6 +172,10 @@ void TMainPlanifCommands::Evaluertouteslestournes1Click() { Commands.RecalcTours
 void TMainPlanifCommands::btRegeocodeClick() { Commands.Regeocode(); }
 
 void TMainPlanifCommands::btInvertClick() { Commands.InvertTour(); }
+
+void TMainPlanifCommands::btDuplicateClick() { Commands.DuplicatePlanif(); }
+
+void TMainPlanifCommands::btDeletePlanifSimuClick() { Commands.DeletePlanif(); }
 
 void TMainPlanifCommands::btnPrintPlanifSimuClick() {
   if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, views_.Tours->uiTour->lvTour->window());

@@ -1,6 +1,7 @@
 #pragma once
 // The planification commands of the main window: "Ordonnancer", "Evaluer", "Re-géocoder",
-// "Inverser", "Imprimer" and "Feuille de route" on the planification page, "Ordonnancer" and "Evaluer" over the tour
+// "Inverser", "Imprimer" and "Feuille de route" on the planification page (and the hidden
+// "Dupliquer" and "Supprimer"), "Ordonnancer" and "Evaluer" over the tour
 // list, and the top bar's settings button. Each runs to its end with other commands and timers
 // held off (the counters timer of the re-geocoding excepted) and ends with the reload.
 #include <QObject>
@@ -44,6 +45,9 @@ class TMainPlanifCommands : public QObject {
   void Evaluertouteslestournes1Click();
   void btRegeocodeClick();
   void btInvertClick();
+  // The two hidden buttons of the bar: the copy and the deletion of the planification.
+  void btDuplicateClick();
+  void btDeletePlanifSimuClick();
   void btnPrintPlanifSimuClick();
   // Opens an itinerary sheet of its own, which deletes itself when closed.
   void btRoadBookClick();

@@ -1,5 +1,6 @@
 #include "main/planif_commands.h"
 
+#include <cmath>
 #include <memory>
 
 #include "Commun/u_gestion_chaine.h"
@@ -7,6 +8,7 @@
 #include "data/u_planif_geocode.h"
 #include "main/working_set_refresh.h"
 #include "planning/u_planif_basis_resource.h"
+#include "platform/ui.h"
 
 namespace tarnivo {
 
@@ -17,6 +19,18 @@ constexpr int kEveryQuality = -1;
 bool HasResource(const TPlanifTour& tour) { return tour.sResCode != kUnplannedCode; }
 
 std::string TourName(const TPlanifTour& tour) { return tour.sResCode.str() + "-" + tour.sTourCode.str(); }
+
+// The wait window's bar over a copy loop: index x 100 / count, rounded.
+template <class Items, class F>
+void CopyWithProgress(const Items& items, F&& copy) {
+  const auto wait = CreateWaitWindow();
+  wait->SetMaximum(100);
+  const int n = items.Count();
+  for (int i = 0; i < n; ++i) {
+    wait->SetProgress(static_cast<int>(std::lround(i * 100.0 / n)));
+    copy(*items.Item(i));
+  }
+}
 
 }  // namespace
 
@@ -140,6 +154,72 @@ void TPlanifCommands::InvertTour() {
   if (!bFound) return;
   dm_.RecalcTour(tour);
   Reload();
+}
+
+void TPlanifCommands::DuplicatePlanif() {
+  TPlanifSimu* run = dm_.WorkingSet.PSSelected();
+  if (!run) {
+    DisplayInformationBox(kNoPlanifSelected);
+    return;
+  }
+  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  const TDateTime dtDay =
+      DateOf(steps && steps->Count() > 0 ? steps->Item(0)->dtStart : run->dtBeginPlanification);
+  if (!DuplicateDialog) return;
+  const TDuplicateChoice choice = DuplicateDialog(run->sName + " bis", dtDay);
+  if (!choice.bOK) return;
+  const int iTicket = dm_.GetNextTicketId();
+  // Every copy goes under the working ticket; when that is the run's own, its row and its
+  // resources are there already, and only the steps are copied.
+  const bool bOwnTicket = iTicket == run->iTicketId;
+  // The run itself becomes the copy; the selector's reload below gives the stored rows back.
+  run->iTicketId = iTicket;
+  run->sName = choice.sName;
+  run->dtBeginPlanification = DateOf(choice.dtDay);
+  if (!bOwnTicket) run->InsertIntoDB();
+  if (AskConfirmation("Souhaitez-vous dupliquer les étapes ?") && steps) {
+    // Copies with numbers of their own: the working set keeps its steps and their ids.
+    int iNextId = NextStepId();
+    CopyWithProgress(*steps, [&](const TPlanifDetail& step) {
+      TPlanifDetail copy = step;
+      copy.iId = iNextId;
+      copy.iTicketId = iTicket;
+      copy.dtStart = DateOf(choice.dtDay) + TimeOf(step.dtStart);
+      // Its validity moves with it: an unplanned step is listed by its validity, and a copy
+      // keeping the old one would show up again on the day it was copied from.
+      const TDateTime dtShift = DateOf(copy.dtStart) - DateOf(step.dtStart);
+      if (copy.dtFrom != 0) copy.dtFrom += dtShift;
+      if (copy.dtTo != 0) copy.dtTo += dtShift;
+      // A failed insert uses up no number.
+      if (copy.InsertToDB()) iNextId = copy.iId + 1;
+    });
+  }
+  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  if (!bOwnTicket && AskConfirmation("Souhaitez-vous dupliquer les ressources ?") && resources) {
+    CopyWithProgress(*resources, [&](const TResourceDetail& res) {
+      TResourceDetail copy = res;
+      copy.iTicketId = iTicket;
+      copy.InsertToDB();
+    });
+  }
+  if (InitPlanifs) InitPlanifs();
+}
+
+void TPlanifCommands::DeletePlanif() {
+  const TPlanifSimu* run = dm_.WorkingSet.PSSelected();
+  if (!run) {
+    DisplayInformationBox(kNoPlanifSelected);
+    return;
+  }
+  if (!AskConfirmation("Etes-vous sûr de vouloir supprimer cette planification ?")) return;
+  int iResult = -1;
+  {
+    THourglass hourglass;
+    iResult = dm_.DBDeletePlanifSimu(run->iTicketId);
+  }
+  if (iResult != 0) return;
+  DisplayInformationBox("Suppression de la planification", "La planification a été supprimée avec succès.");
+  if (InitPlanifs) InitPlanifs();
 }
 
 }  // namespace tarnivo

@@ -2,7 +2,8 @@
 // What the planification commands of the main window do, without a widget: the local ordering
 // of every tour of the range or of the chosen tours, the evaluation of tours, the re-geocoding,
 // the inversion of a tour. The window gives the reload that ends each command, the timer of the
-// re-geocoding and the inversion dialog, and keeps other commands from running meanwhile.
+// re-geocoding, the inversion and copy dialogs and the selector's reload, and keeps other
+// commands from running meanwhile.
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ struct TInvertChoice {
   std::string sResSelected, sTourSelected;
 };
 
+// The copy dialog's outcome: the copy's name and day.
+struct TDuplicateChoice {
+  bool bOK = false;
+  std::string sName;
+  TDateTime dtDay = 0;
+};
+
 class TPlanifCommands {
  public:
   explicit TPlanifCommands(TdmData& dm);
@@ -46,6 +54,10 @@ class TPlanifCommands {
   std::function<void(bool bOn)> SetWorkingTimer;
   // Shows the inversion dialog modally.
   std::function<TInvertChoice()> InvertTourDialog;
+  // Shows the copy dialog modally, preset with a name and a day.
+  std::function<TDuplicateChoice(const std::string& sName, TDateTime dtDay)> DuplicateDialog;
+  // The window's reload of the planification selector.
+  std::function<void()> InitPlanifs;
 
   // The planification bar's "Ordonnancer": the run's resources reloaded, each tour of the range
   // with a resource ordered, one box per tour ("OK", or "KO" and the error). Nothing without a
@@ -65,6 +77,14 @@ class TPlanifCommands {
   // begin in the working set and reloaded. A tour that is not in the working set (any more)
   // is left alone; a cancelled dialog changes and reloads nothing.
   void InvertTour();
+  // "Dupliquer": the copy dialog preset with the run's name + " bis" and the day of the first
+  // loaded step (else of the run's begin); the run's row under the next ticket, then, each after
+  // its question, copies of the loaded steps on the chosen day (each keeping its time of day)
+  // and of the loaded resources; the selector reloaded.
+  void DuplicatePlanif();
+  // "Supprimer": the run, its steps and resources deleted after the question, then the selector
+  // reloaded.
+  void DeletePlanif();
 
  private:
   void Reload();

@@ -16,21 +16,26 @@
 #include <QTreeView>
 #include <functional>
 
+#include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_tomtomwork_type.h"
 #include "dialogs/f_print_roadbook.h"
 #include "dialogs/f_roadbook.h"
+#include "dialogs/f_tour_dialogs.h"
 #include "fakes/demo_orvanet.h"
 #include "fakes/webfleet_server.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
+#include "main/c_convert.h"
 #include "main/c_list_model.h"
 #include "main/c_user_interface.h"
 #include "main/f_main_planif_commands.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
+#include "main/working_set_refresh.h"
 #include "main_window_fixture.h"
 #include "platform/db.h"
+#include "ui_f_duplicate_tour.h"
 #include "ui_f_main.h"
 #include "ui_f_main_planif_commands.h"
 #include "ui_f_main_tour_commands.h"
@@ -96,6 +101,12 @@ class PlanifCommandsTest : public test::MainWindowTest {
     std::vector<std::string> v;
     for (const auto& b : ui.boxes) v.push_back(b.sText);
     return v;
+  }
+  // The N of a "SELECT COUNT(*) AS N ...".
+  static int Count(const char* sql) {
+    TDbQuery q(MainConnectionString, sql);
+    q.Open();
+    return q.FieldByName("N").AsInteger();
   }
   static int StepGeocoded(int iId) {
     TDbQuery q(MainConnectionString, "SELECT PLNDISGEOCODED FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDID=:id");
@@ -243,8 +254,115 @@ TEST_F(PlanifCommandsTest, InversionOnlyEvaluatesATourThatTheDialogInvertedAndTh
   EXPECT_EQ(iReloads, 1);
 
   dm.WorkingSet.SetPSSelected(nullptr);
-  for (auto command : {&TPlanifCommands::InvertTour, &TPlanifCommands::Regeocode}) (c.*command)();
-  EXPECT_EQ(Texts(), (std::vector<std::string>(2, kNoPlanifSelected)));
+  for (auto command : {&TPlanifCommands::InvertTour, &TPlanifCommands::Regeocode, &TPlanifCommands::DuplicatePlanif,
+                       &TPlanifCommands::DeletePlanif})
+    (c.*command)();
+  EXPECT_EQ(Texts(), (std::vector<std::string>(4, kNoPlanifSelected)));
+}
+
+TEST(DuplicateTourDialog, PresetsAndReadsBackATrimmedNameAndAWholeDay) {
+  TFrmDuplicateTour frm;
+  const TDateTime dtTomorrow = FromQDate(QDate::currentDate().addDays(1));
+  EXPECT_EQ(frm.windowTitle().toStdString(), "Duplication d'une planification");
+  EXPECT_EQ(frm.dtDateExec, dtTomorrow);
+  frm.SetSimuName("  Tournées  ");
+  EXPECT_EQ(frm.sSimuName, "Tournées");
+  frm.SetSimuDateExec(0.75);  // a time of day on day 0: no day, tomorrow stays
+  EXPECT_EQ(frm.dtDateExec, dtTomorrow);
+  frm.SetSimuDateExec(46000.6);
+  EXPECT_EQ(frm.dtDateExec, 46000);
+  EXPECT_EQ(FromQDate(frm.ui->dtpDate->date()), 46000);
+  frm.ui->eName->setText(" Copie ");
+  frm.ui->dtpDate->setDate(ToQDate(46003));
+  QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
+  EXPECT_EQ(frm.result(), QDialog::Accepted);
+  EXPECT_EQ(frm.sSimuName, "Copie");
+  EXPECT_EQ(frm.dtDateExec, 46003);
+}
+
+TEST_F(PlanifCommandsTest, DuplicationCopiesTheLoadedStepsOntoTheChosenDayEachAtItsTimeOfDay) {
+  auto frm = SignedIn();
+  const TPlanifDetailList* loaded = dm.WorkingSet.PDLSelected();
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_GT(loaded->Count(), 0);
+  const int iLoaded = loaded->Count();
+  const TDateTime dtFirstDay = DateOf(loaded->Item(0)->dtStart);
+  const TDateTime dtFirstTime = TimeOf(loaded->Item(0)->dtStart);
+  const std::string sFirstCode = loaded->Item(0)->sCode;
+  const int iSteps = Count("SELECT COUNT(*) AS N FROM TBPLANIFDETAIL");
+  const int iResources = Count("SELECT COUNT(*) AS N FROM TBRESOURCE");
+  const std::string sName = dm.WorkingSet.PSSelected()->sName;
+
+  // Preset with the name + " bis" and the first loaded step's day; cancelled, nothing happens.
+  std::string sPresetName;
+  TDateTime dtPreset = 0;
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmDuplicateTour*>(w);
+    ASSERT_NE(dialog, nullptr);
+    sPresetName = dialog->ui->eName->text().toStdString();
+    dtPreset = FromQDate(dialog->ui->dtpDate->date());
+    test::SaveGrab(dialog, "duplicate_tour");
+    QTest::mouseClick(dialog->ui->btCancel, Qt::LeftButton);
+  });
+  cmds->uiPlanif->btDuplicate->click();
+  EXPECT_EQ(sPresetName, sName + " bis");
+  EXPECT_EQ(dtPreset, dtFirstDay);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM TBPLANIFDETAIL"), iSteps);
+
+  // Three days later, the steps copied; the resources are the working run's already.
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmDuplicateTour*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->ui->dtpDate->setDate(ToQDate(dtFirstDay + 3));
+    QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);
+  });
+  ui.ScriptAnswers({true, true});
+  cmds->uiPlanif->btDuplicate->click();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Souhaitez-vous dupliquer les étapes ?"});
+  EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM TBPLANIFDETAIL"), iSteps + iLoaded);
+  EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM TBRESOURCE"), iResources);
+  TDbQuery q(MainConnectionString,
+             "SELECT PLNDTICKETID, PLNDDTSTART FROM TBPLANIFDETAIL WHERE PLNDCODE=:code ORDER BY PLNDID DESC");
+  q.SetParam("code", sFirstCode).Open();
+  EXPECT_EQ(q.FieldByName("PLNDTICKETID").AsInteger(), kWorkingTicketId);
+  EXPECT_NEAR(q.FieldByName("PLNDDTSTART").AsFloat(), dtFirstDay + 3 + dtFirstTime, 1e-6);
+  // On the new day every copy is listed, unplanned ones by their validity moved with them.
+  LoadWorkingSteps(dm, dtFirstDay + 3, dtFirstDay + 4);
+  ASSERT_NE(dm.WorkingSet.PDLSelected(), nullptr);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), iLoaded);
+  LoadWorkingSteps(dm, dm.iDateFrom, dm.iDateTo);
+  ASSERT_EQ(ui.waitWindows.size(), 1u);
+  EXPECT_EQ(ui.waitWindows[0]->progress.size(), static_cast<std::size_t>(iLoaded));
+  EXPECT_EQ(ui.waitWindows[0]->progress.front(), 0);
+  EXPECT_FALSE(ui.waitWindows[0]->bOpen);
+  // The working run is selected again with its range loaded; its own steps are untouched.
+  ASSERT_NE(dm.WorkingSet.PSSelected(), nullptr);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iTicketId, kWorkingTicketId);
+  ASSERT_NE(dm.WorkingSet.PDLSelected(), nullptr);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), iLoaded);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Item(0)->dtStart, dtFirstDay + dtFirstTime);
+}
+
+TEST_F(PlanifCommandsTest, DeletionAsksThenRemovesTheRunWithItsStepsAndResources) {
+  auto frm = SignedIn();
+  ui.ScriptAnswers({false});
+  cmds->uiPlanif->btDeletePlanifSimu->click();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Etes-vous sûr de vouloir supprimer cette planification ?"});
+  EXPECT_GT(Count("SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1"), 0);
+
+  ui.boxes.clear();
+  ui.ScriptAnswers({true});
+  cmds->uiPlanif->btDeletePlanifSimu->click();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "Etes-vous sûr de vouloir supprimer cette planification ?",
+                         MessageBoxText("Suppression de la planification", "La planification a été supprimée avec succès.")}));
+  for (const char* sql : {"SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1",
+                          "SELECT COUNT(*) AS N FROM TBRESOURCE WHERE RESTICKETID=1",
+                          "SELECT COUNT(*) AS N FROM TBPLANIFSIMU WHERE PLNSTICKETID=1"})
+    EXPECT_EQ(Count(sql), 0) << sql;
+  EXPECT_EQ(dm.WorkingSet.PSSelected(), nullptr);
+  EXPECT_EQ(ui.hourglass.empty(), false);
 }
 
 TEST_F(PlanifCommandsTest, PrintingShowsOneKeptDialogAndTheSettingsButtonOpensTheConfiguration) {
