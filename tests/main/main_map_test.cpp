@@ -86,6 +86,8 @@ TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   EXPECT_TRUE(map.ui->panLegend->isVisible());
   EXPECT_EQ(map.ui->labpoi2->text().toStdString(), "<span style=\"color:#3cb44b\">&#9632;</span> 2 Dépôts &lt;b&gt;&amp;");
   test::SaveGrab(map.ui->panLegend, "main_map_legend");
+  QApplication::processEvents();
+  test::SaveGrab(frm.get(), "main_map_with_legend");
 }
 
 TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored) {
