@@ -49,10 +49,11 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
       ui_(ui),
       views_(views) {
   ShowModal = [](QDialog& d) { d.exec(); };
-  auto* planifBar = new QWidget(ui.panPlanifCommands);
+  auto* planifBar = new QWidget(ui.stpPlanif);
   uiPlanif->setupUi(planifBar);
-  // Before the bar's closing spacer.
-  ui.layPlanifCommands->insertWidget(ui.layPlanifCommands->count() - 1, planifBar);
+  // A row of its own under the exchange and sending bar: in one row the labels of both would
+  // not fit a laptop's screen.
+  ui.layStpPlanif->insertWidget(ui.layStpPlanif->indexOf(ui.panPlanifCommands) + 1, planifBar);
 
   TMainTours& tours = *views.Tours;
   auto* tourBar = new QWidget(tours.uiTour->panTour);
