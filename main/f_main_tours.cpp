@@ -47,6 +47,8 @@ TMainTours::TMainTours(TdmData& dm, QWidget* stpTour, QWidget* stpPlanif, QObjec
   uiTour->panTimeLine->layout()->addWidget(stl);
 
   pieSeries = new QPieSeries();
+  // Room beside the pie for the slices' labels, which are cut at the chart's edge otherwise.
+  pieSeries->setPieSize(0.55);
   auto* chart = new QChart();
   chart->setTitle(QStringLiteral("Répartition"));
   chart->addSeries(pieSeries);
