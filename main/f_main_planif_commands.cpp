@@ -19,6 +19,7 @@
 #include "dialogs/f_tour_dialogs.h"
 #include "main/c_convert.h"
 #include "main/c_list_model.h"
+#include "main/c_page_controls.h"
 #include "main/c_slot_guard.h"
 #include "main/f_export_scheduler.h"
 #include "main/f_import_scheduler.h"
@@ -58,7 +59,7 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
   TMainTours& tours = *views.Tours;
   auto* tourBar = new QWidget(tours.uiTour->panTour);
   uiTour->setupUi(tourBar);
-  tours.uiTour->lay_panTour->insertWidget(1, tourBar);
+  InsertButtonRow(tours.uiTour->lay_panTour, {tourBar});
   pmTourEvaluer = new QMenu(tourBar);
   pmTourEvaluer->setObjectName(QStringLiteral("pmTourEvaluer"));
   pitmEvaluateSelected = pmTourEvaluer->addAction(QStringLiteral("Evaluer la tournée sélectionnée"));
