@@ -70,6 +70,14 @@ void TFrmMain::FormCreate() {
   pitmTicketSend->setObjectName(QStringLiteral("pitmTicketSend"));
   pitmTicketCancelSend = pmTickets->addAction(QStringLiteral("Annuler l'envoi"));
   pitmTicketCancelSend->setObjectName(QStringLiteral("pitmTicketCancelSend"));
+  // Before the command sets, which connect to them.
+  tiCurrentDate = new QTimer(this);
+  tiCurrentDate->setObjectName(QStringLiteral("tiCurrentDate"));
+  tiCurrentDate->setInterval(1000);
+  connect(tiCurrentDate, &QTimer::timeout, this, Command([this] { tiCurrentDateTimer(); }));
+  tiImportData = new QTimer(this);
+  tiImportData->setObjectName(QStringLiteral("tiImportData"));
+  tiImportData->setInterval(30000);
   Views = new TMainViews(dm_, *ui, pmTickets, bInitComplete, FReloadClient, this);
   Missions = new TMainMissions(dm_, *this);
   MapPage = new TMainMap(
@@ -131,13 +139,6 @@ void TFrmMain::FormCreate() {
             if (bInitComplete) dm_.SetDatePlanning(FromQDate(d));
           }));
 
-  tiCurrentDate = new QTimer(this);
-  tiCurrentDate->setObjectName(QStringLiteral("tiCurrentDate"));
-  tiCurrentDate->setInterval(1000);
-  connect(tiCurrentDate, &QTimer::timeout, this, Command([this] { tiCurrentDateTimer(); }));
-  tiImportData = new QTimer(this);
-  tiImportData->setObjectName(QStringLiteral("tiImportData"));
-  tiImportData->setInterval(30000);
 
   InitLoginPage();
   ui->stprMain->tabBar()->hide();

@@ -18,6 +18,7 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
+#include "main/f_main_exchange.h"
 #include "main/shell.h"
 #include "main/workstation_settings.h"
 #include "main_window_fixture.h"
@@ -99,6 +100,13 @@ TEST_F(MainWindowTest, SigningInTurnsTheWindowIntoTheShell) {
   EXPECT_TRUE(frm->tiCurrentDate->isActive());
   EXPECT_EQ(frm->tiCurrentDate->interval(), 1000);
   EXPECT_FALSE(frm->tiImportData->isActive());
+  // Each tick of the automatic import runs a pass over the watched folder.
+  frm->Settings.FsStepInputDir = dir.file("Import") + "/";
+  EXPECT_TRUE(frm->Exchange->Watched.sInputDir.empty());
+  frm->tiImportData->setInterval(1);
+  frm->tiImportData->start();
+  EXPECT_TRUE(test::WaitUntil([&] { return frm->Exchange->Watched.sInputDir == frm->Settings.FsStepInputDir; }));
+  frm->tiImportData->stop();
   const int iToday = static_cast<int>(EncodeDate(2026, 3, 10));
   EXPECT_EQ(dm.iDateFrom, iToday);
   EXPECT_EQ(dm.iDateTo, iToday + 1);
