@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include <QApplication>
 
@@ -27,6 +30,18 @@ bool HasDisplay() {
   return false;
 }
 
+// The web view's browser refuses to start as root with its sandbox on, and ends the process.
+// Root has no sandbox to keep anyway: say so, and start the browser without it.
+void AllowWebViewAsRoot() {
+  if (::geteuid() != 0) return;
+  const char* current = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  std::string sFlags = current ? current : "";
+  if (sFlags.find("--no-sandbox") != std::string::npos) return;
+  std::fprintf(stderr, "tarnivo: running as root: the map's web view runs without its sandbox\n");
+  sFlags += sFlags.empty() ? "--no-sandbox" : " --no-sandbox";
+  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", sFlags.c_str(), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +56,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnivo: already running from this folder\n");
     return 1;
   }
+  AllowWebViewAsRoot();
   QApplication app(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
   SetApplicationTitle(kApplicationTitle);
@@ -51,6 +67,10 @@ int main(int argc, char** argv) {
   InitProcessSettings();
   RegisterServiceTypes();
   dmData = std::make_unique<TdmData>();
+  // A process ended by a library's exit() (the web view's browser does when it cannot start)
+  // leaves the main window alive: the data module's teardown would tell its views, whose Qt
+  // is gone by then. Runs before the module's own static destructor; a normal end has reset it.
+  std::atexit([] { (void)dmData.release(); });
   dmData->DataModuleCreate();
 
   int iResult = 0;
