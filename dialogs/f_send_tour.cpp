@@ -1,5 +1,6 @@
 #include "dialogs/f_send_tour.h"
 
+#include "Commun/u_gestion_chaine.h"
 #include "main/c_slot_guard.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "ui_f_send_tour.h"
@@ -17,7 +18,10 @@ TFrmSendTour::TFrmSendTour(const TPlanifDetailList* steps, const TResourceList* 
   connect(ui->cbStepTo, qOverload<int>(&QComboBox::currentIndexChanged), this,
           Guarded([this](int i) { State.SelectTo(i); }));
   connect(ui->btnSend, &QPushButton::clicked, this, Guarded([this] {
-            State.Send(ui->rbFull->isChecked());
+            if (!State.Send(ui->rbFull->isChecked())) {
+              DisplayErrorBox(kSendRangeRefused);
+              return;
+            }
             accept();
           }));
   connect(ui->btnCancel, &QPushButton::clicked, this, Guarded([this] {

@@ -33,9 +33,14 @@ int TSendTour::OrderAt(int iIndex) const {
 void TSendTour::SelectFrom(int iIndex) { iStepFrom = OrderAt(iIndex); }
 void TSendTour::SelectTo(int iIndex) { iStepTo = OrderAt(iIndex); }
 
-void TSendTour::Send(bool bFullTour) {
-  if (bFullTour) iStepFrom = iStepTo = -1;
+bool TSendTour::Send(bool bFullTour) {
+  if (bFullTour) {
+    iStepFrom = iStepTo = -1;
+  } else if (iStepFrom > iStepTo) {
+    return false;
+  }
   iResult = 1;
+  return true;
 }
 
 }  // namespace tarnivo

@@ -9,6 +9,9 @@ class TPlanifTour;
 class TPlanifDetailList;
 class TResourceList;
 
+// The box of a part of a tour whose first step comes after its last.
+inline constexpr const char* kSendRangeRefused = "L'étape de début doit précéder l'étape de fin.";
+
 struct TSendTourEntry {
   int iStepOrder = -1;
   std::string sText;  // "<order> <label>"
@@ -28,8 +31,9 @@ public:
   // A choice in the start / end list (-1 when none can be read).
   void SelectFrom(int iIndex);
   void SelectTo(int iIndex);
-  // "Envoyer": the whole tour sets both orders to -1.
-  void Send(bool bFullTour);
+  // "Envoyer": the whole tour sets both orders to -1. A part whose first step comes after its
+  // last is refused: false, nothing set.
+  bool Send(bool bFullTour);
   void Cancel() { iResult = 0; }
 
 private:
