@@ -21,6 +21,11 @@ void CenterOnScreen(QWidget* window) {
   const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
+  // No bigger than the free area, its title bar (unknown until it shows) counted: a window
+  // taller than a laptop's screen would put its buttons below the edge. Its layout keeps it
+  // from going under its own minimum.
+  constexpr int kTitleBarAllowance = 32;
+  window->resize(window->size().boundedTo(area.size() - QSize(0, kTitleBarAllowance)));
   window->move(area.center() - window->rect().center());
 }
 

@@ -8,7 +8,8 @@ namespace tarnivo {
 
 // Sets the style sheet on the application; every window takes it.
 void ApplyApplicationStyle(QApplication& app);
-// Moves a top-level window to the centre of its screen's available area.
+// Moves a top-level window to the centre of its screen's available area, first making it no
+// bigger than that area.
 void CenterOnScreen(QWidget* window);
 
 }  // namespace tarnivo

@@ -102,6 +102,8 @@ TEST_F(EditorFormsTest, TheStepEditorCreatesAStep) {
   EXPECT_EQ(frm.ui->labQuality->text(), QString("91%"));
   EXPECT_EQ(frm.ui->edAddress->text(), QString("RUE DE RIVOLI"));
   test::SaveGrab(&frm, "edit_step_new");
+  // Its details scroll, so it fits a 1366 x 768 screen with "Valider" in sight.
+  EXPECT_LT(frm.minimumSizeHint().height(), 700);
   frm.ui->btValid->click();
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   const TPlanifDetail stored = test::StoredStep(1);
