@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTreeWidget>
 
 #include "dialogs/c_editor_widgets.h"
@@ -27,6 +28,13 @@ void FillCombo(QComboBox* combo, const std::vector<std::string>& items, int iInd
 TFrmConfigPlanif::TFrmConfigPlanif(TdmData& dm, const std::string& sIniFile, QWidget* parent)
     : QDialog(parent), p(dm, sIniFile), ui(std::make_unique<Ui::FrmConfigPlanif>()) {
   ui->setupUi(this);
+  // The pages scroll when the screen is low, so that the buttons stay in sight.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("sbxConfig"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  delete ui->layBody->replaceWidget(ui->pcConfig, scroll);
+  scroll->setWidget(ui->pcConfig);
   for (auto* edit : {ui->edDefaultDuration, ui->edDist, ui->edDistFirstLast, ui->edDistConsecutif, ui->edRayon})
     DigitsOnly(edit);
   // Radio buttons of one choice, whatever box they sit in.

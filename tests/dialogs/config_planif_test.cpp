@@ -276,6 +276,8 @@ TEST_F(ConfigPlanifTest, TheWindowShowsItsPagesAndValidatesWhatItShows) {
   EXPECT_TRUE(form.ui->rbIETomTom->isChecked());
   EXPECT_EQ(form.ui->lbCommandStatusMessages->item(0)->checkState(), Qt::Checked);
   form.show();
+  // The pages scroll, so it fits a 1366 x 768 screen with its buttons in sight.
+  EXPECT_LT(form.minimumSizeHint().height(), 700);
   const char* const names[] = {"display", "import", "poi", "xtour", "infoemb", "tools"};
   for (int i = 0; i < 6; ++i) {
     form.ui->tvMenu->setCurrentItem(form.ui->tvMenu->topLevelItem(i));
