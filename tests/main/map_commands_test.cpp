@@ -3,6 +3,8 @@
 #include <set>
 
 #include "data/d_data.h"
+#include "fakes/http_server.h"
+#include "fakes/soap_replies.h"
 #include "fakes/ui_fake.h"
 #include "main/map_commands.h"
 #include "map_recording_page.h"
@@ -10,6 +12,8 @@
 #include "planning/u_planif_basis_poi.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
+#include "services/registrations.h"
+#include "services/ws_orvanet.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -126,6 +130,35 @@ TEST_F(MapCommandsTest, HiddenStepsAndUnplannedStepsAndItineraries) {
   commands.cbDrawIti = false;
   commands.DrawToursOnMap(true);
   for (const std::string& s : frame.Statements()) EXPECT_EQ(s.find("ITITour(0"), std::string::npos) << s;
+}
+
+TEST_F(MapCommandsTest, TheItineraryAsksTheRouteThroughTheDepotsAndEveryStepOfTheTour) {
+  RegisterServiceTypes();
+  test::FakeHttpServer server;
+  server.Route("/orvanet", [](const test::RecordedRequest&) {
+    return test::CannedReply::Body(
+        test::Soap12Envelope("<ORLGetInfoRouteResponse xmlns='http://tempuri.org/'><ORLGetInfoRouteResult>"
+                             "<iErrorCode>0</iErrorCode><route><ORL_Coordinates><dLatitude>47.9</dLatitude>"
+                             "<dLongitude>2.2</dLongitude></ORL_Coordinates></route></ORLGetInfoRouteResult>"
+                             "</ORLGetInfoRouteResponse>"),
+        200, "application/soap+xml; charset=utf-8");
+  });
+  frame.Orvanet = [&server] { return GetWS_OrvanetSoap(false, server.Url("/orvanet")); };
+  checked = {"1/A"};
+  Depots(true);
+  commands.cbDrawIti = true;
+  commands.DrawToursOnMap(true);
+  // The depot, both steps (the one without a position too), the return, in that order.
+  const std::string sBody = server.LastRequest().sBody;
+  std::size_t iAt = 0;
+  for (const char* sLati : {"47.5", "48.1", "-91", "47.6"}) {
+    const std::size_t iFound = sBody.find(std::string("<dLatitude>") + sLati + "</dLatitude>", iAt);
+    ASSERT_NE(iFound, std::string::npos) << sLati << " in " << sBody;
+    iAt = iFound + 1;
+  }
+  const Statements got = frame.Statements();
+  EXPECT_NE(std::find(got.begin(), got.end(), "InsertPointIntoITITour(0,47.900000,2.200000)"), got.end());
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(MapCommandsTest, ATimeWindowLeftUnsetShowsDashes) {
