@@ -172,11 +172,13 @@ void TPlanifCommands::DuplicatePlanif() {
   // Every copy goes under the working ticket; when that is the run's own, its row and its
   // resources are there already, and only the steps are copied.
   const bool bOwnTicket = iTicket == run->iTicketId;
-  // The run itself becomes the copy; the selector's reload below gives the stored rows back.
-  run->iTicketId = iTicket;
-  run->sName = choice.sName;
-  run->dtBeginPlanification = DateOf(choice.dtDay);
-  if (!bOwnTicket) run->InsertIntoDB();
+  if (!bOwnTicket) {
+    // The run itself becomes the copy; the selector's reload below gives the stored rows back.
+    run->iTicketId = iTicket;
+    run->sName = choice.sName;
+    run->dtBeginPlanification = DateOf(choice.dtDay);
+    run->InsertIntoDB();
+  }
   if (AskConfirmation("Souhaitez-vous dupliquer les étapes ?") && steps) {
     // Copies with numbers of their own: the working set keeps its steps and their ids.
     int iNextId = NextStepId();

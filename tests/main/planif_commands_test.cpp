@@ -336,9 +336,10 @@ TEST_F(PlanifCommandsTest, DuplicationCopiesTheLoadedStepsOntoTheChosenDayEachAt
   EXPECT_EQ(ui.waitWindows[0]->progress.size(), static_cast<std::size_t>(iLoaded));
   EXPECT_EQ(ui.waitWindows[0]->progress.front(), 0);
   EXPECT_FALSE(ui.waitWindows[0]->bOpen);
-  // The working run is selected again with its range loaded; its own steps are untouched.
+  // The working run is selected again with its range loaded; its own steps and name are untouched.
   ASSERT_NE(dm.WorkingSet.PSSelected(), nullptr);
   EXPECT_EQ(dm.WorkingSet.PSSelected()->iTicketId, kWorkingTicketId);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->sName, sName);
   ASSERT_NE(dm.WorkingSet.PDLSelected(), nullptr);
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), iLoaded);
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->Item(0)->dtStart, dtFirstDay + dtFirstTime);
