@@ -73,13 +73,15 @@ int main(int argc, char** argv) {
   std::atexit([] { (void)dmData.release(); });
   dmData->DataModuleCreate();
 
-  int iResult = 0;
+  int iResult = 1;
   {
     TFrmMain frmMain(*dmData);
-    if (frmMain.Terminated()) return 1;
-    frmMain.show();
-    iResult = QApplication::exec();
+    if (!frmMain.Terminated()) {
+      frmMain.show();
+      iResult = QApplication::exec();
+    }
   }
+  // The window first, then the module, whichever way the window ended.
   dmData.reset();
   return iResult;
 }
