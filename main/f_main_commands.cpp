@@ -1,7 +1,5 @@
 #include "main/f_main_commands.h"
 
-#include <cmath>
-
 #include <QBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
@@ -28,6 +26,7 @@
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/f_wait.h"
+#include "planning/u_planif_basis_progress.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "ui_f_main_client.h"
@@ -410,7 +409,7 @@ void TMainCommands::ChangeSelectedClients(
     wait.SetMaximum(100);
     THourglass hourglass;
     change(ids, [&wait, &ids](int k) {
-      wait.SetProgress(static_cast<int>(std::lround(k * 100.0 / static_cast<double>(ids.size()))));
+      wait.SetProgress(ProgressPercent(k, static_cast<double>(ids.size())));
     });
   }
   frm_.FReloadClient = true;

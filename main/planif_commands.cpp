@@ -1,12 +1,12 @@
 #include "main/planif_commands.h"
 
-#include <cmath>
 #include <memory>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/u_planif_geocode.h"
 #include "main/working_set_refresh.h"
+#include "planning/u_planif_basis_progress.h"
 #include "planning/u_planif_basis_resource.h"
 #include "platform/ui.h"
 
@@ -20,14 +20,14 @@ bool HasResource(const TPlanifTour& tour) { return tour.sResCode != kUnplannedCo
 
 std::string TourName(const TPlanifTour& tour) { return tour.sResCode.str() + "-" + tour.sTourCode.str(); }
 
-// The wait window's bar over a copy loop: index x 100 / count, rounded.
+// The wait window's bar over a copy loop: index x 100 / count.
 template <class Items, class F>
 void CopyWithProgress(const Items& items, F&& copy) {
   const auto wait = CreateWaitWindow();
   wait->SetMaximum(100);
   const int n = items.Count();
   for (int i = 0; i < n; ++i) {
-    wait->SetProgress(static_cast<int>(std::lround(i * 100.0 / n)));
+    wait->SetProgress(ProgressPercent(i, n));
     copy(*items.Item(i));
   }
 }
