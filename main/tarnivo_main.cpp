@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
-
-#include <unistd.h>
 
 #include <QApplication>
 
@@ -14,6 +11,7 @@
 #include "dialogs/f_select_client.h"
 #include "main/c_style.h"
 #include "main/c_user_interface.h"
+#include "main/c_web_view_root.h"
 #include "main/f_main.h"
 #include "main/shell.h"
 #include "platform/instance_lock.h"
@@ -30,18 +28,6 @@ bool HasDisplay() {
   return false;
 }
 
-// The web view's browser refuses to start as root with its sandbox on, and ends the process.
-// Root has no sandbox to keep anyway: say so, and start the browser without it.
-void AllowWebViewAsRoot() {
-  if (::geteuid() != 0) return;
-  const char* current = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  std::string sFlags = current ? current : "";
-  if (sFlags.find("--no-sandbox") != std::string::npos) return;
-  std::fprintf(stderr, "tarnivo: running as root: the map's web view runs without its sandbox\n");
-  sFlags += sFlags.empty() ? "--no-sandbox" : " --no-sandbox";
-  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", sFlags.c_str(), 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +42,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnivo: already running from this folder\n");
     return 1;
   }
-  AllowWebViewAsRoot();
+  if (AllowWebViewAsRoot())
+    std::fprintf(stderr, "tarnivo: running as root: the map's web view runs without its sandbox\n");
   QApplication app(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
   SetApplicationTitle(kApplicationTitle);

@@ -3,13 +3,12 @@
 // style sheet, then every test.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include <QApplication>
 
 #include "main/c_style.h"
+#include "main/c_web_view_root.h"
 
 // Debian's browser library trips AddressSanitizer's new/delete size check inside its own code
 // and keeps allocations of its own (and fontconfig's) at exit. Both are let through for the
@@ -24,8 +23,7 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // The browser's sandbox refuses to start as root.
-  if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+  tarnivo::AllowWebViewAsRoot();
   QApplication app(argc, argv);
   tarnivo::ApplyApplicationStyle(app);
   return RUN_ALL_TESTS();
