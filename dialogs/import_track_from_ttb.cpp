@@ -373,8 +373,7 @@ void TImportTrackTTBPresenter::ValidateSelection(const TTTWObject& vehicle) {
     AddReport("Prêt à créer la tournée", TrackSelectionDetail(FiNbData, FiNbPos, FiNbStop, FiNbImmo), -1);
 }
 
-std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehicle) {
-  const int iTicket = dm_.WorkingSet.PSSelected() ? dm_.WorkingSet.PSSelected()->iTicketId : dm_.GetNextTicketId();
+std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehicle, int iTicket) {
   std::string sCode;
   if (const TResourceList* resources = dm_.WorkingSet.ResourcesSelected())
     if (const TResourceDetail* r = resources->GetItemByCode(vehicle.sObjectNo)) sCode = std::to_string(r->iId);
@@ -394,13 +393,22 @@ std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehi
     res.iBegin = 0;
     res.iEnd = 1439;
     res.iCapacity = 0;
-    res.InsertToDB();
+    if (!res.InsertToDB()) {
+      AddReport("Echec lors de la création de la ressource " + vehicle.sObjectNo, "", 1);
+      return {};
+    }
     sCode = std::to_string(iNextId);
   }
-  auto fresh = std::make_unique<TResourceList>();
-  fresh->LoadFromDB(iTicket, 0, false);
-  dm_.WorkingSet.SetResourcesSelected(std::move(fresh));
   return sCode;
+}
+
+void TImportTrackTTBPresenter::ReloadRun(int iTicket) {
+  auto resources = std::make_unique<TResourceList>();
+  resources->LoadFromDB(iTicket, 0, false);
+  dm_.WorkingSet.SetResourcesSelected(std::move(resources));
+  auto steps = std::make_unique<TPlanifDetailList>();
+  steps->LoadFromDB(iTicket, 0, 0, 0);
+  dm_.WorkingSet.SetPDLSelected(std::move(steps));
 }
 
 void TImportTrackTTBPresenter::Progress() const {
@@ -408,8 +416,9 @@ void TImportTrackTTBPresenter::Progress() const {
 }
 
 void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTicket, int& iTours) {
+  const std::string sResCode = GetOrCreateResource(vehicle, iTicket);
+  if (sResCode.empty()) return;
   ++iTours;
-  const std::string sResCode = GetOrCreateResource(vehicle);
   const TString10 sTourCode = edNewTour + "_" + vehicle.sObjectNo;
   ValidateSelection(vehicle);
   // Both numbers as stored: the main window's list holds its date range only.
@@ -470,9 +479,6 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
   }
   AddReport("La tournée a été créée", TourCreatedDetail(iCreated, FiNbData), 0);
   AddReport("----", "", -1);
-  auto steps = std::make_unique<TPlanifDetailList>();
-  steps->LoadFromDB(iTicket, 0, 0, 0);
-  dm_.WorkingSet.SetPDLSelected(std::move(steps));
   pbPosition = pbMax;
   Progress();
 }
@@ -505,12 +511,16 @@ void TImportTrackTTBPresenter::btnValidClick() {
     }
     transaction.Commit();
   } catch (...) {
-    // Nothing of the import stays; the wizard can try again or be left.
+    // Nothing of the import stays, in the database nor in the working set; the wizard can try
+    // again or be left.
+    ReloadRun(iTicket);
     bRunning = false;
     labImportVisible = false;
     btnValidEnabled = btnPreviousEnabled = btnCancelEnabled = true;
     throw;
   }
+  // Once, after the commit: the ids and orders of each vehicle come from the database.
+  ReloadRun(iTicket);
   bRunning = false;
   labImportVisible = false;
   iResult = 1;

@@ -96,8 +96,9 @@ public:
   void LoadVehicleData(int iVehicle);
   void FillTrackList();
   void ValidateSelection(const TTTWObject& vehicle);
-  // The resource code of the vehicle's resource, created when none has its number.
-  std::string GetOrCreateResource(const TTTWObject& vehicle);
+  // The resource code of the vehicle's resource in run iTicket, created when none has its
+  // number; empty (reported) when it cannot be created.
+  std::string GetOrCreateResource(const TTTWObject& vehicle, int iTicket);
   void AddReport(const std::string& sText, const std::string& sDetail, int iIcon);
 
   // Told after the point list was refilled, and while the import runs (progress, report).
@@ -141,6 +142,8 @@ public:
 private:
   void ShowStep();
   void ImportVehicle(const TTTWObject& vehicle, int iTicket, int& iTours);
+  // The run's resources and steps as stored, into the working set.
+  void ReloadRun(int iTicket);
   void Progress() const;
 
   TdmData& dm_;
