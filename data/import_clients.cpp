@@ -219,10 +219,8 @@ bool WriteExport(const L* list, const std::string& sFileName, std::string& sRepo
   std::string sLastError;
   const std::vector<std::string> lines = list ? makeLines(*list, iErrors, sLastError) : makeLines(L(), iErrors, sLastError);
   if (iErrors > 0) sReport = sLastError + " nb erreurs=" + IntToStr(iErrors);
-  std::string sText;
-  for (const std::string& s : lines) sText += s + "\r\n";
   try {
-    WriteTextFile(sFileName, sText, TTextEncoding::Windows1252);
+    WriteLinesToFile(sFileName, lines);
   } catch (const std::exception& e) {
     sReport = sReport.empty() ? std::string(e.what()) : sReport + " " + e.what();
     return false;

@@ -10,14 +10,13 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "dialogs/c_report.h"
+#include "main/c_convert.h"
 #include "main/c_slot_guard.h"
 #include "ui_f_roadbook.h"
 
 namespace tarnivo {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string AskWithSaveDialog(QWidget* parent) {
   QFileDialog dialog(parent, QString(), QString(), QStringLiteral("Texte (*.CSV)"));

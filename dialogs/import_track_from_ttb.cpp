@@ -422,7 +422,7 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
   const TString10 sTourCode = edNewTour + "_" + vehicle.sObjectNo;
   ValidateSelection(vehicle);
   // Both numbers as stored: the main window's list holds its date range only.
-  int iNextId = MaxOf("SELECT MAX(PLNDID) FROM TBPLANIFDETAIL", [](TDbQuery&) {}) + 1;
+  int iNextId = NextStepId();
   int iNextOrder = MaxOf("SELECT MAX(PLNDSTEPORDER) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t AND "
                          "PLNDRESOURCECODE=:r AND PLNDTOURCODE=:c",
                          [&](TDbQuery& q) {

@@ -60,7 +60,11 @@ bool ReportImport(bool bOk, const std::string& sError, const std::string& sCapti
 
 // The report of an export, then the offer to open the file written.
 void ReportExport(bool bOk, const std::string& sReport, const std::string& sFile) {
-  if (!bOk) DisplayErrorBox(sReport);
+  // A failed export is not followed by "L'export est terminé".
+  if (!bOk) {
+    DisplayErrorBox(sReport);
+    return;
+  }
   if (!FileExists(sFile)) return;
   if (AskConfirmation("L'export est terminé.\r\nSouhaitez-vous ouvrir le fichier exporté ?"))
     QDesktopServices::openUrl(QUrl::fromLocalFile(Q(sFile)));

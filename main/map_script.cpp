@@ -44,7 +44,9 @@ std::string JsString(std::string_view s) {
 
 std::string JsCoord(double d) { return std::isfinite(d) ? fmt::format("{:.6f}", d) : "NaN"; }
 
-std::string JsGeneral(double d) { return FloatToStr(d, '.'); }
+// Like coordinates, a value that is not finite is written NaN: a batch's arguments are evaluated
+// outside the calls' own try blocks, so every argument must stay a plain literal.
+std::string JsGeneral(double d) { return std::isfinite(d) ? FloatToStr(d, '.') : "NaN"; }
 
 std::string ColorToHtml(TColor iColor) {
   return fmt::format("#{:02X}{:02X}{:02X}", ColorRed(iColor), ColorGreen(iColor), ColorBlue(iColor));
