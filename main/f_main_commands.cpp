@@ -93,10 +93,10 @@ void TMainCommands::CreateControls() {
   AdvSmoothButton8 = NewButton(resPage, "AdvSmoothButton8", "Editer");
   AdvSmoothButton12 = NewButton(resPage, "AdvSmoothButton12", "Supprimer");
   InsertButtonRow(lists.uiRes->lay_stpRes, {AdvSmoothButton7, AdvSmoothButton8, AdvSmoothButton12});
-  connect(AdvSmoothButton7, &QPushButton::clicked, this, Command([this] { NewResource(); }));
-  connect(AdvSmoothButton8, &QPushButton::clicked, this, Command([this] { EditSelectedResource(); }));
-  connect(lvRes, &QTreeView::doubleClicked, this, Command([this] { EditSelectedResource(); }));
-  connect(AdvSmoothButton12, &QPushButton::clicked, this, Command([this, &lists] {
+  connect(AdvSmoothButton7, &QPushButton::clicked, this, ExclusiveCommand([this] { NewResource(); }));
+  connect(AdvSmoothButton8, &QPushButton::clicked, this, ExclusiveCommand([this] { EditSelectedResource(); }));
+  connect(lvRes, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedResource(); }));
+  connect(AdvSmoothButton12, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
             Commands.DeleteSelectedResource(CurrentId(lists.uiRes->lvRes, lists.lvRes));
           }));
 
@@ -104,7 +104,7 @@ void TMainCommands::CreateControls() {
   QTreeView* lvPOI = lists.uiPOI->lvPOI;
   sbDeletePOI = NewButton(lvPOI->parentWidget(), "sbDeletePOI", "Supprimer");
   InsertButtonRow(lists.uiPOI->lay_stpPOI, {sbDeletePOI});
-  connect(sbDeletePOI, &QPushButton::clicked, this, Command([this, &lists] {
+  connect(sbDeletePOI, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
             Commands.DeleteSelectedPOI(CurrentId(lists.uiPOI->lvPOI, lists.lvPOI));
           }));
 }
@@ -123,19 +123,19 @@ void TMainCommands::CreateStepControls() {
   btModifyDuree = NewButton(stepPage, "btModifyDuree", "Modifier durée");
   InsertButtonRow(lists.uiStep->lay_stpStep, {btStepNew, btStepModify, btStepDel, btStepUnplan, btStepMove,
                                               btStepMerge, btModifyCreneau, btModifyDuree});
-  auto deleteSteps = Command([this] { Commands.DeleteSelectedSteps(SelectedStepIds()); });
-  auto unplanSteps = Command([this] { Commands.UnplanSelectedSteps(SelectedStepIds()); });
-  auto moveStep = Command([this] { MoveSelectedStep(); });
-  connect(btStepNew, &QPushButton::clicked, this, Command([this] { NewStep(); }));
+  auto deleteSteps = ExclusiveCommand([this] { Commands.DeleteSelectedSteps(SelectedStepIds()); });
+  auto unplanSteps = ExclusiveCommand([this] { Commands.UnplanSelectedSteps(SelectedStepIds()); });
+  auto moveStep = ExclusiveCommand([this] { MoveSelectedStep(); });
+  connect(btStepNew, &QPushButton::clicked, this, ExclusiveCommand([this] { NewStep(); }));
   connect(btStepModify, &QPushButton::clicked, this,
-          Command([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); }));
+          ExclusiveCommand([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); }));
   connect(btStepDel, &QPushButton::clicked, this, deleteSteps);
   connect(btStepUnplan, &QPushButton::clicked, this, unplanSteps);
   connect(btStepMove, &QPushButton::clicked, this, moveStep);
   connect(btStepMerge, &QPushButton::clicked, this,
-          Command([this, &lists] { MergeSelectedSteps(lists.uiStep->lvTickets, lists.lvTickets); }));
-  connect(btModifyCreneau, &QPushButton::clicked, this, Command([this] { btModifyCreneauClick(); }));
-  connect(btModifyDuree, &QPushButton::clicked, this, Command([this] { btModifyDureeClick(); }));
+          ExclusiveCommand([this, &lists] { MergeSelectedSteps(lists.uiStep->lvTickets, lists.lvTickets); }));
+  connect(btModifyCreneau, &QPushButton::clicked, this, ExclusiveCommand([this] { btModifyCreneauClick(); }));
+  connect(btModifyDuree, &QPushButton::clicked, this, ExclusiveCommand([this] { btModifyDureeClick(); }));
 
   QMenu* pm = frm_.pmTickets;
   if (!pm) return;
@@ -156,7 +156,7 @@ void TMainCommands::CreateStepControls() {
   // The new entries lead the menu, before the sending entries.
   for (QAction* a : head->actions()) pm->insertAction(first, a);
   pm->insertSeparator(first);
-  connect(pitmTicketNew, &QAction::triggered, this, Command([this] { NewStep(); }));
+  connect(pitmTicketNew, &QAction::triggered, this, ExclusiveCommand([this] { NewStep(); }));
   connect(pitmTicketDelete, &QAction::triggered, this, deleteSteps);
   connect(pitmTicketUnschedule, &QAction::triggered, this, unplanSteps);
   connect(pitmTicketMove, &QAction::triggered, this, moveStep);
@@ -165,7 +165,7 @@ void TMainCommands::CreateStepControls() {
                                                   {pitmTicketPriorityOn, TStepMark::smPriorityOn},
                                                   {pitmTicketPriorityOff, TStepMark::smPriorityOff}};
   for (auto [a, mark] : marks)
-    connect(a, &QAction::triggered, this, Command([this, mark] { Commands.MarkSelectedSteps(SelectedStepIds(), mark); }));
+    connect(a, &QAction::triggered, this, ExclusiveCommand([this, mark] { Commands.MarkSelectedSteps(SelectedStepIds(), mark); }));
   // The marks of the focused step show when the menu opens.
   connect(pm, &QMenu::aboutToShow, this, Guarded([this, &lists] {
             const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
@@ -186,17 +186,17 @@ void TMainCommands::CreateTourControls() {
   btTourEdit = NewButton(tourPage, "btTourEdit", "Modifier");
   btTourUnPlan = NewButton(tourPage, "btTourUnPlan", "Déplanifier");
   InsertButtonRow(tours.uiTour->lay_panTour, {btTourNew, btTourEdit, btTourUnPlan});
-  connect(btTourNew, &QPushButton::clicked, this, Command([this] { btTourNewClick(); }));
-  connect(btTourEdit, &QPushButton::clicked, this, Command([this] { btTourEditClick(); }));
-  connect(&tours, &TMainTours::tourEditRequested, this, Command([this] { btTourEditClick(); }));
-  connect(btTourUnPlan, &QPushButton::clicked, this, Command([this] { UnplanSelectedTours(); }));
+  connect(btTourNew, &QPushButton::clicked, this, ExclusiveCommand([this] { btTourNewClick(); }));
+  connect(btTourEdit, &QPushButton::clicked, this, ExclusiveCommand([this] { btTourEditClick(); }));
+  connect(&tours, &TMainTours::tourEditRequested, this, ExclusiveCommand([this] { btTourEditClick(); }));
+  connect(btTourUnPlan, &QPushButton::clicked, this, ExclusiveCommand([this] { UnplanSelectedTours(); }));
   if (frm_.Missions && frm_.Missions->pmTour) {
     QMenu* pm = frm_.Missions->pmTour;
     pm->addSeparator();
     pitmTourUnplan = AddMenuEntry(pm, "pitmTourUnplan", "Déplanifier");
     pitmTourChangeDate = AddMenuEntry(pm, "pitmTourChangeDate", "Changer de date");
-    connect(pitmTourUnplan, &QAction::triggered, this, Command([this] { UnplanSelectedTours(); }));
-    connect(pitmTourChangeDate, &QAction::triggered, this, Command([this] { ChangeSelectedToursDate(); }));
+    connect(pitmTourUnplan, &QAction::triggered, this, ExclusiveCommand([this] { UnplanSelectedTours(); }));
+    connect(pitmTourChangeDate, &QAction::triggered, this, ExclusiveCommand([this] { ChangeSelectedToursDate(); }));
   }
 
   // The chosen tour's steps and the unplanned steps.
@@ -211,24 +211,24 @@ void TMainCommands::CreateTourControls() {
   btTourStepNPDelete = NewButton(lvUnplanned->parentWidget(), "btTourStepNPDelete", "Supprimer");
   InsertButtonRow(tours.uiTour->lay_panTourStepNP, {btTourStepNPEdit, btTourStepNPDelete});
   TMainTours* t = &tours;
-  auto editTourStep = Command([this, t] { EditSelectedStep(t->uiTour->lvTourStep, t->lvTourStep, false); });
+  auto editTourStep = ExclusiveCommand([this, t] { EditSelectedStep(t->uiTour->lvTourStep, t->lvTourStep, false); });
   auto editUnplanned =
-      Command([this, t] { EditSelectedStep(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned, false); });
+      ExclusiveCommand([this, t] { EditSelectedStep(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned, false); });
   connect(btTourStepEdit, &QPushButton::clicked, this, editTourStep);
   connect(lvTourStep, &QTreeView::doubleClicked, this, editTourStep);
   connect(btTourStepNPEdit, &QPushButton::clicked, this, editUnplanned);
   connect(lvUnplanned, &QTreeView::doubleClicked, this, editUnplanned);
-  connect(btTourStepDelete, &QPushButton::clicked, this, Command([this, t] {
+  connect(btTourStepDelete, &QPushButton::clicked, this, ExclusiveCommand([this, t] {
             Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
           }));
-  connect(btTourStepNPDelete, &QPushButton::clicked, this, Command([this, t] {
+  connect(btTourStepNPDelete, &QPushButton::clicked, this, ExclusiveCommand([this, t] {
             Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned));
           }));
-  connect(btTourStepUnPlan, &QPushButton::clicked, this, Command([this, t] {
+  connect(btTourStepUnPlan, &QPushButton::clicked, this, ExclusiveCommand([this, t] {
             Commands.UnplanSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
           }));
   connect(btTourStepMerge, &QPushButton::clicked, this,
-          Command([this, t] { MergeSelectedSteps(t->uiTour->lvTourStep, t->lvTourStep); }));
+          ExclusiveCommand([this, t] { MergeSelectedSteps(t->uiTour->lvTourStep, t->lvTourStep); }));
 }
 
 void TMainCommands::CreateClientControls() {
@@ -246,18 +246,18 @@ void TMainCommands::CreateClientControls() {
   InsertButtonRow(lists.uiClient->lay_stpClient,
                   {btnNewClient, btnModifyClient, btnClientDelete, btnClientGeocode, btnClientModifyCreneau,
                    btnClientModifyDuration, btnClientGenStep, btnClientToAlias});
-  connect(btnNewClient, &QPushButton::clicked, this, Command([this] { NewClient(); }));
-  connect(btnModifyClient, &QPushButton::clicked, this, Command([this] { EditSelectedClient(); }));
-  connect(lvClients, &QTreeView::doubleClicked, this, Command([this] { EditSelectedClient(); }));
-  connect(btnClientDelete, &QPushButton::clicked, this, Command([this, &lists] {
+  connect(btnNewClient, &QPushButton::clicked, this, ExclusiveCommand([this] { NewClient(); }));
+  connect(btnModifyClient, &QPushButton::clicked, this, ExclusiveCommand([this] { EditSelectedClient(); }));
+  connect(lvClients, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedClient(); }));
+  connect(btnClientDelete, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
             if (CurrentId(lists.uiClient->lvClients, lists.lvClients) < 0) return;
             if (Commands.DeleteSelectedClients(SelectedClientIds())) frm_.FReloadClient = true;
           }));
-  connect(btnClientGeocode, &QPushButton::clicked, this, Command([this] { btnClientGeocodeClick(); }));
-  connect(btnClientModifyCreneau, &QPushButton::clicked, this, Command([this] { btnClientModifyCreneauClick(); }));
-  connect(btnClientModifyDuration, &QPushButton::clicked, this, Command([this] { btnClientModifyDurationClick(); }));
-  connect(btnClientGenStep, &QPushButton::clicked, this, Command([this] { btnClientGenStepClick(); }));
-  connect(btnClientToAlias, &QPushButton::clicked, this, Command([this, &lists] {
+  connect(btnClientGeocode, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientGeocodeClick(); }));
+  connect(btnClientModifyCreneau, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientModifyCreneauClick(); }));
+  connect(btnClientModifyDuration, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientModifyDurationClick(); }));
+  connect(btnClientGenStep, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientGenStepClick(); }));
+  connect(btnClientToAlias, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
             const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
             if (iId >= 0 && Commands.AttachClientToOther(iId)) frm_.FReloadClient = true;
           }));
