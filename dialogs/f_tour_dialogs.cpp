@@ -4,11 +4,11 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "main/c_convert.h"
 #include "main/c_list_model.h"
 #include "main/c_slot_guard.h"
 #include "platform/date_time.h"
 #include "platform/ui.h"
-#include "main/c_convert.h"
 #include "ui_f_duplicate_tour.h"
 #include "ui_f_invert_tour.h"
 #include "ui_f_merge_step.h"
@@ -65,8 +65,7 @@ TFrmSelectDate::TFrmSelectDate(QWidget* parent) : QDialog(parent), ui(std::make_
 TFrmSelectDate::~TFrmSelectDate() = default;
 
 TDateTime TFrmSelectDate::ChosenDate() const {
-  const QDate d = ui->dtpDate->date();
-  return EncodeDate(d.year(), d.month(), d.day());
+  return FromQDate(ui->dtpDate->date());
 }
 
 TFrmMergeStep::TFrmMergeStep(const TdmData& dm, int _iStepId, const std::string& sName, const std::string& sCountry,

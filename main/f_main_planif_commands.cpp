@@ -26,6 +26,7 @@
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
+#include "main/ttw_missions.h"
 #include "main/ttw_synchro.h"
 #include "platform/sysutils.h"
 #include "ui_f_main.h"
@@ -203,7 +204,7 @@ void TMainPlanifCommands::btConfigurePlanifSimuClick() {
 }
 
 void TMainPlanifCommands::pitmImportTrackTTBClick() {
-  if (dm_.sTTWAccount.empty() || dm_.sTTWLogin.empty() || dm_.sTTWPwd.empty()) {
+  if (!TTTWCredentials(dm_).Complete()) {
     DisplayErrorBox("L'identifiant de connexion à TomTom WEBFLEET sont absents ou incomplets.\r\n"
                     "Vérifiez les paramètres de configuration.");
     return;
