@@ -1,5 +1,8 @@
 #include "main/f_import_scheduler.h"
 
+#include <utility>
+#include <vector>
+
 #include <QAction>
 #include <QMenu>
 #include <QTreeView>
@@ -72,9 +75,27 @@ void TFrmImportScheduler::SetAllItemsChecked(bool bChecked) { ItemsModel->SetAll
 
 void TFrmImportScheduler::btValidClick() {
   ui->labInfo->hide();
-  const TSchedulerImport::TOutcome outcome =
-      Import.Validate(S(ui->edPlanifName->text()), CheckedRows<zyl::TZYLUnitData>(*UnitsModel, Import.FUnits),
-                      CheckedRows<TZYLPlanningItemConsoRecord>(*ItemsModel, Import.opeConsoNonDispatched), *this);
+  // The import pumps events while it stores the items it was given: its buttons stay off
+  // meanwhile, so that no "Charger" frees those items under it and no second import starts.
+  class TButtonsOff {
+   public:
+    explicit TButtonsOff(std::vector<QPushButton*> buttons) : buttons_(std::move(buttons)) {
+      for (QPushButton* b : buttons_) b->setEnabled(false);
+    }
+    ~TButtonsOff() {
+      for (QPushButton* b : buttons_) b->setEnabled(true);
+    }
+
+   private:
+    std::vector<QPushButton*> buttons_;
+  };
+  TSchedulerImport::TOutcome outcome;
+  {
+    const TButtonsOff off({ui->btLoad, ui->btValid, ui->btCancel});
+    outcome = Import.Validate(S(ui->edPlanifName->text()), CheckedRows<zyl::TZYLUnitData>(*UnitsModel, Import.FUnits),
+                              CheckedRows<TZYLPlanningItemConsoRecord>(*ItemsModel, Import.opeConsoNonDispatched),
+                              *this);
+  }
   if (!outcome.bStarted) {
     ShowMessage(outcome.sMessage);
     ui->edPlanifName->setFocus();
