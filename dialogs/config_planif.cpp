@@ -251,6 +251,15 @@ void TConfigPlanifPresenter::WriteIni() {
   file.WriteInteger(ini::kDisplay, ini::kFirstLastRoute, cbDisplayDEPOT ? 1 : 0);
 }
 
+namespace {
+
+// One setting of the table; bStored goes false when it could not be written.
+void Store(bool& bStored, const std::string& sKey, const std::string& sValue) {
+  if (SetZYLConfigValue(sKey, sValue) != 0) bStored = false;
+}
+
+}  // namespace
+
 bool TConfigPlanifPresenter::btValidClick() {
   const THourglass hourglass;
   sAccount = edAccount;
@@ -270,48 +279,51 @@ bool TConfigPlanifPresenter::btValidClick() {
   WriteIni();
 
   // The keys of the import and the ordering, which the cache then holds at once.
-  SetZYLConfigValue("IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", OneZero(cbUpdateClientAlreadyPresent));
-  SetZYLConfigValue("IMPORT_STEP_LINK_CLIENT", OneZero(cbLinkStepToClient));
-  SetZYLConfigValue("IMPORT_GROUP_STEP", OneZero(cbGroupStep));
-  SetZYLConfigValue("IMPORT_UPDATE_CLIENT_DURATION", OneZero(cbUpdateClientDuration));
-  SetZYLConfigValue("IMPORT_UPDATE_CLIENT_OPEN_HOURS", OneZero(cbUpdateClientOpenHours));
-  SetZYLConfigValue("DEFAULT_STEP_DURATION_MINUTE", edDefaultDuration);
-  SetZYLConfigValue("IMPORT_STEP_AUTO_CREATE_CLIENT", OneZero(cbAutoCreateClientFromStep));
-  SetZYLConfigValue("IMPORT_STEP_ADD_DURATION", OneZero(cbAddDurationStep));
-  SetZYLConfigValue("TRNVO_PENALITE_RETARD", Trim(TextOf(kConfigPenaliteItems, cbPenalite)));
-  SetZYLConfigValue("TRNVO_RETARD_ADMISSIBLE", Trim(TextOf(kConfigRetardItems, cbRetard)));
+  bool bStored = true;
+  Store(bStored, "IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", OneZero(cbUpdateClientAlreadyPresent));
+  Store(bStored, "IMPORT_STEP_LINK_CLIENT", OneZero(cbLinkStepToClient));
+  Store(bStored, "IMPORT_GROUP_STEP", OneZero(cbGroupStep));
+  Store(bStored, "IMPORT_UPDATE_CLIENT_DURATION", OneZero(cbUpdateClientDuration));
+  Store(bStored, "IMPORT_UPDATE_CLIENT_OPEN_HOURS", OneZero(cbUpdateClientOpenHours));
+  Store(bStored, "DEFAULT_STEP_DURATION_MINUTE", edDefaultDuration);
+  Store(bStored, "IMPORT_STEP_AUTO_CREATE_CLIENT", OneZero(cbAutoCreateClientFromStep));
+  Store(bStored, "IMPORT_STEP_ADD_DURATION", OneZero(cbAddDurationStep));
+  Store(bStored, "TRNVO_PENALITE_RETARD", Trim(TextOf(kConfigPenaliteItems, cbPenalite)));
+  Store(bStored, "TRNVO_RETARD_ADMISSIBLE", Trim(TextOf(kConfigRetardItems, cbRetard)));
   const std::string sCoef = TextOf(kConfigCoefRetardItems, cbCoefRetard);
-  SetZYLConfigValue("TRNVO_COEF_LEGER_RETARD", sCoef.empty() ? std::string() : std::to_string(Tenths(sCoef)));
-  SetZYLConfigValue("TRNVO_TABOU_TRI", std::to_string(cbTriTabou < 0 ? kTriTabouLatest : cbTriTabou));
-  SetZYLConfigValue("ORVANE_ROUTE_FOR_TABU", cbBoucle ? "0" : "2");
-  SetZYLConfigValue("ORVANE_USE_MATRIX_FOR_TABU", cbBoucle ? "0" : "1");
+  Store(bStored, "TRNVO_COEF_LEGER_RETARD", sCoef.empty() ? std::string() : std::to_string(Tenths(sCoef)));
+  Store(bStored, "TRNVO_TABOU_TRI", std::to_string(cbTriTabou < 0 ? kTriTabouLatest : cbTriTabou));
+  Store(bStored, "ORVANE_ROUTE_FOR_TABU", cbBoucle ? "0" : "2");
+  Store(bStored, "ORVANE_USE_MATRIX_FOR_TABU", cbBoucle ? "0" : "1");
   FillConfigValues();
-  WriteConfigTable();
+  WriteConfigTable(bStored);
+  // Each failed write is logged; the user learns that not all was kept.
+  if (!bStored) DisplayErrorBox("Les paramètres n'ont pas tous pu être enregistrés.");
   SetDataModuleFields();
   iResult = 0;
   return true;
 }
 
-void TConfigPlanifPresenter::WriteConfigTable() const {
+void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) const {
   // Read again at the cache's next reload.
-  for (int i = 0; i < kConfigPoiTypes; ++i) SetZYLConfigValue(kPoiLabelKeys[i], Trim(edType[static_cast<std::size_t>(i)]));
-  SetZYLConfigValue("XTOUR_REDUC_TOUR", OneZero(cbReducTour));
-  SetZYLConfigValue("XTOUR_SWAP_STEP", OneZero(cbOptimStep));
-  SetZYLConfigValue("XTOUR_USE_HOURS_CONSTRAINTS", OneZero(cbHourConstraint));
+  for (int i = 0; i < kConfigPoiTypes; ++i) Store(bStored, kPoiLabelKeys[i], Trim(edType[static_cast<std::size_t>(i)]));
+  Store(bStored, "XTOUR_REDUC_TOUR", OneZero(cbReducTour));
+  Store(bStored, "XTOUR_SWAP_STEP", OneZero(cbOptimStep));
+  Store(bStored, "XTOUR_USE_HOURS_CONSTRAINTS", OneZero(cbHourConstraint));
   const std::string sTime = TextOf(kConfigTimeMachineItems, cbMaxTimeMachine);
-  SetZYLConfigValue("XTOUR_TIME_MACHINE", sTime.empty() ? "0" : sTime);
-  SetZYLConfigValue("XTOUR_NB_MAX_TOUR", std::to_string(cbMaxTour < 0 ? 0 : cbMaxTour));
-  SetZYLConfigValue("XTOUR_NB_MAX_STEP_PER_TOUR", std::to_string(cbMaxStep < 0 ? 0 : cbMaxStep));
-  SetZYLConfigValue("XTOUR_DURATION_MAX", std::to_string(Minutes(dtpDuration)));
-  SetZYLConfigValue("XTOUR_DURATION_MAX_DRIVING", std::to_string(Minutes(dtpConduite)));
+  Store(bStored, "XTOUR_TIME_MACHINE", sTime.empty() ? "0" : sTime);
+  Store(bStored, "XTOUR_NB_MAX_TOUR", std::to_string(cbMaxTour < 0 ? 0 : cbMaxTour));
+  Store(bStored, "XTOUR_NB_MAX_STEP_PER_TOUR", std::to_string(cbMaxStep < 0 ? 0 : cbMaxStep));
+  Store(bStored, "XTOUR_DURATION_MAX", std::to_string(Minutes(dtpDuration)));
+  Store(bStored, "XTOUR_DURATION_MAX_DRIVING", std::to_string(Minutes(dtpConduite)));
   int iUnused = 0;
-  SetZYLConfigValue("XTOUR_DISTANCE_MAX", DistanceText(edDist, iUnused));
-  SetZYLConfigValue("XTOUR_DISTANCE_MAX_FIRST_LAST", DistanceText(edDistFirstLast, iUnused));
-  SetZYLConfigValue("XTOUR_DISTANCE_MAX_NEAR", DistanceText(edDistConsecutif, iUnused));
-  SetZYLConfigValue("XTOUR_BALANCE", OneZero(cbBalance));
-  SetZYLConfigValue("XTOUR_BALANCE_TYPE", rbBalanceQuantity ? "1" : "0");
-  SetZYLConfigValue("XTOUR_BALANCE_IMPORTANCE", std::to_string(tbBalanceImportance));
-  for (const TPrioritySetting& r : kPriorities) SetZYLConfigValue(r.sKey, std::to_string(std::max(this->*r.combo, 0)));
+  Store(bStored, "XTOUR_DISTANCE_MAX", DistanceText(edDist, iUnused));
+  Store(bStored, "XTOUR_DISTANCE_MAX_FIRST_LAST", DistanceText(edDistFirstLast, iUnused));
+  Store(bStored, "XTOUR_DISTANCE_MAX_NEAR", DistanceText(edDistConsecutif, iUnused));
+  Store(bStored, "XTOUR_BALANCE", OneZero(cbBalance));
+  Store(bStored, "XTOUR_BALANCE_TYPE", rbBalanceQuantity ? "1" : "0");
+  Store(bStored, "XTOUR_BALANCE_IMPORTANCE", std::to_string(tbBalanceImportance));
+  for (const TPrioritySetting& r : kPriorities) Store(bStored, r.sKey, std::to_string(std::max(this->*r.combo, 0)));
 }
 
 void TConfigPlanifPresenter::SetDataModuleFields() {

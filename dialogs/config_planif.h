@@ -114,7 +114,8 @@ private:
   void ReadIni();
   void ReadConfigTable();
   void WriteIni();
-  void WriteConfigTable() const;
+  // bStored goes false when a setting could not be written.
+  void WriteConfigTable(bool& bStored) const;
   void SetDataModuleFields();
 
   TdmData& dm_;

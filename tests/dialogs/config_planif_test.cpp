@@ -143,6 +143,20 @@ TEST_F(ConfigPlanifTest, ImportAndOrderingKeysReachTheCacheTheOthersOnlyTheTable
   EXPECT_EQ(dm.dDefaultDuration, 10);
 }
 
+TEST_F(ConfigPlanifTest, SettingsThatCannotBeWrittenAreSaid) {
+  TConfigPlanifPresenter p = Opened();
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_TRUE(ui.boxes.empty());
+  for (const char* sql : {"CREATE TRIGGER ro_ins BEFORE INSERT ON TBCONFIG BEGIN SELECT RAISE(ABORT, 'lecture seule'); END",
+                          "CREATE TRIGGER ro_upd BEFORE UPDATE ON TBCONFIG BEGIN SELECT RAISE(ABORT, 'lecture seule'); END"})
+    TDbQuery(MainConnectionString, sql).ExecSQL();
+  p.cbGroupStep = true;
+  ASSERT_TRUE(p.btValidClick());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+  EXPECT_NE(ui.boxes[0].sText.find("n'ont pas tous pu être enregistrés"), std::string::npos);
+}
+
 TEST_F(ConfigPlanifTest, TheOrderingCombosShowWhatIsStored) {
   struct Case {
     const char *sKey, *sStored;
