@@ -1,5 +1,7 @@
 #include "Commun/u_gestion_chaine.h"
 
+#include <algorithm>
+
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -59,6 +61,14 @@ std::string ExtractField(std::string& S, char cSep) {
   std::string sResult = Trim(std::string_view(S).substr(0, iPos));
   S.erase(0, iPos + 1);
   return sResult;
+}
+
+std::string NextField(std::string_view S, std::size_t& iPos, char cSep) {
+  const std::size_t iStart = std::min(iPos, S.size());
+  const std::size_t iSep = S.find(cSep, iStart);
+  const std::size_t iEnd = iSep == std::string_view::npos ? S.size() : iSep;
+  iPos = iSep == std::string_view::npos ? S.size() : iSep + 1;
+  return Trim(S.substr(iStart, iEnd - iStart));
 }
 
 void SplitToList(std::vector<std::string>& List, std::string_view S, std::string_view sSep) {

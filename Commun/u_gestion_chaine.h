@@ -21,6 +21,10 @@ std::string MessageBoxText(const std::string& sText1, const std::string& sText2)
 // The text before the first cSep, trimmed; S keeps what follows that separator, untrimmed.
 // Without cSep: S trimmed, and S becomes empty.
 std::string ExtractField(std::string& S, char cSep);
+// The same field walk over a position instead of a shrinking text: the field of S that starts at
+// iPos, trimmed, and iPos past its separator (S.size() when it has none). A whole line so walked
+// costs its length once, where cutting the text field by field costs it once per field.
+std::string NextField(std::string_view S, std::size_t& iPos, char cSep);
 // Every field of S cut at each sSep, empty ones included ("" gives one empty item). An empty
 // separator gives the whole text as one item.
 void SplitToList(std::vector<std::string>& List, std::string_view S, std::string_view sSep);

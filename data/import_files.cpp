@@ -1,6 +1,7 @@
 #include "data/import_files.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -105,14 +106,19 @@ bool ReadHeader(std::string sLine, char cSep, std::vector<K>& aKinds, std::strin
                 GetKind getKind, Check check, std::vector<std::string>* names = nullptr) {
   aKinds.clear();
   sError.clear();
-  while (!sLine.empty()) {
-    const std::string sName = UpperCase(CleanImportValue(ExtractField(sLine, cSep)));
+  std::size_t iPos = 0;
+  while (iPos < sLine.size()) {
+    if (aKinds.size() == static_cast<std::size_t>(kImportMaxColumns)) {
+      // Refused as soon as the limit is passed: the rest is only counted, so that the error still
+      // gives the whole count. A final separator opens no column.
+      std::size_t iMore = static_cast<std::size_t>(std::count(sLine.begin() + iPos, sLine.end(), cSep));
+      if (sLine.back() != cSep) ++iMore;
+      sError = TooManyColumnsText(static_cast<int>(std::min<std::size_t>(aKinds.size() + iMore, INT_MAX)));
+      return false;
+    }
+    const std::string sName = UpperCase(CleanImportValue(NextField(sLine, iPos, cSep)));
     aKinds.push_back(getKind(sName));
     if (names) names->push_back(sName);
-  }
-  if (aKinds.size() > static_cast<std::size_t>(kImportMaxColumns)) {
-    sError = TooManyColumnsText(static_cast<int>(aKinds.size()));
-    return false;
   }
   int iFailed = 0;
   std::string sList;
@@ -222,7 +228,8 @@ std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes) {
 std::vector<std::string> SplitImportLine(std::string sLine, char cSep, int iColumns) {
   std::vector<std::string> values;
   values.reserve(static_cast<std::size_t>(std::max(iColumns, 0)));
-  for (int i = 0; i < iColumns; ++i) values.push_back(ExtractField(sLine, cSep));
+  std::size_t iPos = 0;
+  for (int i = 0; i < iColumns; ++i) values.push_back(NextField(sLine, iPos, cSep));
   return values;
 }
 

@@ -57,6 +57,22 @@ TEST(ExtractField, WalksALineFieldByField) {
   EXPECT_EQ(sNoSep, "");
 }
 
+// The walk over a position takes the fields the cutting walk takes, and stops where it stops.
+TEST(ExtractField, NextFieldWalksAsExtractFieldCuts) {
+  for (const std::string& sLine : {std::string("a ; b;c"), std::string(";;x;"), std::string("  plain text \t"),
+                                   std::string(""), std::string(";"), std::string("a\tb\t")}) {
+    for (const char cSep : {';', '\t'}) {
+      SCOPED_TRACE(sLine + " / " + std::string(1, cSep));
+      std::string sRest = sLine;
+      std::size_t iPos = 0;
+      for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(NextField(sLine, iPos, cSep), ExtractField(sRest, cSep)) << i;
+        EXPECT_EQ(iPos >= sLine.size(), sRest.empty()) << i;
+      }
+    }
+  }
+}
+
 TEST(SplitToList, Cases) {
   struct {
     const char* s;

@@ -147,6 +147,23 @@ TEST(ImportHeader, TrailingSeparatorAndLongHeaders) {
   EXPECT_EQ(kinds.size(), 101u);
   EXPECT_FALSE(ReadClientHeader(sHeader + ";ONE_MORE", ';', kinds, sError));
   EXPECT_EQ(sError, "L'en-tête compte 102 colonnes ; 101 au plus sont lues.");
+  EXPECT_FALSE(ReadClientHeader(sHeader + ";ONE_MORE;", ';', kinds, sError));
+  EXPECT_EQ(sError, "L'en-tête compte 102 colonnes ; 101 au plus sont lues.");
+}
+
+// A header of two million separators, as a file dropped into the watched folder may hold, is
+// refused at once and in one pass; cut field by field it took minutes.
+TEST(ImportHeader, AHugeHeaderIsRefusedWithoutBeingSplit) {
+  const std::string sHeader = "NOM" + std::string(2'000'000, ';') + "CODE";
+  std::vector<TStepColumn> kinds;
+  std::string sError;
+  EXPECT_FALSE(ReadStepHeader(sHeader, ';', kinds, sError));
+  EXPECT_EQ(sError, "L'en-tête compte 2000001 colonnes ; 101 au plus sont lues.");
+  // A data line as long keeps one value per header column.
+  const std::vector<std::string> values = SplitImportLine(sHeader, ';', kImportMaxColumns);
+  ASSERT_EQ(values.size(), 101u);
+  EXPECT_EQ(values.front(), "NOM");
+  EXPECT_EQ(values.back(), "");
 }
 
 TEST(ImportHeader, ResourceFreeDataColumnNamesJoinedWithTheSeparator) {
