@@ -31,7 +31,7 @@ const char* const kPoiLabelKeys[kConfigPoiTypes] = {"LABEL_TYPE_POI1", "LABEL_TY
 // The six ranks of the optimisation: their key, combo and data-module field.
 struct TPrioritySetting {
   const char* sKey;
-  int TConfigPlanifPresenter::*combo;
+  int TConfigControls::*combo;
   int TdmData::*field;
 };
 const TPrioritySetting kPriorities[] = {
@@ -130,13 +130,17 @@ void TConfigPlanifPresenter::ReadIni() {
   tes = iType >= tesNone && iType <= tesTomTom ? static_cast<TTypeEmbeddedSystem>(iType) : tesNone;
   sAccount = file.ReadString(ini::kTomTomConnect, ini::kAccount);
   sUser = file.ReadString(ini::kTomTomConnect, ini::kUserLogin);
+  bPasswordUnreadable_ = false;
   try {
     sPassword = UnprotectText(file.ReadString(ini::kTomTomConnect, ini::kPassword));
   } catch (const EDataProtectionError&) {
-    sPassword.clear();  // another user's or a damaged value: typed again
+    // A lost or damaged key, or another user's value: shown empty, kept as stored.
+    sPassword.clear();
+    bPasswordUnreadable_ = true;
   }
   sPrefix = file.ReadString(ini::kTomTomConnect, ini::kPrefix);
-  if (tes == tesTomTom && (sAccount.empty() || sUser.empty() || sPassword.empty())) tes = tesNone;
+  if (tes == tesTomTom && (sAccount.empty() || sUser.empty() || (sPassword.empty() && !bPasswordUnreadable_)))
+    tes = tesNone;
 
   lbCommandStatusMessages.clear();
   for (const auto& message : dm_.RefMissionMessage)
@@ -155,8 +159,11 @@ void TConfigPlanifPresenter::ReadConfigTable() {
   cbUpdateClientOpenHours = IsOne("IMPORT_UPDATE_CLIENT_OPEN_HOURS");
   cbAutoCreateClientFromStep = IsOne("IMPORT_STEP_AUTO_CREATE_CLIENT");
   cbGroupStep = IsOne("IMPORT_GROUP_STEP");
-  cbAddDurationStep = IsOne("IMPORT_STEP_ADD_DURATION");
-  edDefaultDuration = std::to_string(GetZYLConfigValueAsInteger("DEFAULT_STEP_DURATION_MINUTE"));
+  // As the data module reads it: cumulated unless set to 0, a missing key included.
+  cbAddDurationStep = GetZYLConfigValueAsInteger("IMPORT_STEP_ADD_DURATION") != 0;
+  // -1 is "not set" (missing or no number), shown empty.
+  const int iDuration = GetZYLConfigValueAsInteger("DEFAULT_STEP_DURATION_MINUTE");
+  edDefaultDuration = iDuration == -1 ? std::string() : std::to_string(iDuration);
 
   const auto valueOr = [](const char* sKey, int iMissing) {
     const int v = GetZYLConfigValueAsInteger(sKey);
@@ -191,7 +198,17 @@ void TConfigPlanifPresenter::FormCreate() {
   edUser = sUser;
   edPassword = sPassword;
   edPrefix = sPrefix;
+  MarkShown();
+  if (bPasswordUnreadable_)
+    DisplayErrorBox("Le mot de passe TomTom WEBFLEET enregistré ne peut pas être lu avec la clé de protection " +
+                    DataProtectionKeyFile() + " : il est conservé tel quel. Saisissez-le de nouveau pour le remplacer.");
 }
+
+int TConfigPlanifPresenter::TimeMachineMinutes() const {
+  return StrToIntDef(TextOf(kConfigTimeMachineItems, cbMaxTimeMachine), 0);
+}
+
+void TConfigPlanifPresenter::MarkShown() { shown_ = static_cast<const TConfigControls&>(*this); }
 
 void TConfigPlanifPresenter::cbBalanceClick() {
   if (cbBalance) cbReducTour = false;
@@ -219,15 +236,21 @@ void TConfigPlanifPresenter::btnDeleteMessageClick(int iSelected) {
 
 void TConfigPlanifPresenter::WriteIni() {
   TIniFile file(FsIniFile);
-  file.WriteInteger(ini::kEmbeddedSystem, ini::kType, tes);
+  // The WEBFLEET identifier: what the user changed. Leaving WEBFLEET empties it; left as shown it
+  // keeps what the file holds, a password that does not decrypt included.
+  const bool bSystemChosen = Touched(&TConfigControls::rbIE);
+  if (bSystemChosen) file.WriteInteger(ini::kEmbeddedSystem, ini::kType, tes);
   file.WriteInteger(ini::kEmbeddedSystem, ini::kIdentifyMissionMode, timm);
-  file.WriteString(ini::kTomTomConnect, ini::kAccount, sAccount);
-  file.WriteString(ini::kTomTomConnect, ini::kUserLogin, sUser);
-  if (sPassword.empty())
+  const bool bEmptied = bSystemChosen && tes != tesTomTom;
+  if (bEmptied || (tes == tesTomTom && Touched(&TConfigControls::edAccount)))
+    file.WriteString(ini::kTomTomConnect, ini::kAccount, sAccount);
+  if (bEmptied || (tes == tesTomTom && Touched(&TConfigControls::edUser)))
+    file.WriteString(ini::kTomTomConnect, ini::kUserLogin, sUser);
+  if (bEmptied)
     file.WriteString(ini::kTomTomConnect, ini::kPassword, "");
-  else
+  else if (tes == tesTomTom && Touched(&TConfigControls::edPassword))
     WriteTTWPassword(FsIniFile, sPassword);
-  file.WriteString(ini::kTomTomConnect, ini::kPrefix, sPrefix);
+  if (Touched(&TConfigControls::edPrefix)) file.WriteString(ini::kTomTomConnect, ini::kPrefix, sPrefix);
 
   dm_.RefMissionMessage.clear();
   file.EraseSection(ini::kMissionMessage);
@@ -260,6 +283,15 @@ void Store(bool& bStored, const std::string& sKey, const std::string& sValue) {
 
 }  // namespace
 
+bool TConfigPlanifPresenter::StoreShown(bool& bStored, const char* sKey, bool bTouched,
+                                        const std::string& sValue) const {
+  // Left as shown, the control may not be able to show what is stored (an item no combo offers,
+  // "2" for a check box, no number): that stays. A missing key is written as shown.
+  if (!bTouched && (!GetZYLConfigValue(sKey).empty() || sValue.empty())) return false;
+  Store(bStored, sKey, sValue);
+  return true;
+}
+
 bool TConfigPlanifPresenter::btValidClick() {
   const THourglass hourglass;
   sAccount = edAccount;
@@ -267,11 +299,13 @@ bool TConfigPlanifPresenter::btValidClick() {
   sPassword = edPassword;
   sPrefix = edPrefix;
   tes = rbIE;
+  // A stored password that cannot be read is still there until the user types another.
+  const bool bPasswordKept = bPasswordUnreadable_ && !Touched(&TConfigControls::edPassword);
   if (tes != tesTomTom) {
     sAccount.clear();
     sUser.clear();
     sPassword.clear();
-  } else if (sAccount.empty() || sUser.empty() || sPassword.empty()) {
+  } else if (sAccount.empty() || sUser.empty() || (sPassword.empty() && !bPasswordKept)) {
     DisplayErrorBox("Vérifiez l'identifiant TomTom WEBFLEET");
     return false;
   }
@@ -280,21 +314,30 @@ bool TConfigPlanifPresenter::btValidClick() {
 
   // The keys of the import and the ordering, which the cache then holds at once.
   bool bStored = true;
-  Store(bStored, "IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", OneZero(cbUpdateClientAlreadyPresent));
-  Store(bStored, "IMPORT_STEP_LINK_CLIENT", OneZero(cbLinkStepToClient));
-  Store(bStored, "IMPORT_GROUP_STEP", OneZero(cbGroupStep));
-  Store(bStored, "IMPORT_UPDATE_CLIENT_DURATION", OneZero(cbUpdateClientDuration));
-  Store(bStored, "IMPORT_UPDATE_CLIENT_OPEN_HOURS", OneZero(cbUpdateClientOpenHours));
-  Store(bStored, "DEFAULT_STEP_DURATION_MINUTE", edDefaultDuration);
-  Store(bStored, "IMPORT_STEP_AUTO_CREATE_CLIENT", OneZero(cbAutoCreateClientFromStep));
-  Store(bStored, "IMPORT_STEP_ADD_DURATION", OneZero(cbAddDurationStep));
-  Store(bStored, "TRNVO_PENALITE_RETARD", Trim(TextOf(kConfigPenaliteItems, cbPenalite)));
-  Store(bStored, "TRNVO_RETARD_ADMISSIBLE", Trim(TextOf(kConfigRetardItems, cbRetard)));
+  using C = TConfigControls;
+  const auto flag = [&](const char* sKey, bool C::*box, bool TdmData::*field) {
+    if (StoreShown(bStored, sKey, Touched(box), OneZero(this->*box))) dm_.*field = this->*box;
+  };
+  flag("IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", &C::cbUpdateClientAlreadyPresent, &TdmData::bUpdateClientAlreadyPresent);
+  flag("IMPORT_STEP_LINK_CLIENT", &C::cbLinkStepToClient, &TdmData::bTryToLinkStepToClient);
+  flag("IMPORT_GROUP_STEP", &C::cbGroupStep, &TdmData::bGroupStep);
+  flag("IMPORT_UPDATE_CLIENT_DURATION", &C::cbUpdateClientDuration, &TdmData::bUpdateClientDuration);
+  flag("IMPORT_UPDATE_CLIENT_OPEN_HOURS", &C::cbUpdateClientOpenHours, &TdmData::bUpdateClientOpenHours);
+  if (StoreShown(bStored, "DEFAULT_STEP_DURATION_MINUTE", Touched(&C::edDefaultDuration), edDefaultDuration))
+    dm_.dDefaultDuration = StrToIntDef(Trim(edDefaultDuration), kDefaultStepDuration);
+  flag("IMPORT_STEP_AUTO_CREATE_CLIENT", &C::cbAutoCreateClientFromStep, &TdmData::bCreateClientImportingStep);
+  flag("IMPORT_STEP_ADD_DURATION", &C::cbAddDurationStep, &TdmData::bAddDurationGroupStep);
+  StoreShown(bStored, "TRNVO_PENALITE_RETARD", Touched(&C::cbPenalite), Trim(TextOf(kConfigPenaliteItems, cbPenalite)));
+  StoreShown(bStored, "TRNVO_RETARD_ADMISSIBLE", Touched(&C::cbRetard), Trim(TextOf(kConfigRetardItems, cbRetard)));
   const std::string sCoef = TextOf(kConfigCoefRetardItems, cbCoefRetard);
-  Store(bStored, "TRNVO_COEF_LEGER_RETARD", sCoef.empty() ? std::string() : std::to_string(Tenths(sCoef)));
-  Store(bStored, "TRNVO_TABOU_TRI", std::to_string(cbTriTabou < 0 ? kTriTabouLatest : cbTriTabou));
-  Store(bStored, "ORVANE_ROUTE_FOR_TABU", cbBoucle ? "0" : "2");
-  Store(bStored, "ORVANE_USE_MATRIX_FOR_TABU", cbBoucle ? "0" : "1");
+  StoreShown(bStored, "TRNVO_COEF_LEGER_RETARD", Touched(&C::cbCoefRetard),
+             sCoef.empty() ? std::string() : std::to_string(Tenths(sCoef)));
+  StoreShown(bStored, "TRNVO_TABOU_TRI", Touched(&C::cbTriTabou),
+             std::to_string(cbTriTabou < 0 ? kTriTabouLatest : cbTriTabou));
+  // One box for two keys: left as shown, a pair the box cannot tell apart (a route without the
+  // matrix) stays as it is.
+  StoreShown(bStored, "ORVANE_ROUTE_FOR_TABU", Touched(&C::cbBoucle), cbBoucle ? "0" : "2");
+  StoreShown(bStored, "ORVANE_USE_MATRIX_FOR_TABU", Touched(&C::cbBoucle), cbBoucle ? "0" : "1");
   FillConfigValues();
   WriteConfigTable(bStored);
   // Each failed write is logged; the user learns that not all was kept.
@@ -305,60 +348,66 @@ bool TConfigPlanifPresenter::btValidClick() {
 }
 
 void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) const {
+  using C = TConfigControls;
   // Read again at the cache's next reload.
-  for (int i = 0; i < kConfigPoiTypes; ++i) Store(bStored, kPoiLabelKeys[i], Trim(edType[static_cast<std::size_t>(i)]));
-  Store(bStored, "XTOUR_REDUC_TOUR", OneZero(cbReducTour));
-  Store(bStored, "XTOUR_SWAP_STEP", OneZero(cbOptimStep));
-  Store(bStored, "XTOUR_USE_HOURS_CONSTRAINTS", OneZero(cbHourConstraint));
-  const std::string sTime = TextOf(kConfigTimeMachineItems, cbMaxTimeMachine);
-  Store(bStored, "XTOUR_TIME_MACHINE", sTime.empty() ? "0" : sTime);
-  Store(bStored, "XTOUR_NB_MAX_TOUR", std::to_string(cbMaxTour < 0 ? 0 : cbMaxTour));
-  Store(bStored, "XTOUR_NB_MAX_STEP_PER_TOUR", std::to_string(cbMaxStep < 0 ? 0 : cbMaxStep));
-  Store(bStored, "XTOUR_DURATION_MAX", std::to_string(Minutes(dtpDuration)));
-  Store(bStored, "XTOUR_DURATION_MAX_DRIVING", std::to_string(Minutes(dtpConduite)));
+  for (std::size_t i = 0; i < edType.size(); ++i)
+    StoreShown(bStored, kPoiLabelKeys[i], edType[i] != shown_.edType[i], Trim(edType[i]));
+  // The xTour page shows the data module's fields: what the user left as shown is stored as the
+  // module holds it, also where a control cannot show it (a time item or a limit no combo offers).
+  const auto number = [&](const char* sKey, bool bTouched, int iShown, int iHeld) {
+    Store(bStored, sKey, std::to_string(bTouched ? iShown : iHeld));
+  };
+  const auto flag = [&](const char* sKey, bool C::*box, bool bHeld) {
+    Store(bStored, sKey, OneZero(Touched(box) ? this->*box : bHeld));
+  };
+  flag("XTOUR_REDUC_TOUR", &C::cbReducTour, dm_.bReducTour);
+  flag("XTOUR_SWAP_STEP", &C::cbOptimStep, dm_.bOptimStep);
+  flag("XTOUR_USE_HOURS_CONSTRAINTS", &C::cbHourConstraint, dm_.bUseHourConstraint);
+  number("XTOUR_TIME_MACHINE", TimeMachineChosen(), TimeMachineMinutes(), dm_.iNbMinuteTimeMachineMax);
+  number("XTOUR_NB_MAX_TOUR", Touched(&C::cbMaxTour), std::max(cbMaxTour, 0), dm_.iNbMaxTour);
+  number("XTOUR_NB_MAX_STEP_PER_TOUR", Touched(&C::cbMaxStep), std::max(cbMaxStep, 0), dm_.iNbMaxStepPerTour);
+  number("XTOUR_DURATION_MAX", Touched(&C::dtpDuration), Minutes(dtpDuration), dm_.iDureeMax);
+  number("XTOUR_DURATION_MAX_DRIVING", Touched(&C::dtpConduite), Minutes(dtpConduite), dm_.iDureeMaxConduite);
   int iUnused = 0;
   Store(bStored, "XTOUR_DISTANCE_MAX", DistanceText(edDist, iUnused));
   Store(bStored, "XTOUR_DISTANCE_MAX_FIRST_LAST", DistanceText(edDistFirstLast, iUnused));
   Store(bStored, "XTOUR_DISTANCE_MAX_NEAR", DistanceText(edDistConsecutif, iUnused));
-  Store(bStored, "XTOUR_BALANCE", OneZero(cbBalance));
-  Store(bStored, "XTOUR_BALANCE_TYPE", rbBalanceQuantity ? "1" : "0");
-  Store(bStored, "XTOUR_BALANCE_IMPORTANCE", std::to_string(tbBalanceImportance));
-  for (const TPrioritySetting& r : kPriorities) Store(bStored, r.sKey, std::to_string(std::max(this->*r.combo, 0)));
+  flag("XTOUR_BALANCE", &C::cbBalance, dm_.bBalance);
+  number("XTOUR_BALANCE_TYPE", Touched(&C::rbBalanceQuantity), rbBalanceQuantity ? 1 : 0, dm_.iBalanceType);
+  number("XTOUR_BALANCE_IMPORTANCE", Touched(&C::tbBalanceImportance), tbBalanceImportance, dm_.iBalanceImportance);
+  for (const TPrioritySetting& r : kPriorities)
+    number(r.sKey, Touched(r.combo), std::max(this->*r.combo, 0), dm_.*r.field);
 }
 
 void TConfigPlanifPresenter::SetDataModuleFields() {
-  dm_.tesEmbeddedSystem = tes;
-  dm_.timmIdentifyMissionMode = timm;
+  using C = TConfigControls;
+  // As at start: WEBFLEET needs a password this user can read.
+  dm_.tesEmbeddedSystem = tes == tesTomTom && sPassword.empty() ? tesNone : tes;
   dm_.sTTWAccount = sAccount;
   dm_.sTTWLogin = sUser;
   dm_.sTTWPwd = sPassword;
   dm_.sTTWPrefix = sPrefix;
+  dm_.timmIdentifyMissionMode = timm;
 
-  dm_.bReducTour = cbReducTour;
-  dm_.bOptimStep = cbOptimStep;
-  dm_.bUseHourConstraint = cbHourConstraint;
-  // No selection keeps what the module held.
-  if (cbMaxTimeMachine >= 0) dm_.iNbMinuteTimeMachineMax = StrToIntDef(TextOf(kConfigTimeMachineItems, cbMaxTimeMachine), 0);
-  dm_.iNbMaxTour = std::max(cbMaxTour, 0);
-  dm_.iNbMaxStepPerTour = std::max(cbMaxStep, 0);
-  dm_.iDureeMax = Minutes(dtpDuration);
-  dm_.iDureeMaxConduite = Minutes(dtpConduite);
+  // What the user left as shown keeps the module's value.
+  const auto set = [&](auto C::*control, auto& field, auto value) {
+    if (Touched(control)) field = value;
+  };
+  set(&C::cbReducTour, dm_.bReducTour, cbReducTour);
+  set(&C::cbOptimStep, dm_.bOptimStep, cbOptimStep);
+  set(&C::cbHourConstraint, dm_.bUseHourConstraint, cbHourConstraint);
+  if (TimeMachineChosen()) dm_.iNbMinuteTimeMachineMax = TimeMachineMinutes();
+  set(&C::cbMaxTour, dm_.iNbMaxTour, std::max(cbMaxTour, 0));
+  set(&C::cbMaxStep, dm_.iNbMaxStepPerTour, std::max(cbMaxStep, 0));
+  set(&C::dtpDuration, dm_.iDureeMax, Minutes(dtpDuration));
+  set(&C::dtpConduite, dm_.iDureeMaxConduite, Minutes(dtpConduite));
   DistanceText(edDist, dm_.iDistanceMax);
   DistanceText(edDistFirstLast, dm_.iDistanceMaxFirstLast);
   DistanceText(edDistConsecutif, dm_.iDistanceMaxConsecutif);
-  dm_.bBalance = cbBalance;
-  dm_.iBalanceType = rbBalanceQuantity ? 1 : 0;
-  dm_.iBalanceImportance = tbBalanceImportance;
-  for (const TPrioritySetting& r : kPriorities) dm_.*r.field = std::max(this->*r.combo, 0);
-
-  dm_.bUpdateClientAlreadyPresent = cbUpdateClientAlreadyPresent;
-  dm_.bTryToLinkStepToClient = cbLinkStepToClient;
-  dm_.bUpdateClientDuration = cbUpdateClientDuration;
-  dm_.bUpdateClientOpenHours = cbUpdateClientOpenHours;
-  dm_.bCreateClientImportingStep = cbAutoCreateClientFromStep;
-  dm_.bGroupStep = cbGroupStep;
-  dm_.bAddDurationGroupStep = cbAddDurationStep;
-  dm_.dDefaultDuration = StrToIntDef(Trim(edDefaultDuration), kDefaultStepDuration);
+  set(&C::cbBalance, dm_.bBalance, cbBalance);
+  set(&C::rbBalanceQuantity, dm_.iBalanceType, rbBalanceQuantity ? 1 : 0);
+  set(&C::tbBalanceImportance, dm_.iBalanceImportance, tbBalanceImportance);
+  for (const TPrioritySetting& r : kPriorities) set(r.combo, dm_.*r.field, std::max(this->*r.combo, 0));
 
   dm_.FbAdjustSuspect = cbAdjust;
   dm_.FbAdjustSuspectFinal = cbFinalAdjust;

@@ -40,44 +40,8 @@ struct TConfigMessageLine {
 // and a line ends the value, so neither may be part of the text.
 std::string CleanMissionMessageText(const std::string& sText);
 
-class TConfigPlanifPresenter {
-public:
-  // dm: the data module whose fields are shown and set; sIniFile: the workstation settings file.
-  TConfigPlanifPresenter(TdmData& dm, std::string sIniFile);
-
-  // The window opens: every control filled from the data module, the file and TBCONFIG.
-  void FormCreate();
-  // The xTour page from the data module; the two limit combos rebuilt from the working set.
-  void DisplaySettings();
-
-  // "Valider": false (the window stays open, nothing written) after the error box when WEBFLEET
-  // is chosen without its full identifier; else everything written and true.
-  bool btValidClick();
-
-  // The xTour page's exclusions.
-  void cbBalanceClick();
-  void cbReducTourClick();
-  void cbHourConstraintClick();
-  bool BalanceTypeEnabled() const { return cbBalance; }
-
-  // The driver messages' buttons; iSelected -1 for none.
-  void btnAddMessageClick(const TInputBox& input);
-  void btnDeleteMessageClick(int iSelected);
-
-  // Page "Outils"; ReloadData asks the main window to reload its working set.
-  void btnClearAllPlanifClick();
-  void btnClearMatrixClick();
-  void btnUpdateCustomerZipCodeClick();
-  std::function<void()> ReloadData;
-
-  // ---- The design's public fields ----
-  int iResult = 0;
-  TTypeEmbeddedSystem tes = tesNone;
-  TTypeIdentifyMissionMode timm = timmID;
-  std::string sAccount, sUser, sPassword, sPrefix;
-  std::string FsIniFile;
-
-  // ---- The controls ----
+// The window's controls as the presenter holds them.
+struct TConfigControls {
   // Affichage
   bool cbDisplayDEPOT = false;
   // Importation / exportation
@@ -109,6 +73,49 @@ public:
   std::string edRayon;
   int cbRetard = -1, cbPenalite = -1, cbCoefRetard = -1, cbTriTabou = -1;
   bool cbBoucle = false;
+};
+
+class TConfigPlanifPresenter : public TConfigControls {
+public:
+  // dm: the data module whose fields are shown and set; sIniFile: the workstation settings file.
+  TConfigPlanifPresenter(TdmData& dm, std::string sIniFile);
+
+  // The window opens: every control filled from the data module, the file and TBCONFIG. A stored
+  // WEBFLEET password that this user's key cannot read is said once, in an error box.
+  void FormCreate();
+  // The controls as the user now sees them (FormCreate ends with it; the window calls it again
+  // once its widgets are filled): a setting whose control still holds that at "Valider" is one
+  // the user did not change, and keeps its stored value.
+  void MarkShown();
+  // The xTour page from the data module; the two limit combos rebuilt from the working set.
+  void DisplaySettings();
+
+  // "Valider": false (the window stays open, nothing written) after the error box when WEBFLEET
+  // is chosen without its full identifier; else everything the user changed written and true.
+  bool btValidClick();
+
+  // The xTour page's exclusions.
+  void cbBalanceClick();
+  void cbReducTourClick();
+  void cbHourConstraintClick();
+  bool BalanceTypeEnabled() const { return cbBalance; }
+
+  // The driver messages' buttons; iSelected -1 for none.
+  void btnAddMessageClick(const TInputBox& input);
+  void btnDeleteMessageClick(int iSelected);
+
+  // Page "Outils"; ReloadData asks the main window to reload its working set.
+  void btnClearAllPlanifClick();
+  void btnClearMatrixClick();
+  void btnUpdateCustomerZipCodeClick();
+  std::function<void()> ReloadData;
+
+  // ---- The design's public fields ----
+  int iResult = 0;
+  TTypeEmbeddedSystem tes = tesNone;
+  TTypeIdentifyMissionMode timm = timmID;
+  std::string sAccount, sUser, sPassword, sPrefix;
+  std::string FsIniFile;
 
 private:
   void ReadIni();
@@ -117,8 +124,21 @@ private:
   // bStored goes false when a setting could not be written.
   void WriteConfigTable(bool& bStored) const;
   void SetDataModuleFields();
+  template <class T>
+  bool Touched(T TConfigControls::*control) const {
+    return this->*control != shown_.*control;
+  }
+  // A setting shown from the table: written unless the user left it as shown while the table
+  // holds a value; true when written.
+  bool StoreShown(bool& bStored, const char* sKey, bool bTouched, const std::string& sValue) const;
+  // An item of "Durée maximum d'optimisation" the user chose; no selection keeps the module's.
+  bool TimeMachineChosen() const { return cbMaxTimeMachine >= 0 && Touched(&TConfigControls::cbMaxTimeMachine); }
+  int TimeMachineMinutes() const;
 
   TdmData& dm_;
+  TConfigControls shown_;
+  // The stored WEBFLEET password does not decrypt: it is kept until the user types another.
+  bool bPasswordUnreadable_ = false;
 };
 
 }  // namespace tarnivo

@@ -48,6 +48,10 @@ TFrmConfigPlanif::TFrmConfigPlanif(TdmData& dm, const std::string& sIniFile, QWi
   p.ReloadData = [this] { emit ReloadData(); };
   p.FormCreate();
   ToWidgets();
+  // What the widgets show (an edit's length, a combo without the stored item) is what the user
+  // leaves untouched.
+  FromWidgets();
+  p.MarkShown();
   ui->tvMenu->setCurrentItem(ui->tvMenu->topLevelItem(0));
   tvMenuChange(0);
 

@@ -2,6 +2,8 @@
 // what "Valider" writes where, the protected WEBFLEET password, the tools, and the window itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -196,6 +198,92 @@ TEST_F(ConfigPlanifTest, TheOrderingCombosShowWhatIsStored) {
   EXPECT_FALSE(Opened().cbBoucle);
 }
 
+TEST_F(ConfigPlanifTest, SettingsTheUserLeavesAsShownKeepWhatIsStored) {
+  // Values no control can show: items no combo offers, "2" for a box, a pair of keys one box
+  // cannot tell apart (a route without the matrix), "not set" for the default duration.
+  const std::pair<const char*, const char*> stored[] = {
+      {"TRNVO_PENALITE_RETARD", "7"},        {"TRNVO_RETARD_ADMISSIBLE", "25"},
+      {"TRNVO_COEF_LEGER_RETARD", "23"},     {"TRNVO_TABOU_TRI", "5"},
+      {"ORVANE_ROUTE_FOR_TABU", "1"},        {"ORVANE_USE_MATRIX_FOR_TABU", "0"},
+      {"IMPORT_STEP_ADD_DURATION", "2"},     {"DEFAULT_STEP_DURATION_MINUTE", "-1"},
+  };
+  for (auto [sKey, sValue] : stored) SetZYLConfigValue(sKey, sValue);
+  FillConfigValues();
+  dm.bAddDurationGroupStep = true;  // as the module reads "2"
+  dm.dDefaultDuration = 10;
+  TConfigPlanifPresenter p = Opened();
+  EXPECT_EQ(p.cbPenalite, -1);
+  EXPECT_EQ(p.edDefaultDuration, "");  // not "-1"
+  EXPECT_TRUE(p.cbAddDurationStep);
+
+  p.cbGroupStep = true;  // a change on the same page
+  ASSERT_TRUE(p.btValidClick());
+  for (auto [sKey, sValue] : stored) EXPECT_EQ(Table(sKey), sValue) << sKey;
+  EXPECT_EQ(Table("IMPORT_GROUP_STEP"), "1");
+  EXPECT_TRUE(dm.bAddDurationGroupStep);
+  EXPECT_EQ(dm.dDefaultDuration, 10);
+  EXPECT_TRUE(ui.boxes.empty());
+
+  // A missing duration stays missing; what the user chooses is written.
+  TDbQuery(MainConnectionString, "DELETE FROM TBCONFIG WHERE CFGKEY='DEFAULT_STEP_DURATION_MINUTE'").ExecSQL();
+  FillConfigValues();
+  TConfigPlanifPresenter q = Opened();
+  EXPECT_EQ(q.edDefaultDuration, "");
+  q.cbPenalite = 3;
+  q.cbBoucle = !q.cbBoucle;
+  ASSERT_TRUE(q.btValidClick());
+  EXPECT_EQ(Table("DEFAULT_STEP_DURATION_MINUTE"), "<none>");
+  EXPECT_EQ(Table("TRNVO_PENALITE_RETARD"), "15");
+  EXPECT_EQ(Table("ORVANE_ROUTE_FOR_TABU"), "0");
+  EXPECT_EQ(Table("ORVANE_USE_MATRIX_FOR_TABU"), "0");
+}
+
+TEST_F(ConfigPlanifTest, APasswordTheKeyCannotReadIsSaidOnceAndKeptAsStored) {
+  const std::string sProtected = ProtectText("s3cret");
+  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPrefix=AC\r\n"
+           "Password=" + sProtected + "\r\n");
+  ASSERT_TRUE(std::filesystem::remove(DataProtectionKeyFile()));  // the key is lost
+  TConfigPlanifPresenter p = Opened();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+  EXPECT_NE(ui.boxes[0].sText.find(DataProtectionKeyFile()), std::string::npos);
+  EXPECT_EQ(p.rbIE, tesTomTom);
+  EXPECT_EQ(p.edAccount, "acme");
+  EXPECT_EQ(p.edPassword, "");
+
+  // Another setting, and the account itself: the stored password stays as it is.
+  p.cbGroupStep = true;
+  ASSERT_TRUE(p.btValidClick());
+  p.edAccount = "acme2";
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(Ini(ini::kEmbeddedSystem, ini::kType), "2");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kAccount), "acme2");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kUserLogin), "disp");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPassword), sProtected);
+  EXPECT_EQ(dm.tesEmbeddedSystem, tesNone);  // no password to connect with
+
+  // A password typed again replaces it.
+  p.edPassword = "n3w";
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(UnprotectText(Ini(ini::kTomTomConnect, ini::kPassword)), "n3w");
+  EXPECT_EQ(dm.tesEmbeddedSystem, tesTomTom);
+}
+
+TEST_F(ConfigPlanifTest, AnIncompleteIdentifierShownAsNoSystemIsKeptUntilTheUserChooses) {
+  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n");
+  TConfigPlanifPresenter p = Opened();
+  EXPECT_EQ(p.rbIE, tesNone);
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Ini(ini::kEmbeddedSystem, ini::kType), "2");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kAccount), "acme");
+  EXPECT_EQ(dm.tesEmbeddedSystem, tesNone);
+  p.rbIE = tesOrvaneFleet;
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Ini(ini::kEmbeddedSystem, ini::kType), "1");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kAccount), "");
+}
+
 TEST_F(ConfigPlanifTest, TheXTourPageFollowsTheDataModuleAndTheWorkingSet) {
   auto resources = std::make_unique<TResourceList>();
   for (int i = 1; i <= 2; ++i) resources->Add(std::make_unique<TResourceDetail>());
@@ -215,7 +303,8 @@ TEST_F(ConfigPlanifTest, TheXTourPageFollowsTheDataModuleAndTheWorkingSet) {
   EXPECT_EQ(p.cbMaxTimeMachine, -1);
   EXPECT_EQ(p.edDist, "120");
 
-  // No time item and an empty distance: "0" stored, the module keeps what it had.
+  // A time and a limit no item shows keep the module's values, in the table too; an empty
+  // distance stores "0" and the module keeps what it had.
   p.edDist.clear();
   p.rbBalanceQuantity = true;
   p.dtpDuration = 90 / 1440.0;
@@ -224,7 +313,9 @@ TEST_F(ConfigPlanifTest, TheXTourPageFollowsTheDataModuleAndTheWorkingSet) {
   EXPECT_EQ(Table("XTOUR_PRIORITY_UNPLANNED"), "2");
   EXPECT_EQ(dm.iPriorityUnplanned, 2);
   EXPECT_EQ(dm.iPriorityDistance, 3);
-  EXPECT_EQ(Table("XTOUR_TIME_MACHINE"), "0");
+  EXPECT_EQ(Table("XTOUR_TIME_MACHINE"), "7");
+  EXPECT_EQ(Table("XTOUR_NB_MAX_TOUR"), "5");
+  EXPECT_EQ(dm.iNbMaxTour, 5);
   EXPECT_EQ(Table("XTOUR_DISTANCE_MAX"), "0");
   EXPECT_EQ(dm.iNbMinuteTimeMachineMax, 7);
   EXPECT_EQ(dm.iDistanceMax, 120);
@@ -308,6 +399,31 @@ TEST_F(ConfigPlanifTest, TheWindowShowsItsPagesAndValidatesWhatItShows) {
   EXPECT_EQ(Table("XTOUR_BALANCE_TYPE"), "1");
   EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPassword), "");
   EXPECT_EQ(Ini(ini::kMissionMessage, "Message1"), "Adresse erronée,1");
+}
+
+TEST_F(ConfigPlanifTest, TheWindowWritesOnlyWhatTheUserChanged) {
+  const std::string sProtected = ProtectText("s3cret");
+  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+           "Password=" + sProtected + "\r\n");
+  std::filesystem::remove(DataProtectionKeyFile());
+  const std::string sLongLabel(40, 'L');  // longer than the label's edit takes
+  Store("TRNVO_PENALITE_RETARD", "7");
+  Store("LABEL_TYPE_POI1", sLongLabel);
+  TFrmConfigPlanif form(dm, sIni);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(form.ui->cbPenalite->currentIndex(), -1);
+  EXPECT_EQ(form.ui->edDefaultDuration->text(), "");
+  EXPECT_TRUE(form.ui->rbIETomTom->isChecked());
+  form.ui->cbGroupStep->click();
+  form.ui->btValid->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(Table("IMPORT_GROUP_STEP"), "1");
+  EXPECT_EQ(Table("TRNVO_PENALITE_RETARD"), "7");
+  EXPECT_EQ(Table("DEFAULT_STEP_DURATION_MINUTE"), "<none>");
+  EXPECT_EQ(Table("LABEL_TYPE_POI1"), sLongLabel);
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kAccount), "acme");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPassword), sProtected);
 }
 
 }  // namespace
