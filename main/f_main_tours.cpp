@@ -5,6 +5,8 @@
 #include <QChartView>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 #include "data/d_data.h"
@@ -109,6 +111,8 @@ void TMainTours::ShowPlanifCounters(const TPlanifSimu* planif) {
   uiPlanif->labNbStepGeo->setText(planif ? QString::number(planif->iNbGeocoded) : QStringLiteral("-"));
   uiPlanif->labNbStepOpti->setText(planif ? QString::number(planif->iNbSecto1) : QStringLiteral("-"));
   if (!planif) return;
+  // Filling the memos is no edit: the first would otherwise store the second's previous text.
+  const QSignalBlocker block1(uiPlanif->mDescr1), block2(uiPlanif->mDescr2);
   uiPlanif->mDescr1->setPlainText(Q(planif->sDescr1));
   uiPlanif->mDescr2->setPlainText(Q(planif->sDescr2));
 }

@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTreeView>
 
 #include "fakes/demo_working_set.h"
@@ -23,6 +25,7 @@
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main_window_fixture.h"
+#include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
 #include "ui_f_main.h"
 #include "ui_f_main_client.h"
@@ -106,6 +109,33 @@ TEST_F(MainViewsTest, OnlyTheUsersCheckBoxChangesAreStored) {
   EXPECT_EQ(Active(iId), 1);
   steps.setData(steps.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
   EXPECT_EQ(Active(iId), 0);
+}
+
+TEST_F(MainViewsTest, OnlyTheUsersEditOfADescriptionIsStored) {
+  test::WriteDemoWorkingSet(Now());
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFSIMU SET PLNSDESCR2='Quais 3 et 4' WHERE PLNSTICKETID=1").ExecSQL();
+  TPlanifSimu other;
+  other.sName = "Tournées du soir";
+  other.sDescr1 = "Soir";
+  other.sDescr2 = "Après 18 h";
+  other.InsertIntoDB();
+  auto frm = SignedIn();
+  TMainViews& v = *frm->Views;
+  EXPECT_EQ(v.Tours->uiPlanif->mDescr2->toPlainText(), "Quais 3 et 4");
+  frm->cbPlanifItemSelected(v.Selector.IndexOf(other.iTicketId));
+  frm->cbPlanifItemSelected(v.Selector.IndexOf(1));
+  const auto descr2 = [](int iTicketId) {
+    TDbQuery q(MainConnectionString, "SELECT PLNSDESCR2 FROM TBPLANIFSIMU WHERE PLNSTICKETID=:t");
+    q.SetParam("t", iTicketId).Open();
+    return q.FieldByName("PLNSDESCR2").AsString();
+  };
+  // Showing a planification writes nothing of it, nor of the one shown before.
+  EXPECT_EQ(descr2(1), "Quais 3 et 4");
+  EXPECT_EQ(descr2(other.iTicketId), "Après 18 h");
+
+  v.Tours->uiPlanif->mDescr2->moveCursor(QTextCursor::End);
+  QTest::keyClicks(v.Tours->uiPlanif->mDescr2, " bis");
+  EXPECT_EQ(descr2(1), "Quais 3 et 4 bis");
 }
 
 TEST_F(MainViewsTest, ClientSearch) {
