@@ -127,8 +127,10 @@ void TMainCommands::CreateStepControls() {
   auto unplanSteps = ExclusiveCommand([this] { Commands.UnplanSelectedSteps(SelectedStepIds()); });
   auto moveStep = ExclusiveCommand([this] { MoveSelectedStep(); });
   connect(btStepNew, &QPushButton::clicked, this, ExclusiveCommand([this] { NewStep(); }));
-  connect(btStepModify, &QPushButton::clicked, this,
-          ExclusiveCommand([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); }));
+  // A double click on a row is "Editer": the editor holds the step while a timer could reload the list.
+  auto editStep = ExclusiveCommand([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); });
+  connect(btStepModify, &QPushButton::clicked, this, editStep);
+  connect(lists.uiStep->lvTickets, &QTreeView::doubleClicked, this, editStep);
   connect(btStepDel, &QPushButton::clicked, this, deleteSteps);
   connect(btStepUnplan, &QPushButton::clicked, this, unplanSteps);
   connect(btStepMove, &QPushButton::clicked, this, moveStep);

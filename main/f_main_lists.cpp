@@ -7,7 +7,6 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
-#include "dialogs/f_edit_step.h"
 #include "main/c_list_model.h"
 #include "main/c_slot_guard.h"
 #include "main/client_search.h"
@@ -72,18 +71,6 @@ TMainLists::TMainLists(TdmData& dm, QWidget* stpStep, QWidget* stpRes, QWidget* 
   connect(lvRes, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
             if (TResourceDetail* r = dm_.WorkingSet.ResourcesSelected() ? dm_.WorkingSet.ResourcesSelected()->GetItemById(iId) : nullptr)
               r->ActiveResource(bChecked);
-          }));
-
-  // A double click opens the row's step in the step editor; a saved step's row is rewritten.
-  connect(uiStep->lvTickets, &QTreeView::doubleClicked, this, Command([this](const QModelIndex& index) {
-            const TListRow* row = lvTickets->Row(index.row());
-            TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
-            TPlanifDetail* s = row && steps ? steps->GetItemById(row->iId) : nullptr;
-            if (!s) return;
-            TFrmEditStep frm(dm_, uiStep->lvTickets->window());
-            frm.EditPlanifDetail(*s);
-            frm.exec();
-            if (frm.p.iResult == 1) FillSteps(index.row());
           }));
 
   // Select-all entries of the step list and of the client list.

@@ -13,10 +13,12 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "dialogs/f_edit_step.h"
 #include "dialogs/f_new_tour.h"
 #include "dialogs/f_tour_dialogs.h"
 #include "gui_support.h"
 #include "main/c_list_model.h"
+#include "main/c_slot_guard.h"
 #include "main/f_main_commands.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_missions.h"
@@ -25,6 +27,7 @@
 #include "main/f_main_views.h"
 #include "main_window_fixture.h"
 #include "planning/builders.h"
+#include "ui_f_edit_step.h"
 #include "ui_f_invert_tour.h"
 #include "ui_f_main.h"
 #include "ui_f_main_planif_commands.h"
@@ -91,6 +94,27 @@ TEST_F(MainCommandsTest, AStepMovedFromTheStepPageTakesItsNewPlaceInItsTour) {
   QTest::mouseClick(c.btStepMerge, Qt::LeftButton);
   EXPECT_TRUE(dm.WorkingSet.PDLSelected()->GetItemById(iMoved) != nullptr);
   test::SaveGrab(frm.get(), "commands_steps_page_all");
+}
+
+TEST_F(MainCommandsTest, ADoubleClickOnAStepRowIsTheEditCommand) {
+  auto frm = SignedIn();
+  TMainLists& lists = *frm->Views->Lists;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
+  QApplication::processEvents();
+  ClickRow(lists.uiStep->lvTickets, 1);  // a double click's first press
+  const QRect r = lists.uiStep->lvTickets->visualRect(lists.lvTickets->index(1, 1));
+  // The editor holds the step: while it is open no timer's reload may free the list.
+  bool bEditor = false, bBusy = false;
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmEditStep*>(w);
+    ASSERT_NE(dialog, nullptr);
+    bEditor = true;
+    bBusy = IsBusy();
+    QTest::mouseClick(dialog->ui->btCancel, Qt::LeftButton);
+  });
+  QTest::mouseDClick(lists.uiStep->lvTickets->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_TRUE(bEditor);
+  EXPECT_TRUE(bBusy);
 }
 
 TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder) {
