@@ -23,11 +23,6 @@ constexpr int kDefaultCoefLegerRetard = 20;  // tenths
 constexpr int kDefaultStepDuration = 10;     // minutes, for a duration that is no integer
 constexpr int kTriTabouLatest = 1;
 
-const char* const kPoiLabelKeys[kConfigPoiTypes] = {"LABEL_TYPE_POI1", "LABEL_TYPE_POI2", "LABEL_TYPE_POI3",
-                                                    "LABEL_TYPE_POI4", "LABEL_TYPE_POI5", "LABEL_TYPE_POI6",
-                                                    "LABEL_TYPE_POI7", "LABEL_TYPE_POI8", "LABEL_TYPE_POI9",
-                                                    "LABEL_TYPE_POI10"};
-
 // The six ranks of the optimisation: their key, combo and data-module field.
 struct TPrioritySetting {
   const char* sKey;
@@ -181,7 +176,7 @@ void TConfigPlanifPresenter::ReadConfigTable() {
   cbTriTabou = iTri == 0 ? 0 : kTriTabouLatest;
   cbBoucle = GetZYLConfigValueAsInteger("ORVANE_ROUTE_FOR_TABU") <= 0;
 
-  for (int i = 0; i < kConfigPoiTypes; ++i) edType[static_cast<std::size_t>(i)] = GetZYLConfigValue(kPoiLabelKeys[i]);
+  edType = ReadPOITypeLabels().aLabels;
 }
 
 void TConfigPlanifPresenter::FormCreate() {
@@ -351,7 +346,7 @@ void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) const {
   using C = TConfigControls;
   // Read again at the cache's next reload.
   for (std::size_t i = 0; i < edType.size(); ++i)
-    StoreShown(bStored, kPoiLabelKeys[i], edType[i] != shown_.edType[i], Trim(edType[i]));
+    StoreShown(bStored, POITypeLabelKey(static_cast<int>(i)).c_str(), edType[i] != shown_.edType[i], Trim(edType[i]));
   // The xTour page shows the data module's fields: what the user left as shown is stored as the
   // module holds it, also where a control cannot show it (a time item or a limit no combo offers).
   const auto number = [&](const char* sKey, bool bTouched, int iShown, int iHeld) {

@@ -10,6 +10,7 @@
 
 #include "data/d_data.h"
 #include "dialogs/editor_fields.h"
+#include "planning/u_planif_basis_poi.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
@@ -26,7 +27,7 @@ inline constexpr std::array<const char*, 2> kConfigTriTabouItems = {"au plus tô
 // The ranks of the six optimisation priorities: the item index is the stored rank.
 inline constexpr std::array<const char*, 7> kConfigPriorityItems = {"-", "1", "2", "3", "4", "5", "6"};
 inline constexpr const char* kConfigNoLimit = "Pas de limite";
-inline constexpr int kConfigPoiTypes = 10;
+inline constexpr int kConfigPoiTypes = kPOITypeCount;
 inline constexpr int kConfigPoiLabelLength = 30;
 inline constexpr int kConfigBalanceImportanceDefault = 60;
 

@@ -25,7 +25,7 @@ void TNewPOIPresenter::Display() {
 
 void TNewPOIPresenter::cbTypeChange(int iType) {
   cbType = iType >= 0 && iType < kPOITypeCount ? iType : 0;
-  labType = GetZYLConfigValue("LABEL_TYPE_POI") + IntToStr(cbType + 1);
+  labType = GetZYLConfigValue(POITypeLabelKey(cbType));
 }
 
 bool TNewPOIPresenter::btValidClick() {

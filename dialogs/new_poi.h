@@ -9,8 +9,6 @@
 
 namespace tarnivo {
 
-inline constexpr int kPOITypeCount = 10;
-
 class TNewPOIPresenter {
 public:
   explicit TNewPOIPresenter(TPlanifDb db = MainPlanifDb());

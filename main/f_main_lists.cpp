@@ -133,8 +133,8 @@ void TMainLists::FillClientList(const TClientList* clients) {
   uiClient->advPanelClient->setText(QString::fromStdString(PanelCaption("Clients", lvClients->rowCount())));
 }
 
-void TMainLists::FillPOI(const TPOIList* pois, const std::string& sTypeLabel) {
-  lvPOI->SetRows(POIRows(pois, sTypeLabel));
+void TMainLists::FillPOI(const TPOIList* pois, const TPOITypeLabels& labels) {
+  lvPOI->SetRows(POIRows(pois, labels));
   uiPOI->advPanelPOI->setText(QString::fromStdString(PanelCaption("Points d'intérêt", lvPOI->rowCount())));
 }
 

@@ -45,7 +45,7 @@ public:
   void FillSteps(int iRow);
   void FillResources(const TResourceList* resources);
   void FillClientList(const TClientList* clients);
-  void FillPOI(const TPOIList* pois, const std::string& sTypeLabel);
+  void FillPOI(const TPOIList* pois, const TPOITypeLabels& labels);
   // The client search of the page (Enter in the edit, the search button).
   void btnCustomerSearchClick();
 

@@ -246,7 +246,7 @@ void TMainMap::cbLegendClick(bool bChecked) {
   for (int i = 0; i < 10; ++i) {
     labels[i]->setPixmap({});
     labels[i]->setTextFormat(Qt::RichText);
-    const QString sLabel = Q(IntToStr(i + 1) + " " + GetZYLConfigValue("LABEL_TYPE_POI" + IntToStr(i + 1)));
+    const QString sLabel = Q(IntToStr(i + 1) + " " + GetZYLConfigValue(POITypeLabelKey(i)));
     labels[i]->setText(QString("<span style=\"color:%1\">&#9632;</span> %2").arg(kPoiColours[i], sLabel.toHtmlEscaped()));
   }
 }

@@ -88,9 +88,9 @@ void TMainViews::Refill(unsigned parts) {
     Explorer->ShowClients(ClientDisplayRows(list));
   }
   if (parts & N::Bit(TWorkingSetPart::wspPOIs)) {
-    const std::string sTypeLabel = ws.lPOI() && ws.lPOI()->Count() > 0 ? GetZYLConfigValue("LABEL_TYPE_POI") : "";
-    Lists->FillPOI(ws.lPOI(), sTypeLabel);
-    Explorer->ShowPOIs(POIDisplayRows(ws.lPOI(), sTypeLabel));
+    const TPOITypeLabels labels = ws.lPOI() && ws.lPOI()->Count() > 0 ? ReadPOITypeLabels() : TPOITypeLabels{};
+    Lists->FillPOI(ws.lPOI(), labels);
+    Explorer->ShowPOIs(POIDisplayRows(ws.lPOI(), labels));
   }
 }
 

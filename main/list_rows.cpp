@@ -373,7 +373,7 @@ TListRows ClientDisplayRows(const TClientList* clients) {
   });
 }
 
-TListRows POIRows(const TPOIList* pois, const std::string& sTypeLabel) {
+TListRows POIRows(const TPOIList* pois, const TPOITypeLabels& labels) {
   return MapRows(pois, [&](const auto& p) {
     TListRow row;
     row.iId = p.iPOIId;
@@ -381,7 +381,7 @@ TListRows POIRows(const TPOIList* pois, const std::string& sTypeLabel) {
     row.aCells = {"",
                   IntToStr(p.iPOIId),
                   p.sLabel,
-                  sTypeLabel + IntToStr(p.iType + 1),
+                  labels.Label(p.iType),
                   p.sDescr,
                   p.sCodePays,
                   p.sCodePostal,
@@ -396,13 +396,13 @@ TListRows POIRows(const TPOIList* pois, const std::string& sTypeLabel) {
   });
 }
 
-TListRows POIDisplayRows(const TPOIList* pois, const std::string& sTypeLabel) {
+TListRows POIDisplayRows(const TPOIList* pois, const TPOITypeLabels& labels) {
   return MapRows(pois, [&](const auto& p) {
     TListRow row;
     row.iId = p.iPOIId;
     row.iImage = p.iType;
     row.iCheck = 0;
-    row.aCells = {"", p.sLabel, sTypeLabel + IntToStr(p.iType + 1), p.sCity,
+    row.aCells = {"", p.sLabel, labels.Label(p.iType), p.sCity,
                   CountryAndPostCode(p.sCodePays, p.sCodePostal), p.sAddress};
     return row;
   });

@@ -8,6 +8,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "planning/u_planif_basis_poi.h"
 
 namespace tarnivo {
 
@@ -87,9 +88,9 @@ TListRow TourDisplayRow(const TPlanifTour& t, const TResourceDetail* res, int iR
 TListRows ResourceRows(const TResourceList* resources);
 TListRows ClientRows(const TClientList* clients);
 TListRows ClientDisplayRows(const TClientList* clients);
-// sTypeLabel: the label of the point types, "LABEL_TYPE_POI" read once.
-TListRows POIRows(const TPOIList* pois, const std::string& sTypeLabel);
-TListRows POIDisplayRows(const TPOIList* pois, const std::string& sTypeLabel);
+// labels: the point types' labels, read once.
+TListRows POIRows(const TPOIList* pois, const TPOITypeLabels& labels);
+TListRows POIDisplayRows(const TPOIList* pois, const TPOITypeLabels& labels);
 
 // The totals of the tours and steps fill.
 struct TToursTotals {

@@ -111,11 +111,11 @@ void TMapCommands::ShowPOIOnMap(const std::vector<int>& checked) {
   gmap_.ClearAllPOI();
   const TPOIList* pois = dm_.WorkingSet.lPOI();
   if (!pois || checked.empty()) return;
-  const std::string sTypeLabel = GetZYLConfigValue("LABEL_TYPE_POI");
+  const TPOITypeLabels labels = ReadPOITypeLabels();
   for (int id : checked) {
     const TPOIDetail* p = pois->GetItemById(id);
     if (!p) continue;
-    gmap_.AddPOI(p->iType, p->dLati, p->dLongi, POIText(*p, sTypeLabel + IntToStr(p->iType + 1)));
+    gmap_.AddPOI(p->iType, p->dLati, p->dLongi, POIText(*p, labels.Label(p->iType)));
   }
 }
 

@@ -2,9 +2,22 @@
 
 #include <exception>
 
+#include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 
 namespace tarnivo {
+
+std::string POITypeLabelKey(int iType) { return "LABEL_TYPE_POI" + std::to_string(iType + 1); }
+
+std::string TPOITypeLabels::Label(int iType) const {
+  return iType >= 0 && iType < kPOITypeCount ? aLabels[static_cast<std::size_t>(iType)] : std::string();
+}
+
+TPOITypeLabels ReadPOITypeLabels() {
+  TPOITypeLabels labels;
+  for (int i = 0; i < kPOITypeCount; ++i) labels.aLabels[static_cast<std::size_t>(i)] = GetZYLConfigValue(POITypeLabelKey(i));
+  return labels;
+}
 
 namespace {
 

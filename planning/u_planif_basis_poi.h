@@ -1,6 +1,7 @@
 #pragma once
 // Points of interest shown on the map beside the tours (TBPOI), shared by every planification.
 // Positions are stored as whole 1e-5 degrees, so a point keeps five decimals (about a metre).
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,20 @@ namespace tarnivo {
 
 // Stored position = degrees x this, to the nearest integer (ties to even).
 inline constexpr std::int64_t kPOIPositionScale = 100000;
+
+// The point types a user labels and chooses from.
+inline constexpr int kPOITypeCount = 10;
+
+// The setting that holds the label of a zero-based type: "LABEL_TYPE_POI1" for type 0.
+std::string POITypeLabelKey(int iType);
+
+// The types' labels, read once for a list or a map.
+struct TPOITypeLabels {
+  std::array<std::string, kPOITypeCount> aLabels;
+  // Empty for a type without a label.
+  std::string Label(int iType) const;
+};
+TPOITypeLabels ReadPOITypeLabels();
 
 class TPOIDetail {
 public:
@@ -24,7 +39,7 @@ public:
   std::string sCity;
   std::string sAddress;
   int iGeocoded = 0;
-  int iType = 0;  // zero-based; its label is the setting "LABEL_TYPE_POI" followed by iType+1
+  int iType = 0;  // zero-based; its label is the setting POITypeLabelKey(iType)
   int iActive = 1;
   std::string sDescr;
 

@@ -210,7 +210,9 @@ TEST_F(ExpressFormsTest, TheGenerationWindowStaysOpenWhenNoStepWasMade) {
 }
 
 TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
-  SetZYLConfigValue("LABEL_TYPE_POI", "Catégorie n°");
+  SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt");
+  SetZYLConfigValue("LABEL_TYPE_POI3", "Station");
+  FillConfigValues();
   TFrmNewPOI frm;
   frm.p.POI->dLati = 48.85837;
   frm.p.POI->dLongi = 2.29448;
@@ -220,9 +222,9 @@ TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Création POI"));
   EXPECT_EQ(frm.ui->cbType->count(), 10);
-  EXPECT_EQ(frm.ui->labType->text(), QString("Catégorie n°1"));
+  EXPECT_EQ(frm.ui->labType->text(), QString("Dépôt"));
   frm.ui->cbType->setCurrentIndex(2);
-  EXPECT_EQ(frm.ui->labType->text(), QString("Catégorie n°3"));
+  EXPECT_EQ(frm.ui->labType->text(), QString("Station"));
   frm.ui->edName->setText("Dépôt de carburant");
   test::SaveGrab(&frm, "new_poi");
   frm.ui->btValid->click();

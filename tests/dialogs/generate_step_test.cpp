@@ -237,7 +237,9 @@ TEST_F(GenerateStepTest, ThePlacementDialog) {
 }
 
 TEST_F(GenerateStepTest, ANewPointOfInterestIsStoredWithItsType) {
-  SetZYLConfigValue("LABEL_TYPE_POI", "Catégorie n°");
+  SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt");  // where the configuration writes the labels
+  SetZYLConfigValue("LABEL_TYPE_POI5", "Parking");
+  FillConfigValues();
   TNewPOIPresenter p;
   p.POI->dLati = 48.858370;
   p.POI->dLongi = 2.294481;
@@ -246,9 +248,12 @@ TEST_F(GenerateStepTest, ANewPointOfInterestIsStoredWithItsType) {
   EXPECT_EQ(p.labLati, "48.85837");
   EXPECT_EQ(p.labLongi, "2.29448");
   EXPECT_EQ(p.edCity, "Paris");
-  EXPECT_EQ(p.labType, "Catégorie n°1");
+  EXPECT_EQ(p.labType, "Dépôt");
   p.cbTypeChange(4);
-  EXPECT_EQ(p.labType, "Catégorie n°5");
+  EXPECT_EQ(p.labType, "Parking");
+  p.cbTypeChange(1);
+  EXPECT_EQ(p.labType, "");  // no label for that type
+  p.cbTypeChange(4);
   p.edName = "Tour Eiffel";
   ASSERT_TRUE(p.btValidClick());
   TPOIList pois;

@@ -242,7 +242,9 @@ void WriteClientsAndPOIs() {
   }
   // The cache may still hold another database's settings.
   ClearConfigValues();
-  if (GetZYLConfigValue("LABEL_TYPE_POI").empty()) SetZYLConfigValue("LABEL_TYPE_POI", "Catégorie n°");
+  const char* const labels[] = {"Dépôt", "Station-service", "Aire de livraison"};
+  for (int i = 0; i < static_cast<int>(std::size(labels)); ++i)
+    if (GetZYLConfigValue(POITypeLabelKey(i)).empty()) SetZYLConfigValue(POITypeLabelKey(i), labels[i]);
   ClearConfigValues();
 }
 

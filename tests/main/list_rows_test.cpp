@@ -330,16 +330,22 @@ TEST(ListRowsTest, ResourceClientAndPointRows) {
   EXPECT_EQ(ClientDisplayRows(&clients)[0].aCells[3], "FR-75001");
 
   TPOIList pois;
-  auto p = std::make_unique<TPOIDetail>();
-  p->iPOIId = 8;
-  p->iType = 2;
-  p->sAddress = " quai ";
-  pois.Add(std::move(p));
-  const TListRows pr = POIRows(&pois, "Type ");
-  EXPECT_EQ(pr[0].aCells[3], "Type 3");
+  for (int iType : {2, 7, 12}) {
+    auto p = std::make_unique<TPOIDetail>();
+    p->iPOIId = 8 + iType;
+    p->iType = iType;
+    p->sAddress = " quai ";
+    pois.Add(std::move(p));
+  }
+  TPOITypeLabels labels;
+  labels.aLabels[2] = "Parking";
+  const TListRows pr = POIRows(&pois, labels);
+  EXPECT_EQ(pr[0].aCells[3], "Parking");
   EXPECT_EQ(pr[0].aCells[8], "quai");
   EXPECT_EQ(pr[0].iImage, 2);
-  EXPECT_EQ(POIDisplayRows(&pois, "Type ")[0].aCells[2], "Type 3");
+  EXPECT_EQ(pr[1].aCells[3], "");  // a type without a label
+  EXPECT_EQ(pr[2].aCells[3], "");
+  EXPECT_EQ(POIDisplayRows(&pois, labels)[0].aCells[2], "Parking");
 }
 
 }  // namespace

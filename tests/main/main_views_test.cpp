@@ -56,7 +56,8 @@ TEST_F(MainViewsTest, EveryListShowsTheWorkingSet) {
   EXPECT_EQ(v.Lists->lvPOI->rowCount(), test::kDemoPOIs);
   EXPECT_EQ(v.Explorer->lvTourDisplay->rowCount(), test::kDemoTours);
   EXPECT_EQ(v.Explorer->lvClientDisplay->rowCount(), test::kDemoClients);
-  EXPECT_EQ(v.Lists->lvPOI->Row(1)->aCells[3], "Catégorie n°2");
+  EXPECT_EQ(v.Lists->lvPOI->Row(1)->aCells[3], "Station-service");
+  EXPECT_EQ(v.Explorer->lvPoiDisplay->Row(1)->aCells[2], "Station-service");
   EXPECT_EQ(v.Tours->uiPlanif->labNbStep->text(), "40");
   EXPECT_EQ(v.Tours->uiPlanif->labNbStepOpti->text(), "33");
   EXPECT_EQ(v.Tours->uiPlanif->labNbTour->text(), "3");

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
@@ -112,6 +113,28 @@ TEST_F(MapCommandsTest, OnlyCheckedToursAreDrawnWithTheirDepotsWhenAsked) {
       if (s.rfind("DrawTour(0, ", 0) == 0) s = "DrawTour(0, \"#FF0000\",3)";
     EXPECT_EQ(got, c.statements);
   }
+}
+
+TEST_F(MapCommandsTest, APointOfInterestShowsItsTypesLabel) {
+  SetZYLConfigValue("LABEL_TYPE_POI2", "Station");
+  FillConfigValues();
+  auto pois = std::make_unique<TPOIList>();
+  for (int iType : {1, 4}) {
+    auto p = std::make_unique<TPOIDetail>();
+    p->iPOIId = iType;
+    p->iType = iType;
+    p->sLabel = "P" + std::to_string(iType);
+    p->dLati = 48.5;
+    p->dLongi = 2.5;
+    pois->Add(std::move(p));
+  }
+  dm.WorkingSet.SetlPOI(std::move(pois));
+  commands.ShowPOIOnMap({1, 4});
+  Statements added;
+  for (const std::string& s : frame.Statements())
+    if (s.rfind("AddPOI(", 0) == 0) added.push_back(s);
+  EXPECT_EQ(added, (Statements{"AddPOI(1, 48.500000,2.500000,\"STATION\\nP1\\n\")", "AddPOI(4, 48.500000,2.500000,\"P4\\n\")"}));
+  ClearConfigValues();
 }
 
 TEST_F(MapCommandsTest, HiddenStepsAndUnplannedStepsAndItineraries) {
