@@ -32,22 +32,18 @@ bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines,
     return false;
   }
   cSep = ClientFileSeparator(lines[0]);
+  lines = JoinQuotedLines(std::move(lines), cSep);
   return true;
 }
 
-// A text that a spreadsheet would take for a formula goes out behind a quote, which the
-// spreadsheet shows as text; the imports drop that quote again.
-bool IsFormulaStart(char c) { return c == '=' || c == '+' || c == '-' || c == '@'; }
-
-std::string TextCell(std::string s) {
-  if (!s.empty() && IsFormulaStart(s[0])) s.insert(0, 1, '\'');
-  return s;
-}
-
+// A text exported behind the quote that keeps a spreadsheet from taking it for a formula reads
+// back without it.
 std::string ImportCell(std::string_view s) {
-  if (s.size() >= 2 && s[0] == '\'' && IsFormulaStart(s[1])) s.remove_prefix(1);
+  if (s.size() >= 2 && s[0] == '\'' && (s[1] == '=' || s[1] == '+' || s[1] == '-' || s[1] == '@')) s.remove_prefix(1);
   return CleanImportValue(s);
 }
+
+std::string TextCell(std::string_view s) { return ExportTextCell(s, ';'); }
 
 // A log row of the client import: a text starting with "!!!" is an error.
 void LogClient(const std::string& sText) { WriteImportLog(sText.starts_with("!!!") ? 1 : 0, 0, 1, sText); }
@@ -65,7 +61,7 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
   for (int d = 1; d <= 7; ++d) ClientOpenMinute(c, d) = ClientCloseMinute(c, d) = -1;
   sAlias.clear();
   TLambertPairs lambert;
-  const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()));
+  const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()), true);
   for (std::size_t i = 0; i < aKinds.size(); ++i) {
     const std::string sValue = ImportCell(values[i]);
     const TClientColumn k = aKinds[i];
@@ -165,7 +161,7 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
   p.iType = 0;
   p.iActive = 0;
   TLambertPairs lambert;
-  const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()));
+  const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()), true);
   for (std::size_t i = 0; i < aKinds.size(); ++i) {
     const std::string sValue = ImportCell(values[i]);
     switch (aKinds[i]) {
@@ -243,10 +239,9 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
       try {
         const std::string sTrimmed = Trim(lines[k]);
         LogClient(">>>           Import CLIENT " + IntToStr(static_cast<std::int64_t>(k)) + "  " + sTrimmed);
-        const std::string sLine = PrepareImportLine(sTrimmed, true);
-        if (sLine.empty()) continue;
+        if (PrepareImportLine(sTrimmed, true).empty()) continue;
         std::string sAlias;
-        TClientDetail c = ReadClientLine(sLine, cSep, aKinds, sAlias);
+        TClientDetail c = ReadClientLine(sTrimmed, cSep, aKinds, sAlias);
         if (sAlias.empty()) {
           StoreNamedClient(c, bUpdate);
         } else {
@@ -275,8 +270,8 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
     TDbQuery insert(MainConnectionString, POIInsertSQL());
     for (std::size_t k = 1; k < lines.size(); ++k) {
       try {
-        const std::string sLine = PrepareImportLine(lines[k], true);
-        if (sLine.empty()) continue;
+        const std::string sLine = PrepareImportLine(lines[k], false);
+        if (PrepareImportLine(sLine, true).empty()) continue;
         TPOIDetail p = ReadPOILine(sLine, cSep, aKinds);
         if (!p.InsertToDB2(&insert))
           sErrorOut += " Ligne " + IntToStr(static_cast<std::int64_t>(k)) + " : point d'intérêt non enregistré.";

@@ -116,7 +116,7 @@ bool ReadHeader(std::string sLine, char cSep, std::vector<K>& aKinds, std::strin
       sError = TooManyColumnsText(static_cast<int>(std::min<std::size_t>(aKinds.size() + iMore, INT_MAX)));
       return false;
     }
-    const std::string sName = UpperCase(CleanImportValue(NextField(sLine, iPos, cSep)));
+    const std::string sName = UpperCase(CleanImportValue(ReadImportField(sLine, iPos, cSep)));
     aKinds.push_back(getKind(sName));
     if (names) names->push_back(sName);
   }
@@ -225,12 +225,156 @@ std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes) {
   return sResult;
 }
 
-std::vector<std::string> SplitImportLine(std::string sLine, char cSep, int iColumns) {
+namespace {
+
+bool IsBlankBefore(char c, char cSep) { return c != cSep && static_cast<unsigned char>(c) <= ' '; }
+
+enum class TQuotedEnd { Closed, Open, Broken };
+
+// The text of a quoted cell from iPos, just after its opening quote (or at the start of a line
+// that continues it), appended to sValue when given. Closed: iPos is at the separator or the end
+// that follows the closing quote and its blanks. Open: the text ended inside the cell, iPos at
+// the end. Broken: the closing quote is followed by something else; iPos is left as it was.
+TQuotedEnd ReadQuoted(std::string_view s, std::size_t& iPos, char cSep, std::string* sValue) {
+  std::size_t i = iPos;
+  for (;;) {
+    const std::size_t iQuote = s.find('"', i);
+    if (iQuote == std::string_view::npos) {
+      if (sValue) sValue->append(s.substr(i));
+      iPos = s.size();
+      return TQuotedEnd::Open;
+    }
+    if (sValue) sValue->append(s.substr(i, iQuote - i));
+    if (iQuote + 1 < s.size() && s[iQuote + 1] == '"') {
+      if (sValue) *sValue += '"';
+      i = iQuote + 2;
+      continue;
+    }
+    std::size_t iAfter = iQuote + 1;
+    while (iAfter < s.size() && IsBlankBefore(s[iAfter], cSep)) ++iAfter;
+    if (iAfter < s.size() && s[iAfter] != cSep) return TQuotedEnd::Broken;
+    iPos = iAfter;
+    return TQuotedEnd::Closed;
+  }
+}
+
+// Where a line leaves its last field: inside a quoted cell (Open), or not. A line that starts
+// inside a cell continued from the line before is Broken when that cell does not close properly.
+TQuotedEnd LineEnd(std::string_view s, char cSep, bool bInsideCell) {
+  std::size_t i = 0;
+  if (bInsideCell) {
+    const TQuotedEnd end = ReadQuoted(s, i, cSep, nullptr);
+    if (end != TQuotedEnd::Closed) return end;
+    if (i == s.size()) return TQuotedEnd::Closed;
+    ++i;
+  }
+  for (;;) {
+    while (i < s.size() && IsBlankBefore(s[i], cSep)) ++i;
+    if (i < s.size() && s[i] == '"') {
+      std::size_t iCell = i + 1;
+      const TQuotedEnd end = ReadQuoted(s, iCell, cSep, nullptr);
+      if (end == TQuotedEnd::Open) return end;
+      if (end == TQuotedEnd::Closed) {
+        if (iCell == s.size()) return TQuotedEnd::Closed;
+        i = iCell + 1;
+        continue;
+      }
+    }
+    const std::size_t iSep = s.find(cSep, i);
+    if (iSep == std::string_view::npos) return TQuotedEnd::Closed;
+    i = iSep + 1;
+  }
+}
+
+bool IsFormulaStart(char c) { return c == '=' || c == '+' || c == '-' || c == '@'; }
+
+// A sign, digits and at most one decimal separator followed by digits.
+bool IsPlainNumber(std::string_view s) {
+  std::size_t i = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
+  const auto digits = [&] {
+    const std::size_t iStart = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > iStart;
+  };
+  if (!digits()) return false;
+  if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+    ++i;
+    if (!digits()) return false;
+  }
+  return i == s.size();
+}
+
+}  // namespace
+
+std::string ReadImportField(std::string_view sLine, std::size_t& iPos, char cSep) {
+  std::size_t i = iPos;
+  while (i < sLine.size() && IsBlankBefore(sLine[i], cSep)) ++i;
+  if (i < sLine.size() && sLine[i] == '"') {
+    std::size_t iCell = i + 1;
+    std::string sValue;
+    if (ReadQuoted(sLine, iCell, cSep, &sValue) == TQuotedEnd::Closed) {
+      iPos = iCell == sLine.size() ? iCell : iCell + 1;
+      return sValue;
+    }
+  }
+  return NextField(sLine, iPos, cSep);
+}
+
+std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int iColumns, bool bBlankQuotes) {
   std::vector<std::string> values;
   values.reserve(static_cast<std::size_t>(std::max(iColumns, 0)));
   std::size_t iPos = 0;
-  for (int i = 0; i < iColumns; ++i) values.push_back(NextField(sLine, iPos, cSep));
+  for (int i = 0; i < iColumns; ++i) {
+    std::string sValue = ReadImportField(sLine, iPos, cSep);
+    values.push_back(bBlankQuotes ? Trim(PrepareImportLine(sValue, true)) : std::move(sValue));
+  }
   return values;
+}
+
+std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep) {
+  std::vector<std::string> records;
+  records.reserve(lines.size());
+  std::size_t k = 0;
+  while (k < lines.size()) {
+    if (LineEnd(lines[k], cSep, false) != TQuotedEnd::Open) {
+      records.push_back(std::move(lines[k++]));
+      continue;
+    }
+    std::size_t j = k + 1;
+    TQuotedEnd end = TQuotedEnd::Open;
+    while (j < lines.size() && (end = LineEnd(lines[j], cSep, true)) == TQuotedEnd::Open) ++j;
+    if (j < lines.size() && end == TQuotedEnd::Closed) {
+      std::string sRecord = std::move(lines[k]);
+      for (std::size_t i = k + 1; i <= j; ++i) {
+        sRecord += '\n';
+        sRecord += lines[i];
+      }
+      records.push_back(std::move(sRecord));
+      k = j + 1;
+      continue;
+    }
+    // Each line is looked at twice at most: the lines the cell ran over are not tried again.
+    for (; k < j; ++k) records.push_back(std::move(lines[k]));
+  }
+  return records;
+}
+
+std::string QuoteExportCell(std::string_view sValue, char cSep) {
+  const char aSpecial[] = {cSep, '"', '\r', '\n'};
+  if (sValue.find_first_of(std::string_view(aSpecial, sizeof aSpecial)) == std::string_view::npos)
+    return std::string(sValue);
+  std::string s = "\"";
+  for (char c : sValue) {
+    if (c == '"') s += '"';
+    s += c;
+  }
+  return s + '"';
+}
+
+std::string ExportTextCell(std::string_view sText, char cSep) {
+  if (!sText.empty() && IsFormulaStart(sText[0]) && !IsPlainNumber(sText))
+    return QuoteExportCell("'" + std::string(sText), cSep);
+  return QuoteExportCell(sText, cSep);
 }
 
 char ClientFileSeparator(std::string_view sFirstLine) {

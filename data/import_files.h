@@ -77,8 +77,28 @@ bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColum
 
 // A data line trimmed; with bBlankQuotes every double and single quote becomes a blank.
 std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes);
+// The next field of a line from iPos, which moves past its separator. A field that starts with a
+// double quote (after blanks) is a quoted cell: its text up to the closing quote, a doubled quote
+// giving one, read whole with the separators and line breaks it holds. A field that does not
+// start so, or whose quote does not close where the cell ends (before blanks and the separator
+// or the end), is the text up to the next separator, trimmed, as it stands.
+std::string ReadImportField(std::string_view sLine, std::size_t& iPos, char cSep);
 // The values of a data line, one per header column: missing fields are empty, extra ones dropped.
-std::vector<std::string> SplitImportLine(std::string sLine, char cSep, int iColumns);
+// With bBlankQuotes every double and single quote of a value becomes a blank and the value is
+// trimmed, as the step, client and point-of-interest readers want them.
+std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int iColumns, bool bBlankQuotes = false);
+// The records of a file's lines: a line that ends inside a quoted cell is joined with the lines
+// that follow, by "\n", up to the one that closes the cell. A cell that never closes joins nothing:
+// the lines it ran over stay lines of their own, as they always were.
+std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep);
+// A cell of an exported file that standard CSV readers and these readers read back whole: a value
+// holding the separator, a double quote or a line break goes between double quotes, its quotes
+// doubled; any other value stays as it is.
+std::string QuoteExportCell(std::string_view sValue, char cSep);
+// A text cell of an exported file: a text that a spreadsheet would take for a formula (=, +, -, @
+// first, but not a plain number such as -1) goes out behind a quote, which the spreadsheet shows
+// as text and the readers drop again; then quoted as QuoteExportCell does.
+std::string ExportTextCell(std::string_view sText, char cSep);
 // Client and point-of-interest files: TAB when the first line holds "NOM" and a TAB, else ";".
 char ClientFileSeparator(std::string_view sFirstLine);
 

@@ -151,7 +151,7 @@ void TStepImport::ResetStep(int k) {
 
 void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepColumn>& aKinds) {
   TLambertPairs lambert;
-  const std::vector<std::string> values = SplitImportLine(sLine, cSep_, static_cast<int>(aKinds.size()));
+  const std::vector<std::string> values = SplitImportLine(sLine, cSep_, static_cast<int>(aKinds.size()), true);
   const auto dateOr = [this](const std::string& sValue, TDateTime dtUnreadable) {
     TDateTime dt = 0;
     return TryParseImportDateTime(sValue, dt, sDateFormat_) ? dt : dtUnreadable;
@@ -362,8 +362,8 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
   const int iLines = static_cast<int>(lines.size());
   int iLastPercent = -1;
   for (int k = 1; k < iLines; ++k) {
-    const std::string sLine = PrepareImportLine(lines[static_cast<std::size_t>(k)], true);
-    if (sLine.empty()) {
+    const std::string sLine = PrepareImportLine(lines[static_cast<std::size_t>(k)], false);
+    if (PrepareImportLine(sLine, true).empty()) {
       AddId("-1");
       continue;
     }
@@ -430,9 +430,11 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
     return false;
   }
 
+  const char cSep = PS.sSeparator.empty() ? ';' : PS.sSeparator[0];
+  lines = JoinQuotedLines(std::move(lines), cSep);
   std::vector<TStepColumn> aKinds;
   std::string sHeaderError;
-  const bool bHeaderOk = ReadStepHeader(lines[0], PS.sSeparator.empty() ? ';' : PS.sSeparator[0], aKinds, sHeaderError);
+  const bool bHeaderOk = ReadStepHeader(lines[0], cSep, aKinds, sHeaderError);
   PS.sDataUser.clear();
   if (bCheckOnly) {
     sErrorOut = sHeaderError;

@@ -12,6 +12,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_zone.h"
 #include "data/d_data.h"
+#include "data/import_files.h"
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
@@ -117,7 +118,7 @@ std::string PlanifExportHeader(char cSep, const std::vector<std::string>& aStatu
     if (!s.empty()) s += cSep;
     s += sColumn;
   }
-  for (const std::string& sName : aStatusNames) s += cSep + sName;
+  for (const std::string& sName : aStatusNames) s += cSep + QuoteExportCell(sName, cSep);
   return s + cSep + "CODE";
 }
 
@@ -145,14 +146,14 @@ std::string PlanifExportLine(const TPlanifDetail& step, char cSep, const std::ve
   std::string s;
   for (const std::string& sField : aFields) {
     if (&sField != aFields) s += cSep;
-    s += sField;
+    s += QuoteExportCell(sField, cSep);
   }
   for (const std::string& sName : aStatusNames) {
     s += cSep;
     if (const TPlanifAction* a = events.GetActionFromStepIdAndStatus(step.iId, sName))
-      s += a->sUserStatus.empty() ? std::string("1") : a->sUserStatus;
+      s += a->sUserStatus.empty() ? std::string("1") : QuoteExportCell(a->sUserStatus, cSep);
   }
-  return s + cSep + step.sCode;
+  return s + cSep + QuoteExportCell(step.sCode, cSep);
 }
 
 std::string NavFileName(const std::string& sFile) {
@@ -160,7 +161,8 @@ std::string NavFileName(const std::string& sFile) {
 }
 
 std::string NavLine(const TPlanifDetail& step) {
-  const std::string sLabel = Trim(step.sLabel);
+  // Always between quotes; a quote of the label itself is doubled so that it cannot end the cell.
+  const std::string sLabel = ReplaceAll(Trim(step.sLabel), "\"", "\"\"");
   return "\"" + sLabel + "\",\"" + sLabel + "\"," + FormatFixed(step.dLongi, 8, 5) + "," +
          FormatFixed(step.dLati, 8, 5) + ",,,,";
 }

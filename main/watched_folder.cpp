@@ -160,7 +160,8 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   }
   if (Reload) Reload();
 
-  const std::vector<std::string> lines = ReadLinesFromFile(sFile);
+  // One result per record, as the import counted them: a quoted cell may hold line breaks.
+  const std::vector<std::string> lines = JoinQuotedLines(ReadLinesFromFile(sFile), cSep);
   std::vector<std::string> result;
   if (!lines.empty())
     result.push_back(lines[0] + Fields({"CODE_RESSOURCE_OPT", "CODE_TOURNEE_OPT", "DATE_OPT", "ID", "CODE_ERREUR",

@@ -241,5 +241,47 @@ TEST_F(ClientFileTest, ExportedFilesImportAgainAndWriteErrorsAreReported) {
   EXPECT_NE(sReport, "");
 }
 
+TEST_F(ClientFileTest, TextsHoldingTheSeparatorOrLineBreaksGoOutQuotedAndComeBackWhole) {
+  TClientList clients;
+  auto c = std::make_unique<TClientDetail>();
+  c->sName = "Dupont; Fils";
+  c->sCodePays = "F";
+  c->sLocality = "Paris; 11e";
+  c->sDescr = "Sonner\nau 2e";
+  c->iType = 0;
+  c->dLati = 48.8;
+  c->dLongi = 2.3;
+  clients.Add(std::move(c));
+  const std::string sClients = dir.file("c.csv");
+  std::string sReport;
+  ASSERT_TRUE(ExportClientFile(&clients, sClients, sReport));
+  EXPECT_EQ(test::ReadFileBytes(sClients), std::string(kClientExportHeader) +
+                                               "\r\n\"Dupont; Fils\";;F;;\"Paris; 11e\";;48.80000;2.30000;1;;"
+                                               "\"Sonner\nau 2e\"\r\n");
+  ASSERT_TRUE(ImportClientFile(dm, sClients, false, sError));
+  EXPECT_EQ(ClientCount(), 1);
+  const TClientDetail back = Client("Dupont; Fils");
+  EXPECT_EQ(back.sCode, "");
+  EXPECT_EQ(back.sLocality, "Paris; 11e");
+  EXPECT_EQ(back.sDescr, "Sonner\nau 2e");
+
+  TPOIList pois;
+  auto p = std::make_unique<TPOIDetail>();
+  p->sLabel = "Quai; porte 3";
+  p->sCodePays = "F";
+  p->sDescr = "Porte A\r\nPorte B";
+  p->dLati = 48.75;
+  p->dLongi = 2.35;
+  pois.Add(std::move(p));
+  const std::string sPOIs = dir.file("p.csv");
+  ASSERT_TRUE(ExportPOIFile(&pois, sPOIs, sReport));
+  ASSERT_TRUE(ImportPOIFile(dm, sPOIs, sError));
+  TPOIList list;
+  ASSERT_TRUE(list.LoadFromDB(0, false));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Item(0)->sLabel, "Quai; porte 3");
+  EXPECT_EQ(list.Item(0)->sDescr, "Porte A\nPorte B");
+}
+
 }  // namespace
 }  // namespace tarnivo

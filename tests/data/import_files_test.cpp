@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Commun/u_geoalgo.h"
+#include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const.h"
 #include "data/import_files.h"
 #include "platform/date_time.h"
@@ -183,6 +184,78 @@ TEST(ImportLines, FieldsPerHeaderColumn) {
   // A step line with two fields under three columns: the duration is empty, so unreadable.
   double dDuration = 0;
   EXPECT_FALSE(TryParseDuration(SplitImportLine("A1;Dupont", ';', 3)[2], dDuration));
+}
+
+TEST(ImportLines, QuotedCellsAreReadWholeAndOtherFieldsAsTheyStand) {
+  const struct {
+    const char* sLine;
+    char cSep;
+    bool bBlankQuotes;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"\"Dupont; Fils\";75011", ';', false, {"Dupont; Fils", "75011"}},
+      {"\"Il dit \"\"oui\"\"\";b", ';', false, {"Il dit \"oui\"", "b"}},
+      {"  \" a \"  ;b;\"\"", ';', false, {" a ", "b", ""}},
+      {"\"x\ny\";z", ';', false, {"x\ny", "z"}},
+      {"\"a\tb\"\t \"c;d\" ", '\t', false, {"a\tb", "c;d"}},
+      // A quote that does not close where the cell ends leaves the field as it stands.
+      {"\"a\"b;c", ';', false, {"\"a\"b", "c"}},
+      {"\"a;b", ';', false, {"\"a", "b"}},
+      {"a\"b\";c", ';', false, {"a\"b\"", "c"}},
+      // The step, client and point-of-interest readers blank the quotes of each value.
+      {"\"l'été; \"\"x\"\"\";'y'", ';', true, {"l été;  x", "y"}},
+      {"\"a\"b;c", ';', true, {"a b", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sLine);
+    EXPECT_EQ(SplitImportLine(c.sLine, c.cSep, static_cast<int>(c.want.size()), c.bBlankQuotes), c.want);
+  }
+  std::vector<TStepColumn> kinds;
+  std::string sError;
+  ASSERT_TRUE(ReadStepHeader("NOM;\"Livré; refusé\";CODE", ';', kinds, sError));
+  EXPECT_EQ(kinds, (std::vector<TStepColumn>{scName, scIgnored, scCode}));
+}
+
+TEST(ImportLines, LinesJoinWhileAQuotedCellIsOpen) {
+  using L = std::vector<std::string>;
+  const struct {
+    L lines, want;
+  } cases[] = {
+      {{"NOM;D", "A;\"x", "", "y\";z", "B;w"}, {"NOM;D", "A;\"x\n\ny\";z", "B;w"}},
+      {{"A;\"x", "y\";\"z", "t\""}, {"A;\"x\ny\";\"z\nt\""}},
+      // A cell that never closes, or closes badly, joins nothing.
+      {{"A;\"x", "B;y"}, {"A;\"x", "B;y"}},
+      {{"A;\"x", "y\"z;1", "B;\"u", "v\""}, {"A;\"x", "y\"z;1", "B;\"u\nv\""}},
+      {{"A;\"\"", "B"}, {"A;\"\"", "B"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JoinQuotedLines(c.lines, ';'), c.want) << c.lines[0];
+}
+
+TEST(ExportCells, OnlyCellsThatNeedItAreQuotedAndTheyReadBackWhole) {
+  const struct {
+    const char* sValue;
+    char cSep;
+    const char* sCell;
+  } cases[] = {
+      {"Dupont", ';', "Dupont"},
+      {"", ';', ""},
+      {"a,b\tc", ';', "a,b\tc"},
+      {"Dupont; Fils", ';', "\"Dupont; Fils\""},
+      {"Dupont; Fils", '\t', "Dupont; Fils"},
+      {"a\tb", '\t', "\"a\tb\""},
+      {"\"Chez Paul\"", ';', "\"\"\"Chez Paul\"\"\""},
+      {"ligne 1\r\nligne 2", ';', "\"ligne 1\r\nligne 2\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sValue);
+    const std::string sCell = QuoteExportCell(c.sValue, c.cSep);
+    EXPECT_EQ(sCell, c.sCell);
+    const std::string sLine = sCell + c.cSep + "next";
+    const auto records = JoinQuotedLines(SplitLines(sLine), c.cSep);
+    ASSERT_EQ(records.size(), 1u);
+    const std::string sBack = ReplaceAll(c.sValue, "\r\n", "\n");  // a line break reads back as LF
+    EXPECT_EQ(SplitImportLine(records[0], c.cSep, 2), (std::vector<std::string>{sBack, "next"}));
+  }
 }
 
 TEST(ImportLines, ClientFileSeparatorTestsTheCapitals) {

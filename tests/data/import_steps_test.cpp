@@ -195,6 +195,20 @@ TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
   EXPECT_EQ(pairs.GetItem(2), nullptr);
 }
 
+TEST_F(ImportStepFileTest, QuotedCellsKeepTheirSeparatorsAndLineBreaks) {
+  ASSERT_TRUE(Import("NOM;LABEL;CODE_POSTAL;\"Livré; remis\";LOCALITE\r\n"
+                     "C1;\"Dupont; Fils\";75011;\"Remis au\r\ngardien\";Paris\r\n"
+                     "C2;\"Le \"\"Relais\"\"\";92100;;Clichy\r\n"));
+  ASSERT_EQ(ids.size(), 2u);
+  const TPlanifDetail first = Step(ids[0]);
+  EXPECT_EQ(first.sLabel, "Dupont; Fils");
+  EXPECT_EQ(first.sCodePostal, "75011");
+  EXPECT_EQ(first.sCity, "Paris");
+  const TPlanifDetail second = Step(ids[1]);
+  EXPECT_EQ(second.sLabel, "Le  Relais");  // quotes become blanks, as in every step value
+  EXPECT_EQ(second.sCity, "Clichy");
+}
+
 TEST_F(ImportStepFileTest, DayRangeOutCoversTheStepsDays) {
   ASSERT_TRUE(Import("CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
                      "A;16/12/2026;17/12/2026\r\n"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Commun/u_zyl_zone.h"
+#include "data/import_files.h"
 #include "data/planif_export.h"
 #include "fakes/ui_fake.h"
 #include "planning/builders.h"
@@ -13,6 +14,7 @@
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/files.h"
+#include "platform/text_file.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -151,6 +153,36 @@ TEST_F(PlanifExportTest, DelimitedFileWithStatusColumnsAndItsNavigationFile) {
   const auto s = Stored();
   EXPECT_EQ(s->iState, pssDataExported);
   EXPECT_EQ(s->iInProgress, 100);
+}
+
+TEST_F(PlanifExportTest, CellsHoldingTheSeparatorAQuoteOrALineBreakAreQuotedAndReadBackWhole) {
+  AddStep(1, "2", "T1", 1, "Dupont; Fils", "75011", 48.8, 2.3);
+  AddEvent(1, "Livré; remis", "Remis au \"gardien\"\r\nà 9h");
+  PS.sSeparator = ";";
+  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("q.csv"), {"Livré; remis"}, dtDay, dtDay + 1));
+  const std::string csv = Bytes("q.csv");
+  EXPECT_NE(csv.find(";DATE_AU_PLUS_TARD;\"Livr\xE9; remis\";CODE\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\r\nC1;\"Dupont; Fils\";F;75011;;Ville75011;;;48.80000;2.30000;90;12.50;3;2;T1;1;"
+                     "05/03/2024 08:01;05/03/2024 00:00;06/03/2024 00:00;\"Remis au \"\"gardien\"\"\r\n\xE0 9h\";C1\r\n"),
+            std::string::npos);
+  // The navigation file's labels are always quoted: a quote of the label is doubled.
+  EXPECT_EQ(Bytes("q_nav.CSV"), "\"Dupont; Fils\",\"Dupont; Fils\",2.30000,48.80000,,,,\r\n");
+  TPlanifDetail quoted;
+  quoted.sLabel = " Le \"Relais\" ";
+  EXPECT_EQ(NavLine(quoted), "\"Le \"\"Relais\"\"\",\"Le \"\"Relais\"\"\",0.00000,0.00000,,,,");
+
+  // Read back, the header and the step's record have their columns each, in their places.
+  const auto records = JoinQuotedLines(ReadLinesFromFile(dir.file("q.csv")), ';');
+  ASSERT_EQ(records.size(), 2u);
+  const auto header = SplitImportLine(records[0], ';', 22);
+  const auto values = SplitImportLine(records[1], ';', 22);
+  EXPECT_EQ(header[19], "Livré; remis");
+  EXPECT_EQ(header[20], "CODE");
+  EXPECT_EQ(values[1], "Dupont; Fils");
+  EXPECT_EQ(values[3], "75011");
+  EXPECT_EQ(values[19], "Remis au \"gardien\"\nà 9h");
+  EXPECT_EQ(values[20], "C1");
+  EXPECT_EQ(values[21], "");
 }
 
 TEST_F(PlanifExportTest, ItnFilePerTourAndOv2Records) {

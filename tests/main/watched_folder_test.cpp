@@ -135,6 +135,17 @@ TEST_F(WatchedFolderTest, StepFileResultLinesAfterTheOptimisation) {
   EXPECT_EQ(traces.front(), "tiImportDataTimer: 1 file(s) to treat");
 }
 
+TEST_F(WatchedFolderTest, AQuotedCellOverTwoLinesIsOneRecordWithOneResult) {
+  Drop("q.CSV", "NOM;INFO\r\nA;\"deux\r\nlignes\"\r\nC;x\r\n");
+  aIds = {5, 6};  // one id per record, as the import counts them
+  reloaded = {{.iId = 5, .sCode = "A", .dLati = 48.8, .dLongi = 2.3}, {.iId = 6, .sCode = "C", .dLati = 48.9, .dLongi = 2.4}};
+  TwoTicks();
+  EXPECT_EQ(test::ReadFileBytes(In("LOG_q.CSV")),
+            "NOM;INFO;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
+            "A;\"deux\nlignes\";-1;-1;-;5;0;\r\n"
+            "C;x;-1;-1;-;6;0;\r\n");
+}
+
 TEST_F(WatchedFolderTest, DeletionFileDeletesTheLoadedStepAndAnswersEveryLine) {
   test::InsertStep({.iId = 12, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
   auto steps = std::make_unique<TPlanifDetailList>();
