@@ -147,7 +147,8 @@ public:
   // is asked to click every Break lines.
   void WriteMatrix(std::ostream& F, const std::string& Msg, std::uint8_t Width, int Break) const;
   void AFFMatrix(std::vector<std::string>& MON_MEMO, const std::string& Msg, std::uint8_t Width, int Break) const;
-  // The same graph as a list graph, the costs in its cost array.
+  // The same graph as a list graph, the costs in its cost array; refused beyond the list graph's
+  // 1000 nodes.
   std::unique_ptr<T_GRAPHE_LISTE> Pack() const;
   // Least-cost matching of a bipartite graph as a flow: Card pairs of total cost K;
   // Mate[x] is x's partner, 0 when unmatched.

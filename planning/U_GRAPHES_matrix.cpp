@@ -303,6 +303,8 @@ void T_GRAPHE_MATRICIEL::AFFMatrix(std::vector<std::string>& MON_MEMO, const std
 // ---- The list-graph form and the assignment ----
 
 std::unique_ptr<T_GRAPHE_LISTE> T_GRAPHE_MATRICIEL::Pack() const {
+  // A matrix may hold one node more than a list graph: HEAD ends at node 1001.
+  if (NX + NY > kMaxGraphOrder) Error("Pack: NX+NY trop grand");
   auto h = std::make_unique<T_GRAPHE_LISTE>();
   h->NX = NX;
   h->NY = NY;

@@ -235,6 +235,19 @@ TEST(PackTest, ListGraphOfTheMatrix) {
             (std::vector<ArcNum>{1, 2, 4, 6, 7}));
 }
 
+TEST(PackTest, MoreNodesThanAListGraphHoldsAreRefused) {
+  const struct {
+    Node nx, ny;
+    bool bRefused;
+  } cases[] = {{1001, 0, true}, {600, 401, true}, {1000, 0, false}, {500, 500, false}};
+  for (const auto& c : cases) {
+    T_GRAPHE_MATRICIEL g;
+    LoadMatrix(g, c.nx, c.ny, c.ny > 0, 0, {});
+    g.A[1][1] = 7;
+    EXPECT_EQ(ErrorOf([&] { g.Pack(); }), c.bRefused ? Unit("Pack: NX+NY trop grand") : "<no error>") << c.nx;
+  }
+}
+
 TEST(AssignmentTest, LeastCostMatching) {
   T_GRAPHE_MATRICIEL g;
   LoadMatrix(g, 3, 3, true, -1, {{4, 1, 3}, {2, 0, 5}, {3, 2, 2}});
