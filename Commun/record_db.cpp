@@ -52,12 +52,22 @@ void DeleteRow(const std::string& sConnection, const std::string& sTable, const 
   q.ExecSQL();
 }
 
-void ReportRecordError(const TZYLSessionEx* session, std::int32_t errorId, const std::string& text) {
+namespace {
+
+void ReportRecordLog(const TZYLSessionEx* session, TZYLTypeLog logType, std::int32_t errorId, const std::string& text) {
   try {
-    WriteEventLogEx(session, tlError, errorId, text);
+    WriteEventLogEx(session, logType, errorId, text);
   } catch (...) {
-    // the report of a failure never raises out of its handler
+    // a report never raises out of the handler or the operation that writes it
   }
 }
+
+}  // namespace
+
+void ReportRecordError(const TZYLSessionEx* session, std::int32_t errorId, const std::string& text) {
+  ReportRecordLog(session, tlError, errorId, text);
+}
+
+void ReportRecordEvent(const TZYLSessionEx* session, const std::string& text) { ReportRecordLog(session, tlEvent, 0, text); }
 
 }  // namespace tarnivo

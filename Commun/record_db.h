@@ -76,5 +76,8 @@ const T* OwnedAddress(const std::unique_ptr<T>& holder) {
 // Failure reports of the record operations: WriteEventLogEx, whose own database errors are
 // dropped here, since a report runs inside the handler of the failure it reports.
 void ReportRecordError(const TZYLSessionEx* session, std::int32_t errorId, const std::string& text);
+// An event row of a record operation, written the same way: a row that cannot be written never
+// stops the operation it traces.
+void ReportRecordEvent(const TZYLSessionEx* session, const std::string& text);
 
 }  // namespace tarnivo

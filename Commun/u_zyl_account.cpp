@@ -272,8 +272,8 @@ std::int32_t TZYLAccount::UpdateToDB() {
 }
 
 std::int32_t TZYLAccount::DeleteFromDB(std::int32_t id) {
+  ReportRecordEvent(nullptr, "TZYLAccount.DeleteFromDB");
   try {
-    WriteEventLogEx(nullptr, tlEvent, 0, "TZYLAccount.DeleteFromDB");
     DeleteRow(MainConnectionString, "TBACCOUNT", "ACCID", id);
     return kRecordOk;
   } catch (const std::exception& e) {

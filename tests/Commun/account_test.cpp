@@ -407,6 +407,14 @@ TEST_F(AccountStore, AccountFailures) {
   EXPECT_EQ(a.DeleteFromDB(1), 12);
 }
 
+TEST_F(AccountStore, AnEventRowThatCannotBeWrittenDoesNotKeepTheAccount) {
+  TZYLAccount a;
+  ASSERT_EQ(a.InsertIntoDB(), 0);
+  Exec("DROP TABLE TBS_LOG");
+  EXPECT_EQ(a.DeleteFromDB(a.iID), 0);
+  EXPECT_EQ(Count("TBACCOUNT"), 0);
+}
+
 TEST_F(AccountStore, GetAccountData) {
   TZYLAccount a;
   a.sName = "ACME";
