@@ -172,6 +172,8 @@ std::string ItnLine(const TPlanifDetail& step) {
   if (!step.sNumAddress.empty()) sDescr += step.sNumAddress + " ";
   if (!step.sAddress.empty()) sDescr += step.sAddress + " ";
   sDescr += step.sCodePostal + " " + step.sCity;
+  // The format has no escape: a '|' or a line break would end the field or the line.
+  sDescr = ReplaceAll(ReplaceLineBreaks(sDescr), "|", " ");
   return IntToStr(Round(step.dLongi * 100000)) + "|" + IntToStr(Round(step.dLati * 100000)) + "|" + sDescr + "|2|";
 }
 

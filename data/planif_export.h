@@ -31,7 +31,8 @@ std::string PlanifExportLine(const TPlanifDetail& step, char cSep, const std::ve
 // The navigation file beside the export: folder + name without extension + "_nav.CSV".
 std::string NavFileName(const std::string& sFile);
 std::string NavLine(const TPlanifDetail& step);
-// "longitude|latitude|description|2|", the degrees times 100000 rounded.
+// "longitude|latitude|description|2|", the degrees times 100000 rounded; a '|' or a line break
+// of the description is written as a blank.
 std::string ItnLine(const TPlanifDetail& step);
 // The chosen name with its final ".itn" (any case) replaced by sKey + ".itn"; a name without that
 // extension gets sKey + ".itn" appended.

@@ -206,6 +206,17 @@ TEST_F(PlanifExportTest, ItnFilePerTourAndOv2Records) {
   EXPECT_EQ(Stored()->iState, pssDataExported);
 }
 
+TEST(ItnLineTest, BarsAndLineBreaksOfTheDescriptionBecomeBlanks) {
+  TPlanifDetail step;
+  step.sLabel = "A|B";
+  step.sAddress = "rue\r\nHaute";
+  step.sCodePostal = "75001";
+  step.sCity = "Paris|1er\n";
+  step.dLongi = 2.1;
+  step.dLati = 48.1;
+  EXPECT_EQ(ItnLine(step), "210000|4810000|A B-rue  Haute 75001 Paris 1er |2|");
+}
+
 TEST_F(PlanifExportTest, SameTourCodeOnTwoResourcesNamesTheResourceToo) {
   AddStep(1, "1", "1", 1, "A", "75001", 48.1, 2.1);
   AddStep(2, "2", "1", 1, "B", "75001", 48.2, 2.2);
