@@ -94,4 +94,8 @@ void LogDataModuleError(const char* sRoutine, const std::exception& e, const cha
   WriteEventLog(nullptr, tlError, 0, std::string(sUnit) + "." + sRoutine + "/ERROR: " + e.what());
 }
 
+void LogDataModuleWarning(const char* sRoutine, const std::string& sText, const char* sUnit) {
+  WriteEventLog(nullptr, tlWarning, 0, std::string(sUnit) + "." + sRoutine + ": " + sText);
+}
+
 }  // namespace tarnivo

@@ -1,5 +1,6 @@
 #include "data/kml_files.h"
 
+#include "data/planif_export.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/files.h"
@@ -91,12 +92,12 @@ public:
       const TPlanifDetail& s = *up;
       if ((!prev || s.sTourCode == prev->sTourCode) && Planned(s)) {
         if (!bOpen_) Open(s);
-        l_.push_back(Coords(s.dLongi, s.dLati));
+        StepCoords(s);
       } else {
         if (prev) Close(*prev);
         if (s.sTourCode != kUnplannedCode) {
           Open(s);
-          l_.push_back(Coords(s.dLongi, s.dLati));
+          StepCoords(s);
         }
       }
       prev = &s;
@@ -105,6 +106,11 @@ public:
   }
 
 private:
+  // A step without a position stays out of its tour's line and markers.
+  void StepCoords(const TPlanifDetail& s) {
+    if (StepHasPosition(s)) l_.push_back(Coords(s.dLongi, s.dLati));
+  }
+
   void Open(const TPlanifDetail& s) {
     const std::string sName = "<name>Tournée " + XmlText(s.sTourCode.str()) + "</name>";
     l_.push_back("<Folder>");
@@ -133,7 +139,7 @@ private:
     for (const auto& up : *in_.steps) {
       ++iPosition;
       const TPlanifDetail& s = *up;
-      if (!Planned(s) || s.sTourCode != sTour) continue;
+      if (!Planned(s) || s.sTourCode != sTour || !StepHasPosition(s)) continue;
       l_.push_back("<Placemark>");
       l_.push_back("<name>" + IntToStr(iPosition) + "</name>");
       l_.push_back("<styleUrl>#Statut0</styleUrl>");
@@ -177,6 +183,13 @@ std::string XmlText(const std::string& s) {
     }
   }
   return out;
+}
+
+std::vector<const TPlanifDetail*> KmlStepsWithoutPosition(const TPlanifDetailList& steps) {
+  std::vector<const TPlanifDetail*> left;
+  for (const auto& up : steps)
+    if (Planned(*up) && !StepHasPosition(*up)) left.push_back(up.get());
+  return left;
 }
 
 TLines PlanifKmlLines(const TPlanifKmlInput& in, const TKmlIcons& icons, const TKmlLabels& labels) {

@@ -9,6 +9,7 @@
 
 namespace tarnivo {
 
+class TPlanifDetail;
 class TPlanifDetailList;
 class TResourceList;
 namespace zyl {
@@ -42,7 +43,10 @@ struct TPlanifKmlInput {
 // Escapes & < > " ' for element text.
 std::string XmlText(const std::string& s);
 
+// Planned steps without a position (StepHasPosition) are left out of their tour's line and markers.
 std::vector<std::string> PlanifKmlLines(const TPlanifKmlInput& in, const TKmlIcons& icons, const TKmlLabels& labels);
+// The planned steps that document leaves out for want of a position.
+std::vector<const TPlanifDetail*> KmlStepsWithoutPosition(const TPlanifDetailList& steps);
 
 // dtToday names the document.
 std::vector<std::string> LastLocationKmlLines(const std::vector<const zyl::TZYLUnitLocationData*>& positions,

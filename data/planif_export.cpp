@@ -220,6 +220,20 @@ std::unique_ptr<TZYLZoneData> ExportZoneFilter(const std::string& sPlanifOption)
   return zone;
 }
 
+bool StepHasPosition(const TPlanifDetail& step) {
+  return step.iGeocoded != 0 && step.dLati != -91 && step.dLongi != -181;
+}
+
+void LogStepsWithoutPosition(const char* sRoutine, const std::vector<const TPlanifDetail*>& steps) {
+  if (steps.empty()) return;
+  std::string sNames;
+  for (const TPlanifDetail* step : steps) {
+    if (!sNames.empty()) sNames += ", ";
+    sNames += step->sCode.empty() ? "#" + IntToStr(step->iId) : step->sCode;
+  }
+  LogDataModuleWarning(sRoutine, fmt::format("{} étape(s) sans position laissée(s) hors du fichier : {}", steps.size(), sNames));
+}
+
 bool StepInExportZone(const TZYLZoneData* zone, const TPlanifDetail& step) {
   if (!zone) return true;
   TZYLAddressData address;
@@ -259,11 +273,15 @@ bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                      const TPlanifDb& db) {
   return RunExport("ExportTomTomITN", PS, sFileName, dtFirst, dtEnd, db,
                    [&](const std::string& sFile, const TPlanifDetailList& steps, const TZYLZoneData* zone) {
-                     std::vector<const TPlanifDetail*> written;
+                     std::vector<const TPlanifDetail*> written, noPosition;
                      std::vector<std::pair<std::string, std::string>> aPairs;
                      for (int i = 0; i < steps.Count(); ++i) {
                        const TPlanifDetail& step = *steps.Item(i);
                        if (!StepInExportZone(zone, step)) continue;
+                       if (!StepHasPosition(step)) {
+                         noPosition.push_back(&step);
+                         continue;
+                       }
                        written.push_back(&step);
                        aPairs.emplace_back(step.sResCode, step.sTourCode);
                      }
@@ -282,6 +300,7 @@ bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                      PS.iInProgress = 100;
                      PS.UpdateToDB(db);
                      for (const auto& [sName, lines] : files) WriteLinesToFile(sName, lines);
+                     LogStepsWithoutPosition("ExportTomTomITN", noPosition);
                    });
 }
 
@@ -290,10 +309,16 @@ bool ExportTomTomOV2(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
   return RunExport("ExportTomTomOV2", PS, sFileName, dtFirst, dtEnd, db,
                    [&](const std::string& sFile, const TPlanifDetailList& steps, const TZYLZoneData* zone) {
                      std::string sBuffer;
+                     std::vector<const TPlanifDetail*> noPosition;
                      const int n = steps.Count();
                      for (int i = 0; i < n; ++i) {
                        const TPlanifDetail& step = *steps.Item(i);
-                       if (StepInExportZone(zone, step)) AppendOv2Record(sBuffer, step);
+                       if (StepInExportZone(zone, step)) {
+                         if (StepHasPosition(step))
+                           AppendOv2Record(sBuffer, step);
+                         else
+                           noPosition.push_back(&step);
+                       }
                        const int iProgress = static_cast<int>(Trunc(static_cast<double>(i) / n * 100));
                        if (iProgress != PS.iInProgress) {
                          PS.iInProgress = iProgress;
@@ -302,6 +327,7 @@ bool ExportTomTomOV2(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                        ProcessMessages();
                      }
                      WriteTextFile(sFile, sBuffer, TTextEncoding::Utf8);
+                     LogStepsWithoutPosition("ExportTomTomOV2", noPosition);
                    });
 }
 

@@ -28,6 +28,7 @@ TStepSpec Planned(int iId, const std::string& sRes, const std::string& sTour, in
   s.iOrder = iOrder;
   s.dLati = dLati;
   s.dLongi = dLongi;
+  s.iGeocoded = 100;
   return s;
 }
 
@@ -101,6 +102,26 @@ TEST_F(KmlTest, TheEleventhTourTakesTheBlueLineAsTheTenthDoes) {
                             "cyanLine",   "greyLine", "dkredLine", "dkyellowLine", "blueLine"};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(styles[i], std::string("<styleUrl>#") + expected[i] + "</styleUrl>") << i;
   ExpectGolden(lines, "eleven_tours.kml");
+}
+
+TEST_F(KmlTest, AStepWithoutPositionIsLeftOutOfItsTourLineAndMarkers) {
+  Add(Planned(1, "1", "T1", 1, 48.85, 2.35));
+  TStepSpec never = Planned(2, "1", "T1", 2, 0, 0);
+  never.iGeocoded = 0;
+  Add(never);
+  TStepSpec lost = Planned(3, "1", "T1", 3, -91, -181);
+  Add(lost);
+  Add(Planned(4, "1", "T1", 4, 48.86, 2.36));
+  const auto lines = PlanifKmlLines(in, kIcons, {});
+  std::vector<std::string> coordinates, markers;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].ends_with(",0")) coordinates.push_back(lines[i]);
+    if (lines[i] == "<styleUrl>#Statut0</styleUrl>") markers.push_back(lines[i - 1]);
+  }
+  // The line and once more each marker; the markers keep their positions in the list.
+  EXPECT_EQ(coordinates, (std::vector<std::string>{"2.35,48.85,0", "2.36,48.86,0", "2.35,48.85,0", "2.36,48.86,0"}));
+  EXPECT_EQ(markers, (std::vector<std::string>{"<name>1</name>", "<name>4</name>"}));
+  EXPECT_EQ(KmlStepsWithoutPosition(steps), (std::vector<const TPlanifDetail*>{steps.GetItem(1), steps.GetItem(2)}));
 }
 
 TEST_F(KmlTest, ADepotWithoutPositionLeavesTheLineButKeepsItsMarker) {

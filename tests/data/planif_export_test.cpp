@@ -13,6 +13,7 @@
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
+#include "platform/db.h"
 #include "platform/files.h"
 #include "platform/text_file.h"
 #include "test_support.h"
@@ -81,7 +82,7 @@ protected:
 
   void AddStep(int iId, const std::string& sRes, const std::string& sTour, int iOrder, const std::string& sLabel,
                const std::string& sZip, double dLati, double dLongi, const std::string& sNum = "",
-               const std::string& sAddress = "") {
+               const std::string& sAddress = "", int iGeocoded = 90) {
     test::TStepSpec spec;
     spec.iId = iId;
     spec.sCode = "C" + std::to_string(iId);
@@ -91,7 +92,7 @@ protected:
     spec.iOrder = iOrder;
     spec.dLati = dLati;
     spec.dLongi = dLongi;
-    spec.iGeocoded = 90;
+    spec.iGeocoded = iGeocoded;
     spec.dDuration = 12.5;
     spec.iQuantity = 3;
     spec.dtStart = sRes == "-1" ? 0 : dtDay + EncodeTime(8, iId, 0, 0);
@@ -245,6 +246,28 @@ TEST_F(PlanifExportTest, DepartmentZoneKeepsItsStepsInEveryFormat) {
   EXPECT_TRUE(FileExists(dir.file("z_T2.itn")));
   ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("z.ov2"), dtDay, dtDay + 1));
   EXPECT_EQ(Bytes("z.ov2").size(), 44u);
+}
+
+TEST_F(PlanifExportTest, StepsWithoutAPositionStayOutOfTheNavigationFilesAndAreLogged) {
+  AddStep(1, "2", "T1", 1, "Client A", "75011", 48.8, 2.3);
+  AddStep(2, "2", "T1", 2, "Jamais", "75012", 0, 0, "", "", 0);  // never geocoded
+  AddStep(3, "2", "T2", 1, "Perdu", "75013", -91, -181, "", "", 0);
+  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("n.itn"), dtDay, dtDay + 1));
+  EXPECT_EQ(Bytes("n_T1.itn"), "230000|4880000|Client A-75011 Ville75011|2|\r\n");
+  EXPECT_TRUE(ListFolder(dir.path().string(), "n_T2*").empty());
+  ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("n.ov2"), dtDay, dtDay + 1));
+  EXPECT_EQ(Bytes("n.ov2").size(), 22u);  // the record of "Client A" alone
+  // The delimited file keeps every step.
+  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("n.csv"), {}, dtDay, dtDay + 1));
+  EXPECT_EQ(ReadLinesFromFile(dir.file("n.csv")).size(), 4u);
+
+  std::vector<std::string> warnings;
+  TDbQuery q(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG WHERE LOGTYPE=2 ORDER BY LOGID");
+  for (q.Open(); !q.Eof(); q.Next()) warnings.push_back(q.Field(0).AsString());
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("TdmData.ExportTomTomITN: 2 étape(s) sans position laissée(s) hors du fichier : C2, C3"),
+            std::string::npos);
+  EXPECT_NE(warnings[1].find("TdmData.ExportTomTomOV2: 2 étape(s)"), std::string::npos);
 }
 
 TEST_F(PlanifExportTest, StateThatDoesNotAllowTheExportIsRefusedByEveryWriter) {
