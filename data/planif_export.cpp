@@ -363,7 +363,8 @@ TExportOutcome ExportPlanifByKind(TdmData& dm, TPlanifSimu& PS, TExportKind kind
       break;
     case ekKml:
       DeleteFile(sFile);
-      bOk = FileExists(dm.sGetKMLFileFromSelectedPlanifSimu(dtFirst, dtEnd, "", iLineWidth, sFile));
+      // Its range only names the document's folder: the days exported, not the day after them.
+      bOk = FileExists(dm.sGetKMLFileFromSelectedPlanifSimu(dtFirst, iDayTo, "", iLineWidth, sFile));
       if (!bOk) return {false, "Le fichier \"" + sFile + "\" n'a pas pu être écrit."};
       break;
   }

@@ -92,13 +92,16 @@ TEST_F(ExportCommandTest, CancelledDialogOrNoPlanificationDoesNothing) {
   EXPECT_EQ(names.size(), 1u);
 }
 
-TEST_F(ExportCommandTest, KmlTakesTheLineWidthBox) {
+TEST_F(ExportCommandTest, KmlTakesTheLineWidthBoxAndIsTitledWithTheDaysExported) {
   auto frm = Ready();
   frm->Exchange->cbLineWidth->setCurrentText("5");
   chosen = ekKml;
   Export(*frm);
+  ASSERT_EQ(names.size(), 1u);
+  ASSERT_EQ(names[0], "Tournees_" + FormatDateTime("yyyymmdd", Date()));  // one day
   const std::string kml = ReadTextFile(dir.file("export.kml"));
   EXPECT_NE(kml.find("<width>5</width>"), std::string::npos);
+  EXPECT_NE(kml.find("<name>Tournées du " + FormatDateTime("dd/mm/yyyy", Date()) + "</name>\r\n"), std::string::npos);
   EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkConfirmation);
 }
 
