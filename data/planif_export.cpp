@@ -124,21 +124,23 @@ std::string PlanifExportHeader(char cSep, const std::vector<std::string>& aStatu
 
 std::string PlanifExportLine(const TPlanifDetail& step, char cSep, const std::vector<std::string>& aStatusNames,
                              const TPlanifActionList& events) {
-  const std::string aFields[] = {step.sCode,
-                                 step.sLabel,
-                                 step.sCodePays,
-                                 step.sCodePostal,
-                                 step.sCodeInsee,
-                                 step.sCity,
-                                 step.sAddress,
-                                 step.sNumAddress,
+  // The texts from outside (names, addresses, codes) behind the spreadsheets' formula guard.
+  const auto text = [cSep](std::string_view s) { return ExportTextCell(s, cSep); };
+  const std::string aFields[] = {text(step.sCode),
+                                 text(step.sLabel),
+                                 text(step.sCodePays),
+                                 text(step.sCodePostal),
+                                 text(step.sCodeInsee),
+                                 text(step.sCity),
+                                 text(step.sAddress),
+                                 text(step.sNumAddress.str()),
                                  FormatFixed(step.dLati, 8, 5),
                                  FormatFixed(step.dLongi, 8, 5),
                                  IntToStr(step.iGeocoded),
                                  FormatFixed(step.dDuration, 5, 2),
                                  IntToStr(step.iQuantity),
-                                 step.sResCode,
-                                 step.sTourCode,
+                                 text(step.sResCode.str()),
+                                 text(step.sTourCode.str()),
                                  IntToStr(step.iStepOrder),
                                  FormatDateTimeOrDash(kExportDateFormat, step.dtStart),
                                  FormatDateTimeOrDash(kExportDateFormat, step.dtFrom),
@@ -146,14 +148,14 @@ std::string PlanifExportLine(const TPlanifDetail& step, char cSep, const std::ve
   std::string s;
   for (const std::string& sField : aFields) {
     if (&sField != aFields) s += cSep;
-    s += QuoteExportCell(sField, cSep);
+    s += sField;
   }
   for (const std::string& sName : aStatusNames) {
     s += cSep;
     if (const TPlanifAction* a = events.GetActionFromStepIdAndStatus(step.iId, sName))
-      s += a->sUserStatus.empty() ? std::string("1") : QuoteExportCell(a->sUserStatus, cSep);
+      s += a->sUserStatus.empty() ? std::string("1") : text(a->sUserStatus);
   }
-  return s + cSep + QuoteExportCell(step.sCode, cSep);
+  return s + cSep + text(step.sCode);
 }
 
 std::string NavFileName(const std::string& sFile) {

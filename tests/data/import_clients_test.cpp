@@ -191,7 +191,7 @@ TEST(ClientExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
     const char* sText;
     const char* sCell;
   } cases[] = {{"=1+2", "'=1+2"}, {"+33 1 40", "'+33 1 40"}, {"-Nord", "'-Nord"}, {"@SUM(A1)", "'@SUM(A1)"},
-               {"Gare=Est", "Gare=Est"}};
+               {"Gare=Est", "Gare=Est"}, {"-12", "-12"}, {"+3,5", "+3,5"}, {"-1-1", "'-1-1"}, {"-", "'-"}};
   for (const auto& k : cases) {
     TPOIList pois;
     auto p = std::make_unique<TPOIDetail>();

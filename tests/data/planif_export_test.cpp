@@ -270,6 +270,21 @@ TEST_F(PlanifExportTest, StepsWithoutAPositionStayOutOfTheNavigationFilesAndAreL
   EXPECT_NE(warnings[1].find("TdmData.ExportTomTomOV2: 2 étape(s)"), std::string::npos);
 }
 
+TEST_F(PlanifExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
+  AddStep(1, "-1", "-1", -1, "=1+2", "75011", 48.8, -2.3, "+1+1", "@Nord");
+  AddEvent(1, "Livré", "-signé");
+  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("f.csv"), {"Livré"}, dtDay, dtDay + 1));
+  const std::vector<std::string> lines = ReadLinesFromFile(dir.file("f.csv"));
+  ASSERT_EQ(lines.size(), 2u);
+  // Numbers, dates and the unplanned codes -1 stay as they are.
+  EXPECT_EQ(lines[1], "C1;'=1+2;F;75011;;Ville75011;'@Nord;'+1+1;48.80000;-2.30000;90;12.50;3;-1;-1;-1;-;"
+                      "05/03/2024 00:00;06/03/2024 00:00;'-signé;C1");
+  // The step import reads the texts back without their quote.
+  const auto values = SplitImportLine(lines[1], ';', 8, true);
+  EXPECT_EQ(values[1], "=1+2");
+  EXPECT_EQ(values[7], "+1+1");
+}
+
 TEST_F(PlanifExportTest, StateThatDoesNotAllowTheExportIsRefusedByEveryWriter) {
   AddTours();
   const std::vector<std::function<bool()>> writers = {
