@@ -99,7 +99,12 @@ constexpr planif_fields::TExtraColumn kTagColumn{"TAG", "tag"};
 }  // namespace
 
 int NextStepId(const TPlanifDb& db) {
-  TDbQuery q(db.sConnection, "SELECT MAX(PLNDID) AS MAXID FROM TBPLANIFDETAIL");
+  // A deleted step's number still names its terminal messages, reports and WEBFLEET order: the
+  // table's key sequence remembers every number given, the messages those of older databases.
+  TDbQuery q(db.sConnection,
+             "SELECT MAX(M) AS MAXID FROM (SELECT MAX(PLNDID) AS M FROM TBPLANIFDETAIL "
+             "UNION ALL SELECT seq FROM sqlite_sequence WHERE name='TBPLANIFDETAIL' "
+             "UNION ALL SELECT MAX(PLNADID) FROM TBPLANIFACTION)");
   q.Open();
   return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
 }

@@ -25,8 +25,9 @@ std::string PlanifDetailInsertSQL(bool bWithId);
 // "UPDATE TBPLANIFDETAIL SET <every column but the keys and TAG> WHERE PLNDTICKETID=:tid AND
 // PLNDID=:id" (the statement that UpdateToDB2 expects).
 std::string PlanifDetailUpdateSQL();
-// One more than the highest step number of the database (1 for none): PLNDID is the key of the
-// whole table, whatever the run, and InsertToDB stores the number its creator set.
+// One more than the highest step number the database ever gave or still names (1 for none), so
+// that a deleted step's number is never given again: PLNDID is the key of the whole table,
+// whatever the run, and InsertToDB stores the number its creator set.
 int NextStepId(const TPlanifDb& db = MainPlanifDb());
 
 // The pause between a failed full-row update and its retry; tests replace it.

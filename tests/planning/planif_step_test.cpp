@@ -309,6 +309,21 @@ TEST_F(PlanifDetailDbTest, AStepNumberIsUniqueOverEveryRun) {
   EXPECT_EQ(b.iId, -1);
 }
 
+TEST_F(PlanifDetailDbTest, ADeletedStepsNumberIsNeverGivenAgain) {
+  EXPECT_EQ(NextStepId(), 1);
+  for (int id : {1, 2, 3}) {
+    TPlanifDetail s = DistinctStep(1, id);
+    ASSERT_TRUE(s.InsertToDB());
+  }
+  Exec("DELETE FROM TBPLANIFDETAIL WHERE PLNDID=3");
+  EXPECT_EQ(NextStepId(), 4);
+  Exec("DELETE FROM TBPLANIFDETAIL");
+  EXPECT_EQ(NextStepId(), 4);
+  // A terminal's message still names a step an older database gave.
+  Exec("INSERT INTO TBPLANIFACTION (PLNADID, PLNASTATUS) VALUES (9, 'Reçu')");
+  EXPECT_EQ(NextStepId(), 10);
+}
+
 TEST_F(PlanifDetailDbTest, PreparedInsertTakesTheNumberTheDatabaseGives) {
   Exec("INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID) VALUES (1, 500)");
   TDbQuery q(MainConnectionString, PlanifDetailInsertSQL(false));
