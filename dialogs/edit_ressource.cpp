@@ -142,6 +142,7 @@ void TEditResourcePresenter::DisplayResource() {
 void TEditResourcePresenter::DisplayMasterTour() {
   bMasterTourButtons = Res && Res->iId != -1 && !bInsert;
   lbMasterTour.clear();
+  aStoredMasterTours_.clear();
   iMasterTourSelected = -1;
   if (!bMasterTourButtons) return;
   try {
@@ -149,6 +150,7 @@ void TEditResourcePresenter::DisplayMasterTour() {
   } catch (const std::exception& e) {
     LogDataModuleError("DisplayMasterTour", e);
   }
+  aStoredMasterTours_ = lbMasterTour;
 }
 
 void TEditResourcePresenter::cbResProfilChange(int iIndex) {
@@ -174,18 +176,46 @@ void TEditResourcePresenter::btAddMasterTourClick() {
     if (Utf8Length(sName) >= kMasterTourMinLength) break;
     ShowMessage("Le nom de la nouvelle tournée cadre doit contenir au moins 3 caractères.");
   }
-  if (AddResourceMasterTour(Res->iId, sName, db_))
-    DisplayMasterTour();
-  else
-    ShowMessage("La tournée cadre n'a pas pu être créée.");
+  // Listed in the order of the stored ones; written by "Valider".
+  const auto it = std::upper_bound(lbMasterTour.begin(), lbMasterTour.end(), sName,
+                                   [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  lbMasterTour.insert(it, sName);
+  iMasterTourSelected = -1;
 }
 
 void TEditResourcePresenter::btDeleteMasterTourClick() {
-  DeleteListedName(
-      lbMasterTour, iMasterTourSelected, bMasterTourButtons, "Aucune tournée cadre n'est sélectionnée.",
-      "La tournée cadre n'a pas pu être supprimée.",
-      [this](const std::string& s) { return DeleteResourceMasterTour(Res->iId, s, db_); },
-      [this] { DisplayMasterTour(); });
+  if (iMasterTourSelected < 0 || iMasterTourSelected >= static_cast<int>(lbMasterTour.size())) {
+    ShowMessage("Aucune tournée cadre n'est sélectionnée.");
+    return;
+  }
+  if (!bMasterTourButtons) return;
+  lbMasterTour.erase(lbMasterTour.begin() + iMasterTourSelected);
+  iMasterTourSelected = -1;
+}
+
+bool TEditResourcePresenter::WriteMasterTours() {
+  if (!bMasterTourButtons) return true;
+  // Each stored name met in the list stays; the rest of either side is what changed.
+  std::vector<std::string> added = lbMasterTour, removed;
+  for (const std::string& s : aStoredMasterTours_) {
+    const auto it = std::find(added.begin(), added.end(), s);
+    if (it != added.end())
+      added.erase(it);
+    else
+      removed.push_back(s);
+  }
+  bool bAllWritten = true;
+  for (const std::string& s : removed)
+    if (!DeleteResourceMasterTour(Res->iId, s, db_)) {
+      ShowMessage("La tournée cadre n'a pas pu être supprimée.");
+      bAllWritten = false;
+    }
+  for (const std::string& s : added)
+    if (!AddResourceMasterTour(Res->iId, s, db_)) {
+      ShowMessage("La tournée cadre n'a pas pu être créée.");
+      bAllWritten = false;
+    }
+  return bAllWritten;
 }
 
 std::string TEditResourcePresenter::GeocodeDepot(TAddressPanel& panel, int* pScore) {
@@ -269,6 +299,8 @@ TDialogAnswer TEditResourcePresenter::btValidClick() {
     return {};
   }
   iResult = 1;
+  // The master tours go with the resource: nothing is written before "Valider".
+  WriteMasterTours();
   if (target_) {
     *target_ = r;
     dm_.WorkingSet.Changed(TWorkingSetPart::wspResources);

@@ -1,7 +1,7 @@
 #pragma once
 // The resource editor "Edition d'une ressource": a vehicle of the selected planification with its
-// depots, driving profile and factor, weekday hours and break, master tours (written at once by
-// their buttons), capacity, consumption and CO2.
+// depots, driving profile and factor, weekday hours and break, master tours, capacity,
+// consumption and CO2.
 //
 // The editor works on a copy: the list's resource takes the copy's values only once the copy has
 // been written; a failed write shows its box and keeps the window open.
@@ -80,12 +80,16 @@ public:
 
 private:
   std::string GeocodeDepot(TAddressPanel& panel, int* pScore);
+  // The master tours the list gained or lost since it was shown; false when one could not be
+  // written (its box shown).
+  bool WriteMasterTours();
   TdmData& dm_;
   TEditorServices& services_;
   TAddressDialogs& dialogs_;
   TInputBox inputBox_;
   TPlanifDb db_;
   TResourceDetail* target_ = nullptr;
+  std::vector<std::string> aStoredMasterTours_;  // as the list was shown
 };
 
 }  // namespace tarnivo

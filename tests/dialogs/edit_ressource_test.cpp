@@ -174,7 +174,7 @@ TEST_F(EditResourceTest, DepotsNeverPlacedAreGeocodedWhenSaved) {
   EXPECT_EQ(Stored(2).dLongi, -181);
 }
 
-TEST_F(EditResourceTest, MasterToursAreWrittenAtOnce) {
+TEST_F(EditResourceTest, MasterToursAreWrittenByValiderOnly) {
   TResourceDetail& listed = Listed(3);
   auto p = Presenter();
   p.EditResource(listed);
@@ -187,7 +187,7 @@ TEST_F(EditResourceTest, MasterToursAreWrittenAtOnce) {
   EXPECT_EQ(asked[0], std::make_pair(std::string("Nouvelle tournée cadre"), std::string()));
   EXPECT_EQ(asked[1].second, "AB");  // asked again with the last answer
   EXPECT_EQ(p.lbMasterTour, std::vector<std::string>{"ABC"});
-  EXPECT_EQ(GetResourceMasterTours(3), std::vector<std::string>{"ABC"});
+  EXPECT_TRUE(GetResourceMasterTours(3).empty());  // the window may still be cancelled
 
   // Cancel, or an empty answer, gives up without a message.
   answers = {std::string("XY"), std::nullopt};
@@ -195,13 +195,23 @@ TEST_F(EditResourceTest, MasterToursAreWrittenAtOnce) {
   answers = {std::string("  ")};
   p.btAddMasterTourClick();
   EXPECT_EQ(BoxTexts().size(), 2u);
+  EXPECT_EQ(p.lbMasterTour, std::vector<std::string>{"ABC"});
+  ASSERT_TRUE(p.btValidClick().bClose);
   EXPECT_EQ(GetResourceMasterTours(3), std::vector<std::string>{"ABC"});
 
-  p.btDeleteMasterTourClick();
+  auto q = Presenter();
+  q.EditResource(listed);
+  EXPECT_EQ(q.lbMasterTour, std::vector<std::string>{"ABC"});
+  answers = {std::string("NORD")};
+  q.btAddMasterTourClick();
+  q.btDeleteMasterTourClick();
   EXPECT_EQ(BoxTexts().back(), "Aucune tournée cadre n'est sélectionnée.");
-  p.iMasterTourSelected = 0;
-  p.btDeleteMasterTourClick();
-  EXPECT_TRUE(GetResourceMasterTours(3).empty());
+  q.iMasterTourSelected = 0;
+  q.btDeleteMasterTourClick();
+  EXPECT_EQ(q.lbMasterTour, std::vector<std::string>{"NORD"});
+  EXPECT_EQ(GetResourceMasterTours(3), std::vector<std::string>{"ABC"});
+  ASSERT_TRUE(q.btValidClick().bClose);
+  EXPECT_EQ(GetResourceMasterTours(3), std::vector<std::string>{"NORD"});
 }
 
 TEST_F(EditResourceTest, AFailedWriteShowsItsBoxAndKeepsTheWindowOpen) {
