@@ -152,6 +152,8 @@ void TPlanifCommands::InvertTour() {
       break;
     }
   if (!bFound) return;
+  // The tour is timed in its new order: the list walks the steps as it holds them.
+  if (TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) steps->OrderByTourOrder();
   dm_.RecalcTour(tour);
   Reload();
 }

@@ -36,6 +36,7 @@
 #include "main_window_fixture.h"
 #include "platform/db.h"
 #include "ui_f_duplicate_tour.h"
+#include "ui_f_invert_tour.h"
 #include "ui_f_main.h"
 #include "ui_f_main_planif_commands.h"
 #include "ui_f_main_tour_commands.h"
@@ -258,6 +259,30 @@ TEST_F(PlanifCommandsTest, InversionOnlyEvaluatesATourThatTheDialogInvertedAndTh
                        &TPlanifCommands::DeletePlanif})
     (c.*command)();
   EXPECT_EQ(Texts(), (std::vector<std::string>(4, kNoPlanifSelected)));
+}
+
+TEST_F(PlanifCommandsTest, AnInvertedTourIsTimedAgainInItsNewOrder) {
+  auto frm = SignedIn();
+  std::string sRes, sTour;
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmInvertTour*>(w);
+    ASSERT_NE(dialog, nullptr);
+    sRes = dialog->State.sResSelected;
+    sTour = dialog->State.sTourSelected;
+    QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);
+  });
+  QTest::mouseClick(cmds->uiPlanif->btInvert, Qt::LeftButton);
+  ASSERT_FALSE(sTour.empty());
+  TDbQuery q(MainConnectionString,
+             "SELECT PLNDID, PLNDDTSTART FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE=:r AND "
+             "PLNDTOURCODE=:t ORDER BY PLNDSTEPORDER");
+  q.SetParam("r", sRes).SetParam("t", sTour).Open();
+  std::vector<double> starts;
+  for (; !q.Eof(); q.Next()) starts.push_back(q.FieldByName("PLNDDTSTART").AsFloat());
+  ASSERT_GE(starts.size(), 3u);
+  for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]) << i;
+  for (const TPlanifTour& t : frm->Views->Tours->aTours)
+    if (t.sResCode == sRes && t.sTourCode == sTour) EXPECT_LT(t.dtBegin, t.dtEnd);
 }
 
 TEST(DuplicateTourDialog, PresetsAndReadsBackATrimmedNameAndAWholeDay) {
