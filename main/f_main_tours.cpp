@@ -102,7 +102,7 @@ void TMainTours::ShowPie(const std::vector<TPieSlice>& slices) {
     QPieSlice* slice = pieSeries->append(Q(s.sLabel), s.dValue);
     slice->setColor(ToQColor(s.cColor));
     slice->setLabelVisible(true);
-    slice->setLabel(Q(s.sLabel + " " + FormatHM(s.dValue)));
+    slice->setLabel(Q(PieSliceLabel(s)));
   }
 }
 

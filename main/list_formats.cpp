@@ -1,5 +1,10 @@
 #include "main/list_formats.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include <fmt/format.h>
+
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "planning/u_planif_basis_step.h"
@@ -35,6 +40,15 @@ std::string FormatHM(double dMinutes) { return FormatDateTime("hh:nn", dMinutes 
 std::string FormatHMS(double dMinutes) { return FormatDateTime("hh:nn:ss", dMinutes / kMinsPerDay); }
 
 std::string FormatDuration(TDateTime dtDays) { return FormatDateTimeOrDash("HH:NN", dtDays); }
+
+std::string FormatTotalHM(double dMinutes) {
+  // Whole milliseconds, then whole minutes, as a time of day is shown.
+  const std::int64_t iMs = Round(std::fabs(dMinutes) * 60000.0);
+  const std::int64_t iMin = iMs / 60000;
+  return fmt::format("{}{:02}:{:02}", dMinutes < 0 && iMin > 0 ? "-" : "", iMin / 60, iMin % 60);
+}
+
+std::string FormatTotalDuration(TDateTime dtDays) { return dtDays == 0 ? "-" : FormatTotalHM(dtDays * kMinsPerDay); }
 
 std::string FormatKM(double dKM) { return FormatFloat("0.0", dKM); }
 

@@ -32,6 +32,10 @@ std::string FormatHM(double dMinutes);
 std::string FormatHMS(double dMinutes);
 // "HH:nn" of a duration in days, "-" when zero.
 std::string FormatDuration(TDateTime dtDays);
+// A total of minutes as its whole hours and minutes ("25:36"): a day's totals pass 24 hours.
+std::string FormatTotalHM(double dMinutes);
+// The same of a duration in days, "-" when zero.
+std::string FormatTotalDuration(TDateTime dtDays);
 // Kilometres with one decimal, in the display's decimal separator.
 std::string FormatKM(double dKM);
 // A coordinate with five decimals.

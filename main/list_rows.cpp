@@ -428,12 +428,14 @@ std::vector<TPieSlice> PieSlices(const TToursTotals& totals) {
   };
 }
 
+std::string PieSliceLabel(const TPieSlice& slice) { return slice.sLabel + " " + FormatTotalHM(slice.dValue); }
+
 TToursLabels ToursLabels(const TToursTotals& totals, int iTourRows) {
   TToursLabels l;
   l.sKM = KMWithUnit(totals.dTotalKM);
-  l.sDuration = FormatDateTimeOrDash("HH:NN", totals.dtTotalDuration);
-  l.sRetard = FormatHM(totals.iDelayMinutes);
-  l.sAttente = FormatHM(totals.iWaitingMinutes);
+  l.sDuration = FormatTotalDuration(totals.dtTotalDuration);
+  l.sRetard = FormatTotalHM(totals.iDelayMinutes);
+  l.sAttente = FormatTotalHM(totals.iWaitingMinutes);
   l.sNbRetard = IntToStr(totals.iImportantDelays);
   l.sNbTour = IntToStr(iTourRows);
   return l;

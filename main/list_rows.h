@@ -113,6 +113,8 @@ struct TPieSlice {
 };
 // "Conduite", "Intervention", "Attente", "Retard", in that order.
 std::vector<TPieSlice> PieSlices(const TToursTotals& totals);
+// The slice's label with its minutes: "Retard 25:36".
+std::string PieSliceLabel(const TPieSlice& slice);
 
 // The labels under the planification's figures.
 struct TToursLabels {

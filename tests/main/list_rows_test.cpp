@@ -275,6 +275,20 @@ TEST_F(ToursAndStepsTest, RowsTotalsAndImagesFromOnePass) {
   EXPECT_EQ(labels.sNbTour, "3");
 }
 
+TEST(ToursLabelsTest, ADaysTotalsShowTheirWholeHours) {
+  TToursTotals totals;
+  totals.dtTotalDuration = (24 * 60 + 19) / 1440.0;
+  totals.iDelayMinutes = 25 * 60 + 36;
+  totals.iWaitingMinutes = 59;
+  const TToursLabels l = ToursLabels(totals, 3);
+  EXPECT_EQ(l.sDuration, "24:19");
+  EXPECT_EQ(l.sRetard, "25:36");
+  EXPECT_EQ(l.sAttente, "00:59");
+  EXPECT_EQ(ToursLabels(TToursTotals{}, 0).sDuration, "-");
+  EXPECT_EQ(PieSliceLabel({"Retard", 25 * 60 + 36, 0}), "Retard 25:36");
+  EXPECT_EQ(PieSliceLabel({"Conduite", 100 * 60 + 0.9999, 0}), "Conduite 100:00");
+}
+
 TEST_F(ToursAndStepsTest, NothingPlannedGivesEmptyToursAndFourZeroSlices) {
   TPlanifDetailList onlyUnplanned;
   onlyUnplanned.Add(Step(5, "-1", "-1"));
