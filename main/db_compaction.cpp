@@ -60,8 +60,9 @@ std::string BackupFileName(const std::string& sFile, TDateTime dtNow) {
   return sFile + ".bak_" + FormatDateTime("yymmddhhnnss", dtNow);
 }
 
-void PruneBackups(const std::string& sFolder, int iKeep) {
-  std::vector<TFileInfo> backups = ListFolder(sFolder, "*.bak_*");
+void PruneBackups(const std::string& sFile, int iKeep) {
+  // Only this database's backups: another's in the folder are not counted against it.
+  std::vector<TFileInfo> backups = ListFolder(ExtractFileDir(sFile), ExtractFileName(sFile) + ".bak_*");
   if (static_cast<int>(backups.size()) <= iKeep) return;
   std::stable_sort(backups.begin(), backups.end(),
                    [](const TFileInfo& a, const TFileInfo& b) { return CompareText(a.sName, b.sName) < 0; });
@@ -87,7 +88,7 @@ bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile
     } catch (const std::exception& e) {
       LogMaintenanceError("CompactJetDatabase", e);
     }
-    PruneBackups(ExtractFileDir(sFile), iKeep);
+    PruneBackups(sFile, iKeep);
     return true;
   } catch (const std::exception& e) {
     LogMaintenanceError("CompactJetDatabase", e);

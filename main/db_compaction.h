@@ -1,7 +1,7 @@
 #pragma once
 // The database maintenance when the program closes: log rows older than the retention purged,
 // then the main and the matrix databases each copied to a dated backup, compacted and replaced by
-// their compacted copy, at most five backups kept per folder.
+// their compacted copy, the five newest backups of each database kept.
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,9 +27,9 @@ std::string ExtractDataSource(const std::string& s);
 bool ExecuteSQLList(const std::string& sConnection, const std::vector<TSqlStatement>& statements);
 // sFile + ".bak_" + the time as "yymmddHHnnss".
 std::string BackupFileName(const std::string& sFile, TDateTime dtNow);
-// Deletes the "*.bak_*" files of the folder, in case-insensitive order of name, until iKeep
-// remain; a file that cannot be deleted is skipped.
-void PruneBackups(const std::string& sFolder, int iKeep);
+// Deletes the backups of the database file (its name + ".bak_*" in its folder), oldest first
+// (their names carry the time), until iKeep remain; a file that cannot be deleted is skipped.
+void PruneBackups(const std::string& sFile, int iKeep);
 // Backs the file up (false, nothing else done, when the copy fails), runs the statements, and
 // replaces the file by its compacted copy; a failed compaction leaves the file as it was and its
 // backup in place. Then prunes the folder's backups. SQLite files carry no password: sPassword is

@@ -137,21 +137,21 @@ TEST_F(CompactionTest, AFailedCompactionLeavesTheFileAsItWasAndItsBackup) {
   EXPECT_EQ(LogRows(kToday + 0.5), 0);
 }
 
-TEST_F(CompactionTest, SixClosesKeepFiveBackupsInTheOrderOfTheirNames) {
+TEST_F(CompactionTest, SixClosesKeepTheFiveNewestBackupsOfEachDatabase) {
   const TickingClock clock(kToday);
-  CompactDatabases(nullptr, 2);
-  const std::vector<std::string> first = Backups(Folder());
-  ASSERT_EQ(first.size(), 2u);
-  for (int i = 1; i < 6; ++i) {
+  std::vector<std::string> made;
+  for (int i = 0; i < 6; ++i) {
+    const std::vector<std::string> before = Backups(Folder());
     CompactDatabases(nullptr, 2);
-    EXPECT_LE(Backups(Folder()).size(), 5u) << i;
+    for (const std::string& s : Backups(Folder()))
+      if (std::find(before.begin(), before.end(), s) == before.end()) made.push_back(s);
   }
-  // The matrix's backups sort first: they go first, even the newest; of the main database's six
-  // backups the oldest went.
-  const std::vector<std::string> last = Backups(Folder());
-  ASSERT_EQ(last.size(), 5u);
-  for (const std::string& s : last) EXPECT_TRUE(s.starts_with("TARNIVO.MDB.bak_")) << s;
-  EXPECT_EQ(std::find(last.begin(), last.end(), first[1]), last.end());
+  ASSERT_EQ(made.size(), 12u);  // one backup of each database per close
+  // Of each database's six backups the oldest went; the matrix's, whose names sort first, stay.
+  std::vector<std::string> kept(made.begin() + 2, made.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Backups(Folder()), kept);
+  for (const std::string& s : {made[0], made[1]}) EXPECT_FALSE(FileExists(Folder() + "/" + s)) << s;
 }
 
 TEST_F(CompactionTest, TwoClosesInOneSecondShareTheirBackup) {
