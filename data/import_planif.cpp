@@ -196,7 +196,8 @@ bool TPlanifImportController::Validate() {
       // Each file is read with the separator found in it.
       PS->sSeparator = sResourceSep;
       std::string sError;
-      const bool bOk = steps_.ImportResources(*PS, false, sError) && PS->iState != pssError;
+      // Lines that could not be stored stand in the run's error: that is no success either.
+      const bool bOk = steps_.ImportResources(*PS, false, sError) && PS->iState != pssError && PS->sError.empty();
       if (!bOk && sError.empty()) sError = PS->sError;
       Stage("Ressources", bOk, "Ressources : importation réussie", "Ressources : importation échouée - " + sError);
     }

@@ -118,6 +118,8 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
       LogDataModuleError("RecalculateItinerary", e, "TFrmExportScheduler");
     }
   }
+  // A success says what was done: nothing written is no success.
+  if (sError.empty() && outcome.iWritten == 0) sError = kExportNothing;
   outcome.bSucceeded = sError.empty();
   outcome.sMessage = outcome.bSucceeded ? kExportSuccess : sError;
   return outcome;

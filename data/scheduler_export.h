@@ -19,6 +19,7 @@ class TPlanifSimu;
 class TResourceList;
 
 inline constexpr const char* kExportSuccess = "Les données ont été correctement exportées.";
+inline constexpr const char* kExportNothing = "Aucune étape planifiée et cochée : rien n'a été exporté.";
 inline constexpr const char* kExportNotFromScheduler =
     "La planification sélectionnée ne vient pas du planning ORVANE : rien n'a été exporté.";
 inline constexpr const char* kStepStatusExported = "Exporté";

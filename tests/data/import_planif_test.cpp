@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ protected:
   std::vector<std::string> calls, texts;
   bool bStepsOk = true, bResourcesOk = true, bGeocodeOk = true;
   int iImportFirst = 0, iImportLast = 0;
+  std::function<void(TPlanifSimu&)> resourcesImported;
 
   ImportControllerTest() {
     selected.iTicketId = 1;
@@ -71,6 +73,7 @@ protected:
     s.ImportResources = [this](TPlanifSimu& PS, bool bCheck, std::string& sError) {
       calls.push_back(std::string(bCheck ? "check" : "import") + " resources sep=" + PS.sSeparator);
       if (!bResourcesOk) sError = "Champs NOM CODE_POSTAL non trouvés.";
+      if (!bCheck && resourcesImported) resourcesImported(PS);
       return bResourcesOk;
     };
     s.GeocodePlanif = [this](const TPlanifSimu&) {
@@ -99,6 +102,19 @@ protected:
     return dir.file(sName);
   }
 };
+
+TEST_F(ImportControllerTest, ResourcesThatCouldNotBeStoredAreNoSuccess) {
+  auto c = Make(TPlanifImportController::imSelected);
+  c->AnalyseResourceFile(File("r.txt", "NOM\tCODE_POSTAL\r\n"));
+  // As the resource import answers lines colliding with the run's resources.
+  resourcesImported = [](TPlanifSimu& PS) { PS.sError = " Ligne 1 : ressource 1 non enregistrée."; };
+  ASSERT_TRUE(c->Validate());
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "Ressources : importation échouée -  Ligne 1 : ressource 1 non enregistrée."),
+            texts.end());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "L'importation a rencontré des erreurs : Ressources.");
+}
 
 TEST_F(ImportControllerTest, AnalysisCountsLinesFindsTheSeparatorAndChecksTheHeader) {
   auto c = Make(TPlanifImportController::imSelected);

@@ -101,6 +101,18 @@ TEST_F(SchedulerExportTest, AFaultStopsTheWritingButRecomputesWhatWasWritten) {
   EXPECT_EQ(steps[1]->sLastStatus, kStepStatusCreated);
 }
 
+TEST_F(SchedulerExportTest, NoPlannedCheckedStepIsNoSuccess) {
+  Step(504, "-1", -1, 0);
+  Step(501, "7", 1, dtMonday + 9.0 / 24);
+  TStepRows rows = Rows();
+  rows[1].bChecked = false;
+  const auto outcome = exporter->Export(rows);
+  EXPECT_FALSE(outcome.bSucceeded);
+  EXPECT_EQ(outcome.sMessage, kExportNothing);
+  EXPECT_EQ(outcome.iWritten, 0);
+  EXPECT_TRUE(peer.Writes().empty());
+}
+
 TEST_F(SchedulerExportTest, APlanificationFromAFileIsNotExported) {
   planif.sSrcFileName = "/home/u/etapes.csv";
   Step(501, "7", 1, dtMonday + 9.0 / 24);
