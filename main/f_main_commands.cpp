@@ -46,6 +46,7 @@ TMainCommands::TMainCommands(TdmData& dm, TFrmMain& frm)
     if (frm_.Missions) frm_.Missions->Missions.SendStepWithMessage(&s);
   };
   Commands.ClientsChanged = [this] { frm_.FReloadClient = true; };
+  Commands.ShownClients = [this] { return frm_.Views->Lists->ShownClients(); };
   Commands.ReloadPOI = [this] { frm_.FillPOI(); };
   CreateControls();
 }
@@ -253,7 +254,7 @@ void TMainCommands::CreateClientControls() {
   connect(lvClients, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedClient(); }));
   connect(btnClientDelete, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
             if (CurrentId(lists.uiClient->lvClients, lists.lvClients) < 0) return;
-            if (Commands.DeleteSelectedClients(SelectedClientIds())) frm_.FReloadClient = true;
+            Commands.DeleteSelectedClients(SelectedClientIds());
           }));
   connect(btnClientGeocode, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientGeocodeClick(); }));
   connect(btnClientModifyCreneau, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientModifyCreneauClick(); }));
@@ -392,7 +393,7 @@ void TMainCommands::NewClient() {
 void TMainCommands::EditSelectedClient() {
   TMainLists& lists = *frm_.Views->Lists;
   const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
-  TClientList* clients = dm_.WorkingSet.ClientSelected();
+  TClientList* clients = lists.ShownClients();
   TClientDetail* c = clients && iId >= 0 ? clients->GetItemById(iId) : nullptr;
   if (!c) return;
   TFrmEditClient frm(dm_, &frm_);

@@ -128,9 +128,14 @@ void TMainLists::FillResources(const TResourceList* resources) {
   uiRes->advPanelRes->setText(QString::fromStdString(PanelCaption("Ressources", lvRes->rowCount())));
 }
 
-void TMainLists::FillClientList(const TClientList* clients) {
+void TMainLists::FillClientList(const TClientList* clients, TWorkingSetPart part) {
+  eClientsShown_ = part;
   lvClients->SetRows(ClientRows(clients));
   uiClient->advPanelClient->setText(QString::fromStdString(PanelCaption("Clients", lvClients->rowCount())));
+}
+
+TClientList* TMainLists::ShownClients() const {
+  return eClientsShown_ == TWorkingSetPart::wspClients ? dm_.WorkingSet.lCLIENT() : dm_.WorkingSet.ClientSelected();
 }
 
 void TMainLists::FillPOI(const TPOIList* pois, const TPOITypeLabels& labels) {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include "data/working_set.h"
 #include "main/list_rows.h"
 
 class QAction;
@@ -44,7 +45,10 @@ public:
   // Rewrites one step row from its step after an edit (nothing for -1 or a step not loaded).
   void FillSteps(int iRow);
   void FillResources(const TResourceList* resources);
-  void FillClientList(const TClientList* clients);
+  // The client list shows the clients of that part of the working set.
+  void FillClientList(const TClientList* clients, TWorkingSetPart part);
+  // The list whose clients the client list shows, for the commands on its rows.
+  TClientList* ShownClients() const;
   void FillPOI(const TPOIList* pois, const TPOITypeLabels& labels);
   // The client search of the page (Enter in the edit, the search button).
   void btnCustomerSearchClick();
@@ -66,6 +70,7 @@ signals:
 
 private:
   TdmData& dm_;
+  TWorkingSetPart eClientsShown_ = TWorkingSetPart::wspClientSelected;
   std::vector<std::string> aClientNames_;  // normalised, by row
   int iThreshold_ = 10;
   bool bVirtualResources_ = false;

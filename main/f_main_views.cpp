@@ -84,7 +84,7 @@ void TMainViews::Refill(unsigned parts) {
   for (const auto& [part, list] : {std::pair{TWorkingSetPart::wspClients, ws.lCLIENT()},
                                    std::pair{TWorkingSetPart::wspClientSelected, ws.ClientSelected()}}) {
     if (!(parts & N::Bit(part))) continue;
-    Lists->FillClientList(list);
+    Lists->FillClientList(list, part);
     Explorer->ShowClients(ClientDisplayRows(list));
   }
   if (parts & N::Bit(TWorkingSetPart::wspPOIs)) {

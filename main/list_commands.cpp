@@ -156,13 +156,17 @@ bool TListCommands::DeleteSelectedClients(const std::vector<int>& aidSelected) {
     return false;
   {
     THourglass hourglass;
-    const TClientList* clients = dm_.WorkingSet.ClientSelected();
+    const TClientList* clients = Clients();
     for (const int id : aidSelected)
       if (TClientDetail* c = clients ? clients->GetItemById(id) : nullptr) c->DeleteToDB();
   }
+  // Before the reload, which then drops the deleted clients' rows.
+  if (ClientsChanged) ClientsChanged();
   if (reload_) reload_();
   return true;
 }
+
+TClientList* TListCommands::Clients() const { return ShownClients ? ShownClients() : dm_.WorkingSet.ClientSelected(); }
 
 bool TListCommands::MoveStep(int iStepId, int iNewOrder) {
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
@@ -188,7 +192,7 @@ bool TListCommands::AttachClientTo(int iClientId, int iTargetId) {
 }
 
 bool TListCommands::AttachClientToOther(int iClientId) {
-  TClientList* clients = dm_.WorkingSet.ClientSelected();
+  TClientList* clients = Clients();
   const TClientDetail* client = clients ? clients->GetItemById(iClientId) : nullptr;
   if (!client) return false;
   TZYLArrayOfId ids;
@@ -340,13 +344,13 @@ void TListCommands::ChangeStepDurations(const std::vector<int>& aidSelected, int
 
 void TListCommands::ChangeClientWindows(const std::vector<int>& aidSelected, const TChangeCreneauHebdo& change,
                                         const std::function<void(int)>& progress) {
-  ChangeEach(dm_.WorkingSet.ClientSelected(), aidSelected, progress,
+  ChangeEach(Clients(), aidSelected, progress,
              [&](TClientDetail& c) { ApplyWeeklyWindows(c, change); });
 }
 
 void TListCommands::ChangeClientDurations(const std::vector<int>& aidSelected, int iMinutes,
                                           const std::function<void(int)>& progress) {
-  ChangeEach(dm_.WorkingSet.ClientSelected(), aidSelected, progress, [&](TClientDetail& c) { c.dDuration = iMinutes; });
+  ChangeEach(Clients(), aidSelected, progress, [&](TClientDetail& c) { c.dDuration = iMinutes; });
 }
 
 bool TListCommands::DeleteSelectedPOI(int iPOIId) {

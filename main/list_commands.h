@@ -18,6 +18,7 @@ namespace tarnivo {
 class TdmData;
 class TPlanifDetail;
 class TPlanifTour;
+class TClientList;
 
 enum class TStepMark { smActive, smInactive, smPriorityOn, smPriorityOff };
 
@@ -81,12 +82,16 @@ public:
   std::function<void(TPlanifDetail& step)> SendStep;
   // Set when the clients must be reloaded with the next refresh.
   std::function<void()> ClientsChanged;
+  // The clients the client list shows, whose rows the client commands act on (ClientSelected
+  // when not set).
+  std::function<TClientList*()> ShownClients;
   // The points reloaded and their views refilled.
   std::function<void()> ReloadPOI;
 
 private:
   // The loaded steps among the ids, their WEBFLEET orders deleted unless never sent; their ids.
   std::vector<int> CancelOrdersOf(const std::vector<int>& aidSelected);
+  TClientList* Clients() const;
 
   TdmData& dm_;
   std::function<void()> reload_;
