@@ -1,7 +1,8 @@
 # Creates each program-folder database from its schema script when the file is missing,
 # so that a developer's data survives a rebuild. A database that the build fills wholly (one
 # with a data-filling script of the same name, e.g. the communes) holds no data of its own:
-# it is made again when its schema or filling script is newer than it.
+# it is made again when its schema or filling script is newer than it. A new database also gets
+# the reference rows of its <schema>.reference.sql, when there is one.
 file(MAKE_DIRECTORY ${BIN_DIR})
 set(pairs "main.sql=TARNIVO.MDB" "commune.sql=INSEE.MDB" "matrix.sql=ORVANE_MATRIX.MDB")
 foreach(pair ${pairs})
@@ -27,6 +28,15 @@ foreach(pair ${pairs})
       message(FATAL_ERROR "Cannot create ${db}: ${err}")
     endif()
     set(DB_PART ${BIN_DIR}/${db}.part)
+    set(reference ${SCHEMA_DIR}/${stem}.reference.sql)
+    if(EXISTS ${reference})
+      execute_process(COMMAND ${SQLITE3} -bail ${DB_PART}
+        INPUT_FILE ${reference} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+      if(NOT rc EQUAL 0)
+        file(REMOVE ${DB_PART})
+        message(FATAL_ERROR "Cannot fill the reference rows of ${db}: ${err}")
+      endif()
+    endif()
     if(EXISTS ${fill})
       include(${fill})
     endif()

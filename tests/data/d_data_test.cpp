@@ -72,6 +72,28 @@ TEST_F(DataModuleDbTest, LoadProfilReadsEveryRowInOrderOfName) {
   EXPECT_TRUE(dm.GetProfilAllowToll("camion"));
 }
 
+TEST_F(DataModuleDbTest, TheShippedProfilesAreACarAndATruckOfTheRouteCalculationsCodes) {
+  // Twice: a row is only added when its name is missing.
+  for (int i = 0; i < 2; ++i) ExecScript(MainConnectionString, test::ReadFileBytes(test::SchemaFile("main.reference.sql")));
+  TdmData dm;
+  dm.LoadProfil();
+  ASSERT_EQ(dm.slProfils.size(), 4u);
+  const struct {
+    const char *sName, *sCode;
+    bool bToll;
+    int iDimaId;
+  } cases[] = {{"VL", "carfast", true, 2000},
+               {"vl sans peage", "carfast", false, 2000},
+               {"PL", "truckfast", true, 2010},
+               {"PL SANS PEAGE", "truckfast", false, 2010}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(dm.GetProfilCode(c.sName), c.sCode) << c.sName;
+    EXPECT_EQ(dm.GetProfilAllowToll(c.sName), c.bToll) << c.sName;
+    EXPECT_EQ(dm.GetProfilDimaId(c.sName), c.iDimaId) << c.sName;
+    EXPECT_FALSE(dm.GetProfilDescription(c.sName).empty()) << c.sName;
+  }
+}
+
 TEST_F(DataModuleDbTest, LoadProfilWithoutTheTableLeavesNoLine) {
   TDbQuery q(MainConnectionString, "DROP TABLE TBPROFIL");
   q.ExecSQL();

@@ -12,6 +12,7 @@
 #include "planning/u_planif_basis_step.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
+#include "test_support.h"
 
 namespace tarnivo::test {
 
@@ -262,6 +263,9 @@ std::vector<TDemoAddress> DemoAddresses() {
 
 void WriteDemoWorkingSet(TDateTime dtDay) {
   dtDay = DateOf(dtDay);
+  // The vehicle profiles the program folder's database is made with, which a demonstration
+  // folder made before them lacks: the resources name them.
+  ExecScript(MainConnectionString, ReadFileBytes(SchemaFile("main.reference.sql")));
   TDbQuery count(MainConnectionString, "SELECT COUNT(*) AS N, MIN(PLNDDTFROM) AS D FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t");
   count.SetParam("t", kRun).Open();
   if (count.FieldByName("N").AsInteger() > 0) {

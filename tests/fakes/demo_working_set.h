@@ -18,7 +18,8 @@ inline constexpr int kDemoPOIs = 5;
 
 // Writes the set for the day of dtDay when the working run has no step; a set already written
 // for another day is moved to dtDay, times of day kept, so it always shows on the day of the
-// sign-in. Database errors reach the caller.
+// sign-in. The reference vehicle profiles are added when missing. Database errors reach the
+// caller.
 void WriteDemoWorkingSet(TDateTime dtDay);
 
 // Every address of the set with its position: what the demonstration geocoder knows.

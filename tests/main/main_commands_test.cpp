@@ -13,9 +13,11 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "dialogs/f_edit_ressource.h"
 #include "dialogs/f_edit_step.h"
 #include "dialogs/f_new_tour.h"
 #include "dialogs/f_tour_dialogs.h"
+#include "fakes/demo_working_set.h"
 #include "gui_support.h"
 #include "main/c_list_model.h"
 #include "main/c_slot_guard.h"
@@ -27,9 +29,14 @@
 #include "main/f_main_views.h"
 #include "main_window_fixture.h"
 #include "planning/builders.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_resource.h"
+#include "ui_f_edit_ressource.h"
 #include "ui_f_edit_step.h"
 #include "ui_f_invert_tour.h"
 #include "ui_f_main.h"
+#include "ui_f_main_client.h"
+#include "ui_f_main_res.h"
 #include "ui_f_main_planif_commands.h"
 #include "ui_f_main_steps.h"
 #include "ui_f_main_tours.h"
@@ -115,6 +122,58 @@ TEST_F(MainCommandsTest, ADoubleClickOnAStepRowIsTheEditCommand) {
   QTest::mouseDClick(lists.uiStep->lvTickets->viewport(), Qt::LeftButton, {}, r.center());
   EXPECT_TRUE(bEditor);
   EXPECT_TRUE(bBusy);
+}
+
+TEST_F(MainCommandsTest, ADemonstrationResourceIsEditedAndSaved) {
+  auto frm = SignedIn();
+  TMainLists& lists = *frm->Views->Lists;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpRes);
+  QApplication::processEvents();
+  ClickRow(lists.uiRes->lvRes, 0);
+  const int iId = lists.lvRes->Row(0)->iId;
+  bool bEditor = false;
+  test::OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<TFrmEditResource*>(w);
+    ASSERT_NE(dialog, nullptr);
+    bEditor = true;
+    EXPECT_GE(dialog->ui->cbResProfil->count(), 2);  // the vehicle profiles of the database
+    EXPECT_EQ(dialog->ui->cbResProfil->currentText(), "VL");
+    dialog->ui->edName->setText("Fourgon Nord bis");
+    QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    if (dialog->isVisible()) dialog->reject();  // refused: not left open
+  });
+  QTest::mouseClick(frm->Commands->AdvSmoothButton8, Qt::LeftButton);
+  ASSERT_TRUE(bEditor);
+  EXPECT_TRUE(ui.boxes.empty());
+  TResourceDetail stored;
+  ASSERT_TRUE(stored.LoadFromDB(1, iId));
+  EXPECT_EQ(stored.sLabel, "Fourgon Nord bis");
+}
+
+TEST_F(MainCommandsTest, TheClientCommandsActOnTheClientsTheListShows) {
+  auto frm = SignedIn();
+  TMainLists& lists = *frm->Views->Lists;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpClient);
+  QApplication::processEvents();
+  // A client stored after the sign-in is listed once every client is refreshed.
+  TClientDetail added;
+  added.sCode = "CLI900";
+  added.sName = "Fromagerie Quatrehomme";
+  added.sLocality = "Paris";
+  ASSERT_GT(added.InsertToDB(), 0);
+  QTest::mouseClick(lists.uiClient->btnClientRefresh, Qt::LeftButton);
+  const int iRow = lists.lvClients->RowOfId(added.iId);
+  ASSERT_GE(iRow, 0);
+  lists.uiClient->lvClients->scrollTo(lists.lvClients->index(iRow, 1));
+  ClickRow(lists.uiClient->lvClients, iRow);
+  ui.ScriptAnswers({true});
+  QTest::mouseClick(frm->Commands->btnClientDelete, Qt::LeftButton);
+  TClientDetail stored;
+  ASSERT_TRUE(stored.LoadFromDB(added.iId));
+  EXPECT_EQ(stored.iId, 0);  // deleted
+  EXPECT_EQ(lists.lvClients->RowOfId(added.iId), -1);  // and no longer listed
+  EXPECT_EQ(lists.lvClients->rowCount(), test::kDemoClients);
 }
 
 TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder) {
