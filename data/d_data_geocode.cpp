@@ -26,6 +26,14 @@ void SetSession(TSpecifiedObject<ORL_Session>& session, const TOrvanetAccount& a
   s.sPassword = account.sPassword;
 }
 
+// The first result an answer holds; nil items stand for none.
+template <typename T>
+const T* FirstResult(const TSpecifiedArray<T>& results) {
+  for (std::size_t i = 0; i < results.Count(); ++i)
+    if (const T* result = results[i]) return result;
+  return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<ORL_GeocodeResponse> TdmData::GeocodeEx(const std::string& sCountry, const std::string& sCP,
@@ -56,9 +64,9 @@ bool TdmData::Geocode(const std::string& sCountry, const std::string& sCP, const
   iQuality = 0;
   const std::unique_ptr<ORL_GeocodeResponse> response = GeocodeEx(sCountry, sCP, sCity, sAdress, sNoAdress);
   // The answer's error code is not looked at: a candidate is a candidate.
-  if (!response || response->adressesgeocoded.Count() == 0) return false;
-  const ORL_AddressGeocoded* first = response->adressesgeocoded[0];
-  if (!first->coordinates) return false;
+  if (!response) return false;
+  const ORL_AddressGeocoded* first = FirstResult(response->adressesgeocoded);
+  if (!first || !first->coordinates) return false;
   dLati = first->coordinates->dLatitude;
   dLongi = first->coordinates->dLongitude;
   iQuality = first->score;
@@ -76,9 +84,7 @@ bool TdmData::ReverseGeocode(double dLati, double dLongi, std::string& sCountry,
     c.dLongitude = dLongi;
     const std::unique_ptr<ORL_ReverseGeocodeResponse> response = service->ORLReverseGeocode(&request);
     if (!response || response->iErrorCode != 0) return false;
-    // The first result the answer holds; nil items stand for none.
-    const ORL_AddressReverseGeocoded* first = nullptr;
-    for (std::size_t i = 0; i < response->adressesgeocoded.Count() && !first; ++i) first = response->adressesgeocoded[i];
+    const ORL_AddressReverseGeocoded* first = FirstResult(response->adressesgeocoded);
     if (!first || !first->address) return false;
     sCountry = first->address->sCountry.Value();
     sCP = first->address->sPostCode.Value();

@@ -38,6 +38,7 @@ std::optional<std::vector<TAddressCandidate>> TDataModuleEditorServices::Geocode
     std::vector<TAddressCandidate> candidates;
     for (std::size_t i = 0; i < response->adressesgeocoded.Count(); ++i) {
       const ORL_AddressGeocoded* a = response->adressesgeocoded[i];
+      if (!a) continue;  // a nil item is no candidate
       TAddressCandidate c;
       if (a->address) {
         c.sCountry = a->address->sCountry.Value();

@@ -30,6 +30,8 @@ const TDemoAddress kRivoli{"rue de Rivoli", "75001", "Paris", 48.8600, 2.3410};
 const TDemoAddress kLepic{"rue Lepic", "75018", "Paris", 48.8865, 2.3340};
 const TDemoAddress kDepot{"rue de la Tour", "94150", "Rungis", 48.7467, 2.3488};
 const TDemoAddress kSeine{"quai de Seine", "93200", "Saint-Denis", 48.9360, 2.3570};
+const std::string kNilCandidate =
+    "<ORL_AddressGeocoded xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/>";
 
 struct GeocodeTest : test::DatabaseTest {
   GeocodeTest() : orvanet({kRivoli, kLepic, kDepot, kSeine}) {
@@ -116,6 +118,11 @@ TEST_F(GeocodeTest, GeocodeTakesTheFirstCandidateWhateverTheScoreOrErrorCode) {
       {"<iErrorCode>3</iErrorCode><sError>ambigu</sError><adressesgeocoded>" + three + "</adressesgeocoded>", true,
        kLepic.dLati, kLepic.dLongi, 40},
       {"<iErrorCode>0</iErrorCode><adressesgeocoded/>", false, -91, -181, 0},
+      // A nil item stands for no result: the first one present is taken.
+      {"<iErrorCode>0</iErrorCode><adressesgeocoded>" + kNilCandidate + test::OrvanetCandidate(kRivoli, 80) +
+           "</adressesgeocoded>",
+       true, kRivoli.dLati, kRivoli.dLongi, 80},
+      {"<iErrorCode>0</iErrorCode><adressesgeocoded>" + kNilCandidate + "</adressesgeocoded>", false, -91, -181, 0},
   };
   for (const Case& c : cases) {
     peer.Reply(test::OrvanetAnswer("ORLGeocode", c.sResult));
