@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "Commun/u_zyl_const_log.h"
@@ -323,16 +324,23 @@ void TTWReadTable(std::string_view sText, TTTWResponse& response) {
   std::vector<std::vector<std::string>> records = SplitRecords(sText);
   if (records.empty()) return;
   const std::vector<std::string>& header = records.front();
-  const int iCols = static_cast<int>(header.size());
-  response.SetHeaderLength(iCols);
-  for (int c = 0; c < iCols; ++c) response.Header[static_cast<std::size_t>(c)] = Trim(header[static_cast<std::size_t>(c)]);
-  response.ColCount = iCols;
-  const int iRows = static_cast<int>(records.size()) - 1;
-  response.SetDataLength(iRows * iCols);
-  for (int r = 0; r < iRows; ++r) {
-    const std::vector<std::string>& row = records[static_cast<std::size_t>(r) + 1];
-    const std::size_t iKept = std::min(row.size(), static_cast<std::size_t>(iCols));
-    for (std::size_t c = 0; c < iKept; ++c) response.Data[static_cast<std::size_t>(r * iCols) + c] = Trim(row[c]);
+  const std::size_t iCols = header.size();
+  const std::size_t iRows = records.size() - 1;
+  // Each cell of an answer takes at least its separator or line break, so a table of more cells
+  // than the answer has bytes is only short rows under a wide header: their padding would ask for
+  // memory out of all proportion to the answer (or sizes past an int).
+  const std::size_t iMaxCells = std::min<std::size_t>(sText.size() + 1, INT_MAX);
+  if (iCols > iMaxCells || (iRows > 0 && iCols > iMaxCells / iRows))
+    throw Exception(fmt::format("Malformed answer: a table of {} rows of {} columns cannot come from {} bytes", iRows,
+                                iCols, sText.size()));
+  response.SetHeaderLength(static_cast<int>(iCols));
+  for (std::size_t c = 0; c < iCols; ++c) response.Header[c] = Trim(header[c]);
+  response.ColCount = static_cast<int>(iCols);
+  response.SetDataLength(static_cast<int>(iRows * iCols));
+  for (std::size_t r = 0; r < iRows; ++r) {
+    const std::vector<std::string>& row = records[r + 1];
+    const std::size_t iKept = std::min(row.size(), iCols);
+    for (std::size_t c = 0; c < iKept; ++c) response.Data[r * iCols + c] = Trim(row[c]);
     ++response.DataCount;
   }
 }

@@ -67,7 +67,9 @@ std::string TTWInternetErrorText(std::uint32_t iCode);
 // further record one row. Records end at CR LF, LF or CR outside quotes; ";" separates cells; a
 // cell that begins with a double quote runs to its closing quote (a doubled one standing for
 // one, line breaks included). Cells are trimmed; a short row is padded with empty cells and the
-// extra cells of a long row are dropped, so row r always starts at r * ColCount.
+// extra cells of a long row are dropped, so row r always starts at r * ColCount. A table of more
+// cells than the answer has bytes (plus one) cannot be a well-formed answer: it raises, with
+// nothing read.
 void TTWReadTable(std::string_view sText, TTTWResponse& response);
 
 // GET of a composed address, or relay POST of a composed body, and the reading of the answer:

@@ -1,11 +1,10 @@
-// Delimited text: the tab- or semicolon-separated files read field by field, and the WEBFLEET
-// answers read as tables.
+// Delimited text: the tab- or semicolon-separated files read field by field, and walked with the
+// field splitter of the imports (fuzz_ttw_answer reads the WEBFLEET answers).
+#include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_access_csv.h"
-#include "Commun/u_zyl_tomtomwork_type.h"
 #include "fuzz_support.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
-#include "services/ttw_transport.h"
 
 using namespace tarnivo;
 
@@ -34,13 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  TTTWResponse response;
-  const std::string text = TTWDecodeAnswer(bytes);
-  std::string sId, sMessage;
-  TTWParseStatusLine(text, sId, sMessage);
-  TTWReadTable(text, response);
-  if (response.ColCount > 0 &&
-      static_cast<std::size_t>(response.DataCount) * static_cast<std::size_t>(response.ColCount) > response.Data.size())
-    __builtin_trap();  // row r starts at r * ColCount
+  // The walk over a position takes the fields the cutting walk takes.
+  const char cSep = csv.FieldSeparator;
+  std::string sRest(bytes);
+  std::size_t iPos = 0;
+  for (int i = 0; i < 256 && !sRest.empty(); ++i)
+    if (NextField(bytes, iPos, cSep) != ExtractField(sRest, cSep)) __builtin_trap();
+  if (sRest.empty() != (iPos >= bytes.size())) __builtin_trap();
   return 0;
 }

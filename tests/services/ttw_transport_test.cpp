@@ -107,6 +107,13 @@ const AnswerCase kAnswerCases[] = {
                    {"7", "line one\r\nline two", "401", "8", "ok", "301"}},
         AnswerCase{"accented_texts", "objectno;postext\r\n1;Orl\xC3\xA9" "ans\r\n2;Br\xE9sil", 200, "0", "",
                    {"objectno", "postext"}, 2, {"1", "Orl\xC3\xA9" "ans", "2", "Br\xC3\xA9sil"}},
+        // Empty lines under a wide header: padded, 40 kB would ask for 400 million cells and
+        // 128 kB for more than an int counts. Refused, with nothing read.
+        AnswerCase{"wide_header_over_empty_lines", std::string(20000, ';') + std::string(20000, '\n'), 200, "-1",
+                   "Malformed answer: a table of 19999 rows of 20001 columns cannot come from 40000 bytes", {}, 0, {}},
+        AnswerCase{"cells_past_an_int", std::string(65535, ';') + std::string(65537, '\n'), 200, "-1",
+                   "Malformed answer: a table of 65536 rows of 65536 columns cannot come from 131072 bytes", {}, 0,
+                   {}},
         // An error page is no answer, whatever it holds.
         AnswerCase{"html_500", "<html><body>Internal error</body></html>", 500, "-1", "HTTP 500", {}, 0, {}},
         AnswerCase{"table_with_404", "a;b\r\n1;2", 404, "-1", "HTTP 404", {}, 0, {}},
