@@ -345,6 +345,9 @@ struct TRpcAnswer::Impl {
     path.push_back(target);
     for (pugi::xml_node c = target.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
+      // Every child is counted, also one that fills no member: a shared value is walked again for
+      // each of its references.
+      Count();
       if (const TMemberInfo* m = type.FindMember(LocalName(c))) DecodeMember(*record, *m, c, iDepth, path);
     }
     path.pop_back();
@@ -359,7 +362,6 @@ struct TRpcAnswer::Impl {
     try {
       switch (m.eShape) {
         case TMemberShape::msScalar:
-          Count();
           m.pfSetText(record, Text(target));
           break;
         case TMemberShape::msObject:

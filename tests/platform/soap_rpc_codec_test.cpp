@@ -252,6 +252,16 @@ TEST_F(RpcCodec, SharedValuesDecodeWithinABudgetOfTheAnswersSize) {
   } catch (const ESOAPParseError& e) {
     EXPECT_NE(std::string(e.what()).find("for its size"), std::string::npos) << e.what();
   }
+  // Children that fill no member are walked at each reference too: 2,000 of them under a value
+  // referenced 2,000 times are four million visits for an answer of 4,000 elements.
+  std::string sUnknown;
+  for (int i = 0; i < 2000; ++i) sUnknown += "<u/>";
+  try {
+    Answer(shapeWith(2000, "c</sLabel>" + sUnknown + "<sLabel>c")).Record<TRShape>("return");
+    ADD_FAILURE() << "decoded";
+  } catch (const ESOAPParseError& e) {
+    EXPECT_NE(std::string(e.what()).find("too many values for its size"), std::string::npos) << e.what();
+  }
   // A value shared by a few items is read into each of them.
   auto shape = Answer(shapeWith(3, "c")).Record<TRShape>("return");
   ASSERT_TRUE(shape);
