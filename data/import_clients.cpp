@@ -22,7 +22,7 @@ namespace {
 bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines, char& cSep, std::string& sError) {
   SetDecimalSeparator('.');
   try {
-    lines = ReadLinesFromFile(sFileName);
+    lines = ReadImportLines(sFileName);
   } catch (const std::exception& e) {
     sError = e.what();
     return false;

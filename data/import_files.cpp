@@ -14,6 +14,7 @@
 #include "platform/db.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"
+#include "platform/text_file.h"
 
 namespace tarnivo {
 
@@ -217,6 +218,21 @@ bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColum
     sFreeNames += names[i];
   }
   return bOk;
+}
+
+std::string ImportFileTooLargeText(const std::string& sFile) {
+  const std::string sDefault = "Le fichier \"%s\" est trop volumineux : une importation lit au plus %d Mo.";
+  const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_FILE_TOO_LARGE", sDefault) : sDefault;
+  return ReplaceAll(ReplaceAll(sLabel, "%d", IntToStr(static_cast<std::int64_t>(kImportMaxFileBytes >> 20))), "%s",
+                    sFile);
+}
+
+std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks) {
+  try {
+    return ReadLinesFromFile(sFile, {.bFollowLinks = bFollowLinks, .iMaxBytes = kImportMaxFileBytes});
+  } catch (const EFileTooLarge&) {
+    throw EInOutError(ImportFileTooLargeText(sFile));
+  }
 }
 
 std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes) {

@@ -75,6 +75,17 @@ bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIColumn>& aKinds
 bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColumn>& aKinds,
                         std::string& sFreeNames, std::string& sError);
 
+// The largest file an import reads, far beyond any real planning file: a bigger one is refused
+// before it is read.
+inline constexpr std::uint64_t kImportMaxFileBytes = std::uint64_t{64} << 20;
+// The refusal of a file past that size, translated (label "STR_IMPORT_FILE_TOO_LARGE", where "%s"
+// stands for the file and "%d" for the limit in megabytes).
+std::string ImportFileTooLargeText(const std::string& sFile);
+// The lines of an import file (ReadLinesFromFile) within that size; a file of a folder that others
+// can write is read with bFollowLinks false, so that a link standing at its name is refused.
+// Raises EInOutError, with the text above for a file past the size.
+std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks = true);
+
 // A data line trimmed; with bBlankQuotes every double and single quote becomes a blank.
 std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes);
 // The next field of a line from iPos, which moves past its separator. A field that starts with a

@@ -4,6 +4,7 @@
 
 #include "data/d_data.h"
 #include "data/import_resources.h"
+#include "data/import_files.h"
 #include "data/import_steps.h"
 #include "data/u_planif_geocode.h"
 #include "planning/u_planif_basis_simu.h"
@@ -112,7 +113,7 @@ TFileAnalysis TPlanifImportController::AnalyseResourceFile(const std::string& sF
 
 TFileAnalysis TPlanifImportController::Analyse(const std::string& sFile, bool bSteps) {
   TFileAnalysis a;
-  const std::vector<std::string> lines = ReadLinesFromFile(sFile);
+  const std::vector<std::string> lines = ReadImportLines(sFile);
   a.sCount = lines.empty() ? std::string("Fichier vide") : IntToStr(static_cast<std::int64_t>(lines.size()) - 1);
   if (!lines.empty()) DetectImportSeparator(lines[0], sSep, a.sSepLabel);
   (bSteps ? sStepSep : sResourceSep) = sSep;

@@ -92,7 +92,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
 
   std::vector<std::string> lines;
   try {
-    lines = JoinQuotedLines(ReadLinesFromFile(PS.sSrcResourceFileName), cSep);
+    lines = JoinQuotedLines(ReadImportLines(PS.sSrcResourceFileName), cSep);
   } catch (const std::exception& e) {
     sError = e.what();
   }

@@ -417,7 +417,8 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   SetDecimalSeparator('.');
   std::vector<std::string> lines;
   try {
-    lines = ReadLinesFromFile(PS.sSrcFileName);
+    // The file may lie in the watched folder, where others write: a link there is not followed.
+    lines = ReadImportLines(PS.sSrcFileName, false);
   } catch (const std::exception& e) {
     sErrorOut = e.what();
     return false;

@@ -78,7 +78,9 @@ std::string TWatchedFolderImport::ResultFileName(const std::string& sFile) const
 
 std::string TWatchedFolderImport::FreeName(const std::string& sFile, const std::string& sExt) {
   const std::string sName = ChangeFileExt(sFile, sExt);
-  if (!FileExists(sName) && !DirectoryExists(sName)) return sName;
+  // Any entry takes the name, a link too: what it leads to is neither looked at nor replaced.
+  struct statx stx {};
+  if (!StatEntry(sName, stx)) return sName;
   return ChangeFileExt(sFile, "") + "_" + FormatDateTime("yyyymmddhhnnsszzz", Now()) + sExt;
 }
 
@@ -161,7 +163,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   if (Reload) Reload();
 
   // One result per record, as the import counted them: a quoted cell may hold line breaks.
-  const std::vector<std::string> lines = JoinQuotedLines(ReadLinesFromFile(sFile), cSep);
+  const std::vector<std::string> lines = JoinQuotedLines(ReadImportLines(sFile, false), cSep);
   std::vector<std::string> result;
   if (!lines.empty())
     result.push_back(lines[0] + Fields({"CODE_RESSOURCE_OPT", "CODE_TOURNEE_OPT", "DATE_OPT", "ID", "CODE_ERREUR",
@@ -187,7 +189,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
 
 void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
   const std::string sResult = ResultFileName(sFile);
-  const std::vector<std::string> lines = ReadLinesFromFile(sFile);
+  const std::vector<std::string> lines = ReadImportLines(sFile, false);
   char cSep = '\t';
   if (!lines.empty() && lines[0].find('\t') == std::string::npos && lines[0].find(';') != std::string::npos)
     cSep = ';';

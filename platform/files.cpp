@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -170,9 +172,19 @@ bool CopyFile(const std::string& sFrom, const std::string& sTo, bool bFailIfExis
 
 bool MoveFile(const std::string& sFrom, const std::string& sTo) {
   std::error_code ec;
-  if (!fs::exists(sFrom, ec) || fs::exists(sTo, ec)) return false;
-  fs::rename(sFrom, sTo, ec);
-  if (!ec) return true;
+  // The test for the target and the rename in one step, so that nothing standing at the name
+  // meanwhile (a link included, even one that leads nowhere) is replaced.
+  if (::renameat2(AT_FDCWD, sFrom.c_str(), AT_FDCWD, sTo.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EINVAL || errno == ENOSYS) {
+    // A file system that cannot rename so: tested first.
+    if (!fs::exists(sFrom, ec) || fs::exists(fs::symlink_status(sTo, ec))) return false;
+    fs::rename(sFrom, sTo, ec);
+    if (!ec) return true;
+  } else if (errno == EXDEV) {
+    ec = std::make_error_code(std::errc::cross_device_link);
+  } else {
+    return false;
+  }
   if (ec != std::errc::cross_device_link || !FileExists(sFrom)) return false;
   // Another file system: copy, then remove the source only when the copy is whole.
   if (!CopyFile(sFrom, sTo, true)) return false;

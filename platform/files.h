@@ -43,7 +43,7 @@ bool RemoveDir(const std::string& sFolder);  // empty folder only
 bool DeleteFile(const std::string& sFile);
 // bFailIfExists: false when the target exists; otherwise it is replaced.
 bool CopyFile(const std::string& sFrom, const std::string& sTo, bool bFailIfExists);
-// Fails when the target exists; works across file systems.
+// Fails when the target exists (any entry, a link too); works across file systems.
 bool MoveFile(const std::string& sFrom, const std::string& sTo);
 // Replaces an existing target atomically (same file system).
 bool RenameFile(const std::string& sFrom, const std::string& sTo);

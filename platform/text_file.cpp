@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -103,12 +104,155 @@ constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
 constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
 constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
 
-std::string ReadBytes(const std::string& sFile) {
-  std::ifstream in(sFile, std::ios::binary);
-  if (!in) throw EInOutError("Cannot open file \"" + sFile + "\"");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EInOutError("Cannot read file \"" + sFile + "\"");
+// A file opened once for reading, checked on its descriptor: whatever the name is swapped for
+// meanwhile (a link, a FIFO) is neither read through nor waited on.
+class TFileReader {
+public:
+  TFileReader(const std::string& sFile, const TReadOptions& options) : sFile_(sFile), iLimit_(options.iMaxBytes) {
+    const int iFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (options.bFollowLinks ? 0 : O_NOFOLLOW);
+    fd_.fd = ::open(sFile.c_str(), iFlags);
+    if (fd_.fd < 0) {
+      if (errno == ELOOP && !options.bFollowLinks)
+        throw EInOutError("Cannot open file \"" + sFile + "\": it is a symbolic link");
+      throw EInOutError("Cannot open file \"" + sFile + "\": " + std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd_.fd, &st) != 0) Fail();
+    if (!S_ISREG(st.st_mode)) throw EInOutError("Cannot open file \"" + sFile + "\": not a regular file");
+    iSize = static_cast<std::uint64_t>(st.st_size);
+    if (iLimit_ != 0 && iSize > iLimit_) throw EFileTooLarge(sFile, iLimit_);
+  }
+
+  // Up to n bytes; 0 at the end. The limit holds also for a file that grows while it is read.
+  std::size_t Read(char* pBuffer, std::size_t n) {
+    for (;;) {
+      const ssize_t iRead = ::read(fd_.fd, pBuffer, n);
+      if (iRead < 0 && errno == EINTR) continue;
+      if (iRead < 0) Fail();
+      iDone_ += static_cast<std::uint64_t>(iRead);
+      if (iLimit_ != 0 && iDone_ > iLimit_) throw EFileTooLarge(sFile_, iLimit_);
+      return static_cast<std::size_t>(iRead);
+    }
+  }
+
+  std::uint64_t iSize = 0;  // as the file said when opened (0 for /proc and the like)
+
+private:
+  [[noreturn]] void Fail() const { throw EInOutError("Cannot read file \"" + sFile_ + "\": " + std::strerror(errno)); }
+
+  // Closed on every way out, a constructor that raises included.
+  struct TDescriptor {
+    int fd = -1;
+    TDescriptor() = default;
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    ~TDescriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+
+  std::string sFile_;
+  std::uint64_t iLimit_ = 0;
+  std::uint64_t iDone_ = 0;
+  TDescriptor fd_;
+};
+
+// The whole file into one buffer of its size, grown only when the file grew since it was opened.
+std::string ReadBytes(const std::string& sFile, const TReadOptions& options) {
+  TFileReader file(sFile, options);
+  std::string bytes(static_cast<std::size_t>(file.iSize), '\0');
+  std::size_t iDone = 0;
+  for (;;) {
+    if (iDone == bytes.size()) {
+      char probe[4096];
+      const std::size_t n = file.Read(probe, sizeof probe);
+      if (n == 0) break;
+      bytes.append(probe, n);
+      iDone += n;
+      continue;
+    }
+    const std::size_t n = file.Read(bytes.data() + iDone, bytes.size() - iDone);
+    if (n == 0) break;
+    iDone += n;
+  }
+  bytes.resize(iDone);
   return bytes;
+}
+
+// The lines of a file split as SplitLines splits its text, read a block at a time, so that the
+// whole text is never held beside its lines. Without a BOM each line is kept as its bytes while
+// the file may still be UTF-8; the first line that is not turns every line into Windows-1252
+// text, as the whole file is then. UTF-16 is read whole.
+std::vector<std::string> ReadLinesByBlocks(const std::string& sFile, const TReadOptions& options) {
+  TFileReader file(sFile, options);
+  std::vector<std::string> lines;
+  std::string block(std::size_t{1} << 16, '\0');
+  std::size_t iBlock = 0;
+  // The first block, holding the BOM when there is one.
+  while (iBlock < 3) {
+    const std::size_t n = file.Read(block.data() + iBlock, block.size() - iBlock);
+    if (n == 0) break;
+    iBlock += n;
+  }
+  const TTextEncoding mark = DetectEncoding(std::string_view(block.data(), std::min<std::size_t>(iBlock, 3)));
+  if (mark == TTextEncoding::Utf16Le || mark == TTextEncoding::Utf16Be) {
+    std::string bytes = block.substr(0, iBlock);
+    for (std::size_t n; (n = file.Read(block.data(), block.size())) != 0;) bytes.append(block.data(), n);
+    return SplitLines(DecodeText(bytes));
+  }
+  const bool bBom = mark == TTextEncoding::Utf8Bom;
+  bool bUtf8 = true;
+  const auto keep = [&](std::string line) {
+    if (bBom) {
+      if (!IsValidUtf8(line)) line = DecodeText(std::string(kBomUtf8) + line);
+    } else if (bUtf8 && !IsValidUtf8(line)) {
+      bUtf8 = false;
+      for (std::string& earlier : lines) earlier = Win1252ToUtf8(earlier);
+    }
+    if (!bBom && !bUtf8) line = Win1252ToUtf8(line);
+    lines.push_back(std::move(line));
+  };
+  std::string pending;  // the start of a line that the next block goes on with
+  bool bAfterCr = false;  // the last block ended with CR: an LF first in the next one belongs to it
+  std::size_t iStart = bBom ? 3 : 0;
+  for (;;) {
+    const std::string_view data(block.data(), iBlock);
+    std::size_t start = iStart;
+    if (bAfterCr && start < data.size()) {
+      if (data[start] == '\n') ++start;
+      bAfterCr = false;
+    }
+    for (std::size_t i = start; i < data.size(); ++i) {
+      if (data[i] != '\r' && data[i] != '\n') continue;
+      pending.append(data.substr(start, i - start));
+      keep(std::move(pending));
+      pending.clear();
+      if (data[i] == '\r') {
+        if (i + 1 < data.size() && data[i + 1] == '\n')
+          ++i;
+        else if (i + 1 == data.size())
+          bAfterCr = true;
+      }
+      start = i + 1;
+    }
+    pending.append(data.substr(std::min(start, data.size())));
+    iStart = 0;
+    iBlock = file.Read(block.data(), block.size());
+    if (iBlock == 0) break;
+  }
+  if (!pending.empty()) keep(std::move(pending));
+  return lines;
+}
+
+// DecodeText on bytes that are the caller's to give: UTF-8 is kept in place, not copied.
+std::string DecodeOwnedBytes(std::string&& bytes, TTextEncoding& encoding) {
+  encoding = DetectEncoding(bytes);
+  if (encoding == TTextEncoding::Utf8) return std::move(bytes);
+  if (encoding == TTextEncoding::Utf8Bom && IsValidUtf8(std::string_view(bytes).substr(kBomUtf8.size()))) {
+    bytes.erase(0, kBomUtf8.size());
+    return std::move(bytes);
+  }
+  return DecodeText(bytes, encoding);
 }
 
 void AppendBytes(const std::string& sFile, std::string_view bytes) {
@@ -134,20 +278,18 @@ int CreateUniqueFile(const std::string& sBase, mode_t mode, std::string& sName) 
 
 // Writes the bytes to a new file beside the old one, flushes it to disk and renames it over the
 // old one, so that a failure at any point (full disk, size limit, crash) leaves the old file as
-// it was. The new file keeps the old one's mode (and owner, where allowed); a link is followed.
+// it was. The new file keeps the old one's mode (and owner, where allowed); a link is replaced,
+// never written through: whoever can write into the folder must not make us overwrite a file
+// elsewhere.
 void ReplaceBytes(const std::string& sFile, std::string_view bytes) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(sFile);
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
-  }
+  const fs::path target(sFile);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   // Replacing a file, the copy is the owner's alone until it has the old one's mode (the old one
-  // may hold secrets); a new file is made as a plain create makes it.
+  // may hold secrets); a new file is made as a plain create makes it. The entry itself is looked
+  // at: a link standing at the name is replaced as a new file would be, its target left alone.
   struct stat old {};
-  const bool bReplacing = ::stat(target.c_str(), &old) == 0;
+  const bool bReplacing = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string sTemp;
   const int fd =
       CreateUniqueFile((folder / ("." + target.filename().string() + ".")).string(), bReplacing ? 0600 : 0666, sTemp);
@@ -270,8 +412,13 @@ std::string EncodeText(std::string_view utf8, TTextEncoding encoding) {
   return std::string(utf8);
 }
 
-std::string ReadTextFile(const std::string& sFile, TTextEncoding& encoding) {
-  return DecodeText(ReadBytes(sFile), encoding);
+EFileTooLarge::EFileTooLarge(const std::string& sFile, std::uint64_t iMaxBytes)
+    : EInOutError(fmt::format("File \"{}\" is too large (more than {} bytes)", sFile, iMaxBytes)), iLimit(iMaxBytes) {}
+
+std::string ReadBinaryFile(const std::string& sFile, const TReadOptions& options) { return ReadBytes(sFile, options); }
+
+std::string ReadTextFile(const std::string& sFile, TTextEncoding& encoding, const TReadOptions& options) {
+  return DecodeOwnedBytes(ReadBytes(sFile, options), encoding);
 }
 
 std::string ReadTextFile(const std::string& sFile) {
@@ -322,7 +469,9 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view sL
   return out;
 }
 
-std::vector<std::string> ReadLinesFromFile(const std::string& sFile) { return SplitLines(ReadTextFile(sFile)); }
+std::vector<std::string> ReadLinesFromFile(const std::string& sFile, const TReadOptions& options) {
+  return ReadLinesByBlocks(sFile, options);
+}
 
 void WriteLinesToFile(const std::string& sFile, const std::vector<std::string>& lines, TTextEncoding encoding,
                       std::string_view sLineBreak) {

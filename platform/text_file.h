@@ -1,9 +1,12 @@
 #pragma once
 // Whole-file text input and output. Inside the program every text is UTF-8; files written for
 // Windows peers ("ANSI" files) are Windows-1252 with CR LF.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 
@@ -33,13 +36,31 @@ std::string DecodeText(std::string_view bytes, TTextEncoding& encoding);
 // UTF-8 text to the bytes of an encoding (with its BOM where it has one).
 std::string EncodeText(std::string_view utf8, TTextEncoding encoding);
 
+// How a whole-file read opens its file. Whatever they say, the file is opened once, without
+// waiting on a FIFO or device, and read only when the descriptor shows a regular file.
+struct TReadOptions {
+  // False for a file of a folder that others can write: a symbolic link is refused there.
+  bool bFollowLinks = true;
+  // A larger file raises EFileTooLarge; 0 is no limit.
+  std::uint64_t iMaxBytes = 0;
+};
+// A file past the reader's limit.
+class EFileTooLarge : public EInOutError {
+public:
+  EFileTooLarge(const std::string& sFile, std::uint64_t iLimit);
+  std::uint64_t iLimit;
+};
+
+// The file's bytes as they stand; raises EInOutError when it can't be read.
+std::string ReadBinaryFile(const std::string& sFile, const TReadOptions& options = {});
 // Whole file as UTF-8; raises EInOutError when it can't be read.
 std::string ReadTextFile(const std::string& sFile);
-std::string ReadTextFile(const std::string& sFile, TTextEncoding& encoding);
+std::string ReadTextFile(const std::string& sFile, TTextEncoding& encoding, const TReadOptions& options = {});
 bool TryReadTextFile(const std::string& sFile, std::string& sText);
 // Replaces the file with the text as it stands (line breaks untouched): a new file is written
 // beside it, flushed to disk and renamed over it with the old file's mode, so that a failed
-// write raises EInOutError and leaves the old file as it was.
+// write raises EInOutError and leaves the old file as it was. The name's own entry is replaced:
+// a symbolic link standing there is replaced by the file, never followed to its target.
 void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8);
 // Appends to the file (created when missing); no BOM is written.
 void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8);
@@ -48,7 +69,7 @@ void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncod
 std::vector<std::string> SplitLines(std::string_view sText);
 // Every line followed by sLineBreak.
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sLineBreak = "\r\n");
-std::vector<std::string> ReadLinesFromFile(const std::string& sFile);
+std::vector<std::string> ReadLinesFromFile(const std::string& sFile, const TReadOptions& options = {});
 // The design's string-list save: each line ended by sLineBreak; "ANSI" with CR LF by default.
 void WriteLinesToFile(const std::string& sFile, const std::vector<std::string>& lines,
                       TTextEncoding encoding = TTextEncoding::Windows1252, std::string_view sLineBreak = "\r\n");

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const.h"
+#include "Commun/u_MultiLangue.h"
+#include "data/d_data.h"
 #include "data/import_files.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -256,6 +259,26 @@ TEST(ExportCells, OnlyCellsThatNeedItAreQuotedAndTheyReadBackWhole) {
     const std::string sBack = ReplaceAll(c.sValue, "\r\n", "\n");  // a line break reads back as LF
     EXPECT_EQ(SplitImportLine(records[0], c.cSep, 2), (std::vector<std::string>{sBack, "next"}));
   }
+}
+
+// The refusal of an oversized file is a text of the language file, French until another language
+// is chosen.
+TEST(ImportLines, TheOversizedFileTextIsTranslated) {
+  const std::string sFile = "/import/étapes.csv";
+  EXPECT_EQ(ImportFileTooLargeText(sFile),
+            "Le fichier \"/import/étapes.csv\" est trop volumineux : une importation lit au plus 64 Mo.");
+  struct TInstalled {
+    TInstalled() { dmData = std::make_unique<TdmData>(); }
+    ~TInstalled() { dmData.reset(); }
+  } installed;
+  bool bValid = false;
+  dmData->FLangItems =
+      std::make_unique<TLangItemList>((test::SourceDir() / "resources" / "tarnivo.lng").string(), bValid);
+  ASSERT_TRUE(bValid);
+  EXPECT_EQ(ImportFileTooLargeText(sFile),
+            "Le fichier \"/import/étapes.csv\" est trop volumineux : une importation lit au plus 64 Mo.");
+  ASSERT_TRUE(dmData->FLangItems->SetLang("English"));
+  EXPECT_EQ(ImportFileTooLargeText(sFile), "The file \"/import/étapes.csv\" is too large: an import reads at most 64 MB.");
 }
 
 TEST(ImportLines, ClientFileSeparatorTestsTheCapitals) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/import_files.h"
 #include "data/import_steps.h"
 #include "data/select_client.h"
 #include "fakes/ui_fake.h"
@@ -122,6 +126,32 @@ TEST_F(ImportStepFileTest, UnreadableFileWritesNothing) {
   EXPECT_FALSE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError));
   EXPECT_NE(sError, "");
   EXPECT_EQ(StoredPlanif()->iState, pssCreated);
+}
+
+// The file handed over may lie in the watched folder: the import opens it once, refuses a link
+// and anything but a regular file without waiting on it, and a file past the import's size.
+TEST_F(ImportStepFileTest, ALinkAFifoOrAnOversizedFileIsRefusedUnread) {
+  test::WriteFileBytes(dir.file("ailleurs.csv"), "NOM\r\nA\r\n");
+  std::filesystem::create_symlink(dir.file("ailleurs.csv"), dir.file("lien.csv"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo.csv").c_str(), 0600), 0);
+  // Sparse: as large as the limit allows, plus one byte.
+  test::WriteFileBytes(dir.file("gros.csv"), "NOM\r\n");
+  std::filesystem::resize_file(dir.file("gros.csv"), kImportMaxFileBytes + 1);
+  const struct {
+    const char* sFile;
+    std::string sError;
+  } cases[] = {
+      {"lien.csv", "it is a symbolic link"},
+      {"fifo.csv", "not a regular file"},
+      {"gros.csv", "Le fichier \"" + dir.file("gros.csv") + "\" est trop volumineux : une importation lit au plus 64 Mo."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sFile);
+    PS.sSrcFileName = dir.file(c.sFile);
+    EXPECT_FALSE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError));
+    EXPECT_NE(sError.find(c.sError), std::string::npos) << sError;
+    EXPECT_EQ(StepCount(), 0);
+  }
 }
 
 TEST_F(ImportStepFileTest, HeaderCheckOnlyAndFailedHeaderImport) {

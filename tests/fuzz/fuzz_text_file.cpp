@@ -31,7 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What is written in an encoding reads back as it was, when the encoding can hold it.
   for (TTextEncoding e : {TTextEncoding::Utf8Bom, TTextEncoding::Utf16Le, TTextEncoding::Utf16Be})
     if (DecodeText(EncodeText(text, e)) != text) __builtin_trap();
+  // Read from a file, the bytes decode as they do in memory.
+  TTextEncoding fileEncoding = TTextEncoding::Utf8;
+  const std::string& sFile = fuzz::ScratchFile(bytes, ".txt");
+  if (ReadTextFile(sFile, fileEncoding) != text || fileEncoding != encoding) __builtin_trap();
   const std::vector<std::string> lines = SplitLines(text);
+  if (ReadLinesFromFile(sFile) != lines) __builtin_trap();
   (void)JoinLines(lines, "\r\n");
   (void)Utf16LeToUtf8(bytes);
   (void)Utf16BeToUtf8(bytes);

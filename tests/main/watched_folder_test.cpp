@@ -2,9 +2,11 @@
 // files, the renaming, deletion files, and the files that must be left alone or not block others.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,6 +58,8 @@ protected:
   std::vector<int> aIds;
   TResourceTourPairs aPairs;
   std::vector<test::TStepSpec> reloaded;  // the working set after the reload
+  // What happens to the input while it is imported.
+  std::function<void(const std::string& sFile)> DuringImport;
 
   WatchedFolderTest() {
     PS.iTicketId = 1;
@@ -71,6 +75,7 @@ protected:
     w.Steps.ImportSteps = [this](TPlanifSimu& P, int& iFirst, int& iLast, bool, std::string& sError,
                                  std::vector<int>* ids, TResourceTourPairs* pairs) {
       imported.push_back(ExtractFileName(P.sSrcFileName) + " sep=" + (P.sSeparator == "\t" ? "TAB" : P.sSeparator));
+      if (DuringImport) DuringImport(P.sSrcFileName);
       if (ExtractFileName(P.sSrcFileName).starts_with("poison")) throw std::runtime_error("disque illisible");
       if (FileSize(P.sSrcFileName) == 0) {
         sError = "vide";
@@ -211,6 +216,66 @@ TEST_F(WatchedFolderTest, FileStillBeingWrittenWaitsForTheNextTick) {
   aIds = {-1};
   w.RunPass();
   EXPECT_EQ(imported, std::vector<std::string>{"w.CSV sep=;"});
+}
+
+// Whoever drops files into the folder can leave links at the names the pass writes or renames
+// to: the result file replaces the link, the input is set aside under another name, and the
+// files the links lead to stay as they were.
+TEST_F(WatchedFolderTest, LinksAtTheResultAndAsideNamesAreNeverFollowed) {
+  const std::string sSettings = dir.file("tarnivo.ini");
+  test::WriteFileBytes(sSettings, "[Database]\r\nConnectionString=TARNIVO.MDB\r\n");
+  std::filesystem::create_symlink(sSettings, In("LOG_a.CSV"));
+  std::filesystem::create_symlink(dir.file("nowhere.ini"), In("a.BAK"));
+  Drop("a.CSV", "NOM\r\nA\r\n");
+  aIds = {-1};
+  TwoTicks();
+  EXPECT_EQ(imported, std::vector<std::string>{"a.CSV sep=;"});
+  EXPECT_EQ(test::ReadFileBytes(sSettings), "[Database]\r\nConnectionString=TARNIVO.MDB\r\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(In("LOG_a.CSV")));
+  EXPECT_EQ(test::ReadFileBytes(In("LOG_a.CSV")),
+            "NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\nA;-1;-1;;-1;0;\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(In("a.BAK")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.ini")));
+  EXPECT_EQ(ListFolder(dir.file("in"), "a_*.BAK").size(), 1u);
+}
+
+// The input listed as a plain file is swapped while the pass works on it: its result is not read
+// from a link's target, nor does the window's thread wait on a FIFO for good.
+TEST_F(WatchedFolderTest, AnInputSwappedForALinkOrAFifoIsNotRead) {
+  const std::string sSecret = dir.file("secret.txt");
+  test::WriteFileBytes(sSecret, "NOM\r\nmot de passe\r\n");
+  struct Case {
+    const char* sName;
+    std::function<void(const std::string&)> swap;
+    const char* sError;
+  } cases[] = {
+      {"link",
+       [&](const std::string& f) {
+         std::filesystem::remove(f);
+         std::filesystem::create_symlink(sSecret, f);
+       },
+       "symbolic link"},
+      {"fifo",
+       [](const std::string& f) {
+         std::filesystem::remove(f);
+         ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+       },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    traces.clear();
+    DuringImport = c.swap;
+    const std::string sName = std::string(c.sName) + ".CSV";
+    Drop(sName, "NOM\r\nA\r\n");
+    aIds = {-1};
+    TwoTicks();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(In("LOG_" + sName))));
+    EXPECT_NE(traces.back().find(c.sError), std::string::npos) << traces.back();
+  }
+  EXPECT_EQ(test::ReadFileBytes(sSecret), "NOM\r\nmot de passe\r\n");
+  // The link is set aside with the error; it leads on to the same file.
+  EXPECT_TRUE(std::filesystem::is_symlink(In("link.ERR")));
 }
 
 TEST_F(WatchedFolderTest, NoSelectedPlanificationTouchesNothing) {

@@ -94,6 +94,79 @@ TEST(TextFileRead, MissingFile) {
   EXPECT_EQ(text, "kept");
 }
 
+// Whatever the name leads to, the read opens it once and reads from that descriptor only a
+// regular file: a FIFO is refused at once instead of holding the thread; a link is refused where
+// the reader asks; a file past the reader's limit is refused before it is read.
+TEST(TextFileRead, OnlyARegularFileWithinItsLimit) {
+  TempDir dir;
+  WriteFileBytes(dir.file("plain.txt"), "NOM\r\nA\r\n");
+  std::filesystem::create_symlink(dir.file("plain.txt"), dir.file("link.txt"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo.txt").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path() / "folder.txt");
+  const TReadOptions noLinks{.bFollowLinks = false};
+  struct Case {
+    const char* sName;
+    TReadOptions options;
+    const char* sLines;  // joined with "|"; null when refused
+    const char* sError;
+  } cases[] = {
+      {"plain.txt", {}, "NOM|A", ""},
+      {"link.txt", {}, "NOM|A", ""},
+      {"link.txt", noLinks, nullptr, "it is a symbolic link"},
+      {"fifo.txt", {}, nullptr, "not a regular file"},
+      {"folder.txt", {}, nullptr, "not a regular file"},
+      {"plain.txt", {.iMaxBytes = 8}, "NOM|A", ""},
+      {"plain.txt", {.iMaxBytes = 7}, nullptr, "is too large (more than 7 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sName) + " " + std::to_string(c.options.bFollowLinks) + " " +
+                 std::to_string(c.options.iMaxBytes));
+    try {
+      const std::vector<std::string> lines = ReadLinesFromFile(dir.file(c.sName), c.options);
+      ASSERT_TRUE(c.sLines);
+      std::string sJoined;
+      for (const std::string& line : lines) sJoined += (sJoined.empty() ? "" : "|") + line;
+      EXPECT_EQ(sJoined, c.sLines);
+    } catch (const EInOutError& e) {
+      EXPECT_FALSE(c.sLines);
+      EXPECT_NE(std::string(e.what()).find(c.sError), std::string::npos) << e.what();
+      EXPECT_EQ(dynamic_cast<const EFileTooLarge*>(&e) != nullptr, c.options.iMaxBytes != 0);
+    }
+  }
+  // A file that tells no size is read to its end.
+  EXPECT_NE(ReadTextFile("/proc/self/status").find("Name:"), std::string::npos);
+}
+
+// The lines are read a block at a time: whatever stands at a block's edge (a CR LF pair, a
+// character of several bytes, the first byte that is not UTF-8 far into the file), they are the
+// lines of the whole text.
+TEST(TextFileRead, LinesReadByBlocksAreTheLinesOfTheWholeText) {
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  const auto at = [](std::size_t iOffset, const std::string& sThere, const std::string& sAfter = "B\r\n") {
+    return std::string(iOffset, 'a') + sThere + sAfter;
+  };
+  const struct {
+    const char* sName;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF across the edge", at(kBlock - 1, "\r\n")},
+      {"CR at the edge, a line after", at(kBlock - 1, "\r", "x\ny")},
+      {"CR LF just before the edge", at(kBlock - 2, "\r\n")},
+      {"a character across the edge", at(kBlock - 1, "\xC3\xA9\r\n")},
+      {"the first ANSI byte in the second block", "d\xC3\xA9j\xC3\xA0\r\n" + at(kBlock, "\xE9")},
+      {"a stray byte under a UTF-8 mark", "\xEF\xBB\xBF" + at(kBlock, "\xC3\r\xA9") + "\r\n"},
+      {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 8)},
+      {"no final break", at(kBlock + 5, "")},
+      {"empty lines", "\n\n\r\r\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    WriteFileBytes(dir.file("lines.txt"), c.bytes);
+    EXPECT_EQ(ReadLinesFromFile(dir.file("lines.txt")), SplitLines(DecodeText(c.bytes)));
+  }
+}
+
 TEST(TextFileWrite, BytesOfEachEncoding) {
   struct Case {
     TTextEncoding encoding;
@@ -154,12 +227,21 @@ TEST(TextFileWrite, ReplacingKeepsTheModeAndLeavesNothingBeside) {
   WriteTextFile(dir.file("new.txt"), "x");
   ::umask(mask);
   EXPECT_EQ(ModeOf(dir.file("new.txt")), 0644u);
-  // A link stays a link: the file it names is replaced.
-  std::filesystem::create_symlink(file, dir.file("link.ini"));
+  // A link standing at the name is replaced by the new file, with the mode of a new file: the file
+  // it led to is left as it was, even one of another folder.
+  std::filesystem::create_directory(dir.path() / "elsewhere");
+  WriteFileBytes(dir.file("elsewhere/secret"), "kept");
+  ASSERT_EQ(::chmod(dir.file("elsewhere/secret").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.file("elsewhere/secret"), dir.file("link.ini"));
+  ::umask(022);
   WriteTextFile(dir.file("link.ini"), "[A]\r\nK=3\r\n");
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.ini")));
-  EXPECT_EQ(ReadFileBytes(file), "[A]\r\nK=3\r\n");
-  EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"TARNIVO.INI", "link.ini", "new.txt"}));
+  ::umask(mask);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link.ini")));
+  EXPECT_EQ(ReadFileBytes(dir.file("link.ini")), "[A]\r\nK=3\r\n");
+  EXPECT_EQ(ModeOf(dir.file("link.ini")), 0644u);
+  EXPECT_EQ(ReadFileBytes(dir.file("elsewhere/secret")), "kept");
+  EXPECT_EQ(ReadFileBytes(file), "[A]\r\nK=2\r\n");
+  EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"TARNIVO.INI", "elsewhere", "link.ini", "new.txt"}));
 }
 
 // Runs the write in a child process whose files may not grow past iLimit bytes (as on a full
