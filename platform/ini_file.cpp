@@ -10,12 +10,102 @@ namespace tarnivo {
 
 namespace {
 
-// The file as lines, with what is needed to write it back the way it was.
-struct IniText {
-  std::vector<std::string> lines;
-  std::string lineBreak = "\r\n";
-  TTextEncoding encoding = TTextEncoding::Utf8;
+// The file as lines, each with its own bytes and line break as they stand, so that a write
+// changes the bytes of the lines it writes and of no other. Without a byte order mark each line is
+// read on its own (UTF-8 when it is valid UTF-8, else Windows-1252): how one line reads never
+// depends on the others, which a write may change.
+struct IniLine {
+  std::string text;   // UTF-8
+  std::string bytes;  // as in the file, without the line break
+  std::string brk;    // its line break; empty on a last line without one
 };
+
+struct IniText {
+  std::vector<IniLine> lines;
+  std::string lineBreak = "\r\n";  // of new lines: the file's first one
+  std::string bom;
+  std::string tail;  // an odd last byte of a UTF-16 file: no character, kept at the end
+  TTextEncoding encoding = TTextEncoding::Utf8;
+  bool bAnsi = false;  // without a BOM, some line is not UTF-8: new text goes out in Windows-1252
+
+  std::size_t Count() const { return lines.size(); }
+  const std::string& Text(std::size_t i) const { return lines[i].text; }
+  void Set(std::size_t i, std::string text) {
+    lines[i].bytes = Encode(text);
+    lines[i].text = std::move(text);
+  }
+  void Insert(std::size_t at, std::string text) {
+    // A last line without a break gets one before anything follows it.
+    if (at == lines.size() && at > 0 && lines.back().brk.empty()) lines.back().brk = EncodeBreak();
+    IniLine line{std::string(), Encode(text), EncodeBreak()};
+    line.text = std::move(text);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+  }
+  void Erase(std::size_t begin, std::size_t end) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  std::string Bytes() const {
+    std::string out = bom;
+    for (const IniLine& line : lines) out += line.bytes + line.brk;
+    return out + tail;
+  }
+
+  std::string Decode(const std::string& bytes) const {
+    switch (encoding) {
+      case TTextEncoding::Utf16Le: return Utf16LeToUtf8(bytes);
+      case TTextEncoding::Utf16Be: return Utf16BeToUtf8(bytes);
+      case TTextEncoding::Utf8Bom: return IsValidUtf8(bytes) ? bytes : DecodeText(bom + bytes);
+      default: return IsValidUtf8(bytes) ? bytes : Win1252ToUtf8(bytes);
+    }
+  }
+  std::string Encode(const std::string& text) const {
+    switch (encoding) {
+      case TTextEncoding::Utf16Le:
+      case TTextEncoding::Utf16Be: return EncodeText(text, encoding).substr(2);  // without the BOM
+      case TTextEncoding::Utf8Bom: return text;
+      default:
+        if (bAnsi) {
+          // Unless the line would not read back as written (a character outside the code page, or
+          // bytes that happen to be UTF-8).
+          std::string ansi = Utf8ToWin1252(text);
+          if (Decode(ansi) == text) return ansi;
+        }
+        return text;
+    }
+  }
+  std::string EncodeBreak() const {
+    if (encoding != TTextEncoding::Utf16Le && encoding != TTextEncoding::Utf16Be) return lineBreak;
+    return EncodeText(lineBreak, encoding).substr(2);
+  }
+};
+
+// The lines of the bytes after the BOM, split at CR LF, LF or CR (code units of two bytes in
+// UTF-16, an odd last byte set apart); a final line break adds no empty line.
+void SplitRawLines(std::string_view body, IniText& ini) {
+  const bool bWide = ini.encoding == TTextEncoding::Utf16Le || ini.encoding == TTextEncoding::Utf16Be;
+  const std::size_t iUnit = bWide ? 2 : 1;
+  if (bWide && body.size() % 2 != 0) {
+    ini.tail = std::string(body.substr(body.size() - 1));
+    body.remove_suffix(1);
+  }
+  const auto unit = [&](std::size_t i) -> int {
+    if (i + iUnit > body.size()) return -1;
+    if (!bWide) return static_cast<unsigned char>(body[i]);
+    const auto a = static_cast<unsigned char>(body[i]), b = static_cast<unsigned char>(body[i + 1]);
+    return ini.encoding == TTextEncoding::Utf16Le ? (b << 8) | a : (a << 8) | b;
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + iUnit <= body.size(); i += iUnit) {
+    const int u = unit(i);
+    if (u != '\r' && u != '\n') continue;
+    std::size_t next = i + iUnit;
+    if (u == '\r' && unit(next) == '\n') next += iUnit;
+    ini.lines.push_back({std::string(), std::string(body.substr(start, i - start)), std::string(body.substr(i, next - i))});
+    start = next;
+    i = next - iUnit;
+  }
+  if (start < body.size()) ini.lines.push_back({std::string(), std::string(body.substr(start)), std::string()});
+}
 
 enum class LineKind { Other, Section, Key };
 
@@ -47,24 +137,37 @@ ParsedLine ParseLine(std::string_view line) {
 // error, so that the lines that could not be read are not replaced.
 IniText Load(const std::string& file, bool forWrite = false) {
   IniText ini;
-  std::string text;
+  std::string bytes;
   try {
     if (!FileExists(file)) return ini;
-    text = ReadTextFile(file, ini.encoding);
+    bytes = ReadBinaryFile(file);
   } catch (const EInOutError&) {
     if (forWrite) throw EIniFileException("Unable to read " + file);
     return ini;
   }
-  if (const auto pos = text.find_first_of("\r\n"); pos != std::string::npos) {
-    ini.lineBreak = text[pos] == '\r' ? (pos + 1 < text.size() && text[pos + 1] == '\n' ? "\r\n" : "\r") : "\n";
+  ini.encoding = DetectEncoding(bytes);
+  std::size_t iBom = 0;
+  if (ini.encoding == TTextEncoding::Utf8Bom) iBom = 3;
+  if (ini.encoding == TTextEncoding::Utf16Le || ini.encoding == TTextEncoding::Utf16Be) iBom = 2;
+  if (ini.encoding == TTextEncoding::Windows1252) {
+    // Read line by line; kept apart from a file of UTF-8 only for the text it is given.
+    ini.encoding = TTextEncoding::Utf8;
+    ini.bAnsi = true;
   }
-  ini.lines = SplitLines(text);
+  ini.bom = bytes.substr(0, iBom);
+  SplitRawLines(std::string_view(bytes).substr(iBom), ini);
+  for (IniLine& line : ini.lines) line.text = ini.Decode(line.bytes);
+  for (const IniLine& line : ini.lines)
+    if (!line.brk.empty()) {
+      ini.lineBreak = ini.Decode(line.brk);
+      break;
+    }
   return ini;
 }
 
 void Save(const std::string& file, const IniText& ini) {
   try {
-    WriteTextFile(file, JoinLines(ini.lines, ini.lineBreak), ini.encoding);
+    WriteTextFile(file, ini.Bytes());
   } catch (const EInOutError&) {
     throw EIniFileException("Unable to write to " + file);
   }
@@ -79,8 +182,8 @@ struct Range {
 
 Range FindSection(const IniText& ini, std::string_view section) {
   Range r;
-  for (std::size_t i = 0; i < ini.lines.size(); ++i) {
-    const ParsedLine p = ParseLine(ini.lines[i]);
+  for (std::size_t i = 0; i < ini.Count(); ++i) {
+    const ParsedLine p = ParseLine(ini.Text(i));
     if (p.kind != LineKind::Section) continue;
     if (r.begin != std::string::npos) {
       r.end = i;
@@ -91,14 +194,14 @@ Range FindSection(const IniText& ini, std::string_view section) {
       r.begin = i + 1;
     }
   }
-  if (r.begin != std::string::npos) r.end = ini.lines.size();
+  if (r.begin != std::string::npos) r.end = ini.Count();
   return r;
 }
 
 std::size_t FindKey(const IniText& ini, const Range& r, std::string_view key) {
   if (r.begin == std::string::npos) return std::string::npos;
   for (std::size_t i = r.begin; i < r.end; ++i) {
-    const ParsedLine p = ParseLine(ini.lines[i]);
+    const ParsedLine p = ParseLine(ini.Text(i));
     if (p.kind == LineKind::Key && SameText(p.name, key)) return i;
   }
   return std::string::npos;
@@ -124,7 +227,7 @@ std::string TIniFile::ReadString(std::string_view sSection, std::string_view sKe
   const IniText ini = Load(sFileName_);
   const std::size_t line = FindKey(ini, FindSection(ini, sSection), sKey);
   if (line == std::string::npos) return std::string(sDefault);
-  return ParseLine(ini.lines[line]).value;
+  return ParseLine(ini.Text(line)).value;
 }
 
 std::int64_t TIniFile::ReadInt64(std::string_view sSection, std::string_view sKey, std::int64_t iDefault) const {
@@ -170,15 +273,15 @@ void TIniFile::WriteString(std::string_view sSection, std::string_view sKey, std
   IniText ini = Load(sFileName_, true);
   const Range r = FindSection(ini, sSection);
   if (r.begin == std::string::npos) {
-    ini.lines.push_back("[" + Trim(sSection) + "]");
-    ini.lines.push_back(Trim(sKey) + "=" + std::string(sValue));
+    ini.Insert(ini.Count(), "[" + Trim(sSection) + "]");
+    ini.Insert(ini.Count(), Trim(sKey) + "=" + std::string(sValue));
   } else if (const std::size_t line = FindKey(ini, r, sKey); line != std::string::npos) {
-    ini.lines[line] = ParseLine(ini.lines[line]).name + "=" + std::string(sValue);
+    ini.Set(line, ParseLine(ini.Text(line)).name + "=" + std::string(sValue));
   } else {
     // After the section's last non-blank line, so blank separators stay before the next section.
     std::size_t at = r.end;
-    while (at > r.begin && Trim(ini.lines[at - 1]).empty()) --at;
-    ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(at), Trim(sKey) + "=" + std::string(sValue));
+    while (at > r.begin && Trim(ini.Text(at - 1)).empty()) --at;
+    ini.Insert(at, Trim(sKey) + "=" + std::string(sValue));
   }
   Save(sFileName_, ini);
 }
@@ -210,7 +313,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view sSection) const 
   const Range r = FindSection(ini, sSection);
   if (r.begin == std::string::npos) return keys;
   for (std::size_t i = r.begin; i < r.end; ++i) {
-    ParsedLine p = ParseLine(ini.lines[i]);
+    ParsedLine p = ParseLine(ini.Text(i));
     if (p.kind != LineKind::Key) continue;
     bool seen = false;
     for (const auto& k : keys) seen = seen || SameText(k, p.name);
@@ -226,8 +329,8 @@ void TIniFile::ReadSection(std::string_view sSection, std::vector<std::string>& 
 std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> sections;
   const IniText ini = Load(sFileName_);
-  for (const auto& line : ini.lines) {
-    ParsedLine p = ParseLine(line);
+  for (const IniLine& line : ini.lines) {
+    ParsedLine p = ParseLine(line.text);
     if (p.kind != LineKind::Section) continue;
     bool seen = false;
     for (const auto& s : sections) seen = seen || SameText(s, p.name);
@@ -241,7 +344,7 @@ std::vector<std::string> TIniFile::ReadSectionValues(std::string_view sSection) 
   const IniText ini = Load(sFileName_);
   for (const auto& key : ReadSection(sSection)) {
     const std::size_t line = FindKey(ini, FindSection(ini, sSection), key);
-    values.push_back(key + "=" + ParseLine(ini.lines[line]).value);
+    values.push_back(key + "=" + ParseLine(ini.Text(line)).value);
   }
   return values;
 }
@@ -250,8 +353,7 @@ void TIniFile::EraseSection(std::string_view sSection) {
   IniText ini = Load(sFileName_, true);
   bool changed = false;
   for (Range r = FindSection(ini, sSection); r.begin != std::string::npos; r = FindSection(ini, sSection)) {
-    ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(r.header),
-                    ini.lines.begin() + static_cast<std::ptrdiff_t>(r.end));
+    ini.Erase(r.header, r.end);
     changed = true;
   }
   if (changed) Save(sFileName_, ini);
@@ -262,7 +364,7 @@ void TIniFile::DeleteKey(std::string_view sSection, std::string_view sKey) {
   const Range r = FindSection(ini, sSection);
   bool changed = false;
   for (std::size_t line = FindKey(ini, r, sKey); line != std::string::npos; line = FindKey(ini, FindSection(ini, sSection), sKey)) {
-    ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(line));
+    ini.Erase(line, line + 1);
     changed = true;
   }
   if (changed) Save(sFileName_, ini);

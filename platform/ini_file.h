@@ -1,7 +1,10 @@
 #pragma once
 // Settings files with the semantics of Windows profile files: sections and keys without regard
 // to case, values verbatim (blanks around them trimmed; no escaping, quoting or lists), every
-// other line and comment kept when a value is written, a missing key read as its default.
+// other line and comment kept byte for byte when a value is written, a missing key read as its
+// default. Without a byte order mark each line is read on its own, as UTF-8 when it is valid
+// UTF-8 and as Windows-1252 otherwise, so that writing one line never changes how another reads;
+// a line written into a Windows-1252 file is written in that code page when it can be.
 // Each call reads or writes the file itself, so two objects on one file see each other's writes.
 #include <cstdint>
 #include <string>

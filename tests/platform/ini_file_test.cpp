@@ -176,6 +176,57 @@ TEST(IniFile, KeepsTheFileEncodingAndLineBreaks) {
   EXPECT_EQ(ReadFileBytes(bom), "\xEF\xBB\xBF[A]\r\nx=é\r\ny=€\r\n");
 }
 
+// Every section and "section/key=value" the file reads as, but the one key given.
+std::vector<std::string> ReadsOtherThan(const TIniFile& ini, const std::string& sSection, const std::string& sKey) {
+  std::vector<std::string> reads;
+  for (const std::string& section : ini.ReadSections()) {
+    reads.push_back("[" + section + "]");
+    for (const std::string& key : ini.ReadSection(section))
+      if (!SameText(section, sSection) || !SameText(key, sKey))
+        reads.push_back(section + "/" + key + "=" + ini.ReadString(section, key));
+  }
+  return reads;
+}
+
+// Writing one value changes the bytes of its own line and nothing else, so no other line reads
+// otherwise after the write, whatever encodings and line breaks the file mixes.
+TEST(IniFile, AWriteChangesOnlyTheLineItWrites) {
+  const auto utf16le = [](const std::string& s) {
+    std::string out = "\xFF\xFE";
+    for (char c : s) out += std::string{c, '\0'};
+    return out;
+  };
+  struct Case {
+    const char* sName;
+    std::string before;
+    const char *sSection, *sKey, *sValue;
+    std::string after;
+  } cases[] = {
+      // The only byte that is not UTF-8 goes: the UTF-8 section name still reads as it did.
+      {"mixed encodings", "[Fran\xC3\xA7" "ais]\r\nVille=Orl\xC3\xA9" "ans\r\n[Export]\r\nNom=caf\xE9\r\n", "Export",
+       "Nom", "x", "[Fran\xC3\xA7" "ais]\r\nVille=Orl\xC3\xA9" "ans\r\n[Export]\r\nNom=x\r\n"},
+      {"mixed line breaks", "[A]\r\nx=1\ny=2\rz=3", "A", "y", "5", "[A]\r\nx=1\ny=5\rz=3"},
+      {"after a last line without a break", "[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
+      {"stray byte under a UTF-8 mark", "\xEF\xBB\xBF[A]\r\nx=\xFF\r\ny=1\r\n", "A", "y", "2",
+       "\xEF\xBB\xBF[A]\r\nx=\xFF\r\ny=2\r\n"},
+      // Outside the code page of the file, the line goes out in UTF-8 rather than as "?".
+      {"character outside Windows-1252", "[A]\nx=R\xE9sultats\n", "A", "y", "\xC4\x80", "[A]\nx=R\xE9sultats\ny=\xC4\x80\n"},
+      {"UTF-16", utf16le("[A]\r\nx=1\r\n"), "A", "x", "2", utf16le("[A]\r\nx=2\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TempDir dir;
+    const std::string file = dir.file("tarnivo.ini");
+    WriteFileBytes(file, c.before);
+    TIniFile ini(file);
+    const std::vector<std::string> reads = ReadsOtherThan(ini, c.sSection, c.sKey);
+    ini.WriteString(c.sSection, c.sKey, c.sValue);
+    EXPECT_EQ(ReadFileBytes(file), c.after);
+    EXPECT_EQ(ReadsOtherThan(ini, c.sSection, c.sKey), reads);
+    EXPECT_EQ(ini.ReadString(c.sSection, c.sKey), c.sValue);
+  }
+}
+
 TEST(IniFile, RefusesWhatWouldChangeTheFileStructure) {
   TempDir dir;
   TIniFile ini(dir.file("x.ini"));
