@@ -13,13 +13,8 @@
 
 #include "main/c_convert.h"
 #include "main/c_slot_guard.h"
-#include "platform/sysutils.h"
 
 namespace tarnivo {
-
-namespace {
-constexpr std::int64_t kMsPerDay = 86400000;
-}  // namespace
 
 void PanelToWidgets(const TAddressPanel& panel, const TAddressWidgets& w) {
   w.edPays->setText(Q(panel.sCountry));
@@ -44,6 +39,12 @@ void WidgetsToPanel(const TAddressWidgets& w, TAddressPanel& panel) {
   panel.labQuality = S(w.labQuality->text());
 }
 
+TFormRow AddressRow(const TAddressWidgets& w, TAddressPanel& panel) {
+  return {{w.edPays, w.edZC, w.edCity, w.edAddress, w.edNoAddress, w.labLatitude, w.labLongitude, w.labQuality},
+          [w, &panel] { PanelToWidgets(panel, w); },
+          [w, &panel] { WidgetsToPanel(w, panel); }};
+}
+
 void ConnectAddressButtons(QWidget* form, QPushButton* btnGeocode, QPushButton* btnEditCoord, QPushButton* btnShowMap,
                            TAddressWidgets widgets, TAddressPanel& panel, TAddressActionCalls calls) {
   auto around = [form, widgets, &panel](std::function<void()> action) {
@@ -59,14 +60,9 @@ void ConnectAddressButtons(QWidget* form, QPushButton* btnGeocode, QPushButton* 
   QObject::connect(btnShowMap, &QPushButton::clicked, form, around(calls.ShowOnMap));
 }
 
-void SetPicker(QTimeEdit* picker, TDateTime dt) {
-  const std::int64_t ms = Round(TimeOf(dt) * kMsPerDay) % kMsPerDay;
-  picker->setTime(QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
-}
+void SetPicker(QTimeEdit* picker, TDateTime dt) { picker->setTime(ToQTime(dt)); }
 
-TDateTime PickerValue(const QTimeEdit* picker) {
-  return Date() + static_cast<double>(picker->time().msecsSinceStartOfDay()) / kMsPerDay;
-}
+TDateTime PickerValue(const QTimeEdit* picker) { return TodayAt(picker->time()); }
 
 void SetDatePicker(QDateEdit* picker, TDateTime dt) { picker->setDate(ToQDate(dt)); }
 

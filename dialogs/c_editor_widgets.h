@@ -7,6 +7,7 @@
 
 #include "dialogs/address_actions.h"
 #include "dialogs/editor_fields.h"
+#include "gui/c_form_binding.h"
 #include "platform/date_time.h"
 
 class QDateEdit;
@@ -32,6 +33,8 @@ struct TAddressWidgets {
 };
 void PanelToWidgets(const TAddressPanel& panel, const TAddressWidgets& w);
 void WidgetsToPanel(const TAddressWidgets& w, TAddressPanel& panel);
+// The panel as one row of a form's binding.
+TFormRow AddressRow(const TAddressWidgets& w, TAddressPanel& panel);
 
 // The presenter's three address actions on one panel ("Géocoder" answers the control to focus).
 struct TAddressActionCalls {

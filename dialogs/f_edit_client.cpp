@@ -43,7 +43,7 @@ void TFrmEditClient::Init() {
   }
   for (int i = 0; i < 7; ++i)
     connect(ends_[i], &QTimeEdit::timeChanged, this, Guarded([this] {
-              FromWidgets();
+              binding_.FromWidgets();
               ShowMidnightMarks();
             }));
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
@@ -65,35 +65,31 @@ void TFrmEditClient::Init() {
             ShowAliases();
           }));
   ConnectAddressPanel(this, *ui, p);
+  Bind();
   CenterOnScreen(this);
 }
 
 void TFrmEditClient::createClientDetail() {
   p.createClientDetail();
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
 void TFrmEditClient::EditClientDetail(TClientDetail& client) {
   p.EditClientDetail(client);
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
-void TFrmEditClient::ToWidgets() {
-  ui->labId->setText(Q(p.labId));
-  ui->edID->setText(Q(p.edID));
-  ui->edID->setVisible(p.bInsert);
-  ui->labId->setVisible(!p.bInsert);
-  ui->edName->setText(Q(p.edName));
-  ui->edDescr->setText(Q(p.edDescr));
-  PanelToWidgets(p.address, AddressWidgetsOf(*ui));
-  SetPicker(ui->dtpDuration, p.dtpDuration);
-  for (int i = 0; i < 7; ++i) {
-    const QSignalBlocker block(ends_[i]);
-    SetPicker(starts_[i], p.dtpStart[i]);
-    SetPicker(ends_[i], p.dtpEnd[i]);
-  }
-  ShowMidnightMarks();
-  ShowAliases();
+void TFrmEditClient::Bind() {
+  binding_.Text(ui->labId, p.labId)
+      .Text(ui->edID, p.edID)
+      .Visible(ui->edID, p.bInsert)
+      .Visible(ui->labId, [this] { return !p.bInsert; })
+      .Text(ui->edName, p.edName)
+      .Text(ui->edDescr, p.edDescr)
+      .Row(AddressRow(AddressWidgetsOf(*ui), p.address))
+      .Time(ui->dtpDuration, p.dtpDuration);
+  for (std::size_t i = 0; i < 7; ++i) binding_.Time(starts_[i], p.dtpStart[i]).Time(ends_[i], p.dtpEnd[i]);
+  binding_.Row({{}, [this] { ShowMidnightMarks(); }, {}}).Row({{ui->lbAlias}, [this] { ShowAliases(); }, {}});
 }
 
 void TFrmEditClient::ShowMidnightMarks() {
@@ -104,30 +100,18 @@ void TFrmEditClient::ShowAliases() {
   ShowNameList(ui->lbAlias, ui->btAddAlias, ui->btDeleteAlias, p.lbAlias, p.bAliasButtons, p.iAliasSelected);
 }
 
-void TFrmEditClient::FromWidgets() {
-  p.edID = S(ui->edID->text());
-  p.edName = S(ui->edName->text());
-  p.edDescr = S(ui->edDescr->text());
-  WidgetsToPanel(AddressWidgetsOf(*ui), p.address);
-  p.dtpDuration = PickerValue(ui->dtpDuration);
-  for (int i = 0; i < 7; ++i) {
-    p.dtpStart[i] = PickerValue(starts_[i]);
-    p.dtpEnd[i] = PickerValue(ends_[i]);
-  }
-}
-
 void TFrmEditClient::btnSetAllClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   TFrmSetCreneau frm(this);
   frm.SetHours(PickerMinutes(p.dtpStart[0]), PickerMinutes(p.dtpEnd[0]));
   frm.exec();
   if (frm.p.iResult != 1) return;
   p.SetAllDays(frm.p.getHourFromInMinutes(), frm.p.getHourToInMinutes());
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
 void TFrmEditClient::btValidClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   const TDialogAnswer answer = p.btValidClick();
   PanelToWidgets(p.address, AddressWidgetsOf(*ui));
   Answer(this, answer);

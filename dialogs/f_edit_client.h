@@ -7,6 +7,7 @@
 
 #include "dialogs/c_editor_widgets.h"
 #include "dialogs/edit_client.h"
+#include "gui/c_form_binding.h"
 
 class QLabel;
 class QTimeEdit;
@@ -41,12 +42,12 @@ public:
 
 private:
   void Init();
-  void ToWidgets();
-  void FromWidgets();
+  void Bind();
   void ShowAliases();
   void ShowMidnightMarks();
   std::array<QTimeEdit*, 7> starts_{}, ends_{};
   std::array<QLabel*, 7> marks_{};
+  TFormBinding binding_;
 };
 
 }  // namespace tarnivo

@@ -1,5 +1,7 @@
 #include "dialogs/f_edit_coord.h"
 
+#include <utility>
+
 #include <QKeyEvent>
 
 #include "dialogs/c_editor_widgets.h"
@@ -20,39 +22,31 @@ TFrmEditCoord::TFrmEditCoord(QWidget* parent) : QDialog(parent), ui(std::make_un
   connect(ui->cbType, &QComboBox::currentIndexChanged, this, Guarded([this](int i) { cbTypeChange(i); }));
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  ToWidgets();
+  // The type is the presenter's once its change handler ran; only the edits are read back.
+  binding_.Index(ui->cbType, std::as_const(p.cbType))
+      .Text(ui->lab1, p.lab1)
+      .Text(ui->lab2, p.lab2)
+      .Text(ui->ed1, p.ed1)
+      .Text(ui->ed2, p.ed2);
+  binding_.ToWidgets();
   CenterOnScreen(this);
 }
 
 TFrmEditCoord::~TFrmEditCoord() = default;
 
-void TFrmEditCoord::ToWidgets() {
-  const QSignalBlocker block(ui->cbType);
-  ui->cbType->setCurrentIndex(p.cbType);
-  ui->lab1->setText(Q(p.lab1));
-  ui->lab2->setText(Q(p.lab2));
-  ui->ed1->setText(Q(p.ed1));
-  ui->ed2->setText(Q(p.ed2));
-}
-
-void TFrmEditCoord::FromWidgets() {
-  p.ed1 = S(ui->ed1->text());
-  p.ed2 = S(ui->ed2->text());
-}
-
 void TFrmEditCoord::SetInitialValues(int iType, double dLati, double dLongi) {
   p.SetInitialValues(iType, dLati, dLongi);
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
 void TFrmEditCoord::cbTypeChange(int iNewType) {
-  FromWidgets();
+  binding_.FromWidgets();
   p.cbTypeChange(iNewType);
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
 void TFrmEditCoord::btValidClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   Answer(this, p.btValidClick());
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "dialogs/edit_coord.h"
+#include "gui/c_form_binding.h"
 
 namespace Ui {
 class FrmEditCoord;
@@ -30,8 +31,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void ToWidgets();
-  void FromWidgets();
+  TFormBinding binding_;
 };
 
 }  // namespace tarnivo

@@ -1,5 +1,7 @@
 #include "dialogs/f_edit_ressource.h"
 
+#include <utility>
+
 #include <QListWidget>
 
 #include "dialogs/c_address_dialogs.h"
@@ -75,56 +77,58 @@ void TFrmEditResource::Init() {
       {[this] { return p.GeocodeDest(); }, [this] { p.ModifyDestCoordinates(); }, [this] { p.ShowDestOnMap(); }});
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  Bind();
   CenterOnScreen(this);
 }
 
 void TFrmEditResource::createRessource() {
   p.createRessource();
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
 void TFrmEditResource::EditResource(TResourceDetail& resource) {
   p.EditResource(resource);
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
-void TFrmEditResource::ToWidgets() {
-  ui->pcResource->setCurrentIndex(p.iPage);
-  ui->labId->setText(Q(p.labId));
-  ui->edID->setText(Q(p.edID));
-  ui->edID->setVisible(p.bInsert);
-  ui->labId->setVisible(!p.bInsert);
-  ui->edCode->setText(Q(p.edCode));
-  ui->cbActive->setChecked(p.cbActive);
-  ui->edName->setText(Q(p.edName));
-  PanelToWidgets(p.address, StartDepot());
-  PanelToWidgets(p.destAddress, EndDepot());
-  ui->cbSameDepot->setChecked(p.cbSameDepot);
-  ui->panDest->setVisible(!p.cbSameDepot);
-  {
-    const QSignalBlocker block(ui->cbResProfil);
-    ui->cbResProfil->clear();
-    for (const std::string& s : p.cbResProfil) ui->cbResProfil->addItem(Q(s));
-    ui->cbResProfil->setCurrentIndex(p.iProfil);
-  }
-  ui->labProfilDescr->setText(Q(p.labProfilDescr));
-  ui->TrackBar1->setValue(p.TrackBar1);
-  ui->labFactor->setText(Q(p.labFactor));
-  for (int i = 0; i < 7; ++i) {
-    SetPicker(starts_[i], p.dtpStart[i]);
-    SetPicker(ends_[i], p.dtpEnd[i]);
-  }
-  SetPicker(ui->dtpBreakLength, p.dtpBreakLength);
-  SetPicker(ui->dtpBreakBegin, p.dtpBreakBegin);
-  SetPicker(ui->dtpBreakEnd, p.dtpBreakEnd);
-  ui->rbUseDriverRegulations->setChecked(p.rbUseDriverRegulations);
-  ui->rbUseUserPause->setChecked(!p.rbUseDriverRegulations);
-  ui->cbReturnToDepot->setChecked(p.cbReturnToDepot);
-  ui->edCapa->setText(Q(p.edCapa));
-  ui->edConso->setText(Q(p.edConso));
-  ui->edCO2->setText(Q(p.edCO2));
-  ui->edDescr->setText(Q(p.edDescr));
-  ShowMasterTours();
+void TFrmEditResource::Bind() {
+  binding_.Row({{ui->pcResource}, [this] { ui->pcResource->setCurrentIndex(p.iPage); }, {}})
+      .Text(ui->labId, p.labId)
+      .Text(ui->edID, p.edID)
+      .Visible(ui->edID, p.bInsert)
+      .Visible(ui->labId, [this] { return !p.bInsert; })
+      .Text(ui->edCode, p.edCode)
+      .Check(ui->cbActive, p.cbActive)
+      .Text(ui->edName, p.edName)
+      .Row(AddressRow(StartDepot(), p.address))
+      .Row(AddressRow(EndDepot(), p.destAddress))
+      .Check(ui->cbSameDepot, p.cbSameDepot)
+      .Visible(ui->panDest, [this] { return !p.cbSameDepot; })
+      .Items(ui->cbResProfil, p.cbResProfil)
+      // The profile is taken at once by its change handler, which also shows its description.
+      .Index(ui->cbResProfil, std::as_const(p.iProfil))
+      .Text(ui->labProfilDescr, p.labProfilDescr)
+      // A stored factor beyond the slider's range is the bound the slider shows, as it is saved.
+      .Row({{ui->TrackBar1},
+            [this] {
+              ui->TrackBar1->setValue(p.TrackBar1);
+              if (ui->TrackBar1->value() != p.TrackBar1) p.TrackBar1Change(ui->TrackBar1->value());
+            },
+            {}})
+      .Text(ui->labFactor, p.labFactor);
+  for (std::size_t i = 0; i < 7; ++i) binding_.Time(starts_[i], p.dtpStart[i]).Time(ends_[i], p.dtpEnd[i]);
+  binding_.Time(ui->dtpBreakLength, p.dtpBreakLength)
+      .Time(ui->dtpBreakBegin, p.dtpBreakBegin)
+      .Time(ui->dtpBreakEnd, p.dtpBreakEnd)
+      .Check(ui->rbUseDriverRegulations, p.rbUseDriverRegulations)
+      // Checking one of the pair is the only way to uncheck the other.
+      .Row({{ui->rbUseUserPause}, [this] { ui->rbUseUserPause->setChecked(!p.rbUseDriverRegulations); }, {}})
+      .Check(ui->cbReturnToDepot, p.cbReturnToDepot)
+      .Text(ui->edCapa, p.edCapa)
+      .Text(ui->edConso, p.edConso)
+      .Text(ui->edCO2, p.edCO2)
+      .Text(ui->edDescr, p.edDescr)
+      .Row({{ui->lbMasterTour}, [this] { ShowMasterTours(); }, {}});
 }
 
 void TFrmEditResource::ShowMasterTours() {
@@ -132,31 +136,8 @@ void TFrmEditResource::ShowMasterTours() {
                p.iMasterTourSelected);
 }
 
-void TFrmEditResource::FromWidgets() {
-  p.edID = S(ui->edID->text());
-  p.edCode = S(ui->edCode->text());
-  p.cbActive = ui->cbActive->isChecked();
-  p.edName = S(ui->edName->text());
-  WidgetsToPanel(StartDepot(), p.address);
-  WidgetsToPanel(EndDepot(), p.destAddress);
-  p.cbSameDepot = ui->cbSameDepot->isChecked();
-  for (int i = 0; i < 7; ++i) {
-    p.dtpStart[i] = PickerValue(starts_[i]);
-    p.dtpEnd[i] = PickerValue(ends_[i]);
-  }
-  p.dtpBreakLength = PickerValue(ui->dtpBreakLength);
-  p.dtpBreakBegin = PickerValue(ui->dtpBreakBegin);
-  p.dtpBreakEnd = PickerValue(ui->dtpBreakEnd);
-  p.rbUseDriverRegulations = ui->rbUseDriverRegulations->isChecked();
-  p.cbReturnToDepot = ui->cbReturnToDepot->isChecked();
-  p.edCapa = S(ui->edCapa->text());
-  p.edConso = S(ui->edConso->text());
-  p.edCO2 = S(ui->edCO2->text());
-  p.edDescr = S(ui->edDescr->text());
-}
-
 void TFrmEditResource::btValidClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   const TDialogAnswer answer = p.btValidClick();
   PanelToWidgets(p.address, StartDepot());
   PanelToWidgets(p.destAddress, EndDepot());

@@ -7,6 +7,7 @@
 
 #include "dialogs/c_editor_widgets.h"
 #include "dialogs/edit_ressource.h"
+#include "gui/c_form_binding.h"
 
 class QTimeEdit;
 
@@ -38,12 +39,12 @@ public:
 
 private:
   void Init();
-  void ToWidgets();
-  void FromWidgets();
+  void Bind();
   void ShowMasterTours();
   TAddressWidgets StartDepot() const;
   TAddressWidgets EndDepot() const;
   std::array<QTimeEdit*, 7> starts_{}, ends_{};
+  TFormBinding binding_;
 };
 
 }  // namespace tarnivo

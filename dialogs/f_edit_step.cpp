@@ -38,76 +38,66 @@ void TFrmEditStep::Init() {
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ui->btnShowCustomer, &QPushButton::clicked, this, Guarded([this] { btnShowCustomerClick(); }));
   ConnectAddressPanel(this, *ui, p);
+  Bind();
   CenterOnScreen(this);
 }
 
 void TFrmEditStep::CreatePlanifDetail() {
   p.CreatePlanifDetail();
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
 void TFrmEditStep::EditPlanifDetail(TPlanifDetail& step) {
   p.EditPlanifDetail(step);
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
-void TFrmEditStep::ToWidgets() {
-  ui->labId->setText(Q(p.labId));
-  ui->edCode->setText(Q(p.edCode));
-  ui->edLabel->setText(Q(p.edLabel));
-  ui->cbPriority->setChecked(p.cbPriority);
-  ui->cbActive->setChecked(p.cbActive);
-  ui->btnShowCustomer->setEnabled(p.btnShowCustomer);
-  PanelToWidgets(p.address, AddressWidgetsOf(*ui));
-  ui->edContactName->setText(Q(p.edContactName));
-  ui->edContactTel->setText(Q(p.edContactTel));
-  ui->edContactEmail->setText(Q(p.edContactEmail));
-  ui->edDescr->setText(Q(p.edDescr));
-  ui->edMasterTour->setText(Q(p.edMasterTour));
-  ui->cbFlux->setCurrentIndex(p.cbFlux);
-  ui->edQty->setText(Q(p.edQty));
-  SetPicker(ui->dtpDuration, p.dtpDuration);
-  SetPicker(ui->dtpSooner, p.dtpSooner);
-  SetPicker(ui->dtpLater, p.dtpLater);
-  SetDatePicker(ui->dtpValidFrom, p.dtpValidFrom);
-  SetDatePicker(ui->dtpValidTo, p.dtpValidTo);
-  ui->shpTour->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #808080; border-radius: 9px;")
-                                 .arg(ToQColor(p.shpTour).name()));
-  ui->labResource->setText(Q(p.labResource));
-  ui->labTour->setText(Q(p.labTour));
-  ui->labOrdre->setText(Q(p.labOrdre));
-  ui->labelStart->setText(Q(p.labelStart));
-  ui->labStatus->setText(Q(p.labStatus));
-  ui->gbActions->setTitle(Q(p.sActionsCaption));
-  ui->lvActions->clear();
-  for (const TStepActionRow& row : p.lvActions)
-    ui->lvActions->addTopLevelItem(
-        new QTreeWidgetItem({QString(), Q(row.sDate), Q(row.sAction), Q(row.sUserStatus), Q(row.sAddress)}));
-  for (int i = 1; i < ui->lvActions->columnCount(); ++i) ui->lvActions->resizeColumnToContents(i);
-}
-
-void TFrmEditStep::FromWidgets() {
-  p.edCode = S(ui->edCode->text());
-  p.edLabel = S(ui->edLabel->text());
-  p.cbPriority = ui->cbPriority->isChecked();
-  p.cbActive = ui->cbActive->isChecked();
-  WidgetsToPanel(AddressWidgetsOf(*ui), p.address);
-  p.edContactName = S(ui->edContactName->text());
-  p.edContactTel = S(ui->edContactTel->text());
-  p.edContactEmail = S(ui->edContactEmail->text());
-  p.edDescr = S(ui->edDescr->text());
-  p.edMasterTour = S(ui->edMasterTour->text());
-  p.cbFlux = ui->cbFlux->currentIndex();
-  p.edQty = S(ui->edQty->text());
-  p.dtpDuration = PickerValue(ui->dtpDuration);
-  p.dtpSooner = PickerValue(ui->dtpSooner);
-  p.dtpLater = PickerValue(ui->dtpLater);
-  p.dtpValidFrom = DatePickerValue(ui->dtpValidFrom);
-  p.dtpValidTo = DatePickerValue(ui->dtpValidTo);
+void TFrmEditStep::Bind() {
+  binding_.Text(ui->labId, p.labId)
+      .Text(ui->edCode, p.edCode)
+      .Text(ui->edLabel, p.edLabel)
+      .Check(ui->cbPriority, p.cbPriority)
+      .Check(ui->cbActive, p.cbActive)
+      .Enabled(ui->btnShowCustomer, p.btnShowCustomer)
+      .Row(AddressRow(AddressWidgetsOf(*ui), p.address))
+      .Text(ui->edContactName, p.edContactName)
+      .Text(ui->edContactTel, p.edContactTel)
+      .Text(ui->edContactEmail, p.edContactEmail)
+      .Text(ui->edDescr, p.edDescr)
+      .Text(ui->edMasterTour, p.edMasterTour)
+      .Index(ui->cbFlux, p.cbFlux)
+      .Text(ui->edQty, p.edQty)
+      .Time(ui->dtpDuration, p.dtpDuration)
+      .Time(ui->dtpSooner, p.dtpSooner)
+      .Time(ui->dtpLater, p.dtpLater)
+      .Date(ui->dtpValidFrom, p.dtpValidFrom)
+      .Date(ui->dtpValidTo, p.dtpValidTo)
+      .Row({{ui->shpTour},
+            [this] {
+              ui->shpTour->setStyleSheet(
+                  QStringLiteral("background-color: %1; border: 1px solid #808080; border-radius: 9px;")
+                      .arg(ToQColor(p.shpTour).name()));
+            },
+            {}})
+      .Text(ui->labResource, p.labResource)
+      .Text(ui->labTour, p.labTour)
+      .Text(ui->labOrdre, p.labOrdre)
+      .Text(ui->labelStart, p.labelStart)
+      .Text(ui->labStatus, p.labStatus)
+      .Row({{ui->gbActions}, [this] { ui->gbActions->setTitle(Q(p.sActionsCaption)); }, {}})
+      .Row({{ui->lvActions},
+            [this] {
+              ui->lvActions->clear();
+              for (const TStepActionRow& row : p.lvActions)
+                ui->lvActions->addTopLevelItem(new QTreeWidgetItem(
+                    {QString(), Q(row.sDate), Q(row.sAction), Q(row.sUserStatus), Q(row.sAddress)}));
+              for (int i = 1; i < ui->lvActions->columnCount(); ++i) ui->lvActions->resizeColumnToContents(i);
+            },
+            {}});
 }
 
 void TFrmEditStep::btValidClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   const TDialogAnswer answer = p.btValidClick();
   PanelToWidgets(p.address, AddressWidgetsOf(*ui));
   Answer(this, answer);

@@ -6,6 +6,7 @@
 
 #include "dialogs/c_editor_widgets.h"
 #include "dialogs/edit_step.h"
+#include "gui/c_form_binding.h"
 
 namespace Ui {
 class FrmEditStep;
@@ -38,8 +39,8 @@ public:
 
 private:
   void Init();
-  void ToWidgets();
-  void FromWidgets();
+  void Bind();
+  TFormBinding binding_;
 };
 
 }  // namespace tarnivo

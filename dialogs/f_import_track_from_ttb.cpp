@@ -40,12 +40,13 @@ TFrmImportTrackTTB::TFrmImportTrackTTB(TdmData& dm, QWidget* parent)
 
   p.OnTrackListFilled = [this] { lvTracks->SetRows(TrackListRows(p.lvTracks)); };
   p.OnProgress = [this] {
-    ToWidgets();
+    binding_.ToWidgets();
     repaint();
   };
+  Bind();
   p.FormCreate();
   lvVehiTrack->SetRows(p.VehicleListRows());
-  ToWidgets();
+  binding_.ToWidgets();
 
   connect(lvVehiTrack, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
             if (iId >= 0 && iId < static_cast<int>(p.lvVehiTrack.size()))
@@ -71,78 +72,79 @@ TFrmImportTrackTTB::TFrmImportTrackTTB(TdmData& dm, QWidget* parent)
             lvVehiTrack->SetAllChecked(false);
           }));
   connect(ui->cbDSPeriodEx, qOverload<int>(&QComboBox::activated), this, Guarded([this] {
-            FromWidgets();
+            binding_.FromWidgets();
             p.cbDSPeriodExChange();
-            ToWidgets();
+            binding_.ToWidgets();
           }));
   connect(ui->cbPositionFilter, qOverload<int>(&QComboBox::activated), this, Guarded([this] {
-            FromWidgets();
+            binding_.FromWidgets();
             p.cbPositionFilterChange();
-            ToWidgets();
+            binding_.ToWidgets();
           }));
   CenterOnScreen(this);
 }
 
 TFrmImportTrackTTB::~TFrmImportTrackTTB() = default;
 
-void TFrmImportTrackTTB::FromWidgets() {
-  p.edNewTour = S(ui->edNewTour->text());
-  p.cbDSPeriodEx = ui->cbDSPeriodEx->currentIndex();
-  p.dtpTrackFrom = DatePickerValue(ui->dtpTrackFrom);
-  p.dtpTrackTo = DatePickerValue(ui->dtpTrackTo);
-  p.cbImportPos = ui->cbImportPos->isChecked();
-  p.cbPositionFilter = ui->cbPositionFilter->currentIndex();
-  p.cbGeocodeTracks = ui->cbGeocodeTracks->isChecked();
-}
-
-void TFrmImportTrackTTB::ToWidgets() {
-  QLabel* const steps[] = {ui->labStep1, ui->labStep2, ui->labStep3};
-  for (int i = 0; i < 3; ++i)
-    steps[i]->setStyleSheet(i == p.FiCurrentAgentStep ? "color: #fbb86f; text-decoration: underline;"
-                                                      : "color: white;");
-  ui->pcAgent->setCurrentIndex(p.FiCurrentAgentStep);
-  ui->edNewTour->setText(Q(p.edNewTour));
-  ui->cbDSPeriodEx->setCurrentIndex(p.cbDSPeriodEx);
+void TFrmImportTrackTTB::Bind() {
+  binding_.Row({{ui->labStep1, ui->labStep2, ui->labStep3},
+                [this] {
+                  QLabel* const steps[] = {ui->labStep1, ui->labStep2, ui->labStep3};
+                  for (int i = 0; i < 3; ++i)
+                    steps[i]->setStyleSheet(i == p.FiCurrentAgentStep ? "color: #fbb86f; text-decoration: underline;"
+                                                                      : "color: white;");
+                },
+                {}})
+      .Row({{ui->pcAgent}, [this] { ui->pcAgent->setCurrentIndex(p.FiCurrentAgentStep); }, {}})
+      .Text(ui->edNewTour, p.edNewTour)
+      .Index(ui->cbDSPeriodEx, p.cbDSPeriodEx);
   for (QWidget* w : {static_cast<QWidget*>(ui->labTrackFrom), static_cast<QWidget*>(ui->dtpTrackFrom),
                      static_cast<QWidget*>(ui->labTrackTo), static_cast<QWidget*>(ui->dtpTrackTo)})
-    w->setVisible(p.bCustomRangeVisible);
-  SetDatePicker(ui->dtpTrackFrom, p.dtpTrackFrom);
-  SetDatePicker(ui->dtpTrackTo, p.dtpTrackTo);
-  ui->cbImportPos->setChecked(p.cbImportPos);
-  ui->cbPositionFilter->setCurrentIndex(p.cbPositionFilter);
-  lvReport->SetRows(p.ReportListRows());
-  ui->labImport->setVisible(p.labImportVisible);
-  ui->pb->setMaximum(std::max(p.pbMax, 1));
-  ui->pb->setValue(std::min(p.pbPosition, std::max(p.pbMax, 1)));
-  ui->btnPrevious->setEnabled(p.btnPreviousEnabled);
-  ui->btnNext->setEnabled(p.btnNextEnabled);
-  ui->btnValid->setEnabled(p.btnValidEnabled);
-  ui->btnValid->setVisible(p.btnValidVisible);
-  ui->btnClose->setVisible(p.btnCloseVisible);
-  ui->btnCancel->setEnabled(p.btnCancelEnabled);
+    binding_.Visible(w, p.bCustomRangeVisible);
+  binding_.Date(ui->dtpTrackFrom, p.dtpTrackFrom)
+      .Date(ui->dtpTrackTo, p.dtpTrackTo)
+      .Check(ui->cbImportPos, p.cbImportPos)
+      .Index(ui->cbPositionFilter, p.cbPositionFilter)
+      // The model's own signals refresh the view: nothing of it is held.
+      .Row({{}, [this] { lvReport->SetRows(p.ReportListRows()); }, {}})
+      .Visible(ui->labImport, p.labImportVisible)
+      .Row({{ui->pb},
+            [this] {
+              ui->pb->setMaximum(std::max(p.pbMax, 1));
+              ui->pb->setValue(std::min(p.pbPosition, std::max(p.pbMax, 1)));
+            },
+            {}})
+      .Enabled(ui->btnPrevious, p.btnPreviousEnabled)
+      .Enabled(ui->btnNext, p.btnNextEnabled)
+      .Enabled(ui->btnValid, p.btnValidEnabled)
+      .Visible(ui->btnValid, p.btnValidVisible)
+      .Visible(ui->btnClose, p.btnCloseVisible)
+      .Enabled(ui->btnCancel, p.btnCancelEnabled);
+  // Held off while the import runs.
   for (QWidget* w : {static_cast<QWidget*>(ui->btnSelectAllTracks), static_cast<QWidget*>(ui->btnUnselectAllTracks),
                      static_cast<QWidget*>(ui->cbGeocodeTracks)})
-    w->setEnabled(!p.bRunning);
+    binding_.Row({{w}, [this, w] { w->setEnabled(!p.bRunning); }, {}});
+  binding_.Check(ui->cbGeocodeTracks, p.cbGeocodeTracks);
 }
 
 void TFrmImportTrackTTB::btnNextClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   p.btnNextClick();
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
 void TFrmImportTrackTTB::btnPreviousClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   p.btnPreviousClick();
-  ToWidgets();
+  binding_.ToWidgets();
 }
 
 void TFrmImportTrackTTB::btnValidClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   // The buttons as the import left them, also after an error.
   struct TShowAtEnd {
     TFrmImportTrackTTB& f;
-    ~TShowAtEnd() { RunGuarded([this] { f.ToWidgets(); }); }
+    ~TShowAtEnd() { RunGuarded([this] { f.binding_.ToWidgets(); }); }
   } showAtEnd{*this};
   // The main window's timers and commands wait: the working set stays as the import leaves it.
   const TBusyGuard busy;

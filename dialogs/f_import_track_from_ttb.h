@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "dialogs/import_track_from_ttb.h"
+#include "gui/c_form_binding.h"
 
 namespace Ui {
 class FrmImportTrackTTB;
@@ -35,8 +36,8 @@ public:
   TListModel* lvReport = nullptr;
 
 private:
-  void ToWidgets();
-  void FromWidgets();
+  void Bind();
+  TFormBinding binding_;
 };
 
 }  // namespace tarnivo

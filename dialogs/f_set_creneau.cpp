@@ -1,6 +1,5 @@
 #include "dialogs/f_set_creneau.h"
 
-#include "dialogs/c_editor_widgets.h"
 #include "main/c_slot_guard.h"
 #include "main/c_style.h"
 #include "ui_f_set_creneau.h"
@@ -12,8 +11,11 @@ TFrmSetCreneau::TFrmSetCreneau(QWidget* parent) : QDialog(parent), ui(std::make_
   QSizePolicy policy = ui->labMinuit1->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
   ui->labMinuit1->setSizePolicy(policy);
+  binding_.Time(ui->dtpStart1, p.dtpStart1)
+      .Time(ui->dtpEnd1, p.dtpEnd1)
+      .Visible(ui->labMinuit1, [this] { return p.EndIsMidnight(); });
   connect(ui->dtpEnd1, &QTimeEdit::timeChanged, this, Guarded([this] {
-            FromWidgets();
+            binding_.FromWidgets();
             ui->labMinuit1->setVisible(p.EndIsMidnight());
           }));
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
@@ -22,21 +24,14 @@ TFrmSetCreneau::TFrmSetCreneau(QWidget* parent) : QDialog(parent), ui(std::make_
 
 TFrmSetCreneau::~TFrmSetCreneau() = default;
 
-void TFrmSetCreneau::FromWidgets() {
-  p.dtpStart1 = PickerValue(ui->dtpStart1);
-  p.dtpEnd1 = PickerValue(ui->dtpEnd1);
-}
-
 void TFrmSetCreneau::SetHours(int iFrom, int iTo) {
   p.setHourFromInMinutes(iFrom);
   p.setHourToInMinutes(iTo);
-  SetPicker(ui->dtpStart1, p.dtpStart1);
-  SetPicker(ui->dtpEnd1, p.dtpEnd1);
-  ui->labMinuit1->setVisible(p.EndIsMidnight());
+  binding_.ToWidgets();
 }
 
 void TFrmSetCreneau::btValidClick() {
-  FromWidgets();
+  binding_.FromWidgets();
   p.btValidClick();
   accept();
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "dialogs/set_creneau.h"
+#include "gui/c_form_binding.h"
 
 namespace Ui {
 class FrmSetCreneau;
@@ -25,7 +26,7 @@ public:
   std::unique_ptr<Ui::FrmSetCreneau> ui;
 
 private:
-  void FromWidgets();
+  TFormBinding binding_;
 };
 
 }  // namespace tarnivo

@@ -1,5 +1,7 @@
 #include "main/c_convert.h"
 
+#include "platform/sysutils.h"
+
 namespace tarnivo {
 
 QDate ToQDate(TDateTime dt) {
@@ -15,5 +17,16 @@ QDateTime ToQDateTime(TDateTime dt) {
   DecodeTime(dt, h, n, s, ms);
   return QDateTime(ToQDate(dt), QTime(h, n, s, ms));
 }
+
+namespace {
+constexpr std::int64_t kMsPerDay = 86400000;
+}  // namespace
+
+QTime ToQTime(TDateTime dt) {
+  const std::int64_t ms = Round(TimeOf(dt) * kMsPerDay) % kMsPerDay;
+  return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+}
+
+TDateTime TodayAt(const QTime& t) { return Date() + static_cast<double>(t.msecsSinceStartOfDay()) / kMsPerDay; }
 
 }  // namespace tarnivo

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTime>
 
 #include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
@@ -20,6 +21,10 @@ QDate ToQDate(TDateTime dt);
 // Midnight of the day.
 TDateTime FromQDate(const QDate& d);
 QDateTime ToQDateTime(TDateTime dt);
+// The time of day of a date-time, to the millisecond; a time that rounds up to 24:00 is 00:00.
+QTime ToQTime(TDateTime dt);
+// Today at that time: the time pickers' values carry the day they were read on.
+TDateTime TodayAt(const QTime& t);
 
 // A colour of the design ($00BBGGRR: blue, green and red from high to low byte).
 inline QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
