@@ -1,20 +1,24 @@
 #include "dialogs/address_actions.h"
 
 #include "dialogs/editor_fields.h"
+#include "main/list_formats.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
 namespace tarnivo {
 
 void TAddressPanel::ShowPosition(double dLati, double dLongi, int iScore) {
-  labLatitude = FormatPosition(dLati);
-  labLongitude = FormatPosition(dLongi);
+  labLatitude = FormatLatitudeText(dLati);
+  labLongitude = FormatLongitudeText(dLongi);
   labQuality = IntToStr(iScore) + "%";
 }
 
 bool TAddressPanel::ReadPosition(double& dLati, double& dLongi) const {
   if (ReadPositionText(labLatitude, dLati) && ReadPositionText(labLongitude, dLongi)) return true;
-  dLati = dLongi = 0;
+  // Empty labels show a position that is not set, which is stored as it was.
+  const bool bUnset = Trim(labLatitude).empty() && Trim(labLongitude).empty();
+  dLati = bUnset ? kNoLatitude : 0;
+  dLongi = bUnset ? kNoLongitude : 0;
   return false;
 }
 

@@ -34,8 +34,8 @@ void TEditCoordPresenter::SetCaptions() {
 }
 
 void TEditCoordPresenter::SetInitialValues(int /*iType*/, double dLati, double dLongi) {
-  ed1 = FormatPosition(dLati);
-  ed2 = FormatPosition(dLongi);
+  ed1 = FormatLatitudeText(dLati);
+  ed2 = FormatLongitudeText(dLongi);
   cbType = ctWGS84;
   cbTypeChange(ctWGS84);
   dlatiValidated = dLati;

@@ -1,6 +1,7 @@
 #include "dialogs/editor_fields.h"
 
 #include "Commun/u_gestion_chaine.h"
+#include "main/list_formats.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -17,6 +18,8 @@ std::string CleanTypedText(std::string_view s) {
 }
 
 std::string FormatPosition(double d) { return FormatFloat("0.00000", d, '.', ','); }
+std::string FormatLatitudeText(double d) { return d <= kNoLatitude ? std::string() : FormatPosition(d); }
+std::string FormatLongitudeText(double d) { return d <= kNoLongitude ? std::string() : FormatPosition(d); }
 
 bool ReadPositionText(const std::string& s, double& d) { return TryStrToFloat(Trim(s), d); }
 

@@ -15,6 +15,9 @@ namespace tarnivo {
 std::string CleanTypedText(std::string_view s);
 // Fixed, five decimals, "." whatever the process-wide separator.
 std::string FormatPosition(double d);
+// The same for a latitude and a longitude; the value meaning "not set" (-91, -181) shows empty.
+std::string FormatLatitudeText(double d);
+std::string FormatLongitudeText(double d);
 // A position label or edit read back ("." or ","); false when it is no number.
 bool ReadPositionText(const std::string& s, double& d);
 // Minutes since midnight as a picker's value (today + minutes / 1440) and back: the rounded

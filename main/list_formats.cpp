@@ -53,6 +53,8 @@ std::string FormatTotalDuration(TDateTime dtDays) { return dtDays == 0 ? "-" : F
 std::string FormatKM(double dKM) { return FormatFloat("0.0", dKM); }
 
 std::string FormatCoord(double dDegrees) { return FormatFloat("0.00000", dDegrees); }
+std::string FormatLatitude(double dDegrees) { return dDegrees <= kNoLatitude ? std::string() : FormatCoord(dDegrees); }
+std::string FormatLongitude(double dDegrees) { return dDegrees <= kNoLongitude ? std::string() : FormatCoord(dDegrees); }
 
 std::string FormatPercent(double dPart, double dWhole) {
   if (!(dWhole > 0)) return {};

@@ -215,8 +215,8 @@ std::vector<std::string> StepCells(const TPlanifDetail& s, const TStepRowContext
   c.push_back(FormatDelay(f.DelayShown(), ctx.iThreshold));
   c.push_back(OrEmpty(s.dKMBefore > -1, FormatKM(s.dKMBefore)));
   c.push_back(OrEmpty(s.dKMAfter > -1, FormatKM(s.dKMAfter)));
-  c.push_back(FormatCoord(s.dLati));
-  c.push_back(FormatCoord(s.dLongi));
+  c.push_back(FormatLatitude(s.dLati));
+  c.push_back(FormatLongitude(s.dLongi));
   c.push_back(IntToStr(s.iGeocoded));
   c.push_back(s.sLastStatus);
   c.push_back(FormatStamp(s.dtLastStatusChange));
@@ -331,8 +331,8 @@ TListRows ResourceRows(const TResourceList* resources) {
                   r.sCodeInsee,
                   r.sCity,
                   AddressCell(r.sNumAddress.str(), r.sAddress),
-                  FormatCoord(r.dLati),
-                  FormatCoord(r.dLongi),
+                  FormatLatitude(r.dLati),
+                  FormatLongitude(r.dLongi),
                   IntToStr(r.iGeocoded)};
     return row;
   });
@@ -348,8 +348,8 @@ TListRows ClientRows(const TClientList* clients) {
                   cl.sCodePostal,
                   cl.sLocality,
                   cl.sAddress,
-                  FormatCoord(cl.dLati),
-                  FormatCoord(cl.dLongi),
+                  FormatLatitude(cl.dLati),
+                  FormatLongitude(cl.dLongi),
                   IntToStr(cl.iGeocoded),
                   cl.sDescr,
                   FormatHM(cl.dDuration)};
@@ -387,8 +387,8 @@ TListRows POIRows(const TPOIList* pois, const TPOITypeLabels& labels) {
                   p.sCodePostal,
                   p.sCity,
                   Trim(p.sAddress),
-                  FormatCoord(p.dLati),
-                  FormatCoord(p.dLongi),
+                  FormatLatitude(p.dLati),
+                  FormatLongitude(p.dLongi),
                   IntToStr(p.iGeocoded)};
     row.aKeys.assign(row.aCells.size(), 0);
     row.aKeys[0] = p.iType;

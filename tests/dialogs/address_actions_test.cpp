@@ -84,7 +84,7 @@ TEST_F(AddressActionsTest, GeocodingWithoutACityOrAnAnswerOrAChoiceChangesNothin
   dialogs.iChosen = -1;  // closed without "Valider"
   GeocodePanel(panel, iScore, services, dialogs);
   EXPECT_EQ(iScore, 5);
-  EXPECT_EQ(panel.labLatitude, "-91.00000");
+  EXPECT_EQ(panel.labLatitude, "");
   EXPECT_EQ(panel.sCity, "paris");
 }
 
@@ -116,6 +116,30 @@ TEST_F(AddressActionsTest, ModifyingTheCoordinatesGivesScore100AndTheAddressOfTh
   EXPECT_TRUE(ModifyPanelCoordinates(panel, iScore, services, dialogs));
   EXPECT_EQ(panel.sCity, "tapé");
   EXPECT_EQ(dialogs.coordPresets[2], std::make_pair(45.76, 4.835));
+}
+
+TEST_F(AddressActionsTest, APositionNotSetShowsEmptyAndIsStoredAsNotSet) {
+  TAddressPanel panel = Typed(false);
+  EXPECT_EQ(panel.labLatitude, "");
+  EXPECT_EQ(panel.labLongitude, "");
+  double dLati = 0, dLongi = 0;
+  EXPECT_FALSE(panel.ReadPosition(dLati, dLongi));
+  // Not 0 / 0: a save keeps the step, client or resource "not geocoded".
+  EXPECT_EQ(std::make_pair(dLati, dLongi), std::make_pair(-91.0, -181.0));
+  // The coordinate dialog opens on the same position, empty.
+  dialogs.coordAnswer.reset();
+  int iScore = 0;
+  ModifyPanelCoordinates(panel, iScore, services, dialogs);
+  ASSERT_EQ(dialogs.coordPresets.size(), 1u);
+  EXPECT_EQ(dialogs.coordPresets[0], std::make_pair(-91.0, -181.0));
+  TEditCoordPresenter coord;
+  coord.SetInitialValues(0, -91, -181);
+  EXPECT_EQ(coord.ed1, "");
+  EXPECT_EQ(coord.ed2, "");
+  // A real position on the edge of the valid range still shows.
+  panel.ShowPosition(-90, -180, 100);
+  EXPECT_EQ(panel.labLatitude, "-90.00000");
+  EXPECT_EQ(panel.labLongitude, "-180.00000");
 }
 
 TEST_F(AddressActionsTest, TheMapIsCentredOnlyOnANumericPosition) {

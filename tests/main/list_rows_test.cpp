@@ -59,6 +59,11 @@ TEST(CellFormatsTest, FormatsOfTheColumnTables) {
       {FormatHMS(15.5), "00:15:30"},
       {FormatDuration(0), "-"},
       {FormatCoord(48.8566), "48.85660"},
+      // The position of what is not geocoded is not shown as a number.
+      {FormatLatitude(-91), ""},
+      {FormatLongitude(-181), ""},
+      {FormatLatitude(-90), "-90.00000"},
+      {FormatLongitude(-91), "-91.00000"},
       {FormatPercent(50, 200), "25%"},
       {FormatPercent(5, 0), ""},
       {FormatDelay(0, 10), ""},
@@ -324,6 +329,8 @@ TEST(ListRowsTest, ResourceClientAndPointRows) {
   EXPECT_EQ(res[0].aCells[6], "-");  // starting at midnight
   EXPECT_EQ(res[0].aCells[7], "18:00");
   EXPECT_EQ(res[0].aCells[12], "12 rue de Rivoli");
+  EXPECT_EQ(res[0].aCells[13], "");  // not geocoded
+  EXPECT_EQ(res[0].aCells[14], "");
   EXPECT_EQ(res[0].iCheck, 0);
 
   TClientList clients;
@@ -341,6 +348,8 @@ TEST(ListRowsTest, ResourceClientAndPointRows) {
   EXPECT_EQ(cl[0].aCells[11], "[08:00-18:00]");  // Monday
   EXPECT_EQ(cl[0].aCells[16], "[00:00-00:00]");  // Saturday, closed
   EXPECT_DOUBLE_EQ(cl[0].aKeys[6], 48.86);
+  EXPECT_EQ(cl[0].aCells[6], "48.86000");
+  EXPECT_EQ(cl[0].aCells[7], "");  // a longitude not set
   EXPECT_EQ(ClientDisplayRows(&clients)[0].aCells[3], "FR-75001");
 
   TPOIList pois;
