@@ -120,6 +120,30 @@ struct SlistDeleter {
 
 }  // namespace
 
+std::string HttpErrorText(const HttpError& error) {
+  const char* sWhat = "L'échange avec le serveur a échoué.";
+  switch (error.iCode) {
+    case ERROR_INTERNET_NAME_NOT_RESOLVED: sWhat = "Le serveur est introuvable : son adresse n'a pas pu être résolue."; break;
+    case ERROR_INTERNET_CANNOT_CONNECT: sWhat = "La connexion au serveur a échoué."; break;
+    case ERROR_INTERNET_TIMEOUT: sWhat = "Le serveur n'a pas répondu à temps."; break;
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+    case ERROR_INTERNET_CONNECTION_RESET: sWhat = "La connexion au serveur a été interrompue."; break;
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+      sWhat = "La connexion sécurisée au serveur a échoué : son certificat n'a pas pu être vérifié.";
+      break;
+    case ERROR_INTERNET_INVALID_URL:
+    case ERROR_INTERNET_UNRECOGNIZED_SCHEME: sWhat = "L'adresse du serveur n'est pas valide."; break;
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE: sWhat = "La réponse du serveur n'est pas valide."; break;
+    case ERROR_INTERNET_OPERATION_CANCELLED: sWhat = "L'échange avec le serveur a été annulé."; break;
+    default: break;
+  }
+  return fmt::format("{} Détail : {} ({}): {}", sWhat, error.sName, error.iCode, error.sMessage);
+}
+
 std::string WinInetErrorName(int iCode) {
   switch (iCode) {
     case ERROR_INTERNET_TIMEOUT: return "ERROR_INTERNET_TIMEOUT";

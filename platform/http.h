@@ -54,6 +54,10 @@ struct HttpError {
   std::string sMessage;   // what happened, without the request's address or body
 };
 
+// What the user reads of a transport error: the program's own sentence for its kind, then the
+// technical detail ("Détail : ERROR_INTERNET_NAME_NOT_RESOLVED (12007): Could not resolve host: x").
+std::string HttpErrorText(const HttpError& error);
+
 struct HttpResponse {
   long iStatus = 0;
   HttpHeaders headers;    // of the final response, in arrival order

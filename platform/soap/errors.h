@@ -17,7 +17,7 @@ public:
 class ESOAPTransportError : public ESOAPError {
 public:
   explicit ESOAPTransportError(HttpError error)
-      : ESOAPError(error.sName + " (" + std::to_string(error.iCode) + "): " + error.sMessage), error_(std::move(error)) {}
+      : ESOAPError(HttpErrorText(error)), error_(std::move(error)) {}
   int Code() const { return error_.iCode; }
   const HttpError& Error() const { return error_; }
 

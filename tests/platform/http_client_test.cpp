@@ -68,14 +68,18 @@ TEST(HttpClient, TransportFailuresCarryTheirWinInetNumber) {
     std::string sUrl;
     int iCode;
     std::string sName;
+    std::string sSaid;  // what the user reads first
   } cases[] = {
-      {server.Url("/stall"), ERROR_INTERNET_TIMEOUT, "ERROR_INTERNET_TIMEOUT"},
+      {server.Url("/stall"), ERROR_INTERNET_TIMEOUT, "ERROR_INTERNET_TIMEOUT", "Le serveur n'a pas répondu à temps."},
       {"http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) + "/", ERROR_INTERNET_CANNOT_CONNECT,
-       "ERROR_INTERNET_CANNOT_CONNECT"},
-      {server.Url("/big"), ERROR_HTTP_INVALID_SERVER_RESPONSE, "ERROR_HTTP_INVALID_SERVER_RESPONSE"},
-      {server.Url("/broken"), ERROR_INTERNET_CONNECTION_ABORTED, "ERROR_INTERNET_CONNECTION_ABORTED"},
-      {"ftp://127.0.0.1/file", ERROR_INTERNET_UNRECOGNIZED_SCHEME, "ERROR_INTERNET_UNRECOGNIZED_SCHEME"},
-      {"http://[::1", ERROR_INTERNET_INVALID_URL, "ERROR_INTERNET_INVALID_URL"},
+       "ERROR_INTERNET_CANNOT_CONNECT", "La connexion au serveur a échoué."},
+      {server.Url("/big"), ERROR_HTTP_INVALID_SERVER_RESPONSE, "ERROR_HTTP_INVALID_SERVER_RESPONSE",
+       "La réponse du serveur n'est pas valide."},
+      {server.Url("/broken"), ERROR_INTERNET_CONNECTION_ABORTED, "ERROR_INTERNET_CONNECTION_ABORTED",
+       "La connexion au serveur a été interrompue."},
+      {"ftp://127.0.0.1/file", ERROR_INTERNET_UNRECOGNIZED_SCHEME, "ERROR_INTERNET_UNRECOGNIZED_SCHEME",
+       "L'adresse du serveur n'est pas valide."},
+      {"http://[::1", ERROR_INTERNET_INVALID_URL, "ERROR_INTERNET_INVALID_URL", "L'adresse du serveur n'est pas valide."},
   };
   for (const auto& c : cases) {
     HttpSettings settings;
@@ -87,7 +91,17 @@ TEST(HttpClient, TransportFailuresCarryTheirWinInetNumber) {
     ASSERT_FALSE(r.Ok()) << c.sUrl;
     EXPECT_EQ(r.error->iCode, c.iCode) << c.sUrl << ": " << r.error->sMessage;
     EXPECT_EQ(r.error->sName, c.sName);
+    // The program's own sentence, then the technical detail.
+    const std::string sText = HttpErrorText(*r.error);
+    EXPECT_EQ(sText.rfind(c.sSaid + " Détail : " + c.sName, 0), 0u) << sText;
+    EXPECT_TRUE(sText.ends_with(r.error->sMessage)) << sText;
   }
+  // A name that does not resolve, as a relay's address may not.
+  const HttpError unresolved{ERROR_INTERNET_NAME_NOT_RESOLVED, "ERROR_INTERNET_NAME_NOT_RESOLVED",
+                             "Could not resolve host: relay.example"};
+  EXPECT_EQ(HttpErrorText(unresolved),
+            "Le serveur est introuvable : son adresse n'a pas pu être résolue. Détail : "
+            "ERROR_INTERNET_NAME_NOT_RESOLVED (12007): Could not resolve host: relay.example");
 }
 
 TEST(HttpClient, ProgressCallbackCanCancel) {

@@ -173,6 +173,9 @@ TEST_F(SoapCall, StalledPeerHitsTheReceiveTimeOutAndClosedPortCannotConnect) {
     FAIL();
   } catch (const ESOAPTransportError& e) {
     EXPECT_EQ(e.Code(), ERROR_INTERNET_TIMEOUT);
+    // What reaches the user's box: the program's sentence, the detail after it.
+    EXPECT_EQ(std::string(e.what()), HttpErrorText(e.Error()));
+    EXPECT_EQ(std::string(e.what()).rfind("Le serveur n'a pas répondu à temps. Détail : ERROR_INTERNET_TIMEOUT", 0), 0u);
   }
   proxy.SetURL("http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) + "/shapes.asmx");
   try {
