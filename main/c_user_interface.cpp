@@ -7,6 +7,29 @@
 
 namespace tarnivo {
 
+namespace {
+
+constexpr const char* kProgressWindow = "tarnivoProgressWindow";
+constexpr const char* kHiddenForBox = "tarnivoHiddenForBox";
+
+void HideProgressWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->property(kProgressWindow).toBool() && w->isVisible()) {
+      w->setProperty(kHiddenForBox, true);
+      w->hide();
+    }
+}
+
+}  // namespace
+
+void MarkProgressWindow(QWidget* window) { window->setProperty(kProgressWindow, true); }
+
+void ProgressResumed(QWidget* window) {
+  if (!window->property(kHiddenForBox).toBool()) return;
+  window->setProperty(kHiddenForBox, false);
+  window->show();
+}
+
 TQtUserInterface::TQtUserInterface() { previous_ = SetUserInterface(this); }
 
 TQtUserInterface::~TQtUserInterface() { SetUserInterface(previous_); }
@@ -19,7 +42,7 @@ std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::s
   box->setTextFormat(Qt::PlainText);
   box->setText(QString::fromStdString(sText));
   box->setDefaultButton(bAsk ? QMessageBox::Yes : QMessageBox::Ok);
-  // A box must not hide under a stay-on-top window (the progress window of the ordering).
+  // A box must not hide under a stay-on-top window (the map window).
   for (const QWidget* w : QApplication::topLevelWidgets())
     if (w != box.get() && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
       box->setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -29,6 +52,7 @@ std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::s
 }
 
 bool TQtUserInterface::MessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) {
+  HideProgressWindows();
   auto box = CreateMessageBox(kind, sCaption, sText, QApplication::activeWindow());
   // A box raised under the hourglass shows the normal cursor while it waits.
   const bool bCursor = QApplication::overrideCursor() != nullptr;

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "main/c_style.h"
+#include "main/c_user_interface.h"
 #include "ui_f_wait.h"
 
 namespace tarnivo {
@@ -13,6 +14,7 @@ TFrmWait::TFrmWait(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::F
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setFixedSize(302, 57);
+  MarkProgressWindow(this);
   ui->labMsg->setText(QString::fromUtf8(kWaitWindowMessage));
   CenterOnScreen(this);
   show();
@@ -23,6 +25,7 @@ TFrmWait::TFrmWait(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::F
 TFrmWait::~TFrmWait() = default;
 
 void TFrmWait::SetMessage(const std::string& sMessage) {
+  ProgressResumed(this);
   ui->labMsg->setText(QString::fromStdString(sMessage));
   ui->labMsg->repaint();
 }
@@ -30,6 +33,7 @@ void TFrmWait::SetMessage(const std::string& sMessage) {
 void TFrmWait::SetMaximum(int iMaximum) { ui->pb->setMaximum(iMaximum); }
 
 void TFrmWait::SetProgress(int iValue) {
+  ProgressResumed(this);
   if (iValue == ui->pb->value()) return;
   ui->pb->setValue(iValue);
   ui->pb->repaint();

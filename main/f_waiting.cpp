@@ -1,6 +1,7 @@
 #include "main/f_waiting.h"
 
 #include "main/c_style.h"
+#include "main/c_user_interface.h"
 #include "main/optim_progress_view.h"
 #include "ui_f_waiting.h"
 
@@ -11,12 +12,14 @@ TFrmWaiting::TFrmWaiting(int iNbMinuteTimeMachineMax, QWidget* parent)
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
   CenterOnScreen(this);
+  MarkProgressWindow(this);
   RegisterOptimProgressSink(this);
 }
 
 TFrmWaiting::~TFrmWaiting() { UnregisterOptimProgressSink(this); }
 
 void TFrmWaiting::OptimProgress(int iPhase, int iPercent) {
+  ProgressResumed(this);
   const TOptimProgressView v = OptimProgressView(iPhase, iPercent, iNbMinuteTimeMachineMax_);
   ui->labProgressBar->setText(QString::fromStdString(v.sPhase));
   ui->labProgressBar2->setText(QString::fromStdString(v.sEstimate));

@@ -54,8 +54,8 @@ void TPlanifCommands::Reload() {
   if (LoadPlanifDetails) LoadPlanifDetails();
 }
 
-template <class F>
-void TPlanifCommands::WithProgressWindow(F&& body) {
+template <class F, class G>
+void TPlanifCommands::WithProgressWindow(F&& body, G&& afterwards) {
   struct TShown {
     const std::function<void(bool)>& show;
     explicit TShown(const std::function<void(bool)>& f) : show(f) {
@@ -69,6 +69,7 @@ void TPlanifCommands::WithProgressWindow(F&& body) {
     const TShown shown(ShowProgressWindow);
     body();
   }
+  afterwards();
   Reload();
 }
 
@@ -87,19 +88,21 @@ void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
       const bool bOk = OrderTour(*run, tour, dtFirstDay, iDays);
       DisplayInformationBox(TourOrderingReport(tour, bOk, run->sError));
     }
-  });
+  }, [] {});
 }
 
 void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime dtFirstDay, int iDays) {
   TPlanifSimu* run = dm_.WorkingSet.PSSelected();
   if (!run) return;
-  WithProgressWindow([&] {
-    for (const TPlanifTour& tour : tours) {
-      if (!HasResource(tour)) continue;
-      if (!OrderTour(*run, tour, dtFirstDay, iDays)) DisplayInformationBox(TourOrderingProblem(tour, run->sError));
-    }
-    DisplayInformationBox("Ordonnacement terminé.");
-  });
+  WithProgressWindow(
+      [&] {
+        for (const TPlanifTour& tour : tours) {
+          if (!HasResource(tour)) continue;
+          if (!OrderTour(*run, tour, dtFirstDay, iDays)) DisplayInformationBox(TourOrderingProblem(tour, run->sError));
+        }
+      },
+      // Once the progress window is gone: a box under it would look like a program that hangs.
+      [] { DisplayInformationBox("Ordonnacement terminé."); });
 }
 
 void TPlanifCommands::RecalcAllTours() {

@@ -88,8 +88,9 @@ class TPlanifCommands {
 
  private:
   void Reload();
-  template <class F>
-  void WithProgressWindow(F&& body);
+  // body runs with the progress window shown, afterwards once it is gone, then the reload.
+  template <class F, class G>
+  void WithProgressWindow(F&& body, G&& afterwards);
 
   TdmData& dm_;
 };

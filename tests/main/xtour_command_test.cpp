@@ -21,6 +21,7 @@
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
 #include "main_window_fixture.h"
+#include "qt_boxes_watch.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/soap/transport.h"
@@ -30,7 +31,8 @@ namespace tarnivo {
 namespace {
 
 // Records the boxes like the fake it replaces and also notes the progress window open behind
-// each one (the final box of the optimisation comes while it is still shown).
+// each one (the final box of the optimisation comes while it is open; the program's own boxes put
+// it out of sight, as the test with them shows).
 class TBoxesOverProgress : public test::TFakeUserInterface {
 public:
   bool MessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) override {
@@ -99,6 +101,17 @@ TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
   EXPECT_EQ(codes, (std::vector<std::string>{sDay + "-002", sDay + "-003", sDay + "-004"}));
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   test::SaveGrab(frm.get(), "xtour_tours_after");
+}
+
+TEST_F(XTourCommandTest, TheFinalBoxOpensWithTheProgressWindowOutOfSight) {
+  auto frm = SignedIn();
+  server.Plan(test::DemoXTourPlan);
+  test::TQtBoxesWatch boxes;
+  QTest::mouseClick(frm->ui->btnOptimizePlanifSimu, Qt::LeftButton);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].rfind("Optimisation terminée", 0), 0u);
+  EXPECT_EQ(boxes.progressInSight, std::vector<bool>{false});
+  EXPECT_FALSE(AnyProgressWindow());
 }
 
 TEST_F(XTourCommandTest, ARequestThatCannotBeBuiltClosesTheProgressWindowAndReloads) {
