@@ -227,7 +227,7 @@ TListRows TImportTrackTTBPresenter::VehicleListRows() const {
   TListRows list;
   for (std::size_t i = 0; i < lvVehiTrack.size(); ++i) {
     const TTTWObject* v = Vehicle(static_cast<int>(i));
-    list.push_back({static_cast<int>(i), kNoImage, lvVehiTrack[i].bChecked ? 1 : 0, {v->sObjectNo, v->sObjectName}, {}});
+    list.push_back({static_cast<int>(i), kNoImage, lvVehiTrack[i].bChecked ? 1 : 0, {v->sObjectNo, v->sObjectName}, {}, {}});
   }
   return list;
 }
@@ -235,7 +235,7 @@ TListRows TImportTrackTTBPresenter::VehicleListRows() const {
 TListRows TImportTrackTTBPresenter::ReportListRows() const {
   TListRows list;
   for (std::size_t i = 0; i < lvReport.size(); ++i)
-    list.push_back({static_cast<int>(i), lvReport[i].iIcon, kNoCheck, {lvReport[i].sText}, {}});
+    list.push_back({static_cast<int>(i), lvReport[i].iIcon, kNoCheck, {lvReport[i].sText}, {}, {}});
   return list;
 }
 

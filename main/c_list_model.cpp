@@ -1,9 +1,11 @@
 #include "main/c_list_model.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeView>
@@ -31,6 +33,63 @@ void FitColumns(QTreeView* view, const TListModel* model) {
     view->header()->resizeSection(c, std::min(w, kWidestColumn));
   }
 }
+
+// A reload or a sort resets the model, and with it the view's selection: the rows that were
+// selected and the current row are found again by what they show, so the next command acts on
+// the rows the user chose.
+class TSelectionKeeper : public QObject {
+public:
+  TSelectionKeeper(QTreeView* view, TListModel* model) : QObject(view), view_(view), model_(model) {
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { Save(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { Restore(); });
+  }
+
+private:
+  void Save() {
+    selected_.clear();
+    sCurrent_.clear();
+    bSaved_ = false;
+    QItemSelectionModel* sel = view_->selectionModel();
+    if (!sel) return;
+    for (const QModelIndex& i : sel->selectedRows())
+      if (const TListRow* row = model_->Row(i.row())) selected_.insert(RowIdentity(*row));
+    if (const TListRow* row = model_->Row(view_->currentIndex().row())) sCurrent_ = RowIdentity(*row);
+    bSaved_ = true;
+  }
+
+  void Restore() {
+    QItemSelectionModel* sel = view_->selectionModel();
+    if (!bSaved_ || !sel) return;
+    bSaved_ = false;
+    QItemSelection selection;
+    int iCurrent = -1;
+    const int n = model_->rowCount();
+    const int iLastColumn = model_->columnCount() - 1;
+    // Runs of neighbouring rows make one range each, so selecting every row stays cheap.
+    int iRunStart = -1;
+    auto endRun = [&](int iEnd) {
+      if (iRunStart >= 0) selection.append(QItemSelectionRange(model_->index(iRunStart, 0), model_->index(iEnd, iLastColumn)));
+      iRunStart = -1;
+    };
+    for (int r = 0; r < n; ++r) {
+      const std::string sId = RowIdentity(*model_->Row(r));
+      if (sId == sCurrent_) iCurrent = r;
+      if (!selected_.count(sId))
+        endRun(r - 1);
+      else if (iRunStart < 0)
+        iRunStart = r;
+    }
+    endRun(n - 1);
+    if (iCurrent >= 0) sel->setCurrentIndex(model_->index(iCurrent, 0), QItemSelectionModel::NoUpdate);
+    if (!selection.isEmpty()) sel->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+
+  QTreeView* view_;
+  TListModel* model_;
+  std::unordered_set<std::string> selected_;
+  std::string sCurrent_;
+  bool bSaved_ = false;
+};
 
 }  // namespace
 
@@ -140,6 +199,7 @@ void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect) {
   header->resizeSection(0, 36);
   QObject::connect(header, &QHeaderView::sectionClicked, model, [model](int i) { model->HeaderClicked(i); });
   QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] { FitColumns(view, model); });
+  new TSelectionKeeper(view, model);
   FitColumns(view, model);
 }
 

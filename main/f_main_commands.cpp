@@ -97,8 +97,22 @@ void TMainCommands::CreateControls() {
   connect(AdvSmoothButton7, &QPushButton::clicked, this, ExclusiveCommand([this] { NewResource(); }));
   connect(AdvSmoothButton8, &QPushButton::clicked, this, ExclusiveCommand([this] { EditSelectedResource(); }));
   connect(lvRes, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedResource(); }));
-  connect(AdvSmoothButton12, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
-            Commands.DeleteSelectedResource(CurrentId(lists.uiRes->lvRes, lists.lvRes));
+  auto deleteResource = ExclusiveCommand([this, &lists] {
+    Commands.DeleteSelectedResource(CurrentId(lists.uiRes->lvRes, lists.lvRes));
+  });
+  connect(AdvSmoothButton12, &QPushButton::clicked, this, deleteResource);
+  // The resource list's pop-up menu, the window's own so that it is translated with it.
+  pmResources = new QMenu(&frm_);
+  pmResources->setObjectName(QStringLiteral("pmResources"));
+  pitmResNew = AddMenuEntry(pmResources, "pitmResNew", "Nouveau");
+  pitmResModify = AddMenuEntry(pmResources, "pitmResModify", "Modifier");
+  pitmResDel = AddMenuEntry(pmResources, "pitmResDel", "Supprimer");
+  connect(pitmResNew, &QAction::triggered, this, ExclusiveCommand([this] { NewResource(); }));
+  connect(pitmResModify, &QAction::triggered, this, ExclusiveCommand([this] { EditSelectedResource(); }));
+  connect(pitmResDel, &QAction::triggered, this, deleteResource);
+  lvRes->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lvRes, &QWidget::customContextMenuRequested, this, Guarded([this, lvRes](const QPoint& p) {
+            pmResources->popup(lvRes->viewport()->mapToGlobal(p));
           }));
 
   // The points of interest page.
@@ -145,6 +159,7 @@ void TMainCommands::CreateStepControls() {
   QAction* first = pm->actions().isEmpty() ? nullptr : pm->actions().first();
   auto* head = new QMenu(pm);
   pitmTicketNew = AddMenuEntry(head, "pitmTicketNew", "Nouveau");
+  pitmTicketModify = AddMenuEntry(head, "pitmTicketModify", "Modifier");
   pitmTicketDelete = AddMenuEntry(head, "pitmTicketDelete", "Supprimer");
   pitmTicketUnschedule = AddMenuEntry(head, "pitmTicketUnschedule", "Déplanifier");
   pitmTicketMove = AddMenuEntry(head, "pitmTicketMove", "Déplacer");
@@ -160,6 +175,8 @@ void TMainCommands::CreateStepControls() {
   for (QAction* a : head->actions()) pm->insertAction(first, a);
   pm->insertSeparator(first);
   connect(pitmTicketNew, &QAction::triggered, this, ExclusiveCommand([this] { NewStep(); }));
+  connect(pitmTicketModify, &QAction::triggered, this,
+          ExclusiveCommand([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); }));
   connect(pitmTicketDelete, &QAction::triggered, this, deleteSteps);
   connect(pitmTicketUnschedule, &QAction::triggered, this, unplanSteps);
   connect(pitmTicketMove, &QAction::triggered, this, moveStep);
@@ -337,7 +354,10 @@ void TMainCommands::btModifyDureeClick() {
 void TMainCommands::btTourNewClick() {
   TFrmTourNew frm(dm_, &frm_);
   frm.Init(nullptr);
-  if (frm.exec() == QDialog::Accepted) Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
+  if (frm.exec() != QDialog::Accepted) return;
+  Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
+  // The next command acts on the tour just made.
+  frm_.Views->Tours->SelectTour(frm.p.sRes, frm.p.sTour);
 }
 
 void TMainCommands::btTourEditClick() {
@@ -345,7 +365,9 @@ void TMainCommands::btTourEditClick() {
   if (!FocusedTour(tour)) return;
   TFrmTourNew frm(dm_, &frm_);
   frm.Init(&tour);
-  if (frm.exec() == QDialog::Accepted) Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
+  if (frm.exec() != QDialog::Accepted) return;
+  Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
+  frm_.Views->Tours->SelectTour(frm.p.sRes, frm.p.sTour);
 }
 
 void TMainCommands::UnplanSelectedTours() { Commands.UnplanSelectedTours(SelectedTours()); }
@@ -445,7 +467,10 @@ void TMainCommands::btnClientGeocodeClick() {
 
 void TMainCommands::btnClientGenStepClick() {
   TFrmGenStep frm(dm_, &frm_);
-  frm.exec();
+  if (frm.exec() != QDialog::Accepted) return;
+  // The new steps and the run's counters show at once.
+  frm_.InitPlanifs();
+  Reload();
 }
 
 }  // namespace tarnivo

@@ -58,11 +58,14 @@ public:
   QPushButton *btnClientModifyCreneau = nullptr, *btnClientModifyDuration = nullptr, *btnClientGeocode = nullptr,
               *btnClientGenStep = nullptr, *btnClientToAlias = nullptr;
   QPushButton* sbDeletePOI = nullptr;
-  QAction *pitmTicketNew = nullptr, *pitmTicketDelete = nullptr, *pitmTicketUnschedule = nullptr,
-          *pitmTicketMove = nullptr;
+  QAction *pitmTicketNew = nullptr, *pitmTicketModify = nullptr, *pitmTicketDelete = nullptr,
+          *pitmTicketUnschedule = nullptr, *pitmTicketMove = nullptr;
   QAction *pitmTicketActivated = nullptr, *pitmTicketUnactivated = nullptr;
   QAction *pitmTicketPriorityOn = nullptr, *pitmTicketPriorityOff = nullptr;
   QAction *pitmTourUnplan = nullptr, *pitmTourChangeDate = nullptr;
+  // The resource list's pop-up menu.
+  QMenu* pmResources = nullptr;
+  QAction *pitmResNew = nullptr, *pitmResModify = nullptr, *pitmResDel = nullptr;
 
   TListCommands Commands;
 

@@ -125,6 +125,9 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
   // Only a step import moves the range to the file's days.
   if (import.bStepsImported) frm_.Views->ShowRange(import.FiNewDateFrom, import.FiNewDateTo);
   frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  // The refresh reloads the clients only into a list that shows some: the clients of the file
+  // show at once in an empty one too.
+  if (frm_.FReloadClient) frm_.LoadClientList();
   const TArrayOfPlanifTour tours = dm_.aGetTours();
   if (tours.empty()) return;
   if (!AskConfirmation("Evaluation des tournées", "Il y a des tournées sur la période du " + DateToStr(dm_.iDateFrom) +

@@ -44,15 +44,23 @@ TMainExplorer::TMainExplorer(QWidget* parent) : QObject(parent), ui(std::make_un
 
 TMainExplorer::~TMainExplorer() = default;
 
+// A refresh keeps what the user ticked: the map draws the same tours, clients and points again.
 void TMainExplorer::ShowTours(TListRows rows, std::vector<std::pair<std::string, std::string>> codes) {
   aTourCodes_ = std::move(codes);
+  KeepChecks(lvTourDisplay->Rows(), rows);
   lvTourDisplay->SetRows(std::move(rows));
   ui->advPanelTourTour->setText(Q(PanelCaption("Tournées", lvTourDisplay->rowCount())));
 }
 
-void TMainExplorer::ShowClients(TListRows rows) { lvClientDisplay->SetRows(std::move(rows)); }
+void TMainExplorer::ShowClients(TListRows rows) {
+  KeepChecks(lvClientDisplay->Rows(), rows);
+  lvClientDisplay->SetRows(std::move(rows));
+}
 
-void TMainExplorer::ShowPOIs(TListRows rows) { lvPoiDisplay->SetRows(std::move(rows)); }
+void TMainExplorer::ShowPOIs(TListRows rows) {
+  KeepChecks(lvPoiDisplay->Rows(), rows);
+  lvPoiDisplay->SetRows(std::move(rows));
+}
 
 void TMainExplorer::ShowToursPage() { ui->pcMapExplorer->setCurrentWidget(ui->tsTourDisplay); }
 

@@ -139,6 +139,20 @@ void TMainTours::FillTourSteps(const TPlanifTour& tour) {
   uiTour->advPanelTourStep->setText(Q(PanelCaption("Etapes de la tournée", lvTourStep->rowCount())));
 }
 
+bool TMainTours::SelectTour(const std::string& sRes, const std::string& sTour) {
+  for (std::size_t i = 0; i < aTours.size(); ++i) {
+    if (aTours[i].sResCode.str() != sRes || aTours[i].sTourCode.str() != sTour) continue;
+    const int iRow = lvTour->RowOfId(static_cast<int>(i));
+    if (iRow < 0) return false;
+    uiTour->lvTour->selectionModel()->setCurrentIndex(lvTour->index(iRow, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    uiTour->lvTour->scrollTo(lvTour->index(iRow, 0));
+    ShowTourDetail();
+    return true;
+  }
+  return false;
+}
+
 void TMainTours::ShowTourDetail() {
   const QModelIndex current = uiTour->lvTour->currentIndex();
   const TListRow* row = current.isValid() && uiTour->lvTour->selectionModel()->isRowSelected(current.row())

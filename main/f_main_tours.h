@@ -3,6 +3,7 @@
 // and the planification page's figures and pie chart. The selected tour is kept as a copy of its
 // summary, so a reload never leaves the page on a freed tour.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -41,6 +42,9 @@ public:
   void ShowPlanifCounters(const TPlanifSimu* planif);
   // The selected tour's steps and its day on the time line; nothing without a selected row.
   void ShowTourDetail();
+  // Selects and focuses the row of the tour with these codes, then shows its detail; false when
+  // no row has them.
+  bool SelectTour(const std::string& sRes, const std::string& sTour);
   void FillTourSteps(const TPlanifTour& tour);
   // Empties the time line and spans the date range.
   void InitTimeLine();

@@ -1,6 +1,7 @@
 #include "main/list_rows.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "Commun/u_gestion_chaine.h"
@@ -75,6 +76,17 @@ TListRows MapRows(const List* list, Make make) {
 std::string TourKey(const std::string& sRes, const std::string& sTour) { return sRes + '\x1f' + sTour; }
 
 }  // namespace
+
+std::string RowIdentity(const TListRow& row) { return row.sKey.empty() ? "#" + IntToStr(row.iId) : "k" + row.sKey; }
+
+void KeepChecks(const TListRows& before, TListRows& rows) {
+  std::unordered_set<std::string> checked;
+  for (const TListRow& r : before)
+    if (r.iCheck == 1) checked.insert(RowIdentity(r));
+  if (checked.empty()) return;
+  for (TListRow& r : rows)
+    if (r.iCheck != kNoCheck && checked.count(RowIdentity(r))) r.iCheck = 1;
+}
 
 const TListColumns& StepColumns() {
   static const TListColumns columns = Columns({
@@ -271,6 +283,7 @@ TListRow MergeStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iI
 TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage) {
   TListRow row;
   row.iId = iRow;
+  row.sKey = TourKey(t.sResCode.str(), t.sTourCode.str());
   row.iImage = iImage;
   auto& c = row.aCells;
   c.reserve(21);
@@ -301,6 +314,7 @@ TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int
 TListRow TourDisplayRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage) {
   TListRow row;
   row.iId = iRow;
+  row.sKey = TourKey(t.sResCode.str(), t.sTourCode.str());
   row.iImage = iImage;
   row.iCheck = 0;
   const bool bCapacity = res && res->iCapacity >= 1;

@@ -41,8 +41,15 @@ struct TListRow {
   int iCheck = kNoCheck;    // 0 or 1 where the list has check boxes
   std::vector<std::string> aCells;  // column 0 included
   std::vector<double> aKeys;        // by column, for ckKey columns
+  std::string sKey;  // what the row shows when iId is no lasting identity (tours: their codes)
 };
 using TListRows = std::vector<TListRow>;
+
+// What a row shows, the same across reloads: its key when it has one, else its object's id. The
+// views keep their selection and check marks by it.
+std::string RowIdentity(const TListRow& row);
+// The rows of a refill take the check marks that rows of the same identity had before.
+void KeepChecks(const TListRows& before, TListRows& rows);
 
 // Column tables of the lists.
 const TListColumns& StepColumns();            // lvTickets

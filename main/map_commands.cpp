@@ -163,6 +163,8 @@ void TMapCommands::tiPOICreationTimer() {
   sManagePOICaption = kManagePOICaption;
   gmap_.DisplayPOIValidation(sAnswer);
   iManagePOITag = 0;
+  // The point just stored shows in the lists and on the map at once.
+  if (ReloadPOIs) ReloadPOIs();
   if (CheckAllPOIs) CheckAllPOIs();
 }
 

@@ -371,5 +371,42 @@ TEST(ListRowsTest, ResourceClientAndPointRows) {
   EXPECT_EQ(POIDisplayRows(&pois, labels)[0].aCells[2], "Parking");
 }
 
+TEST(ListRowsTest, ARefillKeepsTheChecksOfTheSameObjects) {
+  auto tour = [](const char* sRes, const char* sTour, int iRow) {
+    TPlanifTour t;
+    t.sResCode = sRes;
+    t.sTourCode = sTour;
+    return TourDisplayRow(t, nullptr, iRow, iRow);
+  };
+  // Tour rows are numbered by position: a refill that orders them otherwise keeps the ticks on
+  // the tours, not on the positions.
+  TListRows before = {tour("1", "T1", 0), tour("2", "T1", 1), tour("3", "T2", 2)};
+  before[1].iCheck = 1;
+  TListRows after = {tour("2", "T1", 0), tour("3", "T2", 1), tour("4", "T1", 2)};
+  KeepChecks(before, after);
+  EXPECT_EQ(after[0].iCheck, 1);
+  EXPECT_EQ(after[1].iCheck, 0);
+  EXPECT_EQ(after[2].iCheck, 0);
+  EXPECT_NE(RowIdentity(tour("1", "T1", 0)), RowIdentity(tour("1", "T2", 0)));
+
+  // Rows of objects go by their ids.
+  TPOIList pois;
+  for (int id : {4, 9}) {
+    auto p = std::make_unique<TPOIDetail>();
+    p->iPOIId = id;
+    pois.Add(std::move(p));
+  }
+  TListRows shown = POIDisplayRows(&pois, {});
+  shown[0].iCheck = 1;
+  auto more = std::make_unique<TPOIDetail>();
+  more->iPOIId = 2;
+  pois.Add(std::move(more));
+  TListRows refill = POIDisplayRows(&pois, {});
+  KeepChecks(shown, refill);
+  EXPECT_EQ(refill[0].iCheck, 1);
+  EXPECT_EQ(refill[1].iCheck, 0);
+  EXPECT_EQ(refill[2].iCheck, 0);
+}
+
 }  // namespace
 }  // namespace tarnivo

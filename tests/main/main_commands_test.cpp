@@ -38,6 +38,7 @@
 #include "ui_f_main_client.h"
 #include "ui_f_main_res.h"
 #include "ui_f_main_planif_commands.h"
+#include "ui_f_main_res.h"
 #include "ui_f_main_steps.h"
 #include "ui_f_main_tours.h"
 #include "ui_f_merge_step.h"
@@ -255,6 +256,48 @@ TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder)
     QTest::mouseClick(dialog->ui->btCancel, Qt::LeftButton);
   });
   QTest::mouseClick(frm->PlanifCommands->uiPlanif->btInvert, Qt::LeftButton);
+}
+
+TEST_F(MainCommandsTest, TheStepMenusModifierAndTheResourceListsMenuOpenTheirEditors) {
+  auto frm = SignedIn();
+  TMainCommands& c = *frm->Commands;
+  TMainLists& lists = *frm->Views->Lists;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
+  QApplication::processEvents();
+  ClickRow(lists.uiStep->lvTickets, 3);
+  const int iStep = lists.lvTickets->Row(3)->iId;
+  std::string sShown;
+  test::OnNextModal([&](QWidget* w) {
+    auto* editor = qobject_cast<TFrmEditStep*>(w);
+    ASSERT_NE(editor, nullptr);
+    sShown = editor->p.labId;
+    editor->reject();
+  });
+  ASSERT_NE(c.pitmTicketModify, nullptr);
+  EXPECT_EQ(c.pitmTicketModify->text(), QString("Modifier"));
+  c.pitmTicketModify->trigger();
+  EXPECT_EQ(sShown, std::to_string(iStep));
+
+  // The resource list's menu, from a right click in the list.
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpRes);
+  QApplication::processEvents();
+  ASSERT_NE(c.pmResources, nullptr);
+  std::vector<std::string> entries;
+  for (QAction* a : c.pmResources->actions()) entries.push_back(a->objectName().toStdString() + " " + a->text().toStdString());
+  EXPECT_EQ(entries, (std::vector<std::string>{"pitmResNew Nouveau", "pitmResModify Modifier", "pitmResDel Supprimer"}));
+  ClickRow(lists.uiRes->lvRes, 1);
+  emit lists.uiRes->lvRes->customContextMenuRequested(QPoint(20, 30));
+  EXPECT_TRUE(c.pmResources->isVisible());
+  c.pmResources->close();
+  std::string sResource;
+  test::OnNextModal([&](QWidget* w) {
+    auto* editor = qobject_cast<TFrmEditResource*>(w);
+    ASSERT_NE(editor, nullptr);
+    sResource = editor->p.labId;
+    editor->reject();
+  });
+  c.pitmResModify->trigger();
+  EXPECT_EQ(sResource, std::to_string(lists.lvRes->Row(1)->iId));
 }
 
 }  // namespace

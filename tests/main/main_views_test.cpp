@@ -95,7 +95,12 @@ TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
   test::SaveGrab(frm.get(), "main_tours");
   test::SaveGrab(t.stl, "main_time_line");
 
-  // A refresh refills the tour list, which then has no selected row: the line spans the range.
+  // A refresh refills the tour list and keeps the chosen tour: its steps and its day show again.
+  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  EXPECT_EQ(t.stl->TimeLine().aIndicators.size(), 2u);
+  EXPECT_EQ(t.lvTourStep->rowCount(), 11);
+  // Without a chosen tour the line spans the range.
+  t.uiTour->lvTour->clearSelection();
   frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
   EXPECT_TRUE(t.stl->TimeLine().aIndicators.empty());
   EXPECT_EQ(t.lvTourStep->rowCount(), 0);

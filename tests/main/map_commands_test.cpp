@@ -195,9 +195,12 @@ TEST_F(MapCommandsTest, ATimeWindowLeftUnsetShowsDashes) {
 
 TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   ScopedFakeClock clock(EncodeDate(2024, 3, 5) + 0.5);
-  int iReloads = 0, iShows = 0;
+  int iReloads = 0, iShows = 0, iReloadsAtShow = -1;
   commands.ReloadPOIs = [&] { ++iReloads; };
-  commands.CheckAllPOIs = [&] { ++iShows; };
+  commands.CheckAllPOIs = [&] {
+    ++iShows;
+    iReloadsAtShow = iReloads;
+  };
   std::vector<TPOIDetail> shown;
   frame.ShowNewPOI = [&](TPOIDetail& p) { shown.push_back(p); };
 
@@ -222,7 +225,8 @@ TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   EXPECT_EQ(commands.iManagePOITag, 0);
   EXPECT_EQ(iReloads, 1);
 
-  // A click found by the timer opens the dialog and shows the points.
+  // A click found by the timer opens the dialog; the points are read again, the new one with
+  // them, before they are shown.
   commands.btManagePOIClick();
   frame.sAnswer = "4860000;250000/";
   commands.tiPOICreationTimer();
@@ -230,6 +234,8 @@ TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   EXPECT_EQ(commands.iManagePOITag, 0);
   EXPECT_FALSE(commands.bPOITimerActive);
   EXPECT_EQ(iShows, 1);
+  EXPECT_EQ(iReloads, 2);
+  EXPECT_EQ(iReloadsAtShow, 2);
 }
 
 struct ExpressTest : MapCommandsTest {
