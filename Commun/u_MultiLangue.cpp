@@ -94,6 +94,20 @@ bool TLangItemList::SetLang(const std::string& sLanguage) {
   return iIndex >= 0 && SelectColumn(iIndex);
 }
 
+std::string LanguageLocaleCode(const std::string& sLanguage) {
+  struct TName {
+    const char* sName;
+    const char* sCode;
+  };
+  static constexpr TName kNames[] = {{"Français", "fr"},   {"English", "en"},  {"Deutsch", "de"},
+                                     {"Español", "es"},    {"Italiano", "it"}, {"Nederlands", "nl"},
+                                     {"Português", "pt"}, {"Polski", "pl"}};
+  const std::string sWanted = Trim(sLanguage);
+  for (const TName& n : kNames)
+    if (SameText(sWanted, n.sName)) return n.sCode;
+  return {};
+}
+
 std::int32_t TLangItemList::GetLangIndex(const std::string& sLanguage) const {
   if (!slLanguages) return -1;
   const std::string sWanted = Trim(sLanguage);

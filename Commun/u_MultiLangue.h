@@ -19,6 +19,10 @@ enum TLangError : std::int32_t {
   leUnknown = 5,
 };
 
+// The locale code ("fr", "en", ...) of a language as the heading of the language file names it,
+// in its own tongue ("Français", "English"); empty for a name it does not know.
+std::string LanguageLocaleCode(const std::string& sLanguage);
+
 class TLangItem {
 public:
   TLangItem(std::string sItemId, std::string sItemLabel) : sId(std::move(sItemId)), sLabel(std::move(sItemLabel)) {}

@@ -33,6 +33,7 @@ TFrmConfigPlanif::TFrmConfigPlanif(TdmData& dm, const std::string& sIniFile, QWi
   scroll->setObjectName(QStringLiteral("sbxConfig"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own: its fields are
   delete ui->layBody->replaceWidget(ui->pcConfig, scroll);
   scroll->setWidget(ui->pcConfig);
   for (auto* edit : {ui->edDefaultDuration, ui->edDist, ui->edDistFirstLast, ui->edDistConsecutif, ui->edRayon})

@@ -12,6 +12,7 @@
 #include "dialogs/c_report.h"
 #include "main/c_convert.h"
 #include "main/c_slot_guard.h"
+#include "main/c_style.h"
 #include "ui_f_roadbook.h"
 
 namespace tarnivo {
@@ -36,6 +37,8 @@ TFrmRoadBook::TFrmRoadBook(const TdmData& dm, TRoadBookService service, QWidget*
       OpenFile(&OpenWithDesktop) {
   ui->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
+  // A window of its own, not a dialog: nothing places it over the main window but this.
+  CenterOnScreen(this);
   ui->labWait->setVisible(false);
   ui->lvRoadBook->header()->resizeSection(0, 24);
   ui->lvRoadBook->header()->setStretchLastSection(true);

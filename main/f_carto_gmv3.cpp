@@ -1,7 +1,6 @@
 #include "main/f_carto_gmv3.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QApplication>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -10,6 +9,7 @@
 #include "main/c_carto_gm.h"
 #include "main/c_convert.h"
 #include "main/c_slot_guard.h"
+#include "main/c_style.h"
 #include "main/map_script.h"
 
 namespace tarnivo {
@@ -22,7 +22,7 @@ TFrmGMV3::TFrmGMV3(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStays
   WebBrowser1 = NewMapView(this);
   lay->addWidget(WebBrowser1);
   resize(559, 409);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  CenterOnScreen(this);
   connect(WebBrowser1, &QWebEngineView::loadFinished, this, Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
   bInitialized = false;
   WebBrowser1->load(QUrl::fromLocalFile(Q(MapPageFile())));
@@ -54,7 +54,11 @@ void TFrmGMV3::CenterLL(double dLati, double dLongi, int zoom) {
 TMapWindowView::~TMapWindowView() { delete window_; }
 
 void TMapWindowView::Show() {
-  if (!window_) window_ = new TFrmGMV3(owner_);
+  // An editor open modally blocks every window but its own: the map that it shows belongs to it
+  // while it is open, so that the user can zoom and close the map. It goes with the editor.
+  QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : owner_;
+  if (window_ && window_->parentWidget() != owner) delete window_;
+  if (!window_) window_ = new TFrmGMV3(owner);
   window_->show();
   window_->raise();
 }

@@ -1,5 +1,6 @@
 #include "main/f_main.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QAction>
@@ -10,12 +11,15 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "main/c_convert.h"
 #include "main/c_news_view.h"
+#include "main/c_qt_translations.h"
 #include "main/c_slot_guard.h"
+#include "main/c_style.h"
 #include "main/c_translate.h"
 #include "main/f_main_exchange.h"
 #include "main/f_main_commands.h"
@@ -197,7 +201,11 @@ void TFrmMain::scbLanguageItemSelected(int iIndex) {
   ApplyLanguage();
 }
 
-void TFrmMain::ApplyLanguage() { UpdateLanguage(dm_.FLangItems.get(), S(objectName()), this); }
+void TFrmMain::ApplyLanguage() {
+  UpdateLanguage(dm_.FLangItems.get(), S(objectName()), this);
+  // No language chosen yet: the default one's, as the login then chooses it.
+  LoadQtTranslations(ui->scbLanguage->currentIndex() < 0 ? std::string(kDefaultLanguage) : SelectedLanguage());
+}
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
@@ -283,7 +291,17 @@ void TFrmMain::DockRight() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (!screen || isMaximized()) return;
   const QRect area = screen->availableGeometry();
-  setGeometry(screen->geometry().width() - width(), 0, width(), area.height());
+  // The whole frame in the free area: its title bar lies above the contents, and a window moved
+  // is placed by its frame. The frame is known once the window manager has framed the window.
+  const QSize frame = frameGeometry().size() - size();
+  const int iTitle = frame.height() > 0 ? frame.height() : kTitleBarAllowance;
+  const int iWidth = std::min(width(), area.width() - frame.width());
+  resize(iWidth, area.height() - iTitle);
+  const QPoint topLeft(area.right() + 1 - iWidth - frame.width(), area.top());
+  if (QWindow* window = windowHandle())
+    window->setFramePosition(topLeft);
+  else
+    move(topLeft);
 }
 
 void TFrmMain::InitPlanifs() {

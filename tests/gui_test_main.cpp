@@ -1,9 +1,14 @@
-// Main of the window tests: the QApplication on the offscreen platform (unless the run chose
-// another, as xvfb-run does with xcb), the browser allowed to start as root, the application's
-// style sheet, then every test.
+// Main of the window tests: the QApplication on the offscreen platform with a screen of 1366 x 768
+// (unless the run chose another platform, as xvfb-run does with xcb), the browser allowed to start
+// as root, the application's style sheet, then every test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include <QApplication>
 
@@ -22,9 +27,19 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The offscreen screen is a laptop's, 1366 x 768, and its windows have frames: the windows must
+  // fit it as they fit the users' screens.
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("tarnivo_offscreen_" + std::to_string(::getpid()) + ".json");
+  const bool bOffscreen = !std::getenv("QT_QPA_PLATFORM");
+  if (bOffscreen) {
+    std::ofstream(config) << R"({"windowFrameMargins": true, "screens": [{"name": "Laptop", "x": 0, "y": 0,)"
+                             R"( "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+  }
   tarnivo::AllowWebViewAsRoot();
   QApplication app(argc, argv);
+  if (bOffscreen) std::filesystem::remove(config);
   tarnivo::ApplyApplicationStyle(app);
   return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QDialog>
+#include <QWindow>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -88,6 +90,42 @@ TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   test::SaveGrab(map.ui->panLegend, "main_map_legend");
   QApplication::processEvents();
   test::SaveGrab(frm.get(), "main_map_with_legend");
+}
+
+TEST_F(MainMapTest, TheMapOfAnEditorOpenModallyTakesTheUsersClose) {
+  auto frm = SignedIn();
+  QDialog editor(frm.get());
+  editor.setWindowModality(Qt::ApplicationModal);
+  editor.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &editor);
+  dm.CenterMap(48.8566, 2.3522, 12);
+  TFrmGMV3* w = frm->MapPage->MapWindow.Window();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->isVisible());
+  // The user's clicks reach it: a window that the editor blocks would drop them.
+  struct TPresses : QObject {
+    QWidget* target = nullptr;
+    int n = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() != QEvent::MouseButtonPress) return false;
+      if (auto* widget = qobject_cast<QWidget*>(o); widget && widget->window() == target) ++n;
+      return false;
+    }
+  } presses;
+  presses.target = w;
+  qApp->installEventFilter(&presses);
+  QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+  qApp->removeEventFilter(&presses);
+  EXPECT_GT(presses.n, 0);
+  w->close();
+  // Shown again while the editor is still open, then the editor goes: the map goes with it.
+  dm.CenterMap(48.86, 2.35, 12);
+  ASSERT_TRUE(frm->MapPage->MapWindow.Window());
+  editor.close();
+  QApplication::processEvents();
+  dm.CenterMap(48.87, 2.35, 12);  // from the main window now
+  ASSERT_TRUE(frm->MapPage->MapWindow.Window());
+  EXPECT_EQ(frm->MapPage->MapWindow.Window()->parentWidget(), frm.get());
 }
 
 TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored) {
