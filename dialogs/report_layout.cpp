@@ -1,6 +1,7 @@
 #include "dialogs/report_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Commun/u_gestion_chaine.h"
 #include "platform/files.h"
@@ -49,6 +50,28 @@ std::string Fit(const std::string& sText, double dWidth, double dSize, bool bBol
   return lo == 0 ? std::string() : TrimRight(Utf8Left(sText, lo)) + kEllipsis;
 }
 
+// Splits off the longest start of the text that fits, broken after a word; a first word that
+// does not fit alone is cut with an ellipsis. The rest, without its leading blanks, stays.
+std::string TakeLine(std::string& sRest, double dWidth, double dSize, bool bBold, const TTextMeasure& measure) {
+  if (measure(sRest, dSize, bBold) <= dWidth) return std::exchange(sRest, std::string());
+  std::size_t iFits = 0;  // bytes of the longest start of whole words that fits
+  for (std::size_t i = sRest.find(' '); i != std::string::npos; i = sRest.find(' ', i + 1)) {
+    if (measure(TrimRight(sRest.substr(0, i)), dSize, bBold) > dWidth) break;
+    iFits = i;
+  }
+  std::string sLine;
+  if (iFits > 0 && !Trim(sRest.substr(0, iFits)).empty()) {
+    sLine = TrimRight(sRest.substr(0, iFits));
+    sRest = sRest.substr(iFits);
+  } else {
+    const std::size_t iWord = sRest.find(' ');
+    sLine = Fit(sRest.substr(0, iWord), dWidth, dSize, bBold, measure);
+    sRest = iWord == std::string::npos ? std::string() : sRest.substr(iWord);
+  }
+  sRest = Trim(sRest);
+  return sLine;
+}
+
 std::string Value(const TReportRecord& r, const std::string& sField) {
   const auto it = r.find(sField);
   return it == r.end() ? std::string() : Trim(ReplaceLineBreaks(it->second));
@@ -90,14 +113,9 @@ public:
     ColumnCaptions();
     const double dLine = LineHeight(l_.dFontSize);
     for (const TReportRecord& e : data.events) {
-      std::vector<std::vector<std::string>> cells;
+      const std::vector<std::vector<TCellLine>> cells = EventLines(e);
       std::size_t nLines = 1;
-      for (const TReportColumn& c : l_.aColumns) {
-        auto& lines = cells.emplace_back();
-        for (const std::string& f : c.aFields)
-          if (std::string v = Value(e, f); !v.empty()) lines.push_back(std::move(v));
-        nLines = std::max(nLines, lines.size());
-      }
+      for (const auto& lines : cells) nLines = std::max(nLines, lines.size());
       const double h = static_cast<double>(nLines) * dLine + kBlockPadding;
       if (y_ + h > dBottom_ && bHasEvents_) {
         NewPage();
@@ -106,8 +124,9 @@ public:
       }
       for (std::size_t c = 0; c < cells.size(); ++c)
         for (std::size_t i = 0; i < cells[c].size(); ++i)
-          Text(x_[c] + kCellPadding, y_ + static_cast<double>(i) * dLine, w_[c] - 2 * kCellPadding, l_.dFontSize,
-               i == 0 && l_.aColumns[c].dWidth <= 0, cells[c][i]);
+          if (!cells[c][i].sText.empty())
+            page().aTexts.push_back({x_[c] + kCellPadding, y_ + static_cast<double>(i) * dLine, l_.dFontSize,
+                                     cells[c][i].bBold, false, cells[c][i].sText});
       y_ += h;
       Line(l_.dMargin, y_, dRight_, y_);
       y_ += 0.6;
@@ -118,6 +137,45 @@ public:
   }
 
 private:
+  struct TCellLine {
+    std::string sText;
+    bool bBold = false;
+  };
+
+  // The lines of each column of one event. A line may run on over the next columns while they
+  // have nothing on it, up to the page's edge; a text longer than its room goes on to the next
+  // lines of its column, broken between words, so that nothing is cut while the block has room.
+  // The columns are laid out from the right, so each knows where the texts on its right begin.
+  std::vector<std::vector<TCellLine>> EventLines(const TReportRecord& e) const {
+    const std::size_t n = l_.aColumns.size();
+    std::vector<std::vector<TCellLine>> cells(n);
+    for (std::size_t c = n; c-- > 0;) {
+      const TReportColumn& col = l_.aColumns[c];
+      auto room = [&](std::size_t iLine) {
+        double dRight = dRight_;
+        for (std::size_t k = c + 1; k < n; ++k)
+          if (iLine < cells[k].size() && !cells[k][iLine].sText.empty()) {
+            dRight = x_[k];
+            break;
+          }
+        return dRight - x_[c] - 2 * kCellPadding;
+      };
+      bool bFirst = true;
+      for (const std::string& f : col.aFields) {
+        std::string sRest = Value(e, f);
+        if (sRest.empty()) continue;
+        // The first line of the flexible column names the step.
+        const bool bBold = bFirst && col.dWidth <= 0;
+        bFirst = false;
+        while (!sRest.empty()) {
+          const std::size_t iLine = cells[c].size();
+          cells[c].push_back({TakeLine(sRest, room(iLine), l_.dFontSize, bBold, measure_), bBold});
+        }
+      }
+    }
+    return cells;
+  }
+
   TReportPage& page() { return doc_.aPages.back(); }
 
   void NewPage() {

@@ -76,8 +76,10 @@ double LineHeight(double dPointSize);
 
 // The pages of one report: the title, the logo (sLogoFile, when not empty) and the header lines
 // on the first page, the column captions on every page, one block per event that never splits
-// across pages, and "n/N" at the foot of each page. Texts are cut to their column and their line
-// breaks turned into blanks.
+// across pages, and "n/N" at the foot of each page. An event's text runs on over the next columns
+// while they have nothing on its line, up to the page's edge; longer, it goes on to the next line
+// of its column between words, and only a word wider than its room is cut. Line breaks in the
+// texts are turned into blanks.
 TReportDocument LayoutReport(const TReportLayout& layout, const TReportData& data, const std::string& sLogoFile,
                              const TTextMeasure& measure);
 

@@ -3,12 +3,15 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QTreeView>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "data/d_data.h"
 #include "dialogs/c_report.h"
@@ -161,24 +164,70 @@ TEST(RoadBookLayout, LongToursBreakOntoNumberedPagesWithoutSplittingAStep) {
   }
 }
 
-TEST(RoadBookLayout, TextsAreCutToTheirColumnAndTheLogoTakesTheTopRight) {
-  TReportLayout layout = ReadReportLayout(ResourceLayout(), "RoadBook");
-  TReportData data = Events(1);
-  data.events[0]["EVTSTATE"] = std::string(80, 'x') + "\r\nsuite";
-  const TReportDocument doc = LayoutReport(layout, data, "/logo.bmp", HalfEm);
+// The left end of a column's texts.
+double ColumnTextX(const TReportLayout& layout, std::size_t iColumn) {
+  double dFixed = 0;
+  for (const TReportColumn& c : layout.aColumns) dFixed += c.dWidth;
+  double x = layout.dMargin;
+  for (std::size_t c = 0; c < iColumn; ++c) {
+    const double w = layout.aColumns[c].dWidth;
+    x += w > 0 ? w : layout.dPageWidth - 2 * layout.dMargin - dFixed;
+  }
+  return x + 1.0;
+}
+
+// The texts of one column on the first page, top to bottom, under the captions.
+std::vector<std::string> ColumnTexts(const TReportDocument& doc, const TReportLayout& layout, std::size_t iColumn) {
+  std::vector<std::string> v;
+  const double x = ColumnTextX(layout, iColumn);
+  for (const TReportText& t : doc.aPages[0].aTexts)
+    if (std::abs(t.dX - x) < 1e-6 && !t.bBold && t.sText != layout.aColumns[iColumn].sCaption) v.push_back(t.sText);
+  return v;
+}
+
+TEST(RoadBookLayout, TextsUseTheRoomOfTheirLineAndAreCutOnlyAtThePagesEdge) {
+  const TReportLayout layout = ReadReportLayout(ResourceLayout(), "RoadBook");
+  ASSERT_EQ(layout.aColumns[5].sCaption, "Client et adresse");
+  ASSERT_EQ(layout.aColumns[6].sCaption, "Observations");
+  const std::string sLongAddress = "F-75011 Paris  112 boulevard de la Villette prolongée";  // 53 characters
+  const std::string sRemark = "Livrer par l'entrée de service, sonner deux fois";
+  struct Case {
+    const char* sName;
+    TReportRecord fields;
+    std::size_t iColumn;
+    std::vector<std::string> lines;  // of that column, the first (bold) line left out
+  };
+  const Case cases[] = {
+      // Nothing in the observations on its line: the address runs on over them, whole.
+      {"address beside no remark", {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", sLongAddress}}, 5, {sLongAddress}},
+      // A remark longer than its column goes on to the next line, between two words.
+      {"remark", {{"EVTDESCR0", "ID : 1"}, {"EVTPRESTAT1", sRemark}}, 6,
+       {"Livrer par l'entrée de", "service, sonner deux fois"}},
+      // Beside a remark the address keeps to its column and goes on below.
+      {"address beside a remark",
+       {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", sLongAddress}, {"EVTPRESTAT1", sRemark + " " + sRemark}}, 5,
+       {"F-75011 Paris  112 boulevard de la", "Villette prolongée"}},
+      // A word wider than the whole line is the one text cut, at the page's edge.
+      {"one long word", {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", std::string(80, 'x') + "\r\nsuite"}}, 5,
+       {std::string(67, 'x') + "…", "suite"}},
+  };
+  for (const Case& c : cases) {
+    TReportData data;
+    data.events.push_back(c.fields);
+    const TReportDocument doc = LayoutReport(layout, data, "", HalfEm);
+    EXPECT_EQ(ColumnTexts(doc, layout, c.iColumn), c.lines) << c.sName;
+    for (const TReportText& t : doc.aPages[0].aTexts)
+      EXPECT_LE(t.dX + (t.bRight ? 0 : HalfEm(t.sText, t.dSize, t.bBold)), layout.dPageWidth - layout.dMargin + 1e-9)
+          << c.sName << ": " << t.sText;
+  }
+}
+
+TEST(RoadBookLayout, TheLogoTakesTheTopRight) {
+  const TReportLayout layout = ReadReportLayout(ResourceLayout(), "RoadBook");
+  const TReportDocument doc = LayoutReport(layout, Events(1), "/logo.bmp", HalfEm);
   const TReportPage& page = doc.aPages[0];
   ASSERT_EQ(page.aImages.size(), 1u);
   EXPECT_NEAR(page.aImages[0].dX + page.aImages[0].dWidth, layout.dPageWidth - layout.dMargin, 1e-9);
-  const double dWidth = layout.aColumns[3].dWidth;
-  bool bFound = false;
-  for (const TReportText& t : page.aTexts)
-    if (t.sText.rfind("xxx", 0) == 0) {
-      bFound = true;
-      EXPECT_LE(HalfEm(t.sText, t.dSize, false), dWidth);
-      EXPECT_THAT(t.sText, HasSubstr("…"));
-      EXPECT_EQ(t.sText.find('\n'), std::string::npos);
-    }
-  EXPECT_TRUE(bFound);
 }
 
 TEST(RoadBookLayout, ABrokenLayoutFileIsAnErrorThatNamesIt) {
