@@ -85,6 +85,9 @@ var MarkerGroup = L.Path.extend({
   _update: function () { if (this._map) this._updatePath(); },
   _updatePath: function () {
     var renderer = this._renderer;
+    // The items are shared with the caller, who may have emptied or refilled them since the
+    // last projection (a view change repaints before the group is projected again).
+    if (this._map && this._points.length !== this._items.length) this._project();
     if (!renderer._drawing || !this._pxBounds) return;
     var ctx = renderer._ctx, view = renderer._bounds, pts = this._points, items = this._items;
     var r = kMarkerRadius, minX = view.min.x - r, minY = view.min.y - r, maxX = view.max.x + r, maxY = view.max.y + r;
@@ -129,7 +132,7 @@ var MarkerGroup = L.Path.extend({
   // The topmost marker with a text under the point; remembered for the click.
   _containsPoint: function (p) {
     var pts = this._points, items = this._items;
-    for (var i = pts.length - 1; i >= 0; i--) {
+    for (var i = Math.min(pts.length, items.length) - 1; i >= 0; i--) {
       if (items[i].text && p.distanceTo(pts[i]) <= kMarkerRadius + 1) {
         this._hit = i;
         return true;
@@ -179,6 +182,8 @@ function settleView() {
   settle.dirty = [];
   settle.fit = null;
   settle.added = [];
+  // The changed groups are projected before the view moves: a move repaints them at once.
+  for (var d = 0; d < dirty.length; d++) if (dirty[d]._map) dirty[d]._project();
   // The view first, then the new layers: each is laid out once, in the final view.
   if (fit) fitNow(fit);
   for (var i = 0; i < added.length; i++) if (added[i].pending) { added[i].pending = false; map.addLayer(added[i]); }

@@ -131,5 +131,37 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   EXPECT_EQ(State(frame).value("markers").toInt(), iMarkers + 1);
 }
 
+TEST_F(MapPageTest, RedrawingTheUnplannedStepsWhileTheViewMovesRaisesNoScriptError) {
+  TFrmGMap frame(dm);
+  frame.resize(900, 600);
+  frame.show();
+  frame.FrameCreate();
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+  // Errors of the page's own code, also those of its promise callbacks.
+  frame.Evaluate(
+      "window.pageErrors = [];"
+      "window.addEventListener('error', function (e) { pageErrors.push(String(e.message)); });"
+      "window.addEventListener('unhandledrejection', function (e) {"
+      " pageErrors.push(String(e.reason && e.reason.message || e.reason)); }); 'ok'",
+      5000);
+  auto unplanned = [](double dLati, double dLongi) {
+    return MapStatement("InsertStepNoPlanned", {JsCoord(dLati), JsCoord(dLongi), JsString("?")});
+  };
+  frame.Evaluate(MapBatchScript({unplanned(48.85, 2.35), unplanned(48.86, 2.36), unplanned(48.87, 2.34),
+                                 MapStatement("CenterNoPlanned")}),
+                 5000);
+  test::WaitUntil([] { return false; }, 300);
+  // A refresh empties the unplanned steps and fits the view to a tour of the same extent in one
+  // script: the view pans, at the same zoom, before the emptied group is drawn again.
+  frame.Evaluate(MapBatchScript({MapStatement("ClearMarkers"), MapStatement("NewTour", {JsString("T")}),
+                                 MapStatement("InsertPointIntoTour", {JsString("T"), JsCoord(48.851), JsCoord(2.341)}),
+                                 MapStatement("InsertPointIntoTour", {JsString("T"), JsCoord(48.871), JsCoord(2.361)}),
+                                 unplanned(48.855, 2.355), MapStatement("CenterTours")}),
+                 5000);
+  test::WaitUntil([] { return false; }, 500);
+  EXPECT_EQ(frame.Evaluate("JSON.stringify(pageErrors)", 5000), "[]");
+  EXPECT_EQ(State(frame).value("markers").toInt(), 1);
+}
+
 }  // namespace
 }  // namespace tarnivo
