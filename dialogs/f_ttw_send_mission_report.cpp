@@ -26,8 +26,11 @@ void TFTTWSendMissionReport::SetErrors(const std::vector<std::string>& slMission
                                        const std::vector<std::string>& slErrors) {
   ui->lvError->setUpdatesEnabled(false);
   ui->lvError->clear();
-  for (const auto& [sMission, sError] : MissionReportRows(slMissions, slErrors))
-    new QTreeWidgetItem(ui->lvError, {QString::fromStdString(sMission), QString::fromStdString(sError)});
+  for (const auto& [sMission, sError] : MissionReportRows(slMissions, slErrors)) {
+    auto* item = new QTreeWidgetItem(ui->lvError, {QString::fromStdString(sMission), QString::fromStdString(sError)});
+    // An error longer than its column (a transport error and its detail) reads whole on hover.
+    item->setToolTip(1, QString::fromStdString(sError));
+  }
   ui->lvError->setUpdatesEnabled(true);
 }
 
