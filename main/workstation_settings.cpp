@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "data/d_data.h"
 #include "platform/data_protection.h"
@@ -14,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"
 #include "planning/u_planif_basis_log.h"
+#include "services/ttw_transport.h"
 
 namespace tarnivo {
 
@@ -97,6 +99,11 @@ void ReadSettingsIni(TdmData& dm, TMainSettings& main) {
     dm.sTTWAccount = file.ReadString(ini::kTomTomConnect, ini::kAccount);
     dm.sTTWLogin = file.ReadString(ini::kTomTomConnect, ini::kUserLogin);
     dm.sTTWPrefix = file.ReadString(ini::kTomTomConnect, ini::kPrefix);
+  });
+  Step([&] {
+    TTWTransportSettings transport = TTWTransport();
+    transport.sCaFile = file.ReadString(ini::kTomTomConnect, ini::kCaFile);
+    SetTTWTransport(std::move(transport));
   });
   Step([&] {
     dm.sTTWPwd.clear();

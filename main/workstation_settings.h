@@ -33,6 +33,9 @@ inline constexpr const char* kAccount = "Account";
 inline constexpr const char* kUserLogin = "UserLogin";
 inline constexpr const char* kPassword = "Password";
 inline constexpr const char* kPrefix = "Prefix";
+// The authorities that WEBFLEET and its relay are verified against instead of the system's (a
+// PEM file); empty: the system's.
+inline constexpr const char* kCaFile = "CaFile";
 inline constexpr const char* kMissionMessage = "MissionMessage";
 inline constexpr const char* kMessageNb = "MessageNb";
 inline constexpr const char* kMessage = "Message";  // Message1 .. Message<MessageNb>

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 #include <pugixml.hpp>
 
 #include "fakes/soap_replies.h"
@@ -37,6 +39,52 @@ std::string Text(pugi::xml_node node, const std::string& sName) { return Trim(Fi
 
 CannedReply Soap(const std::string& sBody, int iStatus = 200) {
   return CannedReply::Body(sBody, iStatus, "application/soap+xml; charset=utf-8");
+}
+
+constexpr double kRoadFactor = 4.0 / 3.0;
+constexpr double kMetresPerSecond = 50.0 / 3.6;
+constexpr std::size_t kMostRoutePoints = 1000;
+constexpr int kStairs = 3;  // turns of a leg, as the streets of a city go
+
+double Metres(double dLat1, double dLon1, double dLat2, double dLon2) {
+  const double k = 3.14159265358979323846 / 180;
+  const double dLat = (dLat2 - dLat1) * k, dLon = (dLon2 - dLon1) * k;
+  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(dLat1 * k) * std::cos(dLat2 * k) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  return 2 * 6371000 * std::asin(std::sqrt(std::min(1.0, h)));
+}
+
+std::string RoutePoint(double dLati, double dLongi) {
+  return "<ORL_Coordinates><dLatitude>" + FloatToStr(dLati, '.') + "</dLatitude><dLongitude>" + FloatToStr(dLongi, '.') +
+         "</dLongitude></ORL_Coordinates>";
+}
+
+// The itinerary through the points: each leg a staircase of north-south and east-west streets,
+// its length the straight line lengthened by a third and its time at 50 km/h.
+CannedReply InfoRoute(pugi::xml_node request) {
+  std::vector<std::pair<double, double>> points;
+  for (pugi::xml_node p : Find(request, "steps").children()) {
+    if (p.type() != pugi::node_element || points.size() == kMostRoutePoints) continue;
+    points.emplace_back(Find(p, "dLatitude").text().as_double(), Find(p, "dLongitude").text().as_double());
+  }
+  if (points.size() < 2)
+    return Soap(OrvanetAnswer("ORLGetInfoRoute", "<iErrorCode>1</iErrorCode><sError>Au moins deux points</sError>"));
+  std::string sRoute = RoutePoint(points[0].first, points[0].second);
+  double dMetres = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const auto [lat0, lon0] = points[i - 1];
+    const auto [lat1, lon1] = points[i];
+    dMetres += Metres(lat0, lon0, lat1, lon1) * kRoadFactor;
+    for (int k = 1; k <= kStairs; ++k) {
+      const double lat = lat0 + (lat1 - lat0) * k / kStairs;
+      sRoute += RoutePoint(lat, lon0 + (lon1 - lon0) * (k - 1) / kStairs);
+      sRoute += RoutePoint(lat, lon0 + (lon1 - lon0) * k / kStairs);
+    }
+  }
+  return Soap(OrvanetAnswer("ORLGetInfoRoute", "<iErrorCode>0</iErrorCode><iTime>" +
+                                                   IntToStr(Round(dMetres / kMetresPerSecond)) + "</iTime><iDistance>" +
+                                                   IntToStr(Round(dMetres)) + "</iDistance><route>" + sRoute +
+                                                   "</route>"));
 }
 
 }  // namespace
@@ -110,6 +158,7 @@ CannedReply TDemoOrvanet::Answer(const RecordedRequest& r) const {
                                   OrvanetCandidate(*nearest, 90, kDemoHouseNumber, "ORL_AddressReverseGeocoded") +
                                   "</adressesgeocoded>"));
   }
+  if (pugi::xml_node request = Find(doc, "ORLGetInfoRoute")) return InfoRoute(request);
   return Soap(Soap12Fault("soap:Receiver", "Service de démonstration : opération non servie"), 500);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A loopback Orvanet service that knows a small gazetteer: ORLGeocode answers the known street
 // of that post code or city (score 95), else the first known address of the city (score 50), else
-// no candidate; ORLReverseGeocode answers the nearest known address with a house number. Every
+// no candidate; ORLReverseGeocode answers the nearest known address with a house number;
+// ORLGetInfoRoute answers an itinerary through the points sent, along streets of a grid. Every
 // other operation, and a request it cannot read, gets a SOAP fault.
 #include <mutex>
 #include <string>

@@ -1,5 +1,6 @@
 // The loopback peers of the demonstration run: the ZYL server with the demonstration account, the
-// Orvanet service, the map service, the tour-optimisation service and the WEBFLEET peer with two vehicles, on 127.0.0.1. Points the settings of
+// Orvanet service, the map service, the tour-optimisation service and the WEBFLEET peer with two
+// vehicles and its relay, on 127.0.0.1. Points the settings of
 // the program folder given as argument at them, writes the demonstration working set into the
 // folder's database (or moves it to today), prints the account to sign in with, and serves until
 // it is told to stop (SIGINT, SIGTERM) or a day has passed.
@@ -95,11 +96,13 @@ int main(int argc, char** argv) {
       "  map service (itineraries)   %s\n"
       "  tour optimisation           %s\n"
       "  WEBFLEET                    %s\n"
+      "  WEBFLEET relay (https)      %s\n"
       "Sign in with:\n"
       "  Compte             %s\n"
       "  Nom d'utilisateur  %s\n"
       "  Mot de passe       %s\n",
       zyl.BaseUrl().c_str(), orvanet.Url().c_str(), getmap.Url().c_str(), xtour.Url().c_str(), webfleet.ExternUrl().c_str(),
+      webfleet.Relay() ? webfleet.Relay()->Url().c_str() : "-",
       zyl.Account().sAccount.c_str(), zyl.Account().sLogin.c_str(), zyl.Account().sPassword.c_str());
   std::fflush(stdout);
   // Whoever started the peers waits for this file before starting the program.

@@ -32,12 +32,18 @@ TDemoWebfleet::TDemoWebfleet(TDemoWebfleetAccount account) : account_(std::move(
   }
 }
 
-void TDemoWebfleet::PointFolderAt(const std::string& sFolder) const {
+void TDemoWebfleet::PointFolderAt(const std::string& sFolder) {
+  // The relay is reached over https only: its authority, made for this run, lies in the folder.
+  const std::string sTls = IncludeTrailingPathDelimiter(sFolder) + "demo_tls";
+  ForceDirectories(sTls);
+  cert_ = std::make_unique<TestCertificate>(sTls);
+  relay_ = std::make_unique<FakeHttpRelay>(*cert_);
   const std::string sDatabase = ResolveFileName(sFolder, "TARNIVO.MDB");
   if (FileExists(sDatabase)) {
     const std::string sPrevious = MainConnectionString;
     MainConnectionString = sDatabase;
     SetZYLConfigValue(kTTWEndpointSetting, server_.ExternUrl());
+    SetZYLConfigValue(kTTWRelaySetting, relay_->Url());
     MainConnectionString = sPrevious;
     CloseAllDatabases();
   }
@@ -46,6 +52,7 @@ void TDemoWebfleet::PointFolderAt(const std::string& sFolder) const {
   settings.WriteString("TomTomConnect", "Account", account_.sAccount);
   settings.WriteString("TomTomConnect", "UserLogin", account_.sLogin);
   settings.WriteString("TomTomConnect", "Password", account_.sPassword);
+  settings.WriteString("TomTomConnect", "CaFile", cert_->CaFile());
 }
 
 }  // namespace tarnivo::test

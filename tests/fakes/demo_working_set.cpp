@@ -266,14 +266,24 @@ void WriteDemoWorkingSet(TDateTime dtDay) {
   // The vehicle profiles the program folder's database is made with, which a demonstration
   // folder made before them lacks: the resources name them.
   ExecScript(MainConnectionString, ReadFileBytes(SchemaFile("main.reference.sql")));
-  TDbQuery count(MainConnectionString, "SELECT COUNT(*) AS N, MIN(PLNDDTFROM) AS D FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t");
+  // The set's day is its earliest date; a date of 0 (the steps of the track import, express steps
+  // without validity) is no day and stays 0 when the set moves.
+  TDbQuery count(MainConnectionString,
+                 "SELECT COUNT(*) AS N, MIN(CASE WHEN PLNDDTFROM>0 THEN PLNDDTFROM END) AS D, "
+                 "MIN(CASE WHEN PLNDDTSTART>0 THEN PLNDDTSTART END) AS S FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t");
   count.SetParam("t", kRun).Open();
   if (count.FieldByName("N").AsInteger() > 0) {
-    const double dShift = dtDay - DateOf(count.FieldByName("D").AsFloat());
+    const double dFrom = count.FieldByName("D").AsFloat(), dStart = count.FieldByName("S").AsFloat();
+    const double dFirst = dFrom > 0 && (dStart <= 0 || dFrom < dStart) ? dFrom : dStart;
+    if (dFirst <= 0) return;
+    const double dShift = dtDay - DateOf(dFirst);
     if (dShift == 0) return;
     TDbQuery move(MainConnectionString,
-                  "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=PLNDDTSTART+:d, PLNDDTFROM=PLNDDTFROM+:d, PLNDDTTO=PLNDDTTO+:d, "
-                  "PLNDLASTDATE=CASE WHEN PLNDLASTDATE=0 THEN 0 ELSE PLNDLASTDATE+:d END WHERE PLNDTICKETID=:t");
+                  "UPDATE TBPLANIFDETAIL SET "
+                  "PLNDDTSTART=CASE WHEN PLNDDTSTART>0 THEN PLNDDTSTART+:d ELSE PLNDDTSTART END, "
+                  "PLNDDTFROM=CASE WHEN PLNDDTFROM>0 THEN PLNDDTFROM+:d ELSE PLNDDTFROM END, "
+                  "PLNDDTTO=CASE WHEN PLNDDTTO>0 THEN PLNDDTTO+:d ELSE PLNDDTTO END, "
+                  "PLNDLASTDATE=CASE WHEN PLNDLASTDATE>0 THEN PLNDLASTDATE+:d ELSE PLNDLASTDATE END WHERE PLNDTICKETID=:t");
     move.SetParam("d", dShift).SetParam("t", kRun).ExecSQL();
     return;
   }

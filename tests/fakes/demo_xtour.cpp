@@ -1,6 +1,7 @@
 #include "fakes/demo_xtour.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -22,7 +23,16 @@ struct TVehiclePlan {
   const XT_Depot* pDepot = nullptr;
   double dLat = 0, dLon = 0;  // where its orders lie: their centre, or its depot
   std::vector<const XT_Order*> orders;
+  std::int64_t iLoad = 0;
+  // The first category carries the vehicle's capacity; 0 or none: no capacity set, no limit.
+  std::int64_t Capacity() const { return pDepot->categories.Count() > 0 ? pDepot->categories.Values()[0] : 0; }
+  bool Takes(std::int64_t iQuantity) const { return Capacity() <= 0 || iLoad + iQuantity <= Capacity(); }
 };
+
+// What an order loads: its first quantity, a pick-up as much as a delivery.
+std::int64_t Load(const XT_Order& o) {
+  return o.quantities.Count() > 0 ? std::abs(static_cast<std::int64_t>(o.quantities.Values()[0])) : 0;
+}
 
 std::int32_t Seconds(double dMetres) {
   return static_cast<std::int32_t>(Round(dMetres / (kDemoXTourSpeedKmh / 3.6)));
@@ -85,8 +95,12 @@ std::unique_ptr<XT_PlanningOptimize_Response> DemoXTourPlan(const XT_PlanningOpt
     const XT_Order* o = request.orders[i];
     if (!o) continue;
     TVehiclePlan* fixed = o->bIsUnitFixed ? planOf(o->idUnit) : nullptr;
-    if (fixed) fixed->orders.push_back(o);
-    else free.push_back(o);
+    if (fixed) {
+      fixed->orders.push_back(o);
+      fixed->iLoad += Load(*o);
+    } else {
+      free.push_back(o);
+    }
   }
   for (TVehiclePlan& p : plans) {
     if (p.orders.empty()) continue;
@@ -102,14 +116,19 @@ std::unique_ptr<XT_PlanningOptimize_Response> DemoXTourPlan(const XT_PlanningOpt
     TVehiclePlan* nearest = nullptr;
     double best = std::numeric_limits<double>::max();
     for (TVehiclePlan& p : plans) {
+      if (!p.Takes(Load(*o))) continue;
       const double m = GetFlatDistance(p.dLat, p.dLon, o->dLatitude, o->dLongitude);
       if (m < best) {
         best = m;
         nearest = &p;
       }
     }
-    if (nearest) nearest->orders.push_back(o);
-    else answer->unscheduledOrdersId.Add(o->idPln);
+    if (nearest) {
+      nearest->orders.push_back(o);
+      nearest->iLoad += Load(*o);
+    } else {
+      answer->unscheduledOrdersId.Add(o->idPln);
+    }
   }
 
   int iTour = 0;

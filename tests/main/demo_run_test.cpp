@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
@@ -14,27 +16,36 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "data/d_data.h"
 #include "fakes/demo_working_set.h"
+#include "fakes/demo_xtour.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
 #include "main/c_carto_gm.h"
 #include "main/c_list_model.h"
 #include "main/f_main.h"
+#include "dialogs/f_roadbook.h"
 #include "dialogs/f_send_tour.h"
+#include "dialogs/f_ttw_send_mission_report.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_map.h"
 #include "main/f_main_missions.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "map_recording_page.h"
+#include "planning/builders.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "platform/date_time.h"
 #include "platform/files.h"
 #include "services/registrations.h"
 #include "test_support.h"
 #include "ui_f_main.h"
 #include "ui_f_main_tours.h"
+#include "ui_f_roadbook.h"
 #include "ui_f_send_tour.h"
+#include "ui_f_ttw_send_mission_report.h"
 
 extern char** environ;
 
@@ -145,6 +156,103 @@ TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   EXPECT_EQ(statuses(), std::set<std::string>{"Envoyé"});
   missions.btnSynchroIE->click();
   EXPECT_EQ(statuses(), std::set<std::string>{"Reçu"});
+
+  // The itineraries: on the map, on the itinerary sheet, and sent through the relay to the
+  // terminals; no box says that a peer failed.
+  ui.boxes.clear();
+  frm.MapPage->GMAP->DrawItinerary("1", {{48.85, 2.35}, {48.86, 2.37}}, 255);
+  {
+    TFrmRoadBook sheet(dm, {}, &frm);
+    sheet.ui->btShow->click();
+    EXPECT_GT(sheet.ui->lvRoadBook->topLevelItemCount(), 2);
+  }
+  for (const test::TRecordedBox& box : ui.boxes) ADD_FAILURE() << box.sText;
+  ui.ScriptAnswers({true, true});
+  std::vector<std::string> failures;
+  test::OnNextModal([&](QWidget* w) {
+    auto* report = qobject_cast<TFTTWSendMissionReport*>(w);
+    ASSERT_NE(report, nullptr);
+    for (int i = 0; i < report->ui->lvError->topLevelItemCount(); ++i)
+      failures.push_back(report->ui->lvError->topLevelItem(i)->text(1).toStdString());
+    report->accept();
+  });
+  missions.pmSendSimu->findChild<QAction*>("pitmSendPlanifTour")->trigger();
+  // The unplanned steps alone, which no vehicle takes.
+  EXPECT_EQ(failures, std::vector<std::string>{"Identifiant TomTom du véhicule absent"});
+}
+
+TEST_F(DemoRunTest, TheSetMovesToTheDayOfTheStartWithTheStepsThatHaveNoDay) {
+  const TDateTime dtDay = EncodeDate(2026, 3, 10);
+  test::WriteDemoWorkingSet(dtDay);
+  // A step of the track import (no validity, started on the set's day) and an express step
+  // without any date.
+  test::TStepSpec track;
+  track.iId = 900;
+  track.sRes = "1";
+  track.sTour = "T1";
+  track.iOrder = 12;
+  track.iGeocoded = 100;
+  track.dtStart = dtDay + 0.6;
+  test::InsertStep(track);
+  test::TStepSpec express;
+  express.iId = 901;
+  express.iGeocoded = 100;
+  test::InsertStep(express);
+
+  test::WriteDemoWorkingSet(dtDay + 3);
+  EXPECT_DOUBLE_EQ(test::StoredStep(900).dtStart, dtDay + 3 + 0.6);
+  EXPECT_EQ(test::StoredStep(900).dtFrom, 0);
+  EXPECT_EQ(test::StoredStep(901).dtStart, 0);
+  EXPECT_EQ(test::StoredStep(901).dtFrom, 0);
+  EXPECT_DOUBLE_EQ(test::StoredStep(1).dtFrom, dtDay + 3);
+  // The tours are all on the new day.
+  TPlanifDetailList steps;
+  steps.LoadFromDB(1, dtDay + 3, dtDay + 4, -1);
+  EXPECT_EQ(steps.Count(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps + 1);
+  // A start on the same day moves nothing.
+  test::WriteDemoWorkingSet(dtDay + 3);
+  EXPECT_DOUBLE_EQ(test::StoredStep(1).dtFrom, dtDay + 3);
+}
+
+TEST(DemoXTour, EachVehicleTakesNoMoreThanItsCapacity) {
+  XT_PlanningOptimize_Request request;
+  request.iDateOptimization = static_cast<std::int32_t>(EncodeDate(2026, 3, 10));
+  // Two vehicles at the same depot: the first holds 10, the second 15.
+  for (const auto& [iId, iCapacity] : {std::pair{1, 10}, std::pair{2, 15}}) {
+    XT_Depot& d = request.vehicules.AddNew();
+    d.id = iId;
+    d.dLatitudeFrom = d.dLatitudeTo = 48.75;
+    d.dLongitudeFrom = d.dLongitudeTo = 2.35;
+    d.iFrom = 8 * 3600;
+    d.iTo = 18 * 3600;
+    d.categories.Set({iCapacity});
+  }
+  // Six orders of 6 each, and one that a vehicle has already: 7 on the first.
+  for (int i = 0; i < 6; ++i) {
+    XT_Order& o = request.orders.AddNew();
+    o.idPln = 100 + i;
+    o.dLatitude = 48.85 + i * 0.001;
+    o.dLongitude = 2.35;
+    o.iDuration = 600;
+    o.quantities.Set({6});
+  }
+  XT_Order& fixed = request.orders.AddNew();
+  fixed.idPln = 200;
+  fixed.idUnit = 1;
+  fixed.bIsUnitFixed = true;
+  fixed.dLatitude = 48.8;
+  fixed.dLongitude = 2.3;
+  fixed.quantities.Set({-7});  // a pick-up loads the vehicle as well
+  const auto answer = test::DemoXTourPlan(request);
+  std::map<int, int> load;
+  std::map<int, int> quantity;
+  for (std::size_t i = 0; i < request.orders.Count(); ++i)
+    quantity[request.orders[i]->idPln] = std::abs(request.orders[i]->quantities[0]);
+  for (std::size_t i = 0; i < answer->ordersPlanned.Count(); ++i)
+    if (const XT_Order_Planned* e = answer->ordersPlanned[i]; e->idPln != 0) load[e->idUnit] += quantity[e->idPln];
+  EXPECT_EQ(load[1], 7);   // its own order, and no room for one of 6
+  EXPECT_EQ(load[2], 12);  // two of 6
+  EXPECT_EQ(answer->unscheduledOrdersId.Count(), 4u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
+#include "fakes/demo_orvanet.h"
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
 #include "fakes/ui_fake.h"
@@ -254,6 +255,22 @@ TEST_F(MapItineraryTest, TheRouteIsDrawnOrItsErrorShown) {
   }
   EXPECT_NE(server.LastRequest().sBody.find("<dLatitude>-91</dLatitude>"), std::string::npos);
   EXPECT_FALSE(ui.bHourglassOn);
+}
+
+TEST_F(MapFrameTest, TheDemonstrationServiceAnswersAnItineraryAlongTheStreets) {
+  RegisterServiceTypes();
+  test::TDemoOrvanet orvanet;
+  frame.Orvanet = [&] { return GetWS_OrvanetSoap(false, orvanet.Url()); };
+  frame.DrawItinerary("1", {{48.85, 2.35}, {48.86, 2.37}, {48.87, 2.34}}, 255);
+  EXPECT_TRUE(ui.boxes.empty());
+  const Statements drawn = frame.Statements();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), "NewITITour(1)");
+  EXPECT_EQ(drawn.back(), "DrawITITour(1, \"#FF0000\",8)");
+  // From the first point to the last, turning at the corners of the street grid on the way.
+  ASSERT_GT(drawn.size(), 2u + 3);
+  EXPECT_EQ(drawn[1], "InsertPointIntoITITour(1,48.850000,2.350000)");
+  EXPECT_EQ(drawn[drawn.size() - 2], "InsertPointIntoITITour(1,48.870000,2.340000)");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/data_protection.h"
 #include "platform/ini_file.h"
 #include "planning/u_planif_basis_log.h"
+#include "services/ttw_transport.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -95,6 +96,16 @@ TEST_F(WorkstationSettingsTest, NumbersOptionsAndTheirDefaults) {
   EXPECT_EQ(dm.FiRayonDepots, 5000);
   EXPECT_EQ(dm.timmIdentifyMissionMode, timmCode);
   EXPECT_EQ(dm.sTTWPrefix, "AC");
+}
+
+TEST_F(WorkstationSettingsTest, TheAuthorityOfWebfleetAndItsRelayIsTheSettingsFiles) {
+  const TTWTransportSettings before = TTWTransport();
+  Read("[TomTomConnect]\r\nCaFile=/etc/tarnivo/ca.pem\r\n");
+  EXPECT_EQ(TTWTransport().sCaFile, "/etc/tarnivo/ca.pem");
+  EXPECT_EQ(TTWTransport().iReceiveTimeoutMs, before.iReceiveTimeoutMs);
+  Read("");
+  EXPECT_EQ(TTWTransport().sCaFile, "");  // the system's
+  SetTTWTransport(before);
 }
 
 TEST_F(WorkstationSettingsTest, AMalformedNumberTakesItsDefaultAndTheLaterKeysAreRead) {

@@ -5,6 +5,7 @@
 #include "fakes/demo_webfleet.h"
 #include "platform/ini_file.h"
 #include "services/ttw_actions.h"
+#include "services/ttw_transport.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -12,8 +13,12 @@ namespace {
 
 class DemoWebfleetTest : public test::DatabaseTest {
 protected:
-  ~DemoWebfleetTest() override { SetTTWSettings(previous_); }
+  ~DemoWebfleetTest() override {
+    SetTTWSettings(previous_);
+    SetTTWTransport(transport_);
+  }
   TTWEndpointSettings previous_ = TTWSettings();
+  TTWTransportSettings transport_ = TTWTransport();
 };
 
 TEST_F(DemoWebfleetTest, AFolderPointedAtThePeerSeesTheTwoVehicles) {
@@ -54,6 +59,27 @@ TEST_F(DemoWebfleetTest, AFolderPointedAtThePeerSeesTheTwoVehicles) {
   }
   EXPECT_EQ(TTWAckQueueMessages("DEMO", "demo", "pw23456789", "", 2)->ErrorId, "0");
   EXPECT_EQ(TTWPopMessageQueue("DEMO", "demo", "pw23456789", "", 2)->Count(), 0);
+}
+
+TEST_F(DemoWebfleetTest, TheRelayOfTheDemonstrationCarriesTheItineraryOrders) {
+  test::TDemoWebfleet demo(test::TDemoWebfleetAccount{.sPassword = "pw23456789"});
+  demo.PointFolderAt(dir.str());
+  FillConfigValues();
+  LoadTomTomWorkSettings();
+  ASSERT_NE(demo.Relay(), nullptr);
+  EXPECT_EQ(TTWSettings().sRelayUrl, demo.Relay()->Url());
+  EXPECT_EQ(TTWSettings().sRelayUrl.rfind("https://127.0.0.1:", 0), 0u);
+  // The program trusts the relay's authority through its settings file, as it reads it.
+  TTWTransportSettings transport = TTWTransport();
+  transport.sCaFile = TIniFile(dir.file("tarnivo.ini")).ReadString("TomTomConnect", "CaFile");
+  SetTTWTransport(transport);
+  const TTTWArrayOfWaypoint waypoints = {{48.85, 2.35, "Boulangerie", true, true}};
+  const auto answer = TTWSendDestinationOrderWithWaypoints("DEMO", "demo", "pw23456789", "", "101", "iti-1", "Tournée",
+                                                           1, "", "", 0, -1, "", "", 48.7467, 2.3488, "FR", "94150",
+                                                           "Rungis", "1 rue de la Tour", waypoints);
+  EXPECT_EQ(answer->ErrorId, "0") << answer->ErrorString;
+  ASSERT_EQ(demo.Relay()->Calls().size(), 1u);
+  EXPECT_EQ(demo.Server().LastCall().Action(), "sendDestinationOrder");
 }
 
 }  // namespace
