@@ -1,5 +1,6 @@
 #include "data/scheduler_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -9,6 +10,7 @@
 #include "data/u_planif_geocode.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
+#include "platform/db.h"
 #include "platform/soap/multipart.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -21,6 +23,23 @@ namespace {
 constexpr TDateTime kNoLatestDate = 2958465;
 
 bool PositionKnown(double dLati, double dLongi) { return dLati != -91 && dLongi != -181; }
+
+// The ticket of a new planification: the working run's while no row holds it, so that a first
+// import is the working run; else one past every ticket ever given, so that the import never
+// writes into a run that exists.
+int TicketOfItsOwn(int iPreferred, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
+             "SELECT (SELECT COUNT(*) FROM TBPLANIFSIMU WHERE PLNSTICKETID=:p)"
+             " + (SELECT COUNT(*) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:p)"
+             " + (SELECT COUNT(*) FROM TBRESOURCE WHERE RESTICKETID=:p) AS TAKEN,"
+             " MAX(COALESCE((SELECT MAX(PLNSTICKETID) FROM TBPLANIFSIMU), 0),"
+             " COALESCE((SELECT seq FROM sqlite_sequence WHERE name='TBPLANIFSIMU'), 0),"
+             " COALESCE((SELECT MAX(PLNDTICKETID) FROM TBPLANIFDETAIL), 0),"
+             " COALESCE((SELECT MAX(RESTICKETID) FROM TBRESOURCE), 0)) AS LAST");
+  q.SetParam("p", iPreferred).Open();
+  if (q.FieldByName("TAKEN").AsInteger() == 0) return iPreferred;
+  return std::max(q.FieldByName("LAST").AsInteger(), iPreferred) + 1;
+}
 
 TResourceDetail ResourceOfUnit(const zyl::TZYLUnitData& u, int iTicketId) {
   TResourceDetail r;
@@ -57,12 +76,15 @@ TPlanifDetail StepOfItem(const TZYLPlanningItemConsoRecord& c, int iRow, int iTi
     const std::string sRow = IntToStr(iRow);
     s.sLabel = "Etape" + std::string(sRow.size() < 3 ? 3 - sRow.size() : 0, '0') + sRow;
   }
-  s.sCodePays.clear();
-  s.sCodePostal.clear();
   s.sCodeInsee.clear();
-  s.sAddress.clear();
   s.sNumAddress = std::string();
-  s.sCity = CleanImportValue(m.FullLocality);
+  s.sCodePays = CleanImportValue(m.sCountry);
+  s.sCodePostal = CleanImportValue(m.sZipCode);
+  s.sCity = CleanImportValue(m.sLocality);
+  s.sAddress = CleanImportValue(m.sAddress);
+  // A server that sends the address in one text only: it is the street line, which the
+  // geocoding reads whole, never a city.
+  if (s.sAddress.empty() && s.sCodePostal.empty() && s.sCity.empty()) s.sAddress = CleanImportValue(m.FullLocality);
   s.dLati = m.LatiIn;
   s.dLongi = m.LongiIn;
   s.iGeocoded = PositionKnown(s.dLati, s.dLongi) ? 100 : 0;
@@ -224,7 +246,14 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
     if (!bOk) failures.push_back(sFailed);
   };
 
-  if (PS->iTicketId == -1) PS->iTicketId = dm_.GetNextTicketId();
+  if (PS->iTicketId == -1) {
+    try {
+      PS->iTicketId = TicketOfItsOwn(dm_.GetNextTicketId(), db_);
+    } catch (const std::exception& e) {
+      LogDataModuleError("GetNextTicketId", e, "TFrmImportScheduler");
+      PS->iTicketId = dm_.GetNextTicketId();
+    }
+  }
   PS->sName = sName;
   PS->sSrcFileName = PS->sDstFileName = PS->sSrcResourceFileName = PS->sDstResourceFileName = kSchedulerSource;
   PS->iNbResource = 0;
@@ -237,7 +266,16 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
   PS->sDataUser.clear();
 
   view.ShowInfo("Insertion en base de données");
-  phase(PS->InsertIntoDB(db_), "Insertion en base réussie", "Insertion en base échouée");
+  const bool bInserted = PS->InsertIntoDB(db_);
+  phase(bInserted, "Insertion en base réussie", "Insertion en base échouée");
+  if (!bInserted) {
+    // Without its own row every later write would land on the run that holds the ticket.
+    iResult = 0;
+    PS->iTicketId = -1;
+    outcome.sMessage = std::string(kImportFailed) + "\n" + failures.front();
+    return outcome;
+  }
+  outcome.bStored = true;
 
   std::string sError;
   view.ShowInfo("Ressources : importation en cours");

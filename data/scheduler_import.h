@@ -39,6 +39,7 @@ public:
 inline constexpr const char* kImportNoName = "Vous devez indiquer un nom pour la planification.";
 inline constexpr const char* kImportSuccess = "Les données ont été correctement importées et géocodées.";
 inline constexpr const char* kImportPartly = "L'importation n'a pas entièrement réussi :";
+inline constexpr const char* kImportFailed = "L'importation n'a pas eu lieu, rien n'a été enregistré :";
 inline constexpr const char* kItemsLoadError = "Erreur GetPlanningNP/";
 
 // The word the planification's file names carry.
@@ -73,6 +74,7 @@ public:
   // The outcome of "Valider".
   struct TOutcome {
     bool bStarted = false;   // false: no name, nothing done
+    bool bStored = false;     // the planification has its row; false: nothing was written
     bool bSucceeded = false;  // every phase succeeded
     std::string sMessage;     // the plain message to show
   };

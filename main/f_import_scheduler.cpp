@@ -103,6 +103,8 @@ void TFrmImportScheduler::btValidClick() {
   }
   ShowMessage(outcome.sMessage);
   ui->pb->hide();
+  // Nothing was written: the window stays, its failed phase on show.
+  if (!outcome.bStored) return;
   ui->labInfo->hide();
   accept();
 }

@@ -8,8 +8,10 @@
 #include "data/scheduler_import.h"
 #include "dm_server_fixture.h"
 #include "fakes/planning_items_writer.h"
+#include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "platform/db.h"
 #include "platform/ini_file.h"
 
 namespace tarnivo {
@@ -45,7 +47,11 @@ TZYLPlanningItemConsoRecord Joined(int iOperationId, const std::string& sClient,
   TZYLPlanningItemConsoRecord c;
   c.plnItemMaster.OperationId = iOperationId;
   c.plnItemMaster.ClientName = sClient;
-  c.plnItemMaster.FullLocality = "12 rue \"Haute\" Lyon";
+  c.plnItemMaster.FullLocality = "12 rue \"Haute\" 69002 Lyon";
+  c.plnItemMaster.sAddress = "12 rue \"Haute\"";
+  c.plnItemMaster.sZipCode = "69002";
+  c.plnItemMaster.sLocality = "Lyon";
+  c.plnItemMaster.sCountry = "F";
   c.plnItemMaster.LatiIn = 45.75;
   c.plnItemMaster.LongiIn = 4.85;
   c.plnItemMaster.OperationQuantity = 3.5;
@@ -65,15 +71,30 @@ protected:
     };
   }
 
-  std::unique_ptr<TResourceList> Resources() {
+  std::unique_ptr<TResourceList> Resources(int iTicket = 1) {
     auto list = std::make_unique<TResourceList>();
-    list->LoadFromDB(1, 0, false);
+    list->LoadFromDB(iTicket, 0, false);
     return list;
   }
-  std::unique_ptr<TPlanifDetailList> Steps() {
+  std::unique_ptr<TPlanifDetailList> Steps(int iTicket = 1) {
     auto list = std::make_unique<TPlanifDetailList>();
-    list->LoadFromDB(1, 0, 0, -1);
+    list->LoadFromDB(iTicket, 0, 0, -1);
     return list;
+  }
+  // The working run as the dispatcher left it: one step, no resource.
+  void AddWorkingRun() {
+    TPlanifSimu run;
+    run.iTicketId = 1;
+    run.sName = "Courante";
+    ASSERT_TRUE(run.InsertIntoDB());
+    test::TStepSpec step;
+    step.iId = 1;
+    step.sLabel = "Livraison";
+    test::InsertStep(step);
+  }
+  std::string StoredName(int iTicket) {
+    TPlanifSimu stored;
+    return stored.LoadFromDB(iTicket) ? stored.sName : "(none)";
   }
 
   std::string sSchedulerIni;
@@ -90,6 +111,10 @@ TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWork
   std::vector<TZYLPlanningItemConsoRecord> items;
   for (int k = 0; k < 8; ++k) items.push_back(Joined(500 + k, k == 7 ? "  " : "Client " + std::to_string(k), 0.5));
   items[3].dLength = 0;
+  // A server that sends the address only in one text.
+  for (std::string* field : {&items[4].plnItemMaster.sAddress, &items[4].plnItemMaster.sZipCode,
+                             &items[4].plnItemMaster.sLocality, &items[4].plnItemMaster.sCountry})
+    field->clear();
   items[5].plnItemMaster.LatiIn = -91;
   items[5].plnItemMaster.LongiIn = -181;
   TItemRows itemRows;
@@ -129,7 +154,12 @@ TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWork
   EXPECT_EQ(s507->sLabel, "Etape007");
   EXPECT_EQ(steps->GetItemById(503)->dDuration, 2);
   EXPECT_EQ(steps->GetItemById(500)->dDuration, 720);
-  EXPECT_EQ(steps->GetItemById(500)->sCity, "12 rue Haute Lyon");
+  const TPlanifDetail& s500 = *steps->GetItemById(500);
+  EXPECT_EQ((std::vector<std::string>{s500.sNumAddress, s500.sAddress, s500.sCodePostal, s500.sCity, s500.sCodePays}),
+            (std::vector<std::string>{"", "12 rue Haute", "69002", "Lyon", "F"}));
+  const TPlanifDetail& s504 = *steps->GetItemById(504);
+  EXPECT_EQ((std::vector<std::string>{s504.sAddress, s504.sCodePostal, s504.sCity}),
+            (std::vector<std::string>{"12 rue Haute 69002 Lyon", "", ""}));
   EXPECT_EQ(steps->GetItemById(500)->iQuantity, 4);
   EXPECT_EQ(steps->GetItemById(500)->sLastStatus, kStepStatusImported);
   EXPECT_EQ(steps->GetItemById(500)->iBeginLater, 1440);
@@ -166,22 +196,59 @@ TEST_F(SchedulerImportTest, NothingCheckedCreatesAnEmptyPlanification) {
   EXPECT_EQ(stored.iState, pssDataGeocoded);
 }
 
-TEST_F(SchedulerImportTest, SecondImportOfTheSameItemsNamesTheFailedPhases) {
+TEST_F(SchedulerImportTest, AnImportTakesATicketOfItsOwnAndLeavesTheWorkingRunAsItIs) {
+  AddWorkingRun();
   const auto a = Unit(1, "A", 48.85, 2.35);
   const auto c = Joined(42, "X", 0.1);
-  ASSERT_TRUE(import->Validate("Une", {{a.get(), true}}, {{&c, true}}, view).bSucceeded);
+  const auto outcome = import->Validate("Nouvelle_planification", {{a.get(), true}}, {{&c, true}}, view);
+  EXPECT_TRUE(outcome.bSucceeded);
+  EXPECT_TRUE(outcome.bStored);
+  EXPECT_EQ(import->PS->iTicketId, 2);
+  EXPECT_EQ(StoredName(1), "Courante");
+  EXPECT_EQ(StoredName(2), "Nouvelle_planification");
+  EXPECT_EQ(Resources(1)->Count(), 0);
+  EXPECT_EQ(Steps(1)->Count(), 1);
+  EXPECT_EQ(Resources(2)->Count(), 1);
+  ASSERT_EQ(Steps(2)->Count(), 1);
+  EXPECT_NE(Steps(2)->GetItemById(42), nullptr);
 
+  // A second import of the same items takes the next ticket; the operation that is a step
+  // already cannot be stored again, and the message names that phase and the geocoding.
   TSchedulerImport again(dm, sSchedulerIni);
   again.Geocode = [](TPlanifSimu&) { return false; };
-  const auto outcome = again.Validate("Deux", {{a.get(), true}}, {{&c, true}}, view);
-  EXPECT_TRUE(outcome.bStarted);
-  EXPECT_FALSE(outcome.bSucceeded);
-  EXPECT_EQ(outcome.sMessage, std::string(kImportPartly) +
-                                  "\nInsertion en base échouée"
-                                  "\nRessources : importation échouée -  Ressource 1 non enregistrée."
-                                  "\nEtapes : importation échouée -  Etape 42 non enregistrée."
-                                  "\nGéocodage terminé avec échec");
+  const auto second = again.Validate("Deux", {{a.get(), true}}, {{&c, true}}, view);
+  EXPECT_TRUE(second.bStored);
+  EXPECT_FALSE(second.bSucceeded);
+  EXPECT_EQ(again.PS->iTicketId, 3);
+  EXPECT_EQ(second.sMessage, std::string(kImportPartly) +
+                                 "\nEtapes : importation échouée -  Etape 42 non enregistrée."
+                                 "\nGéocodage terminé avec échec");
   EXPECT_EQ(dm.WorkingSet.PSSelected(), again.PS.get());
+  EXPECT_EQ(Resources(3)->Count(), 1);
+  EXPECT_EQ(Steps(3)->Count(), 0);
+}
+
+TEST_F(SchedulerImportTest, AFailedInsertOfThePlanificationWritesNothing) {
+  AddWorkingRun();
+  TPlanifSimu selected;
+  dm.WorkingSet.SetPSSelected(&selected);
+  // A planification that already holds the run's ticket: its row cannot be inserted.
+  import->PS->iTicketId = 1;
+  const auto a = Unit(5, "A", 48.85, 2.35);
+  const auto c = Joined(42, "X", 0.1);
+  const auto outcome = import->Validate("Nouvelle_planification", {{a.get(), true}}, {{&c, true}}, view);
+  EXPECT_TRUE(outcome.bStarted);
+  EXPECT_FALSE(outcome.bStored);
+  EXPECT_FALSE(outcome.bSucceeded);
+  EXPECT_EQ(outcome.sMessage, std::string(kImportFailed) + "\nInsertion en base échouée");
+  EXPECT_EQ(import->iResult, 0);
+  EXPECT_EQ(view.aInfo, (std::vector<std::string>{"Insertion en base de données", "Insertion en base échouée"}));
+  EXPECT_EQ(StoredName(1), "Courante");
+  EXPECT_EQ(Resources(1)->Count(), 0);
+  ASSERT_EQ(Steps(1)->Count(), 1);
+  EXPECT_EQ(Steps(1)->GetItemById(42), nullptr);
+  EXPECT_EQ(dm.WorkingSet.PSSelected(), &selected);
+  dm.WorkingSet.SetPSSelected(nullptr);
 }
 
 TEST_F(SchedulerImportTest, NoNameDoesNothing) {

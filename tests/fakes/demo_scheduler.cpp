@@ -129,17 +129,23 @@ std::vector<TZYLPlanningItemRecordV2> DemoPlanningItems(TDateTime dtToday) {
   struct TDemoItem {
     int iId, iRefId;
     const char* sClient;
+    const char* sAddress;
+    const char* sZipCode;
     const char* sLocality;
     double dLati, dLongi;
     int iMinutes, iDaysLeft;
     const char* sDescr;
   } demo[] = {
-      {9101, 0, "Boulangerie Martin", "12 rue de Charonne 75011 Paris", 48.8532, 2.3795, 30, 2, "Entretien annuel du four"},
-      {9102, 0, "Pharmacie du Parc", "3 avenue de la République 92120 Montrouge", 48.8187, 2.3195, 45, 3, "Vérification des alarmes"},
-      {9103, 0, "Hôtel des Lilas", "8 rue de Paris 93260 Les Lilas", 48.8799, 2.4176, 60, 5, "Contrôle de la chaufferie"},
-      {9104, 0, "Garage Central", "41 boulevard Gambetta 94130 Nogent-sur-Marne", 48.8369, 2.4827, 20, 1, ""},
-      {9105, 9103, "Hôtel des Lilas", "Dépôt de pièces 93100 Montreuil", 48.8638, 2.4485, 15, 5, "Prendre les pièces"},
-      {9106, 0, "", "27 rue Lecourbe 75015 Paris", 48.8421, 2.3029, 40, 4, "Client sans nom"},
+      {9101, 0, "Boulangerie Martin", "12 rue de Charonne", "75011", "Paris", 48.8532, 2.3795, 30, 2,
+       "Entretien annuel du four"},
+      {9102, 0, "Pharmacie du Parc", "3 avenue de la République", "92120", "Montrouge", 48.8187, 2.3195, 45, 3,
+       "Vérification des alarmes"},
+      {9103, 0, "Hôtel des Lilas", "8 rue de Paris", "93260", "Les Lilas", 48.8799, 2.4176, 60, 5,
+       "Contrôle de la chaufferie"},
+      {9104, 0, "Garage Central", "41 boulevard Gambetta", "94130", "Nogent-sur-Marne", 48.8369, 2.4827, 20, 1, ""},
+      {9105, 9103, "Hôtel des Lilas", "Dépôt de pièces", "93100", "Montreuil", 48.8638, 2.4485, 15, 5,
+       "Prendre les pièces"},
+      {9106, 0, "", "27 rue Lecourbe", "75015", "Paris", 48.8421, 2.3029, 40, 4, "Client sans nom"},
   };
   std::vector<TZYLPlanningItemRecordV2> items;
   for (const TDemoItem& d : demo) {
@@ -148,7 +154,11 @@ std::vector<TZYLPlanningItemRecordV2> DemoPlanningItems(TDateTime dtToday) {
     r.OperationId = d.iId;
     r.OperationRefId = d.iRefId;
     r.ClientName = d.sClient;
-    r.FullLocality = d.sLocality;
+    r.sAddress = d.sAddress;
+    r.sZipCode = d.sZipCode;
+    r.sLocality = d.sLocality;
+    r.sCountry = "F";
+    r.FullLocality = std::string(d.sAddress) + " " + d.sZipCode + " " + d.sLocality;
     r.sDescr = d.sDescr;
     r.LatiIn = d.dLati;
     r.LongiIn = d.dLongi;

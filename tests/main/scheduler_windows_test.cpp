@@ -108,6 +108,28 @@ TEST_F(SchedulerWindowsTest, ValiderImportsSelectsAndSaysSo) {
   EXPECT_EQ(steps.GetItemById(9106)->sLabel, "Etape004");  // blank name, fifth row
 }
 
+TEST_F(SchedulerWindowsTest, AFailedInsertWritesNothingAndKeepsTheWindowOpen) {
+  TPlanifSimu run;
+  run.iTicketId = 1;
+  run.sName = "Courante";
+  ASSERT_TRUE(run.InsertIntoDB());
+  TFrmImportScheduler frm(dm, sIni);
+  frm.Import.Geocode = [](TPlanifSimu&) { return true; };
+  frm.Import.PS->iTicketId = 1;  // a ticket that a planification holds already
+  QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
+  EXPECT_EQ(LastBox(), std::string(kImportFailed) + "\nInsertion en base échouée");
+  EXPECT_EQ(frm.Import.iResult, 0);
+  EXPECT_NE(frm.result(), QDialog::Accepted);
+  EXPECT_EQ(frm.ui->labInfo->text().toStdString(), "Insertion en base échouée");
+  EXPECT_TRUE(frm.ui->btValid->isEnabled());
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.sName, "Courante");
+  TPlanifDetailList steps;
+  steps.LoadFromDB(1, 0, 0, -1);
+  EXPECT_EQ(steps.Count(), 0);
+}
+
 TEST_F(SchedulerWindowsTest, AFailedItemsLoadKeepsTheListAndSaysWhy) {
   TFrmImportScheduler frm(dm, sIni);
   ASSERT_EQ(frm.ItemsModel->rowCount(), 5);

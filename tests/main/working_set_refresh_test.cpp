@@ -133,6 +133,17 @@ TEST_F(WorkingSetRefreshTest, ReloadAndRefreshTellTheViews) {
   EXPECT_EQ(recorder.aEvents, (std::vector<std::string>{"reloaded steps", "changed planif", "reloaded resources",
                                                          "reloaded clientSelected"}));
   dm.WorkingSet.RemoveListener(&recorder);
+
+  // A planification under a ticket of its own is selected: the refresh writes nothing over the
+  // working run, and leaves that planification its ticket.
+  AddPlanif(4, "Importée");
+  InitPlanifs(dm, selector);
+  SelectPlanif(dm, selector, selector.IndexOf(4));
+  LoadWorkingSteps(dm, dtDay, dtDay + 4);
+  EXPECT_TRUE(RefreshWorkingSet(dm, false));
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iTicketId, 4);
+  EXPECT_EQ(StoredName(kWorkingTicketId), "Courante");
+  EXPECT_EQ(StoredName(4), "Importée");
 }
 
 }  // namespace
