@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -350,9 +351,11 @@ public:
   // and write its answer into the steps of PDLSelected and their rows, then store the planned
   // count in PSSelected; progress goes to the registered progress sink. A step whose resource
   // code is no number raises EConvertError while the request is built, before anything is sent.
-  // Every active resource and step; shows the error box of a failed call and the final box with
-  // the time taken. True when an answer came back.
-  bool XTourOptimize();
+  // Every active resource and step; shows the error box of a failed call, or, once the answer
+  // is stored, runs showStored (the caller's reload of the working set from the database) and
+  // shows the final box with the time taken and what the working set then holds. True when an
+  // answer came back.
+  bool XTourOptimize(const std::function<void()>& showStored = {});
   // The "Planifié" steps of one resource's tour, kept under that tour code; shows no error box
   // (failures go to the event log). With _bConfirmIfUnscheduled the user may decline to save an
   // answer that leaves steps out. False at once without a resource or a tour code, or after a
@@ -364,7 +367,8 @@ public:
 private:
   mutable std::uint64_t iTourIndexVersion_ = 0;  // PDLSelected's version the index was built from
   mutable std::map<std::pair<std::string, std::string>, int> tourIndex_;
-  bool RunXTour(const TResourceDetail* pRes, const std::string& sTourCode, bool bConfirmIfUnscheduled);
+  bool RunXTour(const TResourceDetail* pRes, const std::string& sTourCode, bool bConfirmIfUnscheduled,
+                const std::function<void()>& showStored = {});
   std::unique_ptr<XT_PlanningOptimize_Response> CallXTour(const XT_PlanningOptimize_Request& request);
 
 public:

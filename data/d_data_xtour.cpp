@@ -3,6 +3,7 @@
 // written back into the steps, in memory and in TBPLANIFDETAIL.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -326,6 +327,18 @@ private:
   bool bWritten_ = false;
 };
 
+// What the working set holds after the optimisation, counted as the planification page counts it.
+std::string XTourOutcomeText(const TdmData& dm) {
+  int iPlanned = 0, iUnplanned = 0;
+  if (const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected())
+    for (const auto& step : *steps) {
+      if (!step->sResCode.empty() && step->sResCode != kUnplannedCode) ++iPlanned;
+      else ++iUnplanned;
+    }
+  return fmt::format("\nNb tournées : {}\nNb étapes optimisées : {}\nEtapes non planifiées : {}", dm.aGetTours().size(),
+                     iPlanned, iUnplanned);
+}
+
 std::string UnscheduledQuestion(std::size_t n) {
   return n == 1 ? std::string("1 étape n'a pas été intégrée.")
                 : ReplaceAll("%d étapes n'ont pas été intégrées.", "%d", std::to_string(n));
@@ -340,7 +353,8 @@ std::unique_ptr<XT_PlanningOptimize_Response> TdmData::CallXTour(const XT_Planni
   return GetWS_OrvaneXTourSoap(false, {}, HTTPRIO_XTOUR)->XT_PlanningOptimize(&request);
 }
 
-bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode, bool bConfirmIfUnscheduled) {
+bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode, bool bConfirmIfUnscheduled,
+                       const std::function<void()>& showStored) {
   const TOneTour one{pRes, sTourCode};
   const TDateTime dtStart = Now();
   bool bAnswered = false;
@@ -370,18 +384,24 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       iPlanned = writer.Plan(result);
     }
     if (writer.Written()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
-    if (TPlanifSimu* run = WorkingSet.PSSelected(); run && (bAnswered || !one)) {
+    // Without a stored answer the steps are as they were, and so is their count: a 0 would
+    // stand for planned steps until the next refresh.
+    if (TPlanifSimu* run = WorkingSet.PSSelected(); run && bSave) {
       run->iNbSecto1 = iPlanned;
       run->UpdateToDB();
       WorkingSet.Changed(TWorkingSetPart::wspPlanif);
     }
   }
-  if (!one)
-    DisplayInformationBox("Optimisation terminée (Durée d'optimisation: " + FormatDateTime("hh:nn:ss", Now() - dtStart));
+  if (one || !bAnswered) return bAnswered;  // a failed call has had its error box
+  if (showStored) showStored();
+  DisplayInformationBox("Optimisation terminée (Durée d'optimisation: " + FormatDateTime("hh:nn:ss", Now() - dtStart) +
+                        XTourOutcomeText(*this));
   return bAnswered;
 }
 
-bool TdmData::XTourOptimize() { return RunXTour(nullptr, {}, false); }
+bool TdmData::XTourOptimize(const std::function<void()>& showStored) {
+  return RunXTour(nullptr, {}, false, showStored);
+}
 
 bool TdmData::XTourOptimizeOneTour(const TResourceDetail* _Res, const std::string& _sTourCode,
                                    bool _bConfirmIfUnscheduled) {

@@ -2,11 +2,14 @@
 // progress window, then the reload of the working set.
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "main/c_slot_guard.h"
+#include "main/c_working_set_notifier.h"
 #include "main/f_main.h"
+#include "main/f_main_views.h"
 #include "main/f_waiting.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
@@ -22,20 +25,30 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
   auto resources = std::make_unique<TResourceList>();
   resources->LoadFromDB(run->iTicketId, 0, false);
   dm_.WorkingSet.SetResourcesSelected(std::move(resources));
+  // The answer changes the steps in memory one by one, out of the list's order: the views wait
+  // for the reload from the database, which the final box then comes over.
+  std::optional<TWorkingSetNotifier::TBatch> held;
+  if (Views && Views->Notifier) held.emplace(*Views->Notifier);
+  bool bShown = false;
+  const auto showStored = [&] {
+    LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    held.reset();
+    bShown = true;
+  };
   {
     // The boxes of the optimisation run their own event loops: no timer or command starts meanwhile.
     TBusyGuard busy;
     auto waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax, this);
     waiting->show();
     try {
-      dm_.XTourOptimize();
+      dm_.XTourOptimize(showStored);
     } catch (const std::exception& e) {
       // The request could not be built (a resource code that is no number): nothing was sent.
       waiting.reset();
       DisplayErrorBox(kXTourErrorText, e.what());
     }
   }
-  LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  if (!bShown) showStored();
 }
 
 }  // namespace tarnivo

@@ -393,7 +393,10 @@ TEST_F(XTourTest, TheAnswerNumbersToursFromTwoAndChainsTheLegsOfEachTour) {
   EXPECT_EQ(stored.iNbSecto1, 5);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkInformation);
-  EXPECT_EQ(ui.boxes[0].sText, "Optimisation terminée (Durée d'optimisation: 00:00:00");
+  // It counts what the working set holds then: two tours and the step left out.
+  EXPECT_EQ(ui.boxes[0].sText,
+            "Optimisation terminée (Durée d'optimisation: 00:00:00\nNb tournées : 2\nNb étapes optimisées : 5"
+            "\nEtapes non planifiées : 1");
   EXPECT_FALSE(ui.bHourglassOn);
   ASSERT_FALSE(progress.received.empty());
   EXPECT_EQ(progress.received.front().first, 1);
@@ -450,6 +453,8 @@ TEST_F(XTourTest, OneTourAsksBeforeSavingAnAnswerThatLeavesStepsOut) {
   };
   TResourceDetail& res = AddResource(3);
   for (int id = 1; id <= 4; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
+  run.iNbSecto1 = 8;
+  ASSERT_TRUE(run.UpdateToDB());
   for (const TConfirmCase& c : cases) {
     SCOPED_TRACE(c.sQuestion);
     XT_PlanningOptimize_Response answer;
@@ -467,7 +472,8 @@ TEST_F(XTourTest, OneTourAsksBeforeSavingAnAnswerThatLeavesStepsOut) {
     EXPECT_EQ(test::StoredStep(4).iStepOrder, c.bAnswer ? 1 : 4);
     TPlanifSimu stored;
     ASSERT_TRUE(stored.LoadFromDB(1));
-    EXPECT_EQ(stored.iNbSecto1, c.bAnswer ? 1 : 0);
+    // A declined answer changes no step, nor their count.
+    EXPECT_EQ(stored.iNbSecto1, c.bAnswer ? 1 : 8);
   }
 }
 
@@ -484,20 +490,20 @@ TEST_F(XTourTest, AServiceThatCannotBeReachedChangesNoStep) {
   AddResource(3);
   AddStep({.iId = 1, .sRes = "3", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
   run.iNbSecto1 = 8;
+  ASSERT_TRUE(run.UpdateToDB());
   dm.HTTPRIO_XTOUR->SetURL("http://127.0.0.1:" + std::to_string(test::FakeHttpServer::ClosedPort()) + "/x.asmx");
   EXPECT_FALSE(dm.XTourOptimize());
-  ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
   EXPECT_EQ(ui.boxes[0].sText.rfind("Une erreur s'est produite pendant la phase d'optimisation\r\n\r\n", 0), 0u)
       << ui.boxes[0].sText;
   EXPECT_NE(ui.boxes[0].sText.find("ERROR_INTERNET_CANNOT_CONNECT"), std::string::npos);
-  EXPECT_EQ(ui.boxes[1].kind, TMessageBoxKind::mbkInformation);
-  EXPECT_EQ(ui.boxes[1].sText.rfind("Optimisation terminée (Durée d'optimisation: ", 0), 0u);
   EXPECT_EQ(test::StoredStep(1).sTourCode, "T1");
   EXPECT_EQ(Step(1).iStepOrder, 1);
+  // The error box is the end: no "Optimisation terminée", and the planned count stays.
+  ASSERT_EQ(ui.boxes.size(), 1u);
   TPlanifSimu stored;
   ASSERT_TRUE(stored.LoadFromDB(1));
-  EXPECT_EQ(stored.iNbSecto1, 0);
+  EXPECT_EQ(stored.iNbSecto1, 8);
   EXPECT_EQ(progress.received.back(), std::make_pair(7, 100));
 
   // The watched folder's call only logs.

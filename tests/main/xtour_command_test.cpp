@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "platform/db.h"
 #include "platform/soap/transport.h"
 #include "ui_f_main.h"
+#include "ui_f_main_planif.h"
 
 namespace tarnivo {
 namespace {
@@ -43,10 +45,14 @@ public:
         if (sGrab.empty()) sGrab = test::SaveGrab(waiting, "xtour_progress");
       }
     progressOpen.push_back(iOpen);
+    if (ViewsShown) shown.push_back(ViewsShown());
     return TFakeUserInterface::MessageBox(kind, sCaption, sText);
   }
   std::vector<int> progressOpen;
   std::string sGrab;
+  // What the main window shows behind each box.
+  std::function<std::string()> ViewsShown;
+  std::vector<std::string> shown;
 };
 
 class XTourCommandTest : public test::MainWindowTest {
@@ -61,6 +67,13 @@ protected:
     std::set<std::string> codes;
     for (const auto& step : *dm.WorkingSet.PDLSelected()) codes.insert(step->sResCode + "/" + step->sTourCode);
     return codes;
+  }
+  // The tours, unplanned steps, planned counter and important delays on show.
+  static std::string ViewsShown(const TFrmMain& frm) {
+    const TMainTours& t = *frm.Views->Tours;
+    return std::to_string(t.lvTour->rowCount()) + " tours, " + std::to_string(t.lvTourStepUnplanned->rowCount()) +
+           " hors tournée, " + t.uiPlanif->labNbStepOpti->text().toStdString() + " optimisées, " +
+           t.uiPlanif->labNbRetard->text().toStdString() + " retards";
   }
   static bool AnyProgressWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -77,6 +90,7 @@ TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
   ASSERT_EQ(frm->ui->btnOptimizePlanifSimu->text(), QString("Optimiser"));
   test::SaveGrab(frm.get(), "xtour_planif_bar");
   TBoxesOverProgress boxes;
+  boxes.ViewsShown = [&] { return ViewsShown(*frm); };
   QTest::mouseClick(frm->ui->btnOptimizePlanifSimu, Qt::LeftButton);
 
   const auto sent = server.LastRequest();
@@ -85,6 +99,13 @@ TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
   EXPECT_EQ(sent->orders.Count(), static_cast<std::size_t>(test::kDemoPlannedSteps + test::kDemoUnplannedSteps));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].sText.rfind("Optimisation terminée (Durée d'optimisation: ", 0), 0u);
+  // It counts what the stored answer holds.
+  EXPECT_NE(boxes.boxes[0].sText.find("\nNb tournées : " + std::to_string(test::kDemoTours) +
+                                      "\nNb étapes optimisées : " +
+                                      std::to_string(test::kDemoPlannedSteps + test::kDemoUnplannedSteps) +
+                                      "\nEtapes non planifiées : 0"),
+            std::string::npos)
+      << boxes.boxes[0].sText;
   EXPECT_EQ(boxes.progressOpen, std::vector<int>{1});
   EXPECT_FALSE(boxes.sGrab.empty());
   EXPECT_FALSE(AnyProgressWindow());
@@ -99,6 +120,10 @@ TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
   std::vector<std::string> codes;
   for (; !q.Eof(); q.Next()) codes.push_back(q.FieldByName("PLNDTOURCODE").AsString());
   EXPECT_EQ(codes, (std::vector<std::string>{sDay + "-002", sDay + "-003", sDay + "-004"}));
+  // The final box came over the stored state, the very one a reload shows.
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  EXPECT_EQ(boxes.shown[0], ViewsShown(*frm));
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   test::SaveGrab(frm.get(), "xtour_tours_after");
 }
@@ -133,17 +158,19 @@ TEST_F(XTourCommandTest, ARequestThatCannotBeBuiltClosesTheProgressWindowAndRelo
   EXPECT_EQ(frm->Views->Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
 }
 
-TEST_F(XTourCommandTest, AServiceThatFailsShowsItsErrorThenTheFinalBoxAndChangesNothing) {
+TEST_F(XTourCommandTest, AServiceThatFailsShowsItsErrorOnlyAndChangesNothing) {
   auto frm = SignedIn();
   server.Fault("Service indisponible");
   const std::set<std::string> before = TourCodes();
+  const int iPlanned = dm.WorkingSet.PSSelected()->iNbSecto1;
   TBoxesOverProgress boxes;
   QTest::mouseClick(frm->ui->btnOptimizePlanifSimu, Qt::LeftButton);
-  ASSERT_EQ(boxes.boxes.size(), 2u);
+  // No "Optimisation terminée" after the failure, and the planned count is not set to 0.
+  ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].kind, TMessageBoxKind::mbkError);
   EXPECT_NE(boxes.boxes[0].sText.find("Service indisponible"), std::string::npos);
-  EXPECT_EQ(boxes.boxes[1].kind, TMessageBoxKind::mbkInformation);
   EXPECT_EQ(TourCodes(), before);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbSecto1, iPlanned);
   EXPECT_FALSE(AnyProgressWindow());
 }
 
