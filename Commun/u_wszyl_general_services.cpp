@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/config_keys.h"
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"
 #include "platform/secrets.h"
@@ -142,6 +143,11 @@ std::int32_t GetZYLConfigValueAsInteger(std::string_view sKey) {
   }
 }
 
+std::int32_t GetZYLConfigValueAsIntegerOr(std::string_view sKey, std::int32_t iMissing) {
+  const std::int32_t v = GetZYLConfigValueAsInteger(sKey);
+  return v == -1 ? iMissing : v;
+}
+
 std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue) {
   // Keys compare as the cache compares them: trimmed, without regard to case (CFGKEY is NOCASE).
   static constexpr const char* kWhere = " WHERE TRIM(CFGKEY) = TRIM(:key) COLLATE NOCASE";
@@ -193,11 +199,11 @@ std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, co
 
 OptionalHttpProxy GetHTTPRIOViaProxy() {
   try {
-    if (Trim(GetZYLConfigValue("PROXY_ACTIVE")) != "1") return std::nullopt;
+    if (Trim(GetZYLConfigValue(kProxyActiveSetting)) != "1") return std::nullopt;
     HttpProxy proxy;
-    proxy.sAddress = Trim(GetZYLConfigValue("PROXY"));
-    proxy.sUser = Trim(GetZYLConfigValue("PROXY_USER"));
-    proxy.sPassword = Trim(GetZYLConfigValue("PROXY_PASSWORD"));
+    proxy.sAddress = Trim(GetZYLConfigValue(kProxySetting));
+    proxy.sUser = Trim(GetZYLConfigValue(kProxyUserSetting));
+    proxy.sPassword = Trim(GetZYLConfigValue(kProxyPasswordSetting));
     return proxy;
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, 0, std::string("GetHTTPRIOViaProxy error ") + e.what());

@@ -23,6 +23,8 @@ std::string GetZYLConfigValue(std::string_view sKey);
 std::string GetZYLConfigValueDef(std::string_view sKey, const std::string& sDefault);
 // -1 when the value is empty or not a decimal integer (the latter logged).
 std::int32_t GetZYLConfigValueAsInteger(std::string_view sKey);
+// The same with iMissing in place of that -1 (a stored -1 included).
+std::int32_t GetZYLConfigValueAsIntegerOr(std::string_view sKey, std::int32_t iMissing);
 // Updates the key's row (key compared as the cache compares it) or inserts one: 0, or 11 on
 // failure (logged). The cache is not touched.
 std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue);

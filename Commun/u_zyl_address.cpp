@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Commun/config_keys.h"
 #include "Commun/record_db.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
@@ -112,8 +113,8 @@ void GeocodeThroughMapService(A& a) {
     const TMapGeocoder& geocoder = MapGeocoder();
     if (!geocoder) throw Exception("no map service binding installed");
     TMapGeocodeRequest request;
-    request.sServiceUrl = GetZYLConfigValue("WS_MAP_URL");
-    request.bUseWSDL = GetZYLConfigValue("WS_MAP_USE_WSDL") != "0";
+    request.sServiceUrl = GetZYLConfigValue(kMapServiceUrlSetting);
+    request.bUseWSDL = GetZYLConfigValue(kMapServiceUseWsdlSetting) != "0";
     request.proxy = GetHTTPRIOViaProxy();
     request.Country = a.sCountry;
     request.PostCode = a.sZipCode;

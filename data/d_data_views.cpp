@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
 #include "platform/date_time.h"
@@ -15,7 +16,6 @@ namespace tarnivo {
 
 namespace {
 
-constexpr int kDefaultAdmissibleDelay = 10;  // minutes
 constexpr TColor kNoTourColor = 0xFFFFFF;
 
 // By the tour's position in the summaries; $00BBGGRR.
@@ -117,8 +117,8 @@ TArrayOfPlanifDetail TdmData::aGetStepsUnPlanned() const {
 
 TArrayOfPlanifTour TdmData::aGetTours() const {
   // Read at every call: the configuration dialog may have changed it.
-  const int iDelay = GetZYLConfigValueAsInteger("TRNVO_RETARD_ADMISSIBLE");
-  return BuildTourSummaries(WorkingSet.PDLSelected(), iDelay == -1 ? kDefaultAdmissibleDelay : iDelay);
+  return BuildTourSummaries(WorkingSet.PDLSelected(),
+                            GetZYLConfigValueAsIntegerOr(kRetardAdmissibleSetting, kDefaultRetardAdmissible));
 }
 
 void TdmData::aGetTours(TArrayOfPlanifTour& Tours) const { Tours = aGetTours(); }
@@ -130,7 +130,7 @@ int TdmData::getIndexTour(const std::string& sResCode, const std::string& sTourC
   // with every load and edit of its steps, and no two lists share a version.
   if (iTourIndexVersion_ != list->Version()) {
     tourIndex_.clear();
-    const TArrayOfPlanifTour tours = BuildTourSummaries(list, kDefaultAdmissibleDelay);
+    const TArrayOfPlanifTour tours = BuildTourSummaries(list, kDefaultRetardAdmissible);
     for (std::size_t i = 0; i < tours.size(); ++i)
       tourIndex_.emplace(std::make_pair(tours[i]->sResCode.str(), tours[i]->sTourCode.str()), static_cast<int>(i));
     iTourIndexVersion_ = list->Version();

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/config_keys.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "planning/u_planif_basis_step.h"
@@ -13,8 +14,7 @@
 namespace tarnivo {
 
 int ReadDelayThreshold() {
-  const int iDelay = GetZYLConfigValueAsInteger("TRNVO_RETARD_ADMISSIBLE");
-  return iDelay == -1 ? kDefaultDelayThreshold : iDelay;
+  return GetZYLConfigValueAsIntegerOr(kRetardAdmissibleSetting, kDefaultRetardAdmissible);
 }
 
 std::string FormatDay(TDateTime dt) { return FormatDateTimeOrDash("DD/MM/YY", dt); }

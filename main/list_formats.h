@@ -9,10 +9,8 @@ namespace tarnivo {
 
 class TPlanifDetail;
 
-// The delay above which a late step counts as important, when TRNVO_RETARD_ADMISSIBLE is
-// missing or not a number (minutes).
-inline constexpr int kDefaultDelayThreshold = 10;
-// TRNVO_RETARD_ADMISSIBLE, or the default; read once per fill.
+// The delay above which a late step counts as important (minutes): the tolerated lateness
+// setting, or its default; read once per fill.
 int ReadDelayThreshold();
 
 // "DD/MM/YY", "-" for the zero date.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fmt/format.h>
 
+#include "Commun/config_keys.h"
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
@@ -52,11 +53,6 @@ auto WithSettings(F&& f) {
   if (gSnapshot) return f(*gSnapshot);
   const TDistTimeSettings s = ReadDistTimeSettings();
   return f(s);
-}
-
-int ReadMissingAs(const char* key, int whenMissing) {
-  const int v = GetZYLConfigValueAsInteger(key);
-  return v == -1 ? whenMissing : v;
 }
 
 int AverageSpeed(const TDistTimeSettings& s, double x) {
@@ -216,17 +212,17 @@ TDistTimeSettings ReadDistTimeSettings() {
   TDistTimeSettings s;
   if (MainConnectionString.empty()) return s;
   s.bMainDatabase = true;
-  s.iUseMatrix = GetZYLConfigValueAsInteger("ORVANE_USE_MATRIX");
-  s.iRoute = GetZYLConfigValueAsInteger("ORVANE_ROUTE");
-  s.sInputDirectory = GetZYLConfigValue("ORVANE_ROUTE_INPUT_DIRECTORY");
-  s.sOutputDirectory = GetZYLConfigValue("ORVANE_ROUTE_OUTPUT_DIRECTORY");
-  s.iDeltaLati = ReadMissingAs("DEFAULT_MATRIX_DELTA_LATI", 450);
-  s.iDeltaLongi = ReadMissingAs("DEFAULT_MATRIX_DELTA_LONGI", 625);
-  s.iDrivingDurationMin = GetZYLConfigValueAsInteger("DRIVING_DURATION_MIN");
-  s.sSpeeds = {GetZYLConfigValueDef("AVERAGE_SPEED_1", "20"), GetZYLConfigValueDef("AVERAGE_SPEED_2", "50"),
-               GetZYLConfigValueDef("AVERAGE_SPEED_3", "100")};
-  s.sSpeedDists = {GetZYLConfigValueDef("AVERAGE_SPEED_DIST_1", "20"), GetZYLConfigValueDef("AVERAGE_SPEED_DIST_2", "50"),
-                   GetZYLConfigValueDef("AVERAGE_SPEED_DIST_3", "60")};
+  s.iUseMatrix = GetZYLConfigValueAsInteger(kUseMatrixSetting);
+  s.iRoute = GetZYLConfigValueAsInteger(kRouteSetting);
+  s.sInputDirectory = GetZYLConfigValue(kRouteInputDirectorySetting);
+  s.sOutputDirectory = GetZYLConfigValue(kRouteOutputDirectorySetting);
+  s.iDeltaLati = GetZYLConfigValueAsIntegerOr(kMatrixDeltaLatiSetting, kDefaultMatrixDeltaLati);
+  s.iDeltaLongi = GetZYLConfigValueAsIntegerOr(kMatrixDeltaLongiSetting, kDefaultMatrixDeltaLongi);
+  s.iDrivingDurationMin = GetZYLConfigValueAsInteger(kDrivingDurationMinSetting);
+  for (std::size_t i = 0; i < kAverageSpeedSettings.size(); ++i)
+    s.sSpeeds[i] = GetZYLConfigValueDef(kAverageSpeedSettings[i], kDefaultAverageSpeeds[i]);
+  for (std::size_t i = 0; i < kAverageSpeedDistSettings.size(); ++i)
+    s.sSpeedDists[i] = GetZYLConfigValueDef(kAverageSpeedDistSettings[i], kDefaultAverageSpeedDists[i]);
   return s;
 }
 

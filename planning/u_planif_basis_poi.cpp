@@ -2,12 +2,17 @@
 
 #include <exception>
 
+#include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 
 namespace tarnivo {
 
-std::string POITypeLabelKey(int iType) { return "LABEL_TYPE_POI" + std::to_string(iType + 1); }
+static_assert(kPOITypeLabelSettings.size() == kPOITypeCount);
+
+std::string POITypeLabelKey(int iType) {
+  return iType >= 0 && iType < kPOITypeCount ? kPOITypeLabelSettings[static_cast<std::size_t>(iType)] : std::string();
+}
 
 std::string TPOITypeLabels::Label(int iType) const {
   return iType >= 0 && iType < kPOITypeCount ? aLabels[static_cast<std::size_t>(iType)] : std::string();

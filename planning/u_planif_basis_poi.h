@@ -15,7 +15,8 @@ inline constexpr std::int64_t kPOIPositionScale = 100000;
 // The point types a user labels and chooses from.
 inline constexpr int kPOITypeCount = 10;
 
-// The setting that holds the label of a zero-based type: "LABEL_TYPE_POI1" for type 0.
+// The setting that holds the label of a zero-based type: "LABEL_TYPE_POI1" for type 0; empty
+// for a type out of range.
 std::string POITypeLabelKey(int iType);
 
 // The types' labels, read once for a list or a map.

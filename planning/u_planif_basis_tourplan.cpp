@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "planning/U_GRAPHES.h"
 #include "planning/u_planif_basis_disttime.h"
@@ -152,8 +153,8 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     if (FCurPlanifDetailList->Count() > kTourPlanMaxSteps) throw Exception(kTooManySteps);
     if (FCurPlanifDetailList->Count() > 2) {
       if (algo == aoTabu) {
-        OrderTourSteps(*FCurPlanifDetailList, *res, GetZYLConfigValueAsInteger("ORVANE_USE_MATRIX_FOR_TABU") == 1,
-                       GetZYLConfigValueAsInteger("ORVANE_ROUTE_FOR_TABU"), iTabuNtItMax, iTabuNbItNaze);
+        OrderTourSteps(*FCurPlanifDetailList, *res, GetZYLConfigValueAsInteger(kUseMatrixForTabuSetting) == 1,
+                       GetZYLConfigValueAsInteger(kRouteForTabuSetting), iTabuNtItMax, iTabuNbItNaze);
       } else {
         // The time-window search starts from the straight-line order, read with no setting.
         OrderTourSteps(*FCurPlanifDetailList, *res, false, 0, iTabuNtItMax, iTabuNbItNaze);

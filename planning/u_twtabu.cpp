@@ -54,9 +54,9 @@ std::unique_ptr<TZYLFullPlanningItem> DepotItem(std::int32_t iId, double lat, do
 }  // namespace
 
 void ReadTWTabuSettings(T_GRAPHE_MATRICIEL& g) {
-  g.iPENALITERETARD = SettingOr("TRNVO_PENALITE_RETARD", kDefaultPenaliteRetard);
-  g.iRETARDADMISSIBLE = SettingOr("TRNVO_RETARD_ADMISSIBLE", 10);
-  g.iCOEFLEGERRETARD = static_cast<float>(SettingOr("TRNVO_COEF_LEGER_RETARD", 20) / 10.0);
+  g.iPENALITERETARD = SettingOr(kPenaliteRetardSetting, kDefaultPenaliteRetard);
+  g.iRETARDADMISSIBLE = SettingOr(kRetardAdmissibleSetting, kDefaultRetardAdmissible);
+  g.iCOEFLEGERRETARD = static_cast<float>(SettingOr(kCoefLegerRetardSetting, kDefaultCoefLegerRetard) / 10.0);
 }
 
 void TWTabuSolve(const std::vector<TXNode>& nodes, int iBreakBegin, int iBreakLength, Tabnoeuds& result,
@@ -73,8 +73,8 @@ void TWTabuSolve(const std::vector<TXNode>& nodes, int iBreakBegin, int iBreakLe
   g.Simple = true;
   g.A.SetLength(static_cast<std::size_t>(n) + 1, static_cast<std::size_t>(n) + 1);
   ReadTWTabuSettings(g);
-  const bool bUseMatrix = GetZYLConfigValueAsInteger("ORVANE_USE_MATRIX_FOR_TABU") == 1;
-  const bool bRoute = GetZYLConfigValueAsInteger("ORVANE_ROUTE_FOR_TABU") > 0;
+  const bool bUseMatrix = GetZYLConfigValueAsInteger(kUseMatrixForTabuSetting) == 1;
+  const bool bRoute = GetZYLConfigValueAsInteger(kRouteForTabuSetting) > 0;
 
   {
     std::optional<TDistTimeBatch> batch;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Commun/config_keys.h"
 #include "Commun/u_zyl_planningitem.h"
 #include "planning/U_TYPE_GRAPHES.h"
 #include "platform/date_time.h"
@@ -15,12 +16,8 @@ class TPlanifDetailList;
 class TResourceDetail;
 class T_GRAPHE_MATRICIEL;
 
-// The penalty beyond the tolerated lateness when TRNVO_PENALITE_RETARD is not set; the
-// configuration window shows the same.
-inline constexpr int kDefaultPenaliteRetard = 60;
-
-// The lateness settings of the search: TRNVO_PENALITE_RETARD (60 when not set),
-// TRNVO_RETARD_ADMISSIBLE (10 minutes), TRNVO_COEF_LEGER_RETARD in tenths (20, so 2.0).
+// The lateness settings of the search (Commun/config_keys.h), each its default when not set;
+// the coefficient is read in tenths.
 void ReadTWTabuSettings(T_GRAPHE_MATRICIEL& g);
 
 // The nodes (nodes[0] is the first) in the order the search finds: result[1..n]. The matrix
