@@ -6,6 +6,7 @@
 
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
+#include "data/startup_settings.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
@@ -40,59 +41,6 @@ std::string ReadOrDefault(TIniFile& ini, std::string_view sSection, std::string_
   }
   return s;
 }
-
-// Value of an integer setting: the default when the reader gives -1 (missing or not a number).
-int ConfigInt(std::string_view sKey, int iMissing) {
-  const int v = GetZYLConfigValueAsInteger(sKey);
-  return v == -1 ? iMissing : v;
-}
-bool ConfigIsOne(std::string_view sKey, bool bMissing) {
-  const int v = GetZYLConfigValueAsInteger(sKey);
-  return v == -1 ? bMissing : v == 1;
-}
-
-// The remote-optimisation and import settings read at start: a flag is set when its value is 1,
-// a number takes its value; each takes the value given when its key is missing or no number.
-struct TFlagSetting {
-  const char* sKey;
-  bool TdmData::*member;
-  bool bMissing;
-};
-struct TNumberSetting {
-  const char* sKey;
-  int TdmData::*member;
-  int iMissing;
-};
-const TFlagSetting kStartFlags[] = {
-    {"XTOUR_REDUC_TOUR", &TdmData::bReducTour, false},
-    {"XTOUR_USE_HOURS_CONSTRAINTS", &TdmData::bUseHourConstraint, true},
-    {"XTOUR_SWAP_STEP", &TdmData::bOptimStep, true},
-    {"XTOUR_BALANCE", &TdmData::bBalance, false},
-    {"IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", &TdmData::bUpdateClientAlreadyPresent, false},
-    {"IMPORT_STEP_LINK_CLIENT", &TdmData::bTryToLinkStepToClient, false},
-    {"IMPORT_GROUP_STEP", &TdmData::bGroupStep, false},
-    {"IMPORT_UPDATE_CLIENT_DURATION", &TdmData::bUpdateClientDuration, false},
-    {"IMPORT_UPDATE_CLIENT_OPEN_HOURS", &TdmData::bUpdateClientOpenHours, false},
-    {"IMPORT_STEP_AUTO_CREATE_CLIENT", &TdmData::bCreateClientImportingStep, false},
-};
-const TNumberSetting kStartNumbers[] = {
-    {"XTOUR_TIME_MACHINE", &TdmData::iNbMinuteTimeMachineMax, 2},
-    {"XTOUR_NB_MAX_TOUR", &TdmData::iNbMaxTour, 0},
-    {"XTOUR_NB_MAX_STEP_PER_TOUR", &TdmData::iNbMaxStepPerTour, 0},
-    {"XTOUR_DURATION_MAX", &TdmData::iDureeMax, 0},
-    {"XTOUR_DURATION_MAX_DRIVING", &TdmData::iDureeMaxConduite, 0},
-    {"XTOUR_DISTANCE_MAX", &TdmData::iDistanceMax, 0},
-    {"XTOUR_DISTANCE_MAX_NEAR", &TdmData::iDistanceMaxConsecutif, 0},
-    {"XTOUR_DISTANCE_MAX_FIRST_LAST", &TdmData::iDistanceMaxFirstLast, 0},
-    {"XTOUR_BALANCE_TYPE", &TdmData::iBalanceType, 0},
-    {"XTOUR_BALANCE_IMPORTANCE", &TdmData::iBalanceImportance, 0},
-    {"XTOUR_PRIORITY_NB_VEHICLE", &TdmData::iPriorityNbVehicle, 0},
-    {"XTOUR_PRIORITY_NB_TOUR", &TdmData::iPriorityNbTour, 0},
-    {"XTOUR_PRIORITY_DURATION_TOUR", &TdmData::iPriorityDurationTour, 0},
-    {"XTOUR_PRIORITY_DURATION_DRIVING", &TdmData::iPriorityDurationDriving, 0},
-    {"XTOUR_PRIORITY_DISTANCE", &TdmData::iPriorityDistance, 0},
-    {"XTOUR_PRIORITY_UNPLANNED", &TdmData::iPriorityUnplanned, 0},
-};
 
 }  // namespace
 
@@ -210,10 +158,7 @@ void TdmData::UpdateDB() {
 }
 
 void TdmData::ReadStartupSettings() {
-  for (const TFlagSetting& f : kStartFlags) this->*f.member = ConfigIsOne(f.sKey, f.bMissing);
-  for (const TNumberSetting& n : kStartNumbers) this->*n.member = ConfigInt(n.sKey, n.iMissing);
-  dDefaultDuration = ConfigInt("DEFAULT_STEP_DURATION_MINUTE", 10);
-  bAddDurationGroupStep = GetZYLConfigValueAsInteger("IMPORT_STEP_ADD_DURATION") != 0;
+  for (const TStartupSetting& setting : StartupSettings()) SetStartupValue(*this, setting, ReadStartupSetting(setting));
 }
 
 std::string TdmData::GetLangLabel(const std::string& sId, const std::string& sDefault) const {

@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 
+#include "Commun/config_keys.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
+#include "data/startup_settings.h"
 #include "main/workstation_settings.h"
-#include "planning/u_twtabu.h"
 #include "platform/data_protection.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"
@@ -18,25 +20,64 @@ namespace tarnivo {
 
 namespace {
 
-constexpr int kDefaultRetardAdmissible = 10;
-constexpr int kDefaultCoefLegerRetard = 20;  // tenths
-constexpr int kDefaultStepDuration = 10;     // minutes, for a duration that is no integer
 constexpr int kTriTabouLatest = 1;
 
-// The six ranks of the optimisation: their key, combo and data-module field.
-struct TPrioritySetting {
-  const char* sKey;
-  int TConfigControls::*combo;
-  int TdmData::*field;
+using C = TConfigControls;
+using D = TdmData;
+
+// How a control shows a start-up setting's value and gives the value the user chose.
+enum class TShow {
+  Box,        // checked for any value but 0; chosen 1 or 0
+  Index,      // the item of the value's index; no selection chooses 0
+  TimeItem,   // the item whose text is the value; no selection chooses nothing
+  Minutes,    // a time of day of that many minutes
+  Distance,   // the number as text; what is no integer chooses nothing and is stored as 0
+  Slider,     // the value itself
+  Duration,   // the number as text, empty when not set; the text is stored as typed
 };
-const TPrioritySetting kPriorities[] = {
-    {"XTOUR_PRIORITY_NB_VEHICLE", &TConfigPlanifPresenter::cbPriorityNbVehi, &TdmData::iPriorityNbVehicle},
-    {"XTOUR_PRIORITY_NB_TOUR", &TConfigPlanifPresenter::cbPriorityNbTour, &TdmData::iPriorityNbTour},
-    {"XTOUR_PRIORITY_DURATION_TOUR", &TConfigPlanifPresenter::cbPriorityDureeTour, &TdmData::iPriorityDurationTour},
-    {"XTOUR_PRIORITY_DURATION_DRIVING", &TConfigPlanifPresenter::cbPriorityConduite,
-     &TdmData::iPriorityDurationDriving},
-    {"XTOUR_PRIORITY_DISTANCE", &TConfigPlanifPresenter::cbPriorityDistance, &TdmData::iPriorityDistance},
-    {"XTOUR_PRIORITY_UNPLANNED", &TConfigPlanifPresenter::cbPriorityUnplanned, &TdmData::iPriorityUnplanned},
+
+using TControl = std::variant<bool C::*, int C::*, std::string C::*, TDateTime C::*>;
+
+// A control of the window bound to a row of the start-up table. The import page shows what
+// TBCONFIG holds and writes only what the user changed or the table lacks; the xTour page shows
+// the data module's fields and writes each of them.
+struct TSettingControl {
+  TStartupMember member;
+  TControl control;
+  TShow eShow;
+  bool bFromTable;
+  std::vector<std::string> C::*items = nullptr;  // an index's items; none: the priority ranks
+};
+
+const TSettingControl kSettingControls[] = {
+    {&D::bUpdateClientAlreadyPresent, &C::cbUpdateClientAlreadyPresent, TShow::Box, true},
+    {&D::bTryToLinkStepToClient, &C::cbLinkStepToClient, TShow::Box, true},
+    {&D::bGroupStep, &C::cbGroupStep, TShow::Box, true},
+    {&D::bUpdateClientDuration, &C::cbUpdateClientDuration, TShow::Box, true},
+    {&D::bUpdateClientOpenHours, &C::cbUpdateClientOpenHours, TShow::Box, true},
+    {&D::dDefaultDuration, &C::edDefaultDuration, TShow::Duration, true},
+    {&D::bCreateClientImportingStep, &C::cbAutoCreateClientFromStep, TShow::Box, true},
+    {&D::bAddDurationGroupStep, &C::cbAddDurationStep, TShow::Box, true},
+    {&D::bReducTour, &C::cbReducTour, TShow::Box, false},
+    {&D::bOptimStep, &C::cbOptimStep, TShow::Box, false},
+    {&D::bUseHourConstraint, &C::cbHourConstraint, TShow::Box, false},
+    {&D::iNbMinuteTimeMachineMax, &C::cbMaxTimeMachine, TShow::TimeItem, false},
+    {&D::iNbMaxTour, &C::cbMaxTour, TShow::Index, false, &C::cbMaxTourItems},
+    {&D::iNbMaxStepPerTour, &C::cbMaxStep, TShow::Index, false, &C::cbMaxStepItems},
+    {&D::iDureeMax, &C::dtpDuration, TShow::Minutes, false},
+    {&D::iDureeMaxConduite, &C::dtpConduite, TShow::Minutes, false},
+    {&D::iDistanceMax, &C::edDist, TShow::Distance, false},
+    {&D::iDistanceMaxFirstLast, &C::edDistFirstLast, TShow::Distance, false},
+    {&D::iDistanceMaxConsecutif, &C::edDistConsecutif, TShow::Distance, false},
+    {&D::bBalance, &C::cbBalance, TShow::Box, false},
+    {&D::iBalanceType, &C::rbBalanceQuantity, TShow::Box, false},
+    {&D::iBalanceImportance, &C::tbBalanceImportance, TShow::Slider, false},
+    {&D::iPriorityNbVehicle, &C::cbPriorityNbVehi, TShow::Index, false},
+    {&D::iPriorityNbTour, &C::cbPriorityNbTour, TShow::Index, false},
+    {&D::iPriorityDurationTour, &C::cbPriorityDureeTour, TShow::Index, false},
+    {&D::iPriorityDurationDriving, &C::cbPriorityConduite, TShow::Index, false},
+    {&D::iPriorityDistance, &C::cbPriorityDistance, TShow::Index, false},
+    {&D::iPriorityUnplanned, &C::cbPriorityUnplanned, TShow::Index, false},
 };
 
 template <std::size_t N>
@@ -66,17 +107,68 @@ std::vector<std::string> LimitItems(int iCount) {
   return items;
 }
 
-bool IsOne(const char* sKey) { return GetZYLConfigValueAsInteger(sKey) == 1; }
-const char* OneZero(bool b) { return b ? "1" : "0"; }
-
 int Minutes(TDateTime dt) { return static_cast<int>(Round(dt * kMinsPerDay)); }
 
-// A distance as typed: its integer, or 0 for what is none (the data module then keeps its value).
-std::string DistanceText(const std::string& sTyped, int& iField) {
-  int v = 0;
-  if (!TryStrToInt(Trim(sTyped), v)) return "0";
-  iField = v;
-  return std::to_string(v);
+bool Differs(const C& now, const C& shown, const TControl& control) {
+  return std::visit([&](auto m) { return now.*m != shown.*m; }, control);
+}
+
+int ItemCount(const C& c, const TSettingControl& b) {
+  return static_cast<int>(b.items ? (c.*b.items).size() : kConfigPriorityItems.size());
+}
+
+// The control shows a value; a duration shows -1, "not set", as nothing.
+void Show(C& c, const TSettingControl& b, int v) {
+  switch (b.eShow) {
+    case TShow::Box:
+      c.*std::get<bool C::*>(b.control) = v != 0;
+      break;
+    case TShow::Index:
+      c.*std::get<int C::*>(b.control) = IndexInRange(v, ItemCount(c, b));
+      break;
+    case TShow::TimeItem:
+      c.*std::get<int C::*>(b.control) = IndexOfText(kConfigTimeMachineItems, std::to_string(v));
+      break;
+    case TShow::Minutes:
+      c.*std::get<TDateTime C::*>(b.control) = v / kMinsPerDay;
+      break;
+    case TShow::Distance:
+      c.*std::get<std::string C::*>(b.control) = std::to_string(v);
+      break;
+    case TShow::Slider:
+      c.*std::get<int C::*>(b.control) = v;
+      break;
+    case TShow::Duration:
+      c.*std::get<std::string C::*>(b.control) = v == -1 ? std::string() : std::to_string(v);
+      break;
+  }
+}
+
+// The value the control holds for the module; none when it holds no value.
+std::optional<int> Chosen(const C& c, const TSettingControl& b, const TStartupSetting& s) {
+  switch (b.eShow) {
+    case TShow::Box:
+      return c.*std::get<bool C::*>(b.control) ? 1 : 0;
+    case TShow::Index:
+      return std::max(c.*std::get<int C::*>(b.control), 0);
+    case TShow::TimeItem: {
+      const int iIndex = c.*std::get<int C::*>(b.control);
+      if (iIndex < 0) return std::nullopt;
+      return StrToIntDef(TextOf(kConfigTimeMachineItems, iIndex), 0);
+    }
+    case TShow::Minutes:
+      return Minutes(c.*std::get<TDateTime C::*>(b.control));
+    case TShow::Distance: {
+      int v = 0;
+      if (!TryStrToInt(Trim(c.*std::get<std::string C::*>(b.control)), v)) return std::nullopt;
+      return v;
+    }
+    case TShow::Slider:
+      return c.*std::get<int C::*>(b.control);
+    case TShow::Duration:
+      return StrToIntDef(Trim(c.*std::get<std::string C::*>(b.control)), s.iDefault);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -93,47 +185,24 @@ TConfigPlanifPresenter::TConfigPlanifPresenter(TdmData& dm, std::string sIniFile
     : FsIniFile(std::move(sIniFile)), dm_(dm) {}
 
 void TConfigPlanifPresenter::DisplaySettings() {
-  cbReducTour = dm_.bReducTour;
-  cbOptimStep = dm_.bOptimStep;
-  cbHourConstraint = dm_.bUseHourConstraint;
-  cbMaxTimeMachine = IndexOfText(kConfigTimeMachineItems, std::to_string(dm_.iNbMinuteTimeMachineMax));
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   cbMaxTourItems = LimitItems(resources ? resources->Count() : 0);
   cbMaxStepItems = LimitItems(steps ? steps->Count() : 0);
-  cbMaxTour = IndexInRange(dm_.iNbMaxTour, static_cast<int>(cbMaxTourItems.size()));
-  cbMaxStep = IndexInRange(dm_.iNbMaxStepPerTour, static_cast<int>(cbMaxStepItems.size()));
-  dtpDuration = dm_.iDureeMax / kMinsPerDay;
-  dtpConduite = dm_.iDureeMaxConduite / kMinsPerDay;
-  edDist = std::to_string(dm_.iDistanceMax);
-  edDistFirstLast = std::to_string(dm_.iDistanceMaxFirstLast);
-  edDistConsecutif = std::to_string(dm_.iDistanceMaxConsecutif);
-  cbBalance = dm_.bBalance;
-  rbBalanceQuantity = dm_.iBalanceType != 0;
-  tbBalanceImportance = dm_.iBalanceImportance;
-  for (const TPrioritySetting& r : kPriorities)
-    this->*r.combo = IndexInRange(dm_.*r.field, static_cast<int>(kConfigPriorityItems.size()));
+  for (const TSettingControl& b : kSettingControls)
+    if (!b.bFromTable) Show(*this, b, HeldStartupValue(dm_, StartupSettingOf(b.member)));
 }
 
 void TConfigPlanifPresenter::ReadIni() {
-  const TIniFile file(FsIniFile);
-  const auto readInt = [&](const char* sSection, const char* sKey, int iDefault) {
-    return StrToIntDef(Trim(file.ReadString(sSection, sKey)), iDefault);
-  };
-  timm = readInt(ini::kEmbeddedSystem, ini::kIdentifyMissionMode, timmID) == timmCode ? timmCode : timmID;
-  const int iType = readInt(ini::kEmbeddedSystem, ini::kType, tesTomTom);
-  tes = iType >= tesNone && iType <= tesTomTom ? static_cast<TTypeEmbeddedSystem>(iType) : tesNone;
-  sAccount = file.ReadString(ini::kTomTomConnect, ini::kAccount);
-  sUser = file.ReadString(ini::kTomTomConnect, ini::kUserLogin);
-  bPasswordUnreadable_ = false;
-  try {
-    sPassword = UnprotectText(file.ReadString(ini::kTomTomConnect, ini::kPassword));
-  } catch (const EDataProtectionError&) {
-    // A lost or damaged key, or another user's value: shown empty, kept as stored.
-    sPassword.clear();
-    bPasswordUnreadable_ = true;
-  }
-  sPrefix = file.ReadString(ini::kTomTomConnect, ini::kPrefix);
+  const TWorkstationSettings w = ReadWorkstationSettings(FsIniFile);
+  timm = w.timm;
+  tes = w.tes;
+  sAccount = w.sAccount;
+  sUser = w.sLogin;
+  // An unreadable password is shown empty and kept as stored.
+  sPassword = w.sPassword;
+  bPasswordUnreadable_ = w.bPasswordUnreadable;
+  sPrefix = w.sPrefix;
   if (tes == tesTomTom && (sAccount.empty() || sUser.empty() || (sPassword.empty() && !bPasswordUnreadable_)))
     tes = tesNone;
 
@@ -141,40 +210,33 @@ void TConfigPlanifPresenter::ReadIni() {
   for (const auto& message : dm_.RefMissionMessage)
     lbCommandStatusMessages.push_back({message->sMessage, message->Action == mmaRegeocode});
 
-  edRayon = std::to_string(readInt(ini::kPlanification, ini::kRayonDepots, kDefaultRayonDepots));
-  cbAdjust = readInt(ini::kPlanification, ini::kAdjustSuspect, 0) == 1;
-  cbFinalAdjust = readInt(ini::kPlanification, ini::kAdjustSuspectFinal, 0) == 1;
-  cbDisplayDEPOT = readInt(ini::kDisplay, ini::kFirstLastRoute, 0) == 1;
+  edRayon = std::to_string(w.iRayonDepots);
+  cbAdjust = w.bAdjustSuspect;
+  cbFinalAdjust = w.bAdjustSuspectFinal;
+  cbDisplayDEPOT = w.bFirstLastRoute;
 }
 
 void TConfigPlanifPresenter::ReadConfigTable() {
-  cbUpdateClientAlreadyPresent = IsOne("IMPORT_UPDATE_CLIENT_ALREADY_PRESENT");
-  cbLinkStepToClient = IsOne("IMPORT_STEP_LINK_CLIENT");
-  cbUpdateClientDuration = IsOne("IMPORT_UPDATE_CLIENT_DURATION");
-  cbUpdateClientOpenHours = IsOne("IMPORT_UPDATE_CLIENT_OPEN_HOURS");
-  cbAutoCreateClientFromStep = IsOne("IMPORT_STEP_AUTO_CREATE_CLIENT");
-  cbGroupStep = IsOne("IMPORT_GROUP_STEP");
-  // As the data module reads it: cumulated unless set to 0, a missing key included.
-  cbAddDurationStep = GetZYLConfigValueAsInteger("IMPORT_STEP_ADD_DURATION") != 0;
-  // -1 is "not set" (missing or no number), shown empty.
-  const int iDuration = GetZYLConfigValueAsInteger("DEFAULT_STEP_DURATION_MINUTE");
-  edDefaultDuration = iDuration == -1 ? std::string() : std::to_string(iDuration);
+  for (const TSettingControl& b : kSettingControls) {
+    if (!b.bFromTable) continue;
+    const TStartupSetting& s = StartupSettingOf(b.member);
+    // -1 is "not set" (missing or no number): a duration shows it empty.
+    Show(*this, b, b.eShow == TShow::Duration ? GetZYLConfigValueAsInteger(s.sKey) : ReadStartupSetting(s));
+  }
 
-  const auto valueOr = [](const char* sKey, int iMissing) {
-    const int v = GetZYLConfigValueAsInteger(sKey);
-    return v == -1 ? iMissing : v;
-  };
-  cbRetard = IndexOfText(kConfigRetardItems, std::to_string(valueOr("TRNVO_RETARD_ADMISSIBLE", kDefaultRetardAdmissible)));
-  // The optimiser's own default, so that the window shows what the ordering uses.
-  cbPenalite = IndexOfText(kConfigPenaliteItems, std::to_string(valueOr("TRNVO_PENALITE_RETARD", kDefaultPenaliteRetard)));
-  const int iCoef = valueOr("TRNVO_COEF_LEGER_RETARD", kDefaultCoefLegerRetard);
+  // The optimiser's own defaults, so that the window shows what the ordering uses.
+  cbRetard = IndexOfText(kConfigRetardItems, std::to_string(GetZYLConfigValueAsIntegerOr(kRetardAdmissibleSetting,
+                                                                                          kDefaultRetardAdmissible)));
+  cbPenalite = IndexOfText(kConfigPenaliteItems, std::to_string(GetZYLConfigValueAsIntegerOr(kPenaliteRetardSetting,
+                                                                                              kDefaultPenaliteRetard)));
+  const int iCoef = GetZYLConfigValueAsIntegerOr(kCoefLegerRetardSetting, kDefaultCoefLegerRetard);
   cbCoefRetard = -1;
   for (std::size_t i = 0; i < kConfigCoefRetardItems.size(); ++i)
     if (Tenths(kConfigCoefRetardItems[i]) == iCoef) cbCoefRetard = static_cast<int>(i);
   // The stored index itself; a missing value selects "au plus tard".
-  const int iTri = GetZYLConfigValueAsInteger("TRNVO_TABOU_TRI");
+  const int iTri = GetZYLConfigValueAsInteger(kTabouTriSetting);
   cbTriTabou = iTri == 0 ? 0 : kTriTabouLatest;
-  cbBoucle = GetZYLConfigValueAsInteger("ORVANE_ROUTE_FOR_TABU") <= 0;
+  cbBoucle = GetZYLConfigValueAsInteger(kRouteForTabuSetting) <= 0;
 
   edType = ReadPOITypeLabels().aLabels;
 }
@@ -197,10 +259,6 @@ void TConfigPlanifPresenter::FormCreate() {
   if (bPasswordUnreadable_)
     DisplayErrorBox("Le mot de passe TomTom WEBFLEET enregistré ne peut pas être lu avec la clé de protection " +
                     DataProtectionKeyFile() + " : il est conservé tel quel. Saisissez-le de nouveau pour le remplacer.");
-}
-
-int TConfigPlanifPresenter::TimeMachineMinutes() const {
-  return StrToIntDef(TextOf(kConfigTimeMachineItems, cbMaxTimeMachine), 0);
 }
 
 void TConfigPlanifPresenter::MarkShown() { shown_ = static_cast<const TConfigControls&>(*this); }
@@ -309,30 +367,18 @@ bool TConfigPlanifPresenter::btValidClick() {
 
   // The keys of the import and the ordering, which the cache then holds at once.
   bool bStored = true;
-  using C = TConfigControls;
-  const auto flag = [&](const char* sKey, bool C::*box, bool TdmData::*field) {
-    if (StoreShown(bStored, sKey, Touched(box), OneZero(this->*box))) dm_.*field = this->*box;
-  };
-  flag("IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", &C::cbUpdateClientAlreadyPresent, &TdmData::bUpdateClientAlreadyPresent);
-  flag("IMPORT_STEP_LINK_CLIENT", &C::cbLinkStepToClient, &TdmData::bTryToLinkStepToClient);
-  flag("IMPORT_GROUP_STEP", &C::cbGroupStep, &TdmData::bGroupStep);
-  flag("IMPORT_UPDATE_CLIENT_DURATION", &C::cbUpdateClientDuration, &TdmData::bUpdateClientDuration);
-  flag("IMPORT_UPDATE_CLIENT_OPEN_HOURS", &C::cbUpdateClientOpenHours, &TdmData::bUpdateClientOpenHours);
-  if (StoreShown(bStored, "DEFAULT_STEP_DURATION_MINUTE", Touched(&C::edDefaultDuration), edDefaultDuration))
-    dm_.dDefaultDuration = StrToIntDef(Trim(edDefaultDuration), kDefaultStepDuration);
-  flag("IMPORT_STEP_AUTO_CREATE_CLIENT", &C::cbAutoCreateClientFromStep, &TdmData::bCreateClientImportingStep);
-  flag("IMPORT_STEP_ADD_DURATION", &C::cbAddDurationStep, &TdmData::bAddDurationGroupStep);
-  StoreShown(bStored, "TRNVO_PENALITE_RETARD", Touched(&C::cbPenalite), Trim(TextOf(kConfigPenaliteItems, cbPenalite)));
-  StoreShown(bStored, "TRNVO_RETARD_ADMISSIBLE", Touched(&C::cbRetard), Trim(TextOf(kConfigRetardItems, cbRetard)));
+  StoreTableSettings(bStored);
+  StoreShown(bStored, kPenaliteRetardSetting, Touched(&C::cbPenalite), Trim(TextOf(kConfigPenaliteItems, cbPenalite)));
+  StoreShown(bStored, kRetardAdmissibleSetting, Touched(&C::cbRetard), Trim(TextOf(kConfigRetardItems, cbRetard)));
   const std::string sCoef = TextOf(kConfigCoefRetardItems, cbCoefRetard);
-  StoreShown(bStored, "TRNVO_COEF_LEGER_RETARD", Touched(&C::cbCoefRetard),
+  StoreShown(bStored, kCoefLegerRetardSetting, Touched(&C::cbCoefRetard),
              sCoef.empty() ? std::string() : std::to_string(Tenths(sCoef)));
-  StoreShown(bStored, "TRNVO_TABOU_TRI", Touched(&C::cbTriTabou),
+  StoreShown(bStored, kTabouTriSetting, Touched(&C::cbTriTabou),
              std::to_string(cbTriTabou < 0 ? kTriTabouLatest : cbTriTabou));
   // One box for two keys: left as shown, a pair the box cannot tell apart (a route without the
   // matrix) stays as it is.
-  StoreShown(bStored, "ORVANE_ROUTE_FOR_TABU", Touched(&C::cbBoucle), cbBoucle ? "0" : "2");
-  StoreShown(bStored, "ORVANE_USE_MATRIX_FOR_TABU", Touched(&C::cbBoucle), cbBoucle ? "0" : "1");
+  StoreShown(bStored, kRouteForTabuSetting, Touched(&C::cbBoucle), cbBoucle ? "0" : "2");
+  StoreShown(bStored, kUseMatrixForTabuSetting, Touched(&C::cbBoucle), cbBoucle ? "0" : "1");
   FillConfigValues();
   WriteConfigTable(bStored);
   // Each failed write is logged; the user learns that not all was kept.
@@ -342,40 +388,43 @@ bool TConfigPlanifPresenter::btValidClick() {
   return true;
 }
 
-void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) const {
-  using C = TConfigControls;
+void TConfigPlanifPresenter::StoreTableSettings(bool& bStored) {
+  for (const TSettingControl& b : kSettingControls) {
+    if (!b.bFromTable) continue;
+    const TStartupSetting& s = StartupSettingOf(b.member);
+    const int v = *Chosen(*this, b, s);
+    // A duration goes in as typed.
+    const std::string sText =
+        b.eShow == TShow::Duration ? this->*std::get<std::string C::*>(b.control) : std::to_string(v);
+    if (StoreShown(bStored, s.sKey, Differs(*this, shown_, b.control), sText)) SetStartupValue(dm_, s, v);
+  }
+}
+
+void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) {
   // Read again at the cache's next reload.
   for (std::size_t i = 0; i < edType.size(); ++i)
     StoreShown(bStored, POITypeLabelKey(static_cast<int>(i)).c_str(), edType[i] != shown_.edType[i], Trim(edType[i]));
   // The xTour page shows the data module's fields: what the user left as shown is stored as the
-  // module holds it, also where a control cannot show it (a time item or a limit no combo offers).
-  const auto number = [&](const char* sKey, bool bTouched, int iShown, int iHeld) {
-    Store(bStored, sKey, std::to_string(bTouched ? iShown : iHeld));
-  };
-  const auto flag = [&](const char* sKey, bool C::*box, bool bHeld) {
-    Store(bStored, sKey, OneZero(Touched(box) ? this->*box : bHeld));
-  };
-  flag("XTOUR_REDUC_TOUR", &C::cbReducTour, dm_.bReducTour);
-  flag("XTOUR_SWAP_STEP", &C::cbOptimStep, dm_.bOptimStep);
-  flag("XTOUR_USE_HOURS_CONSTRAINTS", &C::cbHourConstraint, dm_.bUseHourConstraint);
-  number("XTOUR_TIME_MACHINE", TimeMachineChosen(), TimeMachineMinutes(), dm_.iNbMinuteTimeMachineMax);
-  number("XTOUR_NB_MAX_TOUR", Touched(&C::cbMaxTour), std::max(cbMaxTour, 0), dm_.iNbMaxTour);
-  number("XTOUR_NB_MAX_STEP_PER_TOUR", Touched(&C::cbMaxStep), std::max(cbMaxStep, 0), dm_.iNbMaxStepPerTour);
-  number("XTOUR_DURATION_MAX", Touched(&C::dtpDuration), Minutes(dtpDuration), dm_.iDureeMax);
-  number("XTOUR_DURATION_MAX_DRIVING", Touched(&C::dtpConduite), Minutes(dtpConduite), dm_.iDureeMaxConduite);
-  int iUnused = 0;
-  Store(bStored, "XTOUR_DISTANCE_MAX", DistanceText(edDist, iUnused));
-  Store(bStored, "XTOUR_DISTANCE_MAX_FIRST_LAST", DistanceText(edDistFirstLast, iUnused));
-  Store(bStored, "XTOUR_DISTANCE_MAX_NEAR", DistanceText(edDistConsecutif, iUnused));
-  flag("XTOUR_BALANCE", &C::cbBalance, dm_.bBalance);
-  number("XTOUR_BALANCE_TYPE", Touched(&C::rbBalanceQuantity), rbBalanceQuantity ? 1 : 0, dm_.iBalanceType);
-  number("XTOUR_BALANCE_IMPORTANCE", Touched(&C::tbBalanceImportance), tbBalanceImportance, dm_.iBalanceImportance);
-  for (const TPrioritySetting& r : kPriorities)
-    number(r.sKey, Touched(r.combo), std::max(this->*r.combo, 0), dm_.*r.field);
+  // module holds it, also where a control cannot show it (a time item or a limit no combo offers),
+  // and the module keeps its value.
+  for (const TSettingControl& b : kSettingControls) {
+    if (b.bFromTable) continue;
+    const TStartupSetting& s = StartupSettingOf(b.member);
+    const std::optional<int> chosen = Chosen(*this, b, s);
+    if (b.eShow == TShow::Distance) {
+      // What is no integer is stored as 0, the module keeping its value.
+      Store(bStored, s.sKey, std::to_string(chosen.value_or(0)));
+      if (chosen) SetStartupValue(dm_, s, *chosen);
+      continue;
+    }
+    const bool bChanged = chosen && Differs(*this, shown_, b.control);
+    const int v = bChanged ? *chosen : HeldStartupValue(dm_, s);
+    Store(bStored, s.sKey, std::to_string(v));
+    if (bChanged) SetStartupValue(dm_, s, v);
+  }
 }
 
 void TConfigPlanifPresenter::SetDataModuleFields() {
-  using C = TConfigControls;
   // As at start: WEBFLEET needs a password this user can read.
   dm_.tesEmbeddedSystem = tes == tesTomTom && sPassword.empty() ? tesNone : tes;
   dm_.sTTWAccount = sAccount;
@@ -383,27 +432,6 @@ void TConfigPlanifPresenter::SetDataModuleFields() {
   dm_.sTTWPwd = sPassword;
   dm_.sTTWPrefix = sPrefix;
   dm_.timmIdentifyMissionMode = timm;
-
-  // What the user left as shown keeps the module's value.
-  const auto set = [&](auto C::*control, auto& field, auto value) {
-    if (Touched(control)) field = value;
-  };
-  set(&C::cbReducTour, dm_.bReducTour, cbReducTour);
-  set(&C::cbOptimStep, dm_.bOptimStep, cbOptimStep);
-  set(&C::cbHourConstraint, dm_.bUseHourConstraint, cbHourConstraint);
-  if (TimeMachineChosen()) dm_.iNbMinuteTimeMachineMax = TimeMachineMinutes();
-  set(&C::cbMaxTour, dm_.iNbMaxTour, std::max(cbMaxTour, 0));
-  set(&C::cbMaxStep, dm_.iNbMaxStepPerTour, std::max(cbMaxStep, 0));
-  set(&C::dtpDuration, dm_.iDureeMax, Minutes(dtpDuration));
-  set(&C::dtpConduite, dm_.iDureeMaxConduite, Minutes(dtpConduite));
-  DistanceText(edDist, dm_.iDistanceMax);
-  DistanceText(edDistFirstLast, dm_.iDistanceMaxFirstLast);
-  DistanceText(edDistConsecutif, dm_.iDistanceMaxConsecutif);
-  set(&C::cbBalance, dm_.bBalance, cbBalance);
-  set(&C::rbBalanceQuantity, dm_.iBalanceType, rbBalanceQuantity ? 1 : 0);
-  set(&C::tbBalanceImportance, dm_.iBalanceImportance, tbBalanceImportance);
-  for (const TPrioritySetting& r : kPriorities) set(r.combo, dm_.*r.field, std::max(this->*r.combo, 0));
-
   dm_.FbAdjustSuspect = cbAdjust;
   dm_.FbAdjustSuspectFinal = cbFinalAdjust;
   dm_.FiRayonDepots = StrToIntDef(Trim(edRayon), kDefaultRayonDepots);

@@ -122,8 +122,10 @@ private:
   void ReadIni();
   void ReadConfigTable();
   void WriteIni();
-  // bStored goes false when a setting could not be written.
-  void WriteConfigTable(bool& bStored) const;
+  // The import page's settings, then the point-of-interest labels and the xTour page's, each
+  // with its data-module field; bStored goes false when a setting could not be written.
+  void StoreTableSettings(bool& bStored);
+  void WriteConfigTable(bool& bStored);
   void SetDataModuleFields();
   template <class T>
   bool Touched(T TConfigControls::*control) const {
@@ -132,9 +134,6 @@ private:
   // A setting shown from the table: written unless the user left it as shown while the table
   // holds a value; true when written.
   bool StoreShown(bool& bStored, const char* sKey, bool bTouched, const std::string& sValue) const;
-  // An item of "Durée maximum d'optimisation" the user chose; no selection keeps the module's.
-  bool TimeMachineChosen() const { return cbMaxTimeMachine >= 0 && Touched(&TConfigControls::cbMaxTimeMachine); }
-  int TimeMachineMinutes() const;
 
   TdmData& dm_;
   TConfigControls shown_;

@@ -55,71 +55,83 @@ std::string WithDelimiter(const std::string& sFolder) {
 
 }  // namespace
 
-void ReadSettingsIni(TdmData& dm, TMainSettings& main) {
-  const TIniFile file(ProgramSettingsFile());
-  Step([&] {
-    main.iDbNbDaysRetention = kDefaultLogRetentionDays;
-    main.iDbNbDaysRetention = ReadInt(file, ini::kDatabase, ini::kLogMissionDaysRetention, kDefaultLogRetentionDays);
-  });
-  // The connection strings, with the databases beside the program written back when empty.
-  Step([&] { dm.ReadIni(); });
-  Step([&] {
-    dm.FbAdjustSuspect = false;
-    dm.FbAdjustSuspect = ReadInt(file, ini::kPlanification, ini::kAdjustSuspect, 0) == 1;
-  });
-  Step([&] {
-    dm.FbAdjustSuspectFinal = false;
-    dm.FbAdjustSuspectFinal = ReadInt(file, ini::kPlanification, ini::kAdjustSuspectFinal, 0) == 1;
-  });
-  Step([&] {
-    dm.FiRayonDepots = kDefaultRayonDepots;
-    dm.FiRayonDepots = ReadInt(file, ini::kPlanification, ini::kRayonDepots, kDefaultRayonDepots);
-  });
+TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile) {
+  const TIniFile file(sIniFile);
+  TWorkstationSettings w;
+  Step([&] { w.iDbNbDaysRetention = ReadInt(file, ini::kDatabase, ini::kLogMissionDaysRetention, kDefaultLogRetentionDays); });
+  Step([&] { w.bAdjustSuspect = ReadInt(file, ini::kPlanification, ini::kAdjustSuspect, 0) == 1; });
+  Step([&] { w.bAdjustSuspectFinal = ReadInt(file, ini::kPlanification, ini::kAdjustSuspectFinal, 0) == 1; });
+  Step([&] { w.iRayonDepots = ReadInt(file, ini::kPlanification, ini::kRayonDepots, kDefaultRayonDepots); });
   Step([&] {
     const std::string sInput = file.ReadString(ini::kAutoImport, ini::kStepInputDir);
-    main.FsStepInputDir = WithDelimiter(sInput);
+    w.sStepInputDir = WithDelimiter(sInput);
     const std::string sOutput = file.ReadString(ini::kAutoImport, ini::kStepOutputDir);
-    main.FsStepOutputDir = WithDelimiter(sOutput.empty() ? sInput : sOutput);
+    w.sStepOutputDir = WithDelimiter(sOutput.empty() ? sInput : sOutput);
   });
+  Step([&] { w.bAutoImport = ReadInt(file, ini::kAutoImport, ini::kActive, 0) == 1 && !w.sStepInputDir.empty(); });
   Step([&] {
-    main.FbAutoImport = false;
-    main.FbAutoImport = ReadInt(file, ini::kAutoImport, ini::kActive, 0) == 1 && !main.FsStepInputDir.empty();
-  });
-  Step([&] {
-    dm.tesEmbeddedSystem = tesTomTom;
     const int v = ReadInt(file, ini::kEmbeddedSystem, ini::kType, tesTomTom);
     if (v < tesNone || v > tesTomTom) throw EBadSetting(std::string("[") + ini::kEmbeddedSystem + "] " + ini::kType);
-    dm.tesEmbeddedSystem = static_cast<TTypeEmbeddedSystem>(v);
+    w.tes = static_cast<TTypeEmbeddedSystem>(v);
+  });
+  Step([&] { w.timm = ReadInt(file, ini::kEmbeddedSystem, ini::kIdentifyMissionMode, 0) == 1 ? timmCode : timmID; });
+  Step([&] {
+    w.sAccount = file.ReadString(ini::kTomTomConnect, ini::kAccount);
+    w.sLogin = file.ReadString(ini::kTomTomConnect, ini::kUserLogin);
+    w.sPrefix = file.ReadString(ini::kTomTomConnect, ini::kPrefix);
+    w.sCaFile = file.ReadString(ini::kTomTomConnect, ini::kCaFile);
   });
   Step([&] {
-    dm.timmIdentifyMissionMode = timmID;
-    dm.timmIdentifyMissionMode = ReadInt(file, ini::kEmbeddedSystem, ini::kIdentifyMissionMode, 0) == 1 ? timmCode : timmID;
-  });
-  Step([&] {
-    dm.sTTWAccount = file.ReadString(ini::kTomTomConnect, ini::kAccount);
-    dm.sTTWLogin = file.ReadString(ini::kTomTomConnect, ini::kUserLogin);
-    dm.sTTWPrefix = file.ReadString(ini::kTomTomConnect, ini::kPrefix);
-  });
-  Step([&] {
-    TTWTransportSettings transport = TTWTransport();
-    transport.sCaFile = file.ReadString(ini::kTomTomConnect, ini::kCaFile);
-    SetTTWTransport(std::move(transport));
-  });
-  Step([&] {
-    dm.sTTWPwd.clear();
     const std::string sStored = file.ReadString(ini::kTomTomConnect, ini::kPassword);
-    dm.sTTWPwd = UnprotectText(sStored);
-    // A password written before protection existed is protected from now on.
-    if (!dm.sTTWPwd.empty() && !IsProtectedText(sStored)) WriteTTWPassword(file.FileName(), dm.sTTWPwd);
+    w.bPasswordInClear = !sStored.empty() && !IsProtectedText(sStored);
+    try {
+      w.sPassword = UnprotectText(sStored);
+    } catch (const EDataProtectionError&) {
+      // A lost or damaged key, or another user's value.
+      w.bPasswordUnreadable = true;
+      throw;
+    }
   });
-  if (dm.tesEmbeddedSystem == tesTomTom && (dm.sTTWAccount.empty() || dm.sTTWLogin.empty() || dm.sTTWPwd.empty()))
-    dm.tesEmbeddedSystem = tesNone;
-  dm.RefMissionMessage.clear();
   Step([&] {
     const int iCount = ReadInt(file, ini::kMissionMessage, ini::kMessageNb, 0);
     for (int k = 1; k <= iCount; ++k) {
-      const std::string s = file.ReadString(ini::kMissionMessage, ini::kMessage + std::to_string(k));
-      if (s.empty()) continue;
+      std::string s = file.ReadString(ini::kMissionMessage, ini::kMessage + std::to_string(k));
+      if (!s.empty()) w.aMissionMessages.push_back(std::move(s));
+    }
+  });
+  Step([&] { w.bFirstLastRoute = ReadInt(file, ini::kDisplay, ini::kFirstLastRoute, 0) == 1; });
+  return w;
+}
+
+void ReadSettingsIni(TdmData& dm, TMainSettings& main) {
+  const std::string sFile = ProgramSettingsFile();
+  const TWorkstationSettings w = ReadWorkstationSettings(sFile);
+  main.iDbNbDaysRetention = w.iDbNbDaysRetention;
+  // The connection strings, with the databases beside the program written back when empty.
+  Step([&] { dm.ReadIni(); });
+  dm.FbAdjustSuspect = w.bAdjustSuspect;
+  dm.FbAdjustSuspectFinal = w.bAdjustSuspectFinal;
+  dm.FiRayonDepots = w.iRayonDepots;
+  main.FsStepInputDir = w.sStepInputDir;
+  main.FsStepOutputDir = w.sStepOutputDir;
+  main.FbAutoImport = w.bAutoImport;
+  dm.timmIdentifyMissionMode = w.timm;
+  dm.sTTWAccount = w.sAccount;
+  dm.sTTWLogin = w.sLogin;
+  dm.sTTWPrefix = w.sPrefix;
+  Step([&] {
+    TTWTransportSettings transport = TTWTransport();
+    transport.sCaFile = w.sCaFile;
+    SetTTWTransport(std::move(transport));
+  });
+  dm.sTTWPwd = w.sPassword;
+  // A password written before protection existed is protected from now on.
+  if (w.bPasswordInClear && !w.sPassword.empty()) Step([&] { WriteTTWPassword(sFile, w.sPassword); });
+  dm.tesEmbeddedSystem =
+      w.tes == tesTomTom && (w.sAccount.empty() || w.sLogin.empty() || w.sPassword.empty()) ? tesNone : w.tes;
+  dm.RefMissionMessage.clear();
+  Step([&] {
+    for (const std::string& s : w.aMissionMessages) {
       auto message = std::make_unique<TMissionMessage>();
       message->FromString(s);
       dm.RefMissionMessage.push_back(std::move(message));

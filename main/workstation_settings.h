@@ -4,6 +4,9 @@
 // driver messages, planning and display options, the last login). Both of the design's names of
 // that file are the one file that ProgramSettingsFile() resolves without regard to case.
 #include <string>
+#include <vector>
+
+#include "data/d_data.h"
 
 namespace tarnivo {
 
@@ -58,11 +61,31 @@ struct TMainSettings {
   std::string FsStepInputDir, FsStepOutputDir;  // each ending with "/" when set
 };
 
+// The option keys of the file, as the start after the login and the configuration window read
+// them. Each key stands alone: a key that can't be read (a malformed number, a protected password
+// that does not decrypt) takes its default and writes one line to the planning text log; the keys
+// after it are still read.
+struct TWorkstationSettings {
+  int iDbNbDaysRetention = kDefaultLogRetentionDays;
+  bool bAdjustSuspect = false, bAdjustSuspectFinal = false;
+  int iRayonDepots = kDefaultRayonDepots;
+  bool bAutoImport = false;                   // only with an input folder
+  std::string sStepInputDir, sStepOutputDir;  // each ending with "/" when set; the output defaults to the input
+  TTypeEmbeddedSystem tes = tesTomTom;        // as stored, whatever the account holds
+  TTypeIdentifyMissionMode timm = timmID;
+  std::string sAccount, sLogin, sPassword, sPrefix;  // the password in clear
+  std::string sCaFile;
+  bool bPasswordUnreadable = false;  // stored, but this user's key cannot read it
+  bool bPasswordInClear = false;     // stored before protection existed
+  std::vector<std::string> aMissionMessages;  // the non-empty values of Message1 .. Message<MessageNb>
+  bool bFirstLastRoute = false;
+};
+TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile);
+
 // Reads every key but [GUI], [Display], ConnectionStringComm and [Addresses] into the data
-// module, the process's connection strings and main. Each key stands alone: a key that can't be
-// read (a malformed number, a protected password that does not decrypt) takes its default and
-// writes one line to the planning text log; the keys after it are still read. A WEBFLEET password
-// still in clear is written back protected.
+// module, the process's connection strings and main, as ReadWorkstationSettings reads them;
+// WEBFLEET without its whole account is no on-board system. A WEBFLEET password still in clear
+// is written back protected.
 void ReadSettingsIni(TdmData& dm, TMainSettings& main);
 
 // The last login, for the login page.

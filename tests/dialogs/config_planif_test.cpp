@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "Commun/u_wszyl_general_services.h"
+#include "data/startup_settings.h"
 #include "dialogs/config_planif.h"
 #include "dialogs/f_config_planif.h"
 #include "fakes/ui_fake.h"
@@ -143,6 +144,35 @@ TEST_F(ConfigPlanifTest, ImportAndOrderingKeysReachTheCacheTheOthersOnlyTheTable
   ASSERT_TRUE(p.btValidClick());
   EXPECT_EQ(Table("DEFAULT_STEP_DURATION_MINUTE"), "quinze");
   EXPECT_EQ(dm.dDefaultDuration, 10);
+}
+
+// The start-up read and the window walk one table: what the window shows and writes back
+// untouched is what the start-up read gives, key by key, missing or stored.
+TEST_F(ConfigPlanifTest, TheStartupReadAndTheWindowAgreeOnEveryKey) {
+  // A stored value other than the default, that the window's controls can show or keep.
+  const auto otherThanDefault = [](const TStartupSetting& s) {
+    return s.eKind == TStartupKind::Number ? s.iDefault + 3 : 1 - s.iDefault;
+  };
+  for (bool bStored : {false, true}) {
+    SCOPED_TRACE(bStored ? "stored" : "missing");
+    TDbQuery(MainConnectionString, "DELETE FROM TBCONFIG").ExecSQL();
+    if (bStored)
+      for (const TStartupSetting& s : StartupSettings()) SetZYLConfigValue(s.sKey, std::to_string(otherThanDefault(s)));
+    FillConfigValues();
+    TdmData module;
+    module.ReadStartupSettings();
+    TConfigPlanifPresenter p(module, sIni);
+    p.FormCreate();
+    ASSERT_TRUE(p.btValidClick());
+    FillConfigValues();
+    for (const TStartupSetting& s : StartupSettings()) {
+      SCOPED_TRACE(s.sKey);
+      const int iExpected = bStored ? otherThanDefault(s) : s.iDefault;
+      EXPECT_EQ(HeldStartupValue(module, s), iExpected);
+      EXPECT_EQ(ReadStartupSetting(s), iExpected);
+      if (bStored) EXPECT_EQ(Table(s.sKey), std::to_string(iExpected));
+    }
+  }
 }
 
 TEST_F(ConfigPlanifTest, SettingsThatCannotBeWrittenAreSaid) {
