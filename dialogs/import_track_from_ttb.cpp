@@ -9,6 +9,7 @@
 #include "Commun/u_utc.h"
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
+#include "data/ttw_credentials.h"
 #include "planning/u_planif_basis_string10.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
@@ -241,7 +242,8 @@ TListRows TImportTrackTTBPresenter::ReportListRows() const {
 
 void TImportTrackTTBPresenter::LoadVehicles() {
   lvVehiTrack.clear();
-  FObjects = TTWShowObject(dm_.sTTWAccount, dm_.sTTWLogin, dm_.sTTWPwd, "", "", "");
+  const TTTWCredentials c(dm_);
+  FObjects = TTWShowObject(c.sAccount, c.sLogin, c.sPassword, "", "", "");
   if (!FObjects) return;
   if (FObjects->ErrorId != "0")
     DisplayErrorBox("Erreur lors du chargement des véhicules TomTom",
@@ -320,7 +322,8 @@ void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
   FStops.reset();
   FImmo.reset();
   const TTrackPeriod period = TrackPeriodRequest(cbDSPeriodEx, dtpTrackFrom, dtpTrackTo);
-  const std::string &sAccount = dm_.sTTWAccount, &sUser = dm_.sTTWLogin, &sPwd = dm_.sTTWPwd;
+  const TTTWCredentials c(dm_);
+  const std::string &sAccount = c.sAccount, &sUser = c.sLogin, &sPwd = c.sPassword;
   const std::string& sNo = vehicle->sObjectNo;
   int iTotal = 0;
   if (cbImportPos) {

@@ -12,6 +12,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "data/ttw_credentials.h"
 #include "dialogs/f_import_planif.h"
 #include "dialogs/f_new_planif.h"
 #include "main/c_convert.h"
@@ -81,7 +82,8 @@ TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), Watche
     return dm_.XTourOptimizeOneTour(res, sTourCode, false);
   };
   Watched.DeleteOrder = [this](const std::string& sOrderId) {
-    TTWDeleteOrder(dm_.sTTWAccount, dm_.sTTWLogin, dm_.sTTWPwd, "", sOrderId, true);
+    const TTTWCredentials c(dm_);
+    TTWDeleteOrder(c.sAccount, c.sLogin, c.sPassword, "", sOrderId, true);
   };
   Watched.Trace = [this](TZYLTypeLog iType, const std::string& sText) {
     dm_.Trace(&dm_.Session, iType, 0, 1, sText);

@@ -7,6 +7,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "data/ttw_credentials.h"
 #include "data/select_client.h"
 #include "dialogs/tour_dialogs.h"
 #include "planning/u_planif_basis_client.h"
@@ -70,13 +71,14 @@ std::vector<int> TListCommands::CancelOrdersOf(const std::vector<int>& aidSelect
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   if (!steps) return ids;
   const int iTicket = dm_.WorkingSet.PSSelected() ? dm_.WorkingSet.PSSelected()->iTicketId : 1;
+  const TTTWCredentials account(dm_);
   for (const int id : aidSelected) {
     const TPlanifDetail* s = steps->GetItemById(id);
     if (!s) continue;
     // A step never sent holds no order; the answer of a deletion is not awaited further.
     if (s->sLastStatus != kStepStatusCreated)
-      TTWDeleteOrder(dm_.sTTWAccount, dm_.sTTWLogin, dm_.sTTWPwd, "", dm_.GetTTWOrderUniqueID(iTicket, s->iId, s->sCode),
-                     true);
+      TTWDeleteOrder(account.sAccount, account.sLogin, account.sPassword, "",
+                     dm_.GetTTWOrderUniqueID(iTicket, s->iId, s->sCode), true);
     ids.push_back(s->iId);
   }
   return ids;

@@ -80,12 +80,9 @@ std::string TTWStepMission(const TPlanifDetail& step) { return IntToStr(step.iTi
 
 TTTWMissions::TTTWMissions(TdmData& dm, THooks hooks) : dm_(dm), hooks_(std::move(hooks)) {}
 
-TTTWCredentials::TTTWCredentials(const TdmData& dm)
-    : sAccount(Trim(dm.sTTWAccount)), sLogin(Trim(dm.sTTWLogin)), sPassword(Trim(dm.sTTWPwd)) {}
-
-std::string TTTWMissions::Account() const { return Trim(dm_.sTTWAccount); }
-std::string TTTWMissions::Login() const { return Trim(dm_.sTTWLogin); }
-std::string TTTWMissions::Password() const { return Trim(dm_.sTTWPwd); }
+std::string TTTWMissions::Account() const { return TTTWCredentials(dm_).sAccount; }
+std::string TTTWMissions::Login() const { return TTTWCredentials(dm_).sLogin; }
+std::string TTTWMissions::Password() const { return TTTWCredentials(dm_).sPassword; }
 bool TTTWMissions::HasAccount() const { return TTTWCredentials(dm_).Complete(); }
 
 TResourceDetail* TTTWMissions::StepResource(const TPlanifDetail& step) const {

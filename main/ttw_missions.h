@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Commun/u_zyl_tomtomwork_type.h"
+#include "data/ttw_credentials.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
@@ -17,13 +18,6 @@ class TdmData;
 class TPlanifDetail;
 class TPlanifDetailList;
 class TResourceDetail;
-
-// The WEBFLEET account, login and password of the settings, trimmed; every call needs all three.
-struct TTTWCredentials {
-  explicit TTTWCredentials(const TdmData& dm);
-  bool Complete() const { return !sAccount.empty() && !sLogin.empty() && !sPassword.empty(); }
-  std::string sAccount, sLogin, sPassword;
-};
 
 // Step statuses written by the sending commands.
 inline constexpr const char* kTTWStatusSent = "Envoyé";

@@ -5,7 +5,7 @@
 
 #include "Commun/u_utc.h"
 #include "data/d_data.h"
-#include "main/ttw_missions.h"
+#include "data/ttw_credentials.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "services/ttw_actions.h"

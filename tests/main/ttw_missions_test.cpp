@@ -65,6 +65,8 @@ TEST_F(Missions, ATourOfThreeStepsIsAskedForAndSentLastStepFirst) {
   EXPECT_EQ(sends[0].Param("orderid"), "0013");
   EXPECT_EQ(sends[2].Param("orderid"), "0011");
   EXPECT_EQ(sends[0].Param("objectno"), "101");
+  // The account goes as configured; only its check ignores the blanks around it.
+  EXPECT_EQ(sends[0].Param("account"), " acc ");
   EXPECT_EQ(sends[0].Param("orderdate"), "2024-07-01T+00:00");
   EXPECT_EQ(sends[0].Param("ordertime"), "11:00:00");  // 13:00 local in summer
   EXPECT_EQ(sends[0].Param("ordertype"), "3");

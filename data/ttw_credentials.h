@@ -1,0 +1,17 @@
+#pragma once
+// The WEBFLEET account of the settings, as every call to WEBFLEET passes it.
+#include <string>
+
+namespace tarnivo {
+
+class TdmData;
+
+// The data module's WEBFLEET account, login and password as configured: the calls pass them as
+// they stand. A call needs all three, each with more than blanks.
+struct TTTWCredentials {
+  explicit TTTWCredentials(const TdmData& dm);
+  bool Complete() const;
+  std::string sAccount, sLogin, sPassword;
+};
+
+}  // namespace tarnivo
