@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Commun/u_access_csv.h"
+#include "Commun/u_zyl_const_log.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 
@@ -44,7 +45,9 @@ void TLangItemList::GetAvailableLangInFile(std::vector<std::string>* slLang) con
     const TCSVAccess& csv = *pCsv;
     if (csv.LineCount() == 0) return;
     for (int i = 1; i < csv.GetFieldsCount(0); ++i) slLang->push_back(csv.GetFieldAsString(0, i));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The languages read so far stay; the program runs in French without the others.
+    WriteEventLog(nullptr, tlError, 0, std::string("TLangItemList.GetAvailableLangInFile ") + e.what());
   }
 }
 
@@ -65,8 +68,9 @@ bool TLangItemList::InitLangItems() {
       Items.push_back(std::make_unique<TLangItem>(UpperCase(csv.GetFieldAsString(iLine, 0)),
                                                   csv.GetFieldAsString(iLine, iSelectedColumn)));
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // An unreadable file ends the reading; what was read stays.
+    WriteEventLog(nullptr, tlError, 0, std::string("TLangItemList.InitLangItems ") + e.what());
   }
   std::stable_sort(Items.begin(), Items.end(), [](const auto& a, const auto& b) { return a->sId < b->sId; });
   return bResult;

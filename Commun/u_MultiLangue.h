@@ -36,7 +36,7 @@ public:
   // no language (the table is usable, every lookup giving its default).
   TLangItemList(std::string sLangFile, bool& bInitValid);
 
-  // Appends the language names of the file's heading line; errors are swallowed.
+  // Appends the language names of the file's heading line; an error is logged and ends it.
   void GetAvailableLangInFile(std::vector<std::string>* slLang) const;
   // Reloads the items of the selected column; false when a line has the wrong number of fields
   // (the items before it stay).

@@ -40,12 +40,13 @@ namespace tarnivo {
 
 namespace {
 
-// A block of the login whose failure must not stop the next one.
+// A block of the login whose failure must not stop the next one; the failure is logged.
 template <class F>
-void Protected(F&& block) {
+void Protected(const char* sRoutine, F&& block) {
   try {
     block();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogDataModuleError(sRoutine, e, "TFrmMain");
   }
 }
 
@@ -227,12 +228,13 @@ void TFrmMain::sbtnConnectClick() {
     return;
   }
   if (ui->scbLanguage->currentIndex() < 0) ui->scbLanguage->setCurrentIndex(LoginLanguageIndex(-1));
-  Protected([this] { WriteGuiIni(FsIniFile, S(ui->edAccount->text()), S(ui->edLogin->text()), SelectedLanguage()); });
+  Protected("WriteGuiIni",
+            [this] { WriteGuiIni(FsIniFile, S(ui->edAccount->text()), S(ui->edLogin->text()), SelectedLanguage()); });
   // The update check has a block of its own: its failure never keeps the user on the login page
   // with the data loaded and no timer running.
-  Protected([this] { CheckSoftwareUpdate(); });
-  Protected([this] { InitAfterLogin(); });
-  Protected([this] {
+  Protected("CheckSoftwareUpdate", [this] { CheckSoftwareUpdate(); });
+  Protected("InitAfterLogin", [this] { InitAfterLogin(); });
+  Protected("LoadPlanifDetails", [this] {
     SetDateRange(Now());
     bInitComplete = true;
     LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);

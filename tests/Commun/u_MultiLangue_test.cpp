@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
+#include "Commun/u_zyl_const.h"
+#include "platform/db.h"
 #include "platform/text_file.h"
 #include "test_support.h"
 
@@ -155,6 +159,38 @@ TEST_F(LangFile, DuplicateIdentifiersGiveOneOfTheirLabels) {
   ASSERT_TRUE(list.SetLangIndex(0));
   const std::string sLabel = list.GetItemLabelById("k", "-");
   EXPECT_TRUE(sLabel == "one" || sLabel == "two") << sLabel;
+}
+
+// A file that goes between the reads keeps what was read, and each failed read is logged.
+class LangFileLogged : public test::DatabaseTest {
+protected:
+  std::vector<std::string> Logs() const {
+    TDbQuery q(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG ORDER BY LOGID");
+    q.Open();
+    std::vector<std::string> rows;
+    for (; !q.Eof(); q.Next()) rows.push_back(q.FieldByName("LOGERRORDETAIL").AsString());
+    return rows;
+  }
+};
+
+TEST_F(LangFileLogged, AFileGoneBetweenTheReadsIsLogged) {
+  const std::string sFile = dir.file("tarnivo.lng");
+  test::WriteFileBytes(sFile, kFile);
+  bool bValid = false;
+  TLangItemList list(sFile, bValid);
+  ASSERT_TRUE(bValid);
+  ASSERT_TRUE(list.SetLangIndex(1));
+  std::filesystem::remove(sFile);
+
+  std::vector<std::string> languages{"déjà"};
+  list.GetAvailableLangInFile(&languages);
+  EXPECT_EQ(languages, std::vector<std::string>{"déjà"});
+  list.SetLangIndex(0);
+  EXPECT_EQ(list.Count(), 0);
+  const std::vector<std::string> logs = Logs();
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[0].find("TLangItemList.GetAvailableLangInFile"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[1].find("TLangItemList.InitLangItems"), std::string::npos) << logs[1];
 }
 
 }  // namespace

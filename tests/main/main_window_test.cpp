@@ -23,6 +23,7 @@
 #include "main/workstation_settings.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
+#include "platform/db.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/version.h"
@@ -169,6 +170,11 @@ TEST_F(MainWindowTest, AFailingUpdateCheckStillCompletesTheLogin) {
   EXPECT_TRUE(frm->ui->spMenu->isVisible());
   EXPECT_TRUE(frm->tiCurrentDate->isActive());
   EXPECT_TRUE(frm->bInitComplete);
+  // The failure is not lost: one error row names the block and the cause.
+  TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBS_LOG WHERE LOGERRORDETAIL LIKE :detail");
+  q.SetParam("detail", "%TFrmMain.CheckSoftwareUpdate/ERROR: serveur de mise à jour injoignable%");
+  q.Open();
+  EXPECT_EQ(q.Field(0).AsInteger(), 1);
 }
 
 TEST_F(MainWindowTest, FocusStartsInTheFirstEmptyEditAndEnterSignsIn) {
