@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "Commun/config_keys.h"
@@ -504,33 +507,56 @@ TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, d
             [](const TSorted& a, const TSorted& b) { return a.la != b.la ? a.la < b.la : a.lo < b.lo; });
   d->exact = std::move(TData::Spare());
   d->exact.assign(d->nPoints * d->nPoints, {});
+  std::string sPoints = "[";
+  for (const TSorted& p : sorted) fmt::format_to(std::back_inserter(sPoints), "{}[{},{}]", sPoints.size() > 1 ? "," : "", p.la, p.lo);
+  sPoints += "]";
   try {
-    // One index range per point, within the latitudes of the points: its rows in the index
-    // order, the first of a pair answering.
+    // One query: the points in the index order, each joined to its index range within the
+    // latitudes of the points. The rows come as the index is walked, point after point and in
+    // the index order within a point; the query does not ask for that order (sorting a million
+    // rows would cost more than reading them), so each row is checked against it, and rows out
+    // of it leave the whole window unused: every pair is then looked up in the cache itself.
     const std::string sql =
-        "SELECT LATI2, LONGI2, METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) AND (LATI2 "
-        "BETWEEN :la2min AND :la2max) ORDER BY LATI2, LONGI2, METERDIST, SECTIME";
+        "SELECT P.key, M.LATI2, M.LONGI2, M.METERDIST, M.SECTIME FROM json_each(:points) AS P CROSS JOIN TBMATRIX AS M "
+        "WHERE M.LATI1 = P.value->>0 AND M.LONGI1 = P.value->>1 AND M.LATI2 BETWEEN :la2min AND :la2max";
     const TSorted* const first = sorted.data();
     const TSorted* const last = first + sorted.size();
-    for (const TSorted& from : sorted) {
-      TData::TValue* row = d->Cell(from.point, 0);
-      const TSorted* next = first;  // the first point not below the rows read so far
-      ScanInt64Rows(MatrixConnectionString, sql,
-                    {{"la1", from.la}, {"lo1", from.lo}, {"la2min", first->la}, {"la2max", (last - 1)->la}},
-                    [row, last, &next](const std::int64_t* v, int) {
-                      const std::int64_t la = v[0], lo = v[1];
-                      while (next != last && (next->la < la || (next->la == la && next->lo < lo))) ++next;
-                      // A row out of that order (a value stored as no integer) finds no point;
-                      // its pair is then looked up in the cache itself.
-                      if (next == last || next->la != la || next->lo != lo) return;
-                      TData::TValue& cell = row[next->point];
-                      if (cell.Taken()) return;
-                      if (TData::Fits(v[2]) && TData::Fits(v[3]))
-                        cell = {static_cast<std::int32_t>(v[2]), static_cast<std::int32_t>(v[3])};
-                      else
-                        cell = {TData::kNone, 1};
-                    });
-    }
+    std::int64_t iFrom = -1;
+    TData::TValue* row = nullptr;
+    const TSorted* next = first;  // the first point not below the rows of the point read so far
+    std::array<std::int64_t, 4> previous{};
+    bool bInOrder = true;
+    ScanInt64Rows(MatrixConnectionString, sql,
+                  {{"points", sPoints}, {"la2min", first->la}, {"la2max", (last - 1)->la}},
+                  [&](const std::int64_t* v, int) {
+                    if (!bInOrder) return;
+                    const std::array<std::int64_t, 4> values{v[1], v[2], v[3], v[4]};
+                    if (v[0] != iFrom) {
+                      if (v[0] < iFrom || v[0] < 0 || v[0] >= static_cast<std::int64_t>(sorted.size())) {
+                        bInOrder = false;
+                        return;
+                      }
+                      iFrom = v[0];
+                      row = d->Cell(sorted[static_cast<std::size_t>(iFrom)].point, 0);
+                      next = first;
+                    } else if (values < previous) {
+                      bInOrder = false;
+                      return;
+                    }
+                    previous = values;
+                    const std::int64_t la = values[0], lo = values[1];
+                    while (next != last && (next->la < la || (next->la == la && next->lo < lo))) ++next;
+                    // A value stored as no integer reads as one that may match no point; its
+                    // pair is then looked up in the cache itself.
+                    if (next == last || next->la != la || next->lo != lo) return;
+                    TData::TValue& cell = row[next->point];
+                    if (cell.Taken()) return;
+                    if (TData::Fits(values[2]) && TData::Fits(values[3]))
+                      cell = {static_cast<std::int32_t>(values[2]), static_cast<std::int32_t>(values[3])};
+                    else
+                      cell = {TData::kNone, 1};
+                  });
+    if (!bInOrder) return;
   } catch (const std::exception& e) {
     // The pairs are then looked up one by one, each logging its own failure.
     WriteEventLog(nullptr, tlError, 13, std::string("TDistTimeCacheWindow/") + e.what());

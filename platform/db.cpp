@@ -106,7 +106,9 @@ namespace detail {
 class DbConnection {
 public:
   DbConnection(const std::string& file, bool readOnly) : sFile(file) {
-    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    // Without the serialized mode's mutex, which every step and every column read would take:
+    // see the header on threads.
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.c_str(), &pDb, flags, nullptr);
     if (rc != SQLITE_OK) {
       std::string msg = fmt::format("Cannot open database '{}': {}", file,
@@ -348,38 +350,39 @@ TDbQuery& TDbQuery::SetParam(std::string_view name, const char* value) {
 }
 
 TDbQuery& TDbQuery::SetParam(std::string_view name, std::string_view value) {
-  std::string key = ParamKey(name);
-  for (auto& [k, v] : vParams)
-    if (k == key) {
-      v = std::string(value);
-      return *this;
-    }
-  vParams.emplace_back(std::move(key), std::string(value));
+  TDbValue& v = ParamSlot(name);
+  // A text set again keeps its buffer: loops set the same texts row after row.
+  if (auto* s = std::get_if<std::string>(&v))
+    s->assign(value);
+  else
+    v = std::string(value);
   return *this;
 }
 
-namespace {
-
-template <class T>
-void StoreParam(std::vector<std::pair<std::string, TDbValue>>& params, std::string_view name, T value) {
+TDbValue& TDbQuery::ParamSlot(std::string_view name) {
   std::string key = ParamKey(name);
-  for (auto& [k, v] : params)
-    if (k == key) {
-      v = TDbValue(value);
-      return;
+  // Loops set the same names in the same order row after row: the one after the last found is
+  // tried first.
+  const std::size_t n = vParams.size();
+  if (iNextParam_ < n && vParams[iNextParam_].first == key) return vParams[iNextParam_++].second;
+  for (std::size_t i = 0; i < n; ++i)
+    if (vParams[i].first == key) {
+      iNextParam_ = i + 1;
+      return vParams[i].second;
     }
-  params.emplace_back(std::move(key), TDbValue(value));
+  vParams.emplace_back(std::move(key), TDbValue{});
+  iNextParam_ = n + 1;
+  bBindPlan_ = false;
+  return vParams.back().second;
 }
 
-}  // namespace
-
 TDbQuery& TDbQuery::SetParam(std::string_view name, bool value) {
-  StoreParam(vParams, name, std::int64_t{value ? 1 : 0});
+  ParamSlot(name) = std::int64_t{value ? 1 : 0};
   return *this;
 }
 
 TDbQuery& TDbQuery::SetParam(std::string_view name, std::nullptr_t) {
-  StoreParam(vParams, name, std::monostate{});
+  ParamSlot(name) = std::monostate{};
   return *this;
 }
 
@@ -388,21 +391,25 @@ TDbQuery& TDbQuery::SetParamIntList(std::string_view name, const std::vector<int
 }
 
 TDbQuery& TDbQuery::SetParam(std::string_view name, double value) {
-  StoreParam(vParams, name, value);
+  ParamSlot(name) = value;
   return *this;
 }
 
 TDbQuery& TDbQuery::SetParamInt64(std::string_view name, std::int64_t value) {
-  StoreParam(vParams, name, value);
+  ParamSlot(name) = value;
   return *this;
 }
 
 TDbQuery& TDbQuery::SetParamValue(std::string_view name, const TDbValue& value) {
-  std::visit([&](const auto& v) { StoreParam(vParams, name, v); }, value);
+  ParamSlot(name) = value;
   return *this;
 }
 
-void TDbQuery::ClearParams() { vParams.clear(); }
+void TDbQuery::ClearParams() {
+  vParams.clear();
+  iNextParam_ = 0;
+  bBindPlan_ = false;
+}
 
 void TDbQuery::Prepare() {
   auto conn = ConnectionFor(sConnection);
@@ -421,7 +428,9 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const TDbValue& value, con
     rc = sqlite3_bind_double(stmt, index, *d);
   } else {
     const auto& s = std::get<std::string>(value);
-    rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // Not copied: the value outlives every step of the statement, whose bindings its guard
+    // clears before the value goes.
+    rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
   }
   if (rc != SQLITE_OK) Fail(db, rc, sql);
 }
@@ -451,10 +460,11 @@ struct TStatementGuard {
   }
 };
 
-// Binds every :name of the statement from params (names in lower case without ':'); a name
-// without a value, and a value that no name uses, are errors.
-void BindAll(sqlite3* db, sqlite3_stmt* stmt, const std::vector<std::pair<std::string, TDbValue>>& params,
-             const std::string& sql) {
+// For each :name of the statement in its order, the index of its value in params (names in
+// lower case without ':'); a name without a value, and a value that no name uses, are errors.
+std::vector<std::size_t> BindPlan(sqlite3_stmt* stmt, const std::vector<std::pair<std::string, TDbValue>>& params,
+                                  const std::string& sql) {
+  std::vector<std::size_t> plan;
   std::vector<bool> used(params.size(), false);
   const int count = sqlite3_bind_parameter_count(stmt);
   for (int i = 1; i <= count; ++i) {
@@ -464,10 +474,16 @@ void BindAll(sqlite3* db, sqlite3_stmt* stmt, const std::vector<std::pair<std::s
     const auto it = std::find_if(params.begin(), params.end(), [&](const auto& p) { return p.first == key; });
     if (it == params.end()) throw EDatabaseError(fmt::format("Parameter '{}' has no value [{}]", raw, ShortSql(sql)));
     used[static_cast<std::size_t>(it - params.begin())] = true;
-    Bind(db, stmt, i, it->second, sql);
+    plan.push_back(static_cast<std::size_t>(it - params.begin()));
   }
   for (std::size_t i = 0; i < params.size(); ++i)
     if (!used[i]) throw EDatabaseError(fmt::format("Parameter '{}' not found [{}]", params[i].first, ShortSql(sql)));
+  return plan;
+}
+
+void BindByPlan(sqlite3* db, sqlite3_stmt* stmt, const std::vector<std::size_t>& plan,
+                const std::vector<std::pair<std::string, TDbValue>>& params, const std::string& sql) {
+  for (std::size_t i = 0; i < plan.size(); ++i) Bind(db, stmt, static_cast<int>(i + 1), params[plan[i]].second, sql);
 }
 
 }  // namespace
@@ -478,7 +494,13 @@ std::int64_t TDbQuery::Run(bool keepRows) {
   sqlite3* db = conn->Handle();
   sqlite3_stmt* stmt = conn->Statement(sSQL);
   const TStatementGuard guard{stmt};
-  BindAll(db, stmt, vParams, sSQL);
+  // The plan holds while the text and the names set stay the same: a query run row after row
+  // looks its names up once.
+  if (!bBindPlan_) {
+    vBindPlan_ = BindPlan(stmt, vParams, sSQL);
+    bBindPlan_ = true;
+  }
+  BindByPlan(db, stmt, vBindPlan_, vParams, sSQL);
 
   std::vector<std::string> columns;
   std::vector<std::vector<TDbValue>> rows;
@@ -603,6 +625,15 @@ void TDbTransaction::Rollback() {
   }
 }
 
+std::optional<TDbTransaction> TryBeginTransaction(const std::string& connectionString, std::string& sError) {
+  try {
+    return std::optional<TDbTransaction>(std::in_place, connectionString);
+  } catch (const EDatabaseError& e) {
+    sError = e.what();
+    return std::nullopt;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Whole-database operations
 
@@ -692,15 +723,16 @@ void CloseAllDatabases() {
   reg.mByFile.clear();
 }
 
-void ScanInt64Rows(const std::string& connectionString, const std::string& sql,
-                   const std::vector<std::pair<std::string, std::int64_t>>& params, const TInt64RowSink& onRow) {
+void ScanInt64Rows(const std::string& connectionString, const std::string& sql, const std::vector<TScanParam>& params,
+                   const TInt64RowSink& onRow) {
   auto conn = ConnectionFor(connectionString);
   sqlite3* db = conn->Handle();
+  std::vector<std::pair<std::string, TDbValue>> bound;
+  for (const TScanParam& p : params)
+    bound.emplace_back(ParamKey(p.sName), p.bText ? TDbValue(p.sValue) : TDbValue(p.iValue));
   sqlite3_stmt* stmt = conn->Statement(sql);
   const TStatementGuard guard{stmt};
-  std::vector<std::pair<std::string, TDbValue>> bound;
-  for (const auto& [name, value] : params) bound.emplace_back(ParamKey(name), value);
-  BindAll(db, stmt, bound, sql);
+  BindByPlan(db, stmt, BindPlan(stmt, bound, sql), bound, sql);
   std::vector<std::int64_t> values;
   for (;;) {
     const int rc = sqlite3_step(stmt);

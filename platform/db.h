@@ -7,10 +7,21 @@
 // cached per connection by their SQL text, so a query rebuilt with the same text reuses them.
 // A query's rows are read whole when it is opened, so no read stays pending on the file while
 // the caller walks the rows, writes, or opens other queries.
+//
+// Threads: the layer is used from the user-interface thread, as the whole program is. The
+// registry of connections has no lock, and the connections open without SQLite's serialized
+// mode (SQLITE_OPEN_NOMUTEX), whose mutex would be taken at every step and every column read for
+// nothing: in this mode a connection may pass from one thread to another but is never used by
+// two at once. Nothing shares one: the data module's position and operation locks guard its
+// cached server records, not a connection, and the loopback peers of the tests, which answer on
+// threads of their own, do so while the program's thread waits for their answer. Code that ever
+// uses a database on another thread at the same time opens a connection of its own there,
+// outside this registry, with SQLITE_OPEN_FULLMUTEX if it hands it on.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -153,6 +164,8 @@ public:
 private:
   std::int64_t Run(bool keepRows);
   int ColumnIndex(std::string_view name) const;
+  // The value of that parameter, a new empty one when it has none yet.
+  TDbValue& ParamSlot(std::string_view name);
 
   std::string sConnection;
   std::string sSQL;
@@ -163,6 +176,9 @@ private:
   std::size_t iRow = 0;
   bool bOpen = false;
   std::int64_t iLastInsertId = 0;
+  std::size_t iNextParam_ = 0;          // the parameter after the one last set
+  std::vector<std::size_t> vBindPlan_;  // for each :name of the statement, its index in vParams
+  bool bBindPlan_ = false;
 };
 
 // A transaction on one database, rolled back when it ends without Commit. Transactions nest:
@@ -184,6 +200,10 @@ private:
   int iLevel = 0;
   bool bActive = false;
 };
+
+// A transaction for a loop of writes that goes on whatever one row's write answers: none when it
+// cannot begin (sError then holds why), the statements then running each on their own.
+std::optional<TDbTransaction> TryBeginTransaction(const std::string& connectionString, std::string& sError);
 
 // Runs a script of several statements (schema files, RUNONCE.SQL); no parameters.
 void ExecScript(const std::string& connectionString, const std::string& script);

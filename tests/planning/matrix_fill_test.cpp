@@ -43,6 +43,12 @@ protected:
       for (int j = 1; j <= n; ++j) a.push_back(g.LIRE_A(static_cast<Node>(i), static_cast<Node>(j)));
     return a;
   }
+  // The cache's distance between two points of longitude 4.
+  static double CachedKm(double lat1, double lat2) {
+    double km = 0, days = 0;
+    DoGetDistTimeFromMatrix(km, days, lat1, 4.0, lat2, 4.0);
+    return km;
+  }
   // Rows stored by a fill (the seeded ones are dated 0).
   void ForgetStoredRows() { Exec(MatrixConnectionString, "DELETE FROM TBMATRIX WHERE DATECREATION <> 0"); }
   static void Exec(const std::string& cs, const std::string& sql) {
@@ -119,6 +125,23 @@ TEST_F(MatrixFillTest, WindowAnswersStoredPairsFromTheRowsReadWhenItWasMade) {
   EXPECT_DOUBLE_EQ(km, 0.001);
   DoGetDistTimeFromMatrix(km, days, 45.1, 4.0, 45.003, 4.001);
   EXPECT_DOUBLE_EQ(km, 0.001);
+}
+
+// The window reads its rows in the order the index is walked; a row that reads as out of it
+// (here a distance stored as text, which the index puts after every number) leaves the window
+// unused rather than trusting an order the query does not ask for.
+TEST_F(MatrixFillTest, RowsOutOfTheIndexOrderLeaveEveryPairToTheCacheItself) {
+  Cache(4500000, 400000, 4510000, 400000, 9000, 800);
+  Cache(4510000, 400000, 4500000, 400000, 9500, 850);
+  Exec(MatrixConnectionString,
+       "INSERT INTO TBMATRIX(DATECREATION, LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME) "
+       "VALUES (0, 4500000, 400000, 4510000, 400000, 'far', 5)");
+  TDistTimeBatch batch;
+  TDistTimeCacheWindow window({{45.0, 4.0}, {45.1, 4.0}});
+  // Were the window used, it would still answer the values read when it was made.
+  Exec(MatrixConnectionString, "UPDATE TBMATRIX SET METERDIST = 1 WHERE METERDIST = 9500");
+  EXPECT_DOUBLE_EQ(CachedKm(45.0, 45.1), 9);
+  EXPECT_DOUBLE_EQ(CachedKm(45.1, 45.0), 0.001);
 }
 
 TEST_F(MatrixFillTest, LookUpsTakeTheFirstRowInTheIndexOrder) {

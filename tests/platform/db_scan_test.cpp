@@ -20,7 +20,7 @@ TEST(ScanInt64RowsTest, RowsInOrderAsIntegersAndParametersChecked) {
                 [&](const std::int64_t* v, int n) { rows.emplace_back(v, v + n); });
   EXPECT_EQ(rows, (std::vector<std::vector<std::int64_t>>{{1, 0, 2}, {2, 20, 0}, {3, 30, 1}}));
 
-  auto scan = [&](const std::vector<std::pair<std::string, std::int64_t>>& params) {
+  auto scan = [&](const std::vector<TScanParam>& params) {
     ScanInt64Rows(file, "SELECT A FROM T WHERE A = :a", params, [](const std::int64_t*, int) {});
   };
   EXPECT_THROW(scan({}), EDatabaseError);
