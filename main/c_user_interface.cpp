@@ -24,10 +24,11 @@ void HideProgressWindows() {
 
 void MarkProgressWindow(QWidget* window) { window->setProperty(kProgressWindow, true); }
 
-void ProgressResumed(QWidget* window) {
-  if (!window->property(kHiddenForBox).toBool()) return;
+bool ProgressResumed(QWidget* window) {
+  if (!window->property(kHiddenForBox).toBool()) return false;
   window->setProperty(kHiddenForBox, false);
   window->show();
+  return true;
 }
 
 TQtUserInterface::TQtUserInterface() { previous_ = SetUserInterface(this); }

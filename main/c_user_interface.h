@@ -29,9 +29,9 @@ private:
 
 // A progress window (the wait window, the optimisation progress window) steps aside while a box
 // shows: it stays on top, so a box would open under it. MessageBox hides every one that is
-// shown; each comes back with its next progress report (ProgressResumed).
+// shown; each comes back with its next progress report (ProgressResumed, true when it did then).
 void MarkProgressWindow(QWidget* window);
-void ProgressResumed(QWidget* window);
+bool ProgressResumed(QWidget* window);
 
 // The box that MessageBox runs: no icon, the text never read as markup, OK or Yes/No.
 std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::string& sCaption,

@@ -33,8 +33,10 @@ void TFrmWait::SetMessage(const std::string& sMessage) {
 void TFrmWait::SetMaximum(int iMaximum) { ui->pb->setMaximum(iMaximum); }
 
 void TFrmWait::SetProgress(int iValue) {
-  ProgressResumed(this);
-  if (iValue == ui->pb->value()) return;
+  const bool bBack = ProgressResumed(this);
+  // The bar itself repaints whenever its value moves a pixel: it is only given the value when
+  // the budget lets the window repaint, or when the window comes back from behind a box.
+  if (!budget_.Due(iValue, ui->pb->maximum()) && !bBack) return;
   ui->pb->setValue(iValue);
   ui->pb->repaint();
   ui->labMsg->repaint();

@@ -25,6 +25,9 @@ public:
   void SetProgress(int iValue) override;
 
   std::unique_ptr<Ui::FrmWait> ui;
+
+private:
+  TRepaintBudget budget_;
 };
 
 }  // namespace tarnivo

@@ -19,7 +19,10 @@ TFrmWaiting::TFrmWaiting(int iNbMinuteTimeMachineMax, QWidget* parent)
 TFrmWaiting::~TFrmWaiting() { UnregisterOptimProgressSink(this); }
 
 void TFrmWaiting::OptimProgress(int iPhase, int iPercent) {
-  ProgressResumed(this);
+  const bool bBack = ProgressResumed(this);
+  // What the window shows depends on the phase and the percentage only; a window back from
+  // behind a box shows them at once.
+  if (!budget_.DueAt(iPhase * 101 + iPercent) && !bBack) return;
   const TOptimProgressView v = OptimProgressView(iPhase, iPercent, iNbMinuteTimeMachineMax_);
   ui->labProgressBar->setText(QString::fromStdString(v.sPhase));
   ui->labProgressBar2->setText(QString::fromStdString(v.sEstimate));

@@ -20,13 +20,15 @@ public:
   explicit TFrmWaiting(int iNbMinuteTimeMachineMax, QWidget* parent = nullptr);
   ~TFrmWaiting() override;
 
-  // Shows the report and repaints at once: the optimiser holds the thread.
+  // Shows the report and repaints within the call when its budget says so: the optimiser holds
+  // the thread, and some report the same percentage for every step they handle.
   void OptimProgress(int iPhase, int iPercent) override;
 
   std::unique_ptr<Ui::FrmWaiting> ui;
 
 private:
   int iNbMinuteTimeMachineMax_;
+  TRepaintBudget budget_;
 };
 
 }  // namespace tarnivo

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/date_time.h"
+
 namespace tarnivo {
 
 namespace {
@@ -66,6 +68,20 @@ THourglass::THourglass() {
 
 THourglass::~THourglass() {
   if (--gHourglassDepth == 0) UserInterface().SetHourglass(false);
+}
+
+bool TRepaintBudget::DueAt(int iShown) {
+  const std::uint64_t iNow = GetTickCount64();
+  if (bPainted_ && iShown == iShown_ && iNow - iLastMs_ < kIntervalMs) return false;
+  bPainted_ = true;
+  iShown_ = iShown;
+  iLastMs_ = iNow;
+  ++iRepaints_;
+  return true;
+}
+
+bool TRepaintBudget::Due(int iValue, int iMaximum) {
+  return DueAt(iMaximum > 0 ? static_cast<int>(static_cast<long long>(iValue) * 100 / iMaximum) : 0);
 }
 
 void RegisterOptimProgressSink(TOptimProgressSink* sink) { gProgressSink = sink; }

@@ -3,6 +3,7 @@
 // the optimisation progress sink and the event pump. The GUI installs its Qt implementation at
 // start; without one, a headless default answers (boxes go to stderr, confirmations answer No).
 // Tests install the recording fake of tests/fakes/ui_fake.h.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,9 +24,33 @@ public:
   virtual ~TWaitWindow() = default;
   virtual void SetMessage(const std::string& sMessage) = 0;
   virtual void SetMaximum(int iMaximum) = 0;
-  // Moves the bar and repaints at once when the position changes, so the window shows progress
-  // while the loop holds the thread.
+  // Moves the bar. The window repaints within the call when its TRepaintBudget says so: the
+  // loop holds the thread, so nothing else paints it, and painting at every call would cost
+  // more than the work reported. Loops call it once per unit of work (a step, a row), also
+  // with an unchanged value, so that the window keeps repainting while they run.
   virtual void SetProgress(int iValue) = 0;
+};
+
+// When a progress window repaints during a loop that holds the thread: at once when what it
+// shows changes (the percentage of a bar), otherwise once kIntervalMs has passed since its last
+// repaint. A loop that reports at least every 50 ms thus keeps its window repainting at least
+// every 100 ms, at the cost of about one repaint per percent and 20 a second, however many units
+// of work it reports. Time comes from GetTickCount64.
+class TRepaintBudget {
+public:
+  static constexpr std::uint64_t kIntervalMs = 50;
+
+  // True when the window repaints now to show iShown (and counts it as painted).
+  bool DueAt(int iShown);
+  // DueAt the whole percentage of iValue out of iMaximum (0 without a maximum).
+  bool Due(int iValue, int iMaximum);
+  int Repaints() const { return iRepaints_; }
+
+private:
+  bool bPainted_ = false;
+  int iShown_ = 0;
+  std::uint64_t iLastMs_ = 0;
+  int iRepaints_ = 0;
 };
 
 inline constexpr const char* kWaitWindowCaption = "Traitement en cours";

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "fakes/ui_fake.h"
+#include "platform/date_time.h"
 
 namespace tarnivo {
 namespace {
@@ -78,6 +81,64 @@ TEST(UserInterface, WaitWindowRecordsItsLifeAndProcessMessagesRunsTheHook) {
   EXPECT_EQ(rec.messages, std::vector<std::string>{"Compactage terminé"});
   EXPECT_EQ(iEvents, 1);
   EXPECT_EQ(ui.iProcessMessagesCalls, 1);
+}
+
+TEST(RepaintBudget, ANewPercentageOrFiftyMillisecondsSinceTheLastRepaint) {
+  ScopedFakeClock clock(EncodeDate(2026, 3, 2));
+  TRepaintBudget budget;
+  struct Case {
+    int iAdvanceMs, iValue, iMaximum;
+    bool bDue;
+  };
+  const Case cases[] = {
+      {0, 1, 1000, true},     // the first position always
+      {0, 2, 1000, false},    // still 0 %
+      {49, 3, 1000, false},   // 49 ms since the repaint
+      {1, 4, 1000, true},     // 50 ms
+      {0, 10, 1000, true},    // 1 %
+      {10, 19, 1000, false},  // still 1 %
+      {0, 20, 1000, true},    // 2 %
+      {100, 20, 1000, true},  // an unchanged position repaints too once the time has passed
+      {0, 1000, 1000, true},  // 100 %
+      {0, 5, 0, true},        // a bar without a maximum is at 0 %
+      {0, 6, 0, false},
+  };
+  int iDue = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "+" << c.iAdvanceMs << " ms, " << c.iValue << "/" << c.iMaximum);
+    clock.Advance(c.iAdvanceMs);
+    EXPECT_EQ(budget.Due(c.iValue, c.iMaximum), c.bDue);
+    if (c.bDue) ++iDue;
+  }
+  EXPECT_EQ(budget.Repaints(), iDue);
+}
+
+TEST(RepaintBudget, AFastLoopRepaintsAboutOncePerPercentAndASlowOneNeverWaitsPastAHundredMilliseconds) {
+  ScopedFakeClock clock(EncodeDate(2026, 3, 2));
+  {
+    // 10,000 steps in one second.
+    TRepaintBudget budget;
+    for (int i = 1; i <= 10000; ++i) {
+      if (i % 10 == 0) clock.Advance(1);
+      budget.Due(i, 10000);
+    }
+    EXPECT_LE(budget.Repaints(), 100 + 1000 / 50);
+    EXPECT_GE(budget.Repaints(), 100);
+  }
+  {
+    // A report every 30 ms of a bar that does not move.
+    TRepaintBudget budget;
+    std::int64_t iLast = 0, iLongest = 0;
+    for (std::int64_t t = 0; t <= 3000; t += 30) {
+      if (budget.Due(7, 100)) {
+        iLongest = std::max(iLongest, t - iLast);
+        iLast = t;
+      }
+      clock.Advance(30);
+    }
+    EXPECT_LE(iLongest, 100);
+    EXPECT_LE(budget.Repaints(), 3000 / 50 + 1);
+  }
 }
 
 TEST(OptimProgressSink, LastRegisteredReceivesAndAClosedWindowIsNotTargeted) {
