@@ -337,9 +337,15 @@ public:
   // Label of the first step with that tour code and order, whatever its resource.
   std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const;
   // Gives every step of the tour of _Tour's codes, in list order, its start, legs and the
-  // status "Planifié", from the day of _Tour.dtBegin; writes each step as it goes and announces
-  // the steps changed.
+  // status "Planifié", from the day of _Tour.dtBegin; writes the steps timed and announces the
+  // steps changed.
   void RecalcTour(const TPlanifTour& _Tour);
+  // RecalcTour for each tour as one command: the tours' steps found in one pass over the list,
+  // one wait window whose bar counts the steps timed, the rows of every step timed written in
+  // one transaction (all or, when one fails, none of them, logged) and one announcement. A leg
+  // that fails ends its tour's timing, logged; the steps timed before it keep their new times
+  // and the other tours are still timed.
+  void RecalcTours(const std::vector<TPlanifTour>& tours);
   // The local ordering of one tour of run (the design's TPlanifSimu.TourPlanWithTabu): the
   // resource is the one of ResourcesSelected whose number is sResCode, its profile's code and
   // toll permission drive the legs; TPlanifSimu::TourPlanWithTabu does the work.
@@ -363,6 +369,11 @@ public:
   bool XTourOptimizeOneTour(const TResourceDetail* _Res, const std::string& _sTourCode, bool _bConfirmIfUnscheduled);
   // Always false.
   bool IsXTourUsed() const;
+  // Writes an answer of the service into the steps of PDLSelected (the one tour pRes and
+  // sTourCode, or every tour for a null pRes) and stores their rows in one transaction, all or
+  // none; announces the steps changed. Answers the number of steps planned.
+  int StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
+                       const std::string& sTourCode);
 
 private:
   mutable std::uint64_t iTourIndexVersion_ = 0;  // PDLSelected's version the index was built from

@@ -1,8 +1,10 @@
 // The timing of one tour in its current order (start times, legs and status of its steps) and
 // the entry point of its local ordering.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
@@ -71,86 +73,103 @@ bool TdmData::TourPlanWithTabu(TPlanifSimu& run, const std::string& sResCode, co
   return run.TourPlanWithTabu(res, sProfile, bAllowToll, sResCode, sTourCode, dtStart, iAmplitude, algo);
 }
 
-void TdmData::RecalcTour(const TPlanifTour& _Tour) {
-  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
-  TPlanifDetailList* steps = WorkingSet.PDLSelected();
-  bool bChanged = false;
-  try {
-    const int iCount = steps ? steps->Count() : 0;
-    wait->SetMaximum(iCount);
-    TTourDriving driving;
-    const TResourceDetail* res = nullptr;
-    TPlanifDetail* p = nullptr;
-    const TDateTime dtTourDay = DateOf(_Tour.dtBegin);
-    TDistTimeBatch batch;
+namespace {
 
-    for (int i = 0; i < iCount; ++i) {
-      TPlanifDetail& s = *steps->GetItem(i);
-      if (s.sTourCode == _Tour.sTourCode && s.sResCode == _Tour.sResCode) {
-        bChanged = true;
-        const TPlanifDetail* next = steps->GetItem(i + 1);
-        const bool bLast = !next || !next->SameTourAs(s);
-
-        if (!p) {
-          res = SelectedResource(*this, s.sResCode);
-          TDateTime start = dtTourDay;
-          if (res) {
-            driving.bAllowToll = GetProfilAllowToll(res->sProfilName);
-            driving.sProfile = GetProfilCode(res->sProfilName);
-            driving.dSpeedFactor = res->iDrivingPeriodFactor / 100.0;
-            if (start > s.dtTo) start = s.dtTo;
-            start = DateOf(start) + res->GetDayBegin(DayOfTheWeek(start)) / kMinsPerDay;
-            const TLeg leg = driving.Leg(res->dLati, res->dLongi, s.dLati, s.dLongi);
-            s.dKMBefore = leg.dKM;
-            s.dTimeBefore = leg.dTime;
-            start += leg.dTime;
-            // Only the first step waits for its window to open.
-            if (s.iBeginSooner > MinuteOfDay(start)) start = DateOf(start) + s.iBeginSooner / kMinsPerDay;
-          } else {
-            if (start < s.dtFrom) start = s.dtFrom;
-            if (start > s.dtTo) start = s.dtTo;
-            s.dKMBefore = 0;
-            s.dTimeBefore = 0;
-          }
-          s.dKMAfter = -1;
-          s.dTimeAfter = -1;
-          s.dtStart = start;
-        } else {
-          const TLeg leg = driving.Leg(p->dLati, p->dLongi, s.dLati, s.dLongi);
-          TDateTime start = p->dtStart + p->dDuration / kMinsPerDay + leg.dTime;
-          if (res) start = FitIntoWorkingDay(*res, start);
-          p->dKMAfter = leg.dKM;
-          p->dTimeAfter = leg.dTime;
-          s.dKMBefore = leg.dKM;
-          s.dTimeBefore = leg.dTime;
-          s.dKMAfter = -1;
-          s.dTimeAfter = -1;
-          s.dtStart = start;
-        }
-
-        if (bLast) {
-          if (res) {
-            const TLeg back = driving.Leg(s.dLati, s.dLongi, res->dDestLati, res->dDestLongi);
-            s.dKMAfter = back.dKM;
-            s.dTimeAfter = back.dTime;
-          } else {
-            // No destination to drive to: the tour ends at its last step.
-            s.dKMAfter = 0;
-            s.dTimeAfter = 0;
-          }
-        }
-        s.sLastStatus = kStepStatusPlanned;
-        if (p) p->UpdateToDB();
-        s.UpdateToDB();
-        p = &s;
+// Times the steps of one tour (in list order) from the day of tour.dtBegin; each step done is
+// added to timed and reported to done.
+void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDetail& steps,
+              TArrayOfPlanifDetail& timed, const std::function<void()>& done) {
+  TTourDriving driving;
+  const TResourceDetail* res = nullptr;
+  TPlanifDetail* p = nullptr;
+  const TDateTime dtTourDay = DateOf(tour.dtBegin);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    TPlanifDetail& s = *steps[i];
+    const bool bLast = i + 1 == steps.size();
+    if (!p) {
+      res = SelectedResource(dm, s.sResCode);
+      TDateTime start = dtTourDay;
+      if (res) {
+        driving.bAllowToll = dm.GetProfilAllowToll(res->sProfilName);
+        driving.sProfile = dm.GetProfilCode(res->sProfilName);
+        driving.dSpeedFactor = res->iDrivingPeriodFactor / 100.0;
+        if (start > s.dtTo) start = s.dtTo;
+        start = DateOf(start) + res->GetDayBegin(DayOfTheWeek(start)) / kMinsPerDay;
+        const TLeg leg = driving.Leg(res->dLati, res->dLongi, s.dLati, s.dLongi);
+        s.dKMBefore = leg.dKM;
+        s.dTimeBefore = leg.dTime;
+        start += leg.dTime;
+        // Only the first step waits for its window to open.
+        if (s.iBeginSooner > MinuteOfDay(start)) start = DateOf(start) + s.iBeginSooner / kMinsPerDay;
+      } else {
+        if (start < s.dtFrom) start = s.dtFrom;
+        if (start > s.dtTo) start = s.dtTo;
+        s.dKMBefore = 0;
+        s.dTimeBefore = 0;
       }
-      wait->SetProgress(i + 1);
+      s.dKMAfter = -1;
+      s.dTimeAfter = -1;
+      s.dtStart = start;
+    } else {
+      const TLeg leg = driving.Leg(p->dLati, p->dLongi, s.dLati, s.dLongi);
+      TDateTime start = p->dtStart + p->dDuration / kMinsPerDay + leg.dTime;
+      if (res) start = FitIntoWorkingDay(*res, start);
+      p->dKMAfter = leg.dKM;
+      p->dTimeAfter = leg.dTime;
+      s.dKMBefore = leg.dKM;
+      s.dTimeBefore = leg.dTime;
+      s.dKMAfter = -1;
+      s.dTimeAfter = -1;
+      s.dtStart = start;
+    }
+
+    if (bLast) {
+      if (res) {
+        const TLeg back = driving.Leg(s.dLati, s.dLongi, res->dDestLati, res->dDestLongi);
+        s.dKMAfter = back.dKM;
+        s.dTimeAfter = back.dTime;
+      } else {
+        // No destination to drive to: the tour ends at its last step.
+        s.dKMAfter = 0;
+        s.dTimeAfter = 0;
+      }
+    }
+    s.sLastStatus = kStepStatusPlanned;
+    timed.push_back(&s);
+    p = &s;
+    done();
+  }
+}
+
+}  // namespace
+
+void TdmData::RecalcTour(const TPlanifTour& _Tour) { RecalcTours({_Tour}); }
+
+void TdmData::RecalcTours(const std::vector<TPlanifTour>& tours) {
+  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  TArrayOfPlanifDetail timed;
+  try {
+    const TTourStepIndex index(WorkingSet.PDLSelected());
+    std::size_t iCount = 0;
+    for (const TPlanifTour& tour : tours) iCount += index.Steps(tour.sResCode, tour.sTourCode).size();
+    wait->SetMaximum(static_cast<int>(iCount));
+    int iDone = 0;
+    const auto done = [&] { wait->SetProgress(++iDone); };
+    // One settings snapshot and one cache transaction for every leg of the command.
+    TDistTimeBatch batch;
+    for (const TPlanifTour& tour : tours) {
+      try {
+        TimeTour(*this, tour, index.Steps(tour.sResCode, tour.sTourCode), timed, done);
+      } catch (const std::exception& e) {
+        // Also after an error: the steps before it have their new times.
+        LogDataModuleError("RecalcTour", e);
+      }
     }
   } catch (const std::exception& e) {
     LogDataModuleError("RecalcTour", e);
   }
-  // Also after an error: the steps before it have their new times.
-  if (bChanged) WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  UpdateStepsToDB(timed);
+  if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
 }
 
 }  // namespace tarnivo

@@ -235,7 +235,7 @@ class TXTourAnswerWriter {
 public:
   TXTourAnswerWriter(TdmData& dm, const TOneTour& one)
       : dm_(dm), one_(one), steps_(IndexById(dm.WorkingSet.PDLSelected())),
-        resources_(IndexById(dm.WorkingSet.ResourcesSelected())), update_(MainConnectionString, PlanifDetailUpdateSQL()) {}
+        resources_(IndexById(dm.WorkingSet.ResourcesSelected())) {}
 
   void Unschedule(const XT_PlanningOptimize_Response& answer) {
     for (std::int32_t id : answer.unscheduledOrdersId.Values()) {
@@ -309,22 +309,20 @@ public:
     return iPlanned;
   }
 
-  bool Written() const { return bWritten_; }
+  // The rows of the steps written, in one transaction.
+  void Store() const { UpdateStepsToDB(written_); }
+  bool Written() const { return !written_.empty(); }
 
 private:
   static int Minutes(std::int32_t iSeconds) { return static_cast<int>(Round(iSeconds / 60.0)); }
-  // A row that cannot be written is logged by the step; the loop goes on.
-  void Write(TPlanifDetail& step) {
-    step.UpdateToDB2(update_);
-    bWritten_ = true;
-  }
+  // A step is stored as it is at the end; the order of the writes is kept for that.
+  void Write(TPlanifDetail& step) { written_.push_back(&step); }
 
   TdmData& dm_;
   const TOneTour& one_;
   std::unordered_map<int, TPlanifDetail*> steps_;
   std::unordered_map<int, TResourceDetail*> resources_;
-  TDbQuery update_;
-  bool bWritten_ = false;
+  TArrayOfPlanifDetail written_;
 };
 
 // What the working set holds after the optimisation, counted as the planification page counts it.
@@ -348,6 +346,17 @@ std::string UnscheduledQuestion(std::size_t n) {
 
 bool TdmData::IsXTourUsed() const { return false; }
 
+int TdmData::StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
+                              const std::string& sTourCode) {
+  const TOneTour one{pRes, sTourCode};
+  TXTourAnswerWriter writer(*this, one);
+  writer.Unschedule(answer);
+  const int iPlanned = writer.Plan(answer);
+  writer.Store();
+  if (writer.Written()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  return iPlanned;
+}
+
 std::unique_ptr<XT_PlanningOptimize_Response> TdmData::CallXTour(const XT_PlanningOptimize_Request& request) {
   if (!HTTPRIO_XTOUR) HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(kXTourDefaultAddress);
   return GetWS_OrvaneXTourSoap(false, {}, HTTPRIO_XTOUR)->XT_PlanningOptimize(&request);
@@ -363,7 +372,6 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     THourglass hourglass;
     TResultPhaseEnd resultEnd;
     std::unique_ptr<XT_PlanningOptimize_Request> request = TXTourRequestBuilder(*this, one).Build();
-    TXTourAnswerWriter writer(*this, one);
     std::unique_ptr<XT_PlanningOptimize_Response> answer;
     NotifyOptimProgress(kOptimPhase1Optimise, 0);
     try {
@@ -379,11 +387,7 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     bool bSave = bAnswered;
     if (bAnswered && one && bConfirmIfUnscheduled && result.unscheduledOrdersId.Count() > 0)
       bSave = AskConfirmation(UnscheduledQuestion(result.unscheduledOrdersId.Count()), "Voulez-vous enregister la tournée ?");
-    if (bSave) {
-      writer.Unschedule(result);
-      iPlanned = writer.Plan(result);
-    }
-    if (writer.Written()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
+    if (bSave) iPlanned = StoreXTourAnswer(result, pRes, sTourCode);
     // Without a stored answer the steps are as they were, and so is their count: a 0 would
     // stand for planned steps until the next refresh.
     if (TPlanifSimu* run = WorkingSet.PSSelected(); run && bSave) {

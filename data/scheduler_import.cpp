@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "data/d_data.h"
 #include "data/import_files.h"
@@ -114,6 +116,11 @@ bool ImportRows(TPlanifSimu& PS, const std::vector<TCheckedRow<T>>& rows, std::s
   int iStored = 0, iGeocoded = 0, iLastPercent = 0;
   bool bAllPositions = true;
   const int iRows = static_cast<int>(rows.size());
+  // The rows in one transaction: a row that fails is reported and the others still stored, but
+  // an import that ends half way leaves none of its rows.
+  std::string sNoTransaction;
+  std::optional<TDbTransaction> transaction = TryBeginTransaction(db.sConnection, sNoTransaction);
+  if (!transaction) sError += " " + sNoTransaction;
   for (int k = 0; k < iRows; ++k) {
     if (!rows[k].bChecked) continue;
     try {
@@ -137,6 +144,7 @@ bool ImportRows(TPlanifSimu& PS, const std::vector<TCheckedRow<T>>& rows, std::s
       ProcessMessages();
     }
   }
+  if (transaction) transaction->Commit();
   PS.iNbReaded = iStored;
   PS.iNbGeocoded = iGeocoded;
   PS.iInProgress = 100;

@@ -1,5 +1,8 @@
 #include "dialogs/print_roadbook.h"
 
+#include <optional>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
@@ -222,17 +225,24 @@ TZYLArrayOfID TPrintRoadBook::ReportPrepare(const std::vector<int>& aChecked) {
                  "EVTSTATE,EVTSTATE2,EVTURGENT,EVTDESCR0,EVTDESCR1,EVTDESCR2,EVTDESCR3,EVTDESCR4,EVTPRESTAT1,"
                  "EVTPRESTAT2,EVTPRESTAT3,EVTPRESTAT4) "
                  "VALUES(:rid,:jobid,:dt,:start,:end,:lg,:st,:st2,:ur,:d0,:d1,:d2,:d3,:d4,:p1,:p2,:p3,:p4)");
+  // One transaction for the rows of every tour: a row that fails shows its box and the others
+  // are still written, but a preparation that ends half way leaves none of its rows.
+  // Without it each statement below fails, or succeeds, on its own and shows its box.
+  std::string sNoTransaction;
+  std::optional<TDbTransaction> transaction = TryBeginTransaction(sConnection_, sNoTransaction);
   ReportClearTables(sConnection_);
   TReportIdSource source(Now());
+  const TTourStepIndex steps(dm_.WorkingSet.PDLSelected());
   for (int iRow : aChecked) {
     if (iRow < 0 || iRow >= static_cast<int>(aTours.size())) continue;
     const TPlanifTour& tour = aTours[static_cast<std::size_t>(iRow)];
     const TReportHeader h = MakeReportHeader(tour, ResourceOfTour(dm_, tour), source.NewReportId());
     ReportInsertHeader(header, h);
     ids.push_back(h.iReportId);
-    for (const TPlanifDetail* s : dm_.aGetSteps(tour.sResCode.str(), tour.sTourCode.str()))
+    for (const TPlanifDetail* s : steps.Steps(tour.sResCode, tour.sTourCode))
       ReportInsertEvent(event, MakeReportEvent(*s, h.iReportId, bCompact));
   }
+  if (transaction) transaction->Commit();
   return ids;
 }
 

@@ -35,8 +35,9 @@ TListRows MergeCandidateRows(const TdmData& dm, int iStepId) {
   ctx.bVirtualResources = dm.WorkingSet.PSSelected() && dm.WorkingSet.PSSelected()->iVirtualResources == 1;
   ctx.resources = &resources;
   const TArrayOfPlanifTour tours = dm.aGetTours();
+  const TTourStepIndex steps(dm.WorkingSet.PDLSelected());
   for (std::size_t i = 0; i < tours.size(); ++i)
-    for (const TPlanifDetail* s : dm.aGetSteps(tours[i]->sResCode.str(), tours[i]->sTourCode.str()))
+    for (const TPlanifDetail* s : steps.Steps(tours[i]->sResCode, tours[i]->sTourCode))
       if (s->iId != iStepId) rows.push_back(MergeStepRow(*s, ctx, static_cast<int>(i)));
   for (const TPlanifDetail* s : dm.aGetStepsUnPlanned())
     if (s->iId != iStepId) rows.push_back(MergeStepRow(*s, ctx, kNoImage));

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <vector>
+
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/ttw_credentials.h"
@@ -138,7 +140,9 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
     return;
   THourglass hourglass;
   try {
-    for (const auto& tour : tours) dm_.RecalcTour(*tour);
+    std::vector<TPlanifTour> copies;
+    for (const auto& tour : tours) copies.push_back(*tour);
+    dm_.RecalcTours(copies);
   } catch (...) {
     frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     throw;

@@ -69,6 +69,7 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
         gmap_.AddStepNoPlanned(s->dLati, s->dLongi, UnplannedStepText(*s));
   }
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  const TTourStepIndex steps(dm_.WorkingSet.PDLSelected());
   int n = -1;
   for (const auto& t : dm_.aGetTours()) {
     const std::string sRes = t->sResCode.str(), sTour = t->sTourCode.str();
@@ -86,7 +87,7 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
       gmap_.AddStockIntoTour(sN, res->dLati, res->dLongi, "Tournée " + sTour + "-DEPART\n" + res->sLabel);
       if (bIti) coords.push_back({res->dLati, res->dLongi});
     }
-    for (const TPlanifDetail* s : dm_.aGetSteps(sRes, sTour)) {
+    for (const TPlanifDetail* s : steps.Steps(sRes, sTour)) {
       gmap_.AddStepIntoTour(sN, s->iStepOrder, s->dLati, s->dLongi, PlannedStepText(*s), dm_.bShowStepOnMap);
       if (bIti) coords.push_back({s->dLati, s->dLongi});
     }

@@ -108,13 +108,13 @@ void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime
 void TPlanifCommands::RecalcAllTours() {
   std::vector<TPlanifTour> tours;
   for (const auto& t : dm_.aGetTours()) tours.push_back(*t);
-  for (const TPlanifTour& tour : tours) dm_.RecalcTour(tour);
+  dm_.RecalcTours(tours);
   Reload();
   DisplayInformationBox("Evaluation terminée.");
 }
 
 void TPlanifCommands::RecalcTours(const std::vector<TPlanifTour>& tours) {
-  for (const TPlanifTour& tour : tours) dm_.RecalcTour(tour);
+  dm_.RecalcTours(tours);
   Reload();
 }
 

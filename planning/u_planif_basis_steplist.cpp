@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <unordered_set>
-
 
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_zyl_const.h"
@@ -212,6 +212,37 @@ void BuildPlanifTours(const TPlanifDetailList& list, TArrayOfPlanifTour& tours) 
     tour->sTourCode = step.sTourCode;
     tours.push_back(std::move(tour));
   }
+}
+
+TTourStepIndex::TTourStepIndex(const TPlanifDetailList* list) {
+  if (!list) return;
+  for (const auto& s : *list) tours_[{s->sResCode.str(), s->sTourCode.str()}].push_back(s.get());
+}
+
+const TArrayOfPlanifDetail& TTourStepIndex::Steps(const std::string& sResCode, const std::string& sTourCode) const {
+  static const TArrayOfPlanifDetail kNone;
+  const auto it = tours_.find({sResCode, sTourCode});
+  return it == tours_.end() ? kNone : it->second;
+}
+
+std::size_t TTourStepIndex::THash::operator()(const std::pair<std::string, std::string>& k) const {
+  const std::size_t a = std::hash<std::string>{}(k.first), b = std::hash<std::string>{}(k.second);
+  return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+}
+
+bool UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db) {
+  if (steps.empty()) return true;
+  // The transaction has ended, rolled back, when the failure is logged.
+  return planif_fields::RunLogged(db, 1, "UpdateStepsToDB/ERROR: ", [&] {
+    TDbTransaction transaction(db.sConnection);
+    TDbQuery q(db.sConnection, PlanifDetailUpdateSQL());
+    q.Prepare();
+    for (const TPlanifDetail* step : steps) {
+      step->SetParams(q, true, false);
+      q.ExecSQL();
+    }
+    transaction.Commit();
+  });
 }
 
 }  // namespace tarnivo

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "planning/u_planif_basis_fields.h"
@@ -92,5 +94,29 @@ int CompareByTourOrder(const TPlanifDetail& a, const TPlanifDetail& b);
 // One summary per distinct resource|tour key of the list (letter case ignored), in the order
 // of their first step; codes and run taken from that step, every other field at its default.
 void BuildPlanifTours(const TPlanifDetailList& list, TArrayOfPlanifTour& tours);
+
+// The steps of a list by resource and tour code (the exact codes, as SameTourAs compares them),
+// each tour's in list order, made in one pass over the list: a command that walks many tours
+// finds each one's steps at once instead of scanning the list per tour. It points into the
+// list, so it lives within one command and is made again by the next one, after any reload or
+// change of codes.
+class TTourStepIndex {
+public:
+  // No list: no tour.
+  explicit TTourStepIndex(const TPlanifDetailList* list);
+  // Empty for a tour without a step in the list.
+  const TArrayOfPlanifDetail& Steps(const std::string& sResCode, const std::string& sTourCode) const;
+
+private:
+  struct THash {
+    std::size_t operator()(const std::pair<std::string, std::string>& k) const;
+  };
+  std::unordered_map<std::pair<std::string, std::string>, TArrayOfPlanifDetail, THash> tours_;
+};
+
+// Writes every column of each step, as TPlanifDetail::UpdateToDB does, through one prepared
+// statement inside one transaction: every row, or none when one of them fails (the failure is
+// logged in db and answers false). A step given twice is written twice, the last time counting.
+bool UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db = MainPlanifDb());
 
 }  // namespace tarnivo

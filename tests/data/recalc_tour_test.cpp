@@ -64,6 +64,25 @@ private:
   TDistTimeProvider previous_;
 };
 
+// While it lives, the leg from latitude 1 to 2 raises, as the straight-line estimate does on a
+// speed setting of 0; the other legs are the provider's before it.
+class TFailingLeg {
+public:
+  TFailingLeg() {
+    SetDistTimeProvider([this](const std::string& p, bool r, double& d, double la1, double lo1, double la2, double lo2,
+                               double f, double& t, bool z, bool m) {
+      if (la1 == 1 && la2 == 2) throw Exception("Floating point division by zero");
+      inner_(p, r, d, la1, lo1, la2, lo2, f, t, z, m);
+    });
+  }
+  ~TFailingLeg() { SetDistTimeProvider(inner_); }
+  TFailingLeg(const TFailingLeg&) = delete;
+  TFailingLeg& operator=(const TFailingLeg&) = delete;
+
+private:
+  TDistTimeProvider inner_ = SetDistTimeProvider({});
+};
+
 struct StepSpec {
   int id;
   double lat;  // also names the step's position in the legs
@@ -124,6 +143,20 @@ protected:
     t.dtBegin = day + 0.3;  // only the day counts
     dm.RecalcTour(t);
   }
+  // Steps 1 and 2 of tour 3/T1 at latitudes 1 and 2, every leg of the tour 10 km and 30 minutes.
+  void AddTwoSteps() {
+    Add({.id = 1, .lat = 1});
+    Add({.id = 2, .lat = 2});
+    legs.Leg(kOrigin, 1, 10, 30);
+    legs.Leg(1, 2, 10, 30);
+    legs.Leg(2, kDestination, 10, 30);
+  }
+  static std::int64_t LogRowsLike(const std::string& sPattern) {
+    TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBS_LOG WHERE LOGERRORDETAIL LIKE :t");
+    q.SetParam("t", sPattern);
+    q.Open();
+    return q.Field(0).AsInt64();
+  }
   TPlanifDetail Stored(int id) { return test::StoredStep(id); }
   // The start of a stored step in minutes from the Monday.
   double StartOf(int id) { return Minutes(Stored(id).dtStart - kMonday); }
@@ -166,10 +199,10 @@ TEST_F(RecalcTourTest, TheFirstStepWaitsForItsWindowTheNextOnesDoNot) {
   EXPECT_EQ(inMemory->dtStart, b.dtStart);
   EXPECT_EQ(inMemory->dKMAfter, 40);
 
-  // The bar advances once per step of the list, of the tour or not.
+  // The bar counts the steps of the tour, the work done, not the steps of the list.
   ASSERT_EQ(ui.waitWindows.size(), 1u);
-  EXPECT_EQ(ui.waitWindows[0]->iMaximum, 3);
-  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ui.waitWindows[0]->iMaximum, 2);
+  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2}));
   EXPECT_FALSE(ui.waitWindows[0]->bOpen);
 }
 
@@ -299,24 +332,117 @@ TEST_F(RecalcTourTest, AFailingDistanceIsLoggedAndEndsTheWalk) {
   Add({.id = 2, .lat = 2});
   legs.Leg(kOrigin, 1, 10, 30);
   legs.Leg(1, kDestination, 10, 30);
-  // The second leg raises, as the straight-line estimate does on a speed setting of 0.
-  const TDistTimeProvider inner = SetDistTimeProvider({});
-  SetDistTimeProvider([&](const std::string& p, bool r, double& d, double la1, double lo1, double la2, double lo2,
-                          double f, double& t, bool z, bool m) {
-    if (la1 == 1 && la2 == 2) throw Exception("Floating point division by zero");
-    inner(p, r, d, la1, lo1, la2, lo2, f, t, z, m);
-  });
-  EXPECT_NO_THROW(Recalc());
-  SetDistTimeProvider(inner);
+  {
+    const TFailingLeg failing;  // the second leg
+    EXPECT_NO_THROW(Recalc());
+  }
 
   EXPECT_EQ(Stored(1).sLastStatus, kStepStatusPlanned);  // written before the failure
   EXPECT_EQ(Stored(2).sLastStatus, kStepStatusCreated);
-  TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBS_LOG WHERE LOGERRORDETAIL LIKE :t");
-  q.SetParam("t", "%TdmData.RecalcTour/ERROR: Floating point division by zero%");
-  q.Open();
-  EXPECT_EQ(q.Field(0).AsInt64(), 1);
+  EXPECT_EQ(LogRowsLike("%TdmData.RecalcTour/ERROR: Floating point division by zero%"), 1);
   ASSERT_EQ(ui.waitWindows.size(), 1u);
   EXPECT_FALSE(ui.waitWindows[0]->bOpen);
+}
+
+TPlanifTour Tour(const std::string& res, const std::string& tour) {
+  TPlanifTour t;
+  t.sResCode = res;
+  t.sTourCode = tour;
+  t.dtBegin = kMonday;
+  return t;
+}
+
+TEST_F(RecalcTourTest, SeveralToursAreOneCommandEachTourTimedAsAlone) {
+  Add({.id = 1, .lat = 1, .duration = 10});
+  Add({.id = 2, .lat = 2, .tour = "T2"});
+  Add({.id = 3, .lat = 3, .tour = "T2"});
+  Add({.id = 4, .lat = 4});  // T1 again, apart from its first step in the list
+  Add({.id = 5, .lat = 5, .res = "4"});  // a tour not asked for
+  for (double lat : {1, 2, 4}) legs.Leg(kOrigin, lat, 10, 30);
+  legs.Leg(1, 4, 5, 10);
+  legs.Leg(2, 3, 5, 10);
+  for (double lat : {3, 4}) legs.Leg(lat, kDestination, 20, 40);
+  // The list in the order of the ids, so that T1 is split.
+  auto list = std::make_unique<TPlanifDetailList>();
+  for (int id = 1; id <= 5; ++id) list->Add(std::make_unique<TPlanifDetail>(Stored(id)));
+  dm.WorkingSet.SetPDLSelected(std::move(list));
+  test::TRecordingWorkingSetListener listener(dm.WorkingSet);
+  dm.RecalcTours({Tour("3", "T1"), Tour("3", "T2")});
+
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"change steps"}));
+  ASSERT_EQ(ui.waitWindows.size(), 1u);
+  EXPECT_EQ(ui.waitWindows[0]->iMaximum, 4);
+  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_NEAR(StartOf(1), 510, 1e-6);
+  EXPECT_NEAR(StartOf(4), 510 + 10 + 10, 1e-6);
+  EXPECT_DOUBLE_EQ(Stored(1).dKMAfter, 5);   // the leg to step 4, not a way back
+  EXPECT_DOUBLE_EQ(Stored(4).dKMAfter, 20);  // the way back
+  EXPECT_NEAR(StartOf(2), 510, 1e-6);
+  EXPECT_NEAR(StartOf(3), 520, 1e-6);
+  EXPECT_DOUBLE_EQ(Stored(3).dKMAfter, 20);
+  EXPECT_EQ(Stored(5).sLastStatus, kStepStatusCreated);
+}
+
+TEST_F(RecalcTourTest, AFailingLegEndsOnlyItsOwnTour) {
+  Add({.id = 1, .lat = 1});
+  Add({.id = 2, .lat = 2});
+  Add({.id = 3, .lat = 3, .tour = "T2"});
+  legs.Leg(kOrigin, 1, 10, 30);
+  legs.Leg(kOrigin, 3, 10, 30);
+  legs.Leg(3, kDestination, 10, 30);
+  Load();
+  {
+    const TFailingLeg failing;
+    dm.RecalcTours({Tour("3", "T1"), Tour("3", "T2")});
+  }
+  EXPECT_EQ(Stored(1).sLastStatus, kStepStatusPlanned);
+  EXPECT_EQ(Stored(2).sLastStatus, kStepStatusCreated);
+  EXPECT_EQ(Stored(3).sLastStatus, kStepStatusPlanned);
+  EXPECT_NEAR(StartOf(3), 510, 1e-6);
+}
+
+TEST_F(RecalcTourTest, ARowThatCannotBeWrittenLeavesEveryRowOfTheCommandAsItWas) {
+  AddTwoSteps();
+  TDbQuery(MainConnectionString,
+           "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 2 "
+           "BEGIN SELECT RAISE(ABORT, 'step 2 refused'); END;")
+      .ExecSQL();
+  Load();
+  test::TRecordingWorkingSetListener listener(dm.WorkingSet);
+  Recalc(kMonday, "3", "T1", false);
+  // Step 1 was timed and its row would have been written first: it is not half a tour.
+  for (int id : {1, 2}) {
+    EXPECT_EQ(Stored(id).sLastStatus, kStepStatusCreated) << id;
+    EXPECT_DOUBLE_EQ(Stored(id).dKMAfter, 77) << id;
+  }
+  EXPECT_EQ(LogRowsLike("%UpdateStepsToDB/ERROR: step 2 refused%"), 1);
+  // The working set shows the times it computed.
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(1)->sLastStatus, kStepStatusPlanned);
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"change steps"}));
+}
+
+TEST_F(RecalcTourTest, EachCommandTakesTheToursAsTheListHoldsThemThen) {
+  AddTwoSteps();
+  legs.Leg(1, kDestination, 10, 30);
+  legs.Leg(kOrigin, 2, 10, 30);
+  Recalc();
+  EXPECT_EQ(legs.calls.size(), 3u);
+  // Step 2 moves to a tour of its own where it is: T1 is step 1 alone now.
+  TPlanifDetail& moved = *dm.WorkingSet.PDLSelected()->GetItemById(2);
+  moved.sTourCode = "T2";
+  dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  legs.calls.clear();
+  Recalc(kMonday, "3", "T1", false);
+  ASSERT_EQ(legs.calls.size(), 2u);
+  EXPECT_EQ(legs.calls[1].lat2, kDestination);
+  // After a reload the command times the steps loaded then (the stored T1 of step 2).
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDLASTSTATUS = :st").SetParam("st", "x").ExecSQL();
+  Load();
+  legs.calls.clear();
+  Recalc(kMonday, "3", "T1", false);
+  EXPECT_EQ(legs.calls.size(), 3u);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(2)->sLastStatus, kStepStatusPlanned);
+  EXPECT_EQ(Stored(2).sLastStatus, kStepStatusPlanned);
 }
 
 // The entry point of the local ordering looks up what the planning run is given.

@@ -137,6 +137,32 @@ TEST_F(MapCommandsTest, APointOfInterestShowsItsTypesLabel) {
   ClearConfigValues();
 }
 
+TEST_F(MapCommandsTest, EachDrawingTakesTheToursAsTheListHoldsThemThen) {
+  checked = {"1/A", "2/B"};
+  // The steps drawn into each tour, as "tour:order".
+  const auto drawn = [&] {
+    frame.Clear();
+    commands.DrawToursOnMap(false);
+    Statements steps;
+    for (const std::string& st : frame.Statements())
+      if (st.rfind("InsertStepIntoTour(", 0) == 0) steps.push_back(st.substr(19, st.find(',', st.find(',') + 1) - 19));
+    return steps;
+  };
+  EXPECT_EQ(drawn(), (Statements{"0,1", "1,1"}));  // step 2 has no position
+  // Step 3 moves to tour A where it is, as the tour commands move steps.
+  TPlanifDetail& moved = *dm.WorkingSet.PDLSelected()->GetItemById(3);
+  moved.sResCode = "1";
+  moved.sTourCode = "A";
+  moved.iStepOrder = 3;
+  dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  EXPECT_EQ(drawn(), (Statements{"0,1", "0,3"}));
+  // A reload frees the steps drawn before.
+  auto steps = std::make_unique<TPlanifDetailList>();
+  steps->Add(test::NewStep(Step(7, "2", "B", 4, 48.7)));
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+  EXPECT_EQ(drawn(), (Statements{"0,4"}));
+}
+
 TEST_F(MapCommandsTest, HiddenStepsAndUnplannedStepsAndItineraries) {
   checked = {"2/B"};
   dm.bShowStepOnMap = false;

@@ -148,6 +148,33 @@ TEST(PlanifDetailList, ToursAreTheDistinctKeysWhateverTheirCase) {
   EXPECT_EQ(tours[1]->iNbStep, 0);
 }
 
+std::vector<int> Ids(const TArrayOfPlanifDetail& steps) {
+  std::vector<int> ids;
+  for (const TPlanifDetail* s : steps) ids.push_back(s->iId);
+  return ids;
+}
+
+TEST(TourStepIndex, EachTourHasItsStepsInListOrderByTheExactCodes) {
+  TPlanifDetailList list;
+  list.Add(Step(1, "A", "1", 2));
+  list.Add(Step(2, "B", "1", 1));
+  list.Add(Step(3, "A", "1", 1));  // apart from the tour's first step: still its own
+  list.Add(Step(4, "a", "1", 1));
+  list.Add(Step(5, "A", "2", 1));
+  list.Add(Step(6));
+  const TTourStepIndex index(&list);
+  struct Case {
+    const char *res, *tour;
+    std::vector<int> ids;
+  };
+  for (const Case& c : {Case{"A", "1", {1, 3}}, Case{"a", "1", {4}}, Case{"B", "1", {2}}, Case{"A", "2", {5}},
+                        Case{"-1", "-1", {6}}, Case{"B", "2", {}}, Case{"A1", "", {}}}) {
+    SCOPED_TRACE(std::string(c.res) + "|" + c.tour);
+    EXPECT_EQ(Ids(index.Steps(c.res, c.tour)), c.ids);
+  }
+  EXPECT_TRUE(TTourStepIndex(nullptr).Steps("A", "1").empty());
+}
+
 class PlanifDetailListDbTest : public PlanifDbTest {
 protected:
   void Insert(int iTicket, int iId, const std::string& sRes, double dtStart, double dtFrom, double dtTo,
@@ -277,6 +304,38 @@ TEST_F(PlanifDetailListDbTest, WholeListUpdatesStoreEveryStep) {
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDRESOURCECODE='Z' AND PLNDLABEL=''"), "2");
   EXPECT_TRUE(list.UpdateToDB());
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDLABEL LIKE 'L%'"), "2");
+}
+
+TEST_F(PlanifDetailListDbTest, StepsWrittenTogetherAreStoredWholeOrNotAtAll) {
+  TPlanifDetailList list;
+  for (int i = 1; i <= 4; ++i) {
+    Insert(1, i, "-1", 0, 10, 12);
+    auto s = Step(i, "R", "T", i);
+    s->sLabel = "L" + std::to_string(i);
+    s->dKMAfter = i * 2.5;
+    list.Add(std::move(s));
+  }
+  TArrayOfPlanifDetail steps;
+  for (const auto& s : list) steps.push_back(s.get());
+  const auto stored = [&](const char* sWhere) {
+    return Value(std::string("SELECT count(*) FROM TBPLANIFDETAIL WHERE ") + sWhere);
+  };
+  // The third row is refused: the two before it are not kept either.
+  Exec("CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 3 "
+       "BEGIN SELECT RAISE(ABORT, 'step 3 refused'); END;");
+  EXPECT_FALSE(UpdateStepsToDB(steps));
+  EXPECT_EQ(stored("PLNDRESOURCECODE='-1' AND PLNDLABEL=''"), "4");
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].sDetail.rfind("UpdateStepsToDB/ERROR: ", 0), 0u);
+  EXPECT_NE(rows[0].sDetail.find("step 3 refused"), std::string::npos);
+
+  Exec("DROP TRIGGER refuse");
+  EXPECT_TRUE(UpdateStepsToDB(steps));
+  EXPECT_EQ(stored("PLNDRESOURCECODE='R' AND PLNDTOURCODE='T' AND PLNDSTEPORDER=PLNDID AND PLNDLABEL='L'||PLNDID "
+                   "AND PLNDKMAFTER=PLNDID*2.5"),
+            "4");
+  EXPECT_TRUE(UpdateStepsToDB({}));
 }
 
 }  // namespace
