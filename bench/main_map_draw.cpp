@@ -1,6 +1,7 @@
-// Drawing the working set on the map: 100 tours of 100 steps turned into the page's statements
-// (one batch script), and the same drawing run in the real map page until the page has run it.
-// Goal: the whole drawing into the page under one second. The page runs in the browser's own
+// Drawing the working set on the map: 100 to 300 tours of 100 steps turned into the page's
+// statements (one batch script), and the same drawing run in the real map page until the page
+// has run it. Goals: the statements linear in the steps; the whole drawing into the page under
+// one second. The page runs in the browser's own
 // processes: their processor time per drawing is given beside the wall time.
 #include <benchmark/benchmark.h>
 
@@ -117,6 +118,7 @@ void BM_BuildDrawStatements(benchmark::State& state) {
   for (auto _ : state) commands.DrawToursOnMap(false);
   benchmark::DoNotOptimize(frame.iBytes);
   state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);
+  state.SetComplexityN(kTours * kStepsPerTour);
 }
 
 void BM_DrawIntoThePage(benchmark::State& state) {
@@ -181,8 +183,8 @@ void BM_DrawIntoThePage(benchmark::State& state) {
 
 }  // namespace
 
-// Tours of 100 steps.
-BENCHMARK(BM_BuildDrawStatements)->Arg(100)->Unit(benchmark::kMillisecond);
+// Tours of 100 steps; the statements grow with the steps only (100 to 300 tours).
+BENCHMARK(BM_BuildDrawStatements)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DrawIntoThePage)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_databases.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 #include "planning/U_GRAPHES.h"
@@ -24,10 +25,6 @@
 
 namespace tarnivo {
 namespace {
-
-std::string Schema(const char* name) {
-  return ReadTextFile((std::filesystem::path(TARNIVO_SOURCE_DIR) / "resources" / "schema" / name).string());
-}
 
 // Points spread over a region of about 200 km, as the stops of one day's tours.
 struct TPoint {
@@ -56,17 +53,11 @@ Tabnoeuds Nodes(const std::vector<TPoint>& p) {
 // nodes (1001 nodes: one million rows).
 class TWarmCache {
 public:
-  explicit TWarmCache(const Tabnoeuds& nodes) : dir_(std::filesystem::temp_directory_path() / "tarnivo-bench-cache") {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    const std::string main = (dir_ / "TARNIVO.MDB").string(), matrix = (dir_ / "ORVANE_MATRIX.MDB").string();
-    CreateDatabase(main, Schema("main.sql"));
-    CreateDatabase(matrix, Schema("matrix.sql"));
-    MainConnectionString = main;
-    MatrixConnectionString = matrix;
+  explicit TWarmCache(const Tabnoeuds& nodes) : databases_("tarnivo-bench-cache") {
     SetZYLConfigValue("ORVANE_USE_MATRIX", "1");
     FillConfigValues();
     { TDistTimeSettingsSnapshot defaults; }  // stores the missing speed defaults once
+    const std::string& matrix = databases_.sMatrix;
     TDbTransaction tr(matrix);
     TDbQuery q(matrix,
                "INSERT INTO TBMATRIX(DATECREATION, LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME) VALUES "
@@ -79,14 +70,12 @@ public:
         q.ExecSQL();
       }
     tr.Commit();
-  }
-  ~TWarmCache() {
-    CloseAllDatabases();
-    std::filesystem::remove_all(dir_);
+    // A cache filled in earlier sessions is in its file, not in the journal.
+    ExecScript(matrix, "PRAGMA wal_checkpoint(TRUNCATE)");
   }
 
 private:
-  std::filesystem::path dir_;
+  bench::TBenchDatabases databases_;
 };
 
 // The whole local ordering of one tour on straight-line costs, from the loaded steps to their
@@ -184,7 +173,12 @@ void BM_FillMatrixFromWarmCache999(benchmark::State& state) {
     benchmark::DoNotOptimize(g.LIRE_A(1, 2));
   }
 }
-BENCHMARK(BM_FillMatrixFromWarmCache999)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Ten runs of one fill: goal under 300 ms in the median and 400 ms in the slowest.
+BENCHMARK(BM_FillMatrixFromWarmCache999)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 // The same cells asked one pair at a time (a query per pair), as the fill did before it read
 // the tour's cache rows in one pass.

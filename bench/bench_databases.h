@@ -1,0 +1,44 @@
+#pragma once
+// The program's main and distance-cache databases, made from the schema in a temporary folder
+// of their own and named by the process-wide connection strings while they live.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Commun/u_zyl_const.h"
+#include "platform/db.h"
+#include "platform/text_file.h"
+
+namespace tarnivo::bench {
+
+class TBenchDatabases {
+public:
+  explicit TBenchDatabases(const std::string& sName)
+      : dir_(std::filesystem::temp_directory_path() / (sName + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    sMain = (dir_ / "TARNIVO.MDB").string();
+    sMatrix = (dir_ / "ORVANE_MATRIX.MDB").string();
+    CreateDatabase(sMain, Schema("main.sql"));
+    CreateDatabase(sMatrix, Schema("matrix.sql"));
+    MainConnectionString = sMain;
+    MatrixConnectionString = sMatrix;
+  }
+  ~TBenchDatabases() {
+    CloseAllDatabases();
+    std::filesystem::remove_all(dir_);
+  }
+  TBenchDatabases(const TBenchDatabases&) = delete;
+  TBenchDatabases& operator=(const TBenchDatabases&) = delete;
+
+  std::string sMain, sMatrix;
+
+private:
+  static std::string Schema(const char* name) {
+    return ReadTextFile((std::filesystem::path(TARNIVO_SOURCE_DIR) / "resources" / "schema" / name).string());
+  }
+  std::filesystem::path dir_;
+};
+
+}  // namespace tarnivo::bench
