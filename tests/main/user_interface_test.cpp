@@ -12,6 +12,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "gui_support.h"
 #include "main/f_wait.h"
+#include "platform/date_time.h"
 #include "ui_f_wait.h"
 
 namespace tarnivo {
@@ -114,6 +115,35 @@ TEST(QtUserInterface, WaitWindowStaysOnTopAndShowsItsProgressAtOnce) {
   test::SaveGrab(frm, "wait_window");
   wait.reset();
   EXPECT_TRUE(QApplication::topLevelWidgets().indexOf(frm) < 0);
+}
+
+
+// The bar moves by the repaint budget, and a window back from behind a box shows where the loop
+// is at once, whatever the budget says.
+TEST(QtUserInterface, WaitWindowMovesByItsBudgetAndComesBackFromABoxUpToDate) {
+  ScopedFakeClock clock(EncodeDate(2026, 3, 2));
+  TQtUserInterface ui;
+  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  auto* frm = dynamic_cast<TFrmWait*>(wait.get());
+  ASSERT_TRUE(frm);
+  wait->SetMaximum(1000);
+  wait->SetProgress(10);
+  wait->SetProgress(11);  // still 1 %, no time passed
+  EXPECT_EQ(frm->ui->pb->value(), 10);
+  clock.Advance(50);
+  wait->SetProgress(12);
+  EXPECT_EQ(frm->ui->pb->value(), 12);
+
+  test::OnNextModal([](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_TRUE(box);
+    box->button(QMessageBox::Ok)->click();
+  });
+  DisplayInformationBox("Un message");
+  EXPECT_FALSE(frm->isVisible());
+  wait->SetProgress(13);
+  EXPECT_TRUE(frm->isVisible());
+  EXPECT_EQ(frm->ui->pb->value(), 13);
 }
 
 }  // namespace
