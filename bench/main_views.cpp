@@ -14,9 +14,9 @@
 
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
-#include "main/c_list_model.h"
-#include "main/list_formats.h"
-#include "main/list_rows.h"
+#include "lists/c_list_model.h"
+#include "lists/list_formats.h"
+#include "lists/list_rows.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
 

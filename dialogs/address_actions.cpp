@@ -1,7 +1,7 @@
 #include "dialogs/address_actions.h"
 
 #include "dialogs/editor_fields.h"
-#include "main/list_formats.h"
+#include "lists/list_formats.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 

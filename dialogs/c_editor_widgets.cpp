@@ -11,8 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QTimeEdit>
 
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
 
 namespace tarnivo {
 

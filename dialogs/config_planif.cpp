@@ -10,7 +10,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/startup_settings.h"
-#include "main/workstation_settings.h"
+#include "data/workstation_settings.h"
 #include "platform/data_protection.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"

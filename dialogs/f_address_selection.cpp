@@ -3,9 +3,9 @@
 #include <QRadioButton>
 #include <QTreeWidgetItem>
 
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_address_selection.h"
 
 namespace tarnivo {

@@ -2,7 +2,7 @@
 
 #include <QTime>
 
-#include "main/c_slot_guard.h"
+#include "gui/c_slot_guard.h"
 #include "ui_f_change_creneau.h"
 #include "ui_f_change_creneau_hebdo.h"
 #include "ui_f_change_duration.h"

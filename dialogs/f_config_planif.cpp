@@ -6,9 +6,9 @@
 #include <QTreeWidget>
 
 #include "dialogs/c_editor_widgets.h"
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_config_planif.h"
 
 namespace tarnivo {

@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 
 #include "dialogs/c_editor_widgets.h"
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_edit_coord.h"
 
 namespace tarnivo {

@@ -4,9 +4,9 @@
 
 #include "dialogs/c_address_dialogs.h"
 #include "dialogs/f_edit_client.h"
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_edit_step.h"
 
 namespace tarnivo {

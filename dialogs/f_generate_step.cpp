@@ -8,9 +8,9 @@
 #include "data/d_data.h"
 #include "dialogs/f_confirm_generation_step.h"
 #include "dialogs/f_valid_express.h"
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_generate_step.h"
 
 namespace tarnivo {

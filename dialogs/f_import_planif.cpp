@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "ui_f_import_planif.h"

@@ -5,10 +5,10 @@
 #include <QStyle>
 
 #include "dialogs/c_editor_widgets.h"
-#include "main/c_convert.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
+#include "lists/c_list_model.h"
 #include "ui_f_import_track_from_ttb.h"
 
 namespace tarnivo {

@@ -1,10 +1,10 @@
 #include "dialogs/f_new_poi.h"
 
 #include "data/d_data.h"
-#include "main/c_convert.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
+#include "lists/c_list_model.h"
 #include "ui_f_new_poi.h"
 
 namespace tarnivo {

@@ -8,9 +8,9 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
-#include "main/c_convert.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
 #include "main/f_main_lists.h"
 #include "planning/u_planif_basis_resource.h"
 #include "platform/sysutils.h"

@@ -7,8 +7,8 @@
 
 #include "data/d_data.h"
 #include "dialogs/c_report.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
 #include "ui_f_print_roadbook.h"
 
 namespace tarnivo {

@@ -10,9 +10,9 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "dialogs/c_report.h"
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_roadbook.h"
 
 namespace tarnivo {

@@ -7,9 +7,9 @@
 #include <QTreeWidgetItem>
 
 #include "Commun/u_gestion_chaine.h"
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_select_client.h"
 
 namespace tarnivo {

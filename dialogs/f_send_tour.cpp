@@ -1,7 +1,7 @@
 #include "dialogs/f_send_tour.h"
 
 #include "Commun/u_gestion_chaine.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_slot_guard.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "ui_f_send_tour.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/f_set_creneau.h"
 
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_set_creneau.h"
 
 namespace tarnivo {

@@ -4,9 +4,9 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
-#include "main/c_convert.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
 #include "platform/date_time.h"
 #include "platform/ui.h"
 #include "ui_f_duplicate_tour.h"

@@ -1,9 +1,9 @@
 #include "dialogs/f_valid_express.h"
 
 #include "dialogs/c_editor_widgets.h"
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "ui_f_valid_express.h"
 
 namespace tarnivo {

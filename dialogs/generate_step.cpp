@@ -8,8 +8,8 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "data/working_set_refresh.h"
 #include "dialogs/edit_step.h"
-#include "main/working_set_refresh.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {

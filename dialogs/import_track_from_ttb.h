@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Commun/u_zyl_tomtomwork_type.h"
-#include "main/list_rows.h"
+#include "lists/list_rows.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

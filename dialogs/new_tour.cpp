@@ -5,7 +5,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
-#include "main/list_formats.h"
+#include "lists/list_formats.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/sysutils.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/list_rows.h"
+#include "lists/list_rows.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

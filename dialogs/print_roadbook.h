@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogs/report_layout.h"
-#include "main/list_rows.h"
+#include "lists/list_rows.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

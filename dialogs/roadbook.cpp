@@ -5,7 +5,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
-#include "main/workstation_settings.h"
+#include "data/workstation_settings.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_steplist.h"

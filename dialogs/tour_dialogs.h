@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/list_rows.h"
+#include "lists/list_rows.h"
 
 namespace tarnivo {
 

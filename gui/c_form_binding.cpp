@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 
-#include "main/c_convert.h"
+#include "gui/c_convert.h"
 
 namespace tarnivo {
 

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {

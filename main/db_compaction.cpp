@@ -5,7 +5,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"
-#include "main/workstation_settings.h"
+#include "data/workstation_settings.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"

@@ -6,10 +6,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "main/c_carto_gm.h"
-#include "main/c_convert.h"
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
 #include "main/map_script.h"
 
 namespace tarnivo {

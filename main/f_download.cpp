@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "main/c_slot_guard.h"
-#include "main/c_style.h"
+#include "gui/c_slot_guard.h"
+#include "gui/c_style.h"
 #include "platform/ui.h"
 #include "ui_f_download.h"
 

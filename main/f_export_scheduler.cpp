@@ -5,9 +5,9 @@
 #include <QTreeView>
 
 #include "data/d_data.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
-#include "main/scheduler_rows.h"
+#include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
+#include "lists/scheduler_rows.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"

@@ -8,10 +8,10 @@
 #include <QTreeView>
 
 #include "data/d_data.h"
-#include "main/c_convert.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
-#include "main/scheduler_rows.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
+#include "lists/scheduler_rows.h"
 #include "platform/date_time.h"
 #include "platform/ui.h"
 #include "ui_f_import_scheduler.h"

@@ -9,7 +9,7 @@
 
 #include <QMainWindow>
 
-#include "main/workstation_settings.h"
+#include "data/workstation_settings.h"
 #include "platform/date_time.h"
 
 class QCloseEvent;

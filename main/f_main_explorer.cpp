@@ -5,9 +5,9 @@
 #include <QTreeView>
 
 #include "data/d_data.h"
-#include "main/c_convert.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
 #include "ui_f_main_explorer.h"
 
 namespace tarnivo {

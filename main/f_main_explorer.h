@@ -9,7 +9,7 @@
 
 #include <QObject>
 
-#include "main/list_rows.h"
+#include "lists/list_rows.h"
 
 class QMenu;
 class QWidget;

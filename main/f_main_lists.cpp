@@ -7,10 +7,10 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
+#include "lists/list_formats.h"
 #include "main/client_search.h"
-#include "main/list_formats.h"
 #include "ui_f_main_client.h"
 #include "ui_f_main_poi.h"
 #include "ui_f_main_res.h"

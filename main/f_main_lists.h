@@ -9,7 +9,7 @@
 #include <QObject>
 
 #include "data/working_set.h"
-#include "main/list_rows.h"
+#include "lists/list_rows.h"
 
 class QAction;
 class QMenu;

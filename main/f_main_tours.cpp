@@ -10,11 +10,11 @@
 #include <QTreeView>
 
 #include "data/d_data.h"
-#include "main/c_convert.h"
-#include "main/c_list_model.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
+#include "lists/list_formats.h"
 #include "main/c_time_line.h"
-#include "main/list_formats.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "ui_f_main_planif.h"

@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-#include "main/list_rows.h"
+#include "lists/list_rows.h"
 #include "main/time_line.h"
 
 class QWidget;

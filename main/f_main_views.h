@@ -7,8 +7,8 @@
 
 #include <QObject>
 
+#include "data/working_set_refresh.h"
 #include "main/date_range.h"
-#include "main/working_set_refresh.h"
 #include "platform/date_time.h"
 
 class QMenu;

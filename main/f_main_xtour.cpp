@@ -6,7 +6,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
-#include "main/c_slot_guard.h"
+#include "gui/c_slot_guard.h"
 #include "main/c_working_set_notifier.h"
 #include "main/f_main.h"
 #include "main/f_main_views.h"

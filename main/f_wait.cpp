@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "main/c_style.h"
+#include "gui/c_style.h"
 #include "main/c_user_interface.h"
 #include "ui_f_wait.h"
 

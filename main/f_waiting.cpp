@@ -1,6 +1,6 @@
 #include "main/f_waiting.h"
 
-#include "main/c_style.h"
+#include "gui/c_style.h"
 #include "main/c_user_interface.h"
 #include "main/optim_progress_view.h"
 #include "ui_f_waiting.h"

@@ -5,7 +5,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/u_planif_geocode.h"
-#include "main/working_set_refresh.h"
+#include "data/working_set_refresh.h"
 #include "planning/u_planif_basis_progress.h"
 #include "planning/u_planif_basis_resource.h"
 #include "platform/ui.h"

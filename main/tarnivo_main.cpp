@@ -9,7 +9,7 @@
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
 #include "dialogs/f_select_client.h"
-#include "main/c_style.h"
+#include "gui/c_style.h"
 #include "main/c_user_interface.h"
 #include "main/c_web_view_root.h"
 #include "main/f_main.h"

@@ -12,7 +12,7 @@
 
 #include <QApplication>
 
-#include "main/c_style.h"
+#include "gui/c_style.h"
 #include "main/c_web_view_root.h"
 
 // Debian's browser library trips AddressSanitizer's new/delete size check inside its own code

@@ -9,11 +9,11 @@
 
 #include "Commun/u_wszyl_general_services.h"
 #include "data/startup_settings.h"
+#include "data/workstation_settings.h"
 #include "dialogs/config_planif.h"
 #include "dialogs/f_config_planif.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
-#include "main/workstation_settings.h"
 #include "platform/data_protection.h"
 #include "platform/db.h"
 #include "platform/ini_file.h"

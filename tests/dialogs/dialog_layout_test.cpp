@@ -37,8 +37,8 @@
 #include "dialogs/f_tour_dialogs.h"
 #include "dialogs/f_valid_express.h"
 #include "editor_fixture.h"
+#include "gui/c_style.h"
 #include "gui_support.h"
-#include "main/c_style.h"
 #include "main/f_import_scheduler.h"
 
 namespace tarnivo {

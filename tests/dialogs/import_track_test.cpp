@@ -10,7 +10,7 @@
 #include "dialogs/import_track_from_ttb.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
-#include "main/c_list_model.h"
+#include "lists/c_list_model.h"
 #include "planning/u_planif_basis_simu.h"
 #include "services/ttw_fixture.h"
 #include "ui_f_import_track_from_ttb.h"

@@ -19,7 +19,7 @@
 #include "dialogs/print_roadbook.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
-#include "main/c_list_model.h"
+#include "lists/c_list_model.h"
 #include "planning/builders.h"
 #include "platform/db.h"
 #include "platform/files.h"

@@ -17,8 +17,8 @@
 #include <QTimeEdit>
 #include <QWidget>
 
+#include "gui/c_convert.h"
 #include "gui/c_form_binding.h"
-#include "main/c_convert.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

@@ -17,12 +17,12 @@
 #include <QWebEngineView>
 
 #include "Commun/u_wszyl_general_services.h"
-#include "fakes/demo_working_set.h"
-#include "gui_support.h"
 #include "dialogs/f_new_poi.h"
 #include "dialogs/f_valid_express.h"
+#include "fakes/demo_working_set.h"
+#include "gui/c_convert.h"
+#include "gui_support.h"
 #include "main/c_carto_gm.h"
-#include "main/c_convert.h"
 #include "main/f_main_explorer.h"
 #include "main/f_main_map.h"
 #include "main/f_main_views.h"

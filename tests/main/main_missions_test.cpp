@@ -16,7 +16,7 @@
 #include "dialogs/f_send_tour.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
-#include "main/c_list_model.h"
+#include "lists/c_list_model.h"
 #include "main/f_main_commands.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_missions.h"

@@ -18,7 +18,7 @@
 
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
-#include "main/c_list_model.h"
+#include "lists/c_list_model.h"
 #include "main/c_time_line.h"
 #include "main/f_main_explorer.h"
 #include "main/f_main_lists.h"

@@ -16,11 +16,11 @@
 #include <stdexcept>
 
 #include "Commun/u_wszyl_general_services.h"
+#include "data/workstation_settings.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
 #include "main/f_main_exchange.h"
 #include "main/shell.h"
-#include "main/workstation_settings.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
 #include "platform/db.h"

@@ -14,7 +14,7 @@
 #include "data/scheduler_import.h"
 #include "fakes/demo_scheduler.h"
 #include "gui_support.h"
-#include "main/c_list_model.h"
+#include "lists/c_list_model.h"
 #include "main/f_export_scheduler.h"
 #include "main/f_import_scheduler.h"
 #include "main_window_fixture.h"

@@ -1,0 +1,129 @@
+#include "data/working_set_refresh.h"
+
+#include <memory>
+#include <utility>
+
+#include "data/d_data.h"
+#include "platform/ui.h"
+
+namespace tarnivo {
+
+namespace {
+
+constexpr int kEveryQuality = -1;
+
+}  // namespace
+
+TPlanifSimu* TPlanifSelector::Item(int i) const {
+  if (i < 0 || i >= Count()) return nullptr;
+  return aItems_[static_cast<std::size_t>(i)].get();
+}
+
+std::vector<std::string> TPlanifSelector::Names() const {
+  std::vector<std::string> names;
+  names.reserve(aItems_.size());
+  for (const auto& p : aItems_) names.push_back(p->sName);
+  return names;
+}
+
+int TPlanifSelector::IndexOf(int iTicketId) const {
+  for (int i = 0; i < Count(); ++i)
+    if (aItems_[static_cast<std::size_t>(i)]->iTicketId == iTicketId) return i;
+  return -1;
+}
+
+TArrayOfPlanifSimu TPlanifSelector::Reload() {
+  TArrayOfPlanifSimu fresh;
+  LoadPlanifSimus(fresh);
+  std::swap(fresh, aItems_);
+  return fresh;
+}
+
+void SelectPlanif(TdmData& dm, const TPlanifSelector& selector, int i) {
+  dm.WorkingSet.SetPSSelected(selector.Item(i));
+  dm.WorkingSet.SetPDLSelected(nullptr);
+}
+
+int InitPlanifs(TdmData& dm, TPlanifSelector& selector) {
+  THourglass hourglass;
+  const TPlanifSimu* selected = dm.WorkingSet.PSSelected();
+  const int iRemembered = selected ? selected->iTicketId : kWorkingTicketId;
+  // The old items stay alive until the working set points elsewhere.
+  const TArrayOfPlanifSimu previous = selector.Reload();
+  const int iIndex = selector.Count() == 0 ? -1 : (iRemembered == -1 ? 0 : selector.IndexOf(iRemembered));
+  if (iIndex >= 0) {
+    SelectPlanif(dm, selector, iIndex);
+  } else if (dm.WorkingSet.PSSelected()) {
+    // Nothing selected: the old selection is about to be freed.
+    dm.WorkingSet.SetPSSelected(nullptr);
+    dm.WorkingSet.SetPDLSelected(nullptr);
+  }
+  return iIndex;
+}
+
+void LoadWorkingSteps(TdmData& dm, TDateTime dtFrom, TDateTime dtTo) {
+  auto steps = std::make_unique<TPlanifDetailList>();
+  {
+    THourglass hourglass;
+    steps->LoadFromDB(kWorkingTicketId, dtFrom, dtTo, kEveryQuality);
+  }
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+}
+
+bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps) {
+  int iGeocoded = 0, iPlanned = 0;
+  for (const auto& s : steps) {
+    if (s->iGeocoded > 0) ++iGeocoded;
+    if (!s->sResCode.empty() && s->sResCode != kUnplannedCode) ++iPlanned;
+  }
+  if (planif.iNbReaded == steps.Count() && planif.iNbGeocoded == iGeocoded && planif.iNbSecto1 == iPlanned) return false;
+  planif.iNbReaded = steps.Count();
+  planif.iNbGeocoded = iGeocoded;
+  planif.iNbSecto1 = iPlanned;
+  planif.UpdateToDB();
+  return true;
+}
+
+bool RefreshWorkingSet(TdmData& dm, bool bReloadClients) {
+  TPlanifSimu* planif = dm.WorkingSet.PSSelected();
+  const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
+  if (!planif || !steps) return false;
+  // The steps of a range are the working run's, and so are their counters. A planification
+  // under a ticket of its own (a scheduler import) keeps it: renumbered, its row would be
+  // stored over the working run's.
+  if (planif->iTicketId == -1) planif->iTicketId = kWorkingTicketId;
+  if (planif->iTicketId == kWorkingTicketId) UpdatePlanifCounters(*planif, *steps);
+  dm.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
+  auto resources = std::make_unique<TResourceList>();
+  resources->LoadFromDB(kWorkingTicketId, kEveryQuality, false);
+  dm.WorkingSet.SetResourcesSelected(std::move(resources));
+  if (bReloadClients) LoadClientList(dm);
+  return true;
+}
+
+void LoadClientList(TdmData& dm) {
+  auto clients = std::make_unique<TClientList>();
+  clients->LoadFromDB(kEveryQuality);
+  dm.WorkingSet.SetClientSelected(std::move(clients));
+}
+
+void ReloadClientList(TdmData& dm) {
+  if (!dm.WorkingSet.lCLIENT()) dm.WorkingSet.SetlCLIENT(std::make_unique<TClientList>());
+  dm.WorkingSet.lCLIENT()->LoadFromDB(kEveryQuality);
+  dm.WorkingSet.Reloaded(TWorkingSetPart::wspClients);
+}
+
+void LoadPOIList(TdmData& dm) {
+  auto pois = std::make_unique<TPOIList>();
+  pois->LoadFromDB(kEveryQuality, false);
+  dm.WorkingSet.SetlPOI(std::move(pois));
+}
+
+bool ReloadSelectedPlanif(TdmData& dm) {
+  TPlanifSimu* planif = dm.WorkingSet.PSSelected();
+  if (!planif || !planif->LoadFromDB(planif->iTicketId)) return false;
+  dm.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
+  return true;
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,37 @@
+#include "gui/c_page_controls.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace tarnivo {
+
+namespace {
+
+constexpr const char* kButtonRowName = "layButtonRow";
+
+QHBoxLayout* ButtonRow(QBoxLayout* layout) {
+  const int iIndex = layout->count() > 0 ? 1 : 0;
+  if (QLayoutItem* item = layout->itemAt(iIndex))
+    if (auto* row = qobject_cast<QHBoxLayout*>(item->layout()); row && row->objectName() == kButtonRowName) return row;
+  auto* row = new QHBoxLayout;
+  row->setObjectName(kButtonRowName);
+  row->addStretch(1);
+  layout->insertLayout(iIndex, row);
+  return row;
+}
+
+}  // namespace
+
+QPushButton* NewButton(QWidget* parent, const char* sName, const char* sCaption) {
+  auto* b = new QPushButton(QString::fromUtf8(sCaption), parent);
+  b->setObjectName(QString::fromLatin1(sName));
+  return b;
+}
+
+void InsertButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets) {
+  QHBoxLayout* row = ButtonRow(layout);
+  int i = 0;
+  for (QWidget* w : widgets) row->insertWidget(i++, w);
+}
+
+}  // namespace tarnivo

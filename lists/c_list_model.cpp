@@ -1,0 +1,232 @@
+#include "lists/c_list_model.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeView>
+
+#include "gui/c_convert.h"
+
+namespace tarnivo {
+
+namespace {
+
+// Odd rows on $F0F0F0, even rows on the window's colour.
+const QColor kStripe(0xF0, 0xF0, 0xF0);
+
+// Columns as wide as their caption and the first rows' texts, so a fill of many rows stays cheap.
+constexpr int kRowsMeasured = 60;
+constexpr int kWidestColumn = 260;
+
+void FitColumns(QTreeView* view, const TListModel* model) {
+  const QFontMetrics fm(view->font());
+  const QFontMetrics fh(view->header()->font());
+  const int iRows = std::min(model->rowCount(), kRowsMeasured);
+  for (int c = 1; c < model->columnCount(); ++c) {
+    int w = fh.horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 18;
+    for (int r = 0; r < iRows; ++r) w = std::max(w, fm.horizontalAdvance(model->data(model->index(r, c), Qt::DisplayRole).toString()) + 14);
+    view->header()->resizeSection(c, std::min(w, kWidestColumn));
+  }
+}
+
+// A reload or a sort resets the model, and with it the view's selection: the rows that were
+// selected and the current row are found again by what they show, so the next command acts on
+// the rows the user chose.
+class TSelectionKeeper : public QObject {
+public:
+  TSelectionKeeper(QTreeView* view, TListModel* model) : QObject(view), view_(view), model_(model) {
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { Save(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { Restore(); });
+  }
+
+private:
+  void Save() {
+    selected_.clear();
+    sCurrent_.clear();
+    bSaved_ = false;
+    QItemSelectionModel* sel = view_->selectionModel();
+    if (!sel) return;
+    for (const QModelIndex& i : sel->selectedRows())
+      if (const TListRow* row = model_->Row(i.row())) selected_.insert(RowIdentity(*row));
+    if (const TListRow* row = model_->Row(view_->currentIndex().row())) sCurrent_ = RowIdentity(*row);
+    bSaved_ = true;
+  }
+
+  void Restore() {
+    QItemSelectionModel* sel = view_->selectionModel();
+    if (!bSaved_ || !sel) return;
+    bSaved_ = false;
+    QItemSelection selection;
+    int iCurrent = -1;
+    const int n = model_->rowCount();
+    const int iLastColumn = model_->columnCount() - 1;
+    // Runs of neighbouring rows make one range each, so selecting every row stays cheap.
+    int iRunStart = -1;
+    auto endRun = [&](int iEnd) {
+      if (iRunStart >= 0) selection.append(QItemSelectionRange(model_->index(iRunStart, 0), model_->index(iEnd, iLastColumn)));
+      iRunStart = -1;
+    };
+    for (int r = 0; r < n; ++r) {
+      const std::string sId = RowIdentity(*model_->Row(r));
+      if (sId == sCurrent_) iCurrent = r;
+      if (!selected_.count(sId))
+        endRun(r - 1);
+      else if (iRunStart < 0)
+        iRunStart = r;
+    }
+    endRun(n - 1);
+    if (iCurrent >= 0) sel->setCurrentIndex(model_->index(iCurrent, 0), QItemSelectionModel::NoUpdate);
+    if (!selection.isEmpty()) sel->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+
+  QTreeView* view_;
+  TListModel* model_;
+  std::unordered_set<std::string> selected_;
+  std::string sCurrent_;
+  bool bSaved_ = false;
+};
+
+}  // namespace
+
+TListModel::TListModel(const TListColumns& columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns) {}
+
+void TListModel::SetRows(TListRows rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+const TListRow* TListModel::Row(int i) const {
+  if (i < 0 || i >= static_cast<int>(rows_.size())) return nullptr;
+  return &rows_[static_cast<std::size_t>(i)];
+}
+
+void TListModel::SetRow(int i, TListRow row) {
+  if (!Row(i)) return;
+  rows_[static_cast<std::size_t>(i)] = std::move(row);
+  emit dataChanged(index(i, 0), index(i, columnCount() - 1));
+}
+
+int TListModel::RowOfId(int iId) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].iId == iId) return static_cast<int>(i);
+  return -1;
+}
+
+void TListModel::SetAllChecked(bool bChecked) {
+  for (auto& r : rows_)
+    if (r.iCheck != kNoCheck) r.iCheck = bChecked ? 1 : 0;
+  if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+void TListModel::HeaderClicked(int iColumn) {
+  const int iKey = sort_.Click(iColumn);
+  beginResetModel();
+  SortRows(rows_, columns_, iKey);
+  endResetModel();
+}
+
+int TListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TListModel::data(const QModelIndex& index, int role) const {
+  const TListRow* row = Row(index.row());
+  if (!row) return {};
+  const auto col = static_cast<std::size_t>(index.column());
+  switch (role) {
+    case Qt::DisplayRole:
+      return col < row->aCells.size() ? Q(row->aCells[col]) : QString();
+    case Qt::BackgroundRole:
+      return index.row() % 2 == 1 ? QVariant(kStripe) : QVariant();
+    case Qt::DecorationRole:
+      if (col == 0 && row->iImage != kNoImage && ImageIcon) return ImageIcon(row->iImage);
+      return {};
+    case Qt::CheckStateRole:
+      if (col == 0 && row->iCheck != kNoCheck) return row->iCheck == 1 ? Qt::Checked : Qt::Unchecked;
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant TListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (section < 0 || section >= columnCount()) return {};
+  return Q(columns_[static_cast<std::size_t>(section)].sCaption);
+}
+
+Qt::ItemFlags TListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  const TListRow* row = Row(index.row());
+  if (row && index.column() == 0 && row->iCheck != kNoCheck) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+bool TListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  const TListRow* row = Row(index.row());
+  if (!row || role != Qt::CheckStateRole || index.column() != 0 || row->iCheck == kNoCheck) return false;
+  const bool bChecked = value.toInt() == Qt::Checked;
+  rows_[static_cast<std::size_t>(index.row())].iCheck = bChecked ? 1 : 0;
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  emit rowChecked(index.row(), row->iId, bChecked);
+  return true;
+}
+
+void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect) {
+  view->setModel(model);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setAlternatingRowColors(false);
+  view->setAllColumnsShowFocus(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(bMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  view->setSortingEnabled(false);
+  QHeaderView* header = view->header();
+  header->setSectionsClickable(true);
+  header->setStretchLastSection(false);
+  header->setDefaultSectionSize(90);
+  header->resizeSection(0, 36);
+  QObject::connect(header, &QHeaderView::sectionClicked, model, [model](int i) { model->HeaderClicked(i); });
+  QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] { FitColumns(view, model); });
+  new TSelectionKeeper(view, model);
+  FitColumns(view, model);
+}
+
+std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model) {
+  std::vector<int> ids;
+  if (!view || !model || !view->selectionModel()) return ids;
+  // The selection model lists rows in the order they were selected; callers want the list's order.
+  QModelIndexList rows = view->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  for (const QModelIndex& i : rows)
+    if (const TListRow* row = model->Row(i.row())) ids.push_back(row->iId);
+  return ids;
+}
+
+int CurrentId(const QTreeView* view, const TListModel* model) {
+  if (!view || !model || !view->currentIndex().isValid()) return -1;
+  const TListRow* row = model->Row(view->currentIndex().row());
+  return row ? row->iId : -1;
+}
+
+QIcon ColorIcon(TColor color) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(ToQColor(color));
+  QPainter p(&pixmap);
+  p.setPen(Qt::darkGray);
+  p.drawRect(0, 0, 11, 11);
+  return QIcon(pixmap);
+}
+
+}  // namespace tarnivo

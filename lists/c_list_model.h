@@ -1,0 +1,62 @@
+#pragma once
+// The Qt model of one list of the main window: rows built by the plain row builders, shown as
+// they are, striped, sorted by a click on a column's header. A programmatic fill writes nothing:
+// only a check box that the user changes is reported.
+#include <functional>
+
+#include <QAbstractTableModel>
+#include <QIcon>
+
+#include "lists/list_rows.h"
+#include "lists/list_sort.h"
+
+class QTreeView;
+
+namespace tarnivo {
+
+class TListModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit TListModel(const TListColumns& columns, QObject* parent = nullptr);
+
+  // Replaces every row (a reset of the view).
+  void SetRows(TListRows rows);
+  const TListRows& Rows() const { return rows_; }
+  const TListRow* Row(int i) const;
+  // Rewrites one row in place.
+  void SetRow(int i, TListRow row);
+  // The row of an object id, -1 when none.
+  int RowOfId(int iId) const;
+  // Checks or unchecks every row without reporting it.
+  void SetAllChecked(bool bChecked);
+  // A click on a column's header: the column's direction flips and the rows are sorted.
+  void HeaderClicked(int iColumn);
+  // The icon of an image index in column 0; none by default.
+  std::function<QIcon(int iImage)> ImageIcon;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+  // The user changed the check box of a row.
+  void rowChecked(int iRow, int iId, bool bChecked);
+
+private:
+  const TListColumns& columns_;
+  TListRows rows_;
+  TListSortState sort_;
+};
+
+// A list view on a model: rows selectable as asked, headers that sort, no tree decoration.
+void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect);
+// The ids of the selected rows / of the current row (-1), in view order.
+std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model);
+int CurrentId(const QTreeView* view, const TListModel* model);
+// A filled square of a colour ($00BBGGRR), as the tour lists show it.
+QIcon ColorIcon(TColor color);
+
+}  // namespace tarnivo

@@ -1,0 +1,80 @@
+#include "lists/list_formats.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "Commun/config_keys.h"
+#include "Commun/u_gestion_chaine.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "planning/u_planif_basis_step.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+int ReadDelayThreshold() {
+  return GetZYLConfigValueAsIntegerOr(kRetardAdmissibleSetting, kDefaultRetardAdmissible);
+}
+
+std::string FormatDay(TDateTime dt) { return FormatDateTimeOrDash("DD/MM/YY", dt); }
+
+std::string FormatDayTime(TDateTime dt) { return FormatDateTimeOrDash("DD/MM/YY HH:nn", dt); }
+
+std::string FormatStamp(TDateTime dt) { return dt == 0 ? std::string() : FormatDateTime("DD/MM/YYYY HH:nn:ss", dt); }
+
+std::string FormatMinuteOfDay(int iMinutes) {
+  // A time of day would wrap the end of the day to 00:00.
+  if (iMinutes == 1440) return "24:00";
+  return FormatDateTime("hh:nn", iMinutes / kMinsPerDay);
+}
+
+std::string FormatStepWindow(int iBegin, int iEnd) {
+  return "[" + FormatMinuteOfDay(iBegin) + "-" + FormatMinuteOfDay(iEnd) + "]";
+}
+
+std::string FormatOpeningWindow(int iOpen, int iClose) { return FormatStepWindow(iOpen, iClose); }
+
+std::string FormatHM(double dMinutes) { return FormatDateTime("hh:nn", dMinutes / kMinsPerDay); }
+
+std::string FormatHMS(double dMinutes) { return FormatDateTime("hh:nn:ss", dMinutes / kMinsPerDay); }
+
+std::string FormatDuration(TDateTime dtDays) { return FormatDateTimeOrDash("HH:NN", dtDays); }
+
+std::string FormatTotalHM(double dMinutes) {
+  // Whole milliseconds, then whole minutes, as a time of day is shown.
+  const std::int64_t iMs = Round(std::fabs(dMinutes) * 60000.0);
+  const std::int64_t iMin = iMs / 60000;
+  return fmt::format("{}{:02}:{:02}", dMinutes < 0 && iMin > 0 ? "-" : "", iMin / 60, iMin % 60);
+}
+
+std::string FormatTotalDuration(TDateTime dtDays) { return dtDays == 0 ? "-" : FormatTotalHM(dtDays * kMinsPerDay); }
+
+std::string FormatKM(double dKM) { return FormatFloat("0.0", dKM); }
+
+std::string FormatCoord(double dDegrees) { return FormatFloat("0.00000", dDegrees); }
+std::string FormatLatitude(double dDegrees) { return dDegrees <= kNoLatitude ? std::string() : FormatCoord(dDegrees); }
+std::string FormatLongitude(double dDegrees) { return dDegrees <= kNoLongitude ? std::string() : FormatCoord(dDegrees); }
+
+std::string FormatPercent(double dPart, double dWhole) {
+  if (!(dWhole > 0)) return {};
+  return IntToStr(Round(dPart / dWhole * 100)) + "%";
+}
+
+TStepFigures StepFigures(const TPlanifDetail& s) {
+  TStepFigures f;
+  f.bPlanned = s.sResCode != kUnplannedCode && s.sTourCode != kUnplannedCode;
+  f.bWindowed = s.iBeginSooner > 0 || s.iBeginLater > 0;
+  f.iStartMinute = static_cast<int>(Round(TimeOf(s.dtStart) * kMinsPerDay));
+  f.iWaiting = s.iBeginSooner - f.iStartMinute;
+  f.iDelay = f.iStartMinute - s.iBeginLater;
+  f.iPause = s.iBreakOnRoad + s.iBreakAtTourPoint;
+  return f;
+}
+
+std::string FormatDelay(int iDelay, int iThreshold) {
+  if (iDelay <= 0) return {};
+  return FormatHM(iDelay) + (iDelay > iThreshold ? " *" : "");
+}
+
+}  // namespace tarnivo

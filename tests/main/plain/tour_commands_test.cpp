@@ -1,0 +1,416 @@
+// The step moves and merges, the tour commands, the bulk changes, the client attachment and the
+// tour dialogs' plain state on a SQLite working set.
+#include <gtest/gtest.h>
+
+#include "data/select_client.h"
+#include "dialogs/change_creneau.h"
+#include "dialogs/new_tour.h"
+#include "dialogs/tour_dialogs.h"
+#include "main/list_commands.h"
+#include "main/ttw_fixture_main.h"
+#include "platform/db.h"
+
+namespace tarnivo::test {
+namespace {
+
+class TourCommands : public TTWWorkingSet {
+protected:
+  TourCommands() : commands(dm, [this] { ++iReloads; }) {}
+
+  TPlanifDetail* Loaded(int iId) const { return dm.WorkingSet.PDLSelected()->GetItemById(iId); }
+  std::vector<int> Orders(const std::vector<int>& ids) const {
+    std::vector<int> orders;
+    for (int id : ids) orders.push_back(StoredStep(id).iStepOrder);
+    return orders;
+  }
+  // Clients 1 (of step 11) and 2 (of step 12), loaded as the client view.
+  void LoadTwoClients() {
+    auto clients = std::make_unique<TClientList>();
+    for (auto [sName, sAddress] : {std::pair{"Boulangerie", "rue Haute"}, std::pair{"Epicerie", "rue Basse"}}) {
+      auto c = std::make_unique<TClientDetail>();
+      c->sName = sName;
+      c->sAddress = sAddress;
+      c->sCodePostal = "75001";
+      c->sLocality = "Paris";
+      c->sCodePays = "FR";
+      ASSERT_GT(c->InsertToDB(), 0);
+      clients->Add(std::move(c));
+    }
+    dm.WorkingSet.SetClientSelected(std::move(clients));
+  }
+  static int Count(const std::string& sSql) {
+    TDbQuery q(MainConnectionString, sSql);
+    q.Open();
+    return q.Field(0).AsInteger();
+  }
+
+  TListCommands commands;
+  int iReloads = 0;
+};
+
+// Tour 1/T1 with five steps 11..15, tour 2/T2 with two steps, one unplanned step.
+class TourOfFive : public TourCommands {
+protected:
+  void SetUp() override {
+    std::vector<TPlanifDetail> steps;
+    for (int i = 1; i <= 5; ++i) steps.push_back(TourStep(10 + i, "1", "T1", i));
+    steps.push_back(TourStep(21, "2", "T2", 1));
+    steps.push_back(TourStep(22, "2", "T2", 2));
+    TPlanifDetail unplanned = TourStep(31, kUnplannedCode, kUnplannedCode, kUnplannedOrder);
+    unplanned.sLastStatus = kStepStatusCreated;
+    steps.push_back(unplanned);
+    LoadSteps(steps);
+  }
+};
+
+TEST_F(TourOfFive, MovingAStepShiftsTheStepsBetweenInItsTourOnly) {
+  struct Case {
+    int iStep, iNew;
+    std::vector<int> aOrders;  // of 11..15 afterwards
+  } cases[] = {
+      {15, 2, {1, 3, 4, 5, 2}},
+      {12, 5, {1, 5, 2, 3, 4}},
+      {13, 3, {1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    // Stored and loaded afresh.
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    TourOfFive::SetUp();
+    EXPECT_TRUE(commands.MoveStep(c.iStep, c.iNew));
+    EXPECT_EQ(Orders({11, 12, 13, 14, 15}), c.aOrders) << c.iStep << " to " << c.iNew;
+    EXPECT_EQ(Orders({21, 22}), (std::vector<int>{1, 2}));
+  }
+}
+
+TEST_F(TourOfFive, AnUnplannedStepOffersNoPositionAndDoesNotMove) {
+  EXPECT_TRUE(TourPositions(*dm.WorkingSet.PDLSelected(), *Loaded(31)).empty());
+  EXPECT_EQ(TourPositions(*dm.WorkingSet.PDLSelected(), *Loaded(21)), (std::vector<int>{1, 2}));
+  EXPECT_FALSE(commands.MoveStep(31, 1));
+  EXPECT_FALSE(commands.MoveStep(11, -1));  // the empty choice
+  EXPECT_EQ(Orders({11, 31}), (std::vector<int>{1, -1}));
+  EXPECT_EQ(iReloads, 0);
+}
+
+TEST_F(TourOfFive, MergingAStepWithItselfIsRefused) {
+  commands.SelectStepToMerge = [](const TPlanifDetail& s) { return s.iId; };
+  EXPECT_FALSE(commands.MergeSteps(12));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("Vous devez sélectionner 2 étapes différentes."), std::string::npos);
+  EXPECT_TRUE(StepStored(12));
+  commands.SelectStepToMerge = [](const TPlanifDetail&) { return -1; };
+  EXPECT_FALSE(commands.MergeSteps(12));
+  EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(TourOfFive, TheMergeListLeavesOutItsSourceAndListsToursFirst) {
+  const TListRows rows = MergeCandidateRows(dm, 12);
+  std::vector<int> ids;
+  for (const TListRow& r : rows) ids.push_back(r.iId);
+  EXPECT_EQ(ids, (std::vector<int>{11, 13, 14, 15, 21, 22, 31}));
+  EXPECT_EQ(rows.front().iImage, 0);
+  EXPECT_EQ(rows[4].iImage, 1);
+  EXPECT_EQ(rows.back().iImage, kNoImage);
+}
+
+TEST_F(TourOfFive, AMergeAddsTheQuantityAttachesTheClientAndRenumbersTheTour) {
+  LoadTwoClients();
+  const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
+  Loaded(12)->iClientId = iFrom;
+  Loaded(21)->iClientId = iTo;
+  ASSERT_TRUE(Loaded(12)->UpdateToDB() && Loaded(21)->UpdateToDB());
+  Loaded(12)->iQuantity = 3;
+  Loaded(21)->iQuantity = 4;
+  dm.bAddDurationGroupStep = true;
+  int iClientsChanged = 0;
+  commands.ClientsChanged = [&] { ++iClientsChanged; };
+  commands.SelectStepToMerge = [](const TPlanifDetail&) { return 21; };
+  ui.ScriptAnswers({true});
+  EXPECT_TRUE(commands.MergeSteps(12));
+
+  ASSERT_GE(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("Voulez-vous rattacher le client \"Boulangerie (FR-75001 rue Haute)\" au client "
+                                   "\"Epicerie (FR-75001 rue Basse)\" ?"),
+            std::string::npos);
+  EXPECT_FALSE(StepStored(12));
+  EXPECT_EQ(StoredStep(21).iQuantity, 7);
+  EXPECT_EQ(StoredStep(21).iClientId, iTo);
+  EXPECT_EQ(Orders({11, 13, 14, 15}), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 0);
+  EXPECT_TRUE(ClientAliasExists(iTo, "Boulangerie/rue Haute/75001/Paris"));
+  EXPECT_EQ(iClientsChanged, 1);
+}
+
+TEST_F(TourOfFive, AFailingWriteRollsTheWholeMergeBack) {
+  LoadTwoClients();
+  const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
+  Loaded(12)->iClientId = iFrom;
+  Loaded(21)->iClientId = iTo;
+  ASSERT_TRUE(Loaded(12)->UpdateToDB() && Loaded(21)->UpdateToDB());
+  // The source step cannot be deleted: the last write of the merge fails.
+  TDbQuery(MainConnectionString,
+           "CREATE TRIGGER keep12 BEFORE DELETE ON TBPLANIFDETAIL WHEN OLD.PLNDID=12 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+      .ExecSQL();
+  commands.SelectStepToMerge = [](const TPlanifDetail&) { return 21; };
+  ui.ScriptAnswers({true});
+  EXPECT_FALSE(commands.MergeSteps(12));
+
+  EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
+  EXPECT_TRUE(StepStored(12));
+  EXPECT_EQ(StoredStep(12).iClientId, iFrom);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 1);
+  EXPECT_FALSE(ClientAliasExists(iTo, "Boulangerie/rue Haute/75001/Paris"));
+}
+
+TEST_F(TourOfFive, AttachingAClientMovesStepsAndAliasesOrNothing) {
+  LoadTwoClients();
+  const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
+  Loaded(12)->iClientId = iFrom;
+  ASSERT_TRUE(Loaded(12)->UpdateToDB());
+  ASSERT_TRUE(AddClientAlias(iFrom, "ancien nom"));
+
+  TDbQuery(MainConnectionString,
+           "CREATE TRIGGER noalias BEFORE UPDATE ON TBCLIENTALIAS BEGIN SELECT RAISE(ABORT, 'no'); END")
+      .ExecSQL();
+  EXPECT_FALSE(commands.AttachClientTo(iFrom, iTo));
+  EXPECT_EQ(StoredStep(12).iClientId, iFrom);  // the steps moved first, then rolled back
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 1);
+
+  TDbQuery(MainConnectionString, "DROP TRIGGER noalias").ExecSQL();
+  EXPECT_TRUE(commands.AttachClientTo(iFrom, iTo));
+  EXPECT_EQ(StoredStep(12).iClientId, iTo);
+  EXPECT_TRUE(ClientAliasExists(iTo, "ancien nom"));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 0);
+}
+
+// The client selection dialog answering one client and recording the candidates it was given.
+class TPickingChooser : public TClientChooser {
+public:
+  explicit TPickingChooser(int iAnswer) : iAnswer_(iAnswer) { previous_ = SetClientChooser(this); }
+  ~TPickingChooser() override { SetClientChooser(previous_); }
+  int ChooseClient(const TSelectClientData&, const TZYLArrayOfId& ids, const TSelectClientChoice&) override {
+    shownIds.push_back(ids);
+    return iAnswer_;
+  }
+  std::vector<TZYLArrayOfId> shownIds;
+
+private:
+  int iAnswer_;
+  TClientChooser* previous_ = nullptr;
+};
+
+TEST_F(TourOfFive, AttachingToAnotherClientAsksThenOffersEveryOtherClient) {
+  LoadTwoClients();
+  const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
+  Loaded(12)->iClientId = iFrom;
+  ASSERT_TRUE(Loaded(12)->UpdateToDB());
+  const std::string sClient = "SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom);
+
+  TPickingChooser chooser(iTo);
+  ui.ScriptAnswers({false});
+  EXPECT_FALSE(commands.AttachClientToOther(iFrom));
+  EXPECT_TRUE(chooser.shownIds.empty());
+  EXPECT_EQ(Count(sClient), 1);
+
+  ui.ScriptAnswers({true});
+  EXPECT_TRUE(commands.AttachClientToOther(iFrom));
+  ASSERT_EQ(chooser.shownIds.size(), 1u);
+  EXPECT_EQ(chooser.shownIds[0], TZYLArrayOfId{iTo});
+  EXPECT_EQ(StoredStep(12).iClientId, iTo);
+  EXPECT_EQ(Count(sClient), 0);
+}
+
+TEST_F(TourOfFive, UnplanningToursAsksOnceAndUnplansEachOne) {
+  TPlanifTour t1, t2;
+  t1.sResCode = "1";
+  t1.sTourCode = "T1";
+  t2.sResCode = "2";
+  t2.sTourCode = "T2";
+  EXPECT_FALSE(commands.UnplanSelectedTours({}));
+  ui.ScriptAnswers({false, true});
+  EXPECT_FALSE(commands.UnplanSelectedTours({t1}));
+  EXPECT_EQ(StoredStep(11).sTourCode.str(), "T1");
+  EXPECT_TRUE(commands.UnplanSelectedTours({t1, t2}));
+  EXPECT_NE(ui.boxes[1].sText.find("déplanifier les tournées sélectionnées"), std::string::npos);
+  for (int id : {11, 15, 21, 22}) EXPECT_EQ(StoredStep(id).sResCode.str(), kUnplannedCode) << id;
+  EXPECT_EQ(iReloads, 1);
+}
+
+TEST_F(TourOfFive, BulkWindowsAndDurationsChangeTheSelectedStepsOnly) {
+  for (int id : {11, 12}) {
+    Loaded(id)->iBeginSooner = 480;
+    Loaded(id)->iBeginLater = 1400;
+  }
+  TChangeCreneau change;
+  change.Validate(occDec, 30, occInc, 60);  // advance the start, delay the end
+  int iLast = 0;
+  commands.ChangeStepWindows({11, 12, 999}, change, [&](int k) { iLast = k; });
+  EXPECT_EQ(iLast, 3);
+  EXPECT_EQ(StoredStep(11).iBeginSooner, 450);
+  EXPECT_EQ(StoredStep(11).iBeginLater, 1440);  // limited to the end of the day
+  EXPECT_EQ(StoredStep(13).iBeginSooner, 0);
+  commands.ChangeStepDurations({12}, 25, {});
+  EXPECT_DOUBLE_EQ(StoredStep(12).dDuration, 25);
+  EXPECT_DOUBLE_EQ(StoredStep(11).dDuration, TourStep(11, "1", "T1", 1).dDuration);
+}
+
+TEST_F(TourOfFive, TheInversionRenumbersTheChosenTourInListOrder) {
+  TInvertTour inv;
+  inv.Fill(dm.WorkingSet.PDLSelected(), dm.WorkingSet.ResourcesSelected(), false);
+  ASSERT_EQ(inv.aResources.size(), 2u);
+  EXPECT_EQ(inv.aResources[0].sText, "Fourgon 1");
+  inv.ChooseResource(1);
+  ASSERT_EQ(inv.aTours.size(), 1u);
+  EXPECT_EQ(inv.aTours[0].sText, "T2");
+  inv.ChooseResource(0);
+  EXPECT_EQ(inv.iNbStep, 5);
+  inv.Validate();
+  EXPECT_EQ(inv.iResult, 1);
+  EXPECT_EQ(Orders({11, 12, 13, 14, 15}), (std::vector<int>{5, 4, 3, 2, 1}));
+  EXPECT_EQ(Orders({21, 22}), (std::vector<int>{1, 2}));
+}
+
+TEST_F(TourCommands, AnUnsortedTourIsInvertedInListOrderAndNoTourChangesNothing) {
+  // Listed as 11 (order 2) then 12 (order 1): the loader would sort them.
+  auto steps = std::make_unique<TPlanifDetailList>();
+  for (auto [iId, iOrder] : {std::pair{11, 2}, std::pair{12, 1}}) {
+    auto s = std::make_unique<TPlanifDetail>(TourStep(iId, "1", "T1", iOrder));
+    ASSERT_TRUE(s->InsertToDB());
+    steps->Add(std::move(s));
+  }
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+  TInvertTour inv;
+  inv.Fill(dm.WorkingSet.PDLSelected(), nullptr, true);
+  EXPECT_EQ(inv.aResources[0].sText, "Ressource1");
+  inv.Validate();
+  EXPECT_EQ(Orders({11, 12}), (std::vector<int>{2, 1}));
+
+  TInvertTour empty;
+  empty.Fill(nullptr, nullptr, false);
+  empty.Validate();
+  EXPECT_EQ(empty.iResult, 0);
+  EXPECT_TRUE(empty.sTourSelected.empty());
+}
+
+// The tour dialog over tour 1/T1 (steps 11, 12) and three unplanned steps 31..33 of 10, 20 and
+// 30 minutes; resource 1 starts its days at 08:00.
+class TourDialog : public TourCommands {
+protected:
+  void SetUp() override {
+    std::vector<TPlanifDetail> steps = {TourStep(11, "1", "T1", 1), TourStep(12, "1", "T1", 2),
+                                        TourStep(21, "2", "T9", 1)};
+    for (int i = 1; i <= 3; ++i) {
+      TPlanifDetail s = TourStep(30 + i, kUnplannedCode, kUnplannedCode, kUnplannedOrder);
+      s.sLastStatus = kStepStatusCreated;
+      s.dDuration = 10.0 * i;
+      s.dtFrom = s.dtTo = 0;
+      steps.push_back(s);
+    }
+    LoadSteps(steps);
+    TResourceDetail* r = Res(1);
+    for (int* begin : {&r->iBegin1, &r->iBegin2, &r->iBegin3, &r->iBegin4, &r->iBegin5, &r->iBegin6, &r->iBegin7})
+      *begin = 480;
+    dm.iDateFrom = dm.iDateTo = static_cast<int>(kMonday);
+  }
+  TResourceDetail* Res(int iId) const { return dm.WorkingSet.ResourcesSelected()->GetItemById(iId); }
+  TPlanifTour T1() const {
+    TPlanifTour t;
+    t.sResCode = "1";
+    t.sTourCode = "T1";
+    t.dtBegin = kMonday;
+    return t;
+  }
+  static constexpr double kMonday = 45474;  // 1 July 2024
+};
+
+TEST_F(TourDialog, TheNameCheckAcceptsTheTourItselfAndOtherResources) {
+  struct Case {
+    bool bModification;
+    std::string sName;
+    int iRes;
+    TTourNewCheck expected;
+  } cases[] = {
+      {false, "T1", 1, TTourNewCheck::tncNameUsed},
+      {false, "T1", 2, TTourNewCheck::tncOk},
+      {true, "T1", 1, TTourNewCheck::tncOk},           // the name kept
+      {true, "T9", 2, TTourNewCheck::tncNameUsed},     // another tour's
+      {false, "T9xxxxxxxxZZ", 2, TTourNewCheck::tncOk},  // cut to 10: "T9xxxxxxxx"
+      {false, "   ", 1, TTourNewCheck::tncNoName},
+      {false, "T5", 0, TTourNewCheck::tncNoResource},
+  };
+  for (const Case& c : cases) {
+    TTourNew p(dm);
+    const TPlanifTour t = T1();
+    p.Init(c.bModification ? &t : nullptr);
+    if (!c.bModification) p.Add({31});
+    EXPECT_EQ(p.Check(c.sName, c.iRes ? Res(c.iRes) : nullptr, kMonday), c.expected) << c.sName << " " << c.iRes;
+  }
+  TTourNew cut(dm);
+  cut.Init(nullptr);
+  cut.Add({31});
+  TPlanifDetail* s = dm.WorkingSet.PDLSelected()->GetItemById(21);
+  s->sTourCode = "ABCDEFGHIJ";
+  EXPECT_EQ(cut.Check("ABCDEFGHIJKL", Res(2), kMonday), TTourNewCheck::tncNameUsed);
+  TTourNew none(dm);
+  none.Init(nullptr);
+  EXPECT_EQ(none.Check("T5", Res(1), kMonday), TTourNewCheck::tncNoStep);
+}
+
+TEST_F(TourDialog, ACreationWritesOrdersAndProvisionalStartsOneMinuteApart) {
+  TTourNew p(dm);
+  p.Init(nullptr);
+  EXPECT_EQ(p.aLeft, (std::vector<int>{31, 32, 33}));
+  EXPECT_TRUE(p.aRight.empty());
+  p.Add({33, 31, 32});
+  EXPECT_EQ(p.aRight, (std::vector<int>{31, 32, 33}));  // in the left list's order
+  ASSERT_EQ(p.Check("T5", Res(1), kMonday), TTourNewCheck::tncOk);
+  p.Write("T5", *Res(1), kMonday, false);
+
+  const char* starts[] = {"08:00", "08:11", "08:32"};
+  for (int i = 0; i < 3; ++i) {
+    const TPlanifDetail s = StoredStep(31 + i);
+    EXPECT_EQ(s.sResCode.str(), "1");
+    EXPECT_EQ(s.sTourCode.str(), "T5");
+    EXPECT_EQ(s.iStepOrder, i + 1);
+    EXPECT_EQ(s.sLastStatus, kStepStatusPlanned);
+    EXPECT_EQ(FormatDateTime("hh:nn", s.dtStart), starts[i]);
+    EXPECT_DOUBLE_EQ(s.dResLati, Res(1)->dLati);
+  }
+  EXPECT_EQ(p.sRes, "1");
+  EXPECT_EQ(p.dtBegin, kMonday);
+}
+
+TEST_F(TourDialog, RemovingAStepBringsItBackAndOnlyTheTourSLeaversAreUnplanned) {
+  const TPlanifTour t = T1();
+  TTourNew p(dm);
+  p.Init(&t);
+  EXPECT_EQ(p.aRight, (std::vector<int>{11, 12}));
+  p.Remove(12);
+  EXPECT_EQ(p.aRight, std::vector<int>{11});
+  EXPECT_EQ(p.aLeft, (std::vector<int>{31, 32, 33, 12}));  // in list order, the unplanned steps first
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(12)->sTourCode.str(), "T1");  // not before OK
+  EXPECT_EQ(p.MoveUp(0), 0);
+  p.Write("T1", *Res(1), kMonday, false);
+  EXPECT_EQ(StoredStep(12).sResCode.str(), kUnplannedCode);
+  EXPECT_EQ(StoredStep(12).sLastStatus, kStepStatusCreated);
+  EXPECT_EQ(StoredStep(21).sTourCode.str(), "T9");  // left list, but never in this tour
+  EXPECT_EQ(StoredStep(31).sResCode.str(), kUnplannedCode);
+}
+
+TEST_F(TourDialog, TheValidityQuestionComesOnlyForADayOutsideAStepsValidity) {
+  TPlanifDetail* s = dm.WorkingSet.PDLSelected()->GetItemById(31);
+  s->dtFrom = kMonday;
+  s->dtTo = kMonday + 4;  // Monday to Friday
+  TTourNew p(dm);
+  p.Init(nullptr);
+  p.Add({31, 32});  // 32 has no validity
+  EXPECT_EQ(p.Check("T5", Res(1), kMonday + 2), TTourNewCheck::tncOk);
+  ASSERT_EQ(p.Check("T5", Res(1), kMonday + 5), TTourNewCheck::tncValidity);
+  p.Write("T5", *Res(1), kMonday + 5, true);
+  EXPECT_EQ(p.dtEnd, kMonday + 9);
+  EXPECT_EQ(StoredStep(31).dtFrom, kMonday + 5);
+  EXPECT_EQ(StoredStep(31).dtTo, kMonday + 9);
+  EXPECT_EQ(StoredStep(32).dtFrom, 0);
+}
+
+}  // namespace
+}  // namespace tarnivo::test
