@@ -9,6 +9,7 @@
 #include "dialogs/f_confirm_generation_step.h"
 #include "dialogs/f_valid_express.h"
 #include "gui/c_convert.h"
+#include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
 #include "ui_f_generate_step.h"
@@ -59,7 +60,7 @@ TFrmGenStep::TFrmGenStep(TdmData& dm, QWidget* parent)
   ui->setupUi(this);
   for (QTreeWidget* list : {ui->lvClient, ui->lvClientSelected}) {
     list->setColumnWidth(0, 12);
-    AddSelectAllMenu(list);
+    AddSelectAllMenu(list, new QMenu(list));
   }
   connect(ui->eSearch, &QLineEdit::textChanged, this, Guarded([this](const QString& s) {
             p.eSearchChange(S(s));
@@ -89,16 +90,6 @@ TFrmGenStep::TFrmGenStep(TdmData& dm, QWidget* parent)
 }
 
 TFrmGenStep::~TFrmGenStep() = default;
-
-void TFrmGenStep::AddSelectAllMenu(QTreeWidget* list) {
-  auto* menu = new QMenu(list);
-  connect(menu->addAction(QStringLiteral("Tout sélectionner")), &QAction::triggered, list, &QTreeWidget::selectAll);
-  connect(menu->addAction(QStringLiteral("Tout désélectionner")), &QAction::triggered, list,
-          &QTreeWidget::clearSelection);
-  list->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list, &QWidget::customContextMenuRequested, this,
-          Guarded([list, menu](const QPoint& pos) { menu->popup(list->viewport()->mapToGlobal(pos)); }));
-}
 
 void TFrmGenStep::FillLists() {
   const TClientsById clients = ClientsById(dm_.WorkingSet.lCLIENT());

@@ -32,7 +32,6 @@ public:
 
 private:
   void FillLists();
-  void AddSelectAllMenu(QTreeWidget* list);
   TdmData& dm_;
 };
 

@@ -9,9 +9,9 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "gui/c_convert.h"
+#include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
-#include "main/f_main_lists.h"
 #include "planning/u_planif_basis_resource.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -41,8 +41,8 @@ TFrmTourNew::TFrmTourNew(TdmData& dm, QWidget* parent)
   SetUpListView(ui->lvStepsSelected, lvStepsSelected, true);
   // Only the left list sorts: the right one holds the tour's order.
   ui->lvStepsSelected->header()->setSectionsClickable(false);
-  AddSelectionMenu(ui->lvSteps);
-  AddSelectionMenu(ui->lvStepsSelected);
+  for (QTreeView* view : {ui->lvSteps, ui->lvStepsSelected})
+    AddSelectAllMenu(view, new QMenu(view), {"pitmSelectAll", "pitmUnselectAll"});
   connect(ui->btnSelectStep, &QPushButton::clicked, this, Guarded([this] { btnSelectStepClick(); }));
   connect(ui->btnUnSelectStep, &QPushButton::clicked, this, Guarded([this] { btnUnSelectStepClick(); }));
   connect(ui->btnUp, &QToolButton::clicked, this, Guarded([this] { btnUpClick(); }));
@@ -53,17 +53,6 @@ TFrmTourNew::TFrmTourNew(TdmData& dm, QWidget* parent)
 }
 
 TFrmTourNew::~TFrmTourNew() = default;
-
-void TFrmTourNew::AddSelectionMenu(QTreeView* view) {
-  auto* menu = new QMenu(view);
-  connect(AddMenuEntry(menu, "pitmSelectAll", "Tout sélectionner"), &QAction::triggered, this,
-          Guarded([view] { view->selectAll(); }));
-  connect(AddMenuEntry(menu, "pitmUnselectAll", "Tout désélectionner"), &QAction::triggered, this,
-          Guarded([view] { view->clearSelection(); }));
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this,
-          Guarded([view, menu](const QPoint& pt) { menu->popup(view->viewport()->mapToGlobal(pt)); }));
-}
 
 void TFrmTourNew::Init(const TPlanifTour* tour) {
   p.Init(tour);

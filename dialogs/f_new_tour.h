@@ -41,8 +41,6 @@ public:
 private:
   void ShowLists();
   void ShowLeftPanel(bool bShown);
-  // "Tout sélectionner" / "Tout désélectionner" on a list.
-  void AddSelectionMenu(QTreeView* view);
   void SelectSelectedRow(int iRow);
   // The right list's focused row one place up (-1) or down (1), then the only selected row.
   void MoveSelectedRow(int iDirection);

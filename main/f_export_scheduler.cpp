@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "data/d_data.h"
+#include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "lists/scheduler_rows.h"
@@ -21,13 +22,10 @@ TFrmExportScheduler::TFrmExportScheduler(TdmData& dm, const std::string& sSchedu
   TicketsModel = new TListModel(SchedulerStepColumns(), this);
   SetUpListView(ui->lvTickets, TicketsModel, false);
   pmTickets = new QMenu(this);
-  pitmSelectAll = pmTickets->addAction(QStringLiteral("Tout sélectionner"));
-  pitmUnselectAll = pmTickets->addAction(QStringLiteral("Tout désélectionner"));
-  connect(ui->lvTickets, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& p) {
-            pmTickets->popup(ui->lvTickets->viewport()->mapToGlobal(p));
-          }));
-  connect(pitmSelectAll, &QAction::triggered, this, Guarded([this] { SetAllChecked(true); }));
-  connect(pitmUnselectAll, &QAction::triggered, this, Guarded([this] { SetAllChecked(false); }));
+  const TSelectAllEntries entries =
+      AddSelectAllMenu(ui->lvTickets, pmTickets, {}, [this](bool bChecked) { SetAllChecked(bChecked); });
+  pitmSelectAll = entries.pitmSelectAll;
+  pitmUnselectAll = entries.pitmUnselectAll;
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, Guarded([this] { reject(); }));
   FillList();

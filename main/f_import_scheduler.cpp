@@ -9,6 +9,7 @@
 
 #include "data/d_data.h"
 #include "gui/c_convert.h"
+#include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "lists/scheduler_rows.h"
@@ -45,13 +46,10 @@ TFrmImportScheduler::TFrmImportScheduler(TdmData& dm, const std::string& sSchedu
   SetUpListView(ui->lvUnits, UnitsModel, false);
   SetUpListView(ui->lvNoPlanif, ItemsModel, false);
   pmNoPlanif = new QMenu(this);
-  pitmSelectAll = pmNoPlanif->addAction(QStringLiteral("Tout sélectionner"));
-  pitmUnselectAll = pmNoPlanif->addAction(QStringLiteral("Tout désélectionner"));
-  connect(ui->lvNoPlanif, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& p) {
-            pmNoPlanif->popup(ui->lvNoPlanif->viewport()->mapToGlobal(p));
-          }));
-  connect(pitmSelectAll, &QAction::triggered, this, Guarded([this] { SetAllItemsChecked(true); }));
-  connect(pitmUnselectAll, &QAction::triggered, this, Guarded([this] { SetAllItemsChecked(false); }));
+  const TSelectAllEntries entries =
+      AddSelectAllMenu(ui->lvNoPlanif, pmNoPlanif, {}, [this](bool bChecked) { SetAllItemsChecked(bChecked); });
+  pitmSelectAll = entries.pitmSelectAll;
+  pitmUnselectAll = entries.pitmUnselectAll;
   connect(ui->btLoad, &QPushButton::clicked, this, Guarded([this] { btLoadClick(); }));
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, Guarded([this] { reject(); }));

@@ -17,6 +17,7 @@
 #include "dialogs/f_new_tour.h"
 #include "dialogs/f_tour_dialogs.h"
 #include "dialogs/tour_dialogs.h"
+#include "gui/c_menus.h"
 #include "gui/c_page_controls.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"

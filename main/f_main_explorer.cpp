@@ -6,6 +6,7 @@
 
 #include "data/d_data.h"
 #include "gui/c_convert.h"
+#include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "ui_f_main_explorer.h"
@@ -30,16 +31,8 @@ TMainExplorer::TMainExplorer(QWidget* parent) : QObject(parent), ui(std::make_un
 
   pmSelectTourDisplay = new QMenu(ui->lvTourDisplay);
   pmSelectTourDisplay->setObjectName(QStringLiteral("pmSelectTourDisplay"));
-  QAction* all = pmSelectTourDisplay->addAction(QStringLiteral("Tout sélectionner"));
-  all->setObjectName(QStringLiteral("outslectionner3"));
-  QAction* none = pmSelectTourDisplay->addAction(QStringLiteral("Tout désélectionner"));
-  none->setObjectName(QStringLiteral("outdslectionner3"));
-  connect(all, &QAction::triggered, this, Guarded([this] { CheckAllTours(true); }));
-  connect(none, &QAction::triggered, this, Guarded([this] { CheckAllTours(false); }));
-  ui->lvTourDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ui->lvTourDisplay, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& p) {
-            pmSelectTourDisplay->popup(ui->lvTourDisplay->viewport()->mapToGlobal(p));
-          }));
+  AddSelectAllMenu(ui->lvTourDisplay, pmSelectTourDisplay, {"outslectionner3", "outdslectionner3"},
+                   [this](bool bChecked) { CheckAllTours(bChecked); });
 }
 
 TMainExplorer::~TMainExplorer() = default;

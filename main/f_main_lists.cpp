@@ -7,6 +7,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "lists/list_formats.h"
@@ -29,20 +30,7 @@ std::unique_ptr<Form> SetUpPage(QWidget* page) {
   return form;
 }
 
-void SelectAll(QTreeView* view, bool bSelect) {
-  if (bSelect)
-    view->selectAll();
-  else
-    view->clearSelection();
-}
-
 }  // namespace
-
-QAction* AddMenuEntry(QMenu* menu, const char* sName, const char* sText) {
-  QAction* a = menu->addAction(QString::fromUtf8(sText));
-  a->setObjectName(QString::fromLatin1(sName));
-  return a;
-}
 
 TMainLists::TMainLists(TdmData& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI,
                        QMenu* pmTickets, QObject* parent)
@@ -77,24 +65,11 @@ TMainLists::TMainLists(TdmData& dm, QWidget* stpStep, QWidget* stpRes, QWidget* 
   uiStep->lvTickets->setContextMenuPolicy(Qt::CustomContextMenu);
   if (pmTickets) {
     pmTickets->addSeparator();
-    connect(AddMenuEntry(pmTickets, "pitmTicketSelectAll", "Tout sélectionner"), &QAction::triggered, this,
-            Guarded([this] { SelectAll(uiStep->lvTickets, true); }));
-    connect(AddMenuEntry(pmTickets, "pitmTicketUnselectAll", "Tout désélectionner"), &QAction::triggered, this,
-            Guarded([this] { SelectAll(uiStep->lvTickets, false); }));
-    connect(uiStep->lvTickets, &QWidget::customContextMenuRequested, this, Guarded([this, pmTickets](const QPoint& p) {
-              pmTickets->popup(uiStep->lvTickets->viewport()->mapToGlobal(p));
-            }));
+    AddSelectAllMenu(uiStep->lvTickets, pmTickets, {"pitmTicketSelectAll", "pitmTicketUnselectAll"});
   }
   pmSelectClient = new QMenu(uiClient->lvClients);
   pmSelectClient->setObjectName(QStringLiteral("pmSelectClient"));
-  connect(AddMenuEntry(pmSelectClient, "outslectionner1", "Tout sélectionner"), &QAction::triggered, this,
-          Guarded([this] { SelectAll(uiClient->lvClients, true); }));
-  connect(AddMenuEntry(pmSelectClient, "outdslecionner1", "Tout désélectionner"), &QAction::triggered, this,
-          Guarded([this] { SelectAll(uiClient->lvClients, false); }));
-  uiClient->lvClients->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(uiClient->lvClients, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& p) {
-            pmSelectClient->popup(uiClient->lvClients->viewport()->mapToGlobal(p));
-          }));
+  AddSelectAllMenu(uiClient->lvClients, pmSelectClient, {"outslectionner1", "outdslecionner1"});
 
   connect(uiClient->btnCustomerSearch, &QPushButton::clicked, this, Command([this] { btnCustomerSearchClick(); }));
   connect(uiClient->edCustomerSearch, &QLineEdit::returnPressed, this, Command([this] { btnCustomerSearchClick(); }));

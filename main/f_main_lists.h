@@ -11,7 +11,6 @@
 #include "data/working_set.h"
 #include "lists/list_rows.h"
 
-class QAction;
 class QMenu;
 class QWidget;
 
@@ -27,9 +26,6 @@ namespace tarnivo {
 class TdmData;
 class TListModel;
 class TClientList;
-
-// A menu entry with its caption and object name; the main window's panes build their menus so.
-QAction* AddMenuEntry(QMenu* menu, const char* sName, const char* sText);
 
 class TMainLists : public QObject {
   Q_OBJECT

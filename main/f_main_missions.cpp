@@ -11,6 +11,7 @@
 #include "data/d_data.h"
 #include "dialogs/f_send_tour.h"
 #include "dialogs/f_ttw_send_mission_report.h"
+#include "gui/c_menus.h"
 #include "gui/c_page_controls.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
