@@ -23,9 +23,11 @@
 #include "main/c_qt_translations.h"
 #include "main/f_main_commands.h"
 #include "main/f_main_exchange.h"
+#include "main/f_main_lists.h"
 #include "main/f_main_map.h"
 #include "main/f_main_missions.h"
 #include "main/f_main_planif_commands.h"
+#include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/shell.h"
 #include "platform/files.h"
@@ -83,16 +85,7 @@ void TFrmMain::FormCreate() {
   tiImportData = new QTimer(this);
   tiImportData->setObjectName(QStringLiteral("tiImportData"));
   tiImportData->setInterval(30000);
-  Views = new TMainViews(dm_, *ui, pmTickets, bInitComplete, FReloadClient, this);
-  Missions = new TMainMissions(dm_, *this);
-  MapPage = new TMainMap(
-      dm_, ui->stpMap, *Views->Explorer, *Views->Notifier, [this] { LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); },
-      [this] { FillPOI(); }, this);
-  PlanifCommands = new TMainPlanifCommands(dm_, *ui, *Views, this);
-  Exchange = new TMainExchange(dm_, *this);
-  Exchange->pmImport->addAction(PlanifCommands->pitmImportTrackTTB);
-  ConnectFileExchange();
-  Commands = new TMainCommands(dm_, *this);
+  CreateParts();
 
   dm_.sOrvaneSchedulerIniFile = SchedulerIniFile();
   dm_.bIsSchedulerPresent = FileExists(dm_.sOrvaneSchedulerIniFile);
@@ -148,6 +141,19 @@ void TFrmMain::FormCreate() {
   InitLoginPage();
   ui->stprMain->tabBar()->hide();
   QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { DockRight(); }); }, Qt::QueuedConnection);
+}
+
+void TFrmMain::CreateParts() {
+  views_ = new TMainViews(dm_, *ui, pmTickets, bInitComplete, FReloadClient, this);
+  TMainLists& lists = *views_->Lists;
+  TMainTours& tours = *views_->Tours;
+  missions_ = new TMainMissions(dm_, *this, *ui, tours, lists, pitmTicketSend, pitmTicketCancelSend, *views_, *this);
+  mapPage_ = new TMainMap(dm_, ui->stpMap, *views_->Explorer, *views_->Notifier, *views_, this);
+  planifCommands_ = new TMainPlanifCommands(dm_, *ui, tours, *views_, this);
+  exchange_ = new TMainExchange(dm_, *this, *ui, tiImportData, Settings, *views_, *this);
+  exchange_->pmImport->addAction(planifCommands_->pitmImportTrackTTB);
+  ConnectFileExchange(lists);
+  commands_ = new TMainCommands(dm_, *this, lists, tours, pmTickets, missions_->pmTour, *views_, *missions_);
 }
 
 void TFrmMain::InitLoginPage() {
@@ -267,7 +273,7 @@ void TFrmMain::InitAfterLogin() {
   InitPlanifs();
   FillPOI();
   ReloadClientList();
-  MapPage->FrameCreate();
+  mapPage_->FrameCreate();
 
   tiCurrentDate->start();
   if (Settings.FbAutoImport) tiImportData->start();
@@ -278,7 +284,7 @@ void TFrmMain::InitAfterLogin() {
 }
 
 void TFrmMain::SetDateRange(TDateTime dt) {
-  if (Views) Views->SetDateRange(dt);
+  if (views_) views_->SetDateRange(dt);
 }
 
 void TFrmMain::tiCurrentDateTimer() { ui->labTime->setText(Q(DateTimeToStr(Now()))); }
@@ -307,35 +313,35 @@ void TFrmMain::DockRight() {
 }
 
 void TFrmMain::InitPlanifs() {
-  if (Views) Views->InitPlanifs();
+  if (views_) views_->InitPlanifs();
 }
 void TFrmMain::cbPlanifItemSelected(int iIndex) {
-  if (Views) Views->cbPlanifItemSelected(iIndex);
+  if (views_) views_->cbPlanifItemSelected(iIndex);
 }
 void TFrmMain::FillPOI() {
-  if (Views) Views->FillPOI();
+  if (views_) views_->FillPOI();
 }
 void TFrmMain::ReloadClientList() {
-  if (Views) Views->ReloadClientList();
+  if (views_) views_->ReloadClientList();
 }
 void TFrmMain::LoadClientList() {
-  if (Views) Views->LoadClientList();
+  if (views_) views_->LoadClientList();
 }
 void TFrmMain::LoadPlanifDetails(int iFrom, int iTo) {
-  if (Views) Views->LoadPlanifDetails(iFrom, iTo);
+  if (views_) views_->LoadPlanifDetails(iFrom, iTo);
 }
 void TFrmMain::RefreshAll() {
-  if (Views) Views->RefreshAll();
+  if (views_) views_->RefreshAll();
 }
 void TFrmMain::FillSteps(int iRow) {
-  if (Views) Views->FillSteps(iRow);
+  if (views_) views_->FillSteps(iRow);
 }
 void TFrmMain::ShowTourDetail() {
-  if (Views) Views->ShowTourDetail();
+  if (views_) views_->ShowTourDetail();
 }
 
 void TFrmMain::EnableSynchroIE() {
-  if (Missions) Missions->WMEnableSynchroIE();
+  if (missions_) missions_->WMEnableSynchroIE();
 }
 
 }  // namespace tarnivo

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include "data/workstation_settings.h"
+#include "main/window_parts.h"
 #include "platform/date_time.h"
 
 class QCloseEvent;
@@ -27,13 +28,15 @@ namespace tarnivo {
 class TdmData;
 class TMainCommands;
 class TMainMissions;
+class TMainLists;
+class TMainTours;
 class TMainMap;
 class TMainViews;
 class TMainPlanifCommands;
 class TMainExchange;
 class TNewsNavigation;
 
-class TFrmMain : public QMainWindow {
+class TFrmMain : public QMainWindow, public TWindowTrace {
   Q_OBJECT
 public:
   // dm: the created data module (its start has run); it outlives the window.
@@ -44,7 +47,7 @@ public:
   bool Terminated() const { return bTerminated_; }
 
   // Puts a line "<time>;<module>;<message>" at the top of the hidden trace list.
-  void Trace(const std::string& sModule, const std::string& sMsg);
+  void Trace(const std::string& sModule, const std::string& sMsg) override;
   // Reloads the working set of the data module's date range (the configuration dialog asks).
   void ReloadData();
   // The working-set views: the planifications, the points of interest, the clients, the steps
@@ -69,20 +72,6 @@ public:
   QWebEngineView* WebBrowser = nullptr;
   QTimer* tiCurrentDate = nullptr;
   QTimer* tiImportData = nullptr;
-  // The panes of the working set; null when the creation stopped.
-  TMainViews* Views = nullptr;
-  // The WEBFLEET commands and the queue synchronisation; null when the creation stopped.
-  TMainMissions* Missions = nullptr;
-  // The map page: the explorer beside the map frame; null when the creation stopped.
-  TMainMap* MapPage = nullptr;
-  // The planification commands (main/f_main_planif_commands.h); null when the creation stopped.
-  TMainPlanifCommands* PlanifCommands = nullptr;
-  // The file exchange of the planification bar (main/f_main_exchange.h); null when the creation
-  // stopped.
-  TMainExchange* Exchange = nullptr;
-  // The step, resource and client list commands; null when the creation stopped.
-  TMainCommands* Commands = nullptr;
-
   std::string FsIniFile;
   bool bInitComplete = false;
   TDateTime dtStartPOITimer = 0;
@@ -116,8 +105,11 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  friend class TFrmMainTestAccess;
+
   void FormCreate();
-  void ConnectFileExchange();
+  void CreateParts();
+  void ConnectFileExchange(TMainLists& lists);
   void InitLoginPage();
   void InitAfterLogin();
   void scbLanguageItemSelected(int iIndex);
@@ -133,6 +125,20 @@ private:
   TdmData& dm_;
   std::unique_ptr<TNewsNavigation> news_;
   bool bTerminated_ = false;
+  // The window's parts, its children; all null when the creation stopped. Each gets the pages it
+  // fills and what it asks of the others, never the window.
+  // The panes of the working set.
+  TMainViews* views_ = nullptr;
+  // The WEBFLEET commands and the queue synchronisation.
+  TMainMissions* missions_ = nullptr;
+  // The map page: the explorer beside the map frame.
+  TMainMap* mapPage_ = nullptr;
+  // The planification commands.
+  TMainPlanifCommands* planifCommands_ = nullptr;
+  // The file exchange of the planification bar.
+  TMainExchange* exchange_ = nullptr;
+  // The step, resource and client list commands.
+  TMainCommands* commands_ = nullptr;
 };
 
 }  // namespace tarnivo

@@ -21,11 +21,8 @@
 #include "gui/c_page_controls.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
-#include "main/f_main.h"
 #include "main/f_main_lists.h"
-#include "main/f_main_missions.h"
 #include "main/f_main_tours.h"
-#include "main/f_main_views.h"
 #include "main/f_wait.h"
 #include "planning/u_planif_basis_progress.h"
 #include "platform/sysutils.h"
@@ -38,32 +35,38 @@
 
 namespace tarnivo {
 
-TMainCommands::TMainCommands(TdmData& dm, TFrmMain& frm)
-    : QObject(&frm), Commands(dm, [this] { Reload(); }), dm_(dm), frm_(frm) {
+TMainCommands::TMainCommands(TdmData& dm, QWidget& window, TMainLists& lists, TMainTours& tours, QMenu* pmTickets,
+                             QMenu* pmTour, TWorkingSetViews& views, TStepSending& sending)
+    : QObject(&window),
+      Commands(dm, [this] { Reload(); }),
+      dm_(dm),
+      window_(window),
+      lists_(lists),
+      tours_(tours),
+      views_(views),
+      sending_(sending) {
   Commands.SelectStepToMerge = [this](const TPlanifDetail& s) {
-    return SelectStepToMerge(dm_, s.iId, s.sLabel, s.sCodePays, s.sCity, s.sCodePostal, s.sAddress, &frm_);
+    return SelectStepToMerge(dm_, s.iId, s.sLabel, s.sCodePays, s.sCity, s.sCodePostal, s.sAddress, &window_);
   };
-  Commands.SendStep = [this](TPlanifDetail& s) {
-    if (frm_.Missions) frm_.Missions->Missions.SendStepWithMessage(&s);
-  };
-  Commands.ClientsChanged = [this] { frm_.FReloadClient = true; };
-  Commands.ShownClients = [this] { return frm_.Views->Lists->ShownClients(); };
-  Commands.ReloadPOI = [this] { frm_.FillPOI(); };
-  CreateControls();
+  Commands.SendStep = [this](TPlanifDetail& s) { sending_.SendStepWithMessage(s); };
+  Commands.ClientsChanged = [this] { views_.MarkClientsChanged(); };
+  Commands.ShownClients = [this] { return lists_.ShownClients(); };
+  Commands.ReloadPOI = [this] { views_.FillPOI(); };
+  CreateControls(pmTickets, pmTour);
 }
 
 std::vector<int> TMainCommands::SelectedStepIds() const {
-  const TMainLists& lists = *frm_.Views->Lists;
+  const TMainLists& lists = lists_;
   return SelectedIds(lists.uiStep->lvTickets, lists.lvTickets);
 }
 
 std::vector<int> TMainCommands::SelectedClientIds() const {
-  const TMainLists& lists = *frm_.Views->Lists;
+  const TMainLists& lists = lists_;
   return SelectedIds(lists.uiClient->lvClients, lists.lvClients);
 }
 
 std::vector<TPlanifTour> TMainCommands::SelectedTours() const {
-  const TMainTours& tours = *frm_.Views->Tours;
+  const TMainTours& tours = tours_;
   std::vector<TPlanifTour> selected;
   if (CurrentId(tours.uiTour->lvTour, tours.lvTour) < 0) return selected;
   for (const int iRow : SelectedIds(tours.uiTour->lvTour, tours.lvTour))
@@ -73,22 +76,22 @@ std::vector<TPlanifTour> TMainCommands::SelectedTours() const {
 }
 
 bool TMainCommands::FocusedTour(TPlanifTour& tour) const {
-  const TMainTours& tours = *frm_.Views->Tours;
+  const TMainTours& tours = tours_;
   const int iRow = CurrentId(tours.uiTour->lvTour, tours.lvTour);
   if (iRow < 0 || iRow >= static_cast<int>(tours.aTours.size())) return false;
   tour = tours.aTours[static_cast<std::size_t>(iRow)];
   return true;
 }
 
-void TMainCommands::Reload() { frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+void TMainCommands::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
-void TMainCommands::CreateControls() {
-  CreateStepControls();
-  CreateTourControls();
+void TMainCommands::CreateControls(QMenu* pmTickets, QMenu* pmTour) {
+  CreateStepControls(pmTickets);
+  CreateTourControls(pmTour);
   CreateClientControls();
 
   // The resources page.
-  TMainLists& lists = *frm_.Views->Lists;
+  TMainLists& lists = lists_;
   QTreeView* lvRes = lists.uiRes->lvRes;
   QWidget* resPage = lvRes->parentWidget();
   AdvSmoothButton7 = NewButton(resPage, "AdvSmoothButton7", "Nouvelle");
@@ -103,7 +106,7 @@ void TMainCommands::CreateControls() {
   });
   connect(AdvSmoothButton12, &QPushButton::clicked, this, deleteResource);
   // The resource list's pop-up menu, the window's own so that it is translated with it.
-  pmResources = new QMenu(&frm_);
+  pmResources = new QMenu(&window_);
   pmResources->setObjectName(QStringLiteral("pmResources"));
   pitmResNew = AddMenuEntry(pmResources, "pitmResNew", "Nouveau");
   pitmResModify = AddMenuEntry(pmResources, "pitmResModify", "Modifier");
@@ -125,8 +128,8 @@ void TMainCommands::CreateControls() {
           }));
 }
 
-void TMainCommands::CreateStepControls() {
-  TMainLists& lists = *frm_.Views->Lists;
+void TMainCommands::CreateStepControls(QMenu* pmTickets) {
+  TMainLists& lists = lists_;
   QTreeView* lvTickets = lists.uiStep->lvTickets;
   QWidget* stepPage = lvTickets->parentWidget();
   btStepNew = NewButton(stepPage, "btStepNew", "Nouvelle");
@@ -155,7 +158,7 @@ void TMainCommands::CreateStepControls() {
   connect(btModifyCreneau, &QPushButton::clicked, this, ExclusiveCommand([this] { btModifyCreneauClick(); }));
   connect(btModifyDuree, &QPushButton::clicked, this, ExclusiveCommand([this] { btModifyDureeClick(); }));
 
-  QMenu* pm = frm_.pmTickets;
+  QMenu* pm = pmTickets;
   if (!pm) return;
   QAction* first = pm->actions().isEmpty() ? nullptr : pm->actions().first();
   auto* head = new QMenu(pm);
@@ -200,8 +203,8 @@ void TMainCommands::CreateStepControls() {
           }));
 }
 
-void TMainCommands::CreateTourControls() {
-  TMainTours& tours = *frm_.Views->Tours;
+void TMainCommands::CreateTourControls(QMenu* pmTour) {
+  TMainTours& tours = tours_;
   QWidget* tourPage = tours.uiTour->lvTour->parentWidget();
   btTourNew = NewButton(tourPage, "btTourNew", "Nouvelle");
   btTourEdit = NewButton(tourPage, "btTourEdit", "Modifier");
@@ -211,8 +214,8 @@ void TMainCommands::CreateTourControls() {
   connect(btTourEdit, &QPushButton::clicked, this, ExclusiveCommand([this] { btTourEditClick(); }));
   connect(&tours, &TMainTours::tourEditRequested, this, ExclusiveCommand([this] { btTourEditClick(); }));
   connect(btTourUnPlan, &QPushButton::clicked, this, ExclusiveCommand([this] { UnplanSelectedTours(); }));
-  if (frm_.Missions && frm_.Missions->pmTour) {
-    QMenu* pm = frm_.Missions->pmTour;
+  if (pmTour) {
+    QMenu* pm = pmTour;
     pm->addSeparator();
     pitmTourUnplan = AddMenuEntry(pm, "pitmTourUnplan", "Déplanifier");
     pitmTourChangeDate = AddMenuEntry(pm, "pitmTourChangeDate", "Changer de date");
@@ -253,7 +256,7 @@ void TMainCommands::CreateTourControls() {
 }
 
 void TMainCommands::CreateClientControls() {
-  TMainLists& lists = *frm_.Views->Lists;
+  TMainLists& lists = lists_;
   QTreeView* lvClients = lists.uiClient->lvClients;
   QWidget* clientPage = lvClients->parentWidget();
   btnNewClient = NewButton(clientPage, "btnNewClient", "Nouveau");
@@ -280,12 +283,12 @@ void TMainCommands::CreateClientControls() {
   connect(btnClientGenStep, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientGenStepClick(); }));
   connect(btnClientToAlias, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
             const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
-            if (iId >= 0 && Commands.AttachClientToOther(iId)) frm_.FReloadClient = true;
+            if (iId >= 0 && Commands.AttachClientToOther(iId)) views_.MarkClientsChanged();
           }));
 }
 
 void TMainCommands::NewStep() {
-  TFrmEditStep frm(dm_, &frm_);
+  TFrmEditStep frm(dm_, &window_);
   frm.setWindowTitle(QStringLiteral("Nouvelle étape"));
   frm.CreatePlanifDetail();
   frm.exec();
@@ -298,30 +301,30 @@ void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bT
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
-  TFrmEditStep frm(dm_, &frm_);
+  TFrmEditStep frm(dm_, &window_);
   frm.EditPlanifDetail(*s);
   frm.exec();
   if (frm.p.iResult <= 0) return;
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   int iRes = 0;
   const TResourceDetail* r = resources && TryStrToInt(s->sResCode.str(), iRes) ? resources->GetItemById(iRes) : nullptr;
-  if (r && !Trim(r->sCode).empty() && s->IsSentToIE() && frm_.Missions &&
+  if (r && !Trim(r->sCode).empty() && s->IsSentToIE() &&
       AskConfirmation("Mise à jour", "Voulez-vous actualiser la mission sur le terminal TomTom ?"))
-    frm_.Missions->Missions.SendStepWithMessage(s);
+    sending_.SendStepWithMessage(*s);
   if (!bTickets) return;
   if (frm.p.iResult == 2)
     Reload();
   else
-    frm_.Views->Lists->FillSteps(iRow);
+    lists_.FillSteps(iRow);
 }
 
 void TMainCommands::MoveSelectedStep() {
-  TMainLists& lists = *frm_.Views->Lists;
+  TMainLists& lists = lists_;
   const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   const TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
-  TFrmNewPosition frm(&frm_);
+  TFrmNewPosition frm(&window_);
   frm.SetPositions(TourPositions(*steps, *s), s->iStepOrder);
   frm.exec();
   if (frm.iResult == 1) Commands.MoveStep(iId, frm.ChosenPosition());
@@ -333,42 +336,42 @@ void TMainCommands::MergeSelectedSteps(QTreeView* view, TListModel* model) {
 }
 
 void TMainCommands::btModifyCreneauClick() {
-  TFrmChangeCreneau frm(&frm_);
+  TFrmChangeCreneau frm(&window_);
   frm.exec();
   if (!frm.p.bOK) return;
   const std::vector<int> ids = SelectedStepIds();
   StartProgress(frm.pb, static_cast<int>(ids.size()));
   Commands.ChangeStepWindows(ids, frm.p, [&frm](int k) { frm.pb->setValue(k); });
-  frm_.RefreshAll();
+  views_.RefreshAll();
 }
 
 void TMainCommands::btModifyDureeClick() {
-  TFrmChangeDuration frm(dm_.dDefaultDuration, &frm_);
+  TFrmChangeDuration frm(dm_.dDefaultDuration, &window_);
   frm.exec();
   if (!frm.p.bOK) return;
   const std::vector<int> ids = SelectedStepIds();
   StartProgress(frm.pb, static_cast<int>(ids.size()));
   Commands.ChangeStepDurations(ids, frm.p.iDurationMinute, [&frm](int k) { frm.pb->setValue(k); });
-  frm_.RefreshAll();
+  views_.RefreshAll();
 }
 
 void TMainCommands::btTourNewClick() {
-  TFrmTourNew frm(dm_, &frm_);
+  TFrmTourNew frm(dm_, &window_);
   frm.Init(nullptr);
   if (frm.exec() != QDialog::Accepted) return;
   Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
   // The next command acts on the tour just made.
-  frm_.Views->Tours->SelectTour(frm.p.sRes, frm.p.sTour);
+  tours_.SelectTour(frm.p.sRes, frm.p.sTour);
 }
 
 void TMainCommands::btTourEditClick() {
   TPlanifTour tour;
   if (!FocusedTour(tour)) return;
-  TFrmTourNew frm(dm_, &frm_);
+  TFrmTourNew frm(dm_, &window_);
   frm.Init(&tour);
   if (frm.exec() != QDialog::Accepted) return;
   Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
-  frm_.Views->Tours->SelectTour(frm.p.sRes, frm.p.sTour);
+  tours_.SelectTour(frm.p.sRes, frm.p.sTour);
 }
 
 void TMainCommands::UnplanSelectedTours() { Commands.UnplanSelectedTours(SelectedTours()); }
@@ -376,15 +379,15 @@ void TMainCommands::UnplanSelectedTours() { Commands.UnplanSelectedTours(Selecte
 void TMainCommands::ChangeSelectedToursDate() {
   TPlanifTour tour;
   if (!FocusedTour(tour)) return;
-  TFrmSelectDate frm(&frm_);
+  TFrmSelectDate frm(&window_);
   frm.exec();
   if (frm.iResult != 1) return;
   Commands.ChangeTourDate(tour, frm.ChosenDate());
-  frm_.RefreshAll();
+  views_.RefreshAll();
 }
 
 void TMainCommands::NewResource() {
-  TFrmEditResource frm(dm_, &frm_);
+  TFrmEditResource frm(dm_, &window_);
   frm.setWindowTitle(QStringLiteral("Nouvelle ressource"));
   frm.createRessource();
   frm.exec();
@@ -392,58 +395,58 @@ void TMainCommands::NewResource() {
 }
 
 void TMainCommands::EditSelectedResource() {
-  TMainLists& lists = *frm_.Views->Lists;
+  TMainLists& lists = lists_;
   const int iId = CurrentId(lists.uiRes->lvRes, lists.lvRes);
   TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   TResourceDetail* r = resources && iId >= 0 ? resources->GetItemById(iId) : nullptr;
   if (!r) return;
-  TFrmEditResource frm(dm_, &frm_);
+  TFrmEditResource frm(dm_, &window_);
   frm.EditResource(*r);
   frm.exec();
   if (frm.p.iResult == 1) Reload();
 }
 
 void TMainCommands::NewClient() {
-  TFrmEditClient frm(dm_, &frm_);
+  TFrmEditClient frm(dm_, &window_);
   frm.setWindowTitle(QStringLiteral("Nouveau client"));
   frm.createClientDetail();
   frm.exec();
   if (frm.p.iResult != 1) return;
-  frm_.FReloadClient = true;
+  views_.MarkClientsChanged();
   Reload();
 }
 
 void TMainCommands::EditSelectedClient() {
-  TMainLists& lists = *frm_.Views->Lists;
+  TMainLists& lists = lists_;
   const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
   TClientList* clients = lists.ShownClients();
   TClientDetail* c = clients && iId >= 0 ? clients->GetItemById(iId) : nullptr;
   if (!c) return;
-  TFrmEditClient frm(dm_, &frm_);
+  TFrmEditClient frm(dm_, &window_);
   frm.EditClientDetail(*c);
   frm.exec();
   if (frm.p.iResult <= 0) return;
-  frm_.FReloadClient = true;
-  frm_.LoadClientList();
+  views_.MarkClientsChanged();
+  views_.LoadClientList();
 }
 
 void TMainCommands::ChangeSelectedClients(
     const std::function<void(const std::vector<int>&, const std::function<void(int)>&)>& change) {
   const std::vector<int> ids = SelectedClientIds();
   {
-    TFrmWait wait(&frm_);
+    TFrmWait wait(&window_);
     wait.SetMaximum(100);
     THourglass hourglass;
     change(ids, [&wait, &ids](int k) {
       wait.SetProgress(ProgressPercent(k, static_cast<double>(ids.size())));
     });
   }
-  frm_.FReloadClient = true;
-  frm_.LoadClientList();
+  views_.MarkClientsChanged();
+  views_.LoadClientList();
 }
 
 void TMainCommands::btnClientModifyCreneauClick() {
-  TFrmChangeCreneauHebdo frm(&frm_);
+  TFrmChangeCreneauHebdo frm(&window_);
   frm.exec();
   if (!frm.p.bOK) return;
   ChangeSelectedClients([this, &frm](const std::vector<int>& ids, const std::function<void(int)>& progress) {
@@ -452,7 +455,7 @@ void TMainCommands::btnClientModifyCreneauClick() {
 }
 
 void TMainCommands::btnClientModifyDurationClick() {
-  TFrmChangeDuration frm(dm_.dDefaultDuration, &frm_);
+  TFrmChangeDuration frm(dm_.dDefaultDuration, &window_);
   frm.exec();
   if (!frm.p.bOK) return;
   ChangeSelectedClients([this, &frm](const std::vector<int>& ids, const std::function<void(int)>& progress) {
@@ -462,15 +465,15 @@ void TMainCommands::btnClientModifyDurationClick() {
 
 void TMainCommands::btnClientGeocodeClick() {
   GeocodeClients(dm_, false);
-  frm_.FReloadClient = true;
-  frm_.LoadClientList();
+  views_.MarkClientsChanged();
+  views_.LoadClientList();
 }
 
 void TMainCommands::btnClientGenStepClick() {
-  TFrmGenStep frm(dm_, &frm_);
+  TFrmGenStep frm(dm_, &window_);
   if (frm.exec() != QDialog::Accepted) return;
   // The new steps and the run's counters show at once.
-  frm_.InitPlanifs();
+  views_.InitPlanifs();
   Reload();
 }
 

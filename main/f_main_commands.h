@@ -8,24 +8,31 @@
 #include <QObject>
 
 #include "main/list_commands.h"
+#include "main/window_parts.h"
 
 class QAction;
 class QMenu;
 class QPushButton;
 class QTreeView;
+class QWidget;
 
 namespace tarnivo {
 
 class TdmData;
-class TFrmMain;
 class TListModel;
+class TMainLists;
+class TMainTours;
 class TPlanifTour;
 
 class TMainCommands : public QObject {
   Q_OBJECT
 public:
-  // frm: the main window, whose views exist already.
-  TMainCommands(TdmData& dm, TFrmMain& frm);
+  // The buttons go onto the list pages (lists) and the tours page (tours), the entries into the
+  // step list's menu (pmTickets) and the tour list's (pmTour, none without it); window: the main
+  // window, which holds the menus and the dialogs; views: reloaded after a change; sending: the
+  // new position of a sent step reaches its terminal.
+  TMainCommands(TdmData& dm, QWidget& window, TMainLists& lists, TMainTours& tours, QMenu* pmTickets, QMenu* pmTour,
+                TWorkingSetViews& views, TStepSending& sending);
 
   void NewStep();
   // The focused step of a list in the step editor; bTickets: the steps page's list, refilled.
@@ -70,9 +77,9 @@ public:
   TListCommands Commands;
 
 private:
-  void CreateControls();
-  void CreateStepControls();
-  void CreateTourControls();
+  void CreateControls(QMenu* pmTickets, QMenu* pmTour);
+  void CreateStepControls(QMenu* pmTickets);
+  void CreateTourControls(QMenu* pmTour);
   void CreateClientControls();
   void Reload();
   // Copies of the tours of the tour list's selected rows / of its focused row (false for none).
@@ -86,7 +93,11 @@ private:
       const std::function<void(const std::vector<int>&, const std::function<void(int)>&)>& change);
 
   TdmData& dm_;
-  TFrmMain& frm_;
+  QWidget& window_;
+  TMainLists& lists_;
+  TMainTours& tours_;
+  TWorkingSetViews& views_;
+  TStepSending& sending_;
 };
 
 }  // namespace tarnivo

@@ -14,13 +14,12 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "data/workstation_settings.h"
 #include "data/ttw_credentials.h"
 #include "dialogs/f_import_planif.h"
 #include "dialogs/f_new_planif.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
-#include "main/f_main.h"
-#include "main/f_main_views.h"
 #include "main/planif_commands.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
@@ -40,8 +39,16 @@ QString QtFilter(const TExportFilter& f) {
 
 }  // namespace
 
-TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), Watched(dm), dm_(dm), frm_(frm) {
-  Ui::FrmMain& ui = *frm.ui;
+TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTimer* tiImportData,
+                             const TMainSettings& settings, TWorkingSetViews& views, TWindowTrace& trace)
+    : QObject(&window),
+      Watched(dm),
+      dm_(dm),
+      window_(window),
+      ui_(ui),
+      tiImportData_(tiImportData),
+      settings_(settings),
+      views_(views) {
   btnImport = new QPushButton(QStringLiteral("Ajouter"), ui.panPlanifCommands);
   btnImport->setObjectName(QStringLiteral("btnImport"));
   ui.layPlanifCommands->insertWidget(ui.layPlanifCommands->indexOf(ui.btNewPlanifSimu) + 1, btnImport);
@@ -58,7 +65,7 @@ TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), Watche
   ui.layPlanifCommands->insertWidget(ui.layPlanifCommands->indexOf(ui.btnExportPlanifSimu) + 1, cbLineWidth);
 
   SaveDialog = [this](const std::string& sFolder, std::string& sFile, TExportKind& kind) {
-    QFileDialog sd(&frm_, QString(), Q(sFolder));
+    QFileDialog sd(&window_, QString(), Q(sFolder));
     sd.setObjectName(QStringLiteral("sd"));
     sd.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters;
@@ -76,10 +83,10 @@ TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), Watche
   ImportSteps = [this] { return DataModuleImportSteps(dm_); };
 
   Watched.ShowRange = [this](int iFirstDay, int iLastDay) {
-    frm_.Views->ShowRange(iFirstDay, iLastDay);
-    frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    views_.ShowRange(iFirstDay, iLastDay);
+    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
   };
-  Watched.Reload = [this] { frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); };
+  Watched.Reload = [this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); };
   Watched.OptimizeTour = [this](const TResourceDetail* res, const std::string& sTourCode) {
     return dm_.XTourOptimizeOneTour(res, sTourCode, false);
   };
@@ -87,16 +94,16 @@ TMainExchange::TMainExchange(TdmData& dm, TFrmMain& frm) : QObject(&frm), Watche
     const TTTWCredentials c(dm_);
     TTWDeleteOrder(c.sAccount, c.sLogin, c.sPassword, "", sOrderId, true);
   };
-  Watched.Trace = [this](TZYLTypeLog iType, const std::string& sText) {
+  Watched.Trace = [this, t = &trace](TZYLTypeLog iType, const std::string& sText) {
     dm_.Trace(&dm_.Session, iType, 0, 1, sText);
-    frm_.Trace("AutoImport", sText);
+    t->Trace("AutoImport", sText);
   };
 
   connect(ui.btnExportPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnExportPlanifSimuClick(); }));
   connect(btnImport, &QPushButton::clicked, this, Command([this] { btnImportClick(); }));
   connect(pitmImportData, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportDataClick(); }));
   connect(ui.btNewPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btNewPlanifSimuClick(); }));
-  connect(frm.tiImportData, &QTimer::timeout, this, Command([this] { tiImportDataTimer(); }));
+  connect(tiImportData_, &QTimer::timeout, this, Command([this] { tiImportDataTimer(); }));
 }
 
 void TMainExchange::btnImportClick() {
@@ -112,26 +119,26 @@ void TMainExchange::ImportPlanifData() {
     DisplayInformationBox(kNoPlanifSelected);
     return;
   }
-  TFrmImportPlanif window(dm_, ImportSteps(), &frm_);
+  TFrmImportPlanif window(dm_, ImportSteps(), &window_);
   ShowImportWindow(window);
   ApplyImportResult(window.Controller);
 }
 
 void TMainExchange::btNewPlanifSimuClick() {
-  TFrmNewPlanif window(dm_, ImportSteps(), &frm_);
+  TFrmNewPlanif window(dm_, ImportSteps(), &window_);
   ShowImportWindow(window);
   ApplyImportResult(window.Controller);
 }
 
 void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
   if (import.iResult != 1) return;
-  frm_.FReloadClient = true;
+  views_.MarkClientsChanged();
   // Only a step import moves the range to the file's days.
-  if (import.bStepsImported) frm_.Views->ShowRange(import.FiNewDateFrom, import.FiNewDateTo);
-  frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  if (import.bStepsImported) views_.ShowRange(import.FiNewDateFrom, import.FiNewDateTo);
+  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
   // The refresh reloads the clients only into a list that shows some: the clients of the file
   // show at once in an empty one too.
-  if (frm_.FReloadClient) frm_.LoadClientList();
+  if (views_.ClientsChanged()) views_.LoadClientList();
   const TArrayOfPlanifTour tours = dm_.aGetTours();
   if (tours.empty()) return;
   if (!AskConfirmation("Evaluation des tournées", "Il y a des tournées sur la période du " + DateToStr(dm_.iDateFrom) +
@@ -144,22 +151,22 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
     for (const auto& tour : tours) copies.push_back(*tour);
     dm_.RecalcTours(copies);
   } catch (...) {
-    frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     throw;
   }
-  frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 
 void TMainExchange::tiImportDataTimer() {
-  QTimer* timer = frm_.tiImportData;
+  QTimer* timer = tiImportData_;
   timer->stop();
   // On again whatever the pass did.
   struct TRestart {
     QTimer* t;
     ~TRestart() { t->start(); }
   } restart{timer};
-  Watched.sInputDir = frm_.Settings.FsStepInputDir;
-  Watched.sOutputDir = frm_.Settings.FsStepOutputDir;
+  Watched.sInputDir = settings_.FsStepInputDir;
+  Watched.sOutputDir = settings_.FsStepOutputDir;
   Watched.RunPass();
 }
 
@@ -169,7 +176,7 @@ void TMainExchange::btnExportPlanifSimuClick() {
     DisplayInformationBox(kNoPlanifSelected);
     return;
   }
-  const int iDayFrom = DayOf(frm_.ui->dtpFrom), iDayTo = DayOf(frm_.ui->dtpTo);
+  const int iDayFrom = DayOf(ui_.dtpFrom), iDayTo = DayOf(ui_.dtpTo);
   std::string sFile = ExportDefaultFileName(iDayFrom, iDayTo);
   TExportKind kind = ekCsv;
   if (!SaveDialog(ProgramFolder(), sFile, kind)) return;

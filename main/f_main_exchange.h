@@ -9,23 +9,33 @@
 #include "data/import_planif.h"
 #include "data/planif_export.h"
 #include "main/watched_folder.h"
+#include "main/window_parts.h"
 
 class QAction;
 class QComboBox;
 class QMenu;
 class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace Ui {
+class FrmMain;
+}
 
 namespace tarnivo {
 
 class TdmData;
-class TFrmMain;
 class TFrmImportPlanif;
+struct TMainSettings;
 
 class TMainExchange : public QObject {
   Q_OBJECT
  public:
-  // Its controls go into the main window's planification bar.
-  TMainExchange(TdmData& dm, TFrmMain& frm);
+  // Its controls go into the main window's planification bar (ui); window: the parent of its
+  // dialogs; tiImportData: the watched-folder timer, whose pass takes the folders of settings;
+  // views: reloaded after an import.
+  TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTimer* tiImportData, const TMainSettings& settings,
+                TWorkingSetViews& views, TWindowTrace& trace);
 
   void btnExportPlanifSimuClick();
   void btnImportClick();
@@ -56,7 +66,11 @@ class TMainExchange : public QObject {
 
  private:
   TdmData& dm_;
-  TFrmMain& frm_;
+  QWidget& window_;
+  Ui::FrmMain& ui_;
+  QTimer* tiImportData_;
+  const TMainSettings& settings_;
+  TWorkingSetViews& views_;
 };
 
 }  // namespace tarnivo

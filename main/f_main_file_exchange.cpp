@@ -12,7 +12,6 @@
 #include "gui/c_slot_guard.h"
 #include "main/f_main.h"
 #include "main/f_main_lists.h"
-#include "main/f_main_views.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -77,11 +76,11 @@ std::string ExportFileName(const TdmData& dm, const char* sSuffix) {
 
 }  // namespace
 
-void TFrmMain::ConnectFileExchange() {
-  connect(Views->Lists->uiClient->btnClientImport, &QPushButton::clicked, this, Guarded([this] { btnClientImportClick(); }));
-  connect(Views->Lists->uiClient->btnClientExport, &QPushButton::clicked, this, Guarded([this] { btnClientExportClick(); }));
-  connect(Views->Lists->uiPOI->sbImportPOI, &QPushButton::clicked, this, Guarded([this] { sbImportPOIClick(); }));
-  connect(Views->Lists->uiPOI->sbExportPOI, &QPushButton::clicked, this, Guarded([this] { sbExportPOIClick(); }));
+void TFrmMain::ConnectFileExchange(TMainLists& lists) {
+  connect(lists.uiClient->btnClientImport, &QPushButton::clicked, this, Guarded([this] { btnClientImportClick(); }));
+  connect(lists.uiClient->btnClientExport, &QPushButton::clicked, this, Guarded([this] { btnClientExportClick(); }));
+  connect(lists.uiPOI->sbImportPOI, &QPushButton::clicked, this, Guarded([this] { sbImportPOIClick(); }));
+  connect(lists.uiPOI->sbExportPOI, &QPushButton::clicked, this, Guarded([this] { sbExportPOIClick(); }));
 }
 
 void TFrmMain::btnClientImportClick() {

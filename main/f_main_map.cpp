@@ -48,14 +48,13 @@ TExpressChoice AskExpressPlacement(TdmData& dm, QWidget* parent) {
 }  // namespace
 
 TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorkingSetNotifier& notifier,
-                   std::function<void()> reloadSteps, std::function<void()> reloadPOIs, QObject* parent)
+                   TWorkingSetViews& views, QObject* parent)
     : QObject(parent),
       ui(std::make_unique<Ui::panMap>()),
       MapWindow(stpMap->window()),
       dm_(dm),
       explorer_(explorer),
-      reloadSteps_(std::move(reloadSteps)),
-      reloadPOIs_(std::move(reloadPOIs)) {
+      views_(views) {
   // The explorer and the map side by side.
   auto* splitter = new QSplitter(Qt::Horizontal, stpMap);
   splitter->setObjectName(QStringLiteral("splMap"));
@@ -76,9 +75,7 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorki
   Commands = std::make_unique<TMapCommands>(dm, *GMAP);
   Commands->sIniFile = ProgramSettingsFile();
   Commands->IsTourChecked = [this](const std::string& r, const std::string& t) { return explorer_.IsTourChecked(r, t); };
-  Commands->ReloadPOIs = [this] {
-    if (reloadPOIs_) reloadPOIs_();
-  };
+  Commands->ReloadPOIs = [this] { views_.FillPOI(); };
   Commands->CheckAllPOIs = [this] {
     explorer_.lvPoiDisplay->SetAllChecked(true);
     ShowPOIOnMap();
@@ -232,7 +229,7 @@ void TMainMap::sbValidateClick() {
   }
   DisplayInformationBox(TMapCommands::ExpressResultText(iCount));
   ui->panExpressCmd->hide();
-  if (iCount > 0 && reloadSteps_) reloadSteps_();
+  if (iCount > 0) views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 
 void TMainMap::cbLegendClick(bool bChecked) {

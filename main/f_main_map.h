@@ -8,6 +8,7 @@
 
 #include "main/f_carto_gmv3.h"
 #include "main/map_commands.h"
+#include "main/window_parts.h"
 
 class QTimer;
 class QWidget;
@@ -26,10 +27,10 @@ class TWorkingSetNotifier;
 class TMainMap : public QObject {
   Q_OBJECT
 public:
-  // stpMap: the page holding the explorer; reloadSteps and reloadPOIs reload the working set's
-  // steps of the range and its points of interest.
+  // stpMap: the page holding the explorer; views: reloaded after the express steps and the
+  // points of interest made on the map.
   TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorkingSetNotifier& notifier,
-           std::function<void()> reloadSteps, std::function<void()> reloadPOIs, QObject* parent = nullptr);
+           TWorkingSetViews& views, QObject* parent = nullptr);
   ~TMainMap() override;
 
   std::unique_ptr<Ui::panMap> ui;
@@ -61,7 +62,7 @@ private:
 
   TdmData& dm_;
   TMainExplorer& explorer_;
-  std::function<void()> reloadSteps_, reloadPOIs_;
+  TWorkingSetViews& views_;
   bool bDrawPending_ = false, bDrawPendingIti_ = false;
 };
 

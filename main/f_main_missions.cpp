@@ -15,10 +15,8 @@
 #include "gui/c_page_controls.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
-#include "main/f_main.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_tours.h"
-#include "main/f_main_views.h"
 #include "ui_f_main.h"
 #include "ui_f_main_res.h"
 #include "ui_f_main_steps.h"
@@ -32,22 +30,28 @@ constexpr int kSynchroIntervalMs = 60000;
 
 }  // namespace
 
-TMainMissions::TMainMissions(TdmData& dm, TFrmMain& frm)
-    : QObject(&frm),
+TMainMissions::TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TMainTours& tours, TMainLists& lists,
+                             QAction* pitmTicketSend, QAction* pitmTicketCancelSend, TWorkingSetViews& views,
+                             TWindowTrace& trace)
+    : QObject(&window),
       Missions(dm, {[this](const TMissionReport& r) { ShowReport(r); },
-                    [this] { frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }}),
-      Synchro(dm, [this](const std::string& sModule, const std::string& sMsg) { frm_.Trace(sModule, sMsg); }),
+                    [this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }}),
+      Synchro(dm, [t = &trace](const std::string& sModule, const std::string& sMsg) { t->Trace(sModule, sMsg); }),
       dm_(dm),
-      frm_(frm) {
+      window_(window),
+      ui_(ui),
+      tours_(tours),
+      lists_(lists),
+      views_(views) {
   // The WEBFLEET addresses and key of the settings table, now that the database is open.
   LoadTomTomWorkSettings();
-  CreateControls();
+  CreateControls(pitmTicketSend, pitmTicketCancelSend);
 }
 
 TMainMissions::~TMainMissions() = default;
 
-void TMainMissions::CreateControls() {
-  Ui::FrmMain& ui = *frm_.ui;
+void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketCancelSend) {
+  Ui::FrmMain& ui = ui_;
   // The planification bar: after "Tout envoyer".
   QWidget* bar = ui.btSendPlanifSimu->parentWidget();
   btCancelSending = NewButton(bar, "btCancelSending", "Annuler les envois");
@@ -57,7 +61,7 @@ void TMainMissions::CreateControls() {
     int i = box->indexOf(ui.btSendPlanifSimu);
     for (QPushButton* b : {btCancelSending, btnSynchroIE, btnEnableSynchroIE}) box->insertWidget(++i, b);
   }
-  pmSendSimu = new QMenu(&frm_);
+  pmSendSimu = new QMenu(&window_);
   pmSendSimu->setObjectName(QStringLiteral("pmSendSimu"));
   connect(AddMenuEntry(pmSendSimu, "pitmSendPlanifOrder", "Envoyer des missions"), &QAction::triggered, this,
           ExclusiveCommand([this] { Missions.SendOrders("", "", 0, -1); }));
@@ -69,12 +73,12 @@ void TMainMissions::CreateControls() {
   connect(btnEnableSynchroIE, &QPushButton::clicked, this, Guarded([this] { btnEnableSynchroIEClick(); }));
 
   // The tours page and the tour list's menu.
-  TMainTours& tours = *frm_.Views->Tours;
+  TMainTours& tours = tours_;
   QWidget* tourPage = tours.uiTour->panTour;
   sbTourSend = NewButton(tourPage, "sbTourSend", "Envoyer");
   sbTourCancelSending = NewButton(tourPage, "sbTourCancelSending", "Annuler l'envoi");
   InsertButtonRow(tours.uiTour->lay_panTour, {sbTourSend, sbTourCancelSending});
-  pmSendTour = new QMenu(&frm_);
+  pmSendTour = new QMenu(&window_);
   pmSendTour->setObjectName(QStringLiteral("pmSendTour"));
   connect(AddMenuEntry(pmSendTour, "pitmSendTourOrder", "Envoyer des missions"), &QAction::triggered, this,
           ExclusiveCommand([this] { SendTourOrders(); }));
@@ -82,7 +86,7 @@ void TMainMissions::CreateControls() {
           ExclusiveCommand([this] { SendTourItineraries(); }));
   connect(sbTourSend, &QPushButton::clicked, this, Guarded([this] { sbTourSendClick(); }));
   connect(sbTourCancelSending, &QPushButton::clicked, this, ExclusiveCommand([this] { CancelTourSending(); }));
-  pmTour = new QMenu(&frm_);
+  pmTour = new QMenu(&window_);
   pmTour->setObjectName(QStringLiteral("pmTour"));
   connect(AddMenuEntry(pmTour, "pitmtourSend", "Envoyer"), &QAction::triggered, this,
           ExclusiveCommand([this] { SendTourOrders(); }));
@@ -94,14 +98,14 @@ void TMainMissions::CreateControls() {
           Guarded([this, lvTour](const QPoint& p) { pmTour->popup(lvTour->viewport()->mapToGlobal(p)); }));
 
   // The steps page and the step list's menu.
-  TMainLists& lists = *frm_.Views->Lists;
+  TMainLists& lists = lists_;
   btStepSend = NewButton(lists.uiStep->lvTickets->parentWidget(), "btStepSend", "Envoyer");
   btStepCancelSend = NewButton(lists.uiStep->lvTickets->parentWidget(), "btStepCancelSend", "Annuler l'envoi");
   InsertButtonRow(lists.uiStep->lay_stpStep, {btStepSend, btStepCancelSend});
   connect(btStepSend, &QPushButton::clicked, this, ExclusiveCommand([this] { SendSelectedStep(); }));
-  connect(frm_.pitmTicketSend, &QAction::triggered, this, ExclusiveCommand([this] { SendSelectedStep(); }));
+  connect(pitmTicketSend, &QAction::triggered, this, ExclusiveCommand([this] { SendSelectedStep(); }));
   connect(btStepCancelSend, &QPushButton::clicked, this, ExclusiveCommand([this] { CancelStepSending(); }));
-  connect(frm_.pitmTicketCancelSend, &QAction::triggered, this, ExclusiveCommand([this] { CancelStepSending(); }));
+  connect(pitmTicketCancelSend, &QAction::triggered, this, ExclusiveCommand([this] { CancelStepSending(); }));
 
   // The resources page.
   btClearOrders = NewButton(lists.uiRes->lvRes->parentWidget(), "btClearOrders", "Purger les missions");
@@ -119,21 +123,21 @@ void TMainMissions::PopupBelow(QMenu* menu, QPushButton* button) {
 }
 
 void TMainMissions::ShowReport(const TMissionReport& report) {
-  TFTTWSendMissionReport dialog(&frm_);
+  TFTTWSendMissionReport dialog(&window_);
   dialog.SetReportValues(report.iTypeOperation, report.iNbSuccess, report.iNbError);
   dialog.SetErrors(report.slMissions, report.slErrors);
   dialog.exec();
 }
 
 TPlanifDetail* TMainMissions::FocusedStep() const {
-  const TMainLists& lists = *frm_.Views->Lists;
+  const TMainLists& lists = lists_;
   const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   return iId < 0 || !steps ? nullptr : steps->GetItemById(iId);
 }
 
 bool TMainMissions::FocusedTour(TPlanifTour& tour) const {
-  const TMainTours& tours = *frm_.Views->Tours;
+  const TMainTours& tours = tours_;
   const int iRow = CurrentId(tours.uiTour->lvTour, tours.lvTour);
   if (iRow < 0 || iRow >= static_cast<int>(tours.aTours.size())) return false;
   tour = tours.aTours[static_cast<std::size_t>(iRow)];
@@ -145,7 +149,7 @@ void TMainMissions::btSendPlanifSimuClick() {
     DisplayInformationBox("Vous devez sélectionner une planification.");
     return;
   }
-  PopupBelow(pmSendSimu, frm_.ui->btSendPlanifSimu);
+  PopupBelow(pmSendSimu, ui_.btSendPlanifSimu);
 }
 
 void TMainMissions::btCancelSendingClick() { Missions.CancelSending("", ""); }
@@ -155,7 +159,7 @@ void TMainMissions::sbTourSendClick() { PopupBelow(pmSendTour, sbTourSend); }
 void TMainMissions::SendTourOrders() {
   TPlanifTour tour;
   if (!FocusedTour(tour)) return;
-  TFrmSendTour dialog(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.ResourcesSelected(), &frm_);
+  TFrmSendTour dialog(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.ResourcesSelected(), &window_);
   dialog.DisplayTour(tour);
   dialog.exec();
   if (dialog.State.iResult == 1)
@@ -165,7 +169,7 @@ void TMainMissions::SendTourOrders() {
 void TMainMissions::SendTourItineraries() {
   TPlanifTour tour;
   if (!FocusedTour(tour)) return;
-  TFrmSendTour dialog(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.ResourcesSelected(), &frm_);
+  TFrmSendTour dialog(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.ResourcesSelected(), &window_);
   dialog.DisplayTour(tour);
   dialog.exec();
   if (dialog.State.iResult == 1) Missions.SendItineraries(tour.sResCode.str(), tour.sTourCode.str());
@@ -184,7 +188,7 @@ void TMainMissions::SendSelectedStep() {
 void TMainMissions::CancelStepSending() { Missions.CancelStepSending(FocusedStep()); }
 
 void TMainMissions::PurgeVehicleOrders() {
-  const TMainLists& lists = *frm_.Views->Lists;
+  const TMainLists& lists = lists_;
   const int iId = CurrentId(lists.uiRes->lvRes, lists.lvRes);
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   if (iId >= 0 && resources) Missions.PurgeVehicleOrders(resources->GetItemById(iId));
@@ -199,7 +203,7 @@ void TMainMissions::WMEnableSynchroIE() {
 
 void TMainMissions::RunSynchro() {
   TBusyGuard busy;
-  if (Synchro.SynchroIE() > 0) frm_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  if (Synchro.SynchroIE() > 0) views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 
 void TMainMissions::tiSynchroIETimer() {

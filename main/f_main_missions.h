@@ -9,23 +9,35 @@
 
 #include "main/ttw_missions.h"
 #include "main/ttw_synchro.h"
+#include "main/window_parts.h"
 
+class QAction;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QWidget;
+
+namespace Ui {
+class FrmMain;
+}
 
 namespace tarnivo {
 
 class TdmData;
-class TFrmMain;
+class TMainLists;
+class TMainTours;
 class TPlanifDetail;
 class TPlanifTour;
 
-class TMainMissions : public QObject {
+class TMainMissions : public QObject, public TStepSending {
   Q_OBJECT
 public:
-  // frm: the main window, whose views exist already.
-  TMainMissions(TdmData& dm, TFrmMain& frm);
+  // The buttons go into the planification bar (ui), the tours page, the steps and resources pages
+  // (lists) and the step list's menu (its two sending entries); window: the main window, which
+  // holds the menus and the report dialog; views: reloaded after a send or a synchronisation.
+  TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TMainTours& tours, TMainLists& lists,
+                QAction* pitmTicketSend, QAction* pitmTicketCancelSend, TWorkingSetViews& views,
+                TWindowTrace& trace);
   ~TMainMissions() override;
 
   // ---- Sending (each runs as a command, the others held off until it ends) ----
@@ -38,6 +50,7 @@ public:
   void SendSelectedStep();
   void CancelStepSending();
   void PurgeVehicleOrders();
+  void SendStepWithMessage(TPlanifDetail& step) override { Missions.SendStepWithMessage(&step); }
 
   // ---- Synchronisation ----
   // At the end of the login: the timer runs when WEBFLEET is configured.
@@ -64,7 +77,7 @@ public:
   TTTWSynchro Synchro;
 
 private:
-  void CreateControls();
+  void CreateControls(QAction* pitmTicketSend, QAction* pitmTicketCancelSend);
   // The focused rows' objects; none without a focused row.
   TPlanifDetail* FocusedStep() const;
   bool FocusedTour(TPlanifTour& tour) const;
@@ -73,7 +86,11 @@ private:
   void PopupBelow(QMenu* menu, QPushButton* button);
 
   TdmData& dm_;
-  TFrmMain& frm_;
+  QWidget& window_;
+  Ui::FrmMain& ui_;
+  TMainTours& tours_;
+  TMainLists& lists_;
+  TWorkingSetViews& views_;
 };
 
 }  // namespace tarnivo

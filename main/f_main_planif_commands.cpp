@@ -5,7 +5,6 @@
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QComboBox>
 #include <QTimer>
 #include <QTreeView>
@@ -24,7 +23,6 @@
 #include "main/f_export_scheduler.h"
 #include "main/f_import_scheduler.h"
 #include "main/f_main_tours.h"
-#include "main/f_main_views.h"
 #include "main/f_waiting.h"
 #include "main/ttw_missions.h"
 #include "main/ttw_synchro.h"
@@ -42,13 +40,15 @@ int DayOf(const QDateEdit* picker) { return static_cast<int>(Trunc(FromQDate(pic
 
 }  // namespace
 
-TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainViews& views, QObject* parent)
+TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainTours& tours, TWorkingSetViews& views,
+                                         QObject* parent)
     : QObject(parent),
       Commands(dm),
       uiPlanif(std::make_unique<Ui::panPlanifSimuCommands>()),
       uiTour(std::make_unique<Ui::panTourCommands>()),
       dm_(dm),
       ui_(ui),
+      tours_(tours),
       views_(views) {
   ShowModal = [](QDialog& d) { d.exec(); };
   auto* planifBar = new QWidget(ui.stpPlanif);
@@ -57,7 +57,6 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
   // not fit a laptop's screen.
   ui.layStpPlanif->insertWidget(ui.layStpPlanif->indexOf(ui.panPlanifCommands) + 1, planifBar);
 
-  TMainTours& tours = *views.Tours;
   auto* tourBar = new QWidget(tours.uiTour->panTour);
   uiTour->setupUi(tourBar);
   InsertButtonRow(tours.uiTour->lay_panTour, {tourBar});
@@ -82,12 +81,7 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainView
     Waiting->show();
     Waiting->repaint();
   };
-  Commands.SetWorkingTimer = [this](bool bOn) {
-    if (bOn)
-      views_.tiWorking->start();
-    else
-      views_.tiWorking->stop();
-  };
+  Commands.SetWorkingTimer = [this](bool bOn) { views_.SetWorkingTimer(bOn); };
   Commands.InvertTourDialog = [this] {
     TFrmInvertTour frm(dm_, uiPlanif->btInvert->window());
     frm.exec();
@@ -130,23 +124,23 @@ TDateTime TMainPlanifCommands::FirstDay() const { return DayOf(ui_.dtpFrom); }
 
 int TMainPlanifCommands::Days() const { return OrderingDays(DayOf(ui_.dtpFrom), DayOf(ui_.dtpTo)); }
 
-bool TMainPlanifCommands::HasCurrentTour() const { return views_.Tours->uiTour->lvTour->currentIndex().isValid(); }
+bool TMainPlanifCommands::HasCurrentTour() const { return tours_.uiTour->lvTour->currentIndex().isValid(); }
 
 const TPlanifTour* TMainPlanifCommands::TourOfId(int iId) const {
-  const std::vector<TPlanifTour>& tours = views_.Tours->aTours;
+  const std::vector<TPlanifTour>& tours = tours_.aTours;
   return iId >= 0 && iId < static_cast<int>(tours.size()) ? &tours[static_cast<std::size_t>(iId)] : nullptr;
 }
 
 std::vector<TPlanifTour> TMainPlanifCommands::SelectedTours() const {
   std::vector<TPlanifTour> selected;
-  for (int iId : SelectedIds(views_.Tours->uiTour->lvTour, views_.Tours->lvTour))
+  for (int iId : SelectedIds(tours_.uiTour->lvTour, tours_.lvTour))
     if (const TPlanifTour* t = TourOfId(iId)) selected.push_back(*t);
   return selected;
 }
 
 std::vector<TPlanifTour> TMainPlanifCommands::ListedTours() const {
   std::vector<TPlanifTour> listed;
-  for (const TListRow& row : views_.Tours->lvTour->Rows())
+  for (const TListRow& row : tours_.lvTour->Rows())
     if (const TPlanifTour* t = TourOfId(row.iId)) listed.push_back(*t);
   return listed;
 }
@@ -166,7 +160,7 @@ void TMainPlanifCommands::sbTourEvaluateClick() {
 }
 
 void TMainPlanifCommands::Evaluerlatourneslectionne1Click() {
-  if (const TPlanifTour* t = TourOfId(CurrentId(views_.Tours->uiTour->lvTour, views_.Tours->lvTour)))
+  if (const TPlanifTour* t = TourOfId(CurrentId(tours_.uiTour->lvTour, tours_.lvTour)))
     Commands.RecalcTours({*t});
 }
 
@@ -181,12 +175,12 @@ void TMainPlanifCommands::btDuplicateClick() { Commands.DuplicatePlanif(); }
 void TMainPlanifCommands::btDeletePlanifSimuClick() { Commands.DeletePlanif(); }
 
 void TMainPlanifCommands::btnPrintPlanifSimuClick() {
-  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, views_.Tours->uiTour->lvTour->window());
+  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, tours_.uiTour->lvTour->window());
   ShowModal(*FPRB);
 }
 
 void TMainPlanifCommands::btRoadBookClick() {
-  auto* sheet = new TFrmRoadBook(dm_, {}, views_.Tours->uiTour->lvTour->window());
+  auto* sheet = new TFrmRoadBook(dm_, {}, tours_.uiTour->lvTour->window());
   sheet->show();
 }
 
@@ -216,12 +210,7 @@ void TMainPlanifCommands::pitmImportTrackTTBClick() {
     iResult = frm.p.iResult;
   }
   if (iResult != 1 || !dm_.WorkingSet.PSSelected()) return;
-  const int iIndex = views_.Selector.IndexOf(dm_.WorkingSet.PSSelected()->iTicketId);
-  if (iIndex >= 0) {
-    const QSignalBlocker blocker(ui_.cbPlanif);
-    ui_.cbPlanif->setCurrentIndex(iIndex);
-    views_.cbPlanifItemSelected(iIndex);
-  }
+  views_.ReselectPlanif(dm_.WorkingSet.PSSelected()->iTicketId);
   views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 

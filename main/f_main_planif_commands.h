@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/planif_commands.h"
+#include "main/window_parts.h"
 
 class QMenu;
 class QAction;
@@ -26,15 +27,17 @@ class panTourCommands;
 namespace tarnivo {
 
 class TdmData;
-class TMainViews;
+class TMainTours;
 class TFrmWaiting;
 class TFrmPrintRoadBook;
 
 class TMainPlanifCommands : public QObject {
   Q_OBJECT
  public:
-  // The buttons go into the planification page's command bar and above the tour list.
-  TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainViews& views, QObject* parent = nullptr);
+  // The buttons go into the planification page's command bar (ui) and above the tour list (tours);
+  // every command ends with a reload of the views.
+  TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainTours& tours, TWorkingSetViews& views,
+                      QObject* parent = nullptr);
   ~TMainPlanifCommands() override;
 
   void btnPlanPlanifSimuClick();
@@ -85,7 +88,8 @@ class TMainPlanifCommands : public QObject {
 
   TdmData& dm_;
   Ui::FrmMain& ui_;
-  TMainViews& views_;
+  TMainTours& tours_;
+  TWorkingSetViews& views_;
 };
 
 }  // namespace tarnivo

@@ -119,6 +119,21 @@ void TMainViews::InitPlanifs() {
 
 void TMainViews::cbPlanifItemSelected(int i) { SelectPlanif(dm_, Selector, i); }
 
+void TMainViews::ReselectPlanif(int iTicketId) {
+  const int iIndex = Selector.IndexOf(iTicketId);
+  if (iIndex < 0) return;
+  const QSignalBlocker blocker(ui_.cbPlanif);
+  ui_.cbPlanif->setCurrentIndex(iIndex);
+  cbPlanifItemSelected(iIndex);
+}
+
+void TMainViews::SetWorkingTimer(bool bOn) {
+  if (bOn)
+    tiWorking->start();
+  else
+    tiWorking->stop();
+}
+
 void TMainViews::LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) {
   TWorkingSetNotifier::TBatch batch(*Notifier);
   Tours->InitTimeLine();

@@ -9,6 +9,7 @@
 
 #include "data/working_set_refresh.h"
 #include "main/date_range.h"
+#include "main/window_parts.h"
 #include "platform/date_time.h"
 
 class QMenu;
@@ -26,7 +27,7 @@ class TMainLists;
 class TMainTours;
 class TWorkingSetNotifier;
 
-class TMainViews : public QObject {
+class TMainViews : public QObject, public TWorkingSetViews {
   Q_OBJECT
 public:
   // ui: the main window's form, whose pages receive the panes; bInitComplete and FReloadClient:
@@ -35,22 +36,23 @@ public:
              QObject* parent = nullptr);
   ~TMainViews() override;
 
-  void InitPlanifs();
+  void InitPlanifs() override;
   void cbPlanifItemSelected(int i);
-  // Reloads the steps of the working run for the range, then RefreshAll.
-  void LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo);
+  void ReselectPlanif(int iTicketId) override;
+  void LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) override;
   // Stores the run's counters when they changed, reloads its resources (and the clients when a
   // command changed them and their view holds rows); the views refill.
-  void RefreshAll();
-  void LoadClientList();
-  void ReloadClientList();
-  void FillPOI();
-  // Rewrites a row of the step list after an edit of its step.
-  void FillSteps(int iRow);
+  void RefreshAll() override;
+  void LoadClientList() override;
+  void ReloadClientList() override;
+  void FillPOI() override;
+  void FillSteps(int iRow) override;
   // Both pickers to the day of dt (reloading once signed in).
   void SetDateRange(TDateTime dt);
-  // The pickers to iFirstDay..iLastDay and the data module's range to match, without a reload.
-  void ShowRange(int iFirstDay, int iLastDay);
+  void ShowRange(int iFirstDay, int iLastDay) override;
+  void MarkClientsChanged() override { FReloadClient_ = true; }
+  bool ClientsChanged() const override { return FReloadClient_; }
+  void SetWorkingTimer(bool bOn) override;
   void ShowTourDetail();
 
   TPlanifSelector Selector;

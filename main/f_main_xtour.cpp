@@ -28,7 +28,7 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
   // The answer changes the steps in memory one by one, out of the list's order: the views wait
   // for the reload from the database, which the final box then comes over.
   std::optional<TWorkingSetNotifier::TBatch> held;
-  if (Views && Views->Notifier) held.emplace(*Views->Notifier);
+  if (views_ && views_->Notifier) held.emplace(*views_->Notifier);
   bool bShown = false;
   const auto showStored = [&] {
     LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);

@@ -34,6 +34,7 @@
 #include "main/f_main_missions.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
+#include "main_window_access.h"
 #include "map_recording_page.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_steplist.h"
@@ -126,23 +127,23 @@ TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   EXPECT_TRUE(frm.ui->spMenu->isVisible());
   test::SaveGrab(&frm, "demo_after_login");
   // The peers wrote the demonstration working set for today: the tours page shows it.
-  EXPECT_EQ(frm.Views->Tours->lvTour->rowCount(), test::kDemoTours);
-  EXPECT_EQ(frm.Views->Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
+  EXPECT_EQ(test::ViewsOf(frm).Tours->lvTour->rowCount(), test::kDemoTours);
+  EXPECT_EQ(test::ViewsOf(frm).Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
   frm.ui->stprMain->setCurrentWidget(frm.ui->stpTour);
   test::SaveGrab(&frm, "demo_tours");
   // The map page loads the shipped page after the sign-in (the grab is for the eye: the
   // tours stay unchecked, the unplanned steps show).
   frm.ui->stprMain->setCurrentWidget(frm.ui->stpMap);
-  EXPECT_TRUE(test::WaitUntil([&] { return frm.MapPage->GMAP->bInitialized; }, 20000));
+  EXPECT_TRUE(test::WaitUntil([&] { return test::MapPageOf(frm).GMAP->bInitialized; }, 20000));
   test::WaitUntil([] { return false; }, 1000);  // the page draws what it was sent
   test::SaveGrab(&frm, "demo_map");
 
   // The demonstration terminals: a tour sent reads "Envoyé", and "Reçu" after the next
   // synchronisation, which runs every minute.
-  TMainMissions& missions = *frm.Missions;
+  TMainMissions& missions = test::MissionsOf(frm);
   EXPECT_TRUE(missions.tiSynchroIE->isActive());
-  frm.Views->Tours->uiTour->lvTour->setCurrentIndex(frm.Views->Tours->lvTour->index(0, 0));
-  const TPlanifTour tour = frm.Views->Tours->aTours.at(0);
+  test::ViewsOf(frm).Tours->uiTour->lvTour->setCurrentIndex(test::ViewsOf(frm).Tours->lvTour->index(0, 0));
+  const TPlanifTour tour = test::ViewsOf(frm).Tours->aTours.at(0);
   test::OnNextModal([](QWidget* w) {
     if (auto* dialog = qobject_cast<TFrmSendTour*>(w)) dialog->ui->btnSend->click();
   });
@@ -160,7 +161,7 @@ TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   // The itineraries: on the map, on the itinerary sheet, and sent through the relay to the
   // terminals; no box says that a peer failed.
   ui.boxes.clear();
-  frm.MapPage->GMAP->DrawItinerary("1", {{48.85, 2.35}, {48.86, 2.37}}, 255);
+  test::MapPageOf(frm).GMAP->DrawItinerary("1", {{48.85, 2.35}, {48.86, 2.37}}, 255);
   {
     TFrmRoadBook sheet(dm, {}, &frm);
     sheet.ui->btShow->click();

@@ -11,6 +11,7 @@
 
 #include "gui_support.h"
 #include "main/f_main_exchange.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/date_time.h"
@@ -27,7 +28,7 @@ class ExportCommandTest : public test::MainWindowTest {
 protected:
   std::unique_ptr<TFrmMain> Ready() {
     auto frm = SignedIn();
-    frm->Exchange->SaveDialog = [this](const std::string& sFolder, std::string& sFile, TExportKind& kind) {
+    test::ExchangeOf(*frm).SaveDialog = [this](const std::string& sFolder, std::string& sFile, TExportKind& kind) {
       folders.push_back(sFolder);
       names.push_back(sFile);
       if (!bChoose) return false;
@@ -35,7 +36,7 @@ protected:
       kind = chosen;
       return true;
     };
-    frm->Exchange->OpenFile = [this](const std::string& sFile) { opened.push_back(sFile); };
+    test::ExchangeOf(*frm).OpenFile = [this](const std::string& sFile) { opened.push_back(sFile); };
     return frm;
   }
   void Export(TFrmMain& frm) { QTest::mouseClick(frm.ui->btnExportPlanifSimu, Qt::LeftButton); }
@@ -94,7 +95,7 @@ TEST_F(ExportCommandTest, CancelledDialogOrNoPlanificationDoesNothing) {
 
 TEST_F(ExportCommandTest, KmlTakesTheLineWidthBoxAndIsTitledWithTheDaysExported) {
   auto frm = Ready();
-  frm->Exchange->cbLineWidth->setCurrentText("5");
+  test::ExchangeOf(*frm).cbLineWidth->setCurrentText("5");
   chosen = ekKml;
   Export(*frm);
   ASSERT_EQ(names.size(), 1u);

@@ -11,6 +11,7 @@
 #include "gui_support.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_views.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
@@ -53,7 +54,7 @@ protected:
 
 TEST_F(FileExchangeTest, ClientPageImportsAndExports) {
   auto frm = SignedIn();
-  TMainLists& lists = *frm->Views->Lists;
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   const std::string sFile = dir.file("clients.csv");
   test::WriteFileBytes(sFile, "NOM;RUE;CODE_POSTAL;LOCALITE;LATITUDE;LONGITUDE\r\n"
                               "Boulangerie des Lilas;12 rue de Paris;93260;Les Lilas;48.8799;2.4196\r\n");
@@ -93,7 +94,7 @@ TEST_F(FileExchangeTest, ClientPageImportsAndExports) {
 
 TEST_F(FileExchangeTest, POIPageImportsAndExports) {
   auto frm = SignedIn();
-  TMainLists& lists = *frm->Views->Lists;
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   const std::string sFile = dir.file("poi.csv");
   test::WriteFileBytes(sFile, "NOM;LOCALITE;TYPE;LATITUDE;LONGITUDE\r\nDépôt de Rungis;Rungis;3;48.7486;2.3522\r\n");
   ChooseFile(sFile);

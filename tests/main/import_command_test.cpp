@@ -13,6 +13,7 @@
 #include "gui_support.h"
 #include "main/f_main_exchange.h"
 #include "main/f_main_planif_commands.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
 #include "platform/sysutils.h"
@@ -25,7 +26,7 @@ class ImportCommandTest : public test::MainWindowTest {
 protected:
   std::unique_ptr<TFrmMain> Ready() {
     auto frm = SignedIn();
-    frm->Exchange->ImportSteps = [this] {
+    test::ExchangeOf(*frm).ImportSteps = [this] {
       TPlanifImportSteps s;
       s.ImportSteps = [this](TPlanifSimu&, int& iFirst, int& iLast, bool bCheck, std::string&, std::vector<int>*,
                              TResourceTourPairs*) {
@@ -41,7 +42,7 @@ protected:
       s.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
       return s;
     };
-    frm->Exchange->ShowImportWindow = [this](TFrmImportPlanif& window) {
+    test::ExchangeOf(*frm).ShowImportWindow = [this](TFrmImportPlanif& window) {
       window.show();
       if (sStepFile.empty()) return;
       window.Controller.sStepFileName = sStepFile;
@@ -56,11 +57,11 @@ protected:
 
 TEST_F(ImportCommandTest, AjouterOffersTheImportsOfItsMenu) {
   auto frm = Ready();
-  TMainExchange& x = *frm->Exchange;
+  TMainExchange& x = test::ExchangeOf(*frm);
   EXPECT_EQ(x.btnImport->text(), QString("Ajouter"));
   EXPECT_EQ(x.pitmImportData->text(), QString("Importer des données"));
   ASSERT_EQ(x.pmImport->actions().size(), 2);
-  EXPECT_EQ(x.pmImport->actions().at(1), frm->PlanifCommands->pitmImportTrackTTB);
+  EXPECT_EQ(x.pmImport->actions().at(1), test::PlanifCommandsOf(*frm).pitmImportTrackTTB);
   EXPECT_EQ(x.pmImport->actions().at(1)->text(), QString("Importer des trajets TomTom"));
   dm.WorkingSet.SetPSSelected(nullptr);
   QTest::mouseClick(x.btnImport, Qt::LeftButton);
@@ -75,7 +76,7 @@ TEST_F(ImportCommandTest, StepImportMovesTheRangeAndOffersToEvaluateItsTours) {
   iNewLast = iToday + 1;
   sStepFile = dir.file("etapes.csv");
   ui.ScriptAnswers({false});
-  frm->Exchange->pitmImportDataClick();
+  test::ExchangeOf(*frm).pitmImportDataClick();
   EXPECT_EQ(dm.iDateFrom, iToday);
   EXPECT_EQ(dm.iDateTo, iToday + 2);
   EXPECT_EQ(frm->ui->dtpTo->date(), frm->ui->dtpFrom->date().addDays(1));
@@ -88,7 +89,7 @@ TEST_F(ImportCommandTest, StepImportMovesTheRangeAndOffersToEvaluateItsTours) {
 TEST_F(ImportCommandTest, CancelledWindowChangesNothing) {
   auto frm = Ready();
   const int iFrom = dm.iDateFrom, iTo = dm.iDateTo;
-  frm->Exchange->pitmImportDataClick();
+  test::ExchangeOf(*frm).pitmImportDataClick();
   EXPECT_EQ(dm.iDateFrom, iFrom);
   EXPECT_EQ(dm.iDateTo, iTo);
   EXPECT_TRUE(ui.boxes.empty());

@@ -27,6 +27,7 @@
 #include "main/f_main_planif_commands.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_client.h"
@@ -60,8 +61,8 @@ std::vector<int> TourIds(const TdmData& dm, const TPlanifTour& tour) {
 
 TEST_F(MainCommandsTest, AStepMovedFromTheStepPageTakesItsNewPlaceInItsTour) {
   auto frm = SignedIn();
-  TMainCommands& c = *frm->Commands;
-  TMainLists& lists = *frm->Views->Lists;
+  TMainCommands& c = test::CommandsOf(*frm);
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
   QApplication::processEvents();
   // The third row: the third step of the first tour.
@@ -106,7 +107,7 @@ TEST_F(MainCommandsTest, AStepMovedFromTheStepPageTakesItsNewPlaceInItsTour) {
 
 TEST_F(MainCommandsTest, ADoubleClickOnAStepRowIsTheEditCommand) {
   auto frm = SignedIn();
-  TMainLists& lists = *frm->Views->Lists;
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
   QApplication::processEvents();
   ClickRow(lists.uiStep->lvTickets, 1);  // a double click's first press
@@ -127,7 +128,7 @@ TEST_F(MainCommandsTest, ADoubleClickOnAStepRowIsTheEditCommand) {
 
 TEST_F(MainCommandsTest, ADemonstrationResourceIsEditedAndSaved) {
   auto frm = SignedIn();
-  TMainLists& lists = *frm->Views->Lists;
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpRes);
   QApplication::processEvents();
   ClickRow(lists.uiRes->lvRes, 0);
@@ -144,7 +145,7 @@ TEST_F(MainCommandsTest, ADemonstrationResourceIsEditedAndSaved) {
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     if (dialog->isVisible()) dialog->reject();  // refused: not left open
   });
-  QTest::mouseClick(frm->Commands->AdvSmoothButton8, Qt::LeftButton);
+  QTest::mouseClick(test::CommandsOf(*frm).AdvSmoothButton8, Qt::LeftButton);
   ASSERT_TRUE(bEditor);
   EXPECT_TRUE(ui.boxes.empty());
   TResourceDetail stored;
@@ -154,7 +155,7 @@ TEST_F(MainCommandsTest, ADemonstrationResourceIsEditedAndSaved) {
 
 TEST_F(MainCommandsTest, TheClientCommandsActOnTheClientsTheListShows) {
   auto frm = SignedIn();
-  TMainLists& lists = *frm->Views->Lists;
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpClient);
   QApplication::processEvents();
   // A client stored after the sign-in is listed once every client is refreshed.
@@ -169,7 +170,7 @@ TEST_F(MainCommandsTest, TheClientCommandsActOnTheClientsTheListShows) {
   lists.uiClient->lvClients->scrollTo(lists.lvClients->index(iRow, 1));
   ClickRow(lists.uiClient->lvClients, iRow);
   ui.ScriptAnswers({true});
-  QTest::mouseClick(frm->Commands->btnClientDelete, Qt::LeftButton);
+  QTest::mouseClick(test::CommandsOf(*frm).btnClientDelete, Qt::LeftButton);
   TClientDetail stored;
   ASSERT_TRUE(stored.LoadFromDB(added.iId));
   EXPECT_EQ(stored.iId, 0);  // deleted
@@ -179,10 +180,10 @@ TEST_F(MainCommandsTest, TheClientCommandsActOnTheClientsTheListShows) {
 
 TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder) {
   auto frm = SignedIn();
-  TMainCommands& c = *frm->Commands;
+  TMainCommands& c = test::CommandsOf(*frm);
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   QApplication::processEvents();
-  const std::size_t iTours = frm->Views->Tours->aTours.size();
+  const std::size_t iTours = test::ViewsOf(*frm).Tours->aTours.size();
 
   std::vector<int> chosen;
   test::OnNextModal([&](QWidget* w) {
@@ -214,14 +215,14 @@ TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder)
     EXPECT_EQ(s.sTourCode.str(), "NOUVELLE-T");
     EXPECT_EQ(s.iStepOrder, i + 1);
   }
-  EXPECT_EQ(frm->Views->Tours->aTours.size(), iTours + 1);
+  EXPECT_EQ(test::ViewsOf(*frm).Tours->aTours.size(), iTours + 1);
 
   // The new tour is focused for its menu: "Changer de date" asks for a day.
-  QTreeView* lvTour = frm->Views->Tours->uiTour->lvTour;
-  const std::vector<TPlanifTour>& tours = frm->Views->Tours->aTours;
+  QTreeView* lvTour = test::ViewsOf(*frm).Tours->uiTour->lvTour;
+  const std::vector<TPlanifTour>& tours = test::ViewsOf(*frm).Tours->aTours;
   const auto it = std::find_if(tours.begin(), tours.end(), [](const TPlanifTour& t) { return t.sTourCode == "NOUVELLE-T"; });
   ASSERT_NE(it, tours.end());
-  ClickRow(lvTour, frm->Views->Tours->lvTour->RowOfId(static_cast<int>(it - tours.begin())));
+  ClickRow(lvTour, test::ViewsOf(*frm).Tours->lvTour->RowOfId(static_cast<int>(it - tours.begin())));
   bool bDate = false;
   test::OnNextModal([&](QWidget* w) {
     auto* dialog = qobject_cast<TFrmSelectDate*>(w);
@@ -255,13 +256,13 @@ TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder)
     test::SaveGrab(dialog, "invert_tour");
     QTest::mouseClick(dialog->ui->btCancel, Qt::LeftButton);
   });
-  QTest::mouseClick(frm->PlanifCommands->uiPlanif->btInvert, Qt::LeftButton);
+  QTest::mouseClick(test::PlanifCommandsOf(*frm).uiPlanif->btInvert, Qt::LeftButton);
 }
 
 TEST_F(MainCommandsTest, TheStepMenusModifierAndTheResourceListsMenuOpenTheirEditors) {
   auto frm = SignedIn();
-  TMainCommands& c = *frm->Commands;
-  TMainLists& lists = *frm->Views->Lists;
+  TMainCommands& c = test::CommandsOf(*frm);
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
   QApplication::processEvents();
   ClickRow(lists.uiStep->lvTickets, 3);

@@ -26,6 +26,7 @@
 #include "main/f_main_explorer.h"
 #include "main/f_main_map.h"
 #include "main/f_main_views.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "map_recording_page.h"
 #include "platform/db.h"
@@ -70,12 +71,12 @@ protected:
 
 TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   auto frm = SignedIn();
-  TMainMap& map = *frm->MapPage;
+  TMainMap& map = test::MapPageOf(*frm);
   ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->bInitialized; }, 60000));
   // Only the unplanned steps before any tour is checked.
   ASSERT_TRUE(test::WaitUntil([&] { return State(*map.GMAP).value("markers").toInt() == test::kDemoUnplannedSteps; }, 20000))
       << QJsonDocument(State(*map.GMAP)).toJson().toStdString();
-  QTest::mouseClick(frm->Views->Explorer->ui->btnCheckAllTourDisplay, Qt::LeftButton);
+  QTest::mouseClick(test::ViewsOf(*frm).Explorer->ui->btnCheckAllTourDisplay, Qt::LeftButton);
   ASSERT_TRUE(test::WaitUntil([&] { return State(*map.GMAP).value("polylines").toInt() == test::kDemoTours; }, 20000));
   EXPECT_EQ(State(*map.GMAP).value("markers").toInt(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
   test::WaitUntil([] { return false; }, 1000);
@@ -84,7 +85,7 @@ TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   // The legend names each type in its map colour; a configured name stays text.
   SetZYLConfigValue("LABEL_TYPE_POI2", "Dépôts <b>&");
   FillConfigValues();
-  frm->Views->Explorer->ui->cbLegend->click();
+  test::ViewsOf(*frm).Explorer->ui->cbLegend->click();
   EXPECT_TRUE(map.ui->panLegend->isVisible());
   EXPECT_EQ(map.ui->labpoi2->text().toStdString(), "<span style=\"color:#3cb44b\">&#9632;</span> 2 Dépôts &lt;b&gt;&amp;");
   test::SaveGrab(map.ui->panLegend, "main_map_legend");
@@ -99,7 +100,7 @@ TEST_F(MainMapTest, TheMapOfAnEditorOpenModallyTakesTheUsersClose) {
   editor.show();
   ASSERT_EQ(QApplication::activeModalWidget(), &editor);
   dm.CenterMap(48.8566, 2.3522, 12);
-  TFrmGMV3* w = frm->MapPage->MapWindow.Window();
+  TFrmGMV3* w = test::MapPageOf(*frm).MapWindow.Window();
   ASSERT_TRUE(w);
   ASSERT_TRUE(w->isVisible());
   // The user's clicks reach it: a window that the editor blocks would drop them.
@@ -120,29 +121,29 @@ TEST_F(MainMapTest, TheMapOfAnEditorOpenModallyTakesTheUsersClose) {
   w->close();
   // Shown again while the editor is still open, then the editor goes: the map goes with it.
   dm.CenterMap(48.86, 2.35, 12);
-  ASSERT_TRUE(frm->MapPage->MapWindow.Window());
+  ASSERT_TRUE(test::MapPageOf(*frm).MapWindow.Window());
   editor.close();
   QApplication::processEvents();
   dm.CenterMap(48.87, 2.35, 12);  // from the main window now
-  ASSERT_TRUE(frm->MapPage->MapWindow.Window());
-  EXPECT_EQ(frm->MapPage->MapWindow.Window()->parentWidget(), frm.get());
+  ASSERT_TRUE(test::MapPageOf(*frm).MapWindow.Window());
+  EXPECT_EQ(test::MapPageOf(*frm).MapWindow.Window()->parentWidget(), frm.get());
 }
 
 TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored) {
   auto frm = SignedIn();
-  EXPECT_EQ(dm.CartoGMV3, &frm->MapPage->MapWindow);
+  EXPECT_EQ(dm.CartoGMV3, &test::MapPageOf(*frm).MapWindow);
   dm.CenterMap(-91, 2.35, 12);
-  EXPECT_FALSE(frm->MapPage->MapWindow.Window());
+  EXPECT_FALSE(test::MapPageOf(*frm).MapWindow.Window());
   dm.CenterMap(48.8566, 2.3522, 12);
-  TFrmGMV3* w = frm->MapPage->MapWindow.Window();
+  TFrmGMV3* w = test::MapPageOf(*frm).MapWindow.Window();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(w->windowTitle(), "Cartographie");
   w->close();
-  EXPECT_EQ(frm->MapPage->MapWindow.Window(), w);  // hidden, not freed
+  EXPECT_EQ(test::MapPageOf(*frm).MapWindow.Window(), w);  // hidden, not freed
 
-  TMainMap& map = *frm->MapPage;
+  TMainMap& map = test::MapPageOf(*frm);
   ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->bInitialized; }, 60000));
   QTest::mouseClick(map.ui->btCreateStepExpress, Qt::LeftButton);
   EXPECT_TRUE(map.ui->panExpressCmd->isVisible());
@@ -180,7 +181,7 @@ TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored)
 
 TEST_F(MainMapTest, APointClickedOnTheMapIsNamedAndStoredInTheNewPointDialog) {
   auto frm = SignedIn();
-  TMainMap& map = *frm->MapPage;
+  TMainMap& map = test::MapPageOf(*frm);
   ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->bInitialized; }, 60000));
   const auto poiCount = [] {
     TDbQuery q(MainConnectionString, "SELECT COUNT(*) AS N FROM TBPOI WHERE POINAME='Quai de livraison'");

@@ -22,6 +22,7 @@
 #include "main/f_main_missions.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "services/ttw_transport.h"
 #include "ttw_fixture_main.h"
@@ -66,8 +67,8 @@ private:
 
 TEST_F(MainMissionsTest, ASentTourIsMarkedAndTheNextSynchronisationReadsTheDriversAnswer) {
   auto frm = SignedInWithWebfleet();
-  TMainMissions& m = *frm->Missions;
-  TMainTours& tours = *frm->Views->Tours;
+  TMainMissions& m = test::MissionsOf(*frm);
+  TMainTours& tours = *test::ViewsOf(*frm).Tours;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   QApplication::processEvents();
   ClickRow(tours.uiTour->lvTour, 0);
@@ -119,7 +120,7 @@ TEST_F(MainMissionsTest, ASentTourIsMarkedAndTheNextSynchronisationReadsTheDrive
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->sLastStatus, "Reçu");  // the working set was reloaded
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
-  QTreeView* lvTickets = frm->Views->Lists->uiStep->lvTickets;
+  QTreeView* lvTickets = test::ViewsOf(*frm).Lists->uiStep->lvTickets;
   QApplication::processEvents();
   lvTickets->horizontalScrollBar()->setValue(lvTickets->horizontalScrollBar()->maximum());
   QApplication::processEvents();
@@ -134,7 +135,7 @@ TEST_F(MainMissionsTest, ASentTourIsMarkedAndTheNextSynchronisationReadsTheDrive
 
 TEST_F(MainMissionsTest, TheToggleSwitchesTheTimerWhateverTheConfiguration) {
   auto frm = Open();
-  TMainMissions& m = *frm->Missions;
+  TMainMissions& m = test::MissionsOf(*frm);
   EXPECT_EQ(m.btnEnableSynchroIE->text(), "Désactiver synchro Info Emb.");
   EXPECT_FALSE(m.tiSynchroIE->isActive());
   EXPECT_EQ(m.tiSynchroIE->interval(), 60000);
@@ -165,7 +166,7 @@ TEST_F(MainMissionsTest, TheToggleSwitchesTheTimerWhateverTheConfiguration) {
 
 TEST_F(MainMissionsTest, SendingWithoutPlanificationOpensNoMenu) {
   auto frm = SignedInWithWebfleet();
-  TMainMissions& m = *frm->Missions;
+  TMainMissions& m = test::MissionsOf(*frm);
   dm.WorkingSet.SetPSSelected(nullptr);
   QTest::mouseClick(frm->ui->btSendPlanifSimu, Qt::LeftButton);
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -179,8 +180,8 @@ TEST_F(MainMissionsTest, SendingWithoutPlanificationOpensNoMenu) {
 // focused step.
 TEST_F(MainMissionsTest, StepsDeletedAndMarkedFromTheStepPage) {
   auto frm = SignedInWithWebfleet();
-  TMainCommands& c = *frm->Commands;
-  TMainLists& lists = *frm->Views->Lists;
+  TMainCommands& c = test::CommandsOf(*frm);
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   QTreeView* lvTickets = lists.uiStep->lvTickets;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
   QApplication::processEvents();

@@ -24,6 +24,7 @@
 #include "main/f_main_lists.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
@@ -47,7 +48,7 @@ protected:
 
 TEST_F(MainViewsTest, EveryListShowsTheWorkingSet) {
   auto frm = SignedIn();
-  TMainViews& v = *frm->Views;
+  TMainViews& v = test::ViewsOf(*frm);
   EXPECT_EQ(v.Tours->lvTour->rowCount(), test::kDemoTours);
   EXPECT_EQ(v.Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
   EXPECT_EQ(v.Tours->lvTourStepUnplanned->rowCount(), test::kDemoUnplannedSteps);
@@ -80,7 +81,7 @@ TEST_F(MainViewsTest, EveryListShowsTheWorkingSet) {
 
 TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
   auto frm = SignedIn();
-  TMainTours& t = *frm->Views->Tours;
+  TMainTours& t = *test::ViewsOf(*frm).Tours;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   QApplication::processEvents();
   ClickRow(t.uiTour->lvTour, 2);
@@ -108,7 +109,7 @@ TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
 
 TEST_F(MainViewsTest, OnlyTheUsersCheckBoxChangesAreStored) {
   auto frm = SignedIn();
-  TListModel& steps = *frm->Views->Lists->lvTickets;
+  TListModel& steps = *test::ViewsOf(*frm).Lists->lvTickets;
   const int iId = steps.Row(0)->iId;
   EXPECT_EQ(Active(iId), 1);
   steps.SetAllChecked(false);  // from code: nothing written
@@ -126,7 +127,7 @@ TEST_F(MainViewsTest, OnlyTheUsersEditOfADescriptionIsStored) {
   other.sDescr2 = "Après 18 h";
   other.InsertIntoDB();
   auto frm = SignedIn();
-  TMainViews& v = *frm->Views;
+  TMainViews& v = test::ViewsOf(*frm);
   EXPECT_EQ(v.Tours->uiPlanif->mDescr2->toPlainText(), "Quais 3 et 4");
   frm->cbPlanifItemSelected(v.Selector.IndexOf(other.iTicketId));
   frm->cbPlanifItemSelected(v.Selector.IndexOf(1));
@@ -146,7 +147,7 @@ TEST_F(MainViewsTest, OnlyTheUsersEditOfADescriptionIsStored) {
 
 TEST_F(MainViewsTest, ClientSearch) {
   auto frm = SignedIn();
-  TMainLists& l = *frm->Views->Lists;
+  TMainLists& l = *test::ViewsOf(*frm).Lists;
   l.uiClient->edCustomerSearch->setText("epicerie lepic");
   l.btnCustomerSearchClick();
   const QModelIndex current = l.uiClient->lvClients->currentIndex();
@@ -163,7 +164,7 @@ TEST_F(MainViewsTest, ClientSearch) {
 
 TEST_F(MainViewsTest, DateRangeAndPlanificationChoice) {
   auto frm = SignedIn();
-  TMainViews& v = *frm->Views;
+  TMainViews& v = test::ViewsOf(*frm);
   const QDate today = frm->ui->dtpFrom->date();
   // An end before the start moves the start and reloads: nothing that day.
   frm->ui->dtpTo->setDate(today.addDays(-3));

@@ -39,6 +39,7 @@
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "planning/u_planif_basis_client.h"
 #include "platform/sysutils.h"
@@ -69,7 +70,7 @@ std::string TourCodes(const TMainTours& tours, int iRow) {
 
 TEST_F(MainWindowBehaviourTest, TheChosenStepStaysChosenThroughAMarkAMoveARefreshAndASort) {
   auto frm = SignedIn();
-  TMainLists& lists = *frm->Views->Lists;
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
   QTreeView* view = lists.uiStep->lvTickets;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
   QApplication::processEvents();
@@ -80,7 +81,7 @@ TEST_F(MainWindowBehaviourTest, TheChosenStepStaysChosenThroughAMarkAMoveARefres
   ASSERT_GT(iOrder, 1);
 
   // The mark refills the list from the steps: "!" shows at once, and the step stays the one chosen.
-  frm->Commands->pitmTicketPriorityOn->trigger();
+  test::CommandsOf(*frm).pitmTicketPriorityOn->trigger();
   const int iRow = lists.lvTickets->RowOfId(iId);
   EXPECT_EQ(lists.lvTickets->Row(iRow)->aCells[1], "!");
   EXPECT_EQ(SelectedIds(view, lists.lvTickets), std::vector<int>{iId});
@@ -94,7 +95,7 @@ TEST_F(MainWindowBehaviourTest, TheChosenStepStaysChosenThroughAMarkAMoveARefres
     sProposed = dialog->ui->cbPos->currentText().toStdString();
     dialog->ui->btCancel->click();
   });
-  QTest::mouseClick(frm->Commands->btStepMove, Qt::LeftButton);
+  QTest::mouseClick(test::CommandsOf(*frm).btStepMove, Qt::LeftButton);
   EXPECT_EQ(sProposed, IntToStr(iOrder));
 
   // Several rows chosen stay chosen through "Rafraîchir" and a sort on a column.
@@ -116,8 +117,8 @@ TEST_F(MainWindowBehaviourTest, TheChosenStepStaysChosenThroughAMarkAMoveARefres
 
 TEST_F(MainWindowBehaviourTest, TheChosenTourAndTheTickedToursSurviveAnOrdering) {
   auto frm = SignedIn();
-  TMainTours& tours = *frm->Views->Tours;
-  TMainExplorer& explorer = *frm->Views->Explorer;
+  TMainTours& tours = *test::ViewsOf(*frm).Tours;
+  TMainExplorer& explorer = *test::ViewsOf(*frm).Explorer;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   QApplication::processEvents();
   ClickRow(tours.uiTour->lvTour, 1);
@@ -129,8 +130,8 @@ TEST_F(MainWindowBehaviourTest, TheChosenTourAndTheTickedToursSurviveAnOrdering)
   const std::string sTicked = TourCodes(tours, 2);
 
   // The ordering reloads every list; a stand-in for the optimiser changes nothing.
-  frm->PlanifCommands->Commands.OrderTour = [](TPlanifSimu&, const TPlanifTour&, TDateTime, int) { return true; };
-  QTest::mouseClick(frm->PlanifCommands->uiTour->btnTourPlanifSimu, Qt::LeftButton);
+  test::PlanifCommandsOf(*frm).Commands.OrderTour = [](TPlanifSimu&, const TPlanifTour&, TDateTime, int) { return true; };
+  QTest::mouseClick(test::PlanifCommandsOf(*frm).uiTour->btnTourPlanifSimu, Qt::LeftButton);
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().sText, "Ordonnacement terminé.");
 
@@ -147,7 +148,7 @@ TEST_F(MainWindowBehaviourTest, TheChosenTourAndTheTickedToursSurviveAnOrdering)
 
 TEST_F(MainWindowBehaviourTest, NoBoxOpensUnderTheProgressWindowOfAnOrdering) {
   auto frm = SignedIn();
-  TPlanifCommands& commands = frm->PlanifCommands->Commands;
+  TPlanifCommands& commands = test::PlanifCommandsOf(*frm).Commands;
   // Each tour reports progress while it is ordered, so the progress window is in sight then.
   int iOrdered = 0;
   std::vector<bool> shownWhileOrdering;
@@ -163,19 +164,19 @@ TEST_F(MainWindowBehaviourTest, NoBoxOpensUnderTheProgressWindowOfAnOrdering) {
   {
     // The planification page: a box after each tour.
     test::TQtBoxesWatch boxes;
-    QTest::mouseClick(frm->PlanifCommands->uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
+    QTest::mouseClick(test::PlanifCommandsOf(*frm).uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
     ASSERT_EQ(boxes.texts.size(), static_cast<std::size_t>(test::kDemoTours));
     EXPECT_EQ(boxes.progressInSight, std::vector<bool>(test::kDemoTours, false));
   }
   {
     // The tours page: a box per failed tour, then the closing one.
     frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
-    QTreeView* lvTour = frm->Views->Tours->uiTour->lvTour;
+    QTreeView* lvTour = test::ViewsOf(*frm).Tours->uiTour->lvTour;
     lvTour->selectAll();
-    lvTour->setCurrentIndex(frm->Views->Tours->lvTour->index(0, 0));
+    lvTour->setCurrentIndex(test::ViewsOf(*frm).Tours->lvTour->index(0, 0));
     lvTour->selectAll();
     test::TQtBoxesWatch boxes;
-    QTest::mouseClick(frm->PlanifCommands->uiTour->btnTourPlanifSimu, Qt::LeftButton);
+    QTest::mouseClick(test::PlanifCommandsOf(*frm).uiTour->btnTourPlanifSimu, Qt::LeftButton);
     ASSERT_GE(boxes.texts.size(), 2u);
     EXPECT_EQ(boxes.texts.back(), "Ordonnacement terminé.");
     EXPECT_EQ(boxes.progressInSight, std::vector<bool>(boxes.texts.size(), false));
@@ -186,8 +187,8 @@ TEST_F(MainWindowBehaviourTest, NoBoxOpensUnderTheProgressWindowOfAnOrdering) {
 
 TEST_F(MainWindowBehaviourTest, StepsGeneratedFromClientsShowAtOnceWithTheRunsCounters) {
   auto frm = SignedIn();
-  const int iBefore = frm->Views->Lists->lvTickets->rowCount();
-  ASSERT_EQ(frm->Views->Tours->uiPlanif->labNbStep->text().toInt(), iBefore);
+  const int iBefore = test::ViewsOf(*frm).Lists->lvTickets->rowCount();
+  ASSERT_EQ(test::ViewsOf(*frm).Tours->uiPlanif->labNbStep->text().toInt(), iBefore);
   test::OnNextModal([&](QWidget* w) {
     auto* generation = qobject_cast<TFrmGenStep*>(w);
     ASSERT_NE(generation, nullptr);
@@ -202,9 +203,9 @@ TEST_F(MainWindowBehaviourTest, StepsGeneratedFromClientsShowAtOnceWithTheRunsCo
     });
     generation->ui->btSend->click();
   });
-  QTest::mouseClick(frm->Commands->btnClientGenStep, Qt::LeftButton);
-  EXPECT_EQ(frm->Views->Lists->lvTickets->rowCount(), iBefore + 2);
-  EXPECT_EQ(frm->Views->Tours->uiPlanif->labNbStep->text().toInt(), iBefore + 2);
+  QTest::mouseClick(test::CommandsOf(*frm).btnClientGenStep, Qt::LeftButton);
+  EXPECT_EQ(test::ViewsOf(*frm).Lists->lvTickets->rowCount(), iBefore + 2);
+  EXPECT_EQ(test::ViewsOf(*frm).Tours->uiPlanif->labNbStep->text().toInt(), iBefore + 2);
 }
 
 TEST_F(MainWindowBehaviourTest, TheWindowFitsALaptopScreenOnEveryPage) {
@@ -215,9 +216,9 @@ TEST_F(MainWindowBehaviourTest, TheWindowFitsALaptopScreenOnEveryPage) {
   QApplication::processEvents();
   const QSize room = screen.size() - QSize(0, kTitleBarAllowance);
   // The express commands and the legend open on the map page.
-  frm->MapPage->ui->btCreateStepExpress->click();
-  frm->MapPage->ui->pbExpress->show();
-  frm->MapPage->ui->panLegend->show();
+  test::MapPageOf(*frm).ui->btCreateStepExpress->click();
+  test::MapPageOf(*frm).ui->pbExpress->show();
+  test::MapPageOf(*frm).ui->panLegend->show();
   for (int i = 0; i < frm->ui->stprMain->count(); ++i) {
     frm->ui->stprMain->setCurrentIndex(i);
     QApplication::processEvents();
@@ -228,7 +229,7 @@ TEST_F(MainWindowBehaviourTest, TheWindowFitsALaptopScreenOnEveryPage) {
   }
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpMap);
   QApplication::processEvents();
-  EXPECT_LE(frm->MapPage->ui->pbExpress->width(), screen.width());
+  EXPECT_LE(test::MapPageOf(*frm).ui->pbExpress->width(), screen.width());
   test::SaveGrab(frm.get(), "behaviour_map_express");
 
   // The itinerary sheet opens over the window, wholly on the screen.

@@ -21,6 +21,7 @@
 #include "gui_support.h"
 #include "main/f_main_exchange.h"
 #include "main/shell.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -103,10 +104,10 @@ TEST_F(MainWindowTest, SigningInTurnsTheWindowIntoTheShell) {
   EXPECT_FALSE(frm->tiImportData->isActive());
   // Each tick of the automatic import runs a pass over the watched folder.
   frm->Settings.FsStepInputDir = dir.file("Import") + "/";
-  EXPECT_TRUE(frm->Exchange->Watched.sInputDir.empty());
+  EXPECT_TRUE(test::ExchangeOf(*frm).Watched.sInputDir.empty());
   frm->tiImportData->setInterval(1);
   frm->tiImportData->start();
-  EXPECT_TRUE(test::WaitUntil([&] { return frm->Exchange->Watched.sInputDir == frm->Settings.FsStepInputDir; }));
+  EXPECT_TRUE(test::WaitUntil([&] { return test::ExchangeOf(*frm).Watched.sInputDir == frm->Settings.FsStepInputDir; }));
   frm->tiImportData->stop();
   const int iToday = static_cast<int>(EncodeDate(2026, 3, 10));
   EXPECT_EQ(dm.iDateFrom, iToday);

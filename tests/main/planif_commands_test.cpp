@@ -33,6 +33,7 @@
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/db.h"
 #include "ui_f_duplicate_tour.h"
@@ -72,7 +73,7 @@ class PlanifCommandsTest : public test::MainWindowTest {
   }
   std::unique_ptr<TFrmMain> SignedIn() {
     auto frm = MainWindowTest::SignedIn();
-    cmds = frm->PlanifCommands;
+    cmds = &test::PlanifCommandsOf(*frm);
     const auto load = cmds->Commands.LoadPlanifDetails;
     cmds->Commands.LoadPlanifDetails = [this, load] {
       ++iReloads;
@@ -126,7 +127,7 @@ class PlanifCommandsTest : public test::MainWindowTest {
 
 TEST_F(PlanifCommandsTest, TheTourListOrdersItsSelectedToursAndReportsOnlyTheFailures) {
   auto frm = SignedIn();
-  TMainTours& tours = *frm->Views->Tours;
+  TMainTours& tours = *test::ViewsOf(*frm).Tours;
   QTreeView* lvTour = tours.uiTour->lvTour;
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   QApplication::processEvents();
@@ -192,7 +193,7 @@ TEST_F(PlanifCommandsTest, TheLocalOptimiserOrdersAndStoresEveryTour) {
 
 TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
   auto frm = SignedIn();
-  TMainTours& tours = *frm->Views->Tours;
+  TMainTours& tours = *test::ViewsOf(*frm).Tours;
   QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Evaluation terminée."});
   EXPECT_EQ(iReloads, 1);
@@ -215,7 +216,7 @@ TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
 
 TEST_F(PlanifCommandsTest, RegeocodingAsksTwiceAndKeepsTheCountersTimerOnMeanwhile) {
   auto frm = SignedIn();
-  const QTimer* tiWorking = frm->Views->tiWorking;
+  const QTimer* tiWorking = test::ViewsOf(*frm).tiWorking;
   std::vector<bool> timerOn;
   ui.onProcessMessages = [&] { timerOn.push_back(tiWorking->isActive()); };
   ui.ScriptAnswers({true, false});
@@ -281,7 +282,7 @@ TEST_F(PlanifCommandsTest, AnInvertedTourIsTimedAgainInItsNewOrder) {
   for (; !q.Eof(); q.Next()) starts.push_back(q.FieldByName("PLNDDTSTART").AsFloat());
   ASSERT_GE(starts.size(), 3u);
   for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]) << i;
-  for (const TPlanifTour& t : frm->Views->Tours->aTours)
+  for (const TPlanifTour& t : test::ViewsOf(*frm).Tours->aTours)
     if (t.sResCode == sRes && t.sTourCode == sTour) EXPECT_LT(t.dtBegin, t.dtEnd);
 }
 

@@ -21,6 +21,7 @@
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -70,7 +71,7 @@ protected:
   }
   // The tours, unplanned steps, planned counter and important delays on show.
   static std::string ViewsShown(const TFrmMain& frm) {
-    const TMainTours& t = *frm.Views->Tours;
+    const TMainTours& t = *test::ViewsOf(frm).Tours;
     return std::to_string(t.lvTour->rowCount()) + " tours, " + std::to_string(t.lvTourStepUnplanned->rowCount()) +
            " hors tournée, " + t.uiPlanif->labNbStepOpti->text().toStdString() + " optimisées, " +
            t.uiPlanif->labNbRetard->text().toStdString() + " retards";
@@ -112,8 +113,8 @@ TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
 
   // The reloaded views show the answer: every step planned, in the service's three tours.
   const std::string sDay = FormatDateTime("yymmdd", dm.iDateFrom);
-  EXPECT_EQ(frm->Views->Tours->lvTour->rowCount(), test::kDemoTours);
-  EXPECT_EQ(frm->Views->Tours->lvTourStepUnplanned->rowCount(), 0);
+  EXPECT_EQ(test::ViewsOf(*frm).Tours->lvTour->rowCount(), test::kDemoTours);
+  EXPECT_EQ(test::ViewsOf(*frm).Tours->lvTourStepUnplanned->rowCount(), 0);
   EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbSecto1, test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
   TDbQuery q(MainConnectionString, "SELECT DISTINCT PLNDTOURCODE FROM TBPLANIFDETAIL ORDER BY 1");
   q.Open();
@@ -155,7 +156,7 @@ TEST_F(XTourCommandTest, ARequestThatCannotBeBuiltClosesTheProgressWindowAndRelo
   EXPECT_FALSE(IsBusy());
   // Reloaded from the database: the list holds the stored codes.
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(1)->sResCode, "abc");
-  EXPECT_EQ(frm->Views->Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
+  EXPECT_EQ(test::ViewsOf(*frm).Lists->lvTickets->rowCount(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
 }
 
 TEST_F(XTourCommandTest, AServiceThatFailsShowsItsErrorOnlyAndChangesNothing) {
