@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
 inline constexpr const char* kXTourDefaultAddress = "http://scheduler.orvane.invalid/WS_OrvaneXTour.asmx";
 // The error text of a failed remote optimisation, followed by the reason.
 inline constexpr const char* kXTourErrorText = "Une erreur s'est produite pendant la phase d'optimisation";
+inline constexpr const char* kRecalcNotStoredText =
+    "Les temps de l'évaluation n'ont pas pu être enregistrés : rien n'a été enregistré.";
+inline constexpr const char* kXTourNotStoredText = "Les étapes optimisées n'ont pas pu être enregistrées : rien n'a été enregistré.";
 // The tour-optimisation service may take hours to answer.
 inline constexpr long kXTourReceiveTimeoutMs = 7200000;
 
@@ -344,8 +348,8 @@ public:
   // one wait window whose bar counts the steps timed, the rows of every step timed written in
   // one transaction (all or, when one fails, none of them, logged) and one announcement. A leg
   // that fails ends its tour's timing, logged; the steps timed before it keep their new times
-  // and the other tours are still timed.
-  void RecalcTours(const std::vector<TPlanifTour>& tours);
+  // and the other tours are still timed. False when the rows could not be written.
+  bool RecalcTours(const std::vector<TPlanifTour>& tours);
   // The local ordering of one tour of run (the design's TPlanifSimu.TourPlanWithTabu): the
   // resource is the one of ResourcesSelected whose number is sResCode, its profile's code and
   // toll permission drive the legs; TPlanifSimu::TourPlanWithTabu does the work.
@@ -360,20 +364,21 @@ public:
   // Every active resource and step; shows the error box of a failed call, or, once the answer
   // is stored, runs showStored (the caller's reload of the working set from the database) and
   // shows the final box with the time taken and what the working set then holds. True when an
-  // answer came back.
+  // answer came back and was stored (an answer whose rows could not be stored shows the error box).
   bool XTourOptimize(const std::function<void()>& showStored = {});
   // The "Planifié" steps of one resource's tour, kept under that tour code; shows no error box
   // (failures go to the event log). With _bConfirmIfUnscheduled the user may decline to save an
   // answer that leaves steps out. False at once without a resource or a tour code, or after a
-  // failed call; true when an answer came back.
+  // failed call or an answer that could not be stored; true when an answer came back.
   bool XTourOptimizeOneTour(const TResourceDetail* _Res, const std::string& _sTourCode, bool _bConfirmIfUnscheduled);
   // Always false.
   bool IsXTourUsed() const;
   // Writes an answer of the service into the steps of PDLSelected (the one tour pRes and
   // sTourCode, or every tour for a null pRes) and stores their rows in one transaction, all or
-  // none; announces the steps changed. Answers the number of steps planned.
-  int StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
-                       const std::string& sTourCode);
+  // none; announces the steps changed. Answers the number of steps planned, none when the rows
+  // could not be stored.
+  std::optional<int> StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
+                                      const std::string& sTourCode);
 
 private:
   mutable std::uint64_t iTourIndexVersion_ = 0;  // PDLSelected's version the index was built from

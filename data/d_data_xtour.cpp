@@ -309,8 +309,8 @@ public:
     return iPlanned;
   }
 
-  // The rows of the steps written, in one transaction.
-  void Store() const { UpdateStepsToDB(written_); }
+  // The rows of the steps written, in one transaction; false when none of them was stored.
+  bool Store() const { return UpdateStepsToDB(written_); }
   bool Written() const { return !written_.empty(); }
 
 private:
@@ -346,14 +346,15 @@ std::string UnscheduledQuestion(std::size_t n) {
 
 bool TdmData::IsXTourUsed() const { return false; }
 
-int TdmData::StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
-                              const std::string& sTourCode) {
+std::optional<int> TdmData::StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
+                                             const std::string& sTourCode) {
   const TOneTour one{pRes, sTourCode};
   TXTourAnswerWriter writer(*this, one);
   writer.Unschedule(answer);
   const int iPlanned = writer.Plan(answer);
-  writer.Store();
+  const bool bStored = writer.Store();
   if (writer.Written()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  if (!bStored) return std::nullopt;
   return iPlanned;
 }
 
@@ -367,6 +368,7 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
   const TOneTour one{pRes, sTourCode};
   const TDateTime dtStart = Now();
   bool bAnswered = false;
+  bool bStored = true;
   int iPlanned = 0;
   {
     THourglass hourglass;
@@ -387,7 +389,19 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     bool bSave = bAnswered;
     if (bAnswered && one && bConfirmIfUnscheduled && result.unscheduledOrdersId.Count() > 0)
       bSave = AskConfirmation(UnscheduledQuestion(result.unscheduledOrdersId.Count()), "Voulez-vous enregister la tournée ?");
-    if (bSave) iPlanned = StoreXTourAnswer(result, pRes, sTourCode);
+    if (bSave) {
+      const std::optional<int> stored = StoreXTourAnswer(result, pRes, sTourCode);
+      if (stored) {
+        iPlanned = *stored;
+      } else {
+        // The transaction rolled back: the database holds the steps as they were, and the
+        // caller's reload shows them so; a success box would stand over nothing stored.
+        bStored = false;
+        bSave = false;
+        if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + kXTourNotStoredText);
+        else DisplayErrorBox(kXTourErrorText, kXTourNotStoredText);
+      }
+    }
     // Without a stored answer the steps are as they were, and so is their count: a 0 would
     // stand for planned steps until the next refresh.
     if (TPlanifSimu* run = WorkingSet.PSSelected(); run && bSave) {
@@ -396,6 +410,7 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       WorkingSet.Changed(TWorkingSetPart::wspPlanif);
     }
   }
+  if (!bStored) return false;                // its error has been told
   if (one || !bAnswered) return bAnswered;  // a failed call has had its error box
   if (showStored) showStored();
   DisplayInformationBox("Optimisation terminée (Durée d'optimisation: " + FormatDateTime("hh:nn:ss", Now() - dtStart) +

@@ -512,6 +512,45 @@ TEST_F(XTourTest, AServiceThatCannotBeReachedChangesNoStep) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(XTourTest, AnAnswerThatCannotBeStoredEndsWithTheErrorAndKeepsTheCount) {
+  TResourceDetail& res = AddResource(3);
+  for (int id = 1; id <= 2; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
+  run.iNbSecto1 = 8;
+  ASSERT_TRUE(run.UpdateToDB());
+  ExecScript(MainConnectionString, "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+  const auto answer = [] {
+    XT_PlanningOptimize_Response a;
+    Entry(a, 2, 1, 3);
+    Entry(a, 1, 1, 3);
+    return a;
+  };
+  const struct {
+    const char* sCase;
+    bool bOneTour;
+  } cases[] = {{"every tour", false}, {"one tour", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sCase);
+    server.Answer(answer());
+    ui.boxes.clear();
+    EXPECT_FALSE(c.bOneTour ? dm.XTourOptimizeOneTour(&res, "T1", false) : dm.XTourOptimize());
+    // No "Optimisation terminée" over rows that were not written: the error box alone, or
+    // nothing but the event log for the one tour.
+    if (c.bOneTour) {
+      EXPECT_TRUE(ui.boxes.empty());
+    } else {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+      EXPECT_EQ(ui.boxes[0].sText.rfind("Une erreur s'est produite pendant la phase d'optimisation\r\n\r\n", 0), 0u)
+          << ui.boxes[0].sText;
+    }
+    EXPECT_EQ(test::StoredStep(1).iStepOrder, 1);
+    TPlanifSimu stored;
+    ASSERT_TRUE(stored.LoadFromDB(1));
+    EXPECT_EQ(stored.iNbSecto1, 8);
+  }
+}
+
 TEST_F(XTourTest, AStalledServiceEndsWithTheTimeOutError) {
   AddResource(3);
   server.Stall();
