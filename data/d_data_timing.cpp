@@ -145,7 +145,7 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
 
 void TdmData::RecalcTour(const TPlanifTour& _Tour) { RecalcTours({_Tour}); }
 
-void TdmData::RecalcTours(const std::vector<TPlanifTour>& tours) {
+bool TdmData::RecalcTours(const std::vector<TPlanifTour>& tours) {
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   TArrayOfPlanifDetail timed;
   try {
@@ -168,8 +168,9 @@ void TdmData::RecalcTours(const std::vector<TPlanifTour>& tours) {
   } catch (const std::exception& e) {
     LogDataModuleError("RecalcTour", e);
   }
-  UpdateStepsToDB(timed);
+  const bool bStored = UpdateStepsToDB(timed);
   if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  return bStored;
 }
 
 }  // namespace tarnivo

@@ -146,15 +146,17 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
                                                       "Voulez-vous évaluer les itinéraires de ces tournées ?"))
     return;
   THourglass hourglass;
+  bool bStored = true;
   try {
     std::vector<TPlanifTour> copies;
     for (const auto& tour : tours) copies.push_back(*tour);
-    dm_.RecalcTours(copies);
+    bStored = dm_.RecalcTours(copies);
   } catch (...) {
     views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     throw;
   }
   views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  if (!bStored) DisplayErrorBox(kRecalcNotStoredText);
 }
 
 void TMainExchange::tiImportDataTimer() {

@@ -108,14 +108,17 @@ void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime
 void TPlanifCommands::RecalcAllTours() {
   std::vector<TPlanifTour> tours;
   for (const auto& t : dm_.aGetTours()) tours.push_back(*t);
-  dm_.RecalcTours(tours);
+  const bool bStored = dm_.RecalcTours(tours);
   Reload();
-  DisplayInformationBox("Evaluation terminée.");
+  // The reload shows the times as stored: no success over times that are not.
+  if (bStored) DisplayInformationBox("Evaluation terminée.");
+  else DisplayErrorBox(kRecalcNotStoredText);
 }
 
 void TPlanifCommands::RecalcTours(const std::vector<TPlanifTour>& tours) {
-  dm_.RecalcTours(tours);
+  const bool bStored = dm_.RecalcTours(tours);
   Reload();
+  if (!bStored) DisplayErrorBox(kRecalcNotStoredText);
 }
 
 void TPlanifCommands::Regeocode() {

@@ -66,9 +66,11 @@ class TPlanifCommands {
   // The tour list's "Ordonnancer" on copies of the chosen rows' tours: a box per failed tour,
   // then "Ordonnacement terminé.". The window does nothing when its list has no current row.
   void PlanTours(const std::vector<TPlanifTour>& tours, TDateTime dtFirstDay, int iDays);
-  // "Evaluer": every tour of the working set, then the reload and "Evaluation terminée.".
+  // "Evaluer": every tour of the working set, then the reload and "Evaluation terminée.", or the
+  // error box when the times could not be stored.
   void RecalcAllTours();
-  // The evaluation entries of the tour list: the given tours, then the reload; no box.
+  // The evaluation entries of the tour list: the given tours, then the reload; no box, but the
+  // error box when the times could not be stored.
   void RecalcTours(const std::vector<TPlanifTour>& tours);
   // "Re-géocoder": the steps of the range and the clients, each after its question, with the
   // counters timer on meanwhile.

@@ -214,6 +214,23 @@ TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
   EXPECT_EQ(q.FieldByName("N").AsInteger(), test::kDemoPlannedSteps);
 }
 
+TEST_F(PlanifCommandsTest, AnEvaluationWhoseTimesCannotBeStoredSaysSoInsteadOfDone) {
+  auto frm = SignedIn();
+  TMainTours& tours = *test::ViewsOf(*frm).Tours;
+  TDbQuery(MainConnectionString,
+           "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")
+      .ExecSQL();
+  const std::vector<std::string> error{kRecalcNotStoredText};
+  QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
+  EXPECT_EQ(Texts(), error);
+  EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
+  EXPECT_EQ(iReloads, 1);
+  ui.boxes.clear();
+  tours.uiTour->lvTour->setCurrentIndex(tours.lvTour->index(1, 0));
+  cmds->pitmEvaluateSelected->trigger();
+  EXPECT_EQ(Texts(), error);
+}
+
 TEST_F(PlanifCommandsTest, RegeocodingAsksTwiceAndKeepsTheCountersTimerOnMeanwhile) {
   auto frm = SignedIn();
   const QTimer* tiWorking = test::ViewsOf(*frm).tiWorking;
