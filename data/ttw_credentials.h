@@ -10,7 +10,10 @@ class TdmData;
 // they stand. A call needs all three, each with more than blanks.
 struct TTTWCredentials {
   explicit TTTWCredentials(const TdmData& dm);
+  TTTWCredentials(std::string account, std::string login, std::string password);
   bool Complete() const;
+  // The three without the blanks around them, as the message-queue synchronisation sends them.
+  TTTWCredentials Trimmed() const;
   std::string sAccount, sLogin, sPassword;
 };
 

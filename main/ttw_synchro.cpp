@@ -86,13 +86,13 @@ bool TTTWSynchro::SynchroAllowed() const {
 }
 
 void TTTWSynchro::CreateTTWQueue() {
-  const TTTWCredentials c(dm_);
+  const TTTWCredentials c = TTTWCredentials(dm_).Trimmed();
   if (c.Complete()) TTWCreateQueue(c.sAccount, c.sLogin, c.sPassword, "", kTTWQueueClass);
 }
 
 int TTTWSynchro::SynchroIE() {
   if (!SynchroAllowed()) return 0;
-  const TTTWCredentials c(dm_);
+  const TTTWCredentials c = TTTWCredentials(dm_).Trimmed();
   THourglass hourglass;
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   if (wait) {
@@ -202,7 +202,7 @@ bool TTTWSynchro::UpdateStepFromQueueMessage(const TTTWQueueMessage& msg) {
 }
 
 void TTTWSynchro::SendText(const TTTWQueueMessage& msg, const std::string& sText) const {
-  const TTTWCredentials c(dm_);
+  const TTTWCredentials c = TTTWCredentials(dm_).Trimmed();
   TTWSendTextMessage(c.sAccount, c.sLogin, c.sPassword, "", msg.sObjectNo, sText);
 }
 

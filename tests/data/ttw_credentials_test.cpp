@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "data/d_data.h"
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 namespace {
 
-TEST(TTWCredentials, PassedAsConfiguredAndCompleteOnlyWithMoreThanBlanks) {
+TEST(TTWCredentials, PassedAsConfiguredOrTrimmedAndCompleteOnlyWithMoreThanBlanks) {
   struct Case {
     const char *sAccount, *sLogin, *sPassword;
     bool bComplete;
@@ -29,6 +30,11 @@ TEST(TTWCredentials, PassedAsConfiguredAndCompleteOnlyWithMoreThanBlanks) {
     EXPECT_EQ(account.sLogin, c.sLogin);
     EXPECT_EQ(account.sPassword, c.sPassword);
     EXPECT_EQ(account.Complete(), c.bComplete);
+    const TTTWCredentials trimmed = account.Trimmed();
+    EXPECT_EQ(trimmed.sAccount, Trim(c.sAccount));
+    EXPECT_EQ(trimmed.sLogin, Trim(c.sLogin));
+    EXPECT_EQ(trimmed.sPassword, Trim(c.sPassword));
+    EXPECT_EQ(trimmed.Complete(), c.bComplete);
   }
 }
 

@@ -194,6 +194,26 @@ TEST_F(Synchro, AMissingQueueIsCreatedAndAFailedPopTraced) {
   EXPECT_EQ(wf.Calls().size(), iCalls);
 }
 
+TEST_F(Synchro, EveryQueueCallSendsTheAccountTrimmed) {
+  dm.sTTWLogin = " user ";
+  dm.sTTWPwd = "pwd\t";
+  wf.Script("popQueueMessagesExtern", WebfleetReply("WFCQ_E0022,queue not found"));
+  synchro.SynchroIE();
+  synchro.CreateTTWQueue();
+  Queue({{.sOrderNo = "9999", .iType = 749, .sText = "Action: Regeocoder"}});
+  synchro.SynchroIE();
+  for (const char* sAction : {"popQueueMessagesExtern", "createQueueExtern", "ackQueueMessagesExtern", "sendTextMessageExtern"}) {
+    SCOPED_TRACE(sAction);
+    const auto calls = CallsOf(sAction);
+    ASSERT_FALSE(calls.empty());
+    for (const WebfleetCall& c : calls) {
+      EXPECT_EQ(c.Param("account"), "acc");
+      EXPECT_EQ(c.Param("username"), "user");
+      EXPECT_EQ(c.Param("password"), "pwd");
+    }
+  }
+}
+
 TEST_F(Synchro, InCodeModeTheOrderNumberIsTheStepCode) {
   dm.timmIdentifyMissionMode = timmCode;
   Queue({{.sOrderNo = "C11", .iType = 733}, {.sOrderNo = "0011", .iType = 731}});
