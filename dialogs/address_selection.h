@@ -6,8 +6,14 @@
 #include <vector>
 
 #include "dialogs/address_actions.h"
+#include "lists/list_columns.h"
 
 namespace tarnivo {
+
+// The candidates' list (lvAddress), a row per candidate in the order of the answer.
+enum class TAddressColumn { acScore, acCountry, acPostCode, acCity, acStreet, acHouseNumber, acLati, acLongi };
+const TListColumns& AddressColumns();
+TListRows AddressRows(const std::vector<TAddressCandidate>& candidates);
 
 class TAddressSelectionPresenter {
 public:

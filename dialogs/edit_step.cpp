@@ -100,6 +100,32 @@ void TEditStepPresenter::displayPlanifDetail() {
   DisplayActions();
 }
 
+namespace {
+
+using TStepActionTable = TColumnTable<TStepActionColumn, TStepActionRow>;
+
+const TStepActionTable& StepActionTable() {
+  using C = TStepActionColumn;
+  using R = TStepActionRow;
+  using K = TCompareKind;
+  static const TStepActionTable table({
+      {C::sacMark, "", K::ckText},
+      {C::sacDate, "Date", K::ckText, [](const R& r) { return r.sDate; }},
+      {C::sacAction, "Action", K::ckText, [](const R& r) { return r.sAction; }},
+      {C::sacUserStatus, "Saisie utilisateur", K::ckText, [](const R& r) { return r.sUserStatus; }},
+      {C::sacAddress, "Adresse", K::ckText, [](const R& r) { return r.sAddress; }},
+  });
+  return table;
+}
+
+}  // namespace
+
+const TListColumns& StepActionColumns() { return StepActionTable().Columns(); }
+
+TListRows StepActionRows(const std::vector<TStepActionRow>& actions) {
+  return StepActionTable().Rows(actions, [](const TStepActionRow& a, int) { return a.iActionId; });
+}
+
 void TEditStepPresenter::DisplayActions() {
   lvActions.clear();
   TPlanifActionList actions;

@@ -11,6 +11,7 @@
 #include "Commun/u_zyl_const.h"
 #include "dialogs/address_actions.h"
 #include "dialogs/editor_fields.h"
+#include "lists/list_columns.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_step.h"
@@ -24,6 +25,11 @@ struct TStepActionRow {
   int iActionId = -1;
   std::string sDate, sAction, sUserStatus, sAddress;
 };
+
+// The history list (lvActions): a row per action, its id the action's.
+enum class TStepActionColumn { sacMark, sacDate, sacAction, sacUserStatus, sacAddress };
+const TListColumns& StepActionColumns();
+TListRows StepActionRows(const std::vector<TStepActionRow>& actions);
 
 // An e-mail address: empty, or at least 6 characters holding both "@" and ".".
 bool IsValidEmail(const std::string& s);

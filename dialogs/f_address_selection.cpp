@@ -1,11 +1,12 @@
 #include "dialogs/f_address_selection.h"
 
+#include <QHeaderView>
 #include <QRadioButton>
-#include <QTreeWidgetItem>
 
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
+#include "lists/c_list_model.h"
 #include "ui_f_address_selection.h"
 
 namespace tarnivo {
@@ -13,8 +14,12 @@ namespace tarnivo {
 TFrmAddressSelection::TFrmAddressSelection(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FrmAddressSelection>()) {
   ui->setupUi(this);
-  connect(ui->lvAddress, &QTreeWidget::currentItemChanged, this, Guarded([this](QTreeWidgetItem* item, QTreeWidgetItem*) {
-            if (item) p.Select(ui->lvAddress->indexOfTopLevelItem(item));
+  lvAddress_ = new TListModel(AddressColumns(), this);
+  SetUpListView(ui->lvAddress, lvAddress_, false, TListHeader::lhFixed);
+  ui->lvAddress->header()->resizeSection(0, 50);
+  connect(ui->lvAddress->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          Guarded([this](const QModelIndex& current, const QModelIndex&) {
+            if (current.isValid()) p.Select(current.row());
           }));
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -25,15 +30,10 @@ TFrmAddressSelection::~TFrmAddressSelection() = default;
 
 void TFrmAddressSelection::DisplayAddress(const std::vector<TAddressCandidate>& candidates) {
   p.DisplayAddress(candidates);
-  const QSignalBlocker block(ui->lvAddress);
-  ui->lvAddress->clear();
-  for (const auto& row : p.rows) {
-    QStringList texts;
-    for (const std::string& s : row) texts << Q(s);
-    ui->lvAddress->addTopLevelItem(new QTreeWidgetItem(texts));
-  }
-  if (p.iSelected >= 0) ui->lvAddress->setCurrentItem(ui->lvAddress->topLevelItem(p.iSelected));
-  for (int i = 0; i < ui->lvAddress->columnCount(); ++i) ui->lvAddress->resizeColumnToContents(i);
+  // The presenter chose its row already: showing it writes nothing back.
+  const QSignalBlocker block(ui->lvAddress->selectionModel());
+  lvAddress_->SetRows(AddressRows(candidates));
+  if (p.iSelected >= 0) ui->lvAddress->setCurrentIndex(lvAddress_->index(p.iSelected, 0));
 }
 
 int TFrmAddressSelection::Mode() const {

@@ -13,6 +13,8 @@ class FrmAddressSelection;
 
 namespace tarnivo {
 
+class TListModel;
+
 class TFrmAddressSelection : public QDialog {
   Q_OBJECT
 public:
@@ -25,6 +27,9 @@ public:
 
   TAddressSelectionPresenter p;
   std::unique_ptr<Ui::FrmAddressSelection> ui;
+
+private:
+  TListModel* lvAddress_ = nullptr;
 };
 
 }  // namespace tarnivo

@@ -1,12 +1,13 @@
 #include "dialogs/f_edit_step.h"
 
-#include <QTreeWidgetItem>
+#include <QHeaderView>
 
 #include "dialogs/c_address_dialogs.h"
 #include "dialogs/f_edit_client.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
+#include "lists/c_list_model.h"
 #include "ui_f_edit_step.h"
 
 namespace tarnivo {
@@ -33,7 +34,9 @@ void TFrmEditStep::Init() {
   DigitsOnly(ui->edZC);
   DigitsOnly(ui->edContactTel);
   DigitsOnly(ui->edQty);
-  ui->lvActions->setColumnWidth(0, 16);
+  lvActions_ = new TListModel(StepActionColumns(), this);
+  SetUpListView(ui->lvActions, lvActions_, false, TListHeader::lhFixed);
+  ui->lvActions->header()->resizeSection(0, 16);
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ui->btnShowCustomer, &QPushButton::clicked, this, Guarded([this] { btnShowCustomerClick(); }));
@@ -85,15 +88,7 @@ void TFrmEditStep::Bind() {
       .Text(ui->labelStart, p.labelStart)
       .Text(ui->labStatus, p.labStatus)
       .Row({{ui->gbActions}, [this] { ui->gbActions->setTitle(Q(p.sActionsCaption)); }, {}})
-      .Row({{ui->lvActions},
-            [this] {
-              ui->lvActions->clear();
-              for (const TStepActionRow& row : p.lvActions)
-                ui->lvActions->addTopLevelItem(new QTreeWidgetItem(
-                    {QString(), Q(row.sDate), Q(row.sAction), Q(row.sUserStatus), Q(row.sAddress)}));
-              for (int i = 1; i < ui->lvActions->columnCount(); ++i) ui->lvActions->resizeColumnToContents(i);
-            },
-            {}});
+      .Row({{ui->lvActions}, [this] { lvActions_->SetRows(StepActionRows(p.lvActions)); }, {}});
 }
 
 void TFrmEditStep::btValidClick() {

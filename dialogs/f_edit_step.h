@@ -16,6 +16,8 @@ namespace tarnivo {
 
 struct TDefaultEditorServices;
 
+class TListModel;
+
 class TFrmEditStep : public QDialog {
   Q_OBJECT
 
@@ -41,6 +43,8 @@ private:
   void Init();
   void Bind();
   TFormBinding binding_;
+
+  TListModel* lvActions_ = nullptr;
 };
 
 }  // namespace tarnivo

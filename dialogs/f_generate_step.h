@@ -7,13 +7,15 @@
 
 #include "dialogs/generate_step.h"
 
-class QTreeWidget;
+class QTreeView;
 
 namespace Ui {
 class FrmGenStep;
 }
 
 namespace tarnivo {
+
+class TListModel;
 
 class TFrmGenStep : public QDialog {
   Q_OBJECT
@@ -33,6 +35,8 @@ public:
 private:
   void FillLists();
   TdmData& dm_;
+  TListModel* lvClient_ = nullptr;
+  TListModel* lvClientSelected_ = nullptr;
 };
 
 }  // namespace tarnivo

@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
@@ -13,6 +13,7 @@
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
+#include "lists/c_list_model.h"
 #include "ui_f_roadbook.h"
 
 namespace tarnivo {
@@ -40,6 +41,8 @@ TFrmRoadBook::TFrmRoadBook(const TdmData& dm, TRoadBookService service, QWidget*
   // A window of its own, not a dialog: nothing places it over the main window but this.
   CenterOnScreen(this);
   ui->labWait->setVisible(false);
+  lvRoadBook_ = new TListModel(RoadBookColumns(), this);
+  SetUpListView(ui->lvRoadBook, lvRoadBook_, false, TListHeader::lhFixed);
   ui->lvRoadBook->header()->resizeSection(0, 24);
   ui->lvRoadBook->header()->setStretchLastSection(true);
 
@@ -71,16 +74,11 @@ void TFrmRoadBook::FillTours() {
 }
 
 void TFrmRoadBook::btShowClick() {
-  ui->lvRoadBook->clear();
+  lvRoadBook_->SetRows({});
   ui->labWait->setVisible(true);
   ui->labWait->repaint();
   State.Afficher();
-  QList<QTreeWidgetItem*> items;
-  for (const TRoadBookRow& r : State.aRows)
-    // QTreeWidgetItem texts are plain text: the service's descriptions are never read as markup.
-    items.push_back(new QTreeWidgetItem(QStringList{QString(), Q(r.sType), Q(r.sDistance), Q(r.sTime), Q(r.sDescription)}));
-  ui->lvRoadBook->addTopLevelItems(items);
-  for (int c = 1; c < 4; ++c) ui->lvRoadBook->resizeColumnToContents(c);
+  lvRoadBook_->SetRows(RoadBookListRows(State.aRows));
   ui->labWait->setVisible(false);
 }
 

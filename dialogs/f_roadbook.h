@@ -15,6 +15,8 @@ class FrmRoadBook;
 
 namespace tarnivo {
 
+class TListModel;
+
 class TFrmRoadBook : public QWidget {
   Q_OBJECT
 public:
@@ -33,6 +35,8 @@ public:
 
 private:
   void FillTours();
+
+  TListModel* lvRoadBook_ = nullptr;
 };
 
 }  // namespace tarnivo

@@ -4,26 +4,23 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTreeWidgetItem>
 
 #include "Commun/u_gestion_chaine.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
+#include "lists/c_list_model.h"
+#include "lists/select_client_rows.h"
 #include "ui_f_select_client.h"
 
 namespace tarnivo {
 
-namespace {
-
-constexpr int kIdRole = Qt::UserRole;
-
-}  // namespace
-
 TFrmSelectClient::TFrmSelectClient(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmSelectClient>()) {
   ui->setupUi(this);
-  const int widths[] = {200, 60, 70, 150, 200};
-  for (int i = 0; i < 5; ++i) ui->lvClient->setColumnWidth(i, widths[i]);
+  lvClient = new TListModel(SelectClientColumns(), this);
+  // The list sorts its candidates itself, keeping the selection.
+  SetUpListView(ui->lvClient, lvClient, true, TListHeader::lhFixed);
+  ui->lvClient->header()->resizeSection(0, 200);
   ui->lvClient->header()->setSectionsClickable(true);
   connect(ui->lvClient->header(), &QHeaderView::sectionClicked, this,
           Guarded([this](int iColumn) { lvClientColumnClick(iColumn); }));
@@ -55,41 +52,24 @@ int TFrmSelectClient::Init(const TSelectClientChoice* prepared) {
   if (choice.iMatch < 0 && !selected.empty()) {
     // The row after the last selected one, or the last row, comes into view.
     int iLast = 0;
-    for (int i = 0; i < ui->lvClient->topLevelItemCount(); ++i)
-      if (ui->lvClient->topLevelItem(i)->isSelected()) iLast = i;
-    const int iShown = std::min(iLast + 1, ui->lvClient->topLevelItemCount() - 1);
-    ui->lvClient->scrollToItem(ui->lvClient->topLevelItem(iShown));
+    for (int i = 0; i < lvClient->rowCount(); ++i)
+      if (ui->lvClient->selectionModel()->isRowSelected(i, {})) iLast = i;
+    const int iShown = std::min(iLast + 1, lvClient->rowCount() - 1);
+    ui->lvClient->scrollTo(lvClient->index(iShown, 0));
   }
   return choice.iMatch;
 }
 
 void TFrmSelectClient::FillList(const std::vector<int>& selectedIds) {
-  QTreeWidget* lv = ui->lvClient;
-  lv->setUpdatesEnabled(false);
-  lv->clear();
-  QList<QTreeWidgetItem*> items;
-  for (const TSelectClientRow& row : rows_) {
-    QStringList texts;
-    for (const std::string& s : SelectClientRowTexts(row)) texts << Q(s);
-    auto* item = new QTreeWidgetItem(texts);
-    item->setData(0, kIdRole, row.iId);
-    items << item;
-  }
-  lv->addTopLevelItems(items);
-  for (QTreeWidgetItem* item : items)
-    if (std::find(selectedIds.begin(), selectedIds.end(), item->data(0, kIdRole).toInt()) != selectedIds.end())
-      item->setSelected(true);
-  lv->setUpdatesEnabled(true);
+  lvClient->SetRows(SelectClientListRows(rows_));
+  QItemSelection selection;
+  for (int i = 0; i < lvClient->rowCount(); ++i)
+    if (std::find(selectedIds.begin(), selectedIds.end(), lvClient->Row(i)->iId) != selectedIds.end())
+      selection.select(lvClient->index(i, 0), lvClient->index(i, lvClient->columnCount() - 1));
+  ui->lvClient->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
-std::vector<int> TFrmSelectClient::SelectedClientIds() const {
-  std::vector<int> ids;
-  for (int i = 0; i < ui->lvClient->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = ui->lvClient->topLevelItem(i);
-    if (item->isSelected()) ids.push_back(item->data(0, kIdRole).toInt());
-  }
-  return ids;
-}
+std::vector<int> TFrmSelectClient::SelectedClientIds() const { return SelectedIds(ui->lvClient, lvClient); }
 
 void TFrmSelectClient::EnableList(bool bEnabled) {
   ui->lvClient->setEnabled(bEnabled);

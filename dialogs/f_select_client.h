@@ -16,6 +16,8 @@ class FrmSelectClient;
 
 namespace tarnivo {
 
+class TListModel;
+
 class TFrmSelectClient : public QDialog {
   Q_OBJECT
 public:
@@ -40,6 +42,7 @@ public:
   int ClientSelected = kSelectNewClient;
 
   std::unique_ptr<Ui::FrmSelectClient> ui;
+  TListModel* lvClient = nullptr;
 
 private:
   TSelectClientData Data() const;

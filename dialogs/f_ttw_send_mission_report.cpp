@@ -1,8 +1,9 @@
 #include "dialogs/f_ttw_send_mission_report.h"
 
-#include <QTreeWidgetItem>
+#include <QHeaderView>
 
 #include "dialogs/ttw_send_mission_report.h"
+#include "lists/c_list_model.h"
 #include "ui_f_ttw_send_mission_report.h"
 
 namespace tarnivo {
@@ -11,8 +12,10 @@ TFTTWSendMissionReport::TFTTWSendMissionReport(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FTTWSendMissionReport>()) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  ui->lvError->setColumnWidth(0, 100);
-  ui->lvError->setColumnWidth(1, 380);
+  lvError = new TListModel(MissionReportColumns(), this);
+  SetUpListView(ui->lvError, lvError, false, TListHeader::lhFixed);
+  ui->lvError->header()->resizeSection(0, 100);
+  ui->lvError->header()->setStretchLastSection(true);
 }
 
 TFTTWSendMissionReport::~TFTTWSendMissionReport() = default;
@@ -24,14 +27,7 @@ void TFTTWSendMissionReport::SetReportValues(int iTypeOperation, int iNbSuccess,
 
 void TFTTWSendMissionReport::SetErrors(const std::vector<std::string>& slMissions,
                                        const std::vector<std::string>& slErrors) {
-  ui->lvError->setUpdatesEnabled(false);
-  ui->lvError->clear();
-  for (const auto& [sMission, sError] : MissionReportRows(slMissions, slErrors)) {
-    auto* item = new QTreeWidgetItem(ui->lvError, {QString::fromStdString(sMission), QString::fromStdString(sError)});
-    // An error longer than its column (a transport error and its detail) reads whole on hover.
-    item->setToolTip(1, QString::fromStdString(sError));
-  }
-  ui->lvError->setUpdatesEnabled(true);
+  lvError->SetRows(MissionReportListRows(slMissions, slErrors));
 }
 
 }  // namespace tarnivo

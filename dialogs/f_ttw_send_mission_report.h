@@ -13,6 +13,8 @@ class FTTWSendMissionReport;
 
 namespace tarnivo {
 
+class TListModel;
+
 class TFTTWSendMissionReport : public QDialog {
   Q_OBJECT
 public:
@@ -24,6 +26,7 @@ public:
   void SetErrors(const std::vector<std::string>& slMissions, const std::vector<std::string>& slErrors);
 
   std::unique_ptr<Ui::FTTWSendMissionReport> ui;
+  TListModel* lvError = nullptr;
 };
 
 }  // namespace tarnivo

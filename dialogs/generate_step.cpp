@@ -132,9 +132,58 @@ TDialogAnswer TValidExpressPresenter::btValidClick() {
 
 // ---- Generation ----
 
-std::array<std::string, 11> GenStepClientRow(const TClientDetail& c) {
-  return {"",          c.sCode,   c.sName,  c.sCodePays,  c.sCodePostal,          c.sLocality,
-          c.sAddress,  IntToStr(c.iGeocoded), c.sDescr, DayTime(c.iBeginSooner), DayTime(c.iBeginLater)};
+namespace {
+
+using TGenStepClientTable = TColumnTable<TGenStepClientColumn, TClientDetail>;
+
+const TGenStepClientTable& GenStepClientTable() {
+  using C = TGenStepClientColumn;
+  using CL = TClientDetail;
+  using K = TCompareKind;
+  static const TGenStepClientTable table({
+      {C::gcMark, "", K::ckText},
+      {C::gcCode, "Code", K::ckText, [](const CL& c) { return c.sCode; }},
+      {C::gcName, "Nom", K::ckText, [](const CL& c) { return c.sName; }},
+      {C::gcCountry, "Pays", K::ckText, [](const CL& c) { return c.sCodePays; }},
+      {C::gcPostCode, "Code postal", K::ckText, [](const CL& c) { return c.sCodePostal; }},
+      {C::gcLocality, "Localité", K::ckText, [](const CL& c) { return c.sLocality; }},
+      {C::gcAddress, "Adresse", K::ckText, [](const CL& c) { return c.sAddress; }},
+      {C::gcGeocoded, "Qualité", K::ckText, [](const CL& c) { return IntToStr(c.iGeocoded); }},
+      {C::gcDescr, "Description", K::ckText, [](const CL& c) { return c.sDescr; }},
+      {C::gcBegin, "Début", K::ckText, [](const CL& c) { return DayTime(c.iBeginSooner); }},
+      {C::gcEnd, "Fin", K::ckText, [](const CL& c) { return DayTime(c.iBeginLater); }},
+  });
+  return table;
+}
+
+}  // namespace
+
+const TListColumns& GenStepClientColumns() { return GenStepClientTable().Columns(); }
+
+TListRow GenStepClientRow(const TClientDetail& c) {
+  TListRow row;
+  row.iId = c.iId;
+  GenStepClientTable().Fill(row, c);
+  return row;
+}
+
+TClientsById ClientsById(const TClientList* clients) {
+  TClientsById byId;
+  if (clients) {
+    byId.reserve(static_cast<std::size_t>(clients->Count()));
+    for (const auto& c : *clients) byId.emplace(c->iId, &*c);
+  }
+  return byId;
+}
+
+TListRows GenStepClientRows(const std::vector<int>& ids, const TClientsById& clients) {
+  TListRows rows;
+  rows.reserve(ids.size());
+  for (int iId : ids) {
+    const auto found = clients.find(iId);
+    if (found != clients.end()) rows.push_back(GenStepClientRow(*found->second));
+  }
+  return rows;
 }
 
 TGenStepPresenter::TGenStepPresenter(TdmData& dm, TPlanifDb db) : dm_(dm), db_(std::move(db)) { FillClients(); }

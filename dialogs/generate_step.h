@@ -4,10 +4,12 @@
 // dialog (TConfGenStepPresenter) and the tour they join asked by the placement dialog
 // (TValidExpressPresenter, which the map's express creation uses too).
 #include <array>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "dialogs/editor_fields.h"
+#include "lists/list_columns.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_fields.h"
 #include "platform/date_time.h"
@@ -75,9 +77,18 @@ private:
   TdmData& dm_;
 };
 
-// The row texts of a client in the two lists: an empty caption, code, name, country, zip code,
-// locality, address, quality, description, earliest and latest time ("HH:nn", "-" for 0).
-std::array<std::string, 11> GenStepClientRow(const TClientDetail& c);
+// The two client lists (lvClient, lvClientSelected); earliest and latest time "HH:nn", "-" for 0.
+enum class TGenStepClientColumn {
+  gcMark, gcCode, gcName, gcCountry, gcPostCode, gcLocality, gcAddress, gcGeocoded, gcDescr, gcBegin, gcEnd,
+};
+const TListColumns& GenStepClientColumns();
+TListRow GenStepClientRow(const TClientDetail& c);
+// The clients by number, the first of a number as the list's own search finds it: the lists are
+// refilled at every typed character, and a search per row would grow with the square of the list.
+using TClientsById = std::unordered_map<int, const TClientDetail*>;
+TClientsById ClientsById(const TClientList* clients);
+// A row per listed client number that is known, in the list's order.
+TListRows GenStepClientRows(const std::vector<int>& ids, const TClientsById& clients);
 
 // What a generation made: the steps stored and those that failed.
 struct TGenerationResult {

@@ -66,26 +66,38 @@ int MaxOf(const std::string& sSql, const std::function<void(TDbQuery&)>& bind) {
 
 }  // namespace
 
-const TListColumns& TrackColumns() {
-  static const TListColumns columns = {{"N°"}, {"Date", TCompareKind::ckKey}, {"Durée", TCompareKind::ckKey},
-                                       {"Adresse", TCompareKind::ckText}, {"Latitude"}, {"Longitude"}};
-  return columns;
+namespace {
+
+using TTrackTable = TColumnTable<TTrackColumn, TTrackRow>;
+
+const TTrackTable& TrackTable() {
+  using C = TTrackColumn;
+  using R = TTrackRow;
+  using K = TCompareKind;
+  static const TTrackTable table({
+      {C::trcNumber, "N°", K::ckSmart, [](const R& r) { return std::to_string(r.iNumber); }},
+      {C::trcTime, "Date", K::ckKey, [](const R& r) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", UtcToLocalTime(r.dtTime)); },
+       [](const R& r) { return r.dtTime; }},
+      {C::trcDuration, "Durée", K::ckKey,
+       [](const R& r) { return r.eKind == tkPosition ? std::string() : TrackDurationText(r.iDuration); },
+       [](const R& r) { return static_cast<double>(r.iDuration); }},
+      {C::trcPlace, "Adresse", K::ckText, [](const R& r) { return r.sPosText; }},
+      {C::trcLati, "Latitude", K::ckSmart, [](const R& r) { return fmt::format("{:.6f}", r.dLati); }},
+      {C::trcLongi, "Longitude", K::ckSmart, [](const R& r) { return fmt::format("{:.6f}", r.dLongi); }},
+  });
+  return table;
 }
 
+}  // namespace
+
+const TListColumns& TrackColumns() { return TrackTable().Columns(); }
+
 TListRows TrackListRows(const std::vector<TTrackRow>& rows) {
-  TListRows list;
-  list.reserve(rows.size());
+  TListRows list = TrackTable().Rows(rows);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TTrackRow& r = rows[i];
-    TListRow row;
-    row.iId = static_cast<int>(i);
-    row.iImage = r.eKind == tkPosition ? kNoImage : r.eKind == tkStandStill ? 0 : 1;
-    row.iCheck = r.bChecked ? 1 : 0;
-    row.aCells = {std::to_string(r.iNumber), FormatDateTime("dd/mm/yyyy hh:nn:ss", UtcToLocalTime(r.dtTime)),
-                  r.eKind == tkPosition ? std::string() : TrackDurationText(r.iDuration), r.sPosText,
-                  fmt::format("{:.6f}", r.dLati), fmt::format("{:.6f}", r.dLongi)};
-    row.aKeys = {0, r.dtTime, static_cast<double>(r.iDuration), 0, 0, 0};
-    list.push_back(std::move(row));
+    list[i].iImage = r.eKind == tkPosition ? kNoImage : r.eKind == tkStandStill ? 0 : 1;
+    list[i].iCheck = r.bChecked ? 1 : 0;
   }
   return list;
 }

@@ -56,6 +56,7 @@ std::vector<TTrackRow> MergeTrackRows(TTTWTracksList* tracks, TTTWStandStillsLis
 
 // The three lists as the window shows them: the points ("N°" carrying the check box and the
 // image, ids the row's place), the vehicles ("Id." carrying the check box) and the report.
+enum class TTrackColumn { trcNumber, trcTime, trcDuration, trcPlace, trcLati, trcLongi };
 const TListColumns& TrackColumns();
 TListRows TrackListRows(const std::vector<TTrackRow>& rows);
 const TListColumns& VehicleColumns();

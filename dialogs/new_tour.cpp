@@ -22,36 +22,27 @@ bool Contains(const std::vector<int>& ids, int iId) { return std::find(ids.begin
 
 }  // namespace
 
-const TListColumns& TourNewColumns() {
-  using K = TCompareKind;
-  static const TListColumns columns = {
-      {"", K::ckText},     {"Ident."},       {"Nom"},          {"Qté"},  {"Créneau"}, {"Durée"},
-      {"Au plus tôt"},     {"Au plus tard"}, {"Pays"},         {"Code postal"},     {"Ville"},
-      {"Adresse"},         {"Qualité"},      {"Status"},       {"Dernière modification"},
+namespace {
+
+// Both step lists of the dialog.
+const TStepView& TourNewView() {
+  using C = TStepColumn;
+  static const TStepView view = {
+      C::scMark,     C::scId,       C::scLabel,      C::scQuantity, C::scWindow,   C::scDuration,
+      C::scFrom,     C::scTo,       C::scCountry,    C::scPostCode, C::scCity,     C::scAddress,
+      C::scGeocoded, C::scStatus,   C::scStatusChange,
   };
+  return view;
+}
+
+}  // namespace
+
+const TListColumns& TourNewColumns() {
+  static const TListColumns columns = StepTable().Columns(TourNewView());
   return columns;
 }
 
-TListRow TourNewRow(const TPlanifDetail& s) {
-  TListRow row;
-  row.iId = s.iId;
-  row.aCells = {"",
-                IntToStr(s.iId),
-                s.sLabel,
-                IntToStr(s.iQuantity),
-                FormatStepWindow(s.iBeginSooner, s.iBeginLater),
-                FormatHMS(s.dDuration),
-                FormatDay(s.dtFrom),
-                FormatDay(s.dtTo),
-                s.sCodePays,
-                s.sCodePostal,
-                s.sCity,
-                Trim(s.sNumAddress.str() + " " + s.sAddress),
-                IntToStr(s.iGeocoded),
-                s.sLastStatus,
-                FormatStamp(s.dtLastStatusChange)};
-  return row;
-}
+TListRow TourNewRow(const TPlanifDetail& s) { return StepViewRow(s, TStepRowContext{}, kNoImage, TourNewView()); }
 
 std::string TourNewMessage(TTourNewCheck check) {
   switch (check) {

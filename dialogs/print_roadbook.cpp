@@ -20,11 +20,22 @@ namespace tarnivo {
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
-constexpr std::size_t kRatioCell = 8;  // the main tour list's load ratio, which this list has not
 
 std::string Clock(int iMinutes) { return fmt::format("{:02d}:{:02d}", iMinutes / 60, iMinutes % 60); }
 
 std::string HeaderText(const std::string& s, std::size_t iChars) { return ReplaceLineBreaks(Utf8Left(s, iChars)); }
+
+// The main tour list without its load ratio.
+const TTourView& PrintTourView() {
+  using C = TTourColumn;
+  static const TTourView view = {
+      C::tcMark,       C::tcResource,      C::tcTour,          C::tcNbStep,        C::tcBegin,
+      C::tcEnd,        C::tcCapacity,      C::tcQuantity,      C::tcTotalKM,       C::tcFirstKM,
+      C::tcLastKM,     C::tcTotalDuration, C::tcTotalDriving,  C::tcTotalRetard,   C::tcTotalAvance,
+      C::tcNbRetard,   C::tcNbRetardImportant, C::tcGeoQuality, C::tcKMPerStep,    C::tcDrivingRatio,
+  };
+  return view;
+}
 
 const TResourceDetail* ResourceOfTour(const TdmData& dm, const TPlanifTour& tour) {
   return FindResource(IndexResources(dm.WorkingSet.ResourcesSelected()), tour.sResCode.str());
@@ -180,11 +191,7 @@ TReportData ReadReport(const std::string& sConnection, int iReportId) {
 }
 
 const TListColumns& PrintTourColumns() {
-  static const TListColumns columns = [] {
-    TListColumns c = TourColumns();
-    c.erase(c.begin() + kRatioCell);
-    return c;
-  }();
+  static const TListColumns columns = TourTable().Columns(PrintTourView());
   return columns;
 }
 
@@ -198,8 +205,7 @@ TListRows TPrintRoadBook::DisplayTours() {
   for (const auto& t : dm_.aGetTours()) {
     if (t->sResCode.str() == kUnplannedCode || t->iNbStep < 1) continue;
     TListRow row = TourRow(*t, FindResource(resources, t->sResCode.str()), static_cast<int>(aTours.size()),
-                           dm_.getIndexTour(t->sResCode.str(), t->sTourCode.str()));
-    row.aCells.erase(row.aCells.begin() + kRatioCell);
+                           dm_.getIndexTour(t->sResCode.str(), t->sTourCode.str()), PrintTourView());
     row.iCheck = 0;
     rows.push_back(std::move(row));
     aTours.push_back(*t);

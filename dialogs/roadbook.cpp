@@ -127,6 +127,30 @@ std::vector<TRoadBookRow> RoadBookRows(const std::vector<TRoadBookLeg>& legs, bo
   return rows;
 }
 
+namespace {
+
+using TRoadBookTable = TColumnTable<TRoadBookColumn, TRoadBookRow>;
+
+const TRoadBookTable& RoadBookTable() {
+  using C = TRoadBookColumn;
+  using R = TRoadBookRow;
+  using K = TCompareKind;
+  static const TRoadBookTable table({
+      {C::rbcMark, "", K::ckText},
+      {C::rbcType, kCaptions[0], K::ckText, [](const R& r) { return r.sType; }},
+      {C::rbcDistance, kCaptions[1], K::ckText, [](const R& r) { return r.sDistance; }},
+      {C::rbcTime, kCaptions[2], K::ckText, [](const R& r) { return r.sTime; }},
+      {C::rbcDescription, kCaptions[3], K::ckText, [](const R& r) { return r.sDescription; }},
+  });
+  return table;
+}
+
+}  // namespace
+
+const TListColumns& RoadBookColumns() { return RoadBookTable().Columns(); }
+
+TListRows RoadBookListRows(const std::vector<TRoadBookRow>& rows) { return RoadBookTable().Rows(rows); }
+
 std::vector<std::string> RoadBookExportLines(const std::vector<TRoadBookRow>& rows) {
   std::vector<std::string> lines;
   lines.reserve(rows.size() + 1);

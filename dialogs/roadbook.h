@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lists/list_columns.h"
+
 namespace tarnivo {
 
 class TdmData;
@@ -48,6 +50,11 @@ struct TRoadBookRow {
 // with the k-th step's label), each followed by the manoeuvres towards the next one.
 std::vector<TRoadBookRow> RoadBookRows(const std::vector<TRoadBookLeg>& legs, bool bDepot,
                                        const std::string& sResourceText, const std::vector<std::string>& aLabels);
+// The sheet's list (lvRoadBook). Its texts are shown as plain text: the service's descriptions
+// are never read as markup.
+enum class TRoadBookColumn { rbcMark, rbcType, rbcDistance, rbcTime, rbcDescription };
+const TListColumns& RoadBookColumns();
+TListRows RoadBookListRows(const std::vector<TRoadBookRow>& rows);
 // The export's lines: the captions, then one line per row, fields joined with ";".
 std::vector<std::string> RoadBookExportLines(const std::vector<TRoadBookRow>& rows);
 

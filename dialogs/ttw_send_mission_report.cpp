@@ -32,4 +32,28 @@ std::vector<std::pair<std::string, std::string>> MissionReportRows(const std::ve
   return rows;
 }
 
+namespace {
+
+using TMissionReportRow = std::pair<std::string, std::string>;
+using TMissionReportTable = TColumnTable<TMissionReportColumn, TMissionReportRow>;
+
+const TMissionReportTable& MissionReportTable() {
+  using C = TMissionReportColumn;
+  using R = TMissionReportRow;
+  static const TMissionReportTable table({
+      {C::mrcMission, "Mission", TCompareKind::ckText, [](const R& r) { return r.first; }},
+      // An error longer than its column (a transport error and its detail) reads whole on hover.
+      {C::mrcError, "Erreur", TCompareKind::ckText, [](const R& r) { return r.second; }, nullptr, true},
+  });
+  return table;
+}
+
+}  // namespace
+
+const TListColumns& MissionReportColumns() { return MissionReportTable().Columns(); }
+
+TListRows MissionReportListRows(const std::vector<std::string>& slMissions, const std::vector<std::string>& slErrors) {
+  return MissionReportTable().Rows(MissionReportRows(slMissions, slErrors));
+}
+
 }  // namespace tarnivo

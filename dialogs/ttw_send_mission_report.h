@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "lists/list_columns.h"
+
 namespace tarnivo {
 
 // iTypeOperation 0: sending; any other value: cancelling.
@@ -13,5 +15,10 @@ std::string MissionReportSummary(int iTypeOperation, int iNbSuccess, int iNbErro
 // One (mission, error) row per error, in order; a mission missing from a shorter list is empty.
 std::vector<std::pair<std::string, std::string>> MissionReportRows(const std::vector<std::string>& slMissions,
                                                                    const std::vector<std::string>& slErrors);
+
+// The report's list (lvError): a (mission, error) row each.
+enum class TMissionReportColumn { mrcMission, mrcError };
+const TListColumns& MissionReportColumns();
+TListRows MissionReportListRows(const std::vector<std::string>& slMissions, const std::vector<std::string>& slErrors);
 
 }  // namespace tarnivo

@@ -147,6 +147,10 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return col < row->aCells.size() ? Q(row->aCells[col]) : QString();
+    case Qt::ToolTipRole:
+      if (col < columns_.size() && columns_[col].bToolTip && col < row->aCells.size() && !row->aCells[col].empty())
+        return Q(row->aCells[col]);
+      return {};
     case Qt::BackgroundRole:
       return index.row() % 2 == 1 ? QVariant(kStripe) : QVariant();
     case Qt::DecorationRole:
@@ -183,7 +187,7 @@ bool TListModel::setData(const QModelIndex& index, const QVariant& value, int ro
   return true;
 }
 
-void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect) {
+void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect, TListHeader eHeader) {
   view->setModel(model);
   view->setRootIsDecorated(false);
   view->setUniformRowHeights(true);
@@ -193,11 +197,12 @@ void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect) {
   view->setSelectionMode(bMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   view->setSortingEnabled(false);
   QHeaderView* header = view->header();
-  header->setSectionsClickable(true);
+  header->setSectionsClickable(eHeader == TListHeader::lhSorts);
   header->setStretchLastSection(false);
   header->setDefaultSectionSize(90);
   header->resizeSection(0, 36);
-  QObject::connect(header, &QHeaderView::sectionClicked, model, [model](int i) { model->HeaderClicked(i); });
+  if (eHeader == TListHeader::lhSorts)
+    QObject::connect(header, &QHeaderView::sectionClicked, model, [model](int i) { model->HeaderClicked(i); });
   QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] { FitColumns(view, model); });
   new TSelectionKeeper(view, model);
   FitColumns(view, model);

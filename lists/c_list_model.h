@@ -51,8 +51,11 @@ private:
   TListSortState sort_;
 };
 
-// A list view on a model: rows selectable as asked, headers that sort, no tree decoration.
-void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect);
+// Whether a click on a column's header sorts the list.
+enum class TListHeader { lhSorts, lhFixed };
+// A list view on a model: rows selectable as asked, headers that sort unless fixed, no tree
+// decoration.
+void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect, TListHeader eHeader = TListHeader::lhSorts);
 // The ids of the selected rows / of the current row (-1), in view order.
 std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model);
 int CurrentId(const QTreeView* view, const TListModel* model);

@@ -17,33 +17,10 @@ namespace {
 
 using K = TCompareKind;
 
-TListColumns Columns(std::initializer_list<TListColumn> columns) { return TListColumns(columns); }
-
 // Street number, a blank and street, trimmed.
 std::string AddressCell(const std::string& sNum, const std::string& sStreet) { return Trim(sNum + " " + sStreet); }
 
 std::string OrEmpty(bool bShown, std::string s) { return bShown ? std::move(s) : std::string(); }
-
-// Positions of the step list's cells that the other step lists show.
-const std::vector<int> kUnplannedCells = {1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19, 26, 27, 28, 29, 30};
-const std::vector<int> kTourStepCells = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18,
-                                         19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
-// The merge dialog's list: tour, resource and order first.
-const std::vector<int> kMergeStepCells = {15, 14, 16, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 26, 27, 28, 29};
-constexpr int kStampCell = 30;
-
-TListColumns Pick(const TListColumns& all, const std::vector<int>& cells) {
-  TListColumns columns{{"", K::ckText}};
-  for (int i : cells) columns.push_back(all[static_cast<std::size_t>(i)]);
-  return columns;
-}
-
-std::vector<std::string> PickCells(std::vector<std::string> all, const std::vector<int>& cells) {
-  std::vector<std::string> picked{""};
-  picked.reserve(cells.size() + 1);
-  for (int i : cells) picked.push_back(std::move(all[static_cast<std::size_t>(i)]));
-  return picked;
-}
 
 std::string ResourceCell(const TPlanifDetail& s, const TStepRowContext& ctx) {
   const std::string sCode = s.sResCode.str();
@@ -75,6 +52,53 @@ TListRows MapRows(const List* list, Make make) {
 // Codes hold no control characters.
 std::string TourKey(const std::string& sRes, const std::string& sTour) { return sRes + '\x1f' + sTour; }
 
+template <class Table, class Source>
+TListRow FilledRow(const Table& table, const Source& x, int iId, int iImage, int iCheck) {
+  TListRow row;
+  row.iId = iId;
+  row.iImage = iImage;
+  row.iCheck = iCheck;
+  table.Fill(row, x);
+  return row;
+}
+
+using SC = TStepColumn;
+using SS = TStepSource;
+
+// The lists of steps besides the step list.
+const TStepView& UnplannedStepView() {
+  static const TStepView view = {
+      SC::scMark,      SC::scPriority, SC::scId,       {SC::scLabel, "Nom étape"}, SC::scCountry,
+      SC::scPostCode,  SC::scCity,     SC::scAddress,  SC::scQuantity,             SC::scFrom,
+      SC::scTo,        SC::scWindow,   SC::scDuration, SC::scLati,                 SC::scLongi,
+      SC::scGeocoded,  SC::scStatus,   SC::scStatusChange,
+  };
+  return view;
+}
+
+const TStepView& TourStepView() {
+  static const TStepView view = {
+      SC::scMark,     SC::scId,         SC::scCode,        SC::scLabel,      SC::scCountry,  SC::scPostCode,
+      SC::scCity,     SC::scAddress,    SC::scQuantity,    SC::scFrom,       SC::scTo,       SC::scWindow,
+      SC::scOrder,    SC::scStart,      SC::scTimeBefore,  SC::scDuration,   SC::scTimeAfter, SC::scPause,
+      SC::scWaiting,  SC::scDelay,      SC::scKMBefore,    SC::scKMAfter,    SC::scLati,     SC::scLongi,
+      SC::scGeocoded, SC::scStatus,     SC::scStatusChange, SC::scDataUser,
+  };
+  return view;
+}
+
+// The merge dialog's list: tour, resource and order first; equal tour codes keep the order
+// they were listed in.
+const TStepView& MergeStepView() {
+  static const TStepView view = {
+      SC::scMark,    {SC::scTour, nullptr, K::ckText}, SC::scResource, SC::scOrder,    SC::scId,
+      SC::scCode,    SC::scLabel,   SC::scCountry,     SC::scPostCode, SC::scCity,     SC::scAddress,
+      SC::scQuantity, SC::scFrom,   SC::scTo,          SC::scStart,    SC::scDuration, SC::scLati,
+      SC::scLongi,   SC::scGeocoded,    SC::scStatus,
+  };
+  return view;
+}
+
 }  // namespace
 
 std::string RowIdentity(const TListRow& row) { return row.sKey.empty() ? "#" + IntToStr(row.iId) : "k" + row.sKey; }
@@ -88,97 +112,242 @@ void KeepChecks(const TListRows& before, TListRows& rows) {
     if (r.iCheck != kNoCheck && checked.count(RowIdentity(r))) r.iCheck = 1;
 }
 
-const TListColumns& StepColumns() {
-  static const TListColumns columns = Columns({
-      {"", K::ckText},           {"!"},           {"ID Client"},    {"Ident."},        {"Code"},
-      {"Nom"},                   {"Pays"},        {"Code postal"},  {"Ville"},         {"Adresse"},
-      {"Qté"},                   {"Au plus tôt"}, {"Au plus tard"}, {"Créneau"},       {"Ressource"},
-      {"Tournée"},               {"Ordre"},       {"Début"},        {"Trajet avant"},  {"Durée"},
-      {"Trajet après"},          {"Pause"},       {"Attente"},      {"Retard"},        {"KM avt"},
-      {"KM apr"},                {"Latitude"},    {"Longitude"},    {"Qualité"},       {"Status"},
-      {"Dernière modification"}, {"Description"},
+TStepSource::TStepSource(const TPlanifDetail& step, const TStepRowContext& context)
+    : s(step), ctx(context), f(StepFigures(step)) {}
+
+const TStepTable& StepTable() {
+  static const TStepTable table({
+      {SC::scMark, "", K::ckText},
+      {SC::scPriority, "!", K::ckSmart, [](const SS& x) { return std::string(x.s.iPriority == 1 ? "!" : ""); }},
+      {SC::scClientId, "ID Client", K::ckSmart, [](const SS& x) { return IntToStr(x.s.iClientId); }},
+      {SC::scId, "Ident.", K::ckSmart, [](const SS& x) { return IntToStr(x.s.iId); }},
+      {SC::scCode, "Code", K::ckSmart, [](const SS& x) { return x.s.sCode; }},
+      {SC::scLabel, "Nom", K::ckSmart, [](const SS& x) { return x.s.sLabel; }},
+      {SC::scCountry, "Pays", K::ckSmart, [](const SS& x) { return x.s.sCodePays; }},
+      {SC::scPostCode, "Code postal", K::ckSmart, [](const SS& x) { return x.s.sCodePostal; }},
+      {SC::scCity, "Ville", K::ckSmart, [](const SS& x) { return x.s.sCity; }},
+      {SC::scAddress, "Adresse", K::ckSmart, [](const SS& x) { return AddressCell(x.s.sNumAddress.str(), x.s.sAddress); }},
+      {SC::scQuantity, "Qté", K::ckSmart, [](const SS& x) { return IntToStr(x.s.iQuantity); }},
+      {SC::scFrom, "Au plus tôt", K::ckSmart, [](const SS& x) { return FormatDay(x.s.dtFrom); }},
+      {SC::scTo, "Au plus tard", K::ckSmart, [](const SS& x) { return FormatDay(x.s.dtTo); }},
+      {SC::scWindow, "Créneau", K::ckSmart, [](const SS& x) { return FormatStepWindow(x.s.iBeginSooner, x.s.iBeginLater); }},
+      {SC::scResource, "Ressource", K::ckSmart, [](const SS& x) { return ResourceCell(x.s, x.ctx); }},
+      {SC::scTour, "Tournée", K::ckSmart,
+       [](const SS& x) { return x.s.sTourCode == kUnplannedCode ? std::string() : x.s.sTourCode.str(); }},
+      {SC::scOrder, "Ordre", K::ckSmart,
+       [](const SS& x) { return x.s.iStepOrder == kUnplannedOrder ? std::string() : IntToStr(x.s.iStepOrder); }},
+      {SC::scStart, "Début", K::ckSmart, [](const SS& x) { return FormatDayTime(x.s.dtStart); }},
+      {SC::scTimeBefore, "Trajet avant", K::ckSmart,
+       [](const SS& x) { return OrEmpty(x.s.dTimeBefore > -1, FormatHM(x.s.dTimeBefore * kMinsPerDay)); }},
+      {SC::scDuration, "Durée", K::ckSmart, [](const SS& x) { return FormatHMS(x.s.dDuration); }},
+      {SC::scTimeAfter, "Trajet après", K::ckSmart,
+       [](const SS& x) { return OrEmpty(x.s.dTimeAfter > -1, FormatHM(x.s.dTimeAfter * kMinsPerDay)); }},
+      // Only a planned step has a pause, and only its own.
+      {SC::scPause, "Pause", K::ckSmart,
+       [](const SS& x) { return OrEmpty(x.f.bPlanned && x.f.iPause != 0, FormatHM(x.f.iPause)); }},
+      {SC::scWaiting, "Attente", K::ckSmart,
+       [](const SS& x) { return OrEmpty(x.f.WaitingShown() > 0, FormatHM(x.f.WaitingShown())); }},
+      {SC::scDelay, "Retard", K::ckSmart, [](const SS& x) { return FormatDelay(x.f.DelayShown(), x.ctx.iThreshold); }},
+      {SC::scKMBefore, "KM avt", K::ckSmart, [](const SS& x) { return OrEmpty(x.s.dKMBefore > -1, FormatKM(x.s.dKMBefore)); }},
+      {SC::scKMAfter, "KM apr", K::ckSmart, [](const SS& x) { return OrEmpty(x.s.dKMAfter > -1, FormatKM(x.s.dKMAfter)); }},
+      {SC::scLati, "Latitude", K::ckSmart, [](const SS& x) { return FormatLatitude(x.s.dLati); }},
+      {SC::scLongi, "Longitude", K::ckSmart, [](const SS& x) { return FormatLongitude(x.s.dLongi); }},
+      {SC::scGeocoded, "Qualité", K::ckSmart, [](const SS& x) { return IntToStr(x.s.iGeocoded); }},
+      {SC::scStatus, "Status", K::ckSmart, [](const SS& x) { return x.s.sLastStatus; }},
+      {SC::scStatusChange, "Dernière modification", K::ckSmart, [](const SS& x) { return FormatStamp(x.s.dtLastStatusChange); }},
+      {SC::scDataUser, "Description", K::ckSmart, [](const SS& x) { return x.s.sDataUser; }},
   });
-  return columns;
+  return table;
 }
 
-const TListColumns& TourColumns() {
-  static const TListColumns columns = Columns({
-      {"", K::ckText},  {"Ressource"},  {"Tournée"},      {"Nb étapes"},     {"Début"},       {"Fin"},
-      {"Capacité"},     {"Chargement"}, {"%"},            {"KM total"},      {"Premier KM"},  {"Dernier KM"},
-      {"Durée totale"}, {"Durée trajets"}, {"Retard(s)"}, {"Avance(s)"},     {"Nb retard"},
-      {"Nb retard iportants"}, {"Qualité géo."}, {"KM/étape"}, {"TC/TT"},
+namespace {
+
+using TC = TTourColumn;
+using TS = TTourSource;
+
+}  // namespace
+
+const TTourTable& TourTable() {
+  static const TTourTable table({
+      {TC::tcMark, "", K::ckText},
+      {TC::tcResource, "Ressource", K::ckSmart, [](const TS& x) { return x.res ? Trim(x.res->sLabel) : std::string(); }},
+      {TC::tcTour, "Tournée", K::ckSmart, [](const TS& x) { return x.t.sTourCode.str(); }},
+      {TC::tcNbStep, "Nb étapes", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iNbStep); }},
+      {TC::tcBegin, "Début", K::ckSmart, [](const TS& x) { return FormatDateTimeOrDash("DD/MM/YYYY HH:NN", x.t.dtBegin); }},
+      {TC::tcEnd, "Fin", K::ckSmart, [](const TS& x) { return FormatDateTimeOrDash("DD/MM/YYYY HH:NN", x.t.dtEnd); }},
+      {TC::tcCapacity, "Capacité", K::ckSmart, [](const TS& x) { return x.res ? IntToStr(x.res->iCapacity) : std::string(); }},
+      {TC::tcQuantity, "Chargement", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iQuantity); }},
+      {TC::tcLoadRatio, "%", K::ckSmart,
+       [](const TS& x) { return x.res ? FormatPercent(x.t.iQuantity, x.res->iCapacity) : std::string(); }},
+      {TC::tcTotalKM, "KM total", K::ckSmart, [](const TS& x) { return KMWithUnit(x.t.dTotalKM); }},
+      {TC::tcFirstKM, "Premier KM", K::ckSmart, [](const TS& x) { return KMWithUnit(x.t.dFirstKM); }},
+      {TC::tcLastKM, "Dernier KM", K::ckSmart, [](const TS& x) { return KMWithUnit(x.t.dLastKM); }},
+      {TC::tcTotalDuration, "Durée totale", K::ckSmart, [](const TS& x) { return HoursMinutes(x.t.dtTotalDuration); }},
+      {TC::tcTotalDriving, "Durée trajets", K::ckSmart, [](const TS& x) { return HoursMinutes(x.t.dtTotalDriving); }},
+      {TC::tcTotalRetard, "Retard(s)", K::ckSmart, [](const TS& x) { return HoursMinutes(x.t.dtTotalRetard); }},
+      {TC::tcTotalAvance, "Avance(s)", K::ckSmart, [](const TS& x) { return HoursMinutes(x.t.dtTotalAvance); }},
+      {TC::tcNbRetard, "Nb retard", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iNbRetard); }},
+      {TC::tcNbRetardImportant, "Nb retard iportants", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iNbRetardImportant); }},
+      {TC::tcGeoQuality, "Qualité géo.", K::ckSmart,
+       [](const TS& x) { return IntToStr(x.t.iGeoQualityMin) + "=>" + IntToStr(x.t.iGeoQualityMax); }},
+      {TC::tcKMPerStep, "KM/étape", K::ckSmart,
+       [](const TS& x) { return x.t.iNbStep > 0 ? FormatFloat("0.00", x.t.dTotalKM / x.t.iNbStep) : std::string(); }},
+      {TC::tcDrivingRatio, "TC/TT", K::ckSmart, [](const TS& x) { return FormatPercent(x.t.dtTotalDriving, x.t.dtTotalDuration); }},
   });
-  return columns;
+  return table;
 }
 
-const TListColumns& TourDisplayColumns() {
-  static const TListColumns columns = Columns(
-      {{"", K::ckText}, {"Ressource"}, {"Nb"}, {"Tournée"}, {"Chargement"}, {"%", K::ckPercent}});
-  return columns;
+const TColumnTable<TTourDisplayColumn, TTourSource>& TourDisplayTable() {
+  using C = TTourDisplayColumn;
+  static const TColumnTable<C, TS> table({
+      {C::tdcMark, "", K::ckText},
+      {C::tdcResource, "Ressource", K::ckSmart, [](const TS& x) { return x.res ? x.res->sLabel : std::string(); }},
+      {C::tdcNbStep, "Nb", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iNbStep); }},
+      {C::tdcTour, "Tournée", K::ckSmart, [](const TS& x) { return x.t.sTourCode.str(); }},
+      {C::tdcQuantity, "Chargement", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iQuantity); }},
+      {C::tdcLoadRatio, "%", K::ckPercent,
+       [](const TS& x) {
+         return x.res && x.res->iCapacity >= 1 ? FormatPercent(x.t.iQuantity, x.res->iCapacity) : std::string();
+       }},
+  });
+  return table;
 }
+
+const TColumnTable<TResourceColumn, TResourceDetail>& ResourceTable() {
+  using C = TResourceColumn;
+  using R = TResourceDetail;
+  static const TColumnTable<C, R> table({
+      {C::rcMark, "", K::ckText},
+      {C::rcId, "Ident.", K::ckSmart, [](const R& r) { return IntToStr(r.iId); }},
+      {C::rcCode, "Code", K::ckSmart, [](const R& r) { return r.sCode; }},
+      {C::rcLabel, "Nom", K::ckSmart, [](const R& r) { return r.sLabel; }},
+      {C::rcProfile, "Profil", K::ckSmart, [](const R& r) { return r.sProfilName; }},
+      {C::rcCapacity, "Capacité", K::ckSmart, [](const R& r) { return IntToStr(r.iCapacity); }},
+      {C::rcBegin, "Début", K::ckSmart, [](const R& r) { return FormatDateTimeOrDash("HH:nn", r.iBegin / kMinsPerDay); }},
+      {C::rcEnd, "Fin", K::ckSmart, [](const R& r) { return FormatDateTimeOrDash("HH:nn", r.iEnd / kMinsPerDay); }},
+      {C::rcCountry, "Pays", K::ckSmart, [](const R& r) { return r.sCodePays; }},
+      {C::rcPostCode, "Code postal", K::ckSmart, [](const R& r) { return r.sCodePostal; }},
+      {C::rcInsee, "Insee", K::ckSmart, [](const R& r) { return r.sCodeInsee; }},
+      {C::rcCity, "Ville", K::ckSmart, [](const R& r) { return r.sCity; }},
+      {C::rcAddress, "Adresse", K::ckSmart, [](const R& r) { return AddressCell(r.sNumAddress.str(), r.sAddress); }},
+      {C::rcLati, "Latitude", K::ckSmart, [](const R& r) { return FormatLatitude(r.dLati); }},
+      {C::rcLongi, "Longitude", K::ckSmart, [](const R& r) { return FormatLongitude(r.dLongi); }},
+      {C::rcGeocoded, "Qualité", K::ckSmart, [](const R& r) { return IntToStr(r.iGeocoded); }},
+  });
+  return table;
+}
+
+namespace {
+
+using CL = TClientDetail;
+
+template <int iDay>
+std::string OpeningCell(const CL& c) {
+  return FormatOpeningWindow(c.GetDayOpen(iDay), c.GetDayClose(iDay));
+}
+
+}  // namespace
+
+const TClientTable& ClientTable() {
+  using C = TClientColumn;
+  static const TClientTable table({
+      {C::ccMark, "", K::ckText},
+      {C::ccName, "Nom", K::ckText, [](const CL& c) { return c.sName; }},
+      {C::ccCountry, "Pays", K::ckText, [](const CL& c) { return c.sCodePays; }},
+      {C::ccPostCode, "Code postal", K::ckText, [](const CL& c) { return c.sCodePostal; }},
+      {C::ccLocality, "Localité", K::ckText, [](const CL& c) { return c.sLocality; }},
+      {C::ccAddress, "Adresse", K::ckText, [](const CL& c) { return c.sAddress; }},
+      {C::ccLati, "Latitude", K::ckKey, [](const CL& c) { return FormatLatitude(c.dLati); }, [](const CL& c) { return c.dLati; }},
+      {C::ccLongi, "Longitude", K::ckKey, [](const CL& c) { return FormatLongitude(c.dLongi); }, [](const CL& c) { return c.dLongi; }},
+      {C::ccGeocoded, "Qualité", K::ckKey, [](const CL& c) { return IntToStr(c.iGeocoded); },
+       [](const CL& c) { return static_cast<double>(c.iGeocoded); }},
+      {C::ccDescr, "Description", K::ckText, [](const CL& c) { return c.sDescr; }},
+      {C::ccDuration, "Durée", K::ckText, [](const CL& c) { return FormatHM(c.dDuration); }},
+      {C::ccMonday, "Lundi", K::ckText, OpeningCell<1>},
+      {C::ccTuesday, "Mardi", K::ckText, OpeningCell<2>},
+      {C::ccWednesday, "Mercredi", K::ckText, OpeningCell<3>},
+      {C::ccThursday, "Jeudi", K::ckText, OpeningCell<4>},
+      {C::ccFriday, "Vendredi", K::ckText, OpeningCell<5>},
+      {C::ccSaturday, "Samedi", K::ckText, OpeningCell<6>},
+      {C::ccSunday, "Dimanche", K::ckText, OpeningCell<7>},
+  });
+  return table;
+}
+
+const TColumnTable<TClientDisplayColumn, TClientDetail>& ClientDisplayTable() {
+  using C = TClientDisplayColumn;
+  static const TColumnTable<C, CL> table({
+      {C::cdcMark, "", K::ckText},
+      {C::cdcName, "Nom", K::ckText, [](const CL& c) { return c.sName; }},
+      {C::cdcLocality, "Ville", K::ckText, [](const CL& c) { return c.sLocality; }},
+      {C::cdcPostCode, "Code postal", K::ckText, [](const CL& c) { return CountryAndPostCode(c.sCodePays, c.sCodePostal); }},
+      {C::cdcAddress, "Adresse", K::ckText, [](const CL& c) { return c.sAddress; }},
+  });
+  return table;
+}
+
+namespace {
+
+using PS = TPOISource;
+
+}  // namespace
+
+const TPOITable& POITable() {
+  using C = TPOIColumn;
+  static const TPOITable table({
+      {C::pcType, "", K::ckKey, nullptr, [](const PS& x) { return static_cast<double>(x.p.iType); }},
+      {C::pcId, "Ident.", K::ckSmart, [](const PS& x) { return IntToStr(x.p.iPOIId); }},
+      {C::pcLabel, "Nom", K::ckSmart, [](const PS& x) { return x.p.sLabel; }},
+      {C::pcTypeLabel, "Type", K::ckSmart, [](const PS& x) { return x.labels.Label(x.p.iType); }},
+      {C::pcDescr, "Description", K::ckSmart, [](const PS& x) { return x.p.sDescr; }},
+      {C::pcCountry, "Pays", K::ckSmart, [](const PS& x) { return x.p.sCodePays; }},
+      {C::pcPostCode, "Code postal", K::ckSmart, [](const PS& x) { return x.p.sCodePostal; }},
+      {C::pcCity, "Ville", K::ckSmart, [](const PS& x) { return x.p.sCity; }},
+      {C::pcAddress, "Adresse", K::ckSmart, [](const PS& x) { return Trim(x.p.sAddress); }},
+      {C::pcLati, "Latitude", K::ckSmart, [](const PS& x) { return FormatLatitude(x.p.dLati); }},
+      {C::pcLongi, "Longitude", K::ckSmart, [](const PS& x) { return FormatLongitude(x.p.dLongi); }},
+      {C::pcGeocoded, "Score Géo.", K::ckSmart, [](const PS& x) { return IntToStr(x.p.iGeocoded); }},
+  });
+  return table;
+}
+
+const TColumnTable<TPOIDisplayColumn, TPOISource>& POIDisplayTable() {
+  using C = TPOIDisplayColumn;
+  static const TColumnTable<C, PS> table({
+      {C::pdcMark, "", K::ckText},
+      {C::pdcLabel, "Nom", K::ckText, [](const PS& x) { return x.p.sLabel; }},
+      {C::pdcTypeLabel, "Type", K::ckText, [](const PS& x) { return x.labels.Label(x.p.iType); }},
+      {C::pdcCity, "Ville", K::ckText, [](const PS& x) { return x.p.sCity; }},
+      {C::pdcPostCode, "Code postal", K::ckText, [](const PS& x) { return CountryAndPostCode(x.p.sCodePays, x.p.sCodePostal); }},
+      {C::pdcAddress, "Adresse", K::ckText, [](const PS& x) { return x.p.sAddress; }},
+  });
+  return table;
+}
+
+const TListColumns& StepColumns() { return StepTable().Columns(); }
+const TListColumns& TourColumns() { return TourTable().Columns(); }
+const TListColumns& TourDisplayColumns() { return TourDisplayTable().Columns(); }
 
 const TListColumns& UnplannedStepColumns() {
-  static const TListColumns columns = [] {
-    TListColumns c = Pick(StepColumns(), kUnplannedCells);
-    c[3].sCaption = "Nom étape";
-    return c;
-  }();
+  static const TListColumns columns = StepTable().Columns(UnplannedStepView());
   return columns;
 }
 
 const TListColumns& TourStepColumns() {
-  static const TListColumns columns = Pick(StepColumns(), kTourStepCells);
+  static const TListColumns columns = StepTable().Columns(TourStepView());
   return columns;
 }
 
 const TListColumns& MergeStepColumns() {
-  static const TListColumns columns = [] {
-    TListColumns c = Pick(StepColumns(), kMergeStepCells);
-    c[1].eKind = K::ckText;  // the tour code; equal codes keep the order they were listed in
-    return c;
-  }();
+  static const TListColumns columns = StepTable().Columns(MergeStepView());
   return columns;
 }
 
-const TListColumns& ResourceColumns() {
-  static const TListColumns columns = Columns({
-      {"", K::ckText}, {"Ident."}, {"Code"},    {"Nom"},     {"Profil"},   {"Capacité"},  {"Début"}, {"Fin"},
-      {"Pays"},        {"Code postal"}, {"Insee"}, {"Ville"}, {"Adresse"}, {"Latitude"}, {"Longitude"}, {"Qualité"},
-  });
-  return columns;
-}
-
-const TListColumns& ClientColumns() {
-  static const TListColumns columns = Columns({
-      {"", K::ckText},       {"Nom", K::ckText},         {"Pays", K::ckText},     {"Code postal", K::ckText},
-      {"Localité", K::ckText}, {"Adresse", K::ckText},   {"Latitude", K::ckKey},  {"Longitude", K::ckKey},
-      {"Qualité", K::ckKey}, {"Description", K::ckText}, {"Durée", K::ckText},    {"Lundi", K::ckText},
-      {"Mardi", K::ckText},  {"Mercredi", K::ckText},    {"Jeudi", K::ckText},    {"Vendredi", K::ckText},
-      {"Samedi", K::ckText}, {"Dimanche", K::ckText},
-  });
-  return columns;
-}
-
-const TListColumns& ClientDisplayColumns() {
-  static const TListColumns columns = Columns(
-      {{"", K::ckText}, {"Nom", K::ckText}, {"Ville", K::ckText}, {"Code postal", K::ckText}, {"Adresse", K::ckText}});
-  return columns;
-}
-
-const TListColumns& POIColumns() {
-  static const TListColumns columns = Columns({
-      {"", K::ckKey}, {"Ident."}, {"Nom"}, {"Type"}, {"Description"}, {"Pays"}, {"Code postal"}, {"Ville"},
-      {"Adresse"}, {"Latitude"}, {"Longitude"}, {"Score Géo."},
-  });
-  return columns;
-}
-
-const TListColumns& POIDisplayColumns() {
-  static const TListColumns columns = Columns(
-      {{"", K::ckText}, {"Nom", K::ckText}, {"Type", K::ckText}, {"Ville", K::ckText}, {"Code postal", K::ckText},
-       {"Adresse", K::ckText}});
-  return columns;
-}
+const TListColumns& ResourceColumns() { return ResourceTable().Columns(); }
+const TListColumns& ClientColumns() { return ClientTable().Columns(); }
+const TListColumns& ClientDisplayColumns() { return ClientDisplayTable().Columns(); }
+const TListColumns& POIColumns() { return POITable().Columns(); }
+const TListColumns& POIDisplayColumns() { return POIDisplayTable().Columns(); }
 
 TResourceIndex IndexResources(const TResourceList* resources) {
   TResourceIndex index;
@@ -196,229 +365,80 @@ const TResourceDetail* FindResource(const TResourceIndex& index, const std::stri
   return it == index.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> StepCells(const TPlanifDetail& s, const TStepRowContext& ctx) {
-  const TStepFigures f = StepFigures(s);
-  std::vector<std::string> c;
-  c.reserve(32);
-  c.emplace_back();
-  c.push_back(s.iPriority == 1 ? "!" : "");
-  c.push_back(IntToStr(s.iClientId));
-  c.push_back(IntToStr(s.iId));
-  c.push_back(s.sCode);
-  c.push_back(s.sLabel);
-  c.push_back(s.sCodePays);
-  c.push_back(s.sCodePostal);
-  c.push_back(s.sCity);
-  c.push_back(AddressCell(s.sNumAddress.str(), s.sAddress));
-  c.push_back(IntToStr(s.iQuantity));
-  c.push_back(FormatDay(s.dtFrom));
-  c.push_back(FormatDay(s.dtTo));
-  c.push_back(FormatStepWindow(s.iBeginSooner, s.iBeginLater));
-  c.push_back(ResourceCell(s, ctx));
-  c.push_back(s.sTourCode == kUnplannedCode ? std::string() : s.sTourCode.str());
-  c.push_back(s.iStepOrder == kUnplannedOrder ? std::string() : IntToStr(s.iStepOrder));
-  c.push_back(FormatDayTime(s.dtStart));
-  c.push_back(OrEmpty(s.dTimeBefore > -1, FormatHM(s.dTimeBefore * kMinsPerDay)));
-  c.push_back(FormatHMS(s.dDuration));
-  c.push_back(OrEmpty(s.dTimeAfter > -1, FormatHM(s.dTimeAfter * kMinsPerDay)));
-  // Only a planned step has a pause, and only its own.
-  c.push_back(OrEmpty(f.bPlanned && f.iPause != 0, FormatHM(f.iPause)));
-  c.push_back(OrEmpty(f.WaitingShown() > 0, FormatHM(f.WaitingShown())));
-  c.push_back(FormatDelay(f.DelayShown(), ctx.iThreshold));
-  c.push_back(OrEmpty(s.dKMBefore > -1, FormatKM(s.dKMBefore)));
-  c.push_back(OrEmpty(s.dKMAfter > -1, FormatKM(s.dKMAfter)));
-  c.push_back(FormatLatitude(s.dLati));
-  c.push_back(FormatLongitude(s.dLongi));
-  c.push_back(IntToStr(s.iGeocoded));
-  c.push_back(s.sLastStatus);
-  c.push_back(FormatStamp(s.dtLastStatusChange));
-  c.push_back(s.sDataUser);
-  return c;
-}
-
 TListRow StepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage) {
-  TListRow row;
   // The check state is part of the row before any view shows it: a fill writes nothing.
-  row.iCheck = s.iActive == 1 ? 1 : 0;
-  row.iId = s.iId;
-  row.iImage = iImage;
-  row.aCells = StepCells(s, ctx);
-  return row;
+  return FilledRow(StepTable(), TStepSource(s, ctx), s.iId, iImage, s.iActive == 1 ? 1 : 0);
 }
 
 void RewriteStepRow(TListRow& row, const TPlanifDetail& s, const TStepRowContext& ctx) {
-  std::vector<std::string> cells = StepCells(s, ctx);
-  if (s.dtLastStatusChange == 0 && row.aCells.size() > kStampCell) cells[kStampCell] = row.aCells[kStampCell];
-  row.aCells = std::move(cells);
+  std::string sStamp = TStepTable::Text(row, SC::scStatusChange);
+  StepTable().Fill(row, TStepSource(s, ctx));
+  if (s.dtLastStatusChange == 0) row.aCells[TStepTable::Index(SC::scStatusChange)] = std::move(sStamp);
   row.iCheck = s.iActive == 1 ? 1 : 0;
 }
 
-TListRow UnplannedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx) {
-  TListRow row;
-  row.iId = s.iId;
-  row.aCells = PickCells(StepCells(s, ctx), kUnplannedCells);
-  return row;
-}
-
-namespace {
-
-TListRow PickedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const std::vector<int>& cells) {
+TListRow StepViewRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const TStepView& view) {
   TListRow row;
   row.iId = s.iId;
   row.iImage = iImage;
-  row.aCells = PickCells(StepCells(s, ctx), cells);
+  StepTable().Fill(row, TStepSource(s, ctx), view);
   return row;
 }
 
-}  // namespace
+TListRow UnplannedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx) {
+  return StepViewRow(s, ctx, kNoImage, UnplannedStepView());
+}
 
 TListRow TourStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage) {
-  return PickedStepRow(s, ctx, iImage, kTourStepCells);
+  return StepViewRow(s, ctx, iImage, TourStepView());
 }
 
 TListRow MergeStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage) {
-  return PickedStepRow(s, ctx, iImage, kMergeStepCells);
+  return StepViewRow(s, ctx, iImage, MergeStepView());
 }
 
 TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage) {
+  return TourRow(t, res, iRow, iImage, TourTable().All());
+}
+
+TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage, const TTourView& view) {
   TListRow row;
   row.iId = iRow;
   row.sKey = TourKey(t.sResCode.str(), t.sTourCode.str());
   row.iImage = iImage;
-  auto& c = row.aCells;
-  c.reserve(21);
-  c.emplace_back();
-  c.push_back(res ? Trim(res->sLabel) : std::string());
-  c.push_back(t.sTourCode.str());
-  c.push_back(IntToStr(t.iNbStep));
-  c.push_back(FormatDateTimeOrDash("DD/MM/YYYY HH:NN", t.dtBegin));
-  c.push_back(FormatDateTimeOrDash("DD/MM/YYYY HH:NN", t.dtEnd));
-  c.push_back(res ? IntToStr(res->iCapacity) : std::string());
-  c.push_back(IntToStr(t.iQuantity));
-  c.push_back(res ? FormatPercent(t.iQuantity, res->iCapacity) : std::string());
-  c.push_back(KMWithUnit(t.dTotalKM));
-  c.push_back(KMWithUnit(t.dFirstKM));
-  c.push_back(KMWithUnit(t.dLastKM));
-  c.push_back(HoursMinutes(t.dtTotalDuration));
-  c.push_back(HoursMinutes(t.dtTotalDriving));
-  c.push_back(HoursMinutes(t.dtTotalRetard));
-  c.push_back(HoursMinutes(t.dtTotalAvance));
-  c.push_back(IntToStr(t.iNbRetard));
-  c.push_back(IntToStr(t.iNbRetardImportant));
-  c.push_back(IntToStr(t.iGeoQualityMin) + "=>" + IntToStr(t.iGeoQualityMax));
-  c.push_back(t.iNbStep > 0 ? FormatFloat("0.00", t.dTotalKM / t.iNbStep) : std::string());
-  c.push_back(FormatPercent(t.dtTotalDriving, t.dtTotalDuration));
+  TourTable().Fill(row, TTourSource{t, res}, view);
   return row;
 }
 
 TListRow TourDisplayRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage) {
-  TListRow row;
-  row.iId = iRow;
+  TListRow row = FilledRow(TourDisplayTable(), TTourSource{t, res}, iRow, iImage, 0);
   row.sKey = TourKey(t.sResCode.str(), t.sTourCode.str());
-  row.iImage = iImage;
-  row.iCheck = 0;
-  const bool bCapacity = res && res->iCapacity >= 1;
-  row.aCells = {"",
-                res ? res->sLabel : std::string(),
-                IntToStr(t.iNbStep),
-                t.sTourCode.str(),
-                IntToStr(t.iQuantity),
-                bCapacity ? FormatPercent(t.iQuantity, res->iCapacity) : std::string()};
   return row;
 }
 
 TListRows ResourceRows(const TResourceList* resources) {
-  return MapRows(resources, [&](const auto& r) {
-    TListRow row;
-    row.iCheck = r.iActive == 1 ? 1 : 0;
-    row.iId = r.iId;
-    row.aCells = {"",
-                  IntToStr(r.iId),
-                  r.sCode,
-                  r.sLabel,
-                  r.sProfilName,
-                  IntToStr(r.iCapacity),
-                  FormatDateTimeOrDash("HH:nn", r.iBegin / kMinsPerDay),
-                  FormatDateTimeOrDash("HH:nn", r.iEnd / kMinsPerDay),
-                  r.sCodePays,
-                  r.sCodePostal,
-                  r.sCodeInsee,
-                  r.sCity,
-                  AddressCell(r.sNumAddress.str(), r.sAddress),
-                  FormatLatitude(r.dLati),
-                  FormatLongitude(r.dLongi),
-                  IntToStr(r.iGeocoded)};
-    return row;
+  return MapRows(resources, [&](const TResourceDetail& r) {
+    return FilledRow(ResourceTable(), r, r.iId, kNoImage, r.iActive == 1 ? 1 : 0);
   });
 }
 
 TListRows ClientRows(const TClientList* clients) {
-  return MapRows(clients, [&](const auto& cl) {
-    TListRow row;
-    row.iId = cl.iId;
-    row.aCells = {"",
-                  cl.sName,
-                  cl.sCodePays,
-                  cl.sCodePostal,
-                  cl.sLocality,
-                  cl.sAddress,
-                  FormatLatitude(cl.dLati),
-                  FormatLongitude(cl.dLongi),
-                  IntToStr(cl.iGeocoded),
-                  cl.sDescr,
-                  FormatHM(cl.dDuration)};
-    for (int iDay = 1; iDay <= 7; ++iDay)
-      row.aCells.push_back(FormatOpeningWindow(cl.GetDayOpen(iDay), cl.GetDayClose(iDay)));
-    row.aKeys.assign(row.aCells.size(), 0);
-    row.aKeys[6] = cl.dLati;
-    row.aKeys[7] = cl.dLongi;
-    row.aKeys[8] = cl.iGeocoded;
-    return row;
-  });
+  return MapRows(clients, [&](const TClientDetail& c) { return FilledRow(ClientTable(), c, c.iId, kNoImage, kNoCheck); });
 }
 
 TListRows ClientDisplayRows(const TClientList* clients) {
-  return MapRows(clients, [&](const auto& cl) {
-    TListRow row;
-    row.iId = cl.iId;
-    row.iCheck = 0;
-    row.aCells = {"", cl.sName, cl.sLocality, CountryAndPostCode(cl.sCodePays, cl.sCodePostal), cl.sAddress};
-    return row;
-  });
+  return MapRows(clients, [&](const TClientDetail& c) { return FilledRow(ClientDisplayTable(), c, c.iId, kNoImage, 0); });
 }
 
 TListRows POIRows(const TPOIList* pois, const TPOITypeLabels& labels) {
-  return MapRows(pois, [&](const auto& p) {
-    TListRow row;
-    row.iId = p.iPOIId;
-    row.iImage = p.iType;
-    row.aCells = {"",
-                  IntToStr(p.iPOIId),
-                  p.sLabel,
-                  labels.Label(p.iType),
-                  p.sDescr,
-                  p.sCodePays,
-                  p.sCodePostal,
-                  p.sCity,
-                  Trim(p.sAddress),
-                  FormatLatitude(p.dLati),
-                  FormatLongitude(p.dLongi),
-                  IntToStr(p.iGeocoded)};
-    row.aKeys.assign(row.aCells.size(), 0);
-    row.aKeys[0] = p.iType;
-    return row;
+  return MapRows(pois, [&](const TPOIDetail& p) {
+    return FilledRow(POITable(), TPOISource{p, labels}, p.iPOIId, p.iType, kNoCheck);
   });
 }
 
 TListRows POIDisplayRows(const TPOIList* pois, const TPOITypeLabels& labels) {
-  return MapRows(pois, [&](const auto& p) {
-    TListRow row;
-    row.iId = p.iPOIId;
-    row.iImage = p.iType;
-    row.iCheck = 0;
-    row.aCells = {"", p.sLabel, labels.Label(p.iType), p.sCity,
-                  CountryAndPostCode(p.sCodePays, p.sCodePostal), p.sAddress};
-    return row;
+  return MapRows(pois, [&](const TPOIDetail& p) {
+    return FilledRow(POIDisplayTable(), TPOISource{p, labels}, p.iPOIId, p.iType, 0);
   });
 }
 

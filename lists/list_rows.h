@@ -7,62 +7,20 @@
 #include <vector>
 
 #include "Commun/u_zyl_const.h"
-#include "planning/u_planif_basis_steplist.h"
+#include "lists/list_columns.h"
+#include "lists/list_formats.h"
+#include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_steplist.h"
 
 namespace tarnivo {
-
-class TResourceDetail;
-class TResourceList;
-class TClientList;
-class TPOIList;
-
-// How a column sorts.
-enum class TCompareKind {
-  ckText,     // case-sensitive ordinal comparison of the cells
-  ckSmart,    // as integers when both convert, else as decimals, else as text
-  ckKey,      // the row's numeric key of that column
-  ckPercent,  // the cell without its last character as integers, else smart
-  ckCheck,    // the check box: checked rows first, whatever the direction
-};
-
-struct TListColumn {
-  std::string sCaption;
-  TCompareKind eKind = TCompareKind::ckSmart;
-};
-using TListColumns = std::vector<TListColumn>;
-
-inline constexpr int kNoImage = -1;
-inline constexpr int kNoCheck = -1;
-
-struct TListRow {
-  int iId = -1;             // the step, resource, client or point number; for tours the tour's row
-  int iImage = kNoImage;    // the tour's position (palette colour) or the point's type
-  int iCheck = kNoCheck;    // 0 or 1 where the list has check boxes
-  std::vector<std::string> aCells;  // column 0 included
-  std::vector<double> aKeys;        // by column, for ckKey columns
-  std::string sKey;  // what the row shows when iId is no lasting identity (tours: their codes)
-};
-using TListRows = std::vector<TListRow>;
 
 // What a row shows, the same across reloads: its key when it has one, else its object's id. The
 // views keep their selection and check marks by it.
 std::string RowIdentity(const TListRow& row);
 // The rows of a refill take the check marks that rows of the same identity had before.
 void KeepChecks(const TListRows& before, TListRows& rows);
-
-// Column tables of the lists.
-const TListColumns& StepColumns();            // lvTickets
-const TListColumns& TourColumns();            // lvTour
-const TListColumns& TourDisplayColumns();     // lvTourDisplay
-const TListColumns& UnplannedStepColumns();   // lvTourStepUnplanned
-const TListColumns& TourStepColumns();        // lvTourStep
-const TListColumns& MergeStepColumns();       // the merge dialog's lvSteps
-const TListColumns& ResourceColumns();        // lvRes
-const TListColumns& ClientColumns();          // lvClients
-const TListColumns& ClientDisplayColumns();   // lvClientDisplay
-const TListColumns& POIColumns();             // lvPOI
-const TListColumns& POIDisplayColumns();      // lvPoiDisplay
 
 // The loaded resources by number, built once per fill.
 using TResourceIndex = std::unordered_map<int, const TResourceDetail*>;
@@ -77,19 +35,105 @@ struct TStepRowContext {
   const TResourceIndex* resources = nullptr;
 };
 
-// The 32 cells of a step in the step list (column 0 empty).
-std::vector<std::string> StepCells(const TPlanifDetail& s, const TStepRowContext& ctx);
+// The step list (lvTickets); the other lists of steps show part of it.
+enum class TStepColumn {
+  scMark, scPriority, scClientId, scId, scCode, scLabel, scCountry, scPostCode, scCity, scAddress,
+  scQuantity, scFrom, scTo, scWindow, scResource, scTour, scOrder, scStart, scTimeBefore, scDuration,
+  scTimeAfter, scPause, scWaiting, scDelay, scKMBefore, scKMAfter, scLati, scLongi, scGeocoded,
+  scStatus, scStatusChange, scDataUser,
+};
+struct TStepSource {
+  TStepSource(const TPlanifDetail& step, const TStepRowContext& context);
+  const TPlanifDetail& s;
+  const TStepRowContext& ctx;
+  TStepFigures f;
+};
+using TStepTable = TColumnTable<TStepColumn, TStepSource>;
+using TStepView = TStepTable::TView;
+const TStepTable& StepTable();
+
+// The tour list (lvTour).
+enum class TTourColumn {
+  tcMark, tcResource, tcTour, tcNbStep, tcBegin, tcEnd, tcCapacity, tcQuantity, tcLoadRatio, tcTotalKM,
+  tcFirstKM, tcLastKM, tcTotalDuration, tcTotalDriving, tcTotalRetard, tcTotalAvance, tcNbRetard,
+  tcNbRetardImportant, tcGeoQuality, tcKMPerStep, tcDrivingRatio,
+};
+// A tour and its resource, null when the resource is not loaded.
+struct TTourSource {
+  const TPlanifTour& t;
+  const TResourceDetail* res;
+};
+using TTourTable = TColumnTable<TTourColumn, TTourSource>;
+using TTourView = TTourTable::TView;
+const TTourTable& TourTable();
+
+// The explorer's tour list (lvTourDisplay).
+enum class TTourDisplayColumn { tdcMark, tdcResource, tdcNbStep, tdcTour, tdcQuantity, tdcLoadRatio };
+const TColumnTable<TTourDisplayColumn, TTourSource>& TourDisplayTable();
+
+// The resource list (lvRes).
+enum class TResourceColumn {
+  rcMark, rcId, rcCode, rcLabel, rcProfile, rcCapacity, rcBegin, rcEnd, rcCountry, rcPostCode, rcInsee,
+  rcCity, rcAddress, rcLati, rcLongi, rcGeocoded,
+};
+const TColumnTable<TResourceColumn, TResourceDetail>& ResourceTable();
+
+// The client list (lvClients).
+enum class TClientColumn {
+  ccMark, ccName, ccCountry, ccPostCode, ccLocality, ccAddress, ccLati, ccLongi, ccGeocoded, ccDescr,
+  ccDuration, ccMonday, ccTuesday, ccWednesday, ccThursday, ccFriday, ccSaturday, ccSunday,
+};
+using TClientTable = TColumnTable<TClientColumn, TClientDetail>;
+const TClientTable& ClientTable();
+
+// The explorer's client list (lvClientDisplay).
+enum class TClientDisplayColumn { cdcMark, cdcName, cdcLocality, cdcPostCode, cdcAddress };
+const TColumnTable<TClientDisplayColumn, TClientDetail>& ClientDisplayTable();
+
+// A point and the labels of the point types, read once per fill.
+struct TPOISource {
+  const TPOIDetail& p;
+  const TPOITypeLabels& labels;
+};
+// The point list (lvPOI).
+enum class TPOIColumn {
+  pcType, pcId, pcLabel, pcTypeLabel, pcDescr, pcCountry, pcPostCode, pcCity, pcAddress, pcLati, pcLongi,
+  pcGeocoded,
+};
+using TPOITable = TColumnTable<TPOIColumn, TPOISource>;
+const TPOITable& POITable();
+
+// The explorer's point list (lvPoiDisplay).
+enum class TPOIDisplayColumn { pdcMark, pdcLabel, pdcTypeLabel, pdcCity, pdcPostCode, pdcAddress };
+const TColumnTable<TPOIDisplayColumn, TPOISource>& POIDisplayTable();
+
+// The columns of the lists.
+const TListColumns& StepColumns();            // lvTickets
+const TListColumns& TourColumns();            // lvTour
+const TListColumns& TourDisplayColumns();     // lvTourDisplay
+const TListColumns& UnplannedStepColumns();   // lvTourStepUnplanned
+const TListColumns& TourStepColumns();        // lvTourStep
+const TListColumns& MergeStepColumns();       // the merge dialog's lvSteps
+const TListColumns& ResourceColumns();        // lvRes
+const TListColumns& ClientColumns();          // lvClients
+const TListColumns& ClientDisplayColumns();   // lvClientDisplay
+const TListColumns& POIColumns();             // lvPOI
+const TListColumns& POIDisplayColumns();      // lvPoiDisplay
+
 // A step list row: check box = active flag, image = iImage.
 TListRow StepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
 // Rewrites the cells of a row from its step after an edit; the image stays, and so does
 // "Dernière modification" when the step never changed status.
 void RewriteStepRow(TListRow& row, const TPlanifDetail& s, const TStepRowContext& ctx);
+// A row of a list that shows part of the step list: no check box.
+TListRow StepViewRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const TStepView& view);
 TListRow UnplannedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx);
 TListRow TourStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
 TListRow MergeStepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
 
 // Tour rows; a resource that is not loaded leaves its cells empty.
 TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage);
+TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage, const TTourView& view);
 TListRow TourDisplayRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage);
 
 TListRows ResourceRows(const TResourceList* resources);

@@ -124,7 +124,7 @@ void TMainLists::btnCustomerSearchClick() {
   // The names in the view's order, which a sort changes.
   aClientNames_.clear();
   aClientNames_.reserve(lvClients->Rows().size());
-  for (const TListRow& r : lvClients->Rows()) aClientNames_.push_back(NormaliseClientName(r.aCells[1]));
+  for (const TListRow& r : lvClients->Rows()) aClientNames_.push_back(NormaliseClientName(TClientTable::Text(r, TClientColumn::ccName)));
   const QModelIndex current = view->currentIndex();
   const int iSelected = view->selectionModel()->hasSelection() && current.isValid() ? current.row() : -1;
   const int iFound = FindClientRow(aClientNames_, iSelected, uiClient->edCustomerSearch->text().toStdString());

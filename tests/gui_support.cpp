@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -47,6 +48,18 @@ void OnNextModal(std::function<void(QWidget*)> onModal, int iTimeoutMs) {
     }
   });
   timer->start(10);
+}
+
+int RowCount(const QAbstractItemView* view) { return view->model()->rowCount(); }
+
+QString CellText(const QAbstractItemView* view, int iRow, int iColumn) {
+  return view->model()->index(iRow, iColumn).data().toString();
+}
+
+bool IsRowSelected(const QAbstractItemView* view, int iRow) { return view->selectionModel()->isRowSelected(iRow, {}); }
+
+void SelectRow(QAbstractItemView* view, int iRow) {
+  view->selectionModel()->select(view->model()->index(iRow, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 }  // namespace tarnivo::test

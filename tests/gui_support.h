@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+class QAbstractItemView;
+class QString;
 class QWidget;
 
 namespace tarnivo::test {
@@ -18,5 +20,12 @@ bool WaitUntil(const std::function<bool()>& bDone, int iTimeoutMs = 5000);
 // Runs onModal on the next modal window (a message box, a dialog) as soon as it is shown, once;
 // a window that exec() would otherwise hold open forever in a test.
 void OnNextModal(std::function<void(QWidget*)> onModal, int iTimeoutMs = 5000);
+
+// What a list view shows: its rows, a cell's text, whether a row is selected; and a row added
+// to its selection as a click with Ctrl would.
+int RowCount(const QAbstractItemView* view);
+QString CellText(const QAbstractItemView* view, int iRow, int iColumn);
+bool IsRowSelected(const QAbstractItemView* view, int iRow);
+void SelectRow(QAbstractItemView* view, int iRow);
 
 }  // namespace tarnivo::test

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "dialogs/f_address_selection.h"
 #include "dialogs/f_edit_client.h"
@@ -71,7 +71,7 @@ TEST_F(EditorFormsTest, TheStepEditorShowsAPlannedStepAndWritesOnValider) {
   EXPECT_EQ(frm.ui->labResource->text(), QString("Fourgon 3"));
   EXPECT_EQ(frm.ui->dtpSooner->time(), QTime(9, 0));
   EXPECT_EQ(frm.ui->gbActions->title(), QString("  Actions (1)"));
-  EXPECT_EQ(frm.ui->lvActions->topLevelItemCount(), 1);
+  EXPECT_EQ(test::RowCount(frm.ui->lvActions), 1);
   test::SaveGrab(&frm, "edit_step_planned");
 
   frm.ui->edLabel->setText("Pharmacie Centrale");
@@ -199,9 +199,9 @@ TEST_F(EditorFormsTest, TheSmallDialogs) {
   second.sHouseNumber = "";
   selection.DisplayAddress({test::ParisCandidate(96), second});
   selection.show();
-  EXPECT_EQ(selection.ui->lvAddress->topLevelItemCount(), 2);
+  EXPECT_EQ(test::RowCount(selection.ui->lvAddress), 2);
   EXPECT_TRUE(selection.ui->rbMode1->isChecked());
-  selection.ui->lvAddress->setCurrentItem(selection.ui->lvAddress->topLevelItem(1));
+  selection.ui->lvAddress->setCurrentIndex(selection.ui->lvAddress->model()->index(1, 0));
   selection.ui->rbMode3->setChecked(true);
   test::SaveGrab(&selection, "address_selection");
   selection.ui->btValid->click();

@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "Commun/u_wszyl_general_services.h"
 #include "dialogs/f_confirm_generation_step.h"
@@ -138,19 +138,20 @@ TEST_F(ExpressFormsTest, TheGenerationWindowAndItsDialogs) {
   TFrmGenStep frm(dm);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Génération d'étapes"));
-  ASSERT_EQ(frm.ui->lvClient->topLevelItemCount(), 4);
-  EXPECT_EQ(frm.ui->lvClient->topLevelItem(1)->text(9), QString("-"));
-  frm.ui->lvClient->topLevelItem(0)->setSelected(true);
-  frm.ui->lvClient->topLevelItem(2)->setSelected(true);
+  ASSERT_EQ(test::RowCount(frm.ui->lvClient), 4);
+  EXPECT_EQ(test::CellText(frm.ui->lvClient, 1, 9), QString("-"));
+  test::SelectRow(frm.ui->lvClient, 0);
+  test::SelectRow(frm.ui->lvClient, 2);
   frm.ui->sbSelect->click();
-  EXPECT_EQ(frm.ui->lvClient->topLevelItemCount(), 2);
-  EXPECT_EQ(frm.ui->lvClientSelected->topLevelItemCount(), 2);
-  frm.ui->lvClientSelected->setCurrentItem(frm.ui->lvClientSelected->topLevelItem(1));
+  EXPECT_EQ(test::RowCount(frm.ui->lvClient), 2);
+  EXPECT_EQ(test::RowCount(frm.ui->lvClientSelected), 2);
+  frm.ui->lvClientSelected->setCurrentIndex(frm.ui->lvClientSelected->model()->index(1, 0));
   frm.ui->sbTop->click();
-  EXPECT_EQ(frm.ui->lvClientSelected->topLevelItem(0)->text(2), QString("Garage du Nord"));
+  EXPECT_EQ(test::CellText(frm.ui->lvClientSelected, 0, 2), QString("Garage du Nord"));
+  EXPECT_TRUE(test::IsRowSelected(frm.ui->lvClientSelected, 0));
   frm.ui->cbAutoSelect->setChecked(true);
   frm.ui->eSearch->setText("rose");
-  EXPECT_EQ(frm.ui->lvClientSelected->topLevelItemCount(), 3);
+  EXPECT_EQ(test::RowCount(frm.ui->lvClientSelected), 3);
   test::SaveGrab(&frm, "generate_step");
 
   TFrmConfGenStep conf;

@@ -1,7 +1,7 @@
 // The mission report's texts by kind of operation and count, its rows, and the window itself.
 #include <gtest/gtest.h>
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "dialogs/f_ttw_send_mission_report.h"
 #include "dialogs/ttw_send_mission_report.h"
@@ -45,14 +45,19 @@ TEST(MissionReport, TheWindowShowsTheSummaryAndOneRowPerFailure) {
   dialog.SetErrors({"1-12", "1-14"}, {"[8011] vehicle unknown", "[2515] order id already exists"});
   EXPECT_EQ(dialog.windowTitle(), "Compte-rendu d'envois de missions");
   EXPECT_EQ(dialog.ui->labTotalMissions->text(), "5 missions traitées : 3 envois réussis, 2 avec erreur");
-  ASSERT_EQ(dialog.ui->lvError->topLevelItemCount(), 2);
-  EXPECT_EQ(dialog.ui->lvError->topLevelItem(1)->text(0), "1-14");
-  EXPECT_EQ(dialog.ui->lvError->topLevelItem(1)->text(1), "[2515] order id already exists");
+  ASSERT_EQ(test::RowCount(dialog.ui->lvError), 2);
+  EXPECT_EQ(dialog.ui->lvError->model()->headerData(0, Qt::Horizontal).toString(), "Mission");
+  EXPECT_EQ(test::CellText(dialog.ui->lvError, 1, 0), "1-14");
+  EXPECT_EQ(test::CellText(dialog.ui->lvError, 1, 1), "[2515] order id already exists");
+  // An error wider than its column reads whole on hover.
+  const QAbstractItemModel* model = dialog.ui->lvError->model();
+  EXPECT_EQ(model->index(1, 1).data(Qt::ToolTipRole).toString(), "[2515] order id already exists");
+  EXPECT_FALSE(model->index(1, 0).data(Qt::ToolTipRole).isValid());
   dialog.show();
   test::SaveGrab(&dialog, "mission_report");
 
   dialog.SetErrors({}, {});
-  EXPECT_EQ(dialog.ui->lvError->topLevelItemCount(), 0);
+  EXPECT_EQ(test::RowCount(dialog.ui->lvError), 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -249,9 +249,9 @@ TEST_F(RoadBookTest, TheWindowShowsExportsAndDeletesItselfWhenClosed) {
   EXPECT_EQ(frm->ui->cbTour->count(), 2);
   frm->ui->btShow->click();
   EXPECT_FALSE(frm->ui->labWait->isVisible());
-  ASSERT_EQ(frm->ui->lvRoadBook->topLevelItemCount(), 13);
-  EXPECT_EQ(frm->ui->lvRoadBook->topLevelItem(0)->text(1), "Dépôt");
-  EXPECT_EQ(frm->ui->lvRoadBook->topLevelItem(0)->text(4), "CAMION 1 (*)");
+  ASSERT_EQ(test::RowCount(frm->ui->lvRoadBook), 13);
+  EXPECT_EQ(test::CellText(frm->ui->lvRoadBook, 0, 1), "Dépôt");
+  EXPECT_EQ(test::CellText(frm->ui->lvRoadBook, 0, 4), "CAMION 1 (*)");
   test::SaveGrab(frm, "roadbook");
 
   const std::string sFile = dir.file("sheet.txt");

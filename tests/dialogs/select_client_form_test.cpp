@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTreeWidgetItem>
+#include <QTreeView>
 
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
@@ -42,10 +42,11 @@ protected:
 
   std::vector<std::string> Column(int iColumn) {
     std::vector<std::string> texts;
-    for (int i = 0; i < form.ui->lvClient->topLevelItemCount(); ++i)
-      texts.push_back(form.ui->lvClient->topLevelItem(i)->text(iColumn).toStdString());
+    for (int i = 0; i < test::RowCount(form.ui->lvClient); ++i)
+      texts.push_back(test::CellText(form.ui->lvClient, i, iColumn).toStdString());
     return texts;
   }
+  bool Selected(int iRow) const { return test::IsRowSelected(form.ui->lvClient, iRow); }
 
   test::TFakeUserInterface fakeUi;
   TFrmSelectClient form;
@@ -56,10 +57,11 @@ TEST_F(SelectClientFormTest, ShowsTheCandidatesWithTheLocalitySelected) {
   EXPECT_EQ(form.Init(), -1);
   EXPECT_EQ(form.windowTitle().toStdString(), "Sélection d'un client");
   EXPECT_EQ(form.ui->labAdresse->text().toStdString(), "F-75011 Paris, 10 rue Oberkampf");
-  ASSERT_EQ(form.ui->lvClient->topLevelItemCount(), 3);
-  EXPECT_TRUE(form.ui->lvClient->topLevelItem(0)->isSelected());
-  EXPECT_FALSE(form.ui->lvClient->topLevelItem(1)->isSelected());
-  EXPECT_TRUE(form.ui->lvClient->topLevelItem(2)->isSelected());
+  ASSERT_EQ(test::RowCount(form.ui->lvClient), 3);
+  EXPECT_EQ(form.ui->lvClient->model()->headerData(0, Qt::Horizontal).toString(), "Client");
+  EXPECT_TRUE(Selected(0));
+  EXPECT_FALSE(Selected(1));
+  EXPECT_TRUE(Selected(2));
   EXPECT_TRUE(form.ui->rbExistingClient->isChecked());
   form.resize(980, 460);
   test::SaveGrab(&form, "select_client");
@@ -106,8 +108,7 @@ TEST_F(SelectClientFormTest, AllClientsAndSorting) {
   EXPECT_EQ(Column(0).front(), "Fleurs de Lyon");
   // The selection survives the refills.
   int iSelected = 0;
-  for (int i = 0; i < form.ui->lvClient->topLevelItemCount(); ++i)
-    iSelected += form.ui->lvClient->topLevelItem(i)->isSelected();
+  for (int i = 0; i < test::RowCount(form.ui->lvClient); ++i) iSelected += Selected(i);
   EXPECT_EQ(iSelected, 2);
 }
 
@@ -124,7 +125,7 @@ TEST_F(SelectClientFormTest, ChooserShowsTheDialogAndCancelMeansANewClient) {
     auto* dialog = qobject_cast<TFrmSelectClient*>(w);
     ASSERT_NE(dialog, nullptr);
     dialog->ui->lvClient->clearSelection();
-    dialog->ui->lvClient->topLevelItem(1)->setSelected(true);
+    test::SelectRow(dialog->ui->lvClient, 1);
     dialog->ui->btValid->click();
   });
   EXPECT_EQ(SelectClient("Garage du Centre", "F", "Paris", true, form.aid, "10 rue Oberkampf", "75011"), iBoulogne);

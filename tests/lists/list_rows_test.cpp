@@ -37,9 +37,9 @@ std::unique_ptr<TPlanifDetail> Step(int iId, const std::string& sRes = "3", cons
   return s;
 }
 
-// Column positions of the step list.
-enum { cPriority = 1, cWindow = 13, cResource = 14, cOrder = 16, cPause = 21, cWaiting = 22, cDelay = 23,
-       cKMBefore = 24, cStatus = 29, cStamp = 30, cDescr = 31 };
+using SC = TStepColumn;
+
+std::string Cell(const TListRow& row, TStepColumn c) { return TStepTable::Text(row, c); }
 
 TEST(CellFormatsTest, FormatsOfTheColumnTables) {
   struct Case {
@@ -93,11 +93,11 @@ TEST(StepRowTest, FiguresOfPlannedUnplannedAndWindowlessSteps) {
     s->iBeginSooner = c.iBegin;
     s->iBeginLater = c.iEnd;
     s->dtStart = At(c.iStartH, c.iStartM);
-    const auto cells = StepCells(*s, TStepRowContext{});
-    EXPECT_EQ(cells.size(), StepColumns().size()) << c.sName;
-    EXPECT_EQ(cells[cPause], c.sPause) << c.sName;
-    EXPECT_EQ(cells[cWaiting], c.sWaiting) << c.sName;
-    EXPECT_EQ(cells[cDelay], c.sDelay) << c.sName;
+    const TListRow row = StepRow(*s, TStepRowContext{}, 0);
+    EXPECT_EQ(row.aCells.size(), StepColumns().size()) << c.sName;
+    EXPECT_EQ(Cell(row, SC::scPause), c.sPause) << c.sName;
+    EXPECT_EQ(Cell(row, SC::scWaiting), c.sWaiting) << c.sName;
+    EXPECT_EQ(Cell(row, SC::scDelay), c.sDelay) << c.sName;
   }
 }
 
@@ -120,7 +120,7 @@ TEST(StepRowTest, ResourceCellWithRealAndVirtualResources) {
   for (const Case& c : cases) {
     auto s = Step(1, c.sRes, c.sRes == "-1" ? "-1" : "T1");
     const TStepRowContext ctx{10, c.bVirtual, &index};
-    EXPECT_EQ(StepCells(*s, ctx)[cResource], c.sWant) << c.sRes << (c.bVirtual ? " virtual" : "");
+    EXPECT_EQ(Cell(StepRow(*s, ctx, 0), SC::scResource), c.sWant) << c.sRes << (c.bVirtual ? " virtual" : "");
   }
 }
 
@@ -135,25 +135,25 @@ TEST(StepRowTest, StatusStampDescriptionAndTheRewriteAfterAnEdit) {
   EXPECT_EQ(row.iId, 7);
   EXPECT_EQ(row.iImage, 2);
   EXPECT_EQ(row.iCheck, 0);
-  EXPECT_EQ(row.aCells[cPriority], "!");
-  EXPECT_EQ(row.aCells[cStamp], "");
-  EXPECT_EQ(row.aCells[cDescr], "Sonner deux fois");
-  EXPECT_EQ(row.aCells[cWindow], "[08:00-24:00]");
-  EXPECT_EQ(row.aCells[cKMBefore], "12.3");
+  EXPECT_EQ(Cell(row, SC::scPriority), "!");
+  EXPECT_EQ(Cell(row, SC::scStatusChange), "");
+  EXPECT_EQ(Cell(row, SC::scDataUser), "Sonner deux fois");
+  EXPECT_EQ(Cell(row, SC::scWindow), "[08:00-24:00]");
+  EXPECT_EQ(Cell(row, SC::scKMBefore), "12.3");
 
   // A stamp shown stays when the edited step has none; the image stays.
-  row.aCells[cStamp] = "01/01/2024 10:00:00";
+  row.aCells[TStepTable::Index(SC::scStatusChange)] = "01/01/2024 10:00:00";
   s->sLabel = "Renommée";
   RewriteStepRow(row, *s, TStepRowContext{});
-  EXPECT_EQ(row.aCells[5], "Renommée");
-  EXPECT_EQ(row.aCells[cStamp], "01/01/2024 10:00:00");
-  EXPECT_EQ(row.aCells[cWindow], "[08:00-24:00]");
+  EXPECT_EQ(Cell(row, SC::scLabel), "Renommée");
+  EXPECT_EQ(Cell(row, SC::scStatusChange), "01/01/2024 10:00:00");
+  EXPECT_EQ(Cell(row, SC::scWindow), "[08:00-24:00]");
   EXPECT_EQ(row.iImage, 2);
   s->dtLastStatusChange = EncodeDateTime(2024, 3, 12, 9, 0, 0, 0);
   s->sLastStatus = "Envoyé";
   RewriteStepRow(row, *s, TStepRowContext{});
-  EXPECT_EQ(row.aCells[cStamp], "12/03/2024 09:00:00");
-  EXPECT_EQ(row.aCells[cStatus], "Envoyé");
+  EXPECT_EQ(Cell(row, SC::scStatusChange), "12/03/2024 09:00:00");
+  EXPECT_EQ(Cell(row, SC::scStatus), "Envoyé");
 }
 
 TEST(StepRowTest, TheOtherStepListsShowTheirColumnsOfTheSameContent) {
@@ -170,6 +170,40 @@ TEST(StepRowTest, TheOtherStepListsShowTheirColumnsOfTheSameContent) {
   EXPECT_EQ(inTour.aCells.back(), "note");
   EXPECT_EQ(TourStepColumns()[12].sCaption, "Ordre");
   EXPECT_EQ(inTour.aCells[12], "7");
+}
+
+TEST(StepRowTest, TheOtherStepListsKeepTheirColumnsCaptionsAndSorts) {
+  using Captions = std::vector<std::string>;
+  struct Case {
+    const char* sList;
+    const TListColumns& columns;
+    Captions captions;
+    std::size_t iTextColumn;  // besides column 0, the one column sorted as text; 0 for none
+  };
+  const Case cases[] = {
+      {"unplanned", UnplannedStepColumns(),
+       {"", "!", "Ident.", "Nom étape", "Pays", "Code postal", "Ville", "Adresse", "Qté", "Au plus tôt",
+        "Au plus tard", "Créneau", "Durée", "Latitude", "Longitude", "Qualité", "Status", "Dernière modification"},
+       0},
+      {"tour", TourStepColumns(),
+       {"", "Ident.", "Code", "Nom", "Pays", "Code postal", "Ville", "Adresse", "Qté", "Au plus tôt",
+        "Au plus tard", "Créneau", "Ordre", "Début", "Trajet avant", "Durée", "Trajet après", "Pause", "Attente",
+        "Retard", "KM avt", "KM apr", "Latitude", "Longitude", "Qualité", "Status", "Dernière modification",
+        "Description"},
+       0},
+      {"merge", MergeStepColumns(),
+       {"", "Tournée", "Ressource", "Ordre", "Ident.", "Code", "Nom", "Pays", "Code postal", "Ville", "Adresse",
+        "Qté", "Au plus tôt", "Au plus tard", "Début", "Durée", "Latitude", "Longitude", "Qualité", "Status"},
+       1},
+  };
+  for (const Case& c : cases) {
+    Captions got;
+    for (const TListColumn& col : c.columns) got.push_back(col.sCaption);
+    EXPECT_EQ(got, c.captions) << c.sList;
+    for (std::size_t i = 0; i < c.columns.size(); ++i)
+      EXPECT_EQ(c.columns[i].eKind, i == 0 || i == c.iTextColumn ? TCompareKind::ckText : TCompareKind::ckSmart)
+          << c.sList << " column " << i;
+  }
 }
 
 TEST(TourRowTest, CellsWithAndWithoutTheResource) {
@@ -261,7 +295,7 @@ TEST_F(ToursAndStepsTest, RowsTotalsAndImagesFromOnePass) {
   EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 6, 5, 6}));
   EXPECT_EQ(out.lvTickets[2].iImage, 1);
   EXPECT_EQ(out.lvTickets[4].iImage, kNoImage);
-  EXPECT_EQ(out.lvTickets[3].aCells[cResource], "Ressource9");
+  EXPECT_EQ(Cell(out.lvTickets[3], SC::scResource), "Ressource9");
   ASSERT_EQ(out.lvTourStepUnplanned.size(), 2u);
   // Four planned steps of 15 minutes; driving: 20 before each tour's first step (four tours,
   // the one of resource "-1" included) and 10 after each planned step.

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include "data/d_data.h"
 #include "dialogs/f_roadbook.h"
@@ -165,7 +164,7 @@ TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   {
     TFrmRoadBook sheet(dm, {}, &frm);
     sheet.ui->btShow->click();
-    EXPECT_GT(sheet.ui->lvRoadBook->topLevelItemCount(), 2);
+    EXPECT_GT(test::RowCount(sheet.ui->lvRoadBook), 2);
   }
   for (const test::TRecordedBox& box : ui.boxes) ADD_FAILURE() << box.sText;
   ui.ScriptAnswers({true, true});
@@ -173,8 +172,8 @@ TEST_F(DemoRunTest, TheProgramSignsInWithTheAccountThePeersPrint) {
   test::OnNextModal([&](QWidget* w) {
     auto* report = qobject_cast<TFTTWSendMissionReport*>(w);
     ASSERT_NE(report, nullptr);
-    for (int i = 0; i < report->ui->lvError->topLevelItemCount(); ++i)
-      failures.push_back(report->ui->lvError->topLevelItem(i)->text(1).toStdString());
+    for (int i = 0; i < test::RowCount(report->ui->lvError); ++i)
+      failures.push_back(test::CellText(report->ui->lvError, i, 1).toStdString());
     report->accept();
   });
   missions.pmSendSimu->findChild<QAction*>("pitmSendPlanifTour")->trigger();

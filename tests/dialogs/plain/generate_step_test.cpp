@@ -144,10 +144,10 @@ TEST_F(GenerateStepTest, TheListsFilterSelectAndOrder) {
   TGenStepPresenter p(dm);
   EXPECT_EQ(p.lvClient, AllClients());
   const auto row = GenStepClientRow(*dm.WorkingSet.lCLIENT()->GetItem(1));
-  EXPECT_EQ(row[2], "Pharmacie");
-  EXPECT_EQ(row[7], "95");
-  EXPECT_EQ(row[9], "-");  // no earliest time
-  EXPECT_EQ(row[10], "18:00");
+  EXPECT_EQ(row.aCells[2], "Pharmacie");
+  EXPECT_EQ(row.aCells[7], "95");
+  EXPECT_EQ(row.aCells[9], "-");  // no earliest time
+  EXPECT_EQ(row.aCells[10], "18:00");
 
   p.eSearchChange("ar");  // no automatic selection: nothing refilled
   EXPECT_EQ(p.lvClient.size(), 3u);

@@ -1,0 +1,150 @@
+#pragma once
+// Rows of the lists and the column tables they are built from. A list's columns are named by
+// an enum of its own, and one table gives each column its caption, its sort and its cell, so a
+// list that shows part of another names the columns it shows and a column added anywhere moves
+// nothing else.
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarnivo {
+
+// How a column sorts.
+enum class TCompareKind {
+  ckText,     // case-sensitive ordinal comparison of the cells
+  ckSmart,    // as integers when both convert, else as decimals, else as text
+  ckKey,      // the row's numeric key of that column
+  ckPercent,  // the cell without its last character as integers, else smart
+  ckCheck,    // the check box: checked rows first, whatever the direction
+};
+
+struct TListColumn {
+  std::string sCaption;
+  TCompareKind eKind = TCompareKind::ckSmart;
+  bool bToolTip = false;  // the cell's text is its tool tip too, for texts longer than the column
+};
+using TListColumns = std::vector<TListColumn>;
+
+inline constexpr int kNoImage = -1;
+inline constexpr int kNoCheck = -1;
+
+struct TListRow {
+  int iId = -1;             // the object's number, or its position in the list it came from
+  int iImage = kNoImage;    // an index into the list's icons, shown in column 0
+  int iCheck = kNoCheck;    // 0 or 1 where the list has check boxes
+  std::vector<std::string> aCells;  // column 0 included
+  std::vector<double> aKeys;        // by column, for ckKey columns
+  std::string sKey;  // what the row shows when iId is no lasting identity (tours: their codes)
+};
+using TListRows = std::vector<TListRow>;
+
+// One column of a table: Source is what a row is built from.
+template <class Column, class Source>
+struct TColumnDef {
+  Column eColumn;
+  std::string sCaption;
+  TCompareKind eKind = TCompareKind::ckSmart;
+  std::string (*Cell)(const Source&) = nullptr;  // none: the cell stays empty
+  double (*Key)(const Source&) = nullptr;        // the sort key of a ckKey column
+  bool bToolTip = false;
+};
+
+// A column that a list shows, with the list's own caption or sort where they differ from the
+// table's.
+template <class Column>
+struct TShownColumn {
+  TShownColumn(Column c, const char* caption = nullptr, std::optional<TCompareKind> kind = std::nullopt)
+      : eColumn(c), sCaption(caption), eKind(kind) {}
+  Column eColumn;
+  const char* sCaption;
+  std::optional<TCompareKind> eKind;
+};
+
+template <class Column, class Source>
+class TColumnTable {
+public:
+  using TDef = TColumnDef<Column, Source>;
+  using TView = std::vector<TShownColumn<Column>>;
+
+  // The columns in the order of the enum, each once.
+  explicit TColumnTable(std::vector<TDef> defs) : defs_(std::move(defs)) {
+    for (std::size_t i = 0; i < defs_.size(); ++i) {
+      if (Index(defs_[i].eColumn) != i) throw std::logic_error("column table out of enum order: " + defs_[i].sCaption);
+      columns_.push_back({defs_[i].sCaption, defs_[i].eKind, defs_[i].bToolTip});
+      all_.emplace_back(defs_[i].eColumn);
+    }
+  }
+
+  static std::size_t Index(Column c) { return static_cast<std::size_t>(c); }
+
+  // Every column of the table.
+  const TListColumns& Columns() const { return columns_; }
+  const TView& All() const { return all_; }
+  // The columns of a list showing part of the table.
+  TListColumns Columns(const TView& view) const {
+    TListColumns out;
+    out.reserve(view.size());
+    for (const auto& v : view) {
+      TListColumn c = columns_.at(Index(v.eColumn));
+      if (v.sCaption) c.sCaption = v.sCaption;
+      if (v.eKind) c.eKind = *v.eKind;
+      out.push_back(std::move(c));
+    }
+    return out;
+  }
+
+  // The cells and sort keys of a row of every column.
+  void Fill(TListRow& row, const Source& x) const { Fill(row, x, All()); }
+  // ... of the shown columns only.
+  void Fill(TListRow& row, const Source& x, const TView& view) const {
+    row.aCells.clear();
+    row.aCells.reserve(view.size());
+    row.aKeys.clear();
+    if (HasKey(view)) row.aKeys.assign(view.size(), 0);
+    for (std::size_t i = 0; i < view.size(); ++i) {
+      const TDef& d = defs_.at(Index(view[i].eColumn));
+      row.aCells.push_back(d.Cell ? d.Cell(x) : std::string());
+      if (d.Key) row.aKeys[i] = d.Key(x);
+    }
+  }
+
+  // A row of every column per record, its id the record's position, or what IdOf answers.
+  template <class Records>
+  TListRows Rows(const Records& records) const {
+    return Rows(records, [](const Source&, int iPosition) { return iPosition; });
+  }
+  template <class Records, class IdOf>
+  TListRows Rows(const Records& records, IdOf idOf) const {
+    TListRows rows;
+    rows.reserve(records.size());
+    for (const Source& x : records) {
+      const int iPosition = static_cast<int>(rows.size());
+      TListRow& row = rows.emplace_back();
+      row.iId = idOf(x, iPosition);
+      Fill(row, x);
+    }
+    return rows;
+  }
+
+  // The cell of a column in a row holding every column; empty when the row is shorter.
+  static const std::string& Text(const TListRow& row, Column c) {
+    static const std::string kEmpty;
+    const std::size_t i = Index(c);
+    return i < row.aCells.size() ? row.aCells[i] : kEmpty;
+  }
+
+private:
+  bool HasKey(const TView& view) const {
+    for (const auto& v : view)
+      if (defs_.at(Index(v.eColumn)).Key) return true;
+    return false;
+  }
+
+  std::vector<TDef> defs_;
+  TListColumns columns_;
+  TView all_;
+};
+
+}  // namespace tarnivo
