@@ -1,9 +1,15 @@
 #include "dialogs/f_config_planif.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QSlider>
+#include <QTimeEdit>
 #include <QTreeWidget>
+#include <vector>
 
 #include "dialogs/c_editor_widgets.h"
 #include "gui/c_convert.h"
@@ -15,12 +21,28 @@ namespace tarnivo {
 
 namespace {
 
-void SetCombo(QComboBox* combo, int iIndex) { combo->setCurrentIndex(iIndex < combo->count() ? iIndex : -1); }
+// A stored index past the combo's items shows no item.
+TFormRow ComboIndex(QComboBox* combo, int& value) {
+  return {{combo},
+          [combo, &value] { combo->setCurrentIndex(value < combo->count() ? value : -1); },
+          [combo, &value] { value = combo->currentIndex(); }};
+}
 
-void FillCombo(QComboBox* combo, const std::vector<std::string>& items, int iIndex) {
-  combo->clear();
-  for (const std::string& s : items) combo->addItem(Q(s));
-  SetCombo(combo, iIndex);
+// A duration shown as a time of day; read back without a date.
+TFormRow TimeOfDay(QTimeEdit* picker, TDateTime& value) {
+  return {{picker}, [picker, &value] { SetPicker(picker, value); },
+          [picker, &value] { value = TimeOf(PickerValue(picker)); }};
+}
+
+// One of several radio buttons for an enumerated field, button i standing for value i.
+template <class E>
+TFormRow Choice(std::vector<QRadioButton*> buttons, E& value) {
+  std::vector<QObject*> widgets(buttons.begin(), buttons.end());
+  return {widgets, [buttons, &value] { buttons[static_cast<std::size_t>(value)]->setChecked(true); },
+          [buttons, &value] {
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+              if (buttons[i]->isChecked()) value = static_cast<E>(i);
+          }};
 }
 
 }  // namespace
@@ -48,6 +70,7 @@ TFrmConfigPlanif::TFrmConfigPlanif(TdmData& dm, const std::string& sIniFile, QWi
 
   p.ReloadData = [this] { emit ReloadData(); };
   p.FormCreate();
+  Bind();
   ToWidgets();
   // What the widgets show (an edit's length, a combo without the stored item) is what the user
   // leaves untouched.
@@ -124,113 +147,67 @@ void TFrmConfigPlanif::ShowExclusions() {
   ui->rbBalanceQuantity->setEnabled(p.BalanceTypeEnabled());
 }
 
-void TFrmConfigPlanif::ToWidgets() {
-  ui->cbDisplayDEPOT->setChecked(p.cbDisplayDEPOT);
-  ui->cbUpdateClientAlreadyPresent->setChecked(p.cbUpdateClientAlreadyPresent);
-  ui->cbLinkStepToClient->setChecked(p.cbLinkStepToClient);
-  ui->cbUpdateClientDuration->setChecked(p.cbUpdateClientDuration);
-  ui->cbUpdateClientOpenHours->setChecked(p.cbUpdateClientOpenHours);
-  ui->cbAutoCreateClientFromStep->setChecked(p.cbAutoCreateClientFromStep);
-  ui->cbGroupStep->setChecked(p.cbGroupStep);
-  ui->cbAddDurationStep->setChecked(p.cbAddDurationStep);
-  ui->edDefaultDuration->setText(Q(p.edDefaultDuration));
+void TFrmConfigPlanif::Bind() {
+  binding_.Check(ui->cbDisplayDEPOT, p.cbDisplayDEPOT)
+      .Check(ui->cbUpdateClientAlreadyPresent, p.cbUpdateClientAlreadyPresent)
+      .Check(ui->cbLinkStepToClient, p.cbLinkStepToClient)
+      .Check(ui->cbUpdateClientDuration, p.cbUpdateClientDuration)
+      .Check(ui->cbUpdateClientOpenHours, p.cbUpdateClientOpenHours)
+      .Check(ui->cbAutoCreateClientFromStep, p.cbAutoCreateClientFromStep)
+      .Check(ui->cbGroupStep, p.cbGroupStep)
+      .Check(ui->cbAddDurationStep, p.cbAddDurationStep)
+      .Text(ui->edDefaultDuration, p.edDefaultDuration);
   QLineEdit* const types[] = {ui->edType1, ui->edType2, ui->edType3, ui->edType4, ui->edType5,
                               ui->edType6, ui->edType7, ui->edType8, ui->edType9, ui->edType10};
-  for (int i = 0; i < kConfigPoiTypes; ++i) types[i]->setText(Q(p.edType[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < kConfigPoiTypes; ++i) binding_.Text(types[i], p.edType[static_cast<std::size_t>(i)]);
 
-  ui->cbReducTour->setChecked(p.cbReducTour);
-  ui->cbOptimStep->setChecked(p.cbOptimStep);
-  ui->cbHourConstraint->setChecked(p.cbHourConstraint);
-  SetCombo(ui->cbMaxTimeMachine, p.cbMaxTimeMachine);
-  FillCombo(ui->cbMaxTour, p.cbMaxTourItems, p.cbMaxTour);
-  FillCombo(ui->cbMaxStep, p.cbMaxStepItems, p.cbMaxStep);
-  SetPicker(ui->dtpDuration, p.dtpDuration);
-  SetPicker(ui->dtpConduite, p.dtpConduite);
-  ui->edDist->setText(Q(p.edDist));
-  ui->edDistFirstLast->setText(Q(p.edDistFirstLast));
-  ui->edDistConsecutif->setText(Q(p.edDistConsecutif));
-  ui->cbBalance->setChecked(p.cbBalance);
-  (p.rbBalanceQuantity ? ui->rbBalanceQuantity : ui->rbBalanceDuree)->setChecked(true);
-  ui->tbBalanceImportance->setValue(p.tbBalanceImportance);
-  SetCombo(ui->cbPriorityNbVehi, p.cbPriorityNbVehi);
-  SetCombo(ui->cbPriorityNbTour, p.cbPriorityNbTour);
-  SetCombo(ui->cbPriorityDureeTour, p.cbPriorityDureeTour);
-  SetCombo(ui->cbPriorityConduite, p.cbPriorityConduite);
-  SetCombo(ui->cbPriorityDistance, p.cbPriorityDistance);
-  SetCombo(ui->cbPriorityUnplanned, p.cbPriorityUnplanned);
-  ShowExclusions();
+  binding_.Check(ui->cbReducTour, p.cbReducTour)
+      .Check(ui->cbOptimStep, p.cbOptimStep)
+      .Check(ui->cbHourConstraint, p.cbHourConstraint)
+      .Row(ComboIndex(ui->cbMaxTimeMachine, p.cbMaxTimeMachine))
+      .Items(ui->cbMaxTour, p.cbMaxTourItems)
+      .Row(ComboIndex(ui->cbMaxTour, p.cbMaxTour))
+      .Items(ui->cbMaxStep, p.cbMaxStepItems)
+      .Row(ComboIndex(ui->cbMaxStep, p.cbMaxStep))
+      .Row(TimeOfDay(ui->dtpDuration, p.dtpDuration))
+      .Row(TimeOfDay(ui->dtpConduite, p.dtpConduite))
+      .Text(ui->edDist, p.edDist)
+      .Text(ui->edDistFirstLast, p.edDistFirstLast)
+      .Text(ui->edDistConsecutif, p.edDistConsecutif)
+      .Check(ui->cbBalance, p.cbBalance)
+      .Row(Choice({ui->rbBalanceDuree, ui->rbBalanceQuantity}, p.rbBalanceQuantity))
+      .Row({{ui->tbBalanceImportance},
+            [this] { ui->tbBalanceImportance->setValue(p.tbBalanceImportance); },
+            [this] { p.tbBalanceImportance = ui->tbBalanceImportance->value(); }})
+      .Row(ComboIndex(ui->cbPriorityNbVehi, p.cbPriorityNbVehi))
+      .Row(ComboIndex(ui->cbPriorityNbTour, p.cbPriorityNbTour))
+      .Row(ComboIndex(ui->cbPriorityDureeTour, p.cbPriorityDureeTour))
+      .Row(ComboIndex(ui->cbPriorityConduite, p.cbPriorityConduite))
+      .Row(ComboIndex(ui->cbPriorityDistance, p.cbPriorityDistance))
+      .Row(ComboIndex(ui->cbPriorityUnplanned, p.cbPriorityUnplanned))
+      .Row({{ui->rbBalanceDuree, ui->rbBalanceQuantity}, [this] { ShowExclusions(); }, {}})
 
-  QRadioButton* const systems[] = {ui->rbIENone, ui->rbIEOrvaneFleet, ui->rbIETomTom};
-  systems[p.rbIE]->setChecked(true);
-  (p.rbIdentifyMission == timmCode ? ui->rbIdentifyMissionByCode : ui->rbIdentifyMissionByID)->setChecked(true);
-  ui->edAccount->setText(Q(p.edAccount));
-  ui->edUser->setText(Q(p.edUser));
-  ui->edPassword->setText(Q(p.edPassword));
-  ui->edPrefix->setText(Q(p.edPrefix));
-  ShowMessages();
+      .Row(Choice({ui->rbIENone, ui->rbIEOrvaneFleet, ui->rbIETomTom}, p.rbIE))
+      .Row(Choice({ui->rbIdentifyMissionByID, ui->rbIdentifyMissionByCode}, p.rbIdentifyMission))
+      .Text(ui->edAccount, p.edAccount)
+      .Text(ui->edUser, p.edUser)
+      .Text(ui->edPassword, p.edPassword)
+      .Text(ui->edPrefix, p.edPrefix)
+      .Row({{ui->lbCommandStatusMessages}, [this] { ShowMessages(); }, [this] { ReadMessages(); }})
 
-  ui->cbAdjust->setChecked(p.cbAdjust);
-  ui->cbFinalAdjust->setChecked(p.cbFinalAdjust);
-  ui->edRayon->setText(Q(p.edRayon));
-  SetCombo(ui->cbRetard, p.cbRetard);
-  SetCombo(ui->cbPenalite, p.cbPenalite);
-  SetCombo(ui->cbCoefRetard, p.cbCoefRetard);
-  SetCombo(ui->cbTriTabou, p.cbTriTabou);
-  ui->cbBoucle->setChecked(p.cbBoucle);
+      .Check(ui->cbAdjust, p.cbAdjust)
+      .Check(ui->cbFinalAdjust, p.cbFinalAdjust)
+      .Text(ui->edRayon, p.edRayon)
+      .Row(ComboIndex(ui->cbRetard, p.cbRetard))
+      .Row(ComboIndex(ui->cbPenalite, p.cbPenalite))
+      .Row(ComboIndex(ui->cbCoefRetard, p.cbCoefRetard))
+      .Row(ComboIndex(ui->cbTriTabou, p.cbTriTabou))
+      .Check(ui->cbBoucle, p.cbBoucle);
 }
 
-void TFrmConfigPlanif::FromWidgets() {
-  p.cbDisplayDEPOT = ui->cbDisplayDEPOT->isChecked();
-  p.cbUpdateClientAlreadyPresent = ui->cbUpdateClientAlreadyPresent->isChecked();
-  p.cbLinkStepToClient = ui->cbLinkStepToClient->isChecked();
-  p.cbUpdateClientDuration = ui->cbUpdateClientDuration->isChecked();
-  p.cbUpdateClientOpenHours = ui->cbUpdateClientOpenHours->isChecked();
-  p.cbAutoCreateClientFromStep = ui->cbAutoCreateClientFromStep->isChecked();
-  p.cbGroupStep = ui->cbGroupStep->isChecked();
-  p.cbAddDurationStep = ui->cbAddDurationStep->isChecked();
-  p.edDefaultDuration = S(ui->edDefaultDuration->text());
-  const QLineEdit* const types[] = {ui->edType1, ui->edType2, ui->edType3, ui->edType4, ui->edType5,
-                                    ui->edType6, ui->edType7, ui->edType8, ui->edType9, ui->edType10};
-  for (int i = 0; i < kConfigPoiTypes; ++i) p.edType[static_cast<std::size_t>(i)] = S(types[i]->text());
+void TFrmConfigPlanif::ToWidgets() { binding_.ToWidgets(); }
 
-  p.cbReducTour = ui->cbReducTour->isChecked();
-  p.cbOptimStep = ui->cbOptimStep->isChecked();
-  p.cbHourConstraint = ui->cbHourConstraint->isChecked();
-  p.cbMaxTimeMachine = ui->cbMaxTimeMachine->currentIndex();
-  p.cbMaxTour = ui->cbMaxTour->currentIndex();
-  p.cbMaxStep = ui->cbMaxStep->currentIndex();
-  p.dtpDuration = TimeOf(PickerValue(ui->dtpDuration));
-  p.dtpConduite = TimeOf(PickerValue(ui->dtpConduite));
-  p.edDist = S(ui->edDist->text());
-  p.edDistFirstLast = S(ui->edDistFirstLast->text());
-  p.edDistConsecutif = S(ui->edDistConsecutif->text());
-  p.cbBalance = ui->cbBalance->isChecked();
-  p.rbBalanceQuantity = ui->rbBalanceQuantity->isChecked();
-  p.tbBalanceImportance = ui->tbBalanceImportance->value();
-  p.cbPriorityNbVehi = ui->cbPriorityNbVehi->currentIndex();
-  p.cbPriorityNbTour = ui->cbPriorityNbTour->currentIndex();
-  p.cbPriorityDureeTour = ui->cbPriorityDureeTour->currentIndex();
-  p.cbPriorityConduite = ui->cbPriorityConduite->currentIndex();
-  p.cbPriorityDistance = ui->cbPriorityDistance->currentIndex();
-  p.cbPriorityUnplanned = ui->cbPriorityUnplanned->currentIndex();
-
-  p.rbIE = ui->rbIETomTom->isChecked() ? tesTomTom : ui->rbIEOrvaneFleet->isChecked() ? tesOrvaneFleet : tesNone;
-  p.rbIdentifyMission = ui->rbIdentifyMissionByCode->isChecked() ? timmCode : timmID;
-  p.edAccount = S(ui->edAccount->text());
-  p.edUser = S(ui->edUser->text());
-  p.edPassword = S(ui->edPassword->text());
-  p.edPrefix = S(ui->edPrefix->text());
-  ReadMessages();
-
-  p.cbAdjust = ui->cbAdjust->isChecked();
-  p.cbFinalAdjust = ui->cbFinalAdjust->isChecked();
-  p.edRayon = S(ui->edRayon->text());
-  p.cbRetard = ui->cbRetard->currentIndex();
-  p.cbPenalite = ui->cbPenalite->currentIndex();
-  p.cbCoefRetard = ui->cbCoefRetard->currentIndex();
-  p.cbTriTabou = ui->cbTriTabou->currentIndex();
-  p.cbBoucle = ui->cbBoucle->isChecked();
-}
+void TFrmConfigPlanif::FromWidgets() { binding_.FromWidgets(); }
 
 void TFrmConfigPlanif::btValidClick() {
   FromWidgets();

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "dialogs/config_planif.h"
+#include "gui/c_form_binding.h"
 
 namespace Ui {
 class FrmConfigPlanif;
@@ -33,11 +34,14 @@ signals:
   void ReloadData();
 
 private:
+  void Bind();
   void ToWidgets();
   void FromWidgets();
   void ShowMessages();
   void ReadMessages();
   void ShowExclusions();
+
+  TFormBinding binding_;
 };
 
 }  // namespace tarnivo
