@@ -34,4 +34,26 @@ void InsertButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets
   for (QWidget* w : widgets) row->insertWidget(i++, w);
 }
 
+void InsertButtonRow(QBoxLayout* layout, const std::vector<QPushButton*>& buttons) {
+  QHBoxLayout* row = ButtonRow(layout);
+  int i = 0;
+  for (QPushButton* b : buttons) row->insertWidget(i++, b);
+}
+
+std::vector<QPushButton*> NewButtons(QWidget* parent, QObject* context, std::initializer_list<TPageButton> table) {
+  std::vector<QPushButton*> buttons;
+  buttons.reserve(table.size());
+  for (const TPageButton& entry : table) {
+    QPushButton* b = NewButton(parent, entry.sName, entry.sCaption);
+    if (entry.button) *entry.button = b;
+    QObject::connect(b, &QPushButton::clicked, context, entry.command);
+    buttons.push_back(b);
+  }
+  return buttons;
+}
+
+void AddButtonRow(QBoxLayout* layout, QWidget* parent, QObject* context, std::initializer_list<TPageButton> table) {
+  InsertButtonRow(layout, NewButtons(parent, context, table));
+}
+
 }  // namespace tarnivo

@@ -93,18 +93,14 @@ void TMainCommands::CreateControls(QMenu* pmTickets, QMenu* pmTour) {
   // The resources page.
   TMainLists& lists = lists_;
   QTreeView* lvRes = lists.uiRes->lvRes;
-  QWidget* resPage = lvRes->parentWidget();
-  AdvSmoothButton7 = NewButton(resPage, "AdvSmoothButton7", "Nouvelle");
-  AdvSmoothButton8 = NewButton(resPage, "AdvSmoothButton8", "Editer");
-  AdvSmoothButton12 = NewButton(resPage, "AdvSmoothButton12", "Supprimer");
-  InsertButtonRow(lists.uiRes->lay_stpRes, {AdvSmoothButton7, AdvSmoothButton8, AdvSmoothButton12});
-  connect(AdvSmoothButton7, &QPushButton::clicked, this, ExclusiveCommand([this] { NewResource(); }));
-  connect(AdvSmoothButton8, &QPushButton::clicked, this, ExclusiveCommand([this] { EditSelectedResource(); }));
-  connect(lvRes, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedResource(); }));
   auto deleteResource = ExclusiveCommand([this, &lists] {
     Commands.DeleteSelectedResource(CurrentId(lists.uiRes->lvRes, lists.lvRes));
   });
-  connect(AdvSmoothButton12, &QPushButton::clicked, this, deleteResource);
+  AddButtonRow(lists.uiRes->lay_stpRes, lvRes->parentWidget(), this,
+               {{&AdvSmoothButton7, "AdvSmoothButton7", "Nouvelle", ExclusiveCommand([this] { NewResource(); })},
+                {&AdvSmoothButton8, "AdvSmoothButton8", "Editer", ExclusiveCommand([this] { EditSelectedResource(); })},
+                {&AdvSmoothButton12, "AdvSmoothButton12", "Supprimer", deleteResource}});
+  connect(lvRes, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedResource(); }));
   // The resource list's pop-up menu, the window's own so that it is translated with it.
   pmResources = new QMenu(&window_);
   pmResources->setObjectName(QStringLiteral("pmResources"));
@@ -121,42 +117,32 @@ void TMainCommands::CreateControls(QMenu* pmTickets, QMenu* pmTour) {
 
   // The points of interest page.
   QTreeView* lvPOI = lists.uiPOI->lvPOI;
-  sbDeletePOI = NewButton(lvPOI->parentWidget(), "sbDeletePOI", "Supprimer");
-  InsertButtonRow(lists.uiPOI->lay_stpPOI, {sbDeletePOI});
-  connect(sbDeletePOI, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
-            Commands.DeleteSelectedPOI(CurrentId(lists.uiPOI->lvPOI, lists.lvPOI));
-          }));
+  AddButtonRow(lists.uiPOI->lay_stpPOI, lvPOI->parentWidget(), this,
+               {{&sbDeletePOI, "sbDeletePOI", "Supprimer", ExclusiveCommand([this, &lists] {
+                   Commands.DeleteSelectedPOI(CurrentId(lists.uiPOI->lvPOI, lists.lvPOI));
+                 })}});
 }
 
 void TMainCommands::CreateStepControls(QMenu* pmTickets) {
   TMainLists& lists = lists_;
   QTreeView* lvTickets = lists.uiStep->lvTickets;
-  QWidget* stepPage = lvTickets->parentWidget();
-  btStepNew = NewButton(stepPage, "btStepNew", "Nouvelle");
-  btStepModify = NewButton(stepPage, "btStepModify", "Editer");
-  btStepDel = NewButton(stepPage, "btStepDel", "Supprimer");
-  btStepUnplan = NewButton(stepPage, "btStepUnplan", "Déplanifier");
-  btStepMove = NewButton(stepPage, "btStepMove", "Déplacer");
-  btStepMerge = NewButton(stepPage, "btStepMerge", "Fusionner");
-  btModifyCreneau = NewButton(stepPage, "btModifyCreneau", "Modifier créneau");
-  btModifyDuree = NewButton(stepPage, "btModifyDuree", "Modifier durée");
-  InsertButtonRow(lists.uiStep->lay_stpStep, {btStepNew, btStepModify, btStepDel, btStepUnplan, btStepMove,
-                                              btStepMerge, btModifyCreneau, btModifyDuree});
   auto deleteSteps = ExclusiveCommand([this] { Commands.DeleteSelectedSteps(SelectedStepIds()); });
   auto unplanSteps = ExclusiveCommand([this] { Commands.UnplanSelectedSteps(SelectedStepIds()); });
   auto moveStep = ExclusiveCommand([this] { MoveSelectedStep(); });
-  connect(btStepNew, &QPushButton::clicked, this, ExclusiveCommand([this] { NewStep(); }));
   // A double click on a row is "Editer": the editor holds the step while a timer could reload the list.
   auto editStep = ExclusiveCommand([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); });
-  connect(btStepModify, &QPushButton::clicked, this, editStep);
-  connect(lists.uiStep->lvTickets, &QTreeView::doubleClicked, this, editStep);
-  connect(btStepDel, &QPushButton::clicked, this, deleteSteps);
-  connect(btStepUnplan, &QPushButton::clicked, this, unplanSteps);
-  connect(btStepMove, &QPushButton::clicked, this, moveStep);
-  connect(btStepMerge, &QPushButton::clicked, this,
-          ExclusiveCommand([this, &lists] { MergeSelectedSteps(lists.uiStep->lvTickets, lists.lvTickets); }));
-  connect(btModifyCreneau, &QPushButton::clicked, this, ExclusiveCommand([this] { btModifyCreneauClick(); }));
-  connect(btModifyDuree, &QPushButton::clicked, this, ExclusiveCommand([this] { btModifyDureeClick(); }));
+  AddButtonRow(lists.uiStep->lay_stpStep, lvTickets->parentWidget(), this,
+               {{&btStepNew, "btStepNew", "Nouvelle", ExclusiveCommand([this] { NewStep(); })},
+                {&btStepModify, "btStepModify", "Editer", editStep},
+                {&btStepDel, "btStepDel", "Supprimer", deleteSteps},
+                {&btStepUnplan, "btStepUnplan", "Déplanifier", unplanSteps},
+                {&btStepMove, "btStepMove", "Déplacer", moveStep},
+                {&btStepMerge, "btStepMerge", "Fusionner", ExclusiveCommand([this, &lists] {
+                   MergeSelectedSteps(lists.uiStep->lvTickets, lists.lvTickets);
+                 })},
+                {&btModifyCreneau, "btModifyCreneau", "Modifier créneau", ExclusiveCommand([this] { btModifyCreneauClick(); })},
+                {&btModifyDuree, "btModifyDuree", "Modifier durée", ExclusiveCommand([this] { btModifyDureeClick(); })}});
+  connect(lvTickets, &QTreeView::doubleClicked, this, editStep);
 
   QMenu* pm = pmTickets;
   if (!pm) return;
@@ -205,15 +191,11 @@ void TMainCommands::CreateStepControls(QMenu* pmTickets) {
 
 void TMainCommands::CreateTourControls(QMenu* pmTour) {
   TMainTours& tours = tours_;
-  QWidget* tourPage = tours.uiTour->lvTour->parentWidget();
-  btTourNew = NewButton(tourPage, "btTourNew", "Nouvelle");
-  btTourEdit = NewButton(tourPage, "btTourEdit", "Modifier");
-  btTourUnPlan = NewButton(tourPage, "btTourUnPlan", "Déplanifier");
-  InsertButtonRow(tours.uiTour->lay_panTour, {btTourNew, btTourEdit, btTourUnPlan});
-  connect(btTourNew, &QPushButton::clicked, this, ExclusiveCommand([this] { btTourNewClick(); }));
-  connect(btTourEdit, &QPushButton::clicked, this, ExclusiveCommand([this] { btTourEditClick(); }));
+  AddButtonRow(tours.uiTour->lay_panTour, tours.uiTour->lvTour->parentWidget(), this,
+               {{&btTourNew, "btTourNew", "Nouvelle", ExclusiveCommand([this] { btTourNewClick(); })},
+                {&btTourEdit, "btTourEdit", "Modifier", ExclusiveCommand([this] { btTourEditClick(); })},
+                {&btTourUnPlan, "btTourUnPlan", "Déplanifier", ExclusiveCommand([this] { UnplanSelectedTours(); })}});
   connect(&tours, &TMainTours::tourEditRequested, this, ExclusiveCommand([this] { btTourEditClick(); }));
-  connect(btTourUnPlan, &QPushButton::clicked, this, ExclusiveCommand([this] { UnplanSelectedTours(); }));
   if (pmTour) {
     QMenu* pm = pmTour;
     pm->addSeparator();
@@ -226,65 +208,51 @@ void TMainCommands::CreateTourControls(QMenu* pmTour) {
   // The chosen tour's steps and the unplanned steps.
   QTreeView* lvTourStep = tours.uiTour->lvTourStep;
   QTreeView* lvUnplanned = tours.uiTour->lvTourStepUnplanned;
-  btTourStepEdit = NewButton(lvTourStep->parentWidget(), "btTourStepEdit", "Editer");
-  btTourStepDelete = NewButton(lvTourStep->parentWidget(), "btTourStepDelete", "Supprimer");
-  btTourStepUnPlan = NewButton(lvTourStep->parentWidget(), "btTourStepUnPlan", "Déplanifier");
-  btTourStepMerge = NewButton(lvTourStep->parentWidget(), "btTourStepMerge", "Fusionner");
-  InsertButtonRow(tours.uiTour->lay_panTourStep, {btTourStepEdit, btTourStepDelete, btTourStepUnPlan, btTourStepMerge});
-  btTourStepNPEdit = NewButton(lvUnplanned->parentWidget(), "btTourStepNPEdit", "Editer");
-  btTourStepNPDelete = NewButton(lvUnplanned->parentWidget(), "btTourStepNPDelete", "Supprimer");
-  InsertButtonRow(tours.uiTour->lay_panTourStepNP, {btTourStepNPEdit, btTourStepNPDelete});
   TMainTours* t = &tours;
   auto editTourStep = ExclusiveCommand([this, t] { EditSelectedStep(t->uiTour->lvTourStep, t->lvTourStep, false); });
   auto editUnplanned =
       ExclusiveCommand([this, t] { EditSelectedStep(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned, false); });
-  connect(btTourStepEdit, &QPushButton::clicked, this, editTourStep);
+  AddButtonRow(tours.uiTour->lay_panTourStep, lvTourStep->parentWidget(), this,
+               {{&btTourStepEdit, "btTourStepEdit", "Editer", editTourStep},
+                {&btTourStepDelete, "btTourStepDelete", "Supprimer", ExclusiveCommand([this, t] {
+                   Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
+                 })},
+                {&btTourStepUnPlan, "btTourStepUnPlan", "Déplanifier", ExclusiveCommand([this, t] {
+                   Commands.UnplanSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
+                 })},
+                {&btTourStepMerge, "btTourStepMerge", "Fusionner",
+                 ExclusiveCommand([this, t] { MergeSelectedSteps(t->uiTour->lvTourStep, t->lvTourStep); })}});
+  AddButtonRow(tours.uiTour->lay_panTourStepNP, lvUnplanned->parentWidget(), this,
+               {{&btTourStepNPEdit, "btTourStepNPEdit", "Editer", editUnplanned},
+                {&btTourStepNPDelete, "btTourStepNPDelete", "Supprimer", ExclusiveCommand([this, t] {
+                   Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned));
+                 })}});
   connect(lvTourStep, &QTreeView::doubleClicked, this, editTourStep);
-  connect(btTourStepNPEdit, &QPushButton::clicked, this, editUnplanned);
   connect(lvUnplanned, &QTreeView::doubleClicked, this, editUnplanned);
-  connect(btTourStepDelete, &QPushButton::clicked, this, ExclusiveCommand([this, t] {
-            Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
-          }));
-  connect(btTourStepNPDelete, &QPushButton::clicked, this, ExclusiveCommand([this, t] {
-            Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned));
-          }));
-  connect(btTourStepUnPlan, &QPushButton::clicked, this, ExclusiveCommand([this, t] {
-            Commands.UnplanSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
-          }));
-  connect(btTourStepMerge, &QPushButton::clicked, this,
-          ExclusiveCommand([this, t] { MergeSelectedSteps(t->uiTour->lvTourStep, t->lvTourStep); }));
 }
 
 void TMainCommands::CreateClientControls() {
   TMainLists& lists = lists_;
   QTreeView* lvClients = lists.uiClient->lvClients;
-  QWidget* clientPage = lvClients->parentWidget();
-  btnNewClient = NewButton(clientPage, "btnNewClient", "Nouveau");
-  btnModifyClient = NewButton(clientPage, "btnModifyClient", "Editer");
-  btnClientDelete = NewButton(clientPage, "btnClientDelete", "Supprimer");
-  btnClientGeocode = NewButton(clientPage, "btnClientGeocode", "Géocoder");
-  btnClientModifyCreneau = NewButton(clientPage, "btnClientModifyCreneau", "Modifier créneaux");
-  btnClientModifyDuration = NewButton(clientPage, "btnClientModifyDuration", "Modifier durée");
-  btnClientGenStep = NewButton(clientPage, "btnClientGenStep", "Générer des étapes");
-  btnClientToAlias = NewButton(clientPage, "btnClientToAlias", "Rattacher à un client");
-  InsertButtonRow(lists.uiClient->lay_stpClient,
-                  {btnNewClient, btnModifyClient, btnClientDelete, btnClientGeocode, btnClientModifyCreneau,
-                   btnClientModifyDuration, btnClientGenStep, btnClientToAlias});
-  connect(btnNewClient, &QPushButton::clicked, this, ExclusiveCommand([this] { NewClient(); }));
-  connect(btnModifyClient, &QPushButton::clicked, this, ExclusiveCommand([this] { EditSelectedClient(); }));
+  AddButtonRow(
+      lists.uiClient->lay_stpClient, lvClients->parentWidget(), this,
+      {{&btnNewClient, "btnNewClient", "Nouveau", ExclusiveCommand([this] { NewClient(); })},
+       {&btnModifyClient, "btnModifyClient", "Editer", ExclusiveCommand([this] { EditSelectedClient(); })},
+       {&btnClientDelete, "btnClientDelete", "Supprimer", ExclusiveCommand([this, &lists] {
+          if (CurrentId(lists.uiClient->lvClients, lists.lvClients) < 0) return;
+          Commands.DeleteSelectedClients(SelectedClientIds());
+        })},
+       {&btnClientGeocode, "btnClientGeocode", "Géocoder", ExclusiveCommand([this] { btnClientGeocodeClick(); })},
+       {&btnClientModifyCreneau, "btnClientModifyCreneau", "Modifier créneaux",
+        ExclusiveCommand([this] { btnClientModifyCreneauClick(); })},
+       {&btnClientModifyDuration, "btnClientModifyDuration", "Modifier durée",
+        ExclusiveCommand([this] { btnClientModifyDurationClick(); })},
+       {&btnClientGenStep, "btnClientGenStep", "Générer des étapes", ExclusiveCommand([this] { btnClientGenStepClick(); })},
+       {&btnClientToAlias, "btnClientToAlias", "Rattacher à un client", ExclusiveCommand([this, &lists] {
+          const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
+          if (iId >= 0 && Commands.AttachClientToOther(iId)) views_.MarkClientsChanged();
+        })}});
   connect(lvClients, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedClient(); }));
-  connect(btnClientDelete, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
-            if (CurrentId(lists.uiClient->lvClients, lists.lvClients) < 0) return;
-            Commands.DeleteSelectedClients(SelectedClientIds());
-          }));
-  connect(btnClientGeocode, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientGeocodeClick(); }));
-  connect(btnClientModifyCreneau, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientModifyCreneauClick(); }));
-  connect(btnClientModifyDuration, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientModifyDurationClick(); }));
-  connect(btnClientGenStep, &QPushButton::clicked, this, ExclusiveCommand([this] { btnClientGenStepClick(); }));
-  connect(btnClientToAlias, &QPushButton::clicked, this, ExclusiveCommand([this, &lists] {
-            const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
-            if (iId >= 0 && Commands.AttachClientToOther(iId)) views_.MarkClientsChanged();
-          }));
 }
 
 void TMainCommands::NewStep() {

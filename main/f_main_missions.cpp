@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <vector>
+
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_tomtomwork_type.h"
 #include "data/d_data.h"
@@ -54,12 +56,14 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
   Ui::FrmMain& ui = ui_;
   // The planification bar: after "Tout envoyer".
   QWidget* bar = ui.btSendPlanifSimu->parentWidget();
-  btCancelSending = NewButton(bar, "btCancelSending", "Annuler les envois");
-  btnSynchroIE = NewButton(bar, "btnSynchroIE", "Synchro Info Emb.");
-  btnEnableSynchroIE = NewButton(bar, "btnEnableSynchroIE", kSynchroOnCaption);
+  const std::vector<QPushButton*> barButtons = NewButtons(
+      bar, this,
+      {{&btCancelSending, "btCancelSending", "Annuler les envois", ExclusiveCommand([this] { btCancelSendingClick(); })},
+       {&btnSynchroIE, "btnSynchroIE", "Synchro Info Emb.", Command([this] { btnSynchroIEClick(); })},
+       {&btnEnableSynchroIE, "btnEnableSynchroIE", kSynchroOnCaption, Guarded([this] { btnEnableSynchroIEClick(); })}});
   if (auto* box = qobject_cast<QBoxLayout*>(bar->layout())) {
     int i = box->indexOf(ui.btSendPlanifSimu);
-    for (QPushButton* b : {btCancelSending, btnSynchroIE, btnEnableSynchroIE}) box->insertWidget(++i, b);
+    for (QPushButton* b : barButtons) box->insertWidget(++i, b);
   }
   pmSendSimu = new QMenu(&window_);
   pmSendSimu->setObjectName(QStringLiteral("pmSendSimu"));
@@ -68,24 +72,19 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
   connect(AddMenuEntry(pmSendSimu, "pitmSendPlanifTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
           ExclusiveCommand([this] { Missions.SendItineraries("", ""); }));
   connect(ui.btSendPlanifSimu, &QPushButton::clicked, this, Command([this] { btSendPlanifSimuClick(); }));
-  connect(btCancelSending, &QPushButton::clicked, this, ExclusiveCommand([this] { btCancelSendingClick(); }));
-  connect(btnSynchroIE, &QPushButton::clicked, this, Command([this] { btnSynchroIEClick(); }));
-  connect(btnEnableSynchroIE, &QPushButton::clicked, this, Guarded([this] { btnEnableSynchroIEClick(); }));
 
   // The tours page and the tour list's menu.
   TMainTours& tours = tours_;
-  QWidget* tourPage = tours.uiTour->panTour;
-  sbTourSend = NewButton(tourPage, "sbTourSend", "Envoyer");
-  sbTourCancelSending = NewButton(tourPage, "sbTourCancelSending", "Annuler l'envoi");
-  InsertButtonRow(tours.uiTour->lay_panTour, {sbTourSend, sbTourCancelSending});
+  AddButtonRow(tours.uiTour->lay_panTour, tours.uiTour->panTour, this,
+               {{&sbTourSend, "sbTourSend", "Envoyer", Guarded([this] { sbTourSendClick(); })},
+                {&sbTourCancelSending, "sbTourCancelSending", "Annuler l'envoi",
+                 ExclusiveCommand([this] { CancelTourSending(); })}});
   pmSendTour = new QMenu(&window_);
   pmSendTour->setObjectName(QStringLiteral("pmSendTour"));
   connect(AddMenuEntry(pmSendTour, "pitmSendTourOrder", "Envoyer des missions"), &QAction::triggered, this,
           ExclusiveCommand([this] { SendTourOrders(); }));
   connect(AddMenuEntry(pmSendTour, "pitmSendTourTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
           ExclusiveCommand([this] { SendTourItineraries(); }));
-  connect(sbTourSend, &QPushButton::clicked, this, Guarded([this] { sbTourSendClick(); }));
-  connect(sbTourCancelSending, &QPushButton::clicked, this, ExclusiveCommand([this] { CancelTourSending(); }));
   pmTour = new QMenu(&window_);
   pmTour->setObjectName(QStringLiteral("pmTour"));
   connect(AddMenuEntry(pmTour, "pitmtourSend", "Envoyer"), &QAction::triggered, this,
@@ -99,18 +98,16 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
 
   // The steps page and the step list's menu.
   TMainLists& lists = lists_;
-  btStepSend = NewButton(lists.uiStep->lvTickets->parentWidget(), "btStepSend", "Envoyer");
-  btStepCancelSend = NewButton(lists.uiStep->lvTickets->parentWidget(), "btStepCancelSend", "Annuler l'envoi");
-  InsertButtonRow(lists.uiStep->lay_stpStep, {btStepSend, btStepCancelSend});
-  connect(btStepSend, &QPushButton::clicked, this, ExclusiveCommand([this] { SendSelectedStep(); }));
+  AddButtonRow(lists.uiStep->lay_stpStep, lists.uiStep->lvTickets->parentWidget(), this,
+               {{&btStepSend, "btStepSend", "Envoyer", ExclusiveCommand([this] { SendSelectedStep(); })},
+                {&btStepCancelSend, "btStepCancelSend", "Annuler l'envoi",
+                 ExclusiveCommand([this] { CancelStepSending(); })}});
   connect(pitmTicketSend, &QAction::triggered, this, ExclusiveCommand([this] { SendSelectedStep(); }));
-  connect(btStepCancelSend, &QPushButton::clicked, this, ExclusiveCommand([this] { CancelStepSending(); }));
   connect(pitmTicketCancelSend, &QAction::triggered, this, ExclusiveCommand([this] { CancelStepSending(); }));
 
   // The resources page.
-  btClearOrders = NewButton(lists.uiRes->lvRes->parentWidget(), "btClearOrders", "Purger les missions");
-  InsertButtonRow(lists.uiRes->lay_stpRes, {btClearOrders});
-  connect(btClearOrders, &QPushButton::clicked, this, ExclusiveCommand([this] { PurgeVehicleOrders(); }));
+  AddButtonRow(lists.uiRes->lay_stpRes, lists.uiRes->lvRes->parentWidget(), this,
+               {{&btClearOrders, "btClearOrders", "Purger les missions", ExclusiveCommand([this] { PurgeVehicleOrders(); })}});
 
   tiSynchroIE = new QTimer(this);
   tiSynchroIE->setObjectName(QStringLiteral("tiSynchroIE"));
