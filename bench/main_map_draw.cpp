@@ -21,9 +21,9 @@
 #include <QTimer>
 
 #include "data/d_data.h"
-#include "main/c_carto_gm.h"
-#include "main/map_commands.h"
-#include "main/map_frame.h"
+#include "main/map/c_carto_gm.h"
+#include "main/map/map_commands.h"
+#include "main/map/map_frame.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
 

@@ -10,7 +10,7 @@
 #include "lists/c_list_model.h"
 #include "lists/list_formats.h"
 #include "main/c_working_set_notifier.h"
-#include "main/f_main_explorer.h"
+#include "main/map/f_main_explorer.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_tours.h"
 #include "platform/sysutils.h"

@@ -43,7 +43,7 @@ public:
   virtual void Trace(const std::string& sModule, const std::string& sMsg) = 0;
 };
 
-// The sending of one step to its vehicle's terminal (main/f_main_missions.h), with its report.
+// The sending of one step to its vehicle's terminal (main/missions/f_main_missions.h), with its report.
 class TStepSending {
 public:
   virtual ~TStepSending() = default;

@@ -39,7 +39,7 @@
 #include "editor_fixture.h"
 #include "gui/c_style.h"
 #include "gui_support.h"
-#include "main/f_import_scheduler.h"
+#include "main/exchange/f_import_scheduler.h"
 
 namespace tarnivo {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui_support.h"
-#include "main/f_main_exchange.h"
+#include "main/exchange/f_main_exchange.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "planning/u_planif_basis_simu.h"

@@ -11,7 +11,7 @@
 
 #include "dialogs/f_import_planif.h"
 #include "gui_support.h"
-#include "main/f_main_exchange.h"
+#include "main/exchange/f_main_exchange.h"
 #include "main/f_main_planif_commands.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"

@@ -19,7 +19,7 @@
 #include "lists/c_list_model.h"
 #include "main/f_main_commands.h"
 #include "main/f_main_lists.h"
-#include "main/f_main_missions.h"
+#include "main/missions/f_main_missions.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main_window_access.h"

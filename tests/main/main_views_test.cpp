@@ -20,7 +20,7 @@
 #include "gui_support.h"
 #include "lists/c_list_model.h"
 #include "main/c_time_line.h"
-#include "main/f_main_explorer.h"
+#include "main/map/f_main_explorer.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"

@@ -19,7 +19,7 @@
 #include "data/workstation_settings.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
-#include "main/f_main_exchange.h"
+#include "main/exchange/f_main_exchange.h"
 #include "main/shell.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"

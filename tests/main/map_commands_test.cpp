@@ -7,7 +7,7 @@
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
 #include "fakes/ui_fake.h"
-#include "main/map_commands.h"
+#include "main/map/map_commands.h"
 #include "map_recording_page.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_poi.h"

@@ -10,7 +10,7 @@
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
 #include "fakes/ui_fake.h"
-#include "main/map_script.h"
+#include "main/map/map_script.h"
 #include "map_recording_page.h"
 #include "planning/u_planif_basis_poi.h"
 #include "platform/date_time.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/map_frame.h"
+#include "main/map/map_frame.h"
 
 namespace tarnivo::test {
 

@@ -4,7 +4,7 @@
 
 #include "main/list_commands.h"
 #include "main/ttw_fixture_main.h"
-#include "main/ttw_missions.h"
+#include "main/missions/ttw_missions.h"
 #include "platform/db.h"
 
 namespace tarnivo::test {

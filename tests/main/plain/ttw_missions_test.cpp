@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/ttw_fixture_main.h"
-#include "main/ttw_missions.h"
+#include "main/missions/ttw_missions.h"
 
 namespace tarnivo::test {
 namespace {

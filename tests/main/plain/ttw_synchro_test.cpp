@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/ttw_fixture_main.h"
-#include "main/ttw_synchro.h"
+#include "main/missions/ttw_synchro.h"
 #include "planning/u_planif_basis_client.h"
 
 namespace tarnivo::test {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/d_data.h"
-#include "main/watched_folder.h"
+#include "main/exchange/watched_folder.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"

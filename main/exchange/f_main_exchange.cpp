@@ -1,4 +1,4 @@
-#include "main/f_main_exchange.h"
+#include "main/exchange/f_main_exchange.h"
 
 #include <QAction>
 #include <QComboBox>

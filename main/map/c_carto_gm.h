@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "main/map_frame.h"
+#include "main/map/map_frame.h"
 
 class QWebEngineView;
 class QPrinter;

@@ -1,4 +1,4 @@
-#include "main/f_import_scheduler.h"
+#include "main/exchange/f_import_scheduler.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "main/ttw_missions.h"
+#include "main/missions/ttw_missions.h"
 
 #include <climits>
 #include <cmath>

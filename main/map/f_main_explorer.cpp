@@ -1,4 +1,4 @@
-#include "main/f_main_explorer.h"
+#include "main/map/f_main_explorer.h"
 
 #include <QAction>
 #include <QMenu>

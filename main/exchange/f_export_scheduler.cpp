@@ -1,4 +1,4 @@
-#include "main/f_export_scheduler.h"
+#include "main/exchange/f_export_scheduler.h"
 
 #include <QAction>
 #include <QMenu>

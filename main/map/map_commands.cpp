@@ -1,4 +1,4 @@
-#include "main/map_commands.h"
+#include "main/map/map_commands.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -9,8 +9,8 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
-#include "main/map_frame.h"
-#include "main/map_script.h"
+#include "main/map/map_frame.h"
+#include "main/map/map_script.h"
 #include "platform/db.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"

@@ -1,11 +1,11 @@
-#include "main/map_frame.h"
+#include "main/map/map_frame.h"
 
 #include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
-#include "main/map_script.h"
+#include "main/map/map_script.h"
 #include "planning/u_planif_basis_poi.h"
 #include "platform/date_time.h"
 #include "platform/soap/transport.h"

@@ -1,4 +1,4 @@
-#include "main/f_carto_gmv3.h"
+#include "main/map/f_carto_gmv3.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -9,8 +9,8 @@
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
-#include "main/c_carto_gm.h"
-#include "main/map_script.h"
+#include "main/map/c_carto_gm.h"
+#include "main/map/map_script.h"
 
 namespace tarnivo {
 

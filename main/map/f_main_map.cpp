@@ -1,4 +1,4 @@
-#include "main/f_main_map.h"
+#include "main/map/f_main_map.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -20,9 +20,9 @@
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
-#include "main/c_carto_gm.h"
+#include "main/map/c_carto_gm.h"
 #include "main/c_working_set_notifier.h"
-#include "main/f_main_explorer.h"
+#include "main/map/f_main_explorer.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The map frame's plain side (the design's TFrmGMap without its widgets): every drawing request
-// becomes one statement of the map page's contract (main/map_script.h), the page's answer is
+// becomes one statement of the map page's contract (main/map/map_script.h), the page's answer is
 // read back, itineraries are asked of the Orvanet service, a clicked point becomes a new point of
-// interest, an address is searched. The Qt frame (main/c_carto_gm.h) supplies the page: loading,
+// interest, an address is searched. The Qt frame (main/map/c_carto_gm.h) supplies the page: loading,
 // running a script and reading the answer; tests supply a recording page.
 #include <functional>
 #include <memory>

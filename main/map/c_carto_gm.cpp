@@ -1,4 +1,4 @@
-#include "main/c_carto_gm.h"
+#include "main/map/c_carto_gm.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -17,7 +17,7 @@
 #include "dialogs/f_new_poi.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
-#include "main/map_script.h"
+#include "main/map/map_script.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
 #include "platform/ui.h"

@@ -1,4 +1,4 @@
-#include "main/ttw_synchro.h"
+#include "main/missions/ttw_synchro.h"
 
 #include <cmath>
 #include <exception>

@@ -2,7 +2,7 @@
 // The map commands of the main window's map page, plain side: the working set drawn on the map
 // frame (unplanned steps, tours with their steps and depots, itineraries), the checked points of
 // interest and clients, the point-of-interest creation by a click and the express steps made of
-// clicked points. The Qt page (main/f_main_map.h) binds its widgets and timer to it.
+// clicked points. The Qt page (main/map/f_main_map.h) binds its widgets and timer to it.
 #include <functional>
 #include <string>
 #include <vector>

@@ -6,8 +6,8 @@
 
 #include <QObject>
 
-#include "main/f_carto_gmv3.h"
-#include "main/map_commands.h"
+#include "main/map/f_carto_gmv3.h"
+#include "main/map/map_commands.h"
 #include "main/window_parts.h"
 
 class QTimer;

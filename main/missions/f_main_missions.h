@@ -2,13 +2,13 @@
 // The main window's WEBFLEET commands: sending and cancelling missions and itineraries, the purge
 // of a vehicle, and the message-queue synchronisation with its 60 s timer and its buttons. The
 // buttons and menus are added to the pages of the main window's form; the work is done by the
-// plain units (main/ttw_missions.h, main/ttw_synchro.h).
+// plain units (main/missions/ttw_missions.h, main/missions/ttw_synchro.h).
 #include <memory>
 
 #include <QObject>
 
-#include "main/ttw_missions.h"
-#include "main/ttw_synchro.h"
+#include "main/missions/ttw_missions.h"
+#include "main/missions/ttw_synchro.h"
 #include "main/window_parts.h"
 
 class QAction;

@@ -1,4 +1,4 @@
-#include "main/watched_folder.h"
+#include "main/exchange/watched_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

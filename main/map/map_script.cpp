@@ -1,4 +1,4 @@
-#include "main/map_script.h"
+#include "main/map/map_script.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "main/f_main_missions.h"
+#include "main/missions/f_main_missions.h"
 
 #include <QBoxLayout>
 #include <QMenu>

@@ -8,7 +8,7 @@
 
 #include "data/import_planif.h"
 #include "data/planif_export.h"
-#include "main/watched_folder.h"
+#include "main/exchange/watched_folder.h"
 #include "main/window_parts.h"
 
 class QAction;
