@@ -93,19 +93,6 @@ bool TSelectClientSort::Click(int iColumn) {
   return aDirections_[col] == 1;
 }
 
-std::vector<std::string> SelectClientRowTexts(const TSelectClientRow& row) {
-  return {row.sName, row.sCountry, row.sZipCode, row.sCity, row.sAddress};
-}
-
-void SortSelectClientRows(std::vector<TSelectClientRow>& rows, int iColumn, bool bAscending) {
-  if (iColumn < 0 || iColumn > 4) return;
-  const auto col = static_cast<std::size_t>(iColumn);
-  std::stable_sort(rows.begin(), rows.end(), [&](const TSelectClientRow& a, const TSelectClientRow& b) {
-    const std::string sA = SelectClientRowTexts(a)[col], sB = SelectClientRowTexts(b)[col];
-    return bAscending ? sA < sB : sB < sA;
-  });
-}
-
 TClientChooser* SetClientChooser(TClientChooser* chooser) {
   TClientChooser* previous = gChooser;
   gChooser = chooser;

@@ -66,10 +66,6 @@ public:
 private:
   std::vector<int> aDirections_;  // 0 never clicked, 1 ascending, -1 descending
 };
-// The rows sorted on a column by character code, rows of equal texts keeping their order.
-void SortSelectClientRows(std::vector<TSelectClientRow>& rows, int iColumn, bool bAscending);
-// The five texts of a row, in the columns' order.
-std::vector<std::string> SelectClientRowTexts(const TSelectClientRow& row);
 
 // The dialog as the import reaches it: shown modally with the prepared choice, it answers a
 // CLIID, kSelectNewClient or kSelectNoClient; closed without "Valider" it answers a new client.

@@ -119,7 +119,9 @@ void TFrmSelectClient::btCancelClick() {
 
 void TFrmSelectClient::lvClientColumnClick(int iColumn) {
   const std::vector<int> selected = SelectedClientIds();
-  SortSelectClientRows(rows_, iColumn, sort_.Click(iColumn));
+  const bool bAscending = sort_.Click(iColumn);
+  if (iColumn >= 0 && iColumn < static_cast<int>(SelectClientColumns().size()))
+    SortSelectClientRows(rows_, static_cast<TSelectClientColumn>(iColumn), bAscending);
   FillList(selected);
 }
 

@@ -128,6 +128,12 @@ public:
     return rows;
   }
 
+  // The cell of a record in a column.
+  std::string Cell(const Source& x, Column c) const {
+    const TDef& d = defs_.at(Index(c));
+    return d.Cell ? d.Cell(x) : std::string();
+  }
+
   // The cell of a column in a row holding every column; empty when the row is shorter.
   static const std::string& Text(const TListRow& row, Column c) {
     static const std::string kEmpty;

@@ -1,5 +1,8 @@
 #include "lists/select_client_rows.h"
 
+#include <algorithm>
+#include <string>
+
 namespace tarnivo {
 
 namespace {
@@ -26,6 +29,14 @@ const TListColumns& SelectClientColumns() { return SelectClientTable().Columns()
 
 TListRows SelectClientListRows(const std::vector<TSelectClientRow>& rows) {
   return SelectClientTable().Rows(rows, [](const TSelectClientRow& r, int) { return r.iId; });
+}
+
+void SortSelectClientRows(std::vector<TSelectClientRow>& rows, TSelectClientColumn column, bool bAscending) {
+  const TSelectClientTable& table = SelectClientTable();
+  std::stable_sort(rows.begin(), rows.end(), [&](const TSelectClientRow& a, const TSelectClientRow& b) {
+    const std::string sA = table.Cell(a, column), sB = table.Cell(b, column);
+    return bAscending ? sA < sB : sB < sA;
+  });
 }
 
 }  // namespace tarnivo
