@@ -14,6 +14,10 @@
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_const.h"
 #include "data/map_view.h"
+#include "data/module_log.h"
+#include "data/settings_file.h"
+#include "data/tour_edits.h"
+#include "data/tour_palette.h"
 #include "data/working_set.h"
 #include "platform/date_time.h"
 #include "planning/u_planif_basis_action.h"
@@ -57,12 +61,6 @@ inline constexpr const char* kXTourNotStoredText = "Les étapes optimisées n'on
 // The tour-optimisation service may take hours to answer.
 inline constexpr long kXTourReceiveTimeoutMs = 7200000;
 
-// Settings-file names of the service addresses and of the geocoding account.
-inline constexpr const char* kIniSectionWebServices = "WebServices";
-inline constexpr const char* kIniKeyOrvanetAddress = "Orvanet";
-inline constexpr const char* kIniKeyXTourAddress = "XTour";
-inline constexpr const char* kIniSectionOrvanet = "Orvanet";
-
 // The geocoding session of the Orvanet requests.
 struct TOrvanetAccount {
   std::string sAccount = "veltrasco";
@@ -70,20 +68,12 @@ struct TOrvanetAccount {
   std::string sPassword;  // supplied with the installation; never logged
 };
 
-// The settings file of the running program, the one every reader and writer uses.
-std::string ProgramSettingsFile();
-
-// One error row of the event log, "<unit>.<routine>/ERROR: <reason>", as every routine of the
-// module writes it when it catches an error; the unit is "TdmData" for the module's own routines.
-void LogDataModuleError(const char* sRoutine, const std::exception& e, const char* sUnit = "TdmData");
-// One warning row of the event log, "<unit>.<routine>: <text>", for what a routine chose to leave
-// out while it still succeeds.
-void LogDataModuleWarning(const char* sRoutine, const std::string& sText, const char* sUnit = "TdmData");
-
-class TdmData {
+// The tour views and edits (data/tour_views.h, data/tour_edits.h) are roles of the module, so
+// that a window needing only those takes them; the working set and the day range come with them.
+class TdmData : public TTourEdits {
 public:
   TdmData();
-  virtual ~TdmData();
+  ~TdmData() override;
   TdmData(const TdmData&) = delete;
   TdmData& operator=(const TdmData&) = delete;
 
@@ -152,27 +142,13 @@ public:
   virtual bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,
                       std::string& sAddress, int& iQuality);
 
-  // ---- Tour and step edits (d_data_edits.cpp) ----
-  // The edits write the database and leave PDLSelected holding every step of the selected run
-  // (StepUpdateTour, StepInsert, and the unplanning that renumbers) or the date range
-  // (TourChangeDate), each load announced to the working set's listeners; an unplanning that
-  // renumbers nothing announces its steps changed in place. The caller still reloads the working
-  // set afterwards. A resource code that is not a whole number raises EConvertError before
-  // anything is changed.
-  // Renumbers one tour from 1 and computes the legs marked with a km before of -1.
-  void StepUpdateTour(const std::string& sRes, const std::string& sTour);
-  // Moves every step of the tour, times of day kept, to the day of dt. Database errors raise.
-  void TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt);
-  // Unplans every step of the tour in the selected run. Database errors raise.
-  void TourUnPlan(const std::string& sResCode, const std::string& sTourCode);
-  // Unplans steps of PDLSelected; their followers get their leg marked for computing, and with
-  // bUpdateTour every planned tour that lost a step is renumbered. StepsUnPlan raises on
-  // database errors.
-  void StepUnPlan(int idStep, bool bUpdateTour);
-  void StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour);
-  // Puts a step before the step at iStepOrder of the tour (1: at its head); a position that no
-  // step of the tour holds leaves the step unplanned.
-  void StepInsert(int idStep, const std::string& sRes, const std::string& sTour, int iStepOrder);
+  // ---- Tour and step edits (d_data_edits.cpp; described in data/tour_edits.h) ----
+  void StepUpdateTour(const std::string& sRes, const std::string& sTour) override;
+  void TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt) override;
+  void TourUnPlan(const std::string& sResCode, const std::string& sTourCode) override;
+  void StepUnPlan(int idStep, bool bUpdateTour) override;
+  void StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour) override;
+  void StepInsert(int idStep, const std::string& sRes, const std::string& sTour, int iStepOrder) override;
   // Every new planification takes the working run.
   int GetNextTicketId() const;
   // Deletes a run's steps, resources and record, all or none: 0, or -1 after logging.
@@ -316,40 +292,25 @@ public:
   int FiRayonDepots = 0;
 
   // ---- Working set ----
-  // The selected planification (PSSelected), the steps of the date range (PDLSelected, which the
-  // main window recreates at every reload), the resources of the run (ResourcesSelected), the
-  // clients of the client view (ClientSelected), the points of interest (lPOI) and every client
-  // (lCLIENT); lPOI and lCLIENT are created empty at start. Windows register their listeners here.
-  TWorkingSet WorkingSet;
-  int iDateFrom = 0, iDateTo = 0;
+  // WorkingSet, iDateFrom and iDateTo come with the tour views (data/tour_views.h): the selected
+  // planification (PSSelected), the steps of the date range (PDLSelected, which the main window
+  // recreates at every reload), the resources of the run (ResourcesSelected), the clients of the
+  // client view (ClientSelected), the points of interest (lPOI) and every client (lCLIENT); lPOI
+  // and lCLIENT are created empty at start.
   bool bAllDataCleared = false;
 
-  // ---- Tour views and tour timing (d_data_views.cpp, d_data_timing.cpp) ----
-  // A tour is a run of consecutive steps of the working set's PDLSelected sharing resource and
-  // tour codes (compared exactly). The step arrays point into that list: valid until it reloads.
-  TArrayOfPlanifDetail aGetSteps(const std::string& sResCode, const std::string& sTourCode) const;
-  // Steps whose resource code or tour code is "-1", in list order.
-  TArrayOfPlanifDetail aGetStepsUnPlanned() const;
-  // One new summary per tour, in list order; runs with tour code "-1" or empty are left out.
-  TArrayOfPlanifTour aGetTours() const;
-  void aGetTours(TArrayOfPlanifTour& Tours) const;
-  // Position of the tour in aGetTours, -1 when none. Kept per version of PDLSelected, so
-  // colouring every row of a list stays linear.
-  int getIndexTour(const std::string& sResCode, const std::string& sTourCode) const;
-  // The palette colour of the tour's position (modulo 16), white when there is no such tour.
-  TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const;
-  // Label of the first step with that tour code and order, whatever its resource.
-  std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const;
-  // Gives every step of the tour of _Tour's codes, in list order, its start, legs and the
-  // status "Planifié", from the day of _Tour.dtBegin; writes the steps timed and announces the
-  // steps changed.
-  void RecalcTour(const TPlanifTour& _Tour);
-  // RecalcTour for each tour as one command: the tours' steps found in one pass over the list,
-  // one wait window whose bar counts the steps timed, the rows of every step timed written in
-  // one transaction (all or, when one fails, none of them, logged) and one announcement. A leg
-  // that fails ends its tour's timing, logged; the steps timed before it keep their new times
-  // and the other tours are still timed. False when the rows could not be written.
-  bool RecalcTours(const std::vector<TPlanifTour>& tours);
+  // ---- Tour views and tour timing (d_data_views.cpp, d_data_timing.cpp; described with the
+  // roles) ----
+  TArrayOfPlanifDetail aGetSteps(const std::string& sResCode, const std::string& sTourCode) const override;
+  TArrayOfPlanifDetail aGetStepsUnPlanned() const override;
+  TArrayOfPlanifTour aGetTours() const override;
+  void aGetTours(TArrayOfPlanifTour& Tours) const override;
+  // Kept per version of PDLSelected, so colouring every row of a list stays linear.
+  int getIndexTour(const std::string& sResCode, const std::string& sTourCode) const override;
+  TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const override;
+  std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const override;
+  void RecalcTour(const TPlanifTour& _Tour) override;
+  bool RecalcTours(const std::vector<TPlanifTour>& tours) override;
   // The local ordering of one tour of run (the design's TPlanifSimu.TourPlanWithTabu): the
   // resource is the one of ResourcesSelected whose number is sResCode, its profile's code and
   // toll permission drive the legs; TPlanifSimu::TourPlanWithTabu does the work.
@@ -428,9 +389,6 @@ private:
 
   bool bCreated = false;
 };
-
-// The palette colour of a tour's position (modulo 16), white for a negative position.
-TColor TourPaletteColor(int iPosition);
 
 // The one instance, created by the program entry (tests create their own).
 extern std::unique_ptr<TdmData> dmData;

@@ -1,0 +1,43 @@
+#pragma once
+// What a window reads of the tours: the working set, the day range its steps were loaded for,
+// and the tours as runs of those steps. The data module implements it; a window that only shows
+// or picks tours takes this instead of the whole module.
+#include <string>
+
+#include "Commun/u_zyl_const.h"
+#include "data/working_set.h"
+#include "planning/u_planif_basis_steplist.h"
+
+namespace tarnivo {
+
+class TTourViews {
+public:
+  virtual ~TTourViews() = default;
+  TTourViews(const TTourViews&) = delete;
+  TTourViews& operator=(const TTourViews&) = delete;
+
+  // Held here rather than behind accessors, so that whoever takes only this role reads them
+  // under the module's own names. Windows register their listeners on the working set.
+  TWorkingSet WorkingSet;
+  int iDateFrom = 0, iDateTo = 0;
+
+  // A tour is a run of consecutive steps of the working set's PDLSelected sharing resource and
+  // tour codes (compared exactly). The step arrays point into that list: valid until it reloads.
+  virtual TArrayOfPlanifDetail aGetSteps(const std::string& sResCode, const std::string& sTourCode) const = 0;
+  // Steps whose resource code or tour code is "-1", in list order.
+  virtual TArrayOfPlanifDetail aGetStepsUnPlanned() const = 0;
+  // One new summary per tour, in list order; runs with tour code "-1" or empty are left out.
+  virtual TArrayOfPlanifTour aGetTours() const = 0;
+  virtual void aGetTours(TArrayOfPlanifTour& Tours) const = 0;
+  // Position of the tour in aGetTours, -1 when none.
+  virtual int getIndexTour(const std::string& sResCode, const std::string& sTourCode) const = 0;
+  // The palette colour of the tour's position (modulo 16), white when there is no such tour.
+  virtual TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const = 0;
+  // Label of the first step with that tour code and order, whatever its resource.
+  virtual std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const = 0;
+
+protected:
+  TTourViews() = default;
+};
+
+}  // namespace tarnivo
