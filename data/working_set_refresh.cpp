@@ -61,7 +61,7 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector) {
   return iIndex;
 }
 
-void LoadWorkingSteps(TdmData& dm, TDateTime dtFrom, TDateTime dtTo) {
+void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo) {
   auto steps = std::make_unique<TPlanifDetailList>();
   {
     THourglass hourglass;

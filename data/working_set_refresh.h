@@ -12,6 +12,7 @@
 namespace tarnivo {
 
 class TdmData;
+class TTourViews;
 
 // The run that the main window works on.
 inline constexpr int kWorkingTicketId = 1;
@@ -43,7 +44,7 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector);
 
 // Replaces the step list by the steps of the working run for [dtFrom, dtTo], every quality. A
 // failure of the load leaves an empty list (the model logs it).
-void LoadWorkingSteps(TdmData& dm, TDateTime dtFrom, TDateTime dtTo);
+void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo);
 
 // Sets the number of steps, of geocoded steps and of planned steps; stores the row only when one
 // of them changed. True when it stored.

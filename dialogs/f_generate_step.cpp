@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QTreeView>
 
-#include "data/d_data.h"
+#include "data/tour_edits.h"
 #include "dialogs/f_confirm_generation_step.h"
 #include "dialogs/f_valid_express.h"
 #include "gui/c_convert.h"
@@ -28,7 +28,7 @@ std::vector<int> SelectedRows(const QTreeView* list) {
 }
 }  // namespace
 
-TFrmGenStep::TFrmGenStep(TdmData& dm, QWidget* parent)
+TFrmGenStep::TFrmGenStep(TTourEdits& dm, QWidget* parent)
     : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmGenStep>()), dm_(dm) {
   ui->setupUi(this);
   lvClient_ = new TListModel(GenStepClientColumns(), this);

@@ -20,7 +20,7 @@ class TListModel;
 class TFrmGenStep : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmGenStep(TdmData& dm, QWidget* parent = nullptr);
+  explicit TFrmGenStep(TTourEdits& dm, QWidget* parent = nullptr);
   ~TFrmGenStep() override;
 
   void sbSelectClick();
@@ -34,7 +34,7 @@ public:
 
 private:
   void FillLists();
-  TdmData& dm_;
+  TTourEdits& dm_;
   TListModel* lvClient_ = nullptr;
   TListModel* lvClientSelected_ = nullptr;
 };

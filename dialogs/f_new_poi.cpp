@@ -1,6 +1,6 @@
 #include "dialogs/f_new_poi.h"
 
-#include "data/d_data.h"
+#include "data/tour_palette.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"

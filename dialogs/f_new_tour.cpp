@@ -7,7 +7,7 @@
 #include <QMenu>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/tour_views.h"
 #include "gui/c_convert.h"
 #include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
@@ -31,7 +31,7 @@ TListRows RowsOf(const TPlanifDetailList* steps, const std::vector<int>& ids) {
 
 }  // namespace
 
-TFrmTourNew::TFrmTourNew(TdmData& dm, QWidget* parent)
+TFrmTourNew::TFrmTourNew(TTourViews& dm, QWidget* parent)
     : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmTourNew>()), dm_(dm) {
   ui->setupUi(this);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);

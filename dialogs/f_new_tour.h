@@ -21,7 +21,7 @@ class TListModel;
 class TFrmTourNew : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmTourNew(TdmData& dm, QWidget* parent = nullptr);
+  explicit TFrmTourNew(TTourViews& dm, QWidget* parent = nullptr);
   ~TFrmTourNew() override;
 
   // nullptr: a creation.
@@ -45,7 +45,7 @@ private:
   // The right list's focused row one place up (-1) or down (1), then the only selected row.
   void MoveSelectedRow(int iDirection);
 
-  TdmData& dm_;
+  TTourViews& dm_;
   bool bIsFillingStep = false;
 };
 

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <QTreeView>
 
-#include "data/d_data.h"
+#include "data/tour_palette.h"
 #include "dialogs/c_report.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"

@@ -8,7 +8,7 @@
 #include <QTreeView>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/settings_file.h"
 #include "dialogs/c_report.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
@@ -30,7 +30,7 @@ std::string AskWithSaveDialog(QWidget* parent) {
 
 }  // namespace
 
-TFrmRoadBook::TFrmRoadBook(const TdmData& dm, TRoadBookService service, QWidget* parent)
+TFrmRoadBook::TFrmRoadBook(const TTourViews& dm, TRoadBookService service, QWidget* parent)
     : QWidget(parent, Qt::Window),
       State(dm, service ? std::move(service) : MapRoadBookService(ProgramSettingsFile()), ProgramSettingsFile()),
       ui(std::make_unique<Ui::FrmRoadBook>()),

@@ -21,7 +21,7 @@ class TFrmRoadBook : public QWidget {
   Q_OBJECT
 public:
   // service: the map service; empty, the one at the settings file's address.
-  explicit TFrmRoadBook(const TdmData& dm, TRoadBookService service = {}, QWidget* parent = nullptr);
+  explicit TFrmRoadBook(const TTourViews& dm, TRoadBookService service = {}, QWidget* parent = nullptr);
   ~TFrmRoadBook() override;
 
   void btShowClick();

@@ -3,10 +3,12 @@
 #include <QDate>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/tour_palette.h"
+#include "data/tour_views.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
+#include "planning/u_planif_basis_simu.h"
 #include "platform/date_time.h"
 #include "platform/ui.h"
 #include "ui_f_duplicate_tour.h"
@@ -68,7 +70,7 @@ TDateTime TFrmSelectDate::ChosenDate() const {
   return FromQDate(ui->dtpDate->date());
 }
 
-TFrmMergeStep::TFrmMergeStep(const TdmData& dm, int _iStepId, const std::string& sName, const std::string& sCountry,
+TFrmMergeStep::TFrmMergeStep(const TTourViews& dm, int _iStepId, const std::string& sName, const std::string& sCountry,
                              const std::string& sCity, const std::string& sZipCode, const std::string& sAddress,
                              QWidget* parent)
     : QDialog(parent),
@@ -112,7 +114,7 @@ void TFrmMergeStep::btValidClick() {
   accept();
 }
 
-int SelectStepToMerge(const TdmData& dm, int iStepId, const std::string& sName, const std::string& sCountry,
+int SelectStepToMerge(const TTourViews& dm, int iStepId, const std::string& sName, const std::string& sCountry,
                       const std::string& sCity, const std::string& sZipCode, const std::string& sAddress,
                       QWidget* parent) {
   TFrmMergeStep frm(dm, iStepId, sName, sCountry, sCity, sZipCode, sAddress, parent);
@@ -121,7 +123,7 @@ int SelectStepToMerge(const TdmData& dm, int iStepId, const std::string& sName, 
   return frm.bOK ? frm.StepSelected : -1;
 }
 
-TFrmInvertTour::TFrmInvertTour(const TdmData& dm, QWidget* parent)
+TFrmInvertTour::TFrmInvertTour(const TTourViews& dm, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FrmInvertTour>()) {
   ui->setupUi(this);
   const TPlanifSimu* planif = dm.WorkingSet.PSSelected();

@@ -22,7 +22,7 @@ class FrmDuplicateTour;
 
 namespace tarnivo {
 
-class TdmData;
+class TTourViews;
 class TListModel;
 
 class TFrmNewPosition : public QDialog {
@@ -54,7 +54,7 @@ public:
 class TFrmMergeStep : public QDialog {
   Q_OBJECT
 public:
-  TFrmMergeStep(const TdmData& dm, int iStepId, const std::string& sName, const std::string& sCountry,
+  TFrmMergeStep(const TTourViews& dm, int iStepId, const std::string& sName, const std::string& sCountry,
                 const std::string& sCity, const std::string& sZipCode, const std::string& sAddress,
                 QWidget* parent = nullptr);
   ~TFrmMergeStep() override;
@@ -69,18 +69,18 @@ public:
   std::unique_ptr<Ui::FrmMergeStep> ui;
 
 private:
-  const TdmData& dm_;
+  const TTourViews& dm_;
 };
 
 // Shows the merge dialog; the chosen step's id, or -1.
-int SelectStepToMerge(const TdmData& dm, int iStepId, const std::string& sName, const std::string& sCountry,
+int SelectStepToMerge(const TTourViews& dm, int iStepId, const std::string& sName, const std::string& sCountry,
                       const std::string& sCity, const std::string& sZipCode, const std::string& sAddress,
                       QWidget* parent);
 
 class TFrmInvertTour : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmInvertTour(const TdmData& dm, QWidget* parent = nullptr);
+  explicit TFrmInvertTour(const TTourViews& dm, QWidget* parent = nullptr);
   ~TFrmInvertTour() override;
   void btValidClick();
 

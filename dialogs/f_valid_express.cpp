@@ -17,7 +17,7 @@ void FillCombo(QComboBox* combo, const std::vector<TComboEntry>& entries, int iC
 }
 }  // namespace
 
-TFrmValidExpress::TFrmValidExpress(TdmData& dm, QWidget* parent)
+TFrmValidExpress::TFrmValidExpress(TTourViews& dm, QWidget* parent)
     : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmValidExpress>()) {
   ui->setupUi(this);
   FillCombo(ui->cbResource, p.cbResource, p.iResource);

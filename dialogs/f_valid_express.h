@@ -15,7 +15,7 @@ namespace tarnivo {
 class TFrmValidExpress : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmValidExpress(TdmData& dm, QWidget* parent = nullptr);
+  explicit TFrmValidExpress(TTourViews& dm, QWidget* parent = nullptr);
   ~TFrmValidExpress() override;
   void btValidClick();
 

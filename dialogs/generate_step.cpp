@@ -7,9 +7,11 @@
 #include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/module_log.h"
+#include "data/tour_edits.h"
 #include "data/working_set_refresh.h"
 #include "dialogs/edit_step.h"
+#include "planning/u_planif_basis_resource.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -39,7 +41,7 @@ int TConfGenStepPresenter::DurationMinutes() const { return PickerMinutes(dtpDur
 
 // ---- Placement ----
 
-TValidExpressPresenter::TValidExpressPresenter(TdmData& dm) : dm_(dm) {
+TValidExpressPresenter::TValidExpressPresenter(TTourViews& dm) : dm_(dm) {
   dtpNewDateExec = Date() + 1;
   DisplayResources();
 }
@@ -186,7 +188,7 @@ TListRows GenStepClientRows(const std::vector<int>& ids, const TClientsById& cli
   return rows;
 }
 
-TGenStepPresenter::TGenStepPresenter(TdmData& dm, TPlanifDb db) : dm_(dm), db_(std::move(db)) { FillClients(); }
+TGenStepPresenter::TGenStepPresenter(TTourEdits& dm, TPlanifDb db) : dm_(dm), db_(std::move(db)) { FillClients(); }
 
 const TClientDetail* TGenStepPresenter::ClientById(int iId) const {
   const TClientList* clients = dm_.WorkingSet.lCLIENT();

@@ -16,7 +16,8 @@
 
 namespace tarnivo {
 
-class TdmData;
+class TTourEdits;
+class TTourViews;
 
 // "Génération d'étapes": quantity, duration and validity of the steps to make.
 class TConfGenStepPresenter {
@@ -46,7 +47,7 @@ struct TComboEntry {
 // "Validation création express": no tour, after an existing tour, or in a new tour.
 class TValidExpressPresenter {
 public:
-  explicit TValidExpressPresenter(TdmData& dm);
+  explicit TValidExpressPresenter(TTourViews& dm);
 
   void DisplayResources();
   // The tours of the chosen resource among the loaded steps, the first chosen.
@@ -74,7 +75,7 @@ public:
   int iResult = 0;
 
 private:
-  TdmData& dm_;
+  TTourViews& dm_;
 };
 
 // The two client lists (lvClient, lvClientSelected); earliest and latest time "HH:nn", "-" for 0.
@@ -98,7 +99,7 @@ struct TGenerationResult {
 
 class TGenStepPresenter {
 public:
-  TGenStepPresenter(TdmData& dm, TPlanifDb db = MainPlanifDb());
+  TGenStepPresenter(TTourEdits& dm, TPlanifDb db = MainPlanifDb());
 
   // The available list: every client of lCLIENT not selected that passes the filter; with the
   // automatic selection a unique match moves to the selected list at once.
@@ -131,7 +132,7 @@ public:
 
 private:
   const TClientDetail* ClientById(int iId) const;
-  TdmData& dm_;
+  TTourEdits& dm_;
   TPlanifDb db_;
 };
 

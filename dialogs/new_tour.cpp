@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/tour_views.h"
 #include "lists/list_formats.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
@@ -56,7 +56,7 @@ std::string TourNewMessage(TTourNewCheck check) {
   return {};
 }
 
-TTourNew::TTourNew(TdmData& dm) : dtBegin(dm.iDateFrom), dm_(dm) {}
+TTourNew::TTourNew(TTourViews& dm) : dtBegin(dm.iDateFrom), dm_(dm) {}
 
 TPlanifDetail* TTourNew::Step(int iId) const {
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();

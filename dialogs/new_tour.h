@@ -12,7 +12,7 @@
 
 namespace tarnivo {
 
-class TdmData;
+class TTourViews;
 class TPlanifDetail;
 class TResourceDetail;
 
@@ -34,7 +34,7 @@ std::string TourNewMessage(TTourNewCheck check);
 
 class TTourNew {
 public:
-  explicit TTourNew(TdmData& dm);
+  explicit TTourNew(TTourViews& dm);
 
   // nullptr: a creation.
   void Init(const TPlanifTour* tour);
@@ -65,7 +65,7 @@ private:
   TPlanifDetail* Step(int iId) const;
   bool InTour(const TPlanifDetail& s) const;
 
-  TdmData& dm_;
+  TTourViews& dm_;
   std::vector<int> aInitial_;   // the tour's steps at Init
   std::set<int> removed_;       // taken out with "Retirer"
 };

@@ -4,7 +4,8 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "data/d_data.h"
+#include "data/settings_file.h"
+#include "data/tour_views.h"
 #include "data/workstation_settings.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
@@ -176,7 +177,7 @@ TRoadBookService MapRoadBookService(const std::string& sSettingsFile) {
   };
 }
 
-TRoadBook::TRoadBook(const TdmData& dm, TRoadBookService service, std::string sSettingsFile)
+TRoadBook::TRoadBook(const TTourViews& dm, TRoadBookService service, std::string sSettingsFile)
     : dm_(dm), service_(std::move(service)), sSettingsFile_(std::move(sSettingsFile)) {}
 
 void TRoadBook::FormCreate() {

@@ -11,7 +11,7 @@
 
 namespace tarnivo {
 
-class TdmData;
+class TTourViews;
 class Route;
 class TPlanifDetailList;
 class TResourceList;
@@ -68,7 +68,7 @@ inline constexpr long kRoadBookReceiveTimeoutMs = 90000;
 
 class TRoadBook {
 public:
-  TRoadBook(const TdmData& dm, TRoadBookService service, std::string sSettingsFile);
+  TRoadBook(const TTourViews& dm, TRoadBookService service, std::string sSettingsFile);
 
   std::string sTourSelected;
   std::vector<TRoadBookChoice> aResources;
@@ -88,7 +88,7 @@ public:
   void Export(const std::string& sFile) const;
 
 private:
-  const TdmData& dm_;
+  const TTourViews& dm_;
   TRoadBookService service_;
   std::string sSettingsFile_;
 };

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/tour_views.h"
 #include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_steplist.h"
 
 namespace tarnivo {
@@ -28,7 +29,7 @@ void ReorderTour(TPlanifDetailList& steps, TPlanifDetail& step, int iNew) {
   step.iStepOrder = iNew;
 }
 
-TListRows MergeCandidateRows(const TdmData& dm, int iStepId) {
+TListRows MergeCandidateRows(const TTourViews& dm, int iStepId) {
   TListRows rows;
   const TResourceIndex resources = IndexResources(dm.WorkingSet.ResourcesSelected());
   TStepRowContext ctx;

@@ -8,7 +8,7 @@
 
 namespace tarnivo {
 
-class TdmData;
+class TTourViews;
 class TPlanifDetail;
 class TPlanifDetailList;
 class TResourceList;
@@ -21,7 +21,7 @@ void ReorderTour(TPlanifDetailList& steps, TPlanifDetail& step, int iNew);
 
 // The merge dialog's rows: every step of the working set but iStepId, the tours' steps first in
 // tour order (image = the tour's position), then the unplanned ones.
-TListRows MergeCandidateRows(const TdmData& dm, int iStepId);
+TListRows MergeCandidateRows(const TTourViews& dm, int iStepId);
 
 // The inversion dialog's choices: resources from the loaded steps, then the tours of the chosen
 // resource, each label once, the first entry chosen.
