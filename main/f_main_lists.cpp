@@ -6,12 +6,15 @@
 #include <QTreeView>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/tour_palette.h"
+#include "data/tour_views.h"
 #include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "lists/list_formats.h"
 #include "main/client_search.h"
+#include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
 #include "ui_f_main_client.h"
 #include "ui_f_main_poi.h"
 #include "ui_f_main_res.h"
@@ -32,7 +35,7 @@ std::unique_ptr<Form> SetUpPage(QWidget* page) {
 
 }  // namespace
 
-TMainLists::TMainLists(TdmData& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI,
+TMainLists::TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI,
                        QMenu* pmTickets, QObject* parent)
     : QObject(parent), dm_(dm) {
   uiStep = SetUpPage<Ui::stpStep>(stpStep);

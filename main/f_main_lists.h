@@ -23,7 +23,7 @@ class stpPOI;
 
 namespace tarnivo {
 
-class TdmData;
+class TTourViews;
 class TListModel;
 class TClientList;
 
@@ -32,7 +32,7 @@ class TMainLists : public QObject {
 public:
   // The four pages of the main window's form; pmTickets: the step list's pop-up menu, which
   // receives the select-all entries.
-  TMainLists(TdmData& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI, QMenu* pmTickets,
+  TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI, QMenu* pmTickets,
              QObject* parent = nullptr);
   ~TMainLists() override;
 
@@ -65,7 +65,7 @@ signals:
   void poiRefreshRequested();
 
 private:
-  TdmData& dm_;
+  TTourViews& dm_;
   TWorkingSetPart eClientsShown_ = TWorkingSetPart::wspClientSelected;
   std::vector<std::string> aClientNames_;  // normalised, by row
   int iThreshold_ = 10;

@@ -9,12 +9,14 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 
-#include "data/d_data.h"
+#include "data/tour_palette.h"
+#include "data/tour_views.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "lists/list_formats.h"
 #include "main/c_time_line.h"
+#include "planning/u_planif_basis_simu.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "ui_f_main_planif.h"
@@ -22,7 +24,7 @@
 
 namespace tarnivo {
 
-TMainTours::TMainTours(TdmData& dm, QWidget* stpTour, QWidget* stpPlanif, QObject* parent)
+TMainTours::TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QObject* parent)
     : QObject(parent), dm_(dm) {
   delete stpTour->layout();
   uiTour = std::make_unique<Ui::stpTour>();

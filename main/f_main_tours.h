@@ -22,7 +22,7 @@ class panPlanifView;
 
 namespace tarnivo {
 
-class TdmData;
+class TTourViews;
 class TListModel;
 class TTimeLineView;
 class TPlanifSimu;
@@ -32,7 +32,7 @@ class TMainTours : public QObject {
 public:
   // stpTour: the tours page; layStpPlanif: the planification page's layout, which receives the
   // figures and the chart before its last item.
-  TMainTours(TdmData& dm, QWidget* stpTour, QWidget* stpPlanif, QObject* parent = nullptr);
+  TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QObject* parent = nullptr);
   ~TMainTours() override;
 
   // The tours-and-steps fill's part of these pages: tour rows, unplanned steps, figures, pie;
@@ -68,7 +68,7 @@ private:
   void ShowPie(const std::vector<TPieSlice>& slices);
   void DescrChanged();
 
-  TdmData& dm_;
+  TTourViews& dm_;
   TTimeLine line_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/settings_file.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"

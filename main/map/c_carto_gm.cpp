@@ -13,7 +13,7 @@
 #include <QWebEngineView>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/settings_file.h"
 #include "dialogs/f_new_poi.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"

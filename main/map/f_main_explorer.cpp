@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QTreeView>
 
-#include "data/d_data.h"
+#include "data/tour_palette.h"
 #include "gui/c_convert.h"
 #include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
