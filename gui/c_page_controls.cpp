@@ -20,6 +20,14 @@ QHBoxLayout* ButtonRow(QBoxLayout* layout) {
   return row;
 }
 
+// The widgets at the front of the row, in their order.
+template <class Widgets>
+void InsertAtFront(QBoxLayout* layout, const Widgets& widgets) {
+  QHBoxLayout* row = ButtonRow(layout);
+  int i = 0;
+  for (QWidget* w : widgets) row->insertWidget(i++, w);
+}
+
 }  // namespace
 
 QPushButton* NewButton(QWidget* parent, const char* sName, const char* sCaption) {
@@ -28,17 +36,9 @@ QPushButton* NewButton(QWidget* parent, const char* sName, const char* sCaption)
   return b;
 }
 
-void InsertButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets) {
-  QHBoxLayout* row = ButtonRow(layout);
-  int i = 0;
-  for (QWidget* w : widgets) row->insertWidget(i++, w);
-}
+void InsertButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets) { InsertAtFront(layout, widgets); }
 
-void InsertButtonRow(QBoxLayout* layout, const std::vector<QPushButton*>& buttons) {
-  QHBoxLayout* row = ButtonRow(layout);
-  int i = 0;
-  for (QPushButton* b : buttons) row->insertWidget(i++, b);
-}
+void InsertButtonRow(QBoxLayout* layout, const std::vector<QPushButton*>& buttons) { InsertAtFront(layout, buttons); }
 
 std::vector<QPushButton*> NewButtons(QWidget* parent, QObject* context, std::initializer_list<TPageButton> table) {
   std::vector<QPushButton*> buttons;

@@ -80,8 +80,7 @@ void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
   resources->LoadFromDB(run->iTicketId, kEveryQuality, false);
   dm_.WorkingSet.SetResourcesSelected(std::move(resources));
   // Copies: the ordering rewrites the steps that the summaries were made from.
-  std::vector<TPlanifTour> tours;
-  for (const auto& t : dm_.aGetTours()) tours.push_back(*t);
+  const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
   WithProgressWindow([&] {
     for (const TPlanifTour& tour : tours) {
       if (!HasResource(tour)) continue;
@@ -106,9 +105,7 @@ void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime
 }
 
 void TPlanifCommands::RecalcAllTours() {
-  std::vector<TPlanifTour> tours;
-  for (const auto& t : dm_.aGetTours()) tours.push_back(*t);
-  const bool bStored = dm_.RecalcTours(tours);
+  const bool bStored = dm_.RecalcTours(TourCopies(dm_.aGetTours()));
   Reload();
   // The reload shows the times as stored: no success over times that are not.
   if (bStored) DisplayInformationBox("Evaluation terminée.");

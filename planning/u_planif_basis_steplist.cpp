@@ -200,6 +200,13 @@ double TPlanifDetailList::GetDistanceFromLastStep(const TPlanifDetail* Step) con
   return std::isfinite(d) ? d : 0;
 }
 
+std::vector<TPlanifTour> TourCopies(const TArrayOfPlanifTour& tours) {
+  std::vector<TPlanifTour> copies;
+  copies.reserve(tours.size());
+  for (const auto& t : tours) copies.push_back(*t);
+  return copies;
+}
+
 void BuildPlanifTours(const TPlanifDetailList& list, TArrayOfPlanifTour& tours) {
   tours.clear();
   std::unordered_set<std::string> seen;

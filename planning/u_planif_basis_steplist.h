@@ -94,6 +94,8 @@ int CompareByTourOrder(const TPlanifDetail& a, const TPlanifDetail& b);
 // One summary per distinct resource|tour key of the list (letter case ignored), in the order
 // of their first step; codes and run taken from that step, every other field at its default.
 void BuildPlanifTours(const TPlanifDetailList& list, TArrayOfPlanifTour& tours);
+// Copies of the summaries, for a command that rewrites the steps they were made from.
+std::vector<TPlanifTour> TourCopies(const TArrayOfPlanifTour& tours);
 
 // The steps of a list by resource and tour code (the exact codes, as SameTourAs compares them),
 // each tour's in list order, made in one pass over the list: a command that walks many tours

@@ -148,9 +148,7 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
   THourglass hourglass;
   bool bStored = true;
   try {
-    std::vector<TPlanifTour> copies;
-    for (const auto& tour : tours) copies.push_back(*tour);
-    bStored = dm_.RecalcTours(copies);
+    bStored = dm_.RecalcTours(TourCopies(tours));
   } catch (...) {
     views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     throw;
