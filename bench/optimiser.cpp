@@ -3,6 +3,8 @@
 // look-ups.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -167,13 +169,19 @@ void BM_FillMatrixFromWarmCache999(benchmark::State& state) {
   EnsureCache();
   const int n = 1001;
   for (auto _ : state) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
     T_GRAPHE_MATRICIEL g;
     g.A.SetLength(n + 1, n + 1);
     g.InitialiserGraphe(gCacheNodes, n, true, 1);
     benchmark::DoNotOptimize(g.LIRE_A(1, 2));
+    getrusage(RUSAGE_SELF, &after);
+    // The first fills of a process are the ones that fault in fresh memory.
+    state.counters["page_faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt);
   }
 }
-// Ten runs of one fill: goal under 300 ms in the median and 400 ms in the slowest.
+// Ten runs of one fill, the first of the process among them: goal under 300 ms in the median
+// and 400 ms in the slowest.
 BENCHMARK(BM_FillMatrixFromWarmCache999)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/large_block.h"
+
 namespace tarnivo {
 
 using Node = std::uint16_t;
@@ -50,7 +52,7 @@ public:
   const TCost* operator[](std::size_t i) const { return data_.data() + i * cols_; }
 
 private:
-  std::vector<TCost> data_;
+  std::vector<TCost, TLargeBlockAllocator<TCost>> data_;  // 8 MB for a full tour
   std::size_t rows_ = 0;
   std::size_t cols_ = 0;
 };

@@ -22,6 +22,7 @@
 #include "platform/db.h"
 #include "platform/db_scan.h"
 #include "platform/files.h"
+#include "platform/large_block.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
@@ -468,12 +469,13 @@ struct TDistTimeCacheWindow::TData {
   std::vector<TSlot> slots;
   std::size_t mask = 0;
   std::size_t nPoints = 0;
-  std::vector<TValue> exact;  // [from point][to point], the points in the order they were given
+  using TCells = std::vector<TValue, TLargeBlockAllocator<TValue>>;
+  TCells exact;  // [from point][to point], the points in the order they were given
 
   // The cells of the last window, kept for the next one: a fill of a large tour would otherwise
   // map fresh memory, and fault on each of its pages, every time.
-  static std::vector<TValue>& Spare() {
-    static std::vector<TValue> spare;
+  static TCells& Spare() {
+    static TCells spare;
     return spare;
   }
   // The last point asked from: a fill asks a row of pairs from the same point.
@@ -569,7 +571,7 @@ TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, d
 TDistTimeCacheWindow::~TDistTimeCacheWindow() {
   if (!data_) return;
   gWindow = previous_;
-  std::vector<TData::TValue>& spare = TData::Spare();
+  TData::TCells& spare = TData::Spare();
   if (spare.capacity() < data_->exact.capacity()) spare = std::move(data_->exact);
 }
 

@@ -122,8 +122,10 @@ public:
     try {
       if (!readOnly) Exec("PRAGMA journal_mode=WAL");
       Exec("PRAGMA synchronous=NORMAL");
-      // Reads map the file instead of copying its pages through read calls.
-      Exec("PRAGMA mmap_size=268435456");
+      // Pages are read into the connection's page cache, not mapped: a scan over a large
+      // distance cache touched every page of the mapping once, and those first-touch faults made
+      // the first matrix fill of a session up to twice as slow as the later ones; copying costs
+      // a few percent on later fills.
     } catch (...) {
       sqlite3_close_v2(pDb);
       throw;

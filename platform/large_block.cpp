@@ -1,0 +1,40 @@
+#include "platform/large_block.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace tarnivo {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// The mapping of a block: whole huge pages, so that none of it shares a page with another block.
+std::size_t MappedBytes(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+}  // namespace
+
+void* MapLargeBlock(std::size_t bytes) {
+  const std::size_t mapped = MappedBytes(bytes);
+  // One huge page more than the block, so that its start can move to a huge-page boundary; the
+  // edges are given back at once.
+  const std::size_t reserved = mapped + kHugePage;
+  if (reserved < bytes) throw std::bad_alloc();
+  void* p = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) ::munmap(p, aligned - start);
+  const std::uintptr_t end = start + reserved, blockEnd = aligned + mapped;
+  if (end > blockEnd) ::munmap(reinterpret_cast<void*>(blockEnd), end - blockEnd);
+  // Advice only: without huge pages the block is an ordinary mapping.
+  ::madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void UnmapLargeBlock(void* block, std::size_t bytes) noexcept {
+  if (block) ::munmap(block, MappedBytes(bytes));
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,47 @@
+#pragma once
+// Large blocks of plain values (a tour's cost matrix, the cells of a distance window), mapped
+// apart and, where the kernel allows it, backed by 2 MiB pages. A fresh block of several
+// megabytes otherwise takes a page fault for every 4 KiB of its first touch, and on a virtual
+// machine those faults made the first matrix fills of a session half as slow again as the later
+// ones.
+#include <cstddef>
+#include <new>
+
+namespace tarnivo {
+
+// Blocks from this size on are mapped apart; smaller ones come from the heap.
+inline constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
+
+// A zero-filled block of at least `bytes` (from kLargeBlockBytes on); throws std::bad_alloc.
+void* MapLargeBlock(std::size_t bytes);
+// Gives back a block of MapLargeBlock, with the size it was asked with.
+void UnmapLargeBlock(void* block, std::size_t bytes) noexcept;
+
+// The allocator of containers that can grow to large blocks.
+template <class T>
+struct TLargeBlockAllocator {
+  using value_type = T;
+  TLargeBlockAllocator() = default;
+  template <class U>
+  TLargeBlockAllocator(const TLargeBlockAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLargeBlockBytes) return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+    return static_cast<T*>(MapLargeBlock(bytes));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLargeBlockBytes)
+      ::operator delete(p, std::align_val_t{alignof(T)});
+    else
+      UnmapLargeBlock(p, bytes);
+  }
+  template <class U>
+  bool operator==(const TLargeBlockAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace tarnivo
