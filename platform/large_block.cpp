@@ -16,11 +16,11 @@ std::size_t MappedBytes(std::size_t bytes) { return (bytes + kHugePage - 1) / kH
 }  // namespace
 
 void* MapLargeBlock(std::size_t bytes) {
+  if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
   const std::size_t mapped = MappedBytes(bytes);
   // One huge page more than the block, so that its start can move to a huge-page boundary; the
   // edges are given back at once.
   const std::size_t reserved = mapped + kHugePage;
-  if (reserved < bytes) throw std::bad_alloc();
   void* p = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(p);

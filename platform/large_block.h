@@ -5,6 +5,7 @@
 // machine those faults made the first matrix fills of a session half as slow again as the later
 // ones.
 #include <cstddef>
+#include <memory>
 #include <new>
 
 namespace tarnivo {
@@ -28,13 +29,13 @@ struct TLargeBlockAllocator {
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < kLargeBlockBytes) return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+    if (bytes < kLargeBlockBytes) return std::allocator<T>().allocate(n);
     return static_cast<T*>(MapLargeBlock(bytes));
   }
   void deallocate(T* p, std::size_t n) noexcept {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kLargeBlockBytes)
-      ::operator delete(p, std::align_val_t{alignof(T)});
+      std::allocator<T>().deallocate(p, n);
     else
       UnmapLargeBlock(p, bytes);
   }
