@@ -82,7 +82,6 @@ void TMainTours::ShowToursAndSteps(const TToursAndSteps& fill) {
   aTours = fill.aTours;
   lvTour->SetRows(fill.lvTour);
   lvTourStepUnplanned->SetRows(fill.lvTourStepUnplanned);
-  lvTourStep->SetRows({});
   InitTimeLine();
   const TToursLabels l = ToursLabels(fill.totals, lvTour->rowCount());
   uiPlanif->labKM->setText(Q(l.sKM));
@@ -92,7 +91,9 @@ void TMainTours::ShowToursAndSteps(const TToursAndSteps& fill) {
   uiPlanif->labNbRetard->setText(Q(l.sNbRetard));
   uiPlanif->labNbTour->setText(Q(l.sNbTour));
   ShowPie(PieSlices(fill.totals));
-  ShowTourDetail();
+  // The chosen tour's steps are refilled in one go, so that its chosen step stays chosen; with no
+  // tour chosen the list empties.
+  if (!ShowTourDetail()) lvTourStep->SetRows({});
   uiTour->advPanelTourStep->setText(Q(PanelCaption("Etapes de la tournée", lvTourStep->rowCount())));
   uiTour->advPanelTour->setText(Q(PanelCaption("Tournées", lvTour->rowCount())));
   uiTour->advPanelTourStepNP->setText(Q(PanelCaption("Etapes non planifiées", lvTourStepUnplanned->rowCount())));
@@ -155,12 +156,12 @@ bool TMainTours::SelectTour(const std::string& sRes, const std::string& sTour) {
   return false;
 }
 
-void TMainTours::ShowTourDetail() {
+bool TMainTours::ShowTourDetail() {
   const QModelIndex current = uiTour->lvTour->currentIndex();
   const TListRow* row = current.isValid() && uiTour->lvTour->selectionModel()->isRowSelected(current.row())
                             ? lvTour->Row(current.row())
                             : nullptr;
-  if (!row || row->iId < 0 || row->iId >= static_cast<int>(aTours.size())) return;
+  if (!row || row->iId < 0 || row->iId >= static_cast<int>(aTours.size())) return false;
   THourglass hourglass;
   const TPlanifTour tour = aTours[static_cast<std::size_t>(row->iId)];
   const TResourceIndex index = IndexResources(dm_.WorkingSet.ResourcesSelected());
@@ -169,6 +170,7 @@ void TMainTours::ShowTourDetail() {
            dm_.iDateTo);
   stl->SetTimeLine(line_);
   stl->show();
+  return true;
 }
 
 }  // namespace tarnivo

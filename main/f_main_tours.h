@@ -40,8 +40,9 @@ public:
   void ShowToursAndSteps(const TToursAndSteps& fill);
   // The working set's counters and descriptions ("-" without a planification).
   void ShowPlanifCounters(const TPlanifSimu* planif);
-  // The selected tour's steps and its day on the time line; nothing without a selected row.
-  void ShowTourDetail();
+  // The selected tour's steps and its day on the time line; nothing, and false, without a
+  // selected row.
+  bool ShowTourDetail();
   // Selects and focuses the row of the tour with these codes, then shows its detail; false when
   // no row has them.
   bool SelectTour(const std::string& sRes, const std::string& sTour);

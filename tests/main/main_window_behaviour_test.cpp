@@ -146,6 +146,23 @@ TEST_F(MainWindowBehaviourTest, TheChosenTourAndTheTickedToursSurviveAnOrdering)
   EXPECT_EQ(ticked, std::vector<std::string>{sTicked});
 }
 
+// The step chosen in a tour's step list stays chosen when the lists are reloaded, as after its
+// editor saved it.
+TEST_F(MainWindowBehaviourTest, TheChosenStepOfATourStaysChosenThroughARefresh) {
+  auto frm = SignedIn();
+  TMainTours& tours = *test::ViewsOf(*frm).Tours;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
+  QApplication::processEvents();
+  ClickRow(tours.uiTour->lvTour, 1);
+  ASSERT_GT(tours.lvTourStep->rowCount(), 4);
+  ClickRow(tours.uiTour->lvTourStep, 4);
+  const int iId = tours.lvTourStep->Row(4)->iId;
+
+  QTest::mouseClick(frm->ui->btnRefreshPlanif, Qt::LeftButton);
+  EXPECT_EQ(SelectedIds(tours.uiTour->lvTourStep, tours.lvTourStep), std::vector<int>{iId});
+  EXPECT_EQ(CurrentId(tours.uiTour->lvTourStep, tours.lvTourStep), iId);
+}
+
 TEST_F(MainWindowBehaviourTest, NoBoxOpensUnderTheProgressWindowOfAnOrdering) {
   auto frm = SignedIn();
   TPlanifCommands& commands = test::PlanifCommandsOf(*frm).Commands;
