@@ -142,13 +142,27 @@ public:
   virtual bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,
                       std::string& sAddress, int& iQuality);
 
-  // ---- Tour and step edits (d_data_edits.cpp; described in data/tour_edits.h) ----
-  void StepUpdateTour(const std::string& sRes, const std::string& sTour) override;
-  void TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt) override;
-  void TourUnPlan(const std::string& sResCode, const std::string& sTourCode) override;
-  void StepUnPlan(int idStep, bool bUpdateTour) override;
-  void StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour) override;
-  void StepInsert(int idStep, const std::string& sRes, const std::string& sTour, int iStepOrder) override;
+  // ---- Tour and step edits (d_data_edits.cpp) ----
+  // The edits write the database and leave PDLSelected holding every step of the selected run
+  // (StepUpdateTour, StepInsert, and the unplanning that renumbers) or the date range
+  // (TourChangeDate), each load announced to the working set's listeners; an unplanning that
+  // renumbers nothing announces its steps changed in place. The caller still reloads the working
+  // set afterwards. A resource code that is not a whole number raises EConvertError before
+  // anything is changed.
+  // Renumbers one tour from 1 and computes the legs marked with a km before of -1.
+  void StepUpdateTour(const std::string& sRes, const std::string& sTour);
+  // Moves every step of the tour, times of day kept, to the day of dt. Database errors raise.
+  void TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt);
+  // Unplans every step of the tour in the selected run. Database errors raise.
+  void TourUnPlan(const std::string& sResCode, const std::string& sTourCode);
+  // Unplans steps of PDLSelected; their followers get their leg marked for computing, and with
+  // bUpdateTour every planned tour that lost a step is renumbered. StepsUnPlan raises on
+  // database errors.
+  void StepUnPlan(int idStep, bool bUpdateTour);
+  void StepsUnPlan(const std::vector<int>& aidSteps, bool bUpdateTour);
+  // Puts a step before the step at iStepOrder of the tour (1: at its head); a position that no
+  // step of the tour holds leaves the step unplanned.
+  void StepInsert(int idStep, const std::string& sRes, const std::string& sTour, int iStepOrder);
   // Every new planification takes the working run.
   int GetNextTicketId() const;
   // Deletes a run's steps, resources and record, all or none: 0, or -1 after logging.
@@ -299,18 +313,25 @@ public:
   // and lCLIENT are created empty at start.
   bool bAllDataCleared = false;
 
-  // ---- Tour views and tour timing (d_data_views.cpp, d_data_timing.cpp; described with the
-  // roles) ----
+  // ---- Tour views and tour timing (d_data_views.cpp, d_data_timing.cpp; those of the roles
+  // described with them) ----
   TArrayOfPlanifDetail aGetSteps(const std::string& sResCode, const std::string& sTourCode) const override;
   TArrayOfPlanifDetail aGetStepsUnPlanned() const override;
   TArrayOfPlanifTour aGetTours() const override;
-  void aGetTours(TArrayOfPlanifTour& Tours) const override;
+  void aGetTours(TArrayOfPlanifTour& Tours) const;
   // Kept per version of PDLSelected, so colouring every row of a list stays linear.
   int getIndexTour(const std::string& sResCode, const std::string& sTourCode) const override;
-  TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const override;
-  std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const override;
+  // The palette colour of the tour's position (modulo 16), white when there is no such tour.
+  TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const;
+  // Label of the first step with that tour code and order, whatever its resource.
+  std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const;
   void RecalcTour(const TPlanifTour& _Tour) override;
-  bool RecalcTours(const std::vector<TPlanifTour>& tours) override;
+  // RecalcTour for each tour as one command: the tours' steps found in one pass over the list,
+  // one wait window whose bar counts the steps timed, the rows of every step timed written in
+  // one transaction (all or, when one fails, none of them, logged) and one announcement. A leg
+  // that fails ends its tour's timing, logged; the steps timed before it keep their new times
+  // and the other tours are still timed. False when the rows could not be written.
+  bool RecalcTours(const std::vector<TPlanifTour>& tours);
   // The local ordering of one tour of run (the design's TPlanifSimu.TourPlanWithTabu): the
   // resource is the one of ResourcesSelected whose number is sResCode, its profile's code and
   // toll permission drive the legs; TPlanifSimu::TourPlanWithTabu does the work.

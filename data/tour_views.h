@@ -4,7 +4,6 @@
 // or picks tours takes this instead of the whole module.
 #include <string>
 
-#include "Commun/u_zyl_const.h"
 #include "data/working_set.h"
 #include "planning/u_planif_basis_steplist.h"
 
@@ -28,13 +27,8 @@ public:
   virtual TArrayOfPlanifDetail aGetStepsUnPlanned() const = 0;
   // One new summary per tour, in list order; runs with tour code "-1" or empty are left out.
   virtual TArrayOfPlanifTour aGetTours() const = 0;
-  virtual void aGetTours(TArrayOfPlanifTour& Tours) const = 0;
   // Position of the tour in aGetTours, -1 when none.
   virtual int getIndexTour(const std::string& sResCode, const std::string& sTourCode) const = 0;
-  // The palette colour of the tour's position (modulo 16), white when there is no such tour.
-  virtual TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const = 0;
-  // Label of the first step with that tour code and order, whatever its resource.
-  virtual std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const = 0;
 
 protected:
   TTourViews() = default;
