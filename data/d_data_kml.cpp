@@ -5,6 +5,7 @@
 #include "data/d_data.h"
 #include "data/kml_files.h"
 #include "data/planif_export.h"
+#include "data/workstation_settings.h"
 #include "platform/ini_file.h"
 #include "services/u_zyl_records.h"
 
@@ -43,7 +44,7 @@ std::string TdmData::sGetKMLFileFromSelectedPlanifSimu(TDateTime dtFrom, TDateTi
     in.dtFrom = dtFrom;
     in.dtTo = dtTo;
     in.iLineWidth = iLineWidth;
-    in.bShowDepots = TIniFile(ProgramSettingsFile()).ReadInteger("Display", "FirstLastRoute", 0) == 1;
+    in.bShowDepots = TIniFile(ProgramSettingsFile()).ReadInteger(ini::kDisplay, ini::kFirstLastRoute, 0) == 1;
     SaveKmlLines(sFile, PlanifKmlLines(in, Icons(*this, true), Labels(*this)));
     if (in.steps) LogStepsWithoutPosition("sGetKMLFileFromSelectedPlanifSimu", KmlStepsWithoutPosition(*in.steps));
   } catch (const std::exception& e) {
