@@ -367,7 +367,7 @@ TEST_F(RecalcTourTest, SeveralToursAreOneCommandEachTourTimedAsAlone) {
   for (int id = 1; id <= 5; ++id) list->Add(std::make_unique<TPlanifDetail>(Stored(id)));
   dm.WorkingSet.SetPDLSelected(std::move(list));
   test::TRecordingWorkingSetListener listener(dm.WorkingSet);
-  dm.RecalcTours({Tour("3", "T1"), Tour("3", "T2")});
+  EXPECT_TRUE(dm.RecalcTours({Tour("3", "T1"), Tour("3", "T2")}));
 
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"change steps"}));
   ASSERT_EQ(ui.waitWindows.size(), 1u);
@@ -419,6 +419,8 @@ TEST_F(RecalcTourTest, ARowThatCannotBeWrittenLeavesEveryRowOfTheCommandAsItWas)
   // The working set shows the times it computed.
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(1)->sLastStatus, kStepStatusPlanned);
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"change steps"}));
+  // The command answers that nothing was stored, so that no success is told over it.
+  EXPECT_FALSE(dm.RecalcTours({Tour("3", "T1")}));
 }
 
 TEST_F(RecalcTourTest, EachCommandTakesTheToursAsTheListHoldsThemThen) {
