@@ -1,7 +1,6 @@
 #include "dialogs/f_config_planif.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -20,13 +19,6 @@
 namespace tarnivo {
 
 namespace {
-
-// A stored index past the combo's items shows no item.
-TFormRow ComboIndex(QComboBox* combo, int& value) {
-  return {{combo},
-          [combo, &value] { combo->setCurrentIndex(value < combo->count() ? value : -1); },
-          [combo, &value] { value = combo->currentIndex(); }};
-}
 
 // A duration shown as a time of day; read back without a date.
 TFormRow TimeOfDay(QTimeEdit* picker, TDateTime& value) {
@@ -164,11 +156,11 @@ void TFrmConfigPlanif::Bind() {
   binding_.Check(ui->cbReducTour, p.cbReducTour)
       .Check(ui->cbOptimStep, p.cbOptimStep)
       .Check(ui->cbHourConstraint, p.cbHourConstraint)
-      .Row(ComboIndex(ui->cbMaxTimeMachine, p.cbMaxTimeMachine))
+      .Index(ui->cbMaxTimeMachine, p.cbMaxTimeMachine)
       .Items(ui->cbMaxTour, p.cbMaxTourItems)
-      .Row(ComboIndex(ui->cbMaxTour, p.cbMaxTour))
+      .Index(ui->cbMaxTour, p.cbMaxTour)
       .Items(ui->cbMaxStep, p.cbMaxStepItems)
-      .Row(ComboIndex(ui->cbMaxStep, p.cbMaxStep))
+      .Index(ui->cbMaxStep, p.cbMaxStep)
       .Row(TimeOfDay(ui->dtpDuration, p.dtpDuration))
       .Row(TimeOfDay(ui->dtpConduite, p.dtpConduite))
       .Text(ui->edDist, p.edDist)
@@ -179,12 +171,12 @@ void TFrmConfigPlanif::Bind() {
       .Row({{ui->tbBalanceImportance},
             [this] { ui->tbBalanceImportance->setValue(p.tbBalanceImportance); },
             [this] { p.tbBalanceImportance = ui->tbBalanceImportance->value(); }})
-      .Row(ComboIndex(ui->cbPriorityNbVehi, p.cbPriorityNbVehi))
-      .Row(ComboIndex(ui->cbPriorityNbTour, p.cbPriorityNbTour))
-      .Row(ComboIndex(ui->cbPriorityDureeTour, p.cbPriorityDureeTour))
-      .Row(ComboIndex(ui->cbPriorityConduite, p.cbPriorityConduite))
-      .Row(ComboIndex(ui->cbPriorityDistance, p.cbPriorityDistance))
-      .Row(ComboIndex(ui->cbPriorityUnplanned, p.cbPriorityUnplanned))
+      .Index(ui->cbPriorityNbVehi, p.cbPriorityNbVehi)
+      .Index(ui->cbPriorityNbTour, p.cbPriorityNbTour)
+      .Index(ui->cbPriorityDureeTour, p.cbPriorityDureeTour)
+      .Index(ui->cbPriorityConduite, p.cbPriorityConduite)
+      .Index(ui->cbPriorityDistance, p.cbPriorityDistance)
+      .Index(ui->cbPriorityUnplanned, p.cbPriorityUnplanned)
       .Row({{ui->rbBalanceDuree, ui->rbBalanceQuantity}, [this] { ShowExclusions(); }, {}})
 
       .Row(Choice({ui->rbIENone, ui->rbIEOrvaneFleet, ui->rbIETomTom}, p.rbIE))
@@ -198,10 +190,10 @@ void TFrmConfigPlanif::Bind() {
       .Check(ui->cbAdjust, p.cbAdjust)
       .Check(ui->cbFinalAdjust, p.cbFinalAdjust)
       .Text(ui->edRayon, p.edRayon)
-      .Row(ComboIndex(ui->cbRetard, p.cbRetard))
-      .Row(ComboIndex(ui->cbPenalite, p.cbPenalite))
-      .Row(ComboIndex(ui->cbCoefRetard, p.cbCoefRetard))
-      .Row(ComboIndex(ui->cbTriTabou, p.cbTriTabou))
+      .Index(ui->cbRetard, p.cbRetard)
+      .Index(ui->cbPenalite, p.cbPenalite)
+      .Index(ui->cbCoefRetard, p.cbCoefRetard)
+      .Index(ui->cbTriTabou, p.cbTriTabou)
       .Check(ui->cbBoucle, p.cbBoucle);
 }
 
