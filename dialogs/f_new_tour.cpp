@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 
@@ -38,9 +37,8 @@ TFrmTourNew::TFrmTourNew(TTourViews& dm, QWidget* parent)
   lvSteps = new TListModel(TourNewColumns(), this);
   lvStepsSelected = new TListModel(TourNewColumns(), this);
   SetUpListView(ui->lvSteps, lvSteps, true);
-  SetUpListView(ui->lvStepsSelected, lvStepsSelected, true);
   // Only the left list sorts: the right one holds the tour's order.
-  ui->lvStepsSelected->header()->setSectionsClickable(false);
+  SetUpListView(ui->lvStepsSelected, lvStepsSelected, true, TListHeader::lhFixed);
   for (QTreeView* view : {ui->lvSteps, ui->lvStepsSelected})
     AddSelectAllMenu(view, new QMenu(view), {"pitmSelectAll", "pitmUnselectAll"});
   connect(ui->btnSelectStep, &QPushButton::clicked, this, Guarded([this] { btnSelectStepClick(); }));
