@@ -162,12 +162,7 @@ const TGenStepClientTable& GenStepClientTable() {
 
 const TListColumns& GenStepClientColumns() { return GenStepClientTable().Columns(); }
 
-TListRow GenStepClientRow(const TClientDetail& c) {
-  TListRow row;
-  row.iId = c.iId;
-  GenStepClientTable().Fill(row, c);
-  return row;
-}
+TListRow GenStepClientRow(const TClientDetail& c) { return GenStepClientTable().Row(c, c.iId); }
 
 TClientsById ClientsById(const TClientList* clients) {
   TClientsById byId;

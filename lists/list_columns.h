@@ -110,6 +110,15 @@ public:
     }
   }
 
+  // The row of a record with its id, every column or the shown ones; no image, no check box.
+  TListRow Row(const Source& x, int iId) const { return Row(x, iId, All()); }
+  TListRow Row(const Source& x, int iId, const TView& view) const {
+    TListRow row;
+    row.iId = iId;
+    Fill(row, x, view);
+    return row;
+  }
+
   // A row of every column per record, its id the record's position, or what IdOf answers.
   template <class Records>
   TListRows Rows(const Records& records) const {
@@ -119,12 +128,7 @@ public:
   TListRows Rows(const Records& records, IdOf idOf) const {
     TListRows rows;
     rows.reserve(records.size());
-    for (const Source& x : records) {
-      const int iPosition = static_cast<int>(rows.size());
-      TListRow& row = rows.emplace_back();
-      row.iId = idOf(x, iPosition);
-      Fill(row, x);
-    }
+    for (const Source& x : records) rows.push_back(Row(x, idOf(x, static_cast<int>(rows.size()))));
     return rows;
   }
 

@@ -54,11 +54,9 @@ std::string TourKey(const std::string& sRes, const std::string& sTour) { return 
 
 template <class Table, class Source>
 TListRow FilledRow(const Table& table, const Source& x, int iId, int iImage, int iCheck) {
-  TListRow row;
-  row.iId = iId;
+  TListRow row = table.Row(x, iId);
   row.iImage = iImage;
   row.iCheck = iCheck;
-  table.Fill(row, x);
   return row;
 }
 
@@ -378,10 +376,8 @@ void RewriteStepRow(TListRow& row, const TPlanifDetail& s, const TStepRowContext
 }
 
 TListRow StepViewRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const TStepView& view) {
-  TListRow row;
-  row.iId = s.iId;
+  TListRow row = StepTable().Row(TStepSource(s, ctx), s.iId, view);
   row.iImage = iImage;
-  StepTable().Fill(row, TStepSource(s, ctx), view);
   return row;
 }
 
@@ -402,11 +398,9 @@ TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int
 }
 
 TListRow TourRow(const TPlanifTour& t, const TResourceDetail* res, int iRow, int iImage, const TTourView& view) {
-  TListRow row;
-  row.iId = iRow;
+  TListRow row = TourTable().Row(TTourSource{t, res}, iRow, view);
   row.sKey = TourKey(t.sResCode.str(), t.sTourCode.str());
   row.iImage = iImage;
-  TourTable().Fill(row, TTourSource{t, res}, view);
   return row;
 }
 
