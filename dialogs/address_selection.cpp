@@ -34,6 +34,10 @@ const TListColumns& AddressColumns() { return AddressTable().Columns(); }
 
 TListRows AddressRows(const std::vector<TAddressCandidate>& candidates) { return AddressTable().Rows(candidates); }
 
+// The presenter's rows take the list's cells: a column added to the list needs room in them.
+static_assert(static_cast<std::size_t>(TAddressColumn::acLongi) + 1 ==
+              std::tuple_size_v<decltype(TAddressSelectionPresenter::rows)::value_type>);
+
 void TAddressSelectionPresenter::DisplayAddress(const std::vector<TAddressCandidate>& candidates) {
   rows.clear();
   for (TListRow& row : AddressRows(candidates))
