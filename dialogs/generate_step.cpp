@@ -11,6 +11,7 @@
 #include "data/tour_edits.h"
 #include "data/working_set_refresh.h"
 #include "dialogs/edit_step.h"
+#include "lists/list_rows.h"
 #include "planning/u_planif_basis_resource.h"
 #include "platform/sysutils.h"
 
@@ -164,14 +165,7 @@ const TListColumns& GenStepClientColumns() { return GenStepClientTable().Columns
 
 TListRow GenStepClientRow(const TClientDetail& c) { return GenStepClientTable().Row(c, c.iId); }
 
-TClientsById ClientsById(const TClientList* clients) {
-  TClientsById byId;
-  if (clients) {
-    byId.reserve(static_cast<std::size_t>(clients->Count()));
-    for (const auto& c : *clients) byId.emplace(c->iId, &*c);
-  }
-  return byId;
-}
+TClientsById ClientsById(const TClientList* clients) { return IndexById<TClientDetail>(clients); }
 
 TListRows GenStepClientRows(const std::vector<int>& ids, const TClientsById& clients) {
   TListRows rows;

@@ -347,14 +347,7 @@ const TListColumns& ClientDisplayColumns() { return ClientDisplayTable().Columns
 const TListColumns& POIColumns() { return POITable().Columns(); }
 const TListColumns& POIDisplayColumns() { return POIDisplayTable().Columns(); }
 
-TResourceIndex IndexResources(const TResourceList* resources) {
-  TResourceIndex index;
-  if (!resources) return index;
-  index.reserve(static_cast<std::size_t>(resources->Count()));
-  // The first of a number wins, as a search from the start would find it.
-  for (const auto& r : *resources) index.emplace(r->iId, r.get());
-  return index;
-}
+TResourceIndex IndexResources(const TResourceList* resources) { return IndexById<TResourceDetail>(resources); }
 
 const TResourceDetail* FindResource(const TResourceIndex& index, const std::string& sResCode) {
   int iId = 0;

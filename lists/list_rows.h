@@ -22,6 +22,17 @@ std::string RowIdentity(const TListRow& row);
 // The rows of a refill take the check marks that rows of the same identity had before.
 void KeepChecks(const TListRows& before, TListRows& rows);
 
+// The items of an owning list by number, built once per fill; none without a list. The first of
+// a number wins, as a search from the start would find it.
+template <class Item, class List>
+std::unordered_map<int, const Item*> IndexById(const List* list) {
+  std::unordered_map<int, const Item*> index;
+  if (!list) return index;
+  index.reserve(static_cast<std::size_t>(list->Count()));
+  for (const auto& item : *list) index.emplace(item->iId, item.get());
+  return index;
+}
+
 // The loaded resources by number, built once per fill.
 using TResourceIndex = std::unordered_map<int, const TResourceDetail*>;
 TResourceIndex IndexResources(const TResourceList* resources);
