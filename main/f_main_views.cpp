@@ -145,7 +145,9 @@ void TMainViews::RefreshAll() {
   TWorkingSetNotifier::TBatch batch(*Notifier);
   TShowToursAtEnd atEnd(*Explorer);
   THourglass hourglass;
-  RefreshWorkingSet(dm_, FReloadClient_ && Lists->lvClients->rowCount() > 0);
+  const bool bReloadClients = FReloadClient_ && Lists->lvClients->rowCount() > 0;
+  // Reloaded, the clients are as stored again: the later refreshes leave them.
+  if (RefreshWorkingSet(dm_, bReloadClients) && bReloadClients) FReloadClient_ = false;
 }
 
 void TMainViews::LoadClientList() {

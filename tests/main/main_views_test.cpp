@@ -26,6 +26,7 @@
 #include "main/f_main_views.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
+#include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
 #include "ui_f_main.h"
@@ -160,6 +161,26 @@ TEST_F(MainViewsTest, ClientSearch) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].sText.find("Le client n'a pas été trouvé"), std::string::npos);
   EXPECT_EQ(l.uiClient->lvClients->currentIndex().row(), 0);
+}
+
+TEST_F(MainViewsTest, ARefreshReloadsTheClientsOnlyAfterACommandChangedThem) {
+  auto frm = SignedIn();
+  TMainViews& v = test::ViewsOf(*frm);
+  ASSERT_TRUE(dm.WorkingSet.ClientSelected());
+  const TClientDetail* first = dm.WorkingSet.ClientSelected()->Item(0);
+  const int iId = first->iId;
+  const std::string sName = first->sName;
+  TDbQuery rename(MainConnectionString, "UPDATE TBCLIENT SET CLINAME='Renommé ailleurs' WHERE CLIID=:id");
+  rename.SetParam("id", iId).ExecSQL();
+  const auto shownName = [&] { return dm.WorkingSet.ClientSelected()->GetItemById(iId)->sName; };
+  // The sign-in's refresh loaded them; no command changed a client since.
+  EXPECT_FALSE(v.ClientsChanged());
+  v.RefreshAll();
+  EXPECT_EQ(shownName(), sName);
+  v.MarkClientsChanged();
+  v.RefreshAll();
+  EXPECT_EQ(shownName(), "Renommé ailleurs");
+  EXPECT_FALSE(v.ClientsChanged());
 }
 
 TEST_F(MainViewsTest, DateRangeAndPlanificationChoice) {
