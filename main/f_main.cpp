@@ -324,20 +324,8 @@ void TFrmMain::FillPOI() {
 void TFrmMain::ReloadClientList() {
   if (views_) views_->ReloadClientList();
 }
-void TFrmMain::LoadClientList() {
-  if (views_) views_->LoadClientList();
-}
 void TFrmMain::LoadPlanifDetails(int iFrom, int iTo) {
   if (views_) views_->LoadPlanifDetails(iFrom, iTo);
-}
-void TFrmMain::RefreshAll() {
-  if (views_) views_->RefreshAll();
-}
-void TFrmMain::FillSteps(int iRow) {
-  if (views_) views_->FillSteps(iRow);
-}
-void TFrmMain::ShowTourDetail() {
-  if (views_) views_->ShowTourDetail();
 }
 
 void TFrmMain::EnableSynchroIE() {

@@ -57,11 +57,7 @@ public:
   void cbPlanifItemSelected(int iIndex);
   void FillPOI();
   void ReloadClientList();
-  void LoadClientList();
   void LoadPlanifDetails(int iFrom, int iTo);
-  void RefreshAll();
-  void FillSteps(int iRow);
-  void ShowTourDetail();
 
   std::unique_ptr<Ui::FrmMain> ui;
   // The step list's pop-up menu.

@@ -159,12 +159,6 @@ void TMainViews::ReloadClientList() { tarnivo::ReloadClientList(dm_); }
 
 void TMainViews::FillPOI() { LoadPOIList(dm_); }
 
-void TMainViews::FillSteps(int iRow) {
-  if (iRow >= 0) Lists->FillSteps(iRow);
-}
-
-void TMainViews::ShowTourDetail() { Tours->ShowTourDetail(); }
-
 void TMainViews::ShowPickers() {
   const QSignalBlocker from(ui_.dtpFrom), to(ui_.dtpTo);
   ui_.dtpFrom->setDate(ToQDate(DateRange.PickerFrom()));

@@ -44,16 +44,14 @@ public:
   // command changed them and their view holds rows); the views refill.
   void RefreshAll() override;
   void LoadClientList() override;
-  void ReloadClientList() override;
+  void ReloadClientList();
   void FillPOI() override;
-  void FillSteps(int iRow) override;
   // Both pickers to the day of dt (reloading once signed in).
   void SetDateRange(TDateTime dt);
   void ShowRange(int iFirstDay, int iLastDay) override;
   void MarkClientsChanged() override { FReloadClient_ = true; }
   bool ClientsChanged() const override { return FReloadClient_; }
   void SetWorkingTimer(bool bOn) override;
-  void ShowTourDetail();
 
   TPlanifSelector Selector;
   TDateRange DateRange;

@@ -22,10 +22,7 @@ public:
   // none of that ticket).
   virtual void ReselectPlanif(int iTicketId) = 0;
   virtual void LoadClientList() = 0;
-  virtual void ReloadClientList() = 0;
   virtual void FillPOI() = 0;
-  // Rewrites a row of the step list after an edit of its step.
-  virtual void FillSteps(int iRow) = 0;
   // The pickers to iFirstDay..iLastDay and the data module's range to match, without a reload.
   virtual void ShowRange(int iFirstDay, int iLastDay) = 0;
   // A command changed the clients: the next refresh reloads them into a list that shows some.
