@@ -66,21 +66,8 @@ std::vector<int> TMainCommands::SelectedClientIds() const {
 }
 
 std::vector<TPlanifTour> TMainCommands::SelectedTours() const {
-  const TMainTours& tours = tours_;
-  std::vector<TPlanifTour> selected;
-  if (CurrentId(tours.uiTour->lvTour, tours.lvTour) < 0) return selected;
-  for (const int iRow : SelectedIds(tours.uiTour->lvTour, tours.lvTour))
-    if (iRow >= 0 && iRow < static_cast<int>(tours.aTours.size()))
-      selected.push_back(tours.aTours[static_cast<std::size_t>(iRow)]);
-  return selected;
-}
-
-bool TMainCommands::FocusedTour(TPlanifTour& tour) const {
-  const TMainTours& tours = tours_;
-  const int iRow = CurrentId(tours.uiTour->lvTour, tours.lvTour);
-  if (iRow < 0 || iRow >= static_cast<int>(tours.aTours.size())) return false;
-  tour = tours.aTours[static_cast<std::size_t>(iRow)];
-  return true;
+  if (CurrentId(tours_.uiTour->lvTour, tours_.lvTour) < 0) return {};
+  return tours_.SelectedTours();
 }
 
 void TMainCommands::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
@@ -334,7 +321,7 @@ void TMainCommands::btTourNewClick() {
 
 void TMainCommands::btTourEditClick() {
   TPlanifTour tour;
-  if (!FocusedTour(tour)) return;
+  if (!tours_.FocusedTour(tour)) return;
   TFrmTourNew frm(dm_, &window_);
   frm.Init(&tour);
   if (frm.exec() != QDialog::Accepted) return;
@@ -346,7 +333,7 @@ void TMainCommands::UnplanSelectedTours() { Commands.UnplanSelectedTours(Selecte
 
 void TMainCommands::ChangeSelectedToursDate() {
   TPlanifTour tour;
-  if (!FocusedTour(tour)) return;
+  if (!tours_.FocusedTour(tour)) return;
   TFrmSelectDate frm(&window_);
   frm.exec();
   if (frm.iResult != 1) return;

@@ -84,7 +84,6 @@ private:
   void Reload();
   // Copies of the tours of the tour list's selected rows / of its focused row (false for none).
   std::vector<TPlanifTour> SelectedTours() const;
-  bool FocusedTour(TPlanifTour& tour) const;
   std::vector<int> SelectedStepIds() const;
   std::vector<int> SelectedClientIds() const;
   // A change of the selected clients behind the wait window (progress k x 100 / n), then the

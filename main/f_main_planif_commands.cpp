@@ -126,22 +126,10 @@ int TMainPlanifCommands::Days() const { return OrderingDays(DayOf(ui_.dtpFrom), 
 
 bool TMainPlanifCommands::HasCurrentTour() const { return tours_.uiTour->lvTour->currentIndex().isValid(); }
 
-const TPlanifTour* TMainPlanifCommands::TourOfId(int iId) const {
-  const std::vector<TPlanifTour>& tours = tours_.aTours;
-  return iId >= 0 && iId < static_cast<int>(tours.size()) ? &tours[static_cast<std::size_t>(iId)] : nullptr;
-}
-
-std::vector<TPlanifTour> TMainPlanifCommands::SelectedTours() const {
-  std::vector<TPlanifTour> selected;
-  for (int iId : SelectedIds(tours_.uiTour->lvTour, tours_.lvTour))
-    if (const TPlanifTour* t = TourOfId(iId)) selected.push_back(*t);
-  return selected;
-}
-
 std::vector<TPlanifTour> TMainPlanifCommands::ListedTours() const {
   std::vector<TPlanifTour> listed;
   for (const TListRow& row : tours_.lvTour->Rows())
-    if (const TPlanifTour* t = TourOfId(row.iId)) listed.push_back(*t);
+    if (const TPlanifTour* t = tours_.TourOfRow(row.iId)) listed.push_back(*t);
   return listed;
 }
 
@@ -149,7 +137,7 @@ void TMainPlanifCommands::btnPlanPlanifSimuClick() { Commands.PlanAllTours(First
 
 void TMainPlanifCommands::btnTourPlanifSimuClick() {
   if (!HasCurrentTour()) return;
-  Commands.PlanTours(SelectedTours(), FirstDay(), Days());
+  Commands.PlanTours(tours_.SelectedTours(), FirstDay(), Days());
 }
 
 void TMainPlanifCommands::btnRecalcClick() { Commands.RecalcAllTours(); }
@@ -160,7 +148,7 @@ void TMainPlanifCommands::sbTourEvaluateClick() {
 }
 
 void TMainPlanifCommands::Evaluerlatourneslectionne1Click() {
-  if (const TPlanifTour* t = TourOfId(CurrentId(tours_.uiTour->lvTour, tours_.lvTour)))
+  if (const TPlanifTour* t = tours_.TourOfRow(CurrentId(tours_.uiTour->lvTour, tours_.lvTour)))
     Commands.RecalcTours({*t});
 }
 

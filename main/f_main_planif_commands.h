@@ -77,11 +77,7 @@ class TMainPlanifCommands : public QObject {
   std::function<void(QDialog&)> ShowModal;
 
  private:
-  // Copies of the tours of the tour list's selected rows, in row order.
-  std::vector<TPlanifTour> SelectedTours() const;
   std::vector<TPlanifTour> ListedTours() const;
-  // The tour of a row's id; null for an id that names none.
-  const TPlanifTour* TourOfId(int iId) const;
   bool HasCurrentTour() const;
   TDateTime FirstDay() const;
   int Days() const;

@@ -156,14 +156,33 @@ bool TMainTours::SelectTour(const std::string& sRes, const std::string& sTour) {
   return false;
 }
 
+const TPlanifTour* TMainTours::TourOfRow(int iId) const {
+  return iId >= 0 && iId < static_cast<int>(aTours.size()) ? &aTours[static_cast<std::size_t>(iId)] : nullptr;
+}
+
+bool TMainTours::FocusedTour(TPlanifTour& tour) const {
+  const TPlanifTour* focused = TourOfRow(CurrentId(uiTour->lvTour, lvTour));
+  if (!focused) return false;
+  tour = *focused;
+  return true;
+}
+
+std::vector<TPlanifTour> TMainTours::SelectedTours() const {
+  std::vector<TPlanifTour> selected;
+  for (const int iId : SelectedIds(uiTour->lvTour, lvTour))
+    if (const TPlanifTour* t = TourOfRow(iId)) selected.push_back(*t);
+  return selected;
+}
+
 bool TMainTours::ShowTourDetail() {
   const QModelIndex current = uiTour->lvTour->currentIndex();
   const TListRow* row = current.isValid() && uiTour->lvTour->selectionModel()->isRowSelected(current.row())
                             ? lvTour->Row(current.row())
                             : nullptr;
-  if (!row || row->iId < 0 || row->iId >= static_cast<int>(aTours.size())) return false;
+  const TPlanifTour* shown = row ? TourOfRow(row->iId) : nullptr;
+  if (!shown) return false;
   THourglass hourglass;
-  const TPlanifTour tour = aTours[static_cast<std::size_t>(row->iId)];
+  const TPlanifTour tour = *shown;
   const TResourceIndex index = IndexResources(dm_.WorkingSet.ResourcesSelected());
   FillTourSteps(tour);
   DrawTour(line_, tour, FindResource(index, tour.sResCode.str()), dm_.WorkingSet.PDLSelected(), dm_.iDateFrom,

@@ -49,6 +49,13 @@ public:
   void FillTourSteps(const TPlanifTour& tour);
   // Empties the time line and spans the date range.
   void InitTimeLine();
+  // The tour of a row's id of lvTour; none for an id that aTours does not hold.
+  const TPlanifTour* TourOfRow(int iId) const;
+  // A copy of the focused row's tour (a reload during a command's dialog replaces aTours); false
+  // without a focused row.
+  bool FocusedTour(TPlanifTour& tour) const;
+  // Copies of the selected rows' tours, in the list's order.
+  std::vector<TPlanifTour> SelectedTours() const;
 
   std::unique_ptr<Ui::stpTour> uiTour;
   std::unique_ptr<Ui::panPlanifView> uiPlanif;

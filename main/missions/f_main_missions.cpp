@@ -133,14 +133,6 @@ TPlanifDetail* TMainMissions::FocusedStep() const {
   return iId < 0 || !steps ? nullptr : steps->GetItemById(iId);
 }
 
-bool TMainMissions::FocusedTour(TPlanifTour& tour) const {
-  const TMainTours& tours = tours_;
-  const int iRow = CurrentId(tours.uiTour->lvTour, tours.lvTour);
-  if (iRow < 0 || iRow >= static_cast<int>(tours.aTours.size())) return false;
-  tour = tours.aTours[static_cast<std::size_t>(iRow)];
-  return true;
-}
-
 void TMainMissions::btSendPlanifSimuClick() {
   if (!dm_.WorkingSet.PSSelected()) {
     DisplayInformationBox("Vous devez sélectionner une planification.");
@@ -155,7 +147,7 @@ void TMainMissions::sbTourSendClick() { PopupBelow(pmSendTour, sbTourSend); }
 
 void TMainMissions::SendTourOrders() {
   TPlanifTour tour;
-  if (!FocusedTour(tour)) return;
+  if (!tours_.FocusedTour(tour)) return;
   TFrmSendTour dialog(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.ResourcesSelected(), &window_);
   dialog.DisplayTour(tour);
   dialog.exec();
@@ -165,7 +157,7 @@ void TMainMissions::SendTourOrders() {
 
 void TMainMissions::SendTourItineraries() {
   TPlanifTour tour;
-  if (!FocusedTour(tour)) return;
+  if (!tours_.FocusedTour(tour)) return;
   TFrmSendTour dialog(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.ResourcesSelected(), &window_);
   dialog.DisplayTour(tour);
   dialog.exec();
@@ -174,7 +166,7 @@ void TMainMissions::SendTourItineraries() {
 
 void TMainMissions::CancelTourSending() {
   TPlanifTour tour;
-  if (!FocusedTour(tour) || tour.sTourCode.str().empty()) return;
+  if (!tours_.FocusedTour(tour) || tour.sTourCode.str().empty()) return;
   Missions.CancelSending(tour.sResCode.str(), tour.sTourCode.str());
 }
 

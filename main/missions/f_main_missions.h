@@ -78,9 +78,8 @@ public:
 
 private:
   void CreateControls(QAction* pitmTicketSend, QAction* pitmTicketCancelSend);
-  // The focused rows' objects; none without a focused row.
+  // The focused step row's step; none without a focused row.
   TPlanifDetail* FocusedStep() const;
-  bool FocusedTour(TPlanifTour& tour) const;
   void RunSynchro();
   void ShowReport(const TMissionReport& report);
   void PopupBelow(QMenu* menu, QPushButton* button);
