@@ -49,7 +49,7 @@ std::string TextCell(std::string_view s) { return ExportTextCell(s, ';'); }
 void LogClient(const std::string& sText) { WriteImportLog(sText.starts_with("!!!") ? 1 : 0, 0, 1, sText); }
 void LogOutcome(bool bOk, const std::string& sOk, const std::string& sKo) { LogClient(bOk ? sOk : sKo); }
 
-TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vector<TClientColumn>& aKinds,
+TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vector<TClientFileColumn>& aKinds,
                              std::string& sAlias) {
   TClientDetail c;
   c.iId = -1;
@@ -64,7 +64,7 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
   const std::vector<std::string> values = SplitImportLine(sLine, cSep, static_cast<int>(aKinds.size()), true);
   for (std::size_t i = 0; i < aKinds.size(); ++i) {
     const std::string sValue = ImportCell(values[i]);
-    const TClientColumn k = aKinds[i];
+    const TClientFileColumn k = aKinds[i];
     if (k >= ccOpen1 && k <= ccOpen7) {
       ClientOpenMinute(c, k - ccOpen1 + 1) = ParseMinutes(sValue);
       continue;
@@ -151,7 +151,7 @@ void StoreNamedClient(TClientDetail& c, bool bUpdate) {
   }
 }
 
-TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TPOIColumn>& aKinds) {
+TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TPOIFileColumn>& aKinds) {
   TPOIDetail p;
   p.iPOIId = -1;
   p.sCodePays = "F";
@@ -231,7 +231,7 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
   std::vector<std::string> lines;
   char cSep = ';';
   if (!LoadListFile(sFileName, lines, cSep, sErrorOut)) return false;
-  std::vector<TClientColumn> aKinds;
+  std::vector<TClientFileColumn> aKinds;
   if (!ReadClientHeader(lines[0], cSep, aKinds, sErrorOut)) return false;
   {
     TDbTransaction transaction(MainConnectionString);
@@ -263,7 +263,7 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
   std::vector<std::string> lines;
   char cSep = ';';
   if (!LoadListFile(sFileName, lines, cSep, sErrorOut)) return false;
-  std::vector<TPOIColumn> aKinds;
+  std::vector<TPOIFileColumn> aKinds;
   if (!ReadPOIHeader(lines[0], cSep, aKinds, sErrorOut)) return false;
   {
     TDbTransaction transaction(MainConnectionString);

@@ -33,7 +33,7 @@ K LookUp(const TNamedKind<K> (&table)[N], std::string_view sName, K ignored) {
   return ignored;
 }
 
-constexpr TNamedKind<TStepColumn> kStepNames[] = {
+constexpr TNamedKind<TStepFileColumn> kStepNames[] = {
     {"CODE", scCode}, {"NOM", scName}, {"NAME", scName}, {"LABEL", scLabel},
     {"PAYS", scCodePays}, {"COUNTRY", scCodePays}, {"CODE_POSTAL", scCodePostal},
     {"ZIPCODE", scCodePostal}, {"CODE_INSEE", scCodeInsee}, {"LOCALITE", scCity}, {"CITY", scCity},
@@ -56,7 +56,7 @@ constexpr TNamedKind<TStepColumn> kStepNames[] = {
     {"X_LAMBERT2E", scXLambert2E}, {"Y_LAMBERT2E", scYLambert2E},
 };
 
-constexpr TNamedKind<TResourceColumn> kResourceNames[] = {
+constexpr TNamedKind<TResourceFileColumn> kResourceNames[] = {
     {"NOM", rcLabel}, {"CODE", rcCode}, {"PAYS", rcCodePays}, {"CODE_POSTAL", rcCodePostal},
     {"CODE_INSEE", rcCodeInsee}, {"LOCALITE", rcCity}, {"NOM_RUE", rcAddress},
     {"NUM_RUE", rcNumAddress}, {"LATITUDE", rcLati}, {"LONGITUDE", rcLongi}, {"DEBUT", rcBegin},
@@ -64,7 +64,7 @@ constexpr TNamedKind<TResourceColumn> kResourceNames[] = {
     {"Y_LAMBERT93", rcYLambert93}, {"X_LAMBERT2E", rcXLambert2E}, {"Y_LAMBERT2E", rcYLambert2E},
 };
 
-constexpr TNamedKind<TClientColumn> kClientNames[] = {
+constexpr TNamedKind<TClientFileColumn> kClientNames[] = {
     {"NOM", ccName}, {"CODE", ccCode}, {"PAYS", ccCodePays}, {"CODE_POSTAL", ccCodePostal},
     {"LOCALITE", ccLocality}, {"RUE", ccAddress}, {"NOM_RUE", ccAddress}, {"LATITUDE", ccLati}, {"LONGITUDE", ccLongi},
     {"TYPE", ccType}, {"CODE_TOURNEE", ccTourCode}, {"TOUR_CODE", ccTourCode},
@@ -78,7 +78,7 @@ constexpr TNamedKind<TClientColumn> kClientNames[] = {
     {"X_LAMBERT2E", ccXLambert2E}, {"Y_LAMBERT2E", ccYLambert2E},
 };
 
-constexpr TNamedKind<TPOIColumn> kPOINames[] = {
+constexpr TNamedKind<TPOIFileColumn> kPOINames[] = {
     {"NOM", pcLabel}, {"PAYS", pcCodePays}, {"CODE_POSTAL", pcCodePostal}, {"LOCALITE", pcCity},
     {"NOM_RUE", pcAddress}, {"NUM_RUE", pcNumAddress}, {"LATITUDE", pcLati},
     {"LONGITUDE", pcLongi}, {"TYPE", pcType}, {"DESCRIPTION", pcDescr}, {"DESCR", pcDescr},
@@ -147,12 +147,12 @@ std::string CleanImportValue(std::string_view sValue) {
   return sResult;
 }
 
-TStepColumn GetStepColumn(std::string_view sName) { return LookUp(kStepNames, sName, scIgnored); }
-TResourceColumn GetResourceColumn(std::string_view sName) { return LookUp(kResourceNames, sName, rcIgnored); }
-TClientColumn GetClientColumn(std::string_view sName) { return LookUp(kClientNames, sName, ccIgnored); }
-TPOIColumn GetPOIColumn(std::string_view sName) { return LookUp(kPOINames, sName, pcIgnored); }
+TStepFileColumn GetStepColumn(std::string_view sName) { return LookUp(kStepNames, sName, scIgnored); }
+TResourceFileColumn GetResourceColumn(std::string_view sName) { return LookUp(kResourceNames, sName, rcIgnored); }
+TClientFileColumn GetClientColumn(std::string_view sName) { return LookUp(kClientNames, sName, ccIgnored); }
+TPOIFileColumn GetPOIColumn(std::string_view sName) { return LookUp(kPOINames, sName, pcIgnored); }
 
-bool CheckStepColumns(const std::vector<TStepColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+bool CheckStepColumns(const std::vector<TStepFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
   iFailed = 0;
   sList.clear();
   if (!ColumnPresent(aKinds, iCount, scName) && !ColumnPresent(aKinds, iCount, scCode))
@@ -160,7 +160,7 @@ bool CheckStepColumns(const std::vector<TStepColumn>& aKinds, int iCount, int& i
   return iFailed == 0;
 }
 
-bool CheckResourceColumns(const std::vector<TResourceColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+bool CheckResourceColumns(const std::vector<TResourceFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
   iFailed = 0;
   sList.clear();
   if (!ColumnPresent(aKinds, iCount, rcLabel)) Missing(iFailed, sList, {"NOM"});
@@ -170,14 +170,14 @@ bool CheckResourceColumns(const std::vector<TResourceColumn>& aKinds, int iCount
   return iFailed == 0;
 }
 
-bool CheckClientColumns(const std::vector<TClientColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+bool CheckClientColumns(const std::vector<TClientFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
   iFailed = 0;
   sList.clear();
   if (!ColumnPresent(aKinds, iCount, ccName)) Missing(iFailed, sList, {"NOM"});
   return iFailed == 0;
 }
 
-bool CheckPOIColumns(const std::vector<TPOIColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+bool CheckPOIColumns(const std::vector<TPOIFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
   iFailed = 0;
   sList.clear();
   if (!ColumnPresent(aKinds, iCount, pcLabel)) Missing(iFailed, sList, {"NOM"});
@@ -194,19 +194,19 @@ std::string TooManyColumnsText(int iCount) {
          " au plus sont lues.";
 }
 
-bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepColumn>& aKinds, std::string& sError) {
+bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepFileColumn>& aKinds, std::string& sError) {
   return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetStepColumn, CheckStepColumns);
 }
 
-bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientColumn>& aKinds, std::string& sError) {
+bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientFileColumn>& aKinds, std::string& sError) {
   return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetClientColumn, CheckClientColumns);
 }
 
-bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIColumn>& aKinds, std::string& sError) {
+bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIFileColumn>& aKinds, std::string& sError) {
   return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetPOIColumn, CheckPOIColumns);
 }
 
-bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColumn>& aKinds,
+bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceFileColumn>& aKinds,
                         std::string& sFreeNames, std::string& sError) {
   std::vector<std::string> names;
   const bool bOk =

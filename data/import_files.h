@@ -17,7 +17,9 @@ namespace tarnivo {
 // The kind array of a header holds this many columns; a longer header is refused.
 inline constexpr int kImportMaxColumns = 101;
 
-enum TStepColumn {
+// The kinds of the header columns of each file: what a file's column fills, apart from the
+// columns of the lists that show the records (lists/list_rows.h).
+enum TStepFileColumn {
   scIgnored, scName, scCode, scLabel, scCodePays, scCodePostal, scCodeInsee, scCity, scAddress,
   scNumAddress, scLati, scLongi, scDuration, scQuantity, scDateStart, scDateFrom, scDateTo,
   scBeginSooner, scBeginLater, scResCode, scTourCode, scStepOrder, scFlux, scMasterTour,
@@ -26,13 +28,13 @@ enum TStepColumn {
 };
 
 // In a resource file an unknown column (rcIgnored) is kept as free data.
-enum TResourceColumn {
+enum TResourceFileColumn {
   rcIgnored, rcLabel, rcCode, rcCodePays, rcCodePostal, rcCodeInsee, rcCity, rcAddress,
   rcNumAddress, rcLati, rcLongi, rcBegin, rcEnd, rcCapacity, rcXLambert93, rcYLambert93,
   rcXLambert2E, rcYLambert2E,
 };
 
-enum TClientColumn {
+enum TClientFileColumn {
   ccIgnored, ccName, ccCode, ccCodePays, ccCodePostal, ccLocality, ccAddress, ccLati, ccLongi,
   ccType, ccTourCode, ccDescr, ccDuration, ccAlias,
   ccOpen1, ccOpen2, ccOpen3, ccOpen4, ccOpen5, ccOpen6, ccOpen7,
@@ -41,7 +43,7 @@ enum TClientColumn {
 };
 
 // pcNumAddress is recognised and its value dropped.
-enum TPOIColumn {
+enum TPOIFileColumn {
   pcIgnored, pcLabel, pcCodePays, pcCodePostal, pcCity, pcAddress, pcNumAddress, pcLati, pcLongi,
   pcType, pcDescr, pcXLambert93, pcYLambert93, pcXLambert2E, pcYLambert2E,
 };
@@ -50,17 +52,17 @@ enum TPOIColumn {
 std::string CleanImportValue(std::string_view sValue);
 
 // Kind of an upper-cased header name; an unknown name gives the ignored kind.
-TStepColumn GetStepColumn(std::string_view sName);
-TResourceColumn GetResourceColumn(std::string_view sName);
-TClientColumn GetClientColumn(std::string_view sName);
-TPOIColumn GetPOIColumn(std::string_view sName);
+TStepFileColumn GetStepColumn(std::string_view sName);
+TResourceFileColumn GetResourceColumn(std::string_view sName);
+TClientFileColumn GetClientColumn(std::string_view sName);
+TPOIFileColumn GetPOIColumn(std::string_view sName);
 
 // Whether the first iCount kinds hold every required column; iFailed is the number of failed
 // requirements and sList their names, each followed by a blank.
-bool CheckStepColumns(const std::vector<TStepColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
-bool CheckResourceColumns(const std::vector<TResourceColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
-bool CheckClientColumns(const std::vector<TClientColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
-bool CheckPOIColumns(const std::vector<TPOIColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
+bool CheckStepColumns(const std::vector<TStepFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
+bool CheckResourceColumns(const std::vector<TResourceFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
+bool CheckClientColumns(const std::vector<TClientFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
+bool CheckPOIColumns(const std::vector<TPOIFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList);
 // "Champ <list> non trouvé." for one failed requirement, "Champs <list> non trouvés." for more.
 std::string HeaderErrorText(int iFailed, const std::string& sList);
 // The error text of a header with more columns than the kind array holds.
@@ -68,11 +70,11 @@ std::string TooManyColumnsText(int iCount);
 
 // The kinds of a header line in header order. False with sError set when a required column is
 // missing or the header is too long.
-bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepColumn>& aKinds, std::string& sError);
-bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientColumn>& aKinds, std::string& sError);
-bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIColumn>& aKinds, std::string& sError);
+bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepFileColumn>& aKinds, std::string& sError);
+bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientFileColumn>& aKinds, std::string& sError);
+bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIFileColumn>& aKinds, std::string& sError);
 // Also gives the names of the free-data columns, joined with the separator.
-bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceColumn>& aKinds,
+bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceFileColumn>& aKinds,
                         std::string& sFreeNames, std::string& sError);
 
 // The largest file an import reads, far beyond any real planning file: a bigger one is refused

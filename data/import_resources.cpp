@@ -22,7 +22,7 @@ int MinuteOr(const std::string& sValue, int iUnreadable) {
 }
 
 // One data line into a new resource of the run.
-TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TResourceColumn>& aKinds,
+TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TResourceFileColumn>& aKinds,
                                  int iTicketId, int iId) {
   TResourceDetail r;
   r.iTicketId = iTicketId;
@@ -104,7 +104,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
     return false;
   }
 
-  std::vector<TResourceColumn> aKinds;
+  std::vector<TResourceFileColumn> aKinds;
   std::string sFreeNames;
   const bool bHeaderOk = ReadResourceHeader(lines[0], cSep, aKinds, sFreeNames, sError);
   PS.sDataUser = sFreeNames;

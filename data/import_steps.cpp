@@ -79,7 +79,7 @@ public:
         cSep_(PS.sSeparator.empty() ? ';' : PS.sSeparator[0]) {}
 
   // The lines of the file, the header first.
-  void Run(const std::vector<std::string>& lines, const std::vector<TStepColumn>& aKinds);
+  void Run(const std::vector<std::string>& lines, const std::vector<TStepFileColumn>& aKinds);
 
   std::string sError;
   int iSmallestDay = INT_MAX;
@@ -90,7 +90,7 @@ public:
 
 private:
   void ResetStep(int k);
-  void ReadColumns(const std::string& sLine, const std::vector<TStepColumn>& aKinds);
+  void ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds);
   void PrepareStep(int k);
   void AttachClient();
   bool LoadClient(int iId);
@@ -149,7 +149,7 @@ void TStepImport::ResetStep(int k) {
   mergeTarget_.reset();
 }
 
-void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepColumn>& aKinds) {
+void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds) {
   TLambertPairs lambert;
   const std::vector<std::string> values = SplitImportLine(sLine, cSep_, static_cast<int>(aKinds.size()), true);
   const auto dateOr = [this](const std::string& sValue, TDateTime dtUnreadable) {
@@ -356,7 +356,7 @@ bool TStepImport::Store() {
   return true;
 }
 
-void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<TStepColumn>& aKinds) {
+void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<TStepFileColumn>& aKinds) {
   insert_ = std::make_unique<TDbQuery>(MainConnectionString, PlanifDetailInsertSQL(false));
   insert_->Prepare();
   const int iLines = static_cast<int>(lines.size());
@@ -433,7 +433,7 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
 
   const char cSep = PS.sSeparator.empty() ? ';' : PS.sSeparator[0];
   lines = JoinQuotedLines(std::move(lines), cSep);
-  std::vector<TStepColumn> aKinds;
+  std::vector<TStepFileColumn> aKinds;
   std::string sHeaderError;
   const bool bHeaderOk = ReadStepHeader(lines[0], cSep, aKinds, sHeaderError);
   PS.sDataUser.clear();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Commun/u_geoalgo.h"
@@ -11,6 +12,7 @@
 #include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "data/import_files.h"
+#include "lists/list_rows.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
@@ -35,7 +37,7 @@ TEST(ImportValues, CleanImportValueDropsDoubleQuotesAndBlanksSingleQuotes) {
 TEST(ImportHeader, StepDictionary) {
   struct Case {
     const char* sName;
-    TStepColumn want;
+    TStepFileColumn want;
   };
   for (const Case& c : {
            Case{"CODE", scCode}, Case{"NOM", scName}, Case{"NAME", scName}, Case{"LABEL", scLabel},
@@ -54,6 +56,15 @@ TEST(ImportHeader, StepDictionary) {
     SCOPED_TRACE(c.sName);
     EXPECT_EQ(GetStepColumn(c.sName), c.want);
   }
+}
+
+// A unit sees the columns of the files and those of the lists that show their records side by
+// side: both have a type of their own.
+TEST(ImportHeader, FileColumnsAndListColumnsLiveSideBySide) {
+  static_assert(!std::is_same_v<TStepFileColumn, TStepColumn> && !std::is_same_v<TResourceFileColumn, TResourceColumn> &&
+                !std::is_same_v<TClientFileColumn, TClientColumn> && !std::is_same_v<TPOIFileColumn, TPOIColumn>);
+  EXPECT_EQ(GetStepColumn("QUANTITE"), scQuantity);
+  EXPECT_EQ(GetResourceColumn("CAPACITE"), rcCapacity);
 }
 
 TEST(ImportHeader, ResourceClientAndPOIDictionaries) {
@@ -91,19 +102,19 @@ TEST(ImportHeader, RequiredColumnsAndTheirErrorTexts) {
   };
   const auto read = [](const std::string& sKind, const std::string& sHeader, std::string& sError) {
     if (sKind == "step") {
-      std::vector<TStepColumn> kinds;
+      std::vector<TStepFileColumn> kinds;
       return ReadStepHeader(sHeader, ';', kinds, sError);
     }
     if (sKind == "resource") {
-      std::vector<TResourceColumn> kinds;
+      std::vector<TResourceFileColumn> kinds;
       std::string sFree;
       return ReadResourceHeader(sHeader, ';', kinds, sFree, sError);
     }
     if (sKind == "client") {
-      std::vector<TClientColumn> kinds;
+      std::vector<TClientFileColumn> kinds;
       return ReadClientHeader(sHeader, ';', kinds, sError);
     }
-    std::vector<TPOIColumn> kinds;
+    std::vector<TPOIFileColumn> kinds;
     return ReadPOIHeader(sHeader, ';', kinds, sError);
   };
   for (const Case& c : {
@@ -128,7 +139,7 @@ TEST(ImportHeader, RequiredColumnsAndTheirErrorTexts) {
 }
 
 TEST(ImportHeader, ChecksLookOnlyAtTheCountedColumns) {
-  const std::vector<TClientColumn> kinds{ccCode, ccName};
+  const std::vector<TClientFileColumn> kinds{ccCode, ccName};
   int iFailed = -1;
   std::string sList;
   EXPECT_FALSE(CheckClientColumns(kinds, 1, iFailed, sList));
@@ -140,10 +151,10 @@ TEST(ImportHeader, ChecksLookOnlyAtTheCountedColumns) {
 }
 
 TEST(ImportHeader, TrailingSeparatorAndLongHeaders) {
-  std::vector<TClientColumn> kinds;
+  std::vector<TClientFileColumn> kinds;
   std::string sError;
   ASSERT_TRUE(ReadClientHeader("NOM;CODE;", ';', kinds, sError));
-  EXPECT_EQ(kinds, (std::vector<TClientColumn>{ccName, ccCode}));
+  EXPECT_EQ(kinds, (std::vector<TClientFileColumn>{ccName, ccCode}));
 
   std::string sHeader = "NOM";
   for (int i = 1; i < kImportMaxColumns; ++i) sHeader += ";X" + std::to_string(i);
@@ -159,7 +170,7 @@ TEST(ImportHeader, TrailingSeparatorAndLongHeaders) {
 // refused at once and in one pass; cut field by field it took minutes.
 TEST(ImportHeader, AHugeHeaderIsRefusedWithoutBeingSplit) {
   const std::string sHeader = "NOM" + std::string(2'000'000, ';') + "CODE";
-  std::vector<TStepColumn> kinds;
+  std::vector<TStepFileColumn> kinds;
   std::string sError;
   EXPECT_FALSE(ReadStepHeader(sHeader, ';', kinds, sError));
   EXPECT_EQ(sError, "L'en-tête compte 2000001 colonnes ; 101 au plus sont lues.");
@@ -171,10 +182,10 @@ TEST(ImportHeader, AHugeHeaderIsRefusedWithoutBeingSplit) {
 }
 
 TEST(ImportHeader, ResourceFreeDataColumnNamesJoinedWithTheSeparator) {
-  std::vector<TResourceColumn> kinds;
+  std::vector<TResourceFileColumn> kinds;
   std::string sFree, sError;
   ASSERT_TRUE(ReadResourceHeader("NOM\tTEL\tLOCALITE\tEmail", '\t', kinds, sFree, sError));
-  EXPECT_EQ(kinds, (std::vector<TResourceColumn>{rcLabel, rcIgnored, rcCity, rcIgnored}));
+  EXPECT_EQ(kinds, (std::vector<TResourceFileColumn>{rcLabel, rcIgnored, rcCity, rcIgnored}));
   EXPECT_EQ(sFree, "TEL\tEMAIL");
 }
 
@@ -213,10 +224,10 @@ TEST(ImportLines, QuotedCellsAreReadWholeAndOtherFieldsAsTheyStand) {
     SCOPED_TRACE(c.sLine);
     EXPECT_EQ(SplitImportLine(c.sLine, c.cSep, static_cast<int>(c.want.size()), c.bBlankQuotes), c.want);
   }
-  std::vector<TStepColumn> kinds;
+  std::vector<TStepFileColumn> kinds;
   std::string sError;
   ASSERT_TRUE(ReadStepHeader("NOM;\"Livré; refusé\";CODE", ';', kinds, sError));
-  EXPECT_EQ(kinds, (std::vector<TStepColumn>{scName, scIgnored, scCode}));
+  EXPECT_EQ(kinds, (std::vector<TStepFileColumn>{scName, scIgnored, scCode}));
 }
 
 TEST(ImportLines, LinesJoinWhileAQuotedCellIsOpen) {
@@ -287,10 +298,10 @@ TEST(ImportLines, ClientFileSeparatorTestsTheCapitals) {
   EXPECT_EQ(ClientFileSeparator("Nom\tRUE"), ';');
   EXPECT_EQ(ClientFileSeparator("NOM;RUE"), ';');
   // Read with ";", the tabbed header is one unknown column, so the check fails.
-  std::vector<TClientColumn> kinds;
+  std::vector<TClientFileColumn> kinds;
   std::string sError;
   EXPECT_FALSE(ReadClientHeader("Nom\tRUE", ClientFileSeparator("Nom\tRUE"), kinds, sError));
-  EXPECT_EQ(kinds, (std::vector<TClientColumn>{ccIgnored}));
+  EXPECT_EQ(kinds, (std::vector<TClientFileColumn>{ccIgnored}));
 }
 
 TEST(ImportLines, FilesReadWholeInTheirEncoding) {
