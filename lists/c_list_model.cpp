@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeView>
@@ -91,6 +92,34 @@ private:
   bool bSaved_ = false;
 };
 
+// Space on a list of check boxes ticks or unticks every selected row when the focused row is one
+// of them, else the focused row alone. Ctrl+Space stays the view's (it selects).
+class TCheckKeys : public QObject {
+public:
+  TCheckKeys(QTreeView* view, TListModel* model) : QObject(view), view_(view), model_(model) {
+    view->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != view_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Space || (key->modifiers() & ~Qt::KeypadModifier)) return false;
+    const int iFocus = view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
+    std::vector<int> rows;
+    if (QItemSelectionModel* sel = view_->selectionModel();
+        sel && (iFocus < 0 || sel->isRowSelected(iFocus, QModelIndex())))
+      for (const QModelIndex& i : sel->selectedRows()) rows.push_back(i.row());
+    if (rows.empty() && iFocus >= 0) rows.push_back(iFocus);
+    std::sort(rows.begin(), rows.end());
+    return model_->ToggleChecks(rows, iFocus);
+  }
+
+private:
+  QTreeView* view_;
+  TListModel* model_;
+};
+
 }  // namespace
 
 TListModel::TListModel(const TListColumns& columns, QObject* parent)
@@ -123,6 +152,21 @@ void TListModel::SetAllChecked(bool bChecked) {
   for (auto& r : rows_)
     if (r.iCheck != kNoCheck) r.iCheck = bChecked ? 1 : 0;
   if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+bool TListModel::ToggleChecks(const std::vector<int>& aRows, int iFocus) {
+  const auto checkable = [this](int i) { return Row(i) && Row(i)->iCheck != kNoCheck; };
+  if (!checkable(iFocus)) {
+    const auto first = std::find_if(aRows.begin(), aRows.end(), checkable);
+    if (first == aRows.end()) return false;
+    iFocus = *first;
+  }
+  const bool bChecked = Row(iFocus)->iCheck != 1;
+  for (int i : aRows)
+    if (checkable(i) && (Row(i)->iCheck == 1) != bChecked)
+      setData(index(i, 0), bChecked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  emit checksToggled();
+  return true;
 }
 
 void TListModel::HeaderClicked(int iColumn) {
@@ -205,6 +249,7 @@ void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect, TListH
     QObject::connect(header, &QHeaderView::sectionClicked, model, [model](int i) { model->HeaderClicked(i); });
   QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] { FitColumns(view, model); });
   new TSelectionKeeper(view, model);
+  new TCheckKeys(view, model);
   FitColumns(view, model);
 }
 

@@ -29,6 +29,10 @@ public:
   int RowOfId(int iId) const;
   // Checks or unchecks every row without reporting it.
   void SetAllChecked(bool bChecked);
+  // The user's toggle of several rows at once: the focused row's box flips (the first row's when
+  // iFocus has none) and every row of aRows takes its new state, each reported by rowChecked,
+  // then checksToggled once. False when none of the rows has a check box.
+  bool ToggleChecks(const std::vector<int>& aRows, int iFocus);
   // A click on a column's header: the column's direction flips and the rows are sorted.
   void HeaderClicked(int iColumn);
   // The icon of an image index in column 0; none by default.
@@ -44,6 +48,8 @@ public:
 signals:
   // The user changed the check box of a row.
   void rowChecked(int iRow, int iId, bool bChecked);
+  // After the rows of one ToggleChecks were reported.
+  void checksToggled();
 
 private:
   const TListColumns& columns_;
@@ -54,7 +60,8 @@ private:
 // Whether a click on a column's header sorts the list.
 enum class TListHeader { lhSorts, lhFixed };
 // A list view on a model: rows selectable as asked, headers that sort unless fixed, no tree
-// decoration.
+// decoration. Space ticks or unticks the selected rows (ToggleChecks), as the desktop's check
+// lists do.
 void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect, TListHeader eHeader = TListHeader::lhSorts);
 // The ids of the selected rows / of the current row (-1), in view order.
 std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model);

@@ -28,6 +28,10 @@ TMainExplorer::TMainExplorer(QWidget* parent) : QObject(parent), ui(std::make_un
   connect(ui->lvTourDisplay, &QTreeView::clicked, this, Guarded(drawTours));
   connect(ui->lvClientDisplay, &QTreeView::clicked, this, Guarded([this] { emit showClientsRequested(); }));
   connect(ui->lvPoiDisplay, &QTreeView::clicked, this, Guarded([this] { emit showPOIRequested(); }));
+  // Ticked from the keyboard: the map follows as it does a click.
+  connect(lvTourDisplay, &TListModel::checksToggled, this, Guarded(drawTours));
+  connect(lvClientDisplay, &TListModel::checksToggled, this, Guarded([this] { emit showClientsRequested(); }));
+  connect(lvPoiDisplay, &TListModel::checksToggled, this, Guarded([this] { emit showPOIRequested(); }));
 
   pmSelectTourDisplay = new QMenu(ui->lvTourDisplay);
   pmSelectTourDisplay->setObjectName(QStringLiteral("pmSelectTourDisplay"));

@@ -2,6 +2,7 @@
 // files with their openings.
 #include <QImage>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeView>
 #include <cmath>
 #include <cstdio>
@@ -459,6 +460,16 @@ TEST_F(PrintRoadBookTest, TheDialogPrintsTheCheckedToursInTheChosenLayout) {
   EXPECT_THAT(PdfText(opened.files[0]), HasSubstr("Tournée T1"));
   EXPECT_FALSE(frm.ui->pb->isVisible());
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PrintRoadBookTest, SpaceTicksEverySelectedTour) {
+  TFrmPrintRoadBook frm(dm);
+  frm.State.SetOpener(opened.Opener());
+  frm.show();
+  QTest::keyClick(frm.ui->lvTour, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(frm.ui->lvTour, Qt::Key_Space);
+  frm.btValidClick();
+  EXPECT_EQ(opened.files.size(), 2u);
 }
 
 }  // namespace
