@@ -110,10 +110,8 @@ void TdmData::DataModuleCreate() {
 void TdmData::DataModuleDestroy() {
   bCreated = false;
   slProfils.clear();
-  if (!FsTempDir.empty() && DirectoryExists(FsTempDir)) {
-    for (const TFileInfo& f : ListFolder(FsTempDir, "*")) DeleteFile(f.sPath);
-    RemoveDir(FsTempDir);  // fails, as it may, when something is left inside
-  }
+  // Never through a link: a TEMP that is one, or a link inside it, leaves its target as it is.
+  if (!FsTempDir.empty()) RemoveFolderTree(FsTempDir);
   CartoGMV3 = nullptr;
   WorkingSet.Clear();
   FLangItems.reset();

@@ -253,7 +253,12 @@ TZYLArrayOfID TPrintRoadBook::ReportPrepare(const std::vector<int>& aChecked) {
 }
 
 std::string TPrintRoadBook::PdfFileName(int iReportId, TDateTime dtNow) const {
-  return dm_.FsTempDir + FormatDateTime("_yymmdd_HHmmss_", dtNow) + IntToStr(iReportId) + ".pdf";
+  // In a folder of the user's own: the viewer opens the file by its name.
+  ForceDirectories(dm_.FsTempDir);
+  std::string sFile =
+      PrivateFilePath(dm_.FsTempDir, FormatDateTime("_yymmdd_HHmmss_", dtNow) + IntToStr(iReportId) + ".pdf");
+  if (sFile.empty()) throw EInOutError("Cannot create a folder in \"" + dm_.FsTempDir + "\"");
+  return sFile;
 }
 
 void TPrintRoadBook::PrintOne(int iReportId) {

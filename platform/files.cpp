@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,37 @@ std::string FindEntry(const std::string& folder, const std::string& name) {
     if (SameText(entry, name) && (found.empty() || entry < found)) found = entry;
   }
   return found;
+}
+
+// Empties the open folder fd (closed here) without following a link; false when something stays.
+// Nesting deeper than any folder the program makes is left as it is.
+bool EmptyFolder(int fd, int iDepth) {
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  bool bAll = true;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      bAll = false;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = iDepth > 0 ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+      if (sub < 0 || !EmptyFolder(sub, iDepth - 1) || ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) bAll = false;
+    } else if (::unlinkat(fd, name.c_str(), 0) != 0) {
+      bAll = false;
+    }
+  }
+  ::closedir(dir);
+  return bAll;
 }
 
 }  // namespace
@@ -196,6 +228,20 @@ bool MoveFile(const std::string& sFrom, const std::string& sTo) {
 }
 
 bool RenameFile(const std::string& sFrom, const std::string& sTo) { return ::rename(sFrom.c_str(), sTo.c_str()) == 0; }
+
+bool RemoveFolderTree(const std::string& sFolder) {
+  constexpr int kDepth = 16;
+  const std::string folder = ExcludeTrailingPathDelimiter(sFolder);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  return EmptyFolder(fd, kDepth) && ::rmdir(folder.c_str()) == 0;
+}
+
+std::string PrivateFilePath(const std::string& sFolder, const std::string& sName) {
+  std::string folder = IncludeTrailingPathDelimiter(sFolder) + "tarnivo-XXXXXX";
+  if (!::mkdtemp(folder.data())) return {};
+  return folder + "/" + sName;
+}
 
 std::vector<TFileInfo> ListFolder(const std::string& sFolder, std::string_view sMask, bool bFiles, bool bFolders) {
   std::vector<TFileInfo> r;

@@ -47,6 +47,17 @@ bool CopyFile(const std::string& sFrom, const std::string& sTo, bool bFailIfExis
 bool MoveFile(const std::string& sFrom, const std::string& sTo);
 // Replaces an existing target atomically (same file system).
 bool RenameFile(const std::string& sFrom, const std::string& sTo);
+// Removes the folder and all it holds without following a link: a link inside goes as a link,
+// its target untouched, and a folder name that is itself a link is left alone. False when
+// something stays (a link at the name included).
+bool RemoveFolderTree(const std::string& sFolder);
+
+// ---- Files handed to other programs ----
+// Where to write a file that another program then opens by its name (a PDF shown by the viewer):
+// sName inside a new folder of sFolder that only the user can enter (mode 0700, a name nobody
+// can guess), so that nobody else can have put a file or a link at that path first. The folder
+// goes with its parent (RemoveFolderTree). Empty when the folder can't be made.
+std::string PrivateFilePath(const std::string& sFolder, const std::string& sName);
 
 // ---- Listing ----
 struct TFileInfo {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -187,8 +189,10 @@ TEST_F(DataModuleStartTest, CreationAndDestruction) {
   EXPECT_FALSE(DirectoryExists(dir.file("TEMP")));
 }
 
-TEST_F(DataModuleStartTest, DestructionLeavesATempFolderHoldingASubFolder) {
+TEST_F(DataModuleStartTest, DestructionRemovesTheTempFolderNeverThroughALink) {
   test::TFakeUserInterface ui;
+  test::TempDir outside;
+  test::WriteFileBytes(outside.file("keep.pdf"), "x");
   TdmData dm;
   test::TRecordingWorkingSetListener listener(dm.WorkingSet);
   dm.DataModuleCreate();
@@ -196,14 +200,25 @@ TEST_F(DataModuleStartTest, DestructionLeavesATempFolderHoldingASubFolder) {
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"reload pois", "reload clients"}));
   ASSERT_TRUE(dm.WorkingSet.lPOI() && dm.WorkingSet.lCLIENT());
   EXPECT_EQ(dm.WorkingSet.lPOI()->Count(), 0);
-  ForceDirectories(dir.file("TEMP/sub"));
+  // A folder made for a file handed to the viewer, and links to a folder and a file elsewhere.
+  const std::string sPdf = PrivateFilePath(dm.FsTempDir, "a.pdf");
+  test::WriteFileBytes(sPdf, "x");
   test::WriteFileBytes(dir.file("TEMP/a.kml"), "x");
+  ASSERT_EQ(symlink(outside.str().c_str(), dir.file("TEMP/docs").c_str()), 0);
+  ASSERT_EQ(symlink(outside.file("keep.pdf").c_str(), dir.file("TEMP/keep.pdf").c_str()), 0);
   listener.calls.clear();
   dm.DataModuleDestroy();
   EXPECT_EQ(listener.calls.size(), 6u);
   EXPECT_FALSE(dm.WorkingSet.lPOI() || dm.WorkingSet.lCLIENT());
-  EXPECT_FALSE(FileExists(dir.file("TEMP/a.kml")));
-  EXPECT_TRUE(DirectoryExists(dir.file("TEMP/sub")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("TEMP"))));
+  EXPECT_TRUE(FileExists(outside.file("keep.pdf")));
+
+  // A TEMP that is itself a link to a folder elsewhere: nothing there is deleted.
+  ASSERT_EQ(symlink(outside.str().c_str(), dir.file("TEMP").c_str()), 0);
+  TdmData linked;
+  linked.DataModuleCreate();
+  linked.DataModuleDestroy();
+  EXPECT_TRUE(FileExists(outside.file("keep.pdf")));
 }
 
 TEST_F(DataModuleStartTest, UnwritableProgramFolderShowsTheRightsMessageAndGoesOn) {

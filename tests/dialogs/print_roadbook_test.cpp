@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -389,8 +390,20 @@ TEST_F(PrintRoadBookTest, TwoToursGiveTwoPdfFilesAndTwoOpenings) {
   std::vector<std::pair<int, int>> progress;
   p->ReportPrint({0, 1}, [&](int iDone, int iTotal) { progress.emplace_back(iDone, iTotal); });
   ASSERT_EQ(opened.files.size(), 2u);
-  EXPECT_EQ(opened.files[0], dir.file("TEMP") + "/_260310_142530_5193000.pdf");
-  EXPECT_EQ(opened.files[1], dir.file("TEMP") + "/_260310_142530_5193001.pdf");
+  // Each in a new folder of TEMP that only the user can enter, so nobody put a link there first.
+  const std::string sTemp = dir.file("TEMP") + "/";
+  const std::string aNames[] = {"_260310_142530_5193000.pdf", "_260310_142530_5193001.pdf"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string& f = opened.files[i];
+    EXPECT_EQ(ExtractFileName(f), aNames[i]);
+    const std::string sFolder = ExtractFileDir(f);
+    EXPECT_EQ(ExtractFilePath(sFolder), sTemp);
+    struct stat st {};
+    ASSERT_EQ(lstat(sFolder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  EXPECT_NE(ExtractFileDir(opened.files[0]), ExtractFileDir(opened.files[1]));
   for (const std::string& f : opened.files) EXPECT_EQ(test::ReadFileBytes(f).substr(0, 5), "%PDF-");
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
   EXPECT_TRUE(ui.boxes.empty());

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <filesystem>
 
 #include "test_support.h"
 
@@ -116,6 +119,44 @@ TEST(FileOps, Folders) {
   EXPECT_TRUE(DeleteFile(deep + "/f"));
   EXPECT_TRUE(RemoveDir(deep));
   EXPECT_FALSE(DirectoryExists(deep));
+}
+
+// The program's temporary folder goes at the end: never through a link, whoever placed it.
+TEST(FileOps, AFolderTreeGoesWithoutFollowingALink) {
+  TempDir dir, outside;
+  WriteFileBytes(outside.file("keep"), "x");
+  const std::string tree = dir.file("TEMP");
+  ASSERT_TRUE(ForceDirectories(tree + "/a/b"));
+  WriteFileBytes(tree + "/a/b/f", "x");
+  WriteFileBytes(tree + "/.hidden", "x");
+  ASSERT_EQ(symlink(outside.str().c_str(), (tree + "/a/to_folder").c_str()), 0);
+  ASSERT_EQ(symlink(outside.file("keep").c_str(), (tree + "/to_file").c_str()), 0);
+  ASSERT_EQ(symlink("/nowhere", (tree + "/dangling").c_str()), 0);
+  EXPECT_TRUE(RemoveFolderTree(tree + "/"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tree)));
+  EXPECT_TRUE(FileExists(outside.file("keep")));
+
+  // The name itself a link: nothing is removed.
+  ASSERT_EQ(symlink(outside.str().c_str(), tree.c_str()), 0);
+  EXPECT_FALSE(RemoveFolderTree(tree));
+  EXPECT_TRUE(FileExists(outside.file("keep")));
+  EXPECT_FALSE(RemoveFolderTree(dir.file("missing")));
+}
+
+TEST(FileOps, APrivateFilePathIsInAFolderOfTheUsersOwn) {
+  TempDir dir;
+  const std::string a = PrivateFilePath(dir.str(), "roadbook.pdf");
+  const std::string b = PrivateFilePath(dir.str() + "/", "roadbook.pdf");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(ExtractFileName(a), "roadbook.pdf");
+  EXPECT_EQ(ExtractFilePath(ExtractFileDir(a)), dir.str() + "/");
+  EXPECT_FALSE(std::filesystem::exists(a));
+  struct stat st {};
+  ASSERT_EQ(lstat(ExtractFileDir(a).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(PrivateFilePath(dir.file("missing"), "x.pdf"), "");
 }
 
 TEST(FileListing, NamesSizesAndTimes) {
