@@ -17,9 +17,10 @@ namespace tarnivo {
 
 namespace {
 
-// The lines of a client or point-of-interest file and its separator; false with the reason in
-// sError when there is nothing to read.
-bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines, char& cSep, std::string& sError) {
+// The records of a client or point-of-interest file and its separator; false with the reason in
+// sError when there is nothing to read. sStrayQuotes names the lines read as they stand.
+bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines, char& cSep, std::string& sError,
+                  std::string& sStrayQuotes) {
   SetDecimalSeparator('.');
   try {
     lines = ReadImportLines(sFileName);
@@ -32,7 +33,9 @@ bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines,
     return false;
   }
   cSep = ClientFileSeparator(lines[0]);
-  lines = JoinQuotedLines(std::move(lines), cSep);
+  TImportLineReport report;
+  lines = JoinQuotedLines(std::move(lines), cSep, &report);
+  sStrayQuotes = StrayQuotesText(report);
   return true;
 }
 
@@ -230,9 +233,11 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
   sErrorOut.clear();
   std::vector<std::string> lines;
   char cSep = ';';
-  if (!LoadListFile(sFileName, lines, cSep, sErrorOut)) return false;
+  std::string sStrayQuotes;
+  if (!LoadListFile(sFileName, lines, cSep, sErrorOut, sStrayQuotes)) return false;
   std::vector<TClientFileColumn> aKinds;
   if (!ReadClientHeader(lines[0], cSep, aKinds, sErrorOut)) return false;
+  sErrorOut = sStrayQuotes;
   {
     TDbTransaction transaction(MainConnectionString);
     for (std::size_t k = 1; k < lines.size(); ++k) {
@@ -262,9 +267,11 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
   sErrorOut.clear();
   std::vector<std::string> lines;
   char cSep = ';';
-  if (!LoadListFile(sFileName, lines, cSep, sErrorOut)) return false;
+  std::string sStrayQuotes;
+  if (!LoadListFile(sFileName, lines, cSep, sErrorOut, sStrayQuotes)) return false;
   std::vector<TPOIFileColumn> aKinds;
   if (!ReadPOIHeader(lines[0], cSep, aKinds, sErrorOut)) return false;
+  sErrorOut = sStrayQuotes;
   {
     TDbTransaction transaction(MainConnectionString);
     TDbQuery insert(MainConnectionString, POIInsertSQL());

@@ -227,11 +227,20 @@ std::string ImportFileTooLargeText(const std::string& sFile) {
                     sFile);
 }
 
+std::string ImportFileTooManyLinesText(const std::string& sFile) {
+  const std::string sDefault = "Le fichier \"%s\" compte trop de lignes : une importation lit au plus %d lignes.";
+  const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_FILE_TOO_MANY_LINES", sDefault) : sDefault;
+  return ReplaceAll(ReplaceAll(sLabel, "%d", IntToStr(static_cast<std::int64_t>(kImportMaxLines))), "%s", sFile);
+}
+
 std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks) {
   try {
-    return ReadLinesFromFile(sFile, {.bFollowLinks = bFollowLinks, .iMaxBytes = kImportMaxFileBytes});
+    return ReadLinesFromFile(sFile,
+                             {.bFollowLinks = bFollowLinks, .iMaxBytes = kImportMaxFileBytes, .iMaxLines = kImportMaxLines});
   } catch (const EFileTooLarge&) {
     throw EInOutError(ImportFileTooLargeText(sFile));
+  } catch (const EFileTooManyLines&) {
+    throw EInOutError(ImportFileTooManyLinesText(sFile));
   }
 }
 
@@ -276,7 +285,8 @@ TQuotedEnd ReadQuoted(std::string_view s, std::size_t& iPos, char cSep, std::str
 
 // Where a line leaves its last field: inside a quoted cell (Open), or not. A line that starts
 // inside a cell continued from the line before is Broken when that cell does not close properly.
-TQuotedEnd LineEnd(std::string_view s, char cSep, bool bInsideCell) {
+// iFields counts the fields the line starts, as ReadImportField reads them.
+TQuotedEnd LineEnd(std::string_view s, char cSep, bool bInsideCell, std::size_t& iFields) {
   std::size_t i = 0;
   if (bInsideCell) {
     const TQuotedEnd end = ReadQuoted(s, i, cSep, nullptr);
@@ -285,6 +295,8 @@ TQuotedEnd LineEnd(std::string_view s, char cSep, bool bInsideCell) {
     ++i;
   }
   for (;;) {
+    if (i >= s.size()) return TQuotedEnd::Closed;
+    ++iFields;
     while (i < s.size() && IsBlankBefore(s[i], cSep)) ++i;
     if (i < s.size() && s[i] == '"') {
       std::size_t iCell = i + 1;
@@ -347,32 +359,59 @@ std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int 
   return values;
 }
 
-std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep) {
+std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep, TImportLineReport* report) {
   std::vector<std::string> records;
   records.reserve(lines.size());
-  std::size_t k = 0;
+  const auto keep = [&](std::size_t iLine, std::string sRecord) {
+    records.push_back(std::move(sRecord));
+    if (report) report->aFirstLine.push_back(iLine);
+  };
+  if (report) *report = {};
+  if (lines.empty()) return records;
+  std::size_t iColumns = 0;
+  LineEnd(lines[0], cSep, false, iColumns);
+  keep(0, std::move(lines[0]));
+  std::size_t k = 1;
   while (k < lines.size()) {
-    if (LineEnd(lines[k], cSep, false) != TQuotedEnd::Open) {
-      records.push_back(std::move(lines[k++]));
+    std::size_t iFields = 0;
+    if (LineEnd(lines[k], cSep, false, iFields) != TQuotedEnd::Open) {
+      keep(k, std::move(lines[k]));
+      ++k;
       continue;
     }
     std::size_t j = k + 1;
     TQuotedEnd end = TQuotedEnd::Open;
-    while (j < lines.size() && (end = LineEnd(lines[j], cSep, true)) == TQuotedEnd::Open) ++j;
-    if (j < lines.size() && end == TQuotedEnd::Closed) {
+    if (iFields <= iColumns) {
+      for (; j < lines.size(); ++j) {
+        end = LineEnd(lines[j], cSep, true, iFields);
+        if (end != TQuotedEnd::Open || iFields > iColumns) break;
+      }
+    }
+    if (iFields <= iColumns && j < lines.size() && end == TQuotedEnd::Closed) {
       std::string sRecord = std::move(lines[k]);
       for (std::size_t i = k + 1; i <= j; ++i) {
         sRecord += '\n';
         sRecord += lines[i];
       }
-      records.push_back(std::move(sRecord));
+      keep(k, std::move(sRecord));
       k = j + 1;
       continue;
     }
-    // Each line is looked at twice at most: the lines the cell ran over are not tried again.
-    for (; k < j; ++k) records.push_back(std::move(lines[k]));
+    if (report) report->aStrayQuotes.push_back(k);
+    // Each line is looked at twice at most: the lines the cell ran over are not tried again. The
+    // line that took the record past the header's columns may start a record of its own.
+    for (; k < j; ++k) keep(k, std::move(lines[k]));
   }
   return records;
+}
+
+std::string StrayQuotesText(const TImportLineReport& report) {
+  const std::string sDefault = "Ligne %d : guillemet non refermé, ligne lue telle quelle.";
+  const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_STRAY_QUOTE", sDefault) : sDefault;
+  std::string sText;
+  for (std::size_t iLine : report.aStrayQuotes)
+    sText += " " + ReplaceAll(sLabel, "%d", IntToStr(static_cast<std::int64_t>(iLine)));
+  return sText;
 }
 
 std::string QuoteExportCell(std::string_view sValue, char cSep) {

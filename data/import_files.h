@@ -83,9 +83,15 @@ inline constexpr std::uint64_t kImportMaxFileBytes = std::uint64_t{64} << 20;
 // The refusal of a file past that size, translated (label "STR_IMPORT_FILE_TOO_LARGE", where "%s"
 // stands for the file and "%d" for the limit in megabytes).
 std::string ImportFileTooLargeText(const std::string& sFile);
-// The lines of an import file (ReadLinesFromFile) within that size; a file of a folder that others
-// can write is read with bFollowLinks false, so that a link standing at its name is refused.
-// Raises EInOutError, with the text above for a file past the size.
+// The most lines an import reads, header included: a file of more (blank lines, say) is refused
+// once the reader has met one more, not split into millions of lines first.
+inline constexpr std::size_t kImportMaxLines = 1'000'000;
+// The refusal of a file of more lines (label "STR_IMPORT_FILE_TOO_MANY_LINES", "%s" the file and
+// "%d" the limit).
+std::string ImportFileTooManyLinesText(const std::string& sFile);
+// The lines of an import file (ReadLinesFromFile) within that size and that many lines; a file of
+// a folder that others can write is read with bFollowLinks false, so that a link standing at its
+// name is refused. Raises EInOutError, with the texts above for a file past the limits.
 std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks = true);
 
 // A data line trimmed; with bBlankQuotes every double and single quote becomes a blank.
@@ -100,10 +106,20 @@ std::string ReadImportField(std::string_view sLine, std::size_t& iPos, char cSep
 // With bBlankQuotes every double and single quote of a value becomes a blank and the value is
 // trimmed, as the step, client and point-of-interest readers want them.
 std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int iColumns, bool bBlankQuotes = false);
-// The records of a file's lines: a line that ends inside a quoted cell is joined with the lines
-// that follow, by "\n", up to the one that closes the cell. A cell that never closes joins nothing:
-// the lines it ran over stay lines of their own, as they always were.
-std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep);
+// Where the records of a file stand among its lines (the header is line 0, the first data line 1).
+struct TImportLineReport {
+  std::vector<std::size_t> aFirstLine;    // per record, the line it starts on
+  std::vector<std::size_t> aStrayQuotes;  // the lines whose open quote was read as it stands
+};
+// The records of a file's lines, the header (line 0) first and alone: a line that ends inside a
+// quoted cell is joined with the lines that follow, by "\n", up to the one that closes the cell,
+// as long as the record keeps within the header's columns. A cell that never closes, closes
+// badly or would take the record past those columns joins nothing: the lines it ran over stay
+// lines of their own, as they always were, and the report lists the line it opened on.
+std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep, TImportLineReport* report = nullptr);
+// " Ligne <n> : guillemet non refermé, ligne lue telle quelle." for each stray quote of a report
+// (label "STR_IMPORT_STRAY_QUOTE", "%d" the line), to follow an import's error text.
+std::string StrayQuotesText(const TImportLineReport& report);
 // A cell of an exported file that standard CSV readers and these readers read back whole: a value
 // holding the separator, a double quote or a line break goes between double quotes, its quotes
 // doubled; any other value stays as it is.

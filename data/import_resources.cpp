@@ -91,8 +91,9 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   const char cSep = PS.sSeparator.empty() ? ';' : PS.sSeparator[0];
 
   std::vector<std::string> lines;
+  TImportLineReport lineReport;
   try {
-    lines = JoinQuotedLines(ReadImportLines(PS.sSrcResourceFileName), cSep);
+    lines = JoinQuotedLines(ReadImportLines(PS.sSrcResourceFileName), cSep, &lineReport);
   } catch (const std::exception& e) {
     sError = e.what();
   }
@@ -115,6 +116,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
 
   TDbTransaction transaction(MainConnectionString);
   if (bHeaderOk) {
+    sError += StrayQuotesText(lineReport);
     PS.iState = pssImporting;
     PS.UpdateToDB();
     TDbQuery q(MainConnectionString, ResourceInsertSQL());

@@ -432,7 +432,8 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   }
 
   const char cSep = PS.sSeparator.empty() ? ';' : PS.sSeparator[0];
-  lines = JoinQuotedLines(std::move(lines), cSep);
+  TImportLineReport lineReport;
+  lines = JoinQuotedLines(std::move(lines), cSep, &lineReport);
   std::vector<TStepFileColumn> aKinds;
   std::string sHeaderError;
   const bool bHeaderOk = ReadStepHeader(lines[0], cSep, aKinds, sHeaderError);
@@ -454,7 +455,7 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   PS.iNbGeocoded = import.iGeocoded;
   PS.iInProgress = 100;
   PS.iState = !bHeaderOk ? pssError : import.bAllPositions ? pssDataGeocoded : pssToGeocode;
-  PS.sError = sHeaderError + import.sError;
+  PS.sError = sHeaderError + (bHeaderOk ? StrayQuotesText(lineReport) : std::string()) + import.sError;
   PS.UpdateToDB();
   transaction.Commit();
   if (import.iSmallestDay != INT_MAX) iFirstDay = import.iSmallestDay;

@@ -195,10 +195,23 @@ std::vector<std::string> ReadLinesByBlocks(const std::string& sFile, const TRead
     iBlock += n;
   }
   const TTextEncoding mark = DetectEncoding(std::string_view(block.data(), std::min<std::size_t>(iBlock, 3)));
+  const std::size_t iMaxLines = options.iMaxLines;
   if (mark == TTextEncoding::Utf16Le || mark == TTextEncoding::Utf16Be) {
     std::string bytes = block.substr(0, iBlock);
     for (std::size_t n; (n = file.Read(block.data(), block.size())) != 0;) bytes.append(block.data(), n);
-    return SplitLines(DecodeText(bytes));
+    const std::string text = DecodeText(bytes);
+    // Counted before they are split: a line costs far more as a string than as its break.
+    if (iMaxLines != 0) {
+      std::size_t iLines = 0;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (++iLines > iMaxLines) throw EFileTooManyLines(sFile, iMaxLines);
+      }
+    }
+    std::vector<std::string> split = SplitLines(text);
+    if (iMaxLines != 0 && split.size() > iMaxLines) throw EFileTooManyLines(sFile, iMaxLines);
+    return split;
   }
   const bool bBom = mark == TTextEncoding::Utf8Bom;
   bool bUtf8 = true;
@@ -210,6 +223,7 @@ std::vector<std::string> ReadLinesByBlocks(const std::string& sFile, const TRead
       for (std::string& earlier : lines) earlier = Win1252ToUtf8(earlier);
     }
     if (!bBom && !bUtf8) line = Win1252ToUtf8(line);
+    if (iMaxLines != 0 && lines.size() == iMaxLines) throw EFileTooManyLines(sFile, iMaxLines);
     lines.push_back(std::move(line));
   };
   std::string pending;  // the start of a line that the next block goes on with
@@ -414,6 +428,9 @@ std::string EncodeText(std::string_view utf8, TTextEncoding encoding) {
 
 EFileTooLarge::EFileTooLarge(const std::string& sFile, std::uint64_t iMaxBytes)
     : EInOutError(fmt::format("File \"{}\" is too large (more than {} bytes)", sFile, iMaxBytes)), iLimit(iMaxBytes) {}
+
+EFileTooManyLines::EFileTooManyLines(const std::string& sFile, std::size_t iMaxLines)
+    : EInOutError(fmt::format("File \"{}\" has too many lines (more than {})", sFile, iMaxLines)), iLimit(iMaxLines) {}
 
 std::string ReadBinaryFile(const std::string& sFile, const TReadOptions& options) { return ReadBytes(sFile, options); }
 

@@ -43,12 +43,21 @@ struct TReadOptions {
   bool bFollowLinks = true;
   // A larger file raises EFileTooLarge; 0 is no limit.
   std::uint64_t iMaxBytes = 0;
+  // ReadLinesFromFile: a file of more lines raises EFileTooManyLines once it has read one line
+  // past them; 0 is no limit.
+  std::size_t iMaxLines = 0;
 };
 // A file past the reader's limit.
 class EFileTooLarge : public EInOutError {
 public:
   EFileTooLarge(const std::string& sFile, std::uint64_t iLimit);
   std::uint64_t iLimit;
+};
+// A file of more lines than the reader takes.
+class EFileTooManyLines : public EInOutError {
+public:
+  EFileTooManyLines(const std::string& sFile, std::size_t iLimit);
+  std::size_t iLimit;
 };
 
 // The file's bytes as they stand; raises EInOutError when it can't be read.

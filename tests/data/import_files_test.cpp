@@ -230,19 +230,46 @@ TEST(ImportLines, QuotedCellsAreReadWholeAndOtherFieldsAsTheyStand) {
   EXPECT_EQ(kinds, (std::vector<TStepFileColumn>{scName, scIgnored, scCode}));
 }
 
+// A quoted cell joins the lines it spans while the record keeps within the header's columns; a
+// quote that does not close so is left as it stands and named by its line.
 TEST(ImportLines, LinesJoinWhileAQuotedCellIsOpen) {
   using L = std::vector<std::string>;
+  using N = std::vector<std::size_t>;
   const struct {
     L lines, want;
+    N firstLines, strayQuotes;
   } cases[] = {
-      {{"NOM;D", "A;\"x", "", "y\";z", "B;w"}, {"NOM;D", "A;\"x\n\ny\";z", "B;w"}},
-      {{"A;\"x", "y\";\"z", "t\""}, {"A;\"x\ny\";\"z\nt\""}},
+      {{"NOM;D;E", "A;\"x", "", "y\";z", "B;w"}, {"NOM;D;E", "A;\"x\n\ny\";z", "B;w"}, {0, 1, 4}, {}},
+      {{"A;B;C", "A;\"x", "y\";\"z", "t\""}, {"A;B;C", "A;\"x\ny\";\"z\nt\""}, {0, 1}, {}},
+      // The header is a line of its own, whatever it holds.
+      {{"NOM;\"D", "A;b\""}, {"NOM;\"D", "A;b\""}, {0, 1}, {}},
       // A cell that never closes, or closes badly, joins nothing.
-      {{"A;\"x", "B;y"}, {"A;\"x", "B;y"}},
-      {{"A;\"x", "y\"z;1", "B;\"u", "v\""}, {"A;\"x", "y\"z;1", "B;\"u\nv\""}},
-      {{"A;\"\"", "B"}, {"A;\"\"", "B"}},
+      {{"NOM;D", "A;\"x", "B;y"}, {"NOM;D", "A;\"x", "B;y"}, {0, 1, 2}, {1}},
+      {{"NOM;D", "A;\"x", "y\"z;1", "B;\"u", "v\""}, {"NOM;D", "A;\"x", "y\"z;1", "B;\"u\nv\""}, {0, 1, 2, 3}, {1}},
+      {{"NOM;D", "A;\"\"", "B"}, {"NOM;D", "A;\"\"", "B"}, {0, 1, 2}, {}},
+      // A stray quote would have made one record of four: the record that closes it would hold
+      // three fields under two columns.
+      {{"CODE;NOM", "A;\"Chez Paul", "B;Bureau", "C;Cave", "D;Ecran 24\";d"},
+       {"CODE;NOM", "A;\"Chez Paul", "B;Bureau", "C;Cave", "D;Ecran 24\";d"}, {0, 1, 2, 3, 4}, {1}},
+      // The line past the columns starts a record of its own and may open a cell that closes.
+      {{"CODE;NOM", "A;\"x", "y\";\"z", "w\""}, {"CODE;NOM", "A;\"x", "y\";\"z\nw\""}, {0, 1, 2}, {1}},
+      {{"CODE;NOM", "A;B;\"x", "y\""}, {"CODE;NOM", "A;B;\"x", "y\""}, {0, 1, 2}, {1}},
+      // Within the columns, the separators and quotes inside the cell do not count.
+      {{"CODE;NOM;N", "A;\"x;y", "z;\"\"t\"\"\";3"}, {"CODE;NOM;N", "A;\"x;y\nz;\"\"t\"\"\";3"}, {0, 1}, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(JoinQuotedLines(c.lines, ';'), c.want) << c.lines[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[1]);
+    TImportLineReport report;
+    EXPECT_EQ(JoinQuotedLines(c.lines, ';', &report), c.want);
+    EXPECT_EQ(report.aFirstLine, c.firstLines);
+    EXPECT_EQ(report.aStrayQuotes, c.strayQuotes);
+    EXPECT_EQ(JoinQuotedLines(c.lines, ';'), c.want);
+  }
+  TImportLineReport report;
+  report.aStrayQuotes = {1, 12};
+  EXPECT_EQ(StrayQuotesText(report),
+            " Ligne 1 : guillemet non refermé, ligne lue telle quelle. Ligne 12 : guillemet non refermé, ligne lue "
+            "telle quelle.");
 }
 
 TEST(ExportCells, OnlyCellsThatNeedItAreQuotedAndTheyReadBackWhole) {
@@ -264,11 +291,11 @@ TEST(ExportCells, OnlyCellsThatNeedItAreQuotedAndTheyReadBackWhole) {
     SCOPED_TRACE(c.sValue);
     const std::string sCell = QuoteExportCell(c.sValue, c.cSep);
     EXPECT_EQ(sCell, c.sCell);
-    const std::string sLine = sCell + c.cSep + "next";
-    const auto records = JoinQuotedLines(SplitLines(sLine), c.cSep);
-    ASSERT_EQ(records.size(), 1u);
+    const std::string sFile = std::string("A") + c.cSep + "B\r\n" + sCell + c.cSep + "next";
+    const auto records = JoinQuotedLines(SplitLines(sFile), c.cSep);
+    ASSERT_EQ(records.size(), 2u);
     const std::string sBack = ReplaceAll(c.sValue, "\r\n", "\n");  // a line break reads back as LF
-    EXPECT_EQ(SplitImportLine(records[0], c.cSep, 2), (std::vector<std::string>{sBack, "next"}));
+    EXPECT_EQ(SplitImportLine(records[1], c.cSep, 2), (std::vector<std::string>{sBack, "next"}));
   }
 }
 
@@ -290,6 +317,8 @@ TEST(ImportLines, TheOversizedFileTextIsTranslated) {
             "Le fichier \"/import/étapes.csv\" est trop volumineux : une importation lit au plus 64 Mo.");
   ASSERT_TRUE(dmData->FLangItems->SetLang("English"));
   EXPECT_EQ(ImportFileTooLargeText(sFile), "The file \"/import/étapes.csv\" is too large: an import reads at most 64 MB.");
+  EXPECT_EQ(ImportFileTooManyLinesText(sFile),
+            "The file \"/import/étapes.csv\" has too many lines: an import reads at most 1000000 lines.");
 }
 
 TEST(ImportLines, ClientFileSeparatorTestsTheCapitals) {

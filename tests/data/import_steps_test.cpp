@@ -129,7 +129,8 @@ TEST_F(ImportStepFileTest, UnreadableFileWritesNothing) {
 }
 
 // The file handed over may lie in the watched folder: the import opens it once, refuses a link
-// and anything but a regular file without waiting on it, and a file past the import's size.
+// and anything but a regular file without waiting on it, and a file past the import's size or
+// line count (a megabyte of blank lines is a million lines).
 TEST_F(ImportStepFileTest, ALinkAFifoOrAnOversizedFileIsRefusedUnread) {
   test::WriteFileBytes(dir.file("ailleurs.csv"), "NOM\r\nA\r\n");
   std::filesystem::create_symlink(dir.file("ailleurs.csv"), dir.file("lien.csv"));
@@ -137,6 +138,7 @@ TEST_F(ImportStepFileTest, ALinkAFifoOrAnOversizedFileIsRefusedUnread) {
   // Sparse: as large as the limit allows, plus one byte.
   test::WriteFileBytes(dir.file("gros.csv"), "NOM\r\n");
   std::filesystem::resize_file(dir.file("gros.csv"), kImportMaxFileBytes + 1);
+  test::WriteFileBytes(dir.file("vide.csv"), "NOM\r\n" + std::string(kImportMaxLines, '\n'));
   const struct {
     const char* sFile;
     std::string sError;
@@ -144,6 +146,8 @@ TEST_F(ImportStepFileTest, ALinkAFifoOrAnOversizedFileIsRefusedUnread) {
       {"lien.csv", "it is a symbolic link"},
       {"fifo.csv", "not a regular file"},
       {"gros.csv", "Le fichier \"" + dir.file("gros.csv") + "\" est trop volumineux : une importation lit au plus 64 Mo."},
+      {"vide.csv", "Le fichier \"" + dir.file("vide.csv") +
+                       "\" compte trop de lignes : une importation lit au plus 1000000 lignes."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sFile);
@@ -237,6 +241,16 @@ TEST_F(ImportStepFileTest, QuotedCellsKeepTheirSeparatorsAndLineBreaks) {
   const TPlanifDetail second = Step(ids[1]);
   EXPECT_EQ(second.sLabel, "Le  Relais");  // quotes become blanks, as in every step value
   EXPECT_EQ(second.sCity, "Clichy");
+}
+
+// A quote that no line closes within the header's columns merges nothing: each line is a step,
+// and the planification's error names the line the quote opened on.
+TEST_F(ImportStepFileTest, AStrayQuoteLeavesTheLinesAsTheyStand) {
+  ASSERT_TRUE(Import("CODE;NOM\r\nA;\"Chez Paul\r\nB;Bureau\r\nC;Cave\r\nD;Ecran 24\";d\r\n"));
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_EQ(Step(ids[0]).sCode, "Chez Paul");
+  EXPECT_EQ(Step(ids[3]).sCode, "Ecran 24");
+  EXPECT_EQ(StoredPlanif()->sError, "Ligne 1 : guillemet non refermé, ligne lue telle quelle.");
 }
 
 TEST_F(ImportStepFileTest, DayRangeOutCoversTheStepsDays) {

@@ -100,6 +100,7 @@ TEST(TextFileRead, MissingFile) {
 TEST(TextFileRead, OnlyARegularFileWithinItsLimit) {
   TempDir dir;
   WriteFileBytes(dir.file("plain.txt"), "NOM\r\nA\r\n");
+  WriteFileBytes(dir.file("utf16.txt"), std::string("\xFF\xFE" "a\0\r\0\n\0b\0\n\0c\0", 14));
   std::filesystem::create_symlink(dir.file("plain.txt"), dir.file("link.txt"));
   ASSERT_EQ(::mkfifo(dir.file("fifo.txt").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path() / "folder.txt");
@@ -117,10 +118,14 @@ TEST(TextFileRead, OnlyARegularFileWithinItsLimit) {
       {"folder.txt", {}, nullptr, "not a regular file"},
       {"plain.txt", {.iMaxBytes = 8}, "NOM|A", ""},
       {"plain.txt", {.iMaxBytes = 7}, nullptr, "is too large (more than 7 bytes)"},
+      {"plain.txt", {.iMaxLines = 2}, "NOM|A", ""},
+      {"plain.txt", {.iMaxLines = 1}, nullptr, "has too many lines (more than 1)"},
+      {"utf16.txt", {.iMaxLines = 3}, "a|b|c", ""},
+      {"utf16.txt", {.iMaxLines = 2}, nullptr, "has too many lines (more than 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sName) + " " + std::to_string(c.options.bFollowLinks) + " " +
-                 std::to_string(c.options.iMaxBytes));
+                 std::to_string(c.options.iMaxBytes) + " " + std::to_string(c.options.iMaxLines));
     try {
       const std::vector<std::string> lines = ReadLinesFromFile(dir.file(c.sName), c.options);
       ASSERT_TRUE(c.sLines);
@@ -131,6 +136,7 @@ TEST(TextFileRead, OnlyARegularFileWithinItsLimit) {
       EXPECT_FALSE(c.sLines);
       EXPECT_NE(std::string(e.what()).find(c.sError), std::string::npos) << e.what();
       EXPECT_EQ(dynamic_cast<const EFileTooLarge*>(&e) != nullptr, c.options.iMaxBytes != 0);
+      EXPECT_EQ(dynamic_cast<const EFileTooManyLines*>(&e) != nullptr, c.options.iMaxLines != 0);
     }
   }
   // A file that tells no size is read to its end.
