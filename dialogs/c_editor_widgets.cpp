@@ -95,6 +95,11 @@ void ShowNameList(QListWidget* list, QPushButton* btnAdd, QPushButton* btnDelete
   iSelected = -1;
 }
 
+int SelectedRow(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
 void DigitsOnly(QLineEdit* edit, const char* sExtra) {
   const QString pattern = QStringLiteral("[0-9%1]*").arg(QRegularExpression::escape(QString::fromUtf8(sExtra)));
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));

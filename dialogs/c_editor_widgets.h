@@ -75,6 +75,9 @@ void Answer(QDialog* form, const TDialogAnswer& answer);
 // buttons enabled as the presenter says, the selection cleared.
 void ShowNameList(QListWidget* list, QPushButton* btnAdd, QPushButton* btnDelete, const std::vector<std::string>& names,
                   bool bEnabled, int& iSelected);
+// The row of a list that the user selected, -1 when none: the current row that a list takes with
+// the focus is no choice.
+int SelectedRow(const QListWidget* list);
 
 // Only the digits can be typed (and, with sExtra, those characters too).
 void DigitsOnly(QLineEdit* edit, const char* sExtra = "");

@@ -96,7 +96,7 @@ TFrmConfigPlanif::TFrmConfigPlanif(TdmData& dm, const std::string& sIniFile, QWi
           }));
   connect(ui->btnDeleteMessage, &QPushButton::clicked, this, Guarded([this] {
             ReadMessages();
-            p.btnDeleteMessageClick(ui->lbCommandStatusMessages->currentRow());
+            p.btnDeleteMessageClick(SelectedRow(ui->lbCommandStatusMessages));
             ShowMessages();
           }));
   connect(ui->btnClearAllPlanif, &QPushButton::clicked, this, Guarded([this] { p.btnClearAllPlanifClick(); }));

@@ -49,8 +49,9 @@ void TFrmEditClient::Init() {
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ui->btnSetAll, &QPushButton::clicked, this, Guarded([this] { btnSetAllClick(); }));
-  connect(ui->lbAlias, &QListWidget::currentRowChanged, this, Guarded([this](int) {
-            const QListWidgetItem* item = ui->lbAlias->currentItem();
+  connect(ui->lbAlias, &QListWidget::itemSelectionChanged, this, Guarded([this] {
+            const int iRow = SelectedRow(ui->lbAlias);
+            const QListWidgetItem* item = iRow >= 0 ? ui->lbAlias->item(iRow) : nullptr;
             p.iAliasSelected = -1;
             if (!item) return;
             for (std::size_t i = 0; i < p.lbAlias.size(); ++i)

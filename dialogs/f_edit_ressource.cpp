@@ -60,8 +60,8 @@ void TFrmEditResource::Init() {
             p.TrackBar1Change(i);
             ui->labFactor->setText(Q(p.labFactor));
           }));
-  connect(ui->lbMasterTour, &QListWidget::currentRowChanged, this,
-          Guarded([this](int iRow) { p.iMasterTourSelected = iRow; }));
+  connect(ui->lbMasterTour, &QListWidget::itemSelectionChanged, this,
+          Guarded([this] { p.iMasterTourSelected = SelectedRow(ui->lbMasterTour); }));
   connect(ui->btAddMasterTour, &QPushButton::clicked, this, Guarded([this] {
             p.btAddMasterTourClick();
             ShowMasterTours();

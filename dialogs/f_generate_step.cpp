@@ -85,13 +85,14 @@ void TFrmGenStep::sbUnSelectClick() {
 }
 
 void TFrmGenStep::MoveSelected(int iDirection) {
-  const QModelIndex current = ui->lvClientSelected->currentIndex();
-  if (!current.isValid()) return;
-  const int iRow = current.row();
+  const int iRow = ChosenRow(ui->lvClientSelected);
+  if (iRow < 0) return;
   const int iNew = p.SwapSelectedClients(iRow, iDirection);
   FillLists();
-  ui->lvClientSelected->clearSelection();
-  ui->lvClientSelected->setCurrentIndex(lvClientSelected_->index(iNew, 0));
+  // The moved client alone stays chosen, so that the next click moves it on.
+  const QModelIndex moved = lvClientSelected_->index(iNew, 0);
+  ui->lvClientSelected->selectionModel()->setCurrentIndex(
+      moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFrmGenStep::btSendClick() {

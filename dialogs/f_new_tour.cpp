@@ -119,7 +119,7 @@ void TFrmTourNew::SelectSelectedRow(int iRow) {
 }
 
 void TFrmTourNew::MoveSelectedRow(int iDirection) {
-  const int iRow = ui->lvStepsSelected->currentIndex().row();
+  const int iRow = ChosenRow(ui->lvStepsSelected);
   if (iRow < 0) return;
   const int iNew = iDirection < 0 ? p.MoveUp(iRow) : p.MoveDown(iRow);
   ShowLists();

@@ -264,9 +264,21 @@ std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model) {
   return ids;
 }
 
+int ChosenRow(const QTreeView* view) {
+  if (!view || !view->selectionModel()) return -1;
+  // Qt gives a list a current row as soon as it takes the focus, chosen or not: only a row the
+  // user selected is a choice, the current one when it is, else the first selected.
+  const QItemSelectionModel* sel = view->selectionModel();
+  const QModelIndex current = view->currentIndex();
+  if (current.isValid() && sel->isRowSelected(current.row(), current.parent())) return current.row();
+  int iRow = -1;
+  for (const QModelIndex& i : sel->selectedRows())
+    if (iRow < 0 || i.row() < iRow) iRow = i.row();
+  return iRow;
+}
+
 int CurrentId(const QTreeView* view, const TListModel* model) {
-  if (!view || !model || !view->currentIndex().isValid()) return -1;
-  const TListRow* row = model->Row(view->currentIndex().row());
+  const TListRow* row = model ? model->Row(ChosenRow(view)) : nullptr;
   return row ? row->iId : -1;
 }
 

@@ -63,8 +63,11 @@ enum class TListHeader { lhSorts, lhFixed };
 // decoration. Space ticks or unticks the selected rows (ToggleChecks), as the desktop's check
 // lists do.
 void SetUpListView(QTreeView* view, TListModel* model, bool bMultiSelect, TListHeader eHeader = TListHeader::lhSorts);
-// The ids of the selected rows / of the current row (-1), in view order.
+// The ids of the selected rows, in view order.
 std::vector<int> SelectedIds(const QTreeView* view, const TListModel* model);
+// The row the user chose: the current row when it is selected, else the first selected row; -1
+// when no row is selected (a current row alone is no choice). CurrentId is that row's id.
+int ChosenRow(const QTreeView* view);
 int CurrentId(const QTreeView* view, const TListModel* model);
 // A filled square of a colour ($00BBGGRR), as the tour lists show it.
 QIcon ColorIcon(TColor color);

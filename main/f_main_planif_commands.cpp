@@ -124,7 +124,7 @@ TDateTime TMainPlanifCommands::FirstDay() const { return DayOf(ui_.dtpFrom); }
 
 int TMainPlanifCommands::Days() const { return OrderingDays(DayOf(ui_.dtpFrom), DayOf(ui_.dtpTo)); }
 
-bool TMainPlanifCommands::HasCurrentTour() const { return tours_.uiTour->lvTour->currentIndex().isValid(); }
+bool TMainPlanifCommands::HasCurrentTour() const { return ChosenRow(tours_.uiTour->lvTour) >= 0; }
 
 std::vector<TPlanifTour> TMainPlanifCommands::ListedTours() const {
   std::vector<TPlanifTour> listed;

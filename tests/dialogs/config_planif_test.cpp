@@ -411,6 +411,11 @@ TEST_F(ConfigPlanifTest, TheWindowShowsItsPagesAndValidatesWhatItShows) {
   EXPECT_TRUE(form.ui->rbIETomTom->isChecked());
   EXPECT_EQ(form.ui->lbCommandStatusMessages->item(0)->checkState(), Qt::Checked);
   form.show();
+  // The row the list makes current with the focus is no choice: nothing is asked nor removed.
+  form.ui->lbCommandStatusMessages->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  form.ui->btnDeleteMessage->click();
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(form.ui->lbCommandStatusMessages->count(), 1);
   // The pages scroll, so it fits a 1366 x 768 screen with its buttons in sight.
   EXPECT_LT(form.minimumSizeHint().height(), 700);
   const char* const names[] = {"display", "import", "poi", "xtour", "infoemb", "tools"};
