@@ -73,7 +73,7 @@ std::string TDocLitCodec::EncodeRequest(const TSoapOperationInfo& op, const std:
       EncodeRecord(el, *p.pRecord, p.pRecord->GetTypeInfo());
     } else {
       pugi::xml_node el = call.append_child(p.sName.c_str());
-      if (!p.sValue.empty()) el.text().set(p.sValue.c_str());
+      SetXmlText(el, p.sValue);
     }
   }
   return SaveXml(doc);
@@ -103,15 +103,14 @@ void TDocLitCodec::EncodeRecord(pugi::xml_node element, const TRemotable& record
 void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record, const TMemberInfo& m) const {
   if (!m.pfIsPresent(record)) return;
   if (m.bAttribute) {
-    parent.append_attribute(m.sXmlName.c_str()) = m.pfGetText(record).c_str();
+    parent.append_attribute(m.sXmlName.c_str()) = XmlSafeText(m.pfGetText(record)).c_str();
     return;
   }
   if (m.bUnbounded) {
     for (std::size_t i = 0, n = m.pfCount(record); i < n; ++i) {
       pugi::xml_node itemEl = parent.append_child(m.sXmlName.c_str());
       if (m.eShape == TMemberShape::msValues) {
-        const std::string text = m.pfGetItemText(record, i);
-        if (!text.empty()) itemEl.text().set(text.c_str());
+        SetXmlText(itemEl, m.pfGetItemText(record, i));
       } else if (const TRemotable* p = m.pfGetItem(record, i)) {
         EncodeRecord(itemEl, *p, *m.Type());
       } else {
@@ -123,8 +122,7 @@ void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record,
   pugi::xml_node el = parent.append_child(m.sXmlName.c_str());
   switch (m.eShape) {
     case TMemberShape::msScalar: {
-      const std::string text = m.pfGetText(record);
-      if (!text.empty()) el.text().set(text.c_str());  // an empty text stays an empty element
+      SetXmlText(el, m.pfGetText(record));  // an empty text stays an empty element
       break;
     }
     case TMemberShape::msObject: EncodeRecord(el, *m.pfGetObject(record), *m.Type()); break;
@@ -140,9 +138,7 @@ void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record,
     case TMemberShape::msValues: {
       const std::string item = ItemName(m);
       for (std::size_t i = 0, n = m.pfCount(record); i < n; ++i) {
-        const std::string text = m.pfGetItemText(record, i);
-        pugi::xml_node itemEl = el.append_child(item.c_str());
-        if (!text.empty()) itemEl.text().set(text.c_str());
+        SetXmlText(el.append_child(item.c_str()), m.pfGetItemText(record, i));
       }
       break;
     }

@@ -1,6 +1,5 @@
 #include "platform/soap/envelope.h"
 
-#include <sstream>
 
 namespace tarnivo {
 
@@ -199,10 +198,48 @@ HttpHeaders SoapRequestHeaders(TSoapVersion eVersion, const std::string& sAction
   return {{"Content-Type", "text/xml; charset=" + sEncoding}, {"SOAPAction", "\"" + sAction + "\""}};
 }
 
+std::string XmlSafeText(std::string_view sText) {
+  std::string out(sText);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      out[i] = ' ';
+    } else if (c == 0xEF && i + 2 < out.size() && static_cast<unsigned char>(out[i + 1]) == 0xBF &&
+               (static_cast<unsigned char>(out[i + 2]) & 0xFE) == 0xBE) {
+      out.replace(i, 3, " ");  // U+FFFE, U+FFFF
+    }
+  }
+  return out;
+}
+
+void SetXmlText(pugi::xml_node element, std::string_view sText) {
+  if (sText.empty()) return;
+  const std::string text = XmlSafeText(sText);
+  element.text().set(text.c_str(), text.size());
+}
+
+namespace {
+
+// pugixml writes a text's CR raw, and attributes' as "&#13;": after the format_raw output the
+// only raw CR left are those of texts.
+class TCarriageReturnWriter : public pugi::xml_writer {
+public:
+  void write(const void* data, std::size_t size) override {
+    const std::string_view chunk(static_cast<const char*>(data), size);
+    for (char c : chunk) {
+      if (c == '\r') out += "&#13;";
+      else out += c;
+    }
+  }
+  std::string out;
+};
+
+}  // namespace
+
 std::string SaveXml(const pugi::xml_document& doc) {
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  TCarriageReturnWriter writer;
+  doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  return std::move(writer.out);
 }
 
 }  // namespace tarnivo

@@ -53,7 +53,15 @@ void ThrowIfFault(pugi::xml_node body);
 // Content-Type and SOAPAction headers of a request in that SOAP version.
 HttpHeaders SoapRequestHeaders(TSoapVersion eVersion, const std::string& sAction, const std::string& sEncoding);
 
-// The whole message as text, with its XML declaration.
+// The text as XML 1.0 can carry it: each character that it forbids (the C0 controls other than
+// tab, line feed and carriage return, U+FFFE and U+FFFF) becomes a blank, so that a standard
+// peer reads the message and the words on both sides stay apart.
+std::string XmlSafeText(std::string_view sText);
+// The element's character data; nothing for an empty text.
+void SetXmlText(pugi::xml_node element, std::string_view sText);
+
+// The whole message as text, with its XML declaration. A carriage return of a text is written
+// "&#13;": a raw one would reach the peer's parser as a line feed.
 std::string SaveXml(const pugi::xml_document& doc);
 
 }  // namespace tarnivo

@@ -1,6 +1,7 @@
 #include "platform/soap/multipart.h"
 
 #include "platform/soap/errors.h"
+#include "platform/soap/values.h"
 
 namespace tarnivo {
 
@@ -72,6 +73,60 @@ HttpHeaders ParseHeaders(std::string_view block) {
   return headers;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// RFC 2045 quoted-printable: "=XX" is a byte, "=" at a line's end a soft line break, and the
+// blanks that a transport may add at a line's end are not data. An "=" that starts neither is
+// kept as it stands.
+std::string QuotedPrintableDecoded(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '=') {
+      std::size_t j = i + 1;
+      while (j < s.size() && IsBlank(s[j])) ++j;
+      if (j == s.size() || s[j] == '\n' || s.substr(j, 2) == "\r\n") {
+        i = j == s.size() ? j : j + (s[j] == '\n' ? 1 : 2);
+        continue;
+      }
+      const int hi = i + 2 < s.size() ? HexDigit(s[i + 1]) : -1, lo = hi >= 0 ? HexDigit(s[i + 2]) : -1;
+      if (lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 3;
+        continue;
+      }
+    } else if (IsBlank(c)) {
+      std::size_t j = i;
+      while (j < s.size() && IsBlank(s[j])) ++j;
+      if (j == s.size() || s[j] == '\n' || s.substr(j, 2) == "\r\n") {
+        i = j;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+// The part's body with its transfer encoding undone: the five encodings of RFC 2045, nothing else.
+std::string DecodedBody(std::string_view encoding, std::string_view body) {
+  if (encoding.empty() || SameText(encoding, "binary") || SameText(encoding, "8bit") || SameText(encoding, "7bit"))
+    return std::string(body);
+  if (SameText(encoding, "quoted-printable")) return QuotedPrintableDecoded(body);
+  if (SameText(encoding, "base64")) {
+    try {
+      const TByteDynArray bytes = XmlToBytes(body);
+      return std::string(bytes.begin(), bytes.end());
+    } catch (const ESOAPParseError&) {
+      throw ESOAPParseError("multipart answer: a base64 part holds what base64 does not");
+    }
+  }
+  throw ESOAPParseError("multipart answer: unsupported transfer encoding " + std::string(encoding));
+}
+
 TMimePart ParsePart(std::string_view raw) {
   TMimePart part;
   std::size_t bodyAt = 0;
@@ -90,10 +145,8 @@ TMimePart ParsePart(std::string_view raw) {
     bodyAt = end + skip;
   }
   const std::string encoding(Trimmed(part.Header("Content-Transfer-Encoding")));
-  if (!encoding.empty() && !SameText(encoding, "binary") && !SameText(encoding, "8bit") && !SameText(encoding, "7bit"))
-    throw ESOAPParseError("multipart answer: unsupported transfer encoding " + encoding);
-  if (raw.size() - bodyAt > kMaxSoapAttachmentBytes) throw ESOAPParseError("multipart answer: part too large");
-  part.sBody.assign(raw.substr(bodyAt));
+  part.sBody = DecodedBody(encoding, raw.substr(bodyAt));
+  if (part.sBody.size() > kMaxSoapAttachmentBytes) throw ESOAPParseError("multipart answer: part too large");
   return part;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // multipart/related answers (SOAP with attachments): the root part carries the envelope, the
 // other parts are attachments that the envelope references as "cid:<Content-ID>". Part bodies
-// are handed over byte for byte; only the identity transfer encodings are accepted.
+// are handed over byte for byte once their transfer encoding is undone (base64 and
+// quoted-printable decoded, binary, 8bit and 7bit as they stand).
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ class TSOAPAttachment {
 public:
   std::string sContentType;
   std::string sContentId;  // without the angle brackets
-  std::string sData;       // the bytes as received
+  std::string sData;       // the bytes, their transfer encoding undone
 };
 
 struct TMimePart {
@@ -45,7 +46,8 @@ std::string ContentTypeParameter(std::string_view sContentType, std::string_view
 bool IsMultipartContentType(std::string_view sContentType);
 
 // Splits a multipart body; ESOAPParseError when it is malformed, has no part, too many parts,
-// an oversized part or a transfer encoding other than binary, 8bit or 7bit.
+// an oversized part (once decoded), a broken base64 part or a transfer encoding that RFC 2045
+// does not name.
 TMultipartMessage ParseMultipart(std::string_view sContentType, std::string_view sBody);
 
 }  // namespace tarnivo

@@ -14,8 +14,9 @@ namespace {
 // Bounds of the answer decoder: nesting through records and arrays, and reference chains.
 constexpr int kMaxDepth = 64;
 constexpr int kMaxHrefChain = 16;
-// Shared references let a small answer decode one value again and again: the elements visited
-// and the text bytes copied out of one answer are held to a multiple of what the answer holds.
+// Shared references let a small answer decode one value again and again: the nodes visited
+// (elements, text and CDATA alike) and the text bytes copied out of one answer are held to a
+// multiple of what the answer holds.
 constexpr std::size_t kDecodeBudgetFactor = 8;
 constexpr std::size_t kMinVisitBudget = 4096;
 constexpr std::size_t kMinByteBudget = 1u << 20;
@@ -65,7 +66,7 @@ public:
     } else {
       el.append_attribute("xsi:type") = ("xsd:" + std::string(XsdTypeName(eKind))).c_str();
     }
-    if (!sValue.empty()) el.text().set(sValue.c_str());
+    SetXmlText(el, sValue);
   }
 
   void Reference(pugi::xml_node el, const TRemotable* pRecord) {
@@ -251,19 +252,19 @@ struct TRpcAnswer::Impl {
 
   // Also sets the decoding budget from the size of the message.
   void IndexIds(pugi::xml_node body, std::size_t iMessageBytes) {
-    std::size_t iElements = 0;
+    std::size_t iNodes = 0;
     std::vector<pugi::xml_node> stack{body};
     while (!stack.empty()) {
       pugi::xml_node n = stack.back();
       stack.pop_back();
       for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        ++iNodes;
         if (c.type() != pugi::node_element) continue;
-        ++iElements;
         if (pugi::xml_attribute id = c.attribute("id")) ids.try_emplace(id.value(), c);  // the first of an id wins
         stack.push_back(c);
       }
     }
-    iMaxVisits = std::max(kMinVisitBudget, kDecodeBudgetFactor * iElements);
+    iMaxVisits = std::max(kMinVisitBudget, kDecodeBudgetFactor * iNodes);
     iMaxBytes = std::max(kMinByteBudget, kDecodeBudgetFactor * iMessageBytes);
   }
 
@@ -286,12 +287,25 @@ struct TRpcAnswer::Impl {
     if (++iVisited > iMaxVisits) throw ESOAPParseError("answer holds too many values for its size");
   }
 
-  // The character data of a value, counted against the budget.
+  // The character data of a value, counted against the budget: each child visited, and the bytes.
   std::string Text(pugi::xml_node el) const {
-    std::string text = ElementText(el);
-    iBytes += text.size();
-    if (iBytes > iMaxBytes) throw ESOAPParseError("answer holds too much text for its size");
+    std::string text;
+    for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling()) {
+      Count();
+      if (n.type() != pugi::node_pcdata && n.type() != pugi::node_cdata) continue;
+      iBytes += std::string_view(n.value()).size();
+      if (iBytes > iMaxBytes) throw ESOAPParseError("answer holds too much text for its size");
+      text += n.value();
+    }
     return text;
+  }
+
+  // The element children of a value, every node stepped over counted.
+  pugi::xml_node FirstElement(pugi::xml_node parent) const { return ElementFrom(parent.first_child()); }
+  pugi::xml_node NextElement(pugi::xml_node n) const { return ElementFrom(n.next_sibling()); }
+  pugi::xml_node ElementFrom(pugi::xml_node n) const {
+    for (; n && n.type() != pugi::node_element; n = n.next_sibling()) Count();
+    return n;
   }
 
   // The element a reference leads to (the element itself when it has no href).
@@ -344,10 +358,10 @@ struct TRpcAnswer::Impl {
     std::unique_ptr<TRemotable> record = type.Create();
     path.push_back(target);
     for (pugi::xml_node c = target.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      // Every child is counted, also one that fills no member: a shared value is walked again for
-      // each of its references.
+      // Every child is counted, also one that fills no member, text and CDATA included: a shared
+      // value is walked again for each of its references.
       Count();
+      if (c.type() != pugi::node_element) continue;
       if (const TMemberInfo* m = type.FindMember(LocalName(c))) DecodeMember(*record, *m, c, iDepth, path);
     }
     path.pop_back();
@@ -370,7 +384,7 @@ struct TRpcAnswer::Impl {
         case TMemberShape::msArray:
           m.pfMarkSpecified(record);
           path.push_back(target);
-          for (pugi::xml_node item = FirstChildElement(target); item; item = NextElement(item))
+          for (pugi::xml_node item = FirstElement(target); item; item = NextElement(item))
             m.pfAddItem(record, Decode(item, *m.Type(), iDepth + 1, path));
           path.pop_back();
           break;
@@ -387,7 +401,7 @@ struct TRpcAnswer::Impl {
 
   std::vector<std::string> Texts(pugi::xml_node array, std::vector<pugi::xml_node>& path) const {
     std::vector<std::string> out;
-    for (pugi::xml_node item = FirstChildElement(array); item; item = NextElement(item)) {
+    for (pugi::xml_node item = FirstElement(array); item; item = NextElement(item)) {
       Count();
       if (IsNilElement(item)) continue;
       pugi::xml_node value = Deref(item, path);
@@ -396,10 +410,6 @@ struct TRpcAnswer::Impl {
     return out;
   }
 
-  static pugi::xml_node NextElement(pugi::xml_node n) {
-    for (n = n.next_sibling(); n && n.type() != pugi::node_element; n = n.next_sibling()) {}
-    return n;
-  }
 };
 
 TRpcAnswer::TRpcAnswer(const HttpResponse& response, const TSoapOperationInfo& op, TRpcNameMap names,
@@ -472,7 +482,7 @@ std::vector<std::unique_ptr<TRemotable>> TRpcAnswer::Records(std::string_view sN
   pugi::xml_node array = impl_->Deref(c, path);
   if (IsNilElement(array)) return out;
   path.push_back(array);
-  for (pugi::xml_node item = FirstChildElement(array); item; item = Impl::NextElement(item))
+  for (pugi::xml_node item = impl_->FirstElement(array); item; item = impl_->NextElement(item))
     out.push_back(impl_->Decode(item, declared, 1, path));
   return out;
 }

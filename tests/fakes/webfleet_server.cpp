@@ -11,6 +11,7 @@
 
 #include "Commun/u_utc.h"
 #include "fakes/soap_replies.h"
+#include "fakes/strict_xml.h"
 #include "platform/date_time.h"
 #include "services/ttw_actions.h"
 
@@ -354,6 +355,7 @@ CannedReply FakeHttpRelay::Answer(const RecordedRequest& request) {
   };
   pugi::xml_document doc;
   if (!doc.load_string(request.sBody.c_str())) return fault("soap:Sender", "not XML");
+  if (std::string problem = StrictXmlProblem(request.sBody); !problem.empty()) return fault("soap:Sender", problem);
   const pugi::xml_node envelope = doc.document_element();
   if (LocalName(envelope) != "Envelope" || NamespaceOf(envelope) != "http://www.w3.org/2003/05/soap-envelope")
     return fault("soap:VersionMismatch", "SOAP 1.2 only");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fakes/soap_replies.h"
+#include "fakes/strict_xml.h"
 #include "platform/soap/doc_literal.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/errors.h"
@@ -51,7 +52,7 @@ std::string XTourAnswerRaw(const std::string& sResultContent) {
 std::unique_ptr<XT_PlanningOptimize_Request> DecodeXTourRequest(const std::string& sBody) {
   RegisterWS_OrvaneXTour();
   pugi::xml_document doc;
-  if (!doc.load_buffer(sBody.data(), sBody.size())) return nullptr;
+  if (!StrictXmlProblem(sBody).empty() || !doc.load_buffer(sBody.data(), sBody.size())) return nullptr;
   const std::string_view envNs = kSoap12EnvelopeNs;
   const std::string_view ns = kWS_OrvaneXTourNamespace;
   pugi::xml_node env = doc.document_element();

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "fakes/strict_xml.h"
 #include "platform/soap/envelope.h"
+#include "platform/soap/values.h"
 
 namespace tarnivo::test {
 
@@ -278,9 +280,14 @@ std::string ZylMultipartContentType(const std::string& sBoundary) {
 }
 
 std::string ZylMultipartBody(const std::string& sEnvelope, const std::string& sAttachment,
-                             const std::string& sAttachmentId, const std::string& sBoundary) {
+                             const std::string& sAttachmentId, const std::string& sBoundary, ZylTransfer eTransfer) {
+  std::string attachment = sAttachment;
+  if (eTransfer == ZylTransfer::ztBase64) {
+    attachment = BytesToXml(TByteDynArray(sAttachment.begin(), sAttachment.end()));
+    for (std::size_t at = 76; at < attachment.size(); at += 78) attachment.insert(at, "\r\n");
+  }
   const std::string delimiter = "\r\n--" + sBoundary;
-  for (const std::string* part : {&sEnvelope, &sAttachment})
+  for (const std::string* part : {&sEnvelope, static_cast<const std::string*>(&attachment)})
     if (part->find(delimiter) != std::string::npos || part->starts_with(delimiter.substr(2)))
       throw std::invalid_argument("multipart part holds its boundary delimiter");
   return "--" + sBoundary + "\r\n" +
@@ -289,14 +296,14 @@ std::string ZylMultipartBody(const std::string& sEnvelope, const std::string& sA
          "Content-ID: <" + kZylRootId + ">\r\n\r\n" +
          sEnvelope + delimiter + "\r\n" +
          "Content-Type: application/binary\r\n"
-         "Content-Transfer-Encoding: binary\r\n"
+         "Content-Transfer-Encoding: " + (eTransfer == ZylTransfer::ztBase64 ? "base64" : "binary") + "\r\n"
          "Content-ID: <" + sAttachmentId + ">\r\n\r\n" +
-         sAttachment + delimiter + "--\r\n";
+         attachment + delimiter + "--\r\n";
 }
 
 CannedReply ZylMultipartReply(const std::string& sEnvelope, const std::string& sAttachment,
-                              const std::string& sAttachmentId, const std::string& sBoundary) {
-  return CannedReply::Body(ZylMultipartBody(sEnvelope, sAttachment, sAttachmentId, sBoundary), 200,
+                              const std::string& sAttachmentId, const std::string& sBoundary, ZylTransfer eTransfer) {
+  return CannedReply::Body(ZylMultipartBody(sEnvelope, sAttachment, sAttachmentId, sBoundary, eTransfer), 200,
                            ZylMultipartContentType(sBoundary));
 }
 
@@ -330,6 +337,7 @@ struct FakeZylServer::Impl {
         (type.find("charset=utf-8") == std::string::npos && type.find("charset=\"utf-8\"") == std::string::npos))
       return "Content-Type \"" + rec.sContentType + "\" is not text/xml in UTF-8";
     if (!parsed) return std::string("request is not XML: ") + parsed.description();
+    if (std::string problem = StrictXmlProblem(http.sBody); !problem.empty()) return problem;
     if (NamespaceOf(env) != kEnvNs || LocalName(env) != "Envelope") return "root is not a SOAP 1.1 Envelope";
     if (!body) return "Envelope holds no Body";
     if (!call) return "Body holds no request element";

@@ -110,16 +110,20 @@ inline constexpr std::size_t kZylPlanningItemBytes = 1968;
 // sequences that look like the boundary without being a delimiter line.
 std::string ZylAttachmentBytes(std::size_t iRecords);
 
-// multipart/related: the SOAP part (root, named by start) then one binary attachment whose
-// Content-ID the envelope references as "cid:<id>". Throws std::invalid_argument when a part
-// holds the delimiter of the boundary.
+// How the attachment travels: as its bytes, or in base64 lines of 76 characters as other servers
+// send it when asked to encode.
+enum class ZylTransfer { ztBinary, ztBase64 };
+
+// multipart/related: the SOAP part (root, named by start) then one attachment whose Content-ID
+// the envelope references as "cid:<id>". Throws std::invalid_argument when a part holds the
+// delimiter of the boundary.
 std::string ZylMultipartBody(const std::string& sEnvelope, const std::string& sAttachment,
                              const std::string& sAttachmentId = kZylAttachmentId,
-                             const std::string& sBoundary = kZylBoundary);
+                             const std::string& sBoundary = kZylBoundary, ZylTransfer eTransfer = ZylTransfer::ztBinary);
 std::string ZylMultipartContentType(const std::string& sBoundary = kZylBoundary);
 CannedReply ZylMultipartReply(const std::string& sEnvelope, const std::string& sAttachment,
                               const std::string& sAttachmentId = kZylAttachmentId,
-                              const std::string& sBoundary = kZylBoundary);
+                              const std::string& sBoundary = kZylBoundary, ZylTransfer eTransfer = ZylTransfer::ztBinary);
 
 // ---- The server -----------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "fakes/strict_xml.h"
 #include "fakes/xml_tree.h"
 #include "platform/soap/soap.h"
 #include "soap_test_records.h"
@@ -103,6 +104,15 @@ TEST_F(AttrCodec, SimpleMembersAreAttributesAndRecordsAndListsElements) {
       "<list><TAttrInner n='9'/><TAttrInner xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/></list>"
       "</r>",
       Encode(r, TAttrRecord::TypeInfo())));
+}
+
+TEST_F(AttrCodec, AnAttributeTextKeepsItsLineEndsAndLosesWhatXmlForbids) {
+  TAttrRecord r;
+  r.sText = "a\vb\r\nc\rd";
+  const std::string xml = Encode(r, TAttrRecord::TypeInfo());
+  EXPECT_EQ(StrictXmlProblem(xml), "");
+  auto back = Decode(xml, TAttrRecord::TypeInfo());
+  EXPECT_EQ(static_cast<TAttrRecord*>(back.get())->sText.Value(), "a b\r\nc\rd");
 }
 
 TEST_F(AttrCodec, UnsetOptionalMembersAreLeftOut) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fakes/strict_xml.h"
 #include "fakes/xml_tree.h"
 #include "platform/soap/soap.h"
 #include "soap_test_records.h"
@@ -100,6 +101,38 @@ TEST_F(Codec, DecodesWhatItEncodes) {
   EXPECT_EQ(s->points[0]->dX, 2.5);
   EXPECT_EQ(s->tags.Values(), (std::vector<std::string>{"", "b"}));
   EXPECT_EQ(s->ids.Values(), (std::vector<std::int32_t>{1, -2}));
+}
+
+// A standard peer refuses a character that XML 1.0 forbids, and reads a raw CR as a line feed.
+TEST_F(Codec, TextsReachAStrictParserAsTheyWereMeantWithCarriageReturnsKept) {
+  struct Case {
+    std::string sText, sRead;
+  } cases[] = {
+      {"Quai\vBat. B", "Quai Bat. B"},          // a spreadsheet cell's line break
+      {"a\x01" "b\x1F", "a b "},
+      {std::string("x\0y", 3), "x y"},
+      {"un\r\ndeux\rtrois\nquatre", "un\r\ndeux\rtrois\nquatre"},
+      {"tab\tkept", "tab\tkept"},
+      {"non\xEF\xBF\xBE-\xEF\xBF\xBF" "char", "non - char"},
+      {"\xEF\xBF\xBD \xC3\xA9", "\xEF\xBF\xBD \xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sRead);
+    TShape shape;
+    shape.sName = c.sText;
+    shape.tags.Add(c.sText);
+    const std::string xml = codec.EncodeRequest(TestInterface().Operation("GetShapes"),
+                                                {RecordParam("shape", &shape), ValueParam("note", c.sText)});
+    EXPECT_EQ(StrictXmlProblem(xml), "");
+    pugi::xml_document doc;
+    ParseXml(doc, xml);  // line ends normalised as a standard parser does
+    pugi::xml_node call = doc.document_element().first_child().first_child();
+    auto back = codec.DecodeRecord(call.child("shape"), TShape::TypeInfo());
+    const auto* s = static_cast<const TShape*>(back.get());
+    EXPECT_EQ(s->sName.Value(), c.sRead);
+    EXPECT_EQ(s->tags.Values(), std::vector<std::string>{c.sRead});
+    EXPECT_EQ(ElementText(call.child("note")), c.sRead);
+  }
 }
 
 TEST_F(Codec, XsiTypeBuildsOnlyTypesDerivedFromTheDeclaredOne) {

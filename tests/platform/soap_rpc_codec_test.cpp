@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fakes/strict_xml.h"
 #include "fakes/xml_tree.h"
 #include "platform/soap/rpc_encoded.h"
 #include "platform/soap/soap.h"
@@ -106,6 +107,23 @@ TEST_F(RpcCodec, WritesRecordsOnceAsMultiReferenceValuesWithEveryMember) {
       "<sLabel xsi:type='xsd:string'>a&lt;b</sLabel></NS2:TRPoint>"
       "</E:Body></E:Envelope>",
       request));
+}
+
+// What a standard peer's parser reads: no character that XML 1.0 forbids, and every line end kept.
+TEST_F(RpcCodec, TextsReachAStrictParserWithTheirCarriageReturns) {
+  TRPoint point;
+  point.sLabel = "Quai\vB\r\nporte 2\r";
+  const std::string request = RpcEncodeRequest(
+      iface, iface.Operation("SetShape"), {RpcRecord("value", &point), RpcValue("sName", "x\x01\ry\n")}, {}, registry);
+  EXPECT_EQ(StrictXmlProblem(request), "");
+  pugi::xml_document doc;
+  ParseXml(doc, request);
+  auto textOf = [&](const char* sLocal) {
+    pugi::xml_node n = doc.find_node([&](pugi::xml_node x) { return LocalName(x) == sLocal; });
+    return ElementText(n);
+  };
+  EXPECT_EQ(textOf("sLabel"), "Quai B\r\nporte 2\r");
+  EXPECT_EQ(textOf("sName"), "x \ry\n");
 }
 
 TEST_F(RpcCodec, RefusesARecordOfAnUnregisteredType) {
@@ -267,6 +285,37 @@ TEST_F(RpcCodec, SharedValuesDecodeWithinABudgetOfTheAnswersSize) {
   ASSERT_TRUE(shape);
   ASSERT_EQ(shape->Points.Count(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(shape->Points[i]->sLabel, "c");
+}
+
+// Text and CDATA children are walked at each reference as elements are: 2,000 of them in a value
+// referenced 2,000 times are four million visits, wherever they stand in it.
+TEST_F(RpcCodec, SharedValuesCountTheirTextAndCDataChildrenToo) {
+  std::string sMixed, sCData, sRefs;
+  for (int i = 0; i < 1000; ++i) sMixed += "<![CDATA[]]>t";
+  for (int i = 0; i < 2000; ++i) sCData += "<![CDATA[]]>";
+  for (int i = 0; i < 2000; ++i) sRefs += "<item href='#s'/>";
+  const std::string response = "<n:GetShapeResponse xmlns:n='" + kNs + "'><return href='#a'/></n:GetShapeResponse>"
+                               "<E:Array id='a'>" + sRefs + "</E:Array>";
+  struct Case {
+    const char* sWhere;
+    std::string sShape;
+  } cases[] = {
+      {"between a record's members", "<iId>1</iId>" + sMixed + "<dArea>2</dArea>"},
+      {"inside a scalar member", "<iId>1" + sCData + "</iId>"},
+      {"between an array's records", "<Points><item href='#p'/>" + sMixed + "</Points>"},
+      {"between an array's values", "<Ids><item>1</item>" + sMixed + "</Ids>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sWhere);
+    const std::string body = response + "<T:TRShape id='s'>" + c.sShape + "</T:TRShape>"
+                             "<T:TRPoint id='p'><iX>3</iX></T:TRPoint>";
+    try {
+      Answer(Envelope(body)).Records<TRShape>("return");
+      ADD_FAILURE() << "decoded";
+    } catch (const ESOAPParseError& e) {
+      EXPECT_NE(std::string(e.what()).find("too many values for its size"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(RpcCodec, RaisesFaultsAndUnusableAnswers) {

@@ -1,8 +1,10 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/soap/multipart.h"
 #include "platform/soap/rpc_encoded.h"
 #include "platform/soap/soap.h"
+#include "platform/soap/values.h"
 
 using namespace tarnivo;
 
@@ -39,6 +41,47 @@ TEST(SoapMultipart, HandsOverEveryPartByteForByte) {
   EXPECT_EQ(m.FindByReference("cid:other@x"), nullptr);
 }
 
+// What other servers send when asked for an encoded attachment: base64 in lines of 76, or
+// quoted-printable with soft line breaks; both read back to the bytes sent.
+TEST(SoapMultipart, Base64AndQuotedPrintablePartsAreDecoded) {
+  const std::string blob = TrickyBytes();
+  std::string base64 = BytesToXml(TByteDynArray(blob.begin(), blob.end()));
+  for (std::size_t at = 76; at < base64.size(); at += 78) base64.insert(at, "\r\n");
+  std::string qp;
+  std::size_t iLine = 0;
+  for (unsigned char c : blob) {
+    const bool bPlain = c >= 33 && c <= 126 && c != '=';
+    const std::string piece = bPlain ? std::string(1, static_cast<char>(c)) : fmt::format("={:02X}", c);
+    if (iLine + piece.size() > 75) {
+      qp += "=\r\n";
+      iLine = 0;
+    }
+    qp += piece;
+    iLine += piece.size();
+  }
+  struct Case {
+    const char* sEncoding;
+    std::string sBody;
+    std::string sExpected;
+  } cases[] = {
+      {"base64", base64, blob},
+      {"BASE64", "PHgv\r\nPg==\r\n", "<x/>"},
+      {"quoted-printable", qp, blob},
+      {"Quoted-Printable", "caf=C3=A9 =\r\nau lait  \r\n=3D=3d x=\ny=ZZ", "caf\xC3\xA9 au lait\r\n== xy=ZZ"},
+      {"8bit", "as it stands=41", "as it stands=41"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sEncoding);
+    const std::string body = Part("Content-Type: text/xml\r\nContent-ID: <root@x>\r\n", "<x/>") +
+                             Part(std::string("Content-ID: <a@x>\r\nContent-Transfer-Encoding: ") + c.sEncoding + "\r\n",
+                                  c.sBody) +
+                             "--==b42==--";
+    TMultipartMessage m = ParseMultipart(kType, body);
+    ASSERT_EQ(m.parts.size(), 2u);
+    EXPECT_EQ(m.parts[1].sBody, c.sExpected);
+  }
+}
+
 TEST(SoapMultipart, ContentTypeParameters) {
   struct Case {
     const char* type;
@@ -68,7 +111,9 @@ TEST(SoapMultipart, RefusesMalformedMessages) {
       {"boundary absent", kType, "<x/>"},
       {"unterminated", kType, "--==b42==\r\nContent-ID: <root@x>\r\n\r\n<x/>"},
       {"no start part", kType, Part("Content-ID: <other@x>\r\n", "<x/>") + "--==b42==--"},
-      {"base64", kType, Part("Content-ID: <root@x>\r\nContent-Transfer-Encoding: base64\r\n", "PHgvPg==") + "--==b42==--"},
+      {"encoding RFC 2045 does not name", kType,
+       Part("Content-ID: <root@x>\r\nContent-Transfer-Encoding: x-uuencode\r\n", "<x/>") + "--==b42==--"},
+      {"broken base64", kType, Part("Content-ID: <root@x>\r\nContent-Transfer-Encoding: base64\r\n", "PHgv*Pg==") + "--==b42==--"},
       {"too many parts", "multipart/related; boundary=\"==b42==\"", many + "--==b42==--"},
       {"header without colon", kType, Part("Content-ID <root@x>\r\n", "<x/>") + "--==b42==--"},
   };

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <pugixml.hpp>
+
 #include "fakes/zyl_server.h"
 #include "services/zyl_services.h"
 
@@ -118,18 +120,22 @@ TEST_F(ZYLAgainstFakeServer, SessionAnswerInEverySchemaNamespace) {
   }
 }
 
+// As bytes, or base64 encoded as other servers send the attachment when asked to.
 TEST_F(ZYLAgainstFakeServer, PlanningItemsOfTheFakeArriveIntact) {
   const std::string items = ZylAttachmentBytes(4);
-  server.Script("IZYLPlanning", "XGetPlanningItemsNoDispatched",
-                ZylMultipartReply(ZylEnvelope({ZylResponse("urn:ZYLPlanningIntf-IZYLPlanning",
-                                                           "XGetPlanningItemsNoDispatched",
-                                                           {{"return", ZylInt(0)}, {"items", ZylCid(kZylAttachmentId)}})}),
-                                  items));
-  std::unique_ptr<TSOAPAttachment> out;
-  GetIZYLPlanning(Endpoint(TZYLInterface::Planning))->XGetPlanningItemsNoDispatched(&session, 6, out);
-  ASSERT_TRUE(out);
-  EXPECT_EQ(out->sData.size(), 4 * kZylPlanningItemBytes);
-  EXPECT_TRUE(out->sData == items);
+  for (ZylTransfer eTransfer : {ZylTransfer::ztBinary, ZylTransfer::ztBase64}) {
+    SCOPED_TRACE(static_cast<int>(eTransfer));
+    server.Script("IZYLPlanning", "XGetPlanningItemsNoDispatched",
+                  ZylMultipartReply(ZylEnvelope({ZylResponse("urn:ZYLPlanningIntf-IZYLPlanning",
+                                                             "XGetPlanningItemsNoDispatched",
+                                                             {{"return", ZylInt(0)}, {"items", ZylCid(kZylAttachmentId)}})}),
+                                    items, kZylAttachmentId, kZylBoundary, eTransfer));
+    std::unique_ptr<TSOAPAttachment> out;
+    GetIZYLPlanning(Endpoint(TZYLInterface::Planning))->XGetPlanningItemsNoDispatched(&session, 6, out);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->sData.size(), 4 * kZylPlanningItemBytes);
+    EXPECT_TRUE(out->sData == items);
+  }
 }
 
 TEST_F(ZYLAgainstFakeServer, ServerFaultReachesTheCaller) {
@@ -140,4 +146,20 @@ TEST_F(ZYLAgainstFakeServer, ServerFaultReachesTheCaller) {
   } catch (const ESOAPFault& f) {
     EXPECT_EQ(f.sFaultReason, "Session inconnue");
   }
+}
+
+// The server parses requests as standard parsers do: a forbidden character refuses the request, a
+// raw CR reads as a line feed. A name pasted from a spreadsheet cell (a vertical tab) with a CR
+// arrives with its CR, and a blank for the tab.
+TEST_F(ZYLAgainstFakeServer, TextsArriveAsAStandardParserReadsThem) {
+  ScriptStatus(TZYLInterface::Connection, "Login", {{"return", ZylInt(0)}, {"Session", ZylNil()}});
+  std::unique_ptr<TZYLSession> s;
+  EXPECT_EQ(GetIZYLConnection(Endpoint(TZYLInterface::Connection))->Login("Dupont\vJean\r\nNord\r", "secret", s), 0);
+  const ZylRecordedRequest r = server.LastRequest();
+  EXPECT_EQ(r.sRejection, "");
+  pugi::xml_document doc;
+  doc.load_buffer(r.sBody.data(), r.sBody.size());
+  const std::string sUser =
+      doc.find_node([](pugi::xml_node n) { return std::string_view(n.name()) == "sUser"; }).text().get();
+  EXPECT_EQ(sUser, "Dupont Jean\r\nNord\r");
 }

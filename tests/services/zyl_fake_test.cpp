@@ -84,6 +84,11 @@ TEST_F(ZylFake, RefusesRequestsThatBreakTheContractWithAClientFault) {
       {"SOAP 1.2 content type", action, login, "application/soap+xml; charset=utf-8", false},
       {"no charset", action, login, "text/xml", false},
       {"not XML", action, "Login please", "text/xml; charset=utf-8", false},
+      // What standard servers refuse although pugixml reads it.
+      {"character XML forbids", action, ZylEnvelope({ZylRequest(kConnNs, "Login", {{"sUser", ZylText("a\vb")}})}),
+       "text/xml; charset=utf-8", false},
+      {"not UTF-8", action, ZylEnvelope({ZylRequest(kConnNs, "Login", {{"sUser", ZylText("caf\xE9")}})}),
+       "text/xml; charset=utf-8", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
