@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "data/d_data.h"
 #include "data/scheduler_items.h"
+#include "data/scheduler_origin.h"
+#include "data/working_set_refresh.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/sysutils.h"
@@ -28,7 +31,13 @@ std::string VirtualResourceText(const std::string& sResCode) {
 
 }  // namespace
 
-bool IsSchedulerPlanif(const TPlanifSimu* ps) { return ps && SameText(ps->sSrcFileName, kSchedulerSource); }
+std::string ExportCountsText(int iAccepted, int iLeftOut) {
+  std::string s = IntToStr(iAccepted) + " intervention(s) acceptée(s) par le serveur.";
+  if (iLeftOut > 0)
+    s += "\n" + IntToStr(iLeftOut) +
+         " étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.";
+  return s;
+}
 
 std::vector<std::string> ExportStepRowTexts(const TPlanifDetail& s, const TPlanifSimu* ps,
                                             const TResourceList* resources) {
@@ -70,18 +79,29 @@ TSchedulerExport::TSchedulerExport(TdmData& dm, const std::string& sSchedulerIni
 
 TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
   TOutcome outcome;
-  if (!IsSchedulerPlanif(dm_.WorkingSet.PSSelected())) {
-    outcome.sMessage = kExportNotFromScheduler;
-    return outcome;
-  }
   THourglass hourglass;
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+  std::set<int> operations, units;
+  try {
+    operations = SchedulerItemIds(TSchedulerOrigin::soOperation, kWorkingTicketId);
+    units = SchedulerItemIds(TSchedulerOrigin::soUnit, kWorkingTicketId);
+  } catch (const std::exception& e) {
+    LogDataModuleError("Export", e, "TFrmExportScheduler");
+    outcome.sMessage = std::string("Les interventions du planning ORVANE ne peuvent être lues : ") + e.what();
+    return outcome;
+  }
   std::vector<std::pair<int, int>> itineraries;  // (unit, day), first seen first
   std::string sError;
   try {
     for (const TStepRow& row : rows) {
       if (!row.bChecked || row.item->iStepOrder == kUnplannedOrder) continue;
       TPlanifDetail& s = *row.item;
+      // Only an operation of the server is written back: a step of the planner's own could share
+      // the number of an unrelated operation.
+      if (operations.count(s.iId) == 0) {
+        ++outcome.iLeftOut;
+        continue;
+      }
       std::unique_ptr<zyl::TZYLOperationData> o = OperationProxy->GetOperationEx(&dm_.Session, s.iId);
       if (!o) throw Exception("Intervention " + IntToStr(s.iId) + " introuvable");
       o->dtBegin = s.dtStart;
@@ -91,7 +111,9 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
       o->dtEndTh1 = dDay + 1;
       if (!o->OperationStatus) o->OperationStatus = std::make_unique<zyl::TZYLOperationStatusData>();
       o->OperationStatus->iID = 3;
+      // A vehicle of the planner's own is no unit of the server: the operation keeps its unit.
       const TResourceDetail* r = ResourceOfCode(resources, s.sResCode);
+      if (r && units.count(r->iId) == 0) r = nullptr;
       if (r) {
         o->UnittId = r->iId;
         o->dtBeginTh1 = dDay + r->iBegin / 1440.0;
@@ -121,7 +143,8 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
   // A success says what was done: nothing written is no success.
   if (sError.empty() && outcome.iWritten == 0) sError = kExportNothing;
   outcome.bSucceeded = sError.empty();
-  outcome.sMessage = outcome.bSucceeded ? kExportSuccess : sError;
+  const std::string sCounts = ExportCountsText(outcome.iWritten, outcome.iLeftOut);
+  outcome.sMessage = (outcome.bSucceeded ? std::string(kExportSuccess) : sError) + "\n" + sCounts;
   return outcome;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The scheduler export without widgets: the rows of the step list, and the writing of the
-// checked planned steps back into their operations on the ZYL server (planned start, unit and
-// first time window), followed by the recomputation of each unit's itinerary for each day
-// concerned. Only a planification that the scheduler import created is exported: its steps are
-// numbered by their server operations.
+// checked planned steps that are the server's operations (recorded by the import) back into
+// those operations on the ZYL server (planned start, unit when the step's resource is one of the
+// server's units, first time window), followed by the recomputation of each unit's itinerary for
+// each day concerned. The planner's own steps are left out and counted.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +19,8 @@ class TPlanifSimu;
 class TResourceList;
 
 inline constexpr const char* kExportSuccess = "Les données ont été correctement exportées.";
-inline constexpr const char* kExportNothing = "Aucune étape planifiée et cochée : rien n'a été exporté.";
-inline constexpr const char* kExportNotFromScheduler =
-    "La planification sélectionnée ne vient pas du planning ORVANE : rien n'a été exporté.";
+inline constexpr const char* kExportNothing =
+    "Aucune intervention du planning ORVANE planifiée et cochée : rien n'a été exporté.";
 inline constexpr const char* kStepStatusExported = "Exporté";
 
 // The export changes the status of the steps it wrote.
@@ -34,8 +33,9 @@ using TStepRows = std::vector<TStepRow>;
 // The 18 texts after the check-box column of a step's row.
 std::vector<std::string> ExportStepRowTexts(const TPlanifDetail& s, const TPlanifSimu* ps,
                                             const TResourceList* resources);
-// Whether the planification was created by the scheduler import.
-bool IsSchedulerPlanif(const TPlanifSimu* ps);
+// What the export's box says: the operations the server accepted and the planned checked steps
+// left out because they are not the server's.
+std::string ExportCountsText(int iAccepted, int iLeftOut);
 
 class TSchedulerExport {
 public:
@@ -44,11 +44,12 @@ public:
   struct TOutcome {
     bool bSucceeded = false;
     std::string sMessage;  // the success text, or the error to show in the error box
-    int iWritten = 0;      // operations written
+    int iWritten = 0;      // operations the server accepted
+    int iLeftOut = 0;      // planned checked steps that are not the server's operations
   };
-  // Writes the checked planned steps in the order shown, then recomputes the itineraries. A
-  // server error stops the writing; the itineraries of what was written are still recomputed.
-  // The exported steps take the status "Exporté" in memory.
+  // Writes the checked planned steps that are the server's operations, in the order shown, then
+  // recomputes the itineraries. A server error stops the writing; the itineraries of what was
+  // written are still recomputed. The exported steps take the status "Exporté" in memory.
   TOutcome Export(const TStepRows& rows);
 
   std::string sUrlBase;

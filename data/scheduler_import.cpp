@@ -9,7 +9,9 @@
 #include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/import_resources.h"
+#include "data/scheduler_origin.h"
 #include "data/u_planif_geocode.h"
+#include "data/working_set_refresh.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/db.h"
@@ -25,23 +27,6 @@ namespace {
 constexpr TDateTime kNoLatestDate = 2958465;
 
 bool PositionKnown(double dLati, double dLongi) { return dLati != -91 && dLongi != -181; }
-
-// The ticket of a new planification: the working run's while no row holds it, so that a first
-// import is the working run; else one past every ticket ever given, so that the import never
-// writes into a run that exists.
-int TicketOfItsOwn(int iPreferred, const TPlanifDb& db) {
-  TDbQuery q(db.sConnection,
-             "SELECT (SELECT COUNT(*) FROM TBPLANIFSIMU WHERE PLNSTICKETID=:p)"
-             " + (SELECT COUNT(*) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:p)"
-             " + (SELECT COUNT(*) FROM TBRESOURCE WHERE RESTICKETID=:p) AS TAKEN,"
-             " MAX(COALESCE((SELECT MAX(PLNSTICKETID) FROM TBPLANIFSIMU), 0),"
-             " COALESCE((SELECT seq FROM sqlite_sequence WHERE name='TBPLANIFSIMU'), 0),"
-             " COALESCE((SELECT MAX(PLNDTICKETID) FROM TBPLANIFDETAIL), 0),"
-             " COALESCE((SELECT MAX(RESTICKETID) FROM TBRESOURCE), 0)) AS LAST");
-  q.SetParam("p", iPreferred).Open();
-  if (q.FieldByName("TAKEN").AsInteger() == 0) return iPreferred;
-  return std::max(q.FieldByName("LAST").AsInteger(), iPreferred) + 1;
-}
 
 TResourceDetail ResourceOfUnit(const zyl::TZYLUnitData& u, int iTicketId) {
   TResourceDetail r;
@@ -105,54 +90,86 @@ TPlanifDetail StepOfItem(const TZYLPlanningItemConsoRecord& c, int iRow, int iTi
   return s;
 }
 
-// The frame both imports share: state, progress, counts and the final state.
+// The ticket of the step numbered iId, 0 when there is none: a step's number is unique over
+// every run.
+int TicketOfStep(int iId, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT PLNDTICKETID FROM TBPLANIFDETAIL WHERE PLNDID=:id");
+  q.SetParam("id", iId).Open();
+  return q.Eof() ? 0 : q.FieldByName("PLNDTICKETID").AsInteger();
+}
+
+// What the store of one row did; a row that cannot be stored raises its reason.
+enum class TRowStored { rsStored, rsAlreadyThere };
+
+// The frame both imports share: state, progress, what each row became and the final state.
 template <class T, class Store>
-bool ImportRows(TPlanifSimu& PS, const std::vector<TCheckedRow<T>>& rows, std::string& sError,
-                TSchedulerImportView* view, const TPlanifDb& db, const Store& store) {
+TSchedulerRowsReport ImportRows(TPlanifSimu& PS, const std::vector<TCheckedRow<T>>& rows, TSchedulerImportView* view,
+                                const TPlanifDb& db, const Store& store) {
   SetDecimalSeparator('.');
-  sError.clear();
+  TSchedulerRowsReport report;
   PS.iState = pssImporting;
   PS.UpdateToDB(db);
-  int iStored = 0, iGeocoded = 0, iLastPercent = 0;
+  int iLastPercent = 0;
   bool bAllPositions = true;
   const int iRows = static_cast<int>(rows.size());
-  // The rows in one transaction: a row that fails is reported and the others still stored, but
-  // an import that ends half way leaves none of its rows.
-  std::string sNoTransaction;
-  std::optional<TDbTransaction> transaction = TryBeginTransaction(db.sConnection, sNoTransaction);
-  if (!transaction) sError += " " + sNoTransaction;
   for (int k = 0; k < iRows; ++k) {
     if (!rows[k].bChecked) continue;
     try {
       bool bPosition = false;
-      if (store(*rows[k].item, k, bPosition)) {
-        ++iStored;
-        if (bPosition) ++iGeocoded;
+      int iId = 0;
+      if (store(*rows[k].item, k, iId, bPosition) == TRowStored::rsStored) {
+        ++report.iStored;
+        bAllPositions = bAllPositions && bPosition;
+      } else {
+        report.aAlreadyThere.push_back(iId);
       }
-      bAllPositions = bAllPositions && bPosition;
     } catch (const std::exception& e) {
-      sError += " ";
-      sError += e.what();
+      report.sError += " ";
+      report.sError += e.what();
     }
     const int iPercent = static_cast<int>(static_cast<long long>(k) * 100 / iRows);
     if (iPercent != iLastPercent) {
       iLastPercent = iPercent;
       PS.iInProgress = iPercent;
-      PS.iNbReaded = iStored;
       PS.UpdateToDB(db);
       if (view) view->ShowProgress(iPercent);
       ProcessMessages();
     }
   }
-  if (transaction) transaction->Commit();
-  PS.iNbReaded = iStored;
-  PS.iNbGeocoded = iGeocoded;
   PS.iInProgress = 100;
   PS.iState = bAllPositions ? pssDataGeocoded : pssToGeocode;
-  PS.sError = sError;
   PS.UpdateToDB(db);
   if (view) view->ShowProgress(100);
-  return sError.empty();
+  return report;
+}
+
+std::string IdList(const std::vector<int>& ids) {
+  std::string s;
+  for (int iId : ids) s += (s.empty() ? "" : ", ") + IntToStr(iId);
+  return s;
+}
+
+// The units and operations the planification held already, for the final message.
+std::string AlreadyThereText(const TSchedulerRowsReport& resources, const TSchedulerRowsReport& steps) {
+  std::vector<std::string> parts;
+  if (!resources.aAlreadyThere.empty()) parts.push_back("les ressources " + IdList(resources.aAlreadyThere));
+  if (!steps.aAlreadyThere.empty()) parts.push_back("les interventions " + IdList(steps.aAlreadyThere));
+  if (parts.empty()) return {};
+  std::string s = "Déjà dans la planification, laissées telles quelles : " + parts[0];
+  if (parts.size() > 1) s += " ; " + parts[1];
+  return s + ".";
+}
+
+// The planification's counters as its rows have them.
+void CountPlanifSteps(TPlanifSimu& PS, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
+             "SELECT COUNT(*) AS N, COALESCE(SUM(CASE WHEN PLNDISGEOCODED>0 THEN 1 ELSE 0 END), 0) AS G,"
+             " COALESCE(SUM(CASE WHEN PLNDRESOURCECODE<>'' AND PLNDRESOURCECODE<>'-1' THEN 1 ELSE 0 END), 0) AS P"
+             " FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t");
+  q.SetParam("t", PS.iTicketId).Open();
+  PS.iNbReaded = q.FieldByName("N").AsInteger();
+  PS.iNbGeocoded = q.FieldByName("G").AsInteger();
+  PS.iNbSecto1 = q.FieldByName("P").AsInteger();
 }
 
 }  // namespace
@@ -166,34 +183,45 @@ std::string SchedulerBaseAddress(const std::string& sSchedulerIniFile, const cha
   }
 }
 
-bool ImportSchedulerResources(TPlanifSimu& PS, const TUnitRows& rows, std::string& sError,
-                              TSchedulerImportView* view, const TPlanifDb& db) {
-  return ImportRows(PS, rows, sError, view, db, [&](const zyl::TZYLUnitData& u, int, bool& bPosition) {
+TSchedulerRowsReport ImportSchedulerResources(TPlanifSimu& PS, const TUnitRows& rows, TSchedulerImportView* view,
+                                              const TPlanifDb& db) {
+  return ImportRows(PS, rows, view, db, [&](const zyl::TZYLUnitData& u, int, int& iId, bool& bPosition) {
+    iId = u.iID;
+    TResourceDetail existing;
+    if (existing.LoadFromDB(PS.iTicketId, u.iID, db)) return TRowStored::rsAlreadyThere;
     TResourceDetail r = ResourceOfUnit(u, PS.iTicketId);
     bPosition = r.iGeocoded == 100;
-    if (r.InsertToDB(db)) return true;
-    // Most often the unit is already a resource of the run: say so.
-    sError += " Ressource " + IntToStr(u.iID) + " non enregistrée.";
-    return false;
+    if (!r.InsertToDB(db)) throw Exception("Ressource " + IntToStr(u.iID) + " non enregistrée.");
+    RecordSchedulerItem(TSchedulerOrigin::soUnit, PS.iTicketId, u.iID, db);
+    return TRowStored::rsStored;
   });
 }
 
-bool ImportSchedulerSteps(TPlanifSimu& PS, const TItemRows& rows, std::string& sError, TSchedulerImportView* view,
-                          const TPlanifDb& db) {
-  return ImportRows(PS, rows, sError, view, db, [&](const TZYLPlanningItemConsoRecord& c, int k, bool& bPosition) {
+TSchedulerRowsReport ImportSchedulerSteps(TPlanifSimu& PS, const TItemRows& rows, TSchedulerImportView* view,
+                                          const TPlanifDb& db) {
+  return ImportRows(PS, rows, view, db, [&](const TZYLPlanningItemConsoRecord& c, int k, int& iId, bool& bPosition) {
+    iId = c.plnItemMaster.OperationId;
+    const std::string sStep = "Etape " + IntToStr(iId);
+    // A step's number is unique over every run: one of that number is either this operation,
+    // imported before, or a step that is not the server's and must never be exported as it.
+    if (const int iTicket = TicketOfStep(iId, db); iTicket != 0) {
+      if (iTicket != PS.iTicketId)
+        throw Exception(sStep + " non enregistrée : ce numéro est celui d'une étape de la planification " +
+                        IntToStr(iTicket) + ".");
+      if (!IsSchedulerItem(TSchedulerOrigin::soOperation, PS.iTicketId, iId, db))
+        throw Exception(sStep + " non enregistrée : une étape de la planification porte déjà ce numéro.");
+      return TRowStored::rsAlreadyThere;
+    }
     TPlanifDetail s = StepOfItem(c, k, PS.iTicketId);
     bPosition = s.iGeocoded == 100;
-    if (s.InsertToDB(db)) return true;
-    sError += " Etape " + IntToStr(c.plnItemMaster.OperationId) + " non enregistrée.";
-    return false;
+    if (!s.InsertToDB(db)) throw Exception(sStep + " non enregistrée.");
+    RecordSchedulerItem(TSchedulerOrigin::soOperation, PS.iTicketId, iId, db);
+    return TRowStored::rsStored;
   });
 }
 
 TSchedulerImport::TSchedulerImport(TdmData& dm, const std::string& sSchedulerIniFile, const TPlanifDb& db)
-    : sUrlBase(SchedulerBaseAddress(sSchedulerIniFile, "TFrmImportScheduler")),
-      PS(std::make_unique<TPlanifSimu>()),
-      dm_(dm),
-      db_(db) {
+    : sUrlBase(SchedulerBaseAddress(sSchedulerIniFile, "TFrmImportScheduler")), dm_(dm), db_(db) {
   UnitProxy = zyl::GetIZYLUNIT(zyl::ZYLEndpoint(sUrlBase, zyl::TZYLInterface::Unit));
   PlanningProxy = zyl::GetIZYLPlanning(zyl::ZYLEndpoint(sUrlBase, zyl::TZYLInterface::Planning));
   Geocode = [this](TPlanifSimu& ps) {
@@ -203,9 +231,27 @@ TSchedulerImport::TSchedulerImport(TdmData& dm, const std::string& sSchedulerIni
   };
 }
 
-TSchedulerImport::~TSchedulerImport() {
-  // A planification that was never handed over must not stay selected once it is freed.
-  if (dm_.WorkingSet.PSSelected() == PS.get() && PS) dm_.WorkingSet.SetPSSelected(nullptr);
+TSchedulerImport::~TSchedulerImport() = default;
+
+TPlanifSimu& TSchedulerImport::WorkingPlanif(bool& bRowExists) {
+  TPlanifSimu* selected = dm_.WorkingSet.PSSelected();
+  if (selected && selected->iTicketId == kWorkingTicketId) {
+    TPlanifSimu stored;
+    bRowExists = stored.LoadFromDB(kWorkingTicketId, db_);
+    return *selected;
+  }
+  own_ = std::make_unique<TPlanifSimu>();
+  bRowExists = own_->LoadFromDB(kWorkingTicketId, db_);
+  if (!bRowExists) {
+    own_->iTicketId = kWorkingTicketId;
+    own_->sSrcFileName = own_->sDstFileName = own_->sSrcResourceFileName = own_->sDstResourceFileName = kSchedulerSource;
+    own_->iQuantityMax = 1000;
+    own_->iNbTourVisiteMax = 100;
+    own_->iTourDurationMax = 720;
+    own_->iQualityMin = 80;
+    own_->sSeparator = ";";
+  }
+  return *own_;
 }
 
 bool TSchedulerImport::LoadUnits() {
@@ -254,64 +300,79 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
     if (!bOk) failures.push_back(sFailed);
   };
 
-  if (PS->iTicketId == -1) {
+  bool bRowExists = false;
+  TPlanifSimu& PS = WorkingPlanif(bRowExists);
+  PS_ = &PS;
+  // A failed import leaves the planification as it was, in memory too: the row rolled back is
+  // read again.
+  const std::string sNameBefore = PS.sName;
+  const auto restore = [&] {
+    iResult = 0;
+    PS.sName = sNameBefore;
+    if (bRowExists) PS.LoadFromDB(kWorkingTicketId, db_);
+  };
+  TSchedulerRowsReport resources, steps;
+  {
+    std::optional<TDbTransaction> transaction;
     try {
-      PS->iTicketId = TicketOfItsOwn(dm_.GetNextTicketId(), db_);
+      transaction.emplace(db_.sConnection);
     } catch (const std::exception& e) {
-      LogDataModuleError("GetNextTicketId", e, "TFrmImportScheduler");
-      PS->iTicketId = dm_.GetNextTicketId();
+      LogDataModuleError("Validate", e, "TFrmImportScheduler");
+      failures.push_back(std::string("Insertion en base échouée - ") + e.what());
+    }
+    bool bStored = false;
+    if (transaction) {
+      view.ShowInfo("Insertion en base de données");
+      PS.sName = sName;
+      // The working run's row exists most often: it takes the name typed.
+      bStored = bRowExists ? PS.UpdateToDB(db_) : PS.InsertIntoDB(db_);
+      phase(bStored, "Insertion en base réussie", "Insertion en base échouée");
+    }
+    if (bStored) {
+      view.ShowInfo("Ressources : importation en cours");
+      resources = ImportSchedulerResources(PS, units, &view, db_);
+      phase(resources.Ok(), "Ressources : importation réussie", "Ressources : importation échouée - " + resources.sError);
+      view.ShowInfo("Etapes : importation en cours");
+      steps = ImportSchedulerSteps(PS, items, &view, db_);
+      phase(steps.Ok(), "Etapes : importation réussie", "Etapes : importation échouée - " + steps.sError);
+    }
+    if (!failures.empty()) {
+      if (transaction) transaction->Rollback();
+      restore();
+      outcome.sMessage = kImportFailed;
+      for (const std::string& s : failures) outcome.sMessage += "\n" + s;
+      return outcome;
+    }
+    try {
+      CountPlanifSteps(PS, db_);
+      PS.UpdateToDB(db_);
+      transaction->Commit();
+    } catch (const std::exception& e) {
+      LogDataModuleError("Validate", e, "TFrmImportScheduler");
+      transaction.reset();
+      restore();
+      outcome.sMessage = std::string(kImportFailed) + "\n" + e.what();
+      return outcome;
     }
   }
-  PS->sName = sName;
-  PS->sSrcFileName = PS->sDstFileName = PS->sSrcResourceFileName = PS->sDstResourceFileName = kSchedulerSource;
-  PS->iNbResource = 0;
-  PS->iQuantityMax = 1000;
-  PS->iNbTourVisiteMax = 100;
-  PS->iTourDurationMax = 720;
-  PS->iQualityMin = 80;
-  PS->iState = pssCreated;
-  PS->sSeparator = ";";
-  PS->sDataUser.clear();
-
-  view.ShowInfo("Insertion en base de données");
-  const bool bInserted = PS->InsertIntoDB(db_);
-  phase(bInserted, "Insertion en base réussie", "Insertion en base échouée");
-  if (!bInserted) {
-    // Without its own row every later write would land on the run that holds the ticket.
-    iResult = 0;
-    PS->iTicketId = -1;
-    outcome.sMessage = std::string(kImportFailed) + "\n" + failures.front();
-    return outcome;
-  }
   outcome.bStored = true;
-
-  std::string sError;
-  view.ShowInfo("Ressources : importation en cours");
-  const bool bResources = ImportSchedulerResources(*PS, units, sError, &view, db_);
-  phase(bResources, "Ressources : importation réussie", "Ressources : importation échouée - " + sError);
-
-  view.ShowInfo("Etapes : importation en cours");
-  const bool bSteps = ImportSchedulerSteps(*PS, items, sError, &view, db_);
-  phase(bSteps, "Etapes : importation réussie", "Etapes : importation échouée - " + sError);
 
   view.ShowInfo("Géocodage en cours");
   bool bGeocoded = false;
   try {
-    bGeocoded = Geocode(*PS);
+    bGeocoded = Geocode(PS);
   } catch (const std::exception& e) {
     LogDataModuleError("GeocodePlanifSimu", e, "TFrmImportScheduler");
   }
   phase(bGeocoded, "Géocodage terminé", "Géocodage terminé avec échec");
-
-  dm_.WorkingSet.SetPSSelected(PS.get());
+  dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
 
   outcome.bSucceeded = failures.empty();
-  if (outcome.bSucceeded) {
-    outcome.sMessage = kImportSuccess;
-  } else {
-    outcome.sMessage = kImportPartly;
-    for (const std::string& s : failures) outcome.sMessage += "\n" + s;
-  }
+  const bool bNothingNew = resources.iStored == 0 && steps.iStored == 0 &&
+                           (!resources.aAlreadyThere.empty() || !steps.aAlreadyThere.empty());
+  outcome.sMessage = !outcome.bSucceeded ? kImportPartly : bNothingNew ? kImportNothingNew : kImportSuccess;
+  for (const std::string& s : failures) outcome.sMessage += "\n" + s;
+  if (const std::string sThere = AlreadyThereText(resources, steps); !sThere.empty()) outcome.sMessage += "\n" + sThere;
   return outcome;
 }
 

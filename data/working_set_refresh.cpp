@@ -88,11 +88,9 @@ bool RefreshWorkingSet(TdmData& dm, bool bReloadClients) {
   TPlanifSimu* planif = dm.WorkingSet.PSSelected();
   const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
   if (!planif || !steps) return false;
-  // The steps of a range are the working run's, and so are their counters. A planification
-  // under a ticket of its own (a scheduler import) keeps it: renumbered, its row would be
-  // stored over the working run's.
-  if (planif->iTicketId == -1) planif->iTicketId = kWorkingTicketId;
-  if (planif->iTicketId == kWorkingTicketId) UpdatePlanifCounters(*planif, *steps);
+  // The steps of a range are the working run's, and so are their counters.
+  planif->iTicketId = kWorkingTicketId;
+  UpdatePlanifCounters(*planif, *steps);
   dm.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   auto resources = std::make_unique<TResourceList>();
   resources->LoadFromDB(kWorkingTicketId, kEveryQuality, false);

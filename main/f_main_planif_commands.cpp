@@ -205,7 +205,7 @@ void TMainPlanifCommands::pitmImportTrackTTBClick() {
 void TMainPlanifCommands::btImportSCHClick() {
   TFrmImportScheduler frm(dm_, dm_.sOrvaneSchedulerIniFile, ui_.btImportSCH->window());
   frm.exec();
-  // While the window lives: the planification it selected is still its own.
+  // The import stored the working run's row: the selector reads it again.
   if (frm.Import.iResult == 1) {
     views_.InitPlanifs();
     views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);

@@ -1,7 +1,7 @@
 #pragma once
 // "Importation d'ordres à planifier": the scheduler's units and its planning items not yet given
-// to a unit, each in a checkable, sortable list; "Valider" imports the checked ones into a new
-// planification of the working run, geocodes it and selects it.
+// to a unit, each in a checkable, sortable list; "Valider" adds the checked ones to the working
+// planification and geocodes it.
 #include <memory>
 #include <string>
 

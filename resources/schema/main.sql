@@ -253,6 +253,24 @@ CREATE TABLE IF NOT EXISTS TBPLANIFACTION (
 );
 CREATE INDEX IF NOT EXISTS IX_TBPLANIFACTION_STEP ON TBPLANIFACTION (PLNADID, PLNAID);
 
+-- What the scheduler's import took from its server, by the working run's numbers: its operations
+-- (the steps of the same numbers, SCHKIND 'O') and its units (the resources, 'U'). The export
+-- writes back only those; a step or resource deleted takes its row with it.
+CREATE TABLE IF NOT EXISTS TBSCHEDULERITEM (
+  SCHKIND TEXT NOT NULL,
+  SCHTICKETID INTEGER NOT NULL,
+  SCHID INTEGER NOT NULL,
+  PRIMARY KEY (SCHKIND, SCHTICKETID, SCHID)
+);
+CREATE TRIGGER IF NOT EXISTS TR_TBPLANIFDETAIL_SCHEDULERITEM AFTER DELETE ON TBPLANIFDETAIL
+BEGIN
+  DELETE FROM TBSCHEDULERITEM WHERE SCHKIND = 'O' AND SCHID = OLD.PLNDID;
+END;
+CREATE TRIGGER IF NOT EXISTS TR_TBRESOURCE_SCHEDULERITEM AFTER DELETE ON TBRESOURCE
+BEGIN
+  DELETE FROM TBSCHEDULERITEM WHERE SCHKIND = 'U' AND SCHTICKETID = OLD.RESTICKETID AND SCHID = OLD.RESID;
+END;
+
 -- The roadbook print run's rows: one header per printed tour and one event per step, keyed by
 -- the run's report ids; every print run empties both tables first.
 CREATE TABLE IF NOT EXISTS TBREPORTHEADER (

@@ -7,8 +7,10 @@
 
 #include "data/d_data.h"
 #include "data/scheduler_export.h"
+#include "data/scheduler_origin.h"
 #include "dm_server_fixture.h"
 #include "fakes/demo_scheduler.h"
+#include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/date_time.h"
@@ -21,7 +23,6 @@ protected:
   SchedulerExportTest() : peer(server, {}, {}) {
     test::WriteFileBytes(dir.file("OrvaneScheduler.ini"),
                          "[WEBSERVICES]\r\nPlanning=" + server.BaseUrl() + "IZYLPlanning\r\n");
-    planif.sSrcFileName = kSchedulerSource;
     dm.WorkingSet.SetPSSelected(&planif);
     auto resources = std::make_unique<TResourceList>();
     auto r = std::make_unique<TResourceDetail>();
@@ -30,12 +31,18 @@ protected:
     r->iBegin = 480;
     r->iEnd = 1080;
     resources->Add(std::move(r));
+    test::TResourceSpec own;
+    own.iId = 8;  // a vehicle of the planner's own
+    resources->Add(test::NewResource(own));
     dm.WorkingSet.SetResourcesSelected(std::move(resources));
+    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, 7);
     exporter = std::make_unique<TSchedulerExport>(dm, dir.file("OrvaneScheduler.ini"));
   }
   ~SchedulerExportTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
 
-  TPlanifDetail& Step(int iId, const std::string& sResCode, int iOrder, TDateTime dtStart) {
+  // A step of the server's operation iId unless bOwn.
+  TPlanifDetail& Step(int iId, const std::string& sResCode, int iOrder, TDateTime dtStart, bool bOwn = false) {
+    if (!bOwn) RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, iId);
     auto s = std::make_unique<TPlanifDetail>();
     s->iId = iId;
     s->sResCode = sResCode;
@@ -66,7 +73,7 @@ TEST_F(SchedulerExportTest, WritesPlannedStepsAndRecomputesEachUnitAndDayOnce) {
   Step(505, "42", 1, dtMonday + 10.0 / 24);  // no such resource: whole day, unit left
   const auto outcome = exporter->Export(Rows());
   EXPECT_TRUE(outcome.bSucceeded);
-  EXPECT_EQ(outcome.sMessage, kExportSuccess);
+  EXPECT_EQ(outcome.sMessage, std::string(kExportSuccess) + "\n4 intervention(s) acceptée(s) par le serveur.");
   EXPECT_EQ(peer.OperationReads(), 4);
   const auto writes = peer.Writes();
   ASSERT_EQ(writes.size(), 4u);
@@ -95,6 +102,7 @@ TEST_F(SchedulerExportTest, AFaultStopsTheWritingButRecomputesWhatWasWritten) {
   const auto outcome = exporter->Export(Rows());
   EXPECT_FALSE(outcome.bSucceeded);
   EXPECT_NE(outcome.sMessage.find("Opération verrouillée"), std::string::npos);
+  EXPECT_NE(outcome.sMessage.find("1 intervention(s) acceptée(s) par le serveur."), std::string::npos);
   EXPECT_EQ(outcome.iWritten, 1);
   ASSERT_EQ(peer.Writes().size(), 1u);
   EXPECT_EQ(peer.Recomputes(), (std::vector<std::pair<int, int>>{{7, static_cast<int>(dtMonday)}}));
@@ -108,18 +116,47 @@ TEST_F(SchedulerExportTest, NoPlannedCheckedStepIsNoSuccess) {
   rows[1].bChecked = false;
   const auto outcome = exporter->Export(rows);
   EXPECT_FALSE(outcome.bSucceeded);
-  EXPECT_EQ(outcome.sMessage, kExportNothing);
+  EXPECT_EQ(outcome.sMessage, std::string(kExportNothing) + "\n0 intervention(s) acceptée(s) par le serveur.");
   EXPECT_EQ(outcome.iWritten, 0);
   EXPECT_TRUE(peer.Writes().empty());
 }
 
-TEST_F(SchedulerExportTest, APlanificationFromAFileIsNotExported) {
-  planif.sSrcFileName = "/home/u/etapes.csv";
-  Step(501, "7", 1, dtMonday + 9.0 / 24);
+// The working planification holds the planner's own steps beside the server's operations: only
+// these are written back, and a vehicle of the planner's own is never sent as a unit.
+TEST_F(SchedulerExportTest, OnlyTheServersOperationsAreSentAndTheOthersCounted) {
+  Step(1, "7", 1, dtMonday + 8.0 / 24, true);
+  Step(501, "7", 2, dtMonday + 9.0 / 24);
+  Step(33, "8", 1, dtMonday + 9.0 / 24, true);
+  Step(502, "8", 2, dtMonday + 10.0 / 24);
+  Step(34, "-1", -1, 0, true);  // unplanned: neither sent nor counted
   const auto outcome = exporter->Export(Rows());
-  EXPECT_FALSE(outcome.bSucceeded);
-  EXPECT_EQ(outcome.sMessage, kExportNotFromScheduler);
-  EXPECT_EQ(peer.OperationReads(), 0);
+  EXPECT_TRUE(outcome.bSucceeded);
+  EXPECT_EQ(outcome.iWritten, 2);
+  EXPECT_EQ(outcome.iLeftOut, 2);
+  EXPECT_EQ(outcome.sMessage, std::string(kExportSuccess) +
+                                  "\n2 intervention(s) acceptée(s) par le serveur."
+                                  "\n2 étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.");
+  EXPECT_EQ(peer.OperationReads(), 2);
+  const auto writes = peer.Writes();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].iId, 501);
+  EXPECT_EQ(writes[0].iUnit, 7);
+  EXPECT_EQ(writes[1].iId, 502);
+  EXPECT_EQ(writes[1].iUnit, 0);  // vehicle 8 is the planner's own: the operation keeps its unit
+  EXPECT_NEAR(writes[1].dtBeginTh1, dtMonday, 1e-9);
+  EXPECT_EQ(peer.Recomputes(), (std::vector<std::pair<int, int>>{{7, static_cast<int>(dtMonday)}}));
+  EXPECT_EQ(steps[0]->sLastStatus, kStepStatusCreated);
+  EXPECT_EQ(steps[1]->sLastStatus, kStepStatusExported);
+
+  // Nothing of the server's planned: nothing sent, and the box says why.
+  steps.clear();
+  Step(1, "7", 1, dtMonday + 8.0 / 24, true);
+  const auto none = exporter->Export(Rows());
+  EXPECT_FALSE(none.bSucceeded);
+  EXPECT_EQ(none.sMessage, std::string(kExportNothing) +
+                               "\n0 intervention(s) acceptée(s) par le serveur."
+                               "\n1 étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.");
+  EXPECT_EQ(peer.OperationReads(), 2);
 }
 
 TEST_F(SchedulerExportTest, RowTexts) {

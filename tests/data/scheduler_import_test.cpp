@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/d_data.h"
 #include "data/scheduler_import.h"
+#include "data/scheduler_origin.h"
 #include "dm_server_fixture.h"
 #include "fakes/planning_items_writer.h"
 #include "planning/builders.h"
@@ -81,22 +83,32 @@ protected:
     list->LoadFromDB(iTicket, 0, 0, -1);
     return list;
   }
-  // The working run as the dispatcher left it: one step, no resource.
+  // The working run as the dispatcher left it: one step, one vehicle, optimised.
   void AddWorkingRun() {
-    TPlanifSimu run;
     run.iTicketId = 1;
     run.sName = "Courante";
+    run.sSrcFileName = "/home/u/etapes.csv";
+    run.iQuantityMax = 40;
+    run.iState = pssDataOptimized;
     ASSERT_TRUE(run.InsertIntoDB());
     test::TStepSpec step;
     step.iId = 1;
     step.sLabel = "Livraison";
+    step.sRes = "1";
+    step.sTour = "T1";
+    step.iOrder = 1;
     test::InsertStep(step);
+    test::TResourceSpec vehicle;
+    vehicle.iId = 1;
+    ASSERT_TRUE(test::NewResource(vehicle)->InsertToDB());
   }
   std::string StoredName(int iTicket) {
     TPlanifSimu stored;
     return stored.LoadFromDB(iTicket) ? stored.sName : "(none)";
   }
+  std::set<int> Recorded(TSchedulerOrigin kind) { return SchedulerItemIds(kind, 1); }
 
+  TPlanifSimu run;
   std::string sSchedulerIni;
   std::unique_ptr<TSchedulerImport> import;
   TRecordingImportView view;
@@ -105,6 +117,8 @@ protected:
 };
 
 TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWorkingRun) {
+  AddWorkingRun();
+  dm.WorkingSet.SetPSSelected(&run);
   const auto withPosition = Unit(7, "Camion \"A\"", 48.85, 2.35);
   const auto withoutPosition = Unit(9, "Camion B", -91, -181);
   const auto unchecked = Unit(11, "Camion C", 48, 2);
@@ -131,13 +145,21 @@ TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWork
                                                   "Ressources : importation en cours", "Ressources : importation réussie",
                                                   "Etapes : importation en cours", "Etapes : importation réussie",
                                                   "Géocodage en cours", "Géocodage terminé"}));
-  EXPECT_EQ(dm.WorkingSet.PSSelected(), import->PS.get());
-  EXPECT_EQ(import->PS->iTicketId, 1);
-  EXPECT_EQ(import->PS->sSrcFileName, kSchedulerSource);
+  // The selected planification is the working run's: it takes the name and its counters, and
+  // keeps its own files and limits.
+  EXPECT_EQ(import->Planif(), &run);
+  EXPECT_EQ(dm.WorkingSet.PSSelected(), &run);
   EXPECT_EQ(iGeocodedState, pssToGeocode);  // the steps import left a row without position
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.sName, "Tournées lundi");
+  EXPECT_EQ(stored.sSrcFileName, "/home/u/etapes.csv");
+  EXPECT_EQ(stored.iQuantityMax, 40);
+  EXPECT_EQ((std::vector<int>{stored.iNbReaded, stored.iNbGeocoded, stored.iNbSecto1}), (std::vector<int>{8, 6, 1}));
+  EXPECT_EQ(StoredName(2), "(none)");
 
   const auto resources = Resources();
-  ASSERT_EQ(resources->Count(), 2);
+  ASSERT_EQ(resources->Count(), 3);
   const TResourceDetail& r7 = *resources->GetItemById(7);
   EXPECT_EQ(r7.sLabel, "Camion A");
   EXPECT_EQ(r7.sCode, "C 7");
@@ -148,7 +170,8 @@ TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWork
   EXPECT_EQ(resources->GetItemById(9)->iGeocoded, 0);
 
   const auto steps = Steps();
-  ASSERT_EQ(steps->Count(), 7);
+  ASSERT_EQ(steps->Count(), 8);
+  EXPECT_NE(steps->GetItemById(1), nullptr);
   const TPlanifDetail* s507 = steps->GetItemById(507);
   ASSERT_NE(s507, nullptr);
   EXPECT_EQ(s507->sLabel, "Etape007");
@@ -165,25 +188,34 @@ TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWork
   EXPECT_EQ(steps->GetItemById(500)->iBeginLater, 1440);
   EXPECT_EQ(steps->GetItemById(505)->iGeocoded, 0);
   EXPECT_EQ(steps->GetItemById(506), nullptr);
+
+  // What came from the server is recorded, the planner's own step and vehicle are not.
+  EXPECT_EQ(Recorded(TSchedulerOrigin::soUnit), (std::set<int>{7, 9}));
+  EXPECT_EQ(Recorded(TSchedulerOrigin::soOperation), (std::set<int>{500, 501, 502, 503, 504, 505, 507}));
+  // A step deleted takes its record with it.
+  ASSERT_TRUE(steps->GetItemById(500)->DeleteToDB());
+  EXPECT_EQ(Recorded(TSchedulerOrigin::soOperation).count(500), 0u);
+  dm.WorkingSet.SetPSSelected(nullptr);
 }
 
 TEST_F(SchedulerImportTest, ResourcesEndInToGeocodeWhenAUnitHasNoPosition) {
   const auto a = Unit(1, "A", 48.85, 2.35);
   const auto b = Unit(2, "B", -91, -181);
-  TPlanifSimu& PS = *import->PS;
-  PS.iTicketId = 1;
-  ASSERT_TRUE(PS.InsertIntoDB());
-  std::string sError;
-  EXPECT_TRUE(ImportSchedulerResources(PS, {{a.get(), true}, {b.get(), true}}, sError));
-  EXPECT_EQ(PS.iState, pssToGeocode);
-  EXPECT_EQ(PS.iNbReaded, 2);
-  EXPECT_EQ(PS.iNbGeocoded, 1);
-  EXPECT_EQ(PS.iInProgress, 100);
-  EXPECT_TRUE(ImportSchedulerResources(PS, {{a.get(), true}, {b.get(), false}}, sError) == false);
-  EXPECT_EQ(sError, " Ressource 1 non enregistrée.");
+  AddWorkingRun();
+  const TSchedulerRowsReport first = ImportSchedulerResources(run, {{a.get(), true}, {b.get(), true}});
+  EXPECT_TRUE(first.Ok());
+  EXPECT_EQ(first.iStored, 1);
+  EXPECT_EQ(first.aAlreadyThere, std::vector<int>{1});  // the run's own vehicle 1
+  EXPECT_EQ(run.iState, pssToGeocode);
+  EXPECT_EQ(run.iInProgress, 100);
+  const TSchedulerRowsReport again = ImportSchedulerResources(run, {{a.get(), true}, {b.get(), true}});
+  EXPECT_TRUE(again.Ok());
+  EXPECT_EQ(again.iStored, 0);
+  EXPECT_EQ(again.aAlreadyThere, (std::vector<int>{1, 2}));
+  EXPECT_EQ(run.iState, pssDataGeocoded);
 }
 
-TEST_F(SchedulerImportTest, NothingCheckedCreatesAnEmptyPlanification) {
+TEST_F(SchedulerImportTest, NothingCheckedOnAnEmptyDatabaseMakesTheWorkingRun) {
   const auto a = Unit(1, "A", 48.85, 2.35);
   const auto c = Joined(42, "X", 0.1);
   const auto outcome = import->Validate("Vide", {{a.get(), false}}, {{&c, false}}, view);
@@ -196,58 +228,82 @@ TEST_F(SchedulerImportTest, NothingCheckedCreatesAnEmptyPlanification) {
   EXPECT_EQ(stored.iState, pssDataGeocoded);
 }
 
-TEST_F(SchedulerImportTest, AnImportTakesATicketOfItsOwnAndLeavesTheWorkingRunAsItIs) {
+// The same orders imported twice: the second import says they are there, stores nothing and
+// leaves no planification behind.
+TEST_F(SchedulerImportTest, ASecondImportOfTheSameOrdersSaysTheyAreThere) {
   AddWorkingRun();
-  const auto a = Unit(1, "A", 48.85, 2.35);
+  const auto a = Unit(7, "A", 48.85, 2.35);
   const auto c = Joined(42, "X", 0.1);
-  const auto outcome = import->Validate("Nouvelle_planification", {{a.get(), true}}, {{&c, true}}, view);
-  EXPECT_TRUE(outcome.bSucceeded);
-  EXPECT_TRUE(outcome.bStored);
-  EXPECT_EQ(import->PS->iTicketId, 2);
-  EXPECT_EQ(StoredName(1), "Courante");
-  EXPECT_EQ(StoredName(2), "Nouvelle_planification");
-  EXPECT_EQ(Resources(1)->Count(), 0);
-  EXPECT_EQ(Steps(1)->Count(), 1);
-  EXPECT_EQ(Resources(2)->Count(), 1);
-  ASSERT_EQ(Steps(2)->Count(), 1);
-  EXPECT_NE(Steps(2)->GetItemById(42), nullptr);
+  const auto d = Joined(43, "Y", 0.1);
+  ASSERT_TRUE(import->Validate("Semaine 10", {{a.get(), true}}, {{&c, true}, {&d, true}}, view).bSucceeded);
 
-  // A second import of the same items takes the next ticket; the operation that is a step
-  // already cannot be stored again, and the message names that phase and the geocoding.
   TSchedulerImport again(dm, sSchedulerIni);
-  again.Geocode = [](TPlanifSimu&) { return false; };
-  const auto second = again.Validate("Deux", {{a.get(), true}}, {{&c, true}}, view);
+  again.Geocode = [](TPlanifSimu&) { return true; };
+  const auto second = again.Validate("Semaine 10 bis", {{a.get(), true}}, {{&c, true}, {&d, true}}, view);
   EXPECT_TRUE(second.bStored);
-  EXPECT_FALSE(second.bSucceeded);
-  EXPECT_EQ(again.PS->iTicketId, 3);
-  EXPECT_EQ(second.sMessage, std::string(kImportPartly) +
-                                 "\nEtapes : importation échouée -  Etape 42 non enregistrée."
-                                 "\nGéocodage terminé avec échec");
-  EXPECT_EQ(dm.WorkingSet.PSSelected(), again.PS.get());
-  EXPECT_EQ(Resources(3)->Count(), 1);
-  EXPECT_EQ(Steps(3)->Count(), 0);
+  EXPECT_TRUE(second.bSucceeded);
+  EXPECT_EQ(second.sMessage, std::string(kImportNothingNew) +
+                                 "\nDéjà dans la planification, laissées telles quelles : les ressources 7 ;"
+                                 " les interventions 42, 43.");
+  EXPECT_EQ(Resources()->Count(), 2);
+  EXPECT_EQ(Steps()->Count(), 3);
+  TPlanifSimu leftover;
+  EXPECT_FALSE(leftover.LoadFromDB(2));
+
+  // One new order among known ones: it alone is added, the others are named.
+  const auto e = Joined(44, "Z", 0.1);
+  TSchedulerImport third(dm, sSchedulerIni);
+  third.Geocode = [](TPlanifSimu&) { return true; };
+  const auto outcome = third.Validate("Semaine 10", {}, {{&c, true}, {&e, true}}, view);
+  EXPECT_EQ(outcome.sMessage,
+            std::string(kImportSuccess) + "\nDéjà dans la planification, laissées telles quelles : les interventions 42.");
+  EXPECT_EQ(Steps()->Count(), 4);
 }
 
-TEST_F(SchedulerImportTest, AFailedInsertOfThePlanificationWritesNothing) {
+// An order that cannot be stored fails the whole import: nothing of it stays, the row of the
+// working run and the planification in memory are as they were, and the box says why.
+TEST_F(SchedulerImportTest, AFailedImportLeavesNoRowBehind) {
   AddWorkingRun();
-  TPlanifSimu selected;
-  dm.WorkingSet.SetPSSelected(&selected);
-  // A planification that already holds the run's ticket: its row cannot be inserted.
-  import->PS->iTicketId = 1;
-  const auto a = Unit(5, "A", 48.85, 2.35);
-  const auto c = Joined(42, "X", 0.1);
-  const auto outcome = import->Validate("Nouvelle_planification", {{a.get(), true}}, {{&c, true}}, view);
-  EXPECT_TRUE(outcome.bStarted);
-  EXPECT_FALSE(outcome.bStored);
-  EXPECT_FALSE(outcome.bSucceeded);
-  EXPECT_EQ(outcome.sMessage, std::string(kImportFailed) + "\nInsertion en base échouée");
-  EXPECT_EQ(import->iResult, 0);
-  EXPECT_EQ(view.aInfo, (std::vector<std::string>{"Insertion en base de données", "Insertion en base échouée"}));
-  EXPECT_EQ(StoredName(1), "Courante");
-  EXPECT_EQ(Resources(1)->Count(), 0);
-  ASSERT_EQ(Steps(1)->Count(), 1);
-  EXPECT_EQ(Steps(1)->GetItemById(42), nullptr);
-  EXPECT_EQ(dm.WorkingSet.PSSelected(), &selected);
+  dm.WorkingSet.SetPSSelected(&run);
+  TPlanifSimu other;
+  other.iTicketId = 3;
+  other.sName = "Ancienne";
+  ASSERT_TRUE(other.InsertIntoDB());
+  test::TStepSpec taken;
+  taken.iTicket = 3;
+  taken.iId = 43;
+  test::InsertStep(taken);
+  const auto a = Unit(7, "A", 48.85, 2.35);
+  struct Case {
+    const char* sName;
+    int iOperation;
+    const char* sWhy;
+  } cases[] = {
+      {"a step of another run", 43, "Etape 43 non enregistrée : ce numéro est celui d'une étape de la planification 3."},
+      {"a step of the planner's own", 1, "Etape 1 non enregistrée : une étape de la planification porte déjà ce numéro."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sName);
+    view.aInfo.clear();
+    const auto good = Joined(42, "X", 0.1);
+    const auto bad = Joined(k.iOperation, "Y", 0.1);
+    TSchedulerImport attempt(dm, sSchedulerIni);
+    attempt.Geocode = [](TPlanifSimu&) { return true; };
+    const auto outcome = attempt.Validate("Nouvelle_planification", {{a.get(), true}}, {{&good, true}, {&bad, true}}, view);
+    EXPECT_TRUE(outcome.bStarted);
+    EXPECT_FALSE(outcome.bStored);
+    EXPECT_FALSE(outcome.bSucceeded);
+    EXPECT_EQ(outcome.sMessage, std::string(kImportFailed) + "\nEtapes : importation échouée -  " + k.sWhy);
+    EXPECT_EQ(attempt.iResult, 0);
+    EXPECT_EQ(view.aInfo.back(), std::string("Etapes : importation échouée -  ") + k.sWhy);
+    EXPECT_EQ(StoredName(1), "Courante");
+    EXPECT_EQ(run.sName, "Courante");
+    EXPECT_EQ(run.iState, pssDataOptimized);
+    EXPECT_EQ(Resources()->Count(), 1);
+    EXPECT_EQ(Steps()->Count(), 1);
+    EXPECT_TRUE(Recorded(TSchedulerOrigin::soOperation).empty());
+    EXPECT_TRUE(Recorded(TSchedulerOrigin::soUnit).empty());
+  }
   dm.WorkingSet.SetPSSelected(nullptr);
 }
 

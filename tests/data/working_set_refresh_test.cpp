@@ -134,16 +134,17 @@ TEST_F(WorkingSetRefreshTest, ReloadAndRefreshTellTheViews) {
                                                          "reloaded clientSelected"}));
   dm.WorkingSet.RemoveListener(&recorder);
 
-  // A planification under a ticket of its own is selected: the refresh writes nothing over the
-  // working run, and leaves that planification its ticket.
-  AddPlanif(4, "Importée");
+  // Whatever planification is selected, the steps shown are the working run's: so are the
+  // ticket and the counters it stores.
+  AddPlanif(4, "Ancienne");
   InitPlanifs(dm, selector);
   SelectPlanif(dm, selector, selector.IndexOf(4));
   LoadWorkingSteps(dm, dtDay, dtDay + 4);
   EXPECT_TRUE(RefreshWorkingSet(dm, false));
-  EXPECT_EQ(dm.WorkingSet.PSSelected()->iTicketId, 4);
-  EXPECT_EQ(StoredName(kWorkingTicketId), "Courante");
-  EXPECT_EQ(StoredName(4), "Importée");
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iTicketId, kWorkingTicketId);
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(kWorkingTicketId));
+  EXPECT_EQ(stored.iNbReaded, 2);
 }
 
 }  // namespace

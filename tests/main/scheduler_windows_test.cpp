@@ -12,12 +12,20 @@
 
 #include "data/scheduler_export.h"
 #include "data/scheduler_import.h"
+#include "data/scheduler_origin.h"
 #include "fakes/demo_scheduler.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
 #include "main/exchange/f_export_scheduler.h"
 #include "main/exchange/f_import_scheduler.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
+#include "main/f_main_commands.h"
+#include "main/f_main_tours.h"
+#include "main/f_main_views.h"
+#include "ui_f_main.h"
+#include "ui_f_main_planif.h"
+#include "ui_f_main_tours.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_steplist.h"
@@ -82,7 +90,7 @@ TEST_F(SchedulerWindowsTest, ImportListsTheUnitsAndTheMainItems) {
   for (const TListRow& r : frm.ItemsModel->Rows()) EXPECT_EQ(r.iCheck, 1);
 }
 
-TEST_F(SchedulerWindowsTest, ValiderImportsSelectsAndSaysSo) {
+TEST_F(SchedulerWindowsTest, ValiderImportsIntoTheWorkingRunAndSaysSo) {
   TFrmImportScheduler frm(dm, sIni);
   frm.Import.Geocode = [](TPlanifSimu&) { return true; };
   frm.ui->edPlanifName->clear();
@@ -96,8 +104,9 @@ TEST_F(SchedulerWindowsTest, ValiderImportsSelectsAndSaysSo) {
   EXPECT_EQ(LastBox(), kImportSuccess);
   EXPECT_EQ(frm.Import.iResult, 1);
   EXPECT_EQ(frm.result(), QDialog::Accepted);
-  ASSERT_EQ(dm.WorkingSet.PSSelected(), frm.Import.PS.get());
-  EXPECT_EQ(frm.Import.PS->sName, "Semaine 10");
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.sName, "Semaine 10");
   TResourceList resources;
   resources.LoadFromDB(1, 0, false);
   EXPECT_EQ(resources.Count(), 2);
@@ -108,19 +117,25 @@ TEST_F(SchedulerWindowsTest, ValiderImportsSelectsAndSaysSo) {
   EXPECT_EQ(steps.GetItemById(9106)->sLabel, "Etape004");  // blank name, fifth row
 }
 
-TEST_F(SchedulerWindowsTest, AFailedInsertWritesNothingAndKeepsTheWindowOpen) {
+TEST_F(SchedulerWindowsTest, AFailedImportWritesNothingAndKeepsTheWindowOpen) {
   TPlanifSimu run;
   run.iTicketId = 1;
   run.sName = "Courante";
   ASSERT_TRUE(run.InsertIntoDB());
+  // An order whose number a step of an older planification holds: it cannot be stored.
+  TPlanifDetail taken;
+  taken.iTicketId = 2;
+  taken.iId = 9102;
+  ASSERT_TRUE(taken.InsertToDB());
   TFrmImportScheduler frm(dm, sIni);
   frm.Import.Geocode = [](TPlanifSimu&) { return true; };
-  frm.Import.PS->iTicketId = 1;  // a ticket that a planification holds already
   QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
-  EXPECT_EQ(LastBox(), std::string(kImportFailed) + "\nInsertion en base échouée");
+  const std::string sWhy =
+      "Etapes : importation échouée -  Etape 9102 non enregistrée : ce numéro est celui d'une étape de la planification 2.";
+  EXPECT_EQ(LastBox(), std::string(kImportFailed) + "\n" + sWhy);
   EXPECT_EQ(frm.Import.iResult, 0);
   EXPECT_NE(frm.result(), QDialog::Accepted);
-  EXPECT_EQ(frm.ui->labInfo->text().toStdString(), "Insertion en base échouée");
+  EXPECT_EQ(frm.ui->labInfo->text().toStdString(), sWhy);
   EXPECT_TRUE(frm.ui->btValid->isEnabled());
   TPlanifSimu stored;
   ASSERT_TRUE(stored.LoadFromDB(1));
@@ -128,6 +143,9 @@ TEST_F(SchedulerWindowsTest, AFailedInsertWritesNothingAndKeepsTheWindowOpen) {
   TPlanifDetailList steps;
   steps.LoadFromDB(1, 0, 0, -1);
   EXPECT_EQ(steps.Count(), 0);
+  TResourceList resources;
+  resources.LoadFromDB(1, 0, false);
+  EXPECT_EQ(resources.Count(), 0);
 }
 
 TEST_F(SchedulerWindowsTest, AFailedItemsLoadKeepsTheListAndSaysWhy) {
@@ -141,12 +159,63 @@ TEST_F(SchedulerWindowsTest, AFailedItemsLoadKeepsTheListAndSaysWhy) {
   EXPECT_EQ(frm.ItemsModel->rowCount(), 5);
 }
 
+// The import from the planification bar adds the orders to the working planification: the
+// lists and counters show them beside the planner's own steps, the commands that follow act on
+// that planification, and a second import of the same orders says they are there.
+TEST_F(SchedulerWindowsTest, TheImportGoesIntoTheWorkingPlanificationThatTheCommandsActOn) {
+  auto frm = SignedIn();
+  TMainViews& views = test::ViewsOf(*frm);
+  const int iSteps = dm.WorkingSet.PDLSelected()->Count();
+  const int iUnplanned = views.Tours->lvTourStepUnplanned->rowCount();
+  const auto import = [&](const char* sName) {
+    test::OnNextModal([sName](QWidget* w) {
+      auto* dialog = qobject_cast<TFrmImportScheduler*>(w);
+      ASSERT_NE(dialog, nullptr);
+      dialog->Import.Geocode = [](TPlanifSimu&) { return true; };
+      dialog->ui->edPlanifName->setText(QString::fromUtf8(sName));
+      QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);
+    });
+    frm->ui->btImportSCH->click();
+  };
+  import("Semaine 10");
+  EXPECT_EQ(LastBox(), kImportSuccess);
+  const TPlanifSimu* PS = dm.WorkingSet.PSSelected();
+  ASSERT_NE(PS, nullptr);
+  EXPECT_EQ(PS->iTicketId, 1);
+  EXPECT_EQ(PS->sName, "Semaine 10");
+  ASSERT_EQ(dm.WorkingSet.PDLSelected()->Count(), iSteps + 5);
+  EXPECT_NE(dm.WorkingSet.PDLSelected()->GetItemById(9101), nullptr);
+  EXPECT_EQ(views.Tours->uiPlanif->labNbStep->text().toStdString(), std::to_string(iSteps + 5));
+  EXPECT_EQ(views.Tours->lvTourStepUnplanned->rowCount(), iUnplanned + 5);
+  EXPECT_EQ(dm.WorkingSet.ResourcesSelected()->Count(), 6);
+
+  // "Déplanifier" on the first tour unplans its steps of the working planification.
+  ASSERT_FALSE(views.Tours->aTours.empty());
+  const std::string sRes = views.Tours->aTours[0].sResCode.str(), sTour = views.Tours->aTours[0].sTourCode.str();
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
+  ClickRow(views.Tours->uiTour->lvTour, views.Tours->lvTour->RowOfId(0));
+  ui.ScriptAnswers({true});
+  QTest::mouseClick(test::CommandsOf(*frm).btTourUnPlan, Qt::LeftButton);
+  TPlanifDetailList stored;
+  ASSERT_TRUE(stored.LoadFromDB(1, 0, 0, -1));
+  for (const auto& s : stored) EXPECT_FALSE(s->sResCode == sRes && s->sTourCode == sTour) << s->iId;
+
+  // The same orders again: nothing added, and the box says they are there.
+  import("Semaine 10 bis");
+  EXPECT_EQ(LastBox().rfind(kImportNothingNew, 0), 0u) << LastBox();
+  EXPECT_NE(LastBox().find("les interventions 9101, 9102, 9103, 9104, 9106"), std::string::npos);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), iSteps + 5);
+  TPlanifSimu leftover;
+  EXPECT_FALSE(leftover.LoadFromDB(2));
+  test::SaveGrab(frm.get(), "scheduler_import_main");
+}
+
 class SchedulerExportWindowTest : public SchedulerWindowsTest {
 protected:
   SchedulerExportWindowTest() {
     planif.sName = "Semaine 10";
-    planif.sSrcFileName = kSchedulerSource;
     dm.WorkingSet.SetPSSelected(&planif);
+    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, 101);
     auto resources = std::make_unique<TResourceList>();
     auto r = std::make_unique<TResourceDetail>();
     r->iId = 101;
@@ -180,6 +249,7 @@ protected:
       s->iGeocoded = 100;
       s->sLastStatus = "Planifié";
       s->dtLastStatusChange = dtDay - 1 + 0.5;
+      RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, sp.iId);
       steps->Add(std::move(s));
     }
     dm.WorkingSet.SetPDLSelected(std::move(steps));
@@ -201,7 +271,7 @@ TEST_F(SchedulerExportWindowTest, ExportWritesThePlannedStepsAndCloses) {
   test::SaveGrab(&frm, "export_scheduler");
 
   QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
-  EXPECT_EQ(LastBox(), kExportSuccess);
+  EXPECT_EQ(LastBox(), std::string(kExportSuccess) + "\n2 intervention(s) acceptée(s) par le serveur.");
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   const auto writes = zyl.Scheduler().Writes();
   ASSERT_EQ(writes.size(), 2u);
