@@ -70,16 +70,17 @@ void WalkRows(TDbQuery& q, TWaitWindow& wait, Row&& row, Percent&& onPercent) {
 
 // One phase of the planification's geocoding; the run ends it in pssDataGeocoded, or in pssError
 // when anything raised. True when it ran to its end.
+// iBase: the rows counted before the phase's own.
 template <class Row>
 bool GeocodePhase(TPlanifSimu& run, const TPlanifDb& db, TWaitWindow& wait, const char* sRoutine, TDbQuery& q,
-                  Row&& row) {
+                  Row&& row, int iBase = 0) {
   try {
     q.Open();
     int iCounter = 0;
     WalkRows(
         q, wait,
         [&](const TDbQuery& r) {
-          if (row(r)) run.iNbGeocoded = ++iCounter;
+          if (row(r)) run.iNbGeocoded = iBase + ++iCounter;
         },
         [&](int iPercent) {
           run.iInProgress = iPercent;
@@ -95,6 +96,19 @@ bool GeocodePhase(TPlanifSimu& run, const TPlanifDb& db, TWaitWindow& wait, cons
     run.UpdateToDB(db);
     return false;
   }
+}
+
+// The run's steps with a position (quality above 0); with a range, only those whose validity
+// starts outside it.
+int GeocodedSteps(int iTicket, const TPlanifDb& db, const int* aRange = nullptr) {
+  TDbQuery q(db.sConnection,
+             aRange ? "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:tid AND PLNDISGEOCODED>0"
+                      " AND NOT (PLNDDTFROM>=:d1 AND PLNDDTFROM<:d2)"
+                    : "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:tid AND PLNDISGEOCODED>0");
+  q.SetParam("tid", iTicket);
+  if (aRange) q.SetParam("d1", aRange[0]).SetParam("d2", aRange[1]);
+  q.Open();
+  return q.FieldByName("N").AsInteger();
 }
 
 }  // namespace
@@ -156,17 +170,35 @@ bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TP
                        : "SELECT * FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:tid AND PLNDISGEOCODED=0 ORDER BY PLNDID");
   qSteps.SetParam("tid", iTicket);
   if (bAll) qSteps.SetParam("d1", iDateFrom).SetParam("d2", iDateTo);
-  run.iNbGeocoded = 0;
-  const bool bSteps = GeocodePhase(run, db, *wait, "GeocodePlanifSimu", qSteps, [&](const TDbQuery& row) {
-    TPlanifDetail s;
-    s.LoadFromDB(row);
-    TFound found;
-    if (!Find(dm, s.sCodePays, s.sCodePostal, s.sCity, s.sAddress, s.sNumAddress, found)) return false;
-    s.dLati = found.dLati;
-    s.dLongi = found.dLongi;
-    s.iGeocoded = found.iQuality;
-    return s.UpdateOnlyLatLonToDB(db);
-  });
+  // The counter is the run's steps with a position: those that came with one (a file's, the
+  // scheduler's) count as much as those the pass finds.
+  const int aRange[2] = {iDateFrom, iDateTo};
+  int iBase = 0;
+  try {
+    iBase = GeocodedSteps(iTicket, db, bAll ? aRange : nullptr);
+  } catch (const std::exception& e) {
+    LogGeocodeError("GeocodePlanifSimu", e);
+  }
+  run.iNbGeocoded = iBase;
+  const bool bSteps = GeocodePhase(
+      run, db, *wait, "GeocodePlanifSimu", qSteps,
+      [&](const TDbQuery& row) {
+        TPlanifDetail s;
+        s.LoadFromDB(row);
+        TFound found;
+        if (!Find(dm, s.sCodePays, s.sCodePostal, s.sCity, s.sAddress, s.sNumAddress, found)) return false;
+        s.dLati = found.dLati;
+        s.dLongi = found.dLongi;
+        s.iGeocoded = found.iQuality;
+        return s.UpdateOnlyLatLonToDB(db);
+      },
+      iBase);
+  try {
+    run.iNbGeocoded = GeocodedSteps(iTicket, db);
+    run.UpdateToDB(db);
+  } catch (const std::exception& e) {
+    LogGeocodeError("GeocodePlanifSimu", e);
+  }
   return bResources || bSteps;
 }
 

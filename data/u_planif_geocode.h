@@ -19,8 +19,9 @@ bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db = 
 // bAll (the steps whose validity starts within the data module's date range, its end excluded),
 // else the rows not geocoded yet. Refused (false) for a run being created or imported. Only
 // simu's ticket id and state are read, at the start: the run's row is worked on through a record
-// of its own (state, percent done, counter), so the caller reloads its object afterwards. True
-// when at least one of the two phases ran to its end.
+// of its own (state, percent done, counter), so the caller reloads its object afterwards. The
+// counter ends as the run's steps with a position, whoever gave it. True when at least one of
+// the two phases ran to its end.
 bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TPlanifDb& db = MainPlanifDb());
 // Every client with bAll, else those not geocoded; a failing row is logged and skipped. False
 // when the clients cannot be read.

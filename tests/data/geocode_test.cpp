@@ -220,11 +220,15 @@ TEST_F(GeocodeTest, OnlyRowsNotGeocodedWithoutAll) {
   EXPECT_TRUE(orvanet.server.Requests().empty());
   EXPECT_EQ(StoredRun()->iState, pssDataGeocoded);
   EXPECT_EQ(StoredRun()->iInProgress, 100);
+  // Steps that came with their position count: the counter is the run's, not the pass's.
+  EXPECT_EQ(StoredRun()->iNbGeocoded, 2);
 
   InsertAddressStep(3, kLepic, 0, kDay - 10);  // outside the range, but not geocoded yet
+  InsertAddressStep(4, {"chemin perdu", "00000", "Nulle-part"});
   ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), false));
   EXPECT_EQ(test::StoredStep(3).iGeocoded, test::kDemoExactScore);
-  EXPECT_EQ(orvanet.server.Requests().size(), 1u);
+  EXPECT_EQ(orvanet.server.Requests().size(), 2u);
+  EXPECT_EQ(StoredRun()->iNbGeocoded, 3);
 }
 
 TEST_F(GeocodeTest, AFaultOfTheResourcePhaseLeavesTheStepPhaseToRun) {
