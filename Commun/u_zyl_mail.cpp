@@ -2,9 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
+#include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const_log.h"
 #include "Commun/u_zyl_network.h"
@@ -74,29 +80,110 @@ bool IsPlainAscii(std::string_view s) {
   return true;
 }
 
-// A header text: as it is when plain ASCII, else UTF-8 encoded words of whole characters.
-std::string EncodeHeaderText(std::string_view s) {
-  if (IsPlainAscii(s)) return std::string(s);
-  std::string out;
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t end = std::min(s.size(), start + 45);
-    while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    if (!out.empty()) out += ' ';
-    out += "=?UTF-8?B?" + Base64(s.substr(start, end - start)) + "?=";
-    start = end;
+// RFC 2047 limits the lines that hold encoded words to 76 characters, and a relay refuses a line
+// past 998: every header is folded to this length.
+constexpr std::size_t kMaxHeaderLine = 76;
+// "=?UTF-8?B?" and "?=".
+constexpr std::size_t kEncodedWordFrame = 12;
+constexpr std::size_t kMaxEncodedWord = 75;
+
+std::vector<std::string_view> BlankSeparated(std::string_view s) {
+  std::vector<std::string_view> words;
+  for (std::size_t start = 0;;) {
+    const std::size_t blank = s.find(' ', start);
+    words.push_back(s.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+    if (blank == std::string_view::npos) break;
+    start = blank + 1;
   }
-  return out;
+  return words;
 }
 
-std::string Mailbox(const std::string& sName, const std::string& sAddress) {
-  if (!IsPlainAscii(sName)) return EncodeHeaderText(sName) + " <" + sAddress + ">";
-  std::string quoted = "\"";
-  for (char c : sName) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
+// One header, its words separated by blanks, folded (RFC 5322) before a word that would take its
+// line past kMaxHeaderLine characters. The name's line always keeps its first word.
+class THeaderLine {
+public:
+  explicit THeaderLine(std::string_view sName) : text_(std::string(sName) + ":"), iLine_(text_.size()) {}
+
+  void Word(std::string_view sWord) {
+    // An empty word (a second blank) never starts a line: a line of blanks alone would end the header.
+    if (bWordOnLine_ && !sWord.empty() && iLine_ + 1 + sWord.size() > kMaxHeaderLine) Fold();
+    text_ += ' ';
+    text_ += sWord;
+    iLine_ += 1 + sWord.size();
+    bWordOnLine_ = true;
   }
-  return quoted + "\" <" + sAddress + ">";
+  // The text's own blanks are where it folds, each kept: unfolding gives the text back.
+  void Words(std::string_view s) {
+    for (std::string_view w : BlankSeparated(s)) Word(w);
+  }
+  // Whether Words would keep every line within the limit.
+  bool FitsAsWords(std::string_view s) const {
+    bool bFirst = !bWordOnLine_;
+    for (std::string_view w : BlankSeparated(s)) {
+      if ((bFirst ? iLine_ : 0) + 1 + w.size() > kMaxHeaderLine) return false;
+      bFirst = false;
+    }
+    return true;
+  }
+  // UTF-8 encoded words of whole characters, each as long as the room left on its line allows.
+  void Encoded(std::string_view s) {
+    while (!s.empty()) {
+      std::size_t iRoom = std::min(kMaxEncodedWord, kMaxHeaderLine - std::min(kMaxHeaderLine, iLine_ + 1));
+      if (iRoom < kEncodedWordFrame + 8 && bWordOnLine_) {  // 8: the base64 of one 4-byte character
+        Fold();
+        iRoom = kMaxEncodedWord;
+      }
+      const std::size_t iMaxBytes = std::max<std::size_t>(3, (iRoom - std::min(iRoom, kEncodedWordFrame)) / 4 * 3);
+      std::size_t end = std::min(s.size(), iMaxBytes);
+      while (end < s.size() && end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+      if (end == 0) end = std::min(s.size(), iMaxBytes);  // a broken sequence: cut anyway
+      Word("=?UTF-8?B?" + Base64(s.substr(0, end)) + "?=");
+      s.remove_prefix(end);
+    }
+  }
+  // Plain words when the text is printable ASCII that folds within the limit, else encoded words.
+  void Text(std::string_view s) {
+    if (IsPlainAscii(s) && FitsAsWords(s)) Words(s);
+    else Encoded(s);
+  }
+  const std::string& Value() const { return text_; }
+
+private:
+  void Fold() {
+    text_ += "\r\n";
+    iLine_ = 0;
+  }
+  std::string text_;
+  std::size_t iLine_;
+  bool bWordOnLine_ = false;
+};
+
+std::string HeaderText(std::string_view sName, std::string_view sText) {
+  THeaderLine h(sName);
+  h.Text(sText);
+  return h.Value();
+}
+
+// A display name and its address, the name encoded when it is not ASCII; sAfter (a list's ",")
+// follows the address.
+void AddMailbox(THeaderLine& h, const std::string& sName, const std::string& sAddress, std::string_view sAfter = {}) {
+  if (IsPlainAscii(sName)) {
+    std::string quoted = "\"";
+    for (char c : sName) {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+    h.Words(quoted + "\"");
+  } else {
+    h.Encoded(sName);
+  }
+  h.Word("<" + sAddress + ">" + std::string(sAfter));
+}
+
+std::string MailboxHeader(std::string_view sHeader, const std::string& sName, const std::string& sAddress) {
+  THeaderLine h(sHeader);
+  AddMailbox(h, sName, sAddress);
+  return h.Value();
 }
 
 // The address part of an entry, for the envelope: inside "<...>" when present, else trimmed.
@@ -107,6 +194,109 @@ std::string EnvelopeAddress(const std::string& sEntry) {
     return Trim(sEntry.substr(open + 1, close - open - 1));
   return Trim(sEntry);
 }
+
+// A recipient entry of a To or Cc header: as the caller wrote it when it is ASCII, else its display
+// name encoded as the sender's is.
+void AddRecipient(THeaderLine& h, const std::string& sEntry, std::string_view sAfter) {
+  const std::string sShown = Trim(sEntry);
+  const auto open = sShown.find('<');
+  if (IsPlainAscii(sShown) || open == std::string::npos) {
+    h.Words(sShown + std::string(sAfter));
+    return;
+  }
+  std::string sName = Trim(sShown.substr(0, open));
+  if (sName.size() >= 2 && sName.front() == '"' && sName.back() == '"') sName = sName.substr(1, sName.size() - 2);
+  if (sName.empty()) h.Word("<" + EnvelopeAddress(sShown) + ">" + std::string(sAfter));
+  else AddMailbox(h, sName, EnvelopeAddress(sShown), sAfter);
+}
+
+// RFC 5322: unique per message, under the sender's domain (the no-reply address's when the
+// sender's is no plain domain name).
+std::string MessageId(const std::string& sFromAddress) {
+  auto domainOf = [](const std::string& sAddress) {
+    const auto at = sAddress.rfind('@');
+    std::string d = at == std::string::npos ? std::string() : sAddress.substr(at + 1);
+    const bool bPlain = !d.empty() && d.front() != '.' && d.back() != '.' &&
+                        std::all_of(d.begin(), d.end(), [](char c) {
+                          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                 c == '.' || c == '-';
+                        });
+    return bPlain ? d : std::string();
+  };
+  std::string sDomain = domainOf(sFromAddress);
+  if (sDomain.empty()) sDomain = domainOf(Settings().sNoReplyAddress);
+  if (sDomain.empty()) sDomain = "localhost";
+  static std::atomic<unsigned> iCount{0};
+  static const std::uint64_t iProcess = [] {
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  }();
+  std::random_device rd;
+  return fmt::format("<{}.{:016x}.{:x}{:08x}@{}>", FormatDateTime("yyyymmddhhnnsszzz", NowUtc()), iProcess,
+                     ++iCount, rd(), sDomain);
+}
+
+// RFC 2231's attribute-char: what a parameter value may hold without a percent sign.
+bool IsAttributeChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// libcurl writes `attachment; filename="name"` itself: kept for a short ASCII name. Another name
+// gets its RFC 2231 form (in sections when long) beside a plain one without accents; empty when
+// libcurl's own line does.
+std::string AttachmentDisposition(const std::string& sName) {
+  const std::string sOwn = "Content-Disposition: attachment; filename=\"" + sName + "\"";
+  const bool bQuotable = sName.find_first_of("\"\\") == std::string::npos;
+  if (IsPlainAscii(sName) && bQuotable && sOwn.size() <= kMaxHeaderLine) return {};
+  std::string sPlain = RemoveAccents(sName, true);
+  for (char& c : sPlain)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '"' || c == '\\') c = '_';
+  // The plain name stays on a line of its own: a long one keeps its end, the extension.
+  const std::size_t iMaxPlain = kMaxHeaderLine - std::string_view(" filename=\"\";").size();
+  if (sPlain.size() > iMaxPlain) sPlain = sPlain.substr(sPlain.size() - iMaxPlain);
+  std::string sEncoded;
+  for (unsigned char c : sName) sEncoded += IsAttributeChar(c) ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+  THeaderLine h("Content-Disposition");
+  h.Word("attachment;");
+  h.Word("filename=\"" + sPlain + "\";");
+  const std::string sWhole = "filename*=UTF-8''" + sEncoded;
+  if (1 + sWhole.size() <= kMaxHeaderLine) {
+    h.Word(sWhole);
+    return h.Value();
+  }
+  for (std::size_t i = 0, iSection = 0; i < sEncoded.size(); ++iSection) {
+    const std::string sHead = "filename*" + std::to_string(iSection) + "*=" + (iSection == 0 ? "UTF-8''" : "");
+    std::size_t n = std::min(sEncoded.size() - i, kMaxHeaderLine - 2 - sHead.size());  // the blank and ";"
+    if (i + n < sEncoded.size()) {
+      // A section never splits a "%XX".
+      const std::size_t iPercent = sEncoded.rfind('%', i + n - 1);
+      if (iPercent != std::string::npos && iPercent >= i && iPercent + 3 > i + n) n = iPercent - i;
+    }
+    h.Word(sHead + sEncoded.substr(i, n) + (i + n < sEncoded.size() ? ";" : ""));
+    i += n;
+  }
+  return h.Value();
+}
+
+// libcurl writes a multipart entity's type as "Content-Type: <type>; boundary=<its 40 characters>",
+// past 76 characters: a type ending in a fold puts the boundary on a line of its own.
+constexpr const char* kMixedType = "multipart/mixed\r\n ";
+constexpr const char* kAlternativeType = "multipart/alternative\r\n ";
+
+// Quoted-printable turns a bare LF into "=0A": text line ends go out as CR LF.
+std::string CrLfLines(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
+    out += s[i];
+  }
+  return out;
+}
+
+// The relay's answers to the connection's NOOP go nowhere (libcurl's default is standard output).
+std::size_t DiscardReply(char*, std::size_t size, std::size_t nmemb, void*) { return size * nmemb; }
 
 std::string RfcDate(TDateTime dtUtc) {
   static constexpr const char* kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
@@ -125,8 +315,9 @@ std::string CurlMessage(CURLcode code, const char* errbuf) {
 // Adds a text part; nothing for a blank body.
 void AddTextPart(curl_mime* alternative, const std::string& sBody, const char* sType) {
   if (Trim(sBody).empty()) return;
+  const std::string sLines = CrLfLines(sBody);
   curl_mimepart* part = curl_mime_addpart(alternative);
-  if (!part || curl_mime_data(part, sBody.data(), sBody.size()) != CURLE_OK || curl_mime_type(part, sType) != CURLE_OK ||
+  if (!part || curl_mime_data(part, sLines.data(), sLines.size()) != CURLE_OK || curl_mime_type(part, sType) != CURLE_OK ||
       curl_mime_encoder(part, "quoted-printable") != CURLE_OK)
     throw std::runtime_error("cannot build the text part");
 }
@@ -198,6 +389,7 @@ int TZYLMailSmtp::ConnectSmtpServer(const std::string& sHost, const std::string&
     sUrl_ = "smtp://" + sRelay + ":" + IntToStr(iPort);
     curl_easy_setopt(curl, CURLOPT_URL, sUrl_.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings.iConnectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, settings.iTransferTimeoutMs);
@@ -271,29 +463,35 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
     const std::string sFromAddress = EnvelopeAddress(sFrom);
     Slist headers;
     Append(headers, "Date: " + RfcDate(NowUtc()));
-    Append(headers, "From: " + Mailbox(sName, sFromAddress));
+    Append(headers, "Message-ID: " + MessageId(sFromAddress));
+    Append(headers, MailboxHeader("From", sName, sFromAddress));
     Append(headers, "Reply-To: <" + EnvelopeAddress(sReply) + ">");
-    Append(headers, "Organization: " + EncodeHeaderText(sOrgan));
-    Append(headers, "Subject: " + EncodeHeaderText(sSubject));
+    Append(headers, HeaderText("Organization", sOrgan));
+    Append(headers, HeaderText("Subject", sSubject));
+    Append(headers, std::string("Content-Type: ") + kMixedType);
     Append(headers, bHighPriority ? "X-Priority: 1 (Highest)" : "X-Priority: 3 (Normal)");
     if (bHighPriority) Append(headers, "Importance: high");
-    if (bReceiptNote) Append(headers, "Disposition-Notification-To: " + Mailbox(sName, sFromAddress));
+    if (bReceiptNote) Append(headers, MailboxHeader("Disposition-Notification-To", sName, sFromAddress));
 
     Slist rcpts;
     auto addList = [&](const std::vector<std::string>& list, const char* sHeader, const char* sFirst,
                        bool bShowEntryTwice) {
-      std::string sShown;
+      std::vector<std::string> shown;
       for (const auto& sEntry : list) {
         if (IsValidMailAddress(sEntry)) {
           Append(rcpts, "<" + EnvelopeAddress(sEntry) + ">");
-          if (sHeader) sShown += (sShown.empty() ? "" : ", ") + Trim(sEntry);
+          if (sHeader) shown.push_back(sEntry);
         } else {
           sError += sError.empty() ? sFirst : ", ";
           sError += sEntry + " Invalid recipient address";
           if (bShowEntryTwice) sError += " (" + sEntry + ")";
         }
       }
-      if (sHeader && !sShown.empty()) Append(headers, std::string(sHeader) + ": " + sShown);
+      if (sHeader && !shown.empty()) {
+        THeaderLine h(sHeader);
+        for (std::size_t i = 0; i < shown.size(); ++i) AddRecipient(h, shown[i], i + 1 < shown.size() ? "," : "");
+        Append(headers, h.Value());
+      }
       if (!sError.empty()) {
         LogError(sError);
         sError.clear();
@@ -312,7 +510,7 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
       curl_mime_free(alternative);
       throw std::runtime_error("cannot build the message body");
     }
-    curl_mime_type(bodies, "multipart/alternative");
+    curl_mime_type(bodies, kAlternativeType);
     AddTextPart(alternative, sMessageTxt, "text/plain; charset=utf-8");
     AddTextPart(alternative, sMessageHtml, "text/html; charset=utf-8");
 
@@ -323,6 +521,12 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
             curl_mime_type(part, "application/octet-stream") != CURLE_OK ||
             curl_mime_encoder(part, "base64") != CURLE_OK)
           throw std::runtime_error("cannot attach " + sPath);
+        if (const std::string sDisposition = AttachmentDisposition(ExtractFileName(sPath)); !sDisposition.empty()) {
+          Slist partHeaders;
+          Append(partHeaders, sDisposition);
+          if (curl_mime_headers(part, partHeaders.get(), 1) != CURLE_OK) throw std::runtime_error("cannot attach " + sPath);
+          partHeaders.release();  // the part owns them now
+        }
       } else {
         sError += sError.empty() ? "Smtp attachment error 6: " : ", ";
         sError += sPath + " file don't exist";

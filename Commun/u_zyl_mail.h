@@ -1,6 +1,9 @@
 #pragma once
 // Sending one multipart mail through an SMTP relay (libcurl), and the one-call SendEMail.
 // Everything blocks the calling thread, which is the user-interface thread: the time-outs are short.
+// What standard readers expect: every header folded to lines of 76 characters, texts and display
+// names outside ASCII as RFC 2047 words, an attachment's name outside ASCII in its RFC 2231 form
+// beside a plain one, a Message-ID under the sender's domain, text bodies with CR LF line ends.
 #include <string>
 #include <vector>
 

@@ -256,6 +256,136 @@ TEST_F(MailTest, NonAsciiHeaderTextsAreEncodedWords) {
   EXPECT_EQ(test::DecodeEncodedWords(top.Header("From")), "R\xC3\xA9gulation <sender@corp.test>");
 }
 
+// Every header line within 76 characters (RFC 2047, RFC 5322): a French subject, an ASCII subject
+// with blanks, one without (an executable's path) past the relay's 998, many recipients.
+TEST_F(MailTest, EveryHeaderIsFoldedToLinesOfAtMost76Characters) {
+  const std::string sLongPath = "/opt/" + std::string(300, 'p') + "/tarnivo";
+  std::string sWords;
+  for (int i = 0; i < 40; ++i) sWords += "tour" + std::to_string(i) + " ";
+  struct Case {
+    const char* sName;
+    std::string sSubject;
+  } cases[] = {
+      {"57 French characters", "Tourn\xC3\xA9" "es du 15 d\xC3\xA9" "cembre : d\xC3\xA9p\xC3\xB4t de Lyon, \xC3\xA9quipe B"},
+      {"ASCII with blanks", "Planning  " + sWords},
+      {"ASCII without blank", "[Erreur critique] " + sLongPath},
+      {"short", "Tours"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    const std::size_t before = sink.Mails().size();
+    Mail m;
+    m.sSubject = c.sSubject;
+    m.sName = "Service de r\xC3\xA9gulation des tourn\xC3\xA9" "es de la r\xC3\xA9gion Auvergne-Rh\xC3\xB4ne-Alpes";
+    m.sTo = "a@corp.test;b@corp.test;c@corp.test;d@corp.test;e@corp.test;f@corp.test;g@corp.test";
+    ASSERT_EQ(Send(m), 0);
+    ASSERT_EQ(sink.Mails().size(), before + 1);
+    const MimePart top = ParseMime(sink.Mails().back().sData);
+    EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
+    EXPECT_EQ(test::DecodeEncodedWords(top.Header("Subject")), c.sSubject);
+    EXPECT_EQ(test::DecodeEncodedWords(top.Header("From")), m.sName + " <sender@corp.test>");
+    EXPECT_EQ(top.Header("To"), "a@corp.test, b@corp.test, c@corp.test, d@corp.test, e@corp.test, f@corp.test, g@corp.test");
+  }
+  // What was short stays as it was.
+  const MimePart last = ParseMime(sink.Mails().back().sData);
+  EXPECT_NE(std::find(last.headerLines.begin(), last.headerLines.end(), "Subject: Tours"), last.headerLines.end());
+}
+
+TEST_F(MailTest, EachMailHasItsOwnMessageIdUnderTheSendersDomain) {
+  Mail m;
+  ASSERT_EQ(Send(m), 0);
+  ASSERT_EQ(Send(m), 0);
+  m.sFrom = "Planner <planner@[127.0.0.1]>";
+  ASSERT_EQ(Send(m), 0);
+  const auto mails = sink.Mails();
+  ASSERT_EQ(mails.size(), 3u);
+  const std::string first = ParseMime(mails[0].sData).Header("Message-ID");
+  const std::string second = ParseMime(mails[1].sData).Header("Message-ID");
+  EXPECT_TRUE(first.starts_with("<") && first.ends_with("@corp.test>")) << first;
+  EXPECT_EQ(first.find(' '), std::string::npos);
+  EXPECT_NE(first, second);
+  // A sender without a plain domain name: the no-reply address's.
+  EXPECT_TRUE(ParseMime(mails[2].sData).Header("Message-ID").ends_with("@relay.test>"));
+}
+
+TEST_F(MailTest, RecipientsDisplayNamesAreEncodedAsTheSendersIs) {
+  Mail m;
+  m.sTo = "Ren\xC3\xA9" " Dupont <rd@corp.test>;Jean Martin <jm@corp.test>;plain@corp.test";
+  m.sCc = "Zo\xC3\xAB" " L\xC3\xA9vy <zl@corp.test>";
+  ASSERT_EQ(Send(m), 0);
+  const MimePart top = OnlyMail();
+  EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
+  EXPECT_EQ(test::DecodeEncodedWords(top.Header("To")),
+            "Ren\xC3\xA9" " Dupont <rd@corp.test>, Jean Martin <jm@corp.test>, plain@corp.test");
+  EXPECT_NE(top.Header("To").find(", Jean Martin <jm@corp.test>, plain@corp.test"), std::string::npos);
+  EXPECT_EQ(test::DecodeEncodedWords(top.Header("Cc")), "Zo\xC3\xAB" " L\xC3\xA9vy <zl@corp.test>");
+  EXPECT_EQ(sink.Mails()[0].rcptTo,
+            (std::vector<std::string>{"rd@corp.test", "jm@corp.test", "plain@corp.test", "zl@corp.test"}));
+}
+
+TEST_F(MailTest, AttachmentNamesOutsideAsciiGetTheirRfc2231FormBesideAPlainOne) {
+  struct Case {
+    std::string sFile;
+    std::string sPlain;  // empty: the disposition stays as it was
+  } cases[] = {
+      {"notes.txt", ""},
+      {"Planning \xC3\xA9quipe \xC3\xA9t\xC3\xA9.pdf", "Planning equipe ete.pdf"},
+      {"Tourn\xC3\xA9" "es " + std::string(80, 'x') + ".csv", ""},
+      {"planification_export_du_mois_de_janvier.csv", "planification_export_du_mois_de_janvier.csv"},
+  };
+  std::string sAttach;
+  for (const Case& c : cases) {
+    test::WriteFileBytes(dir.file(c.sFile), "data");
+    sAttach += (sAttach.empty() ? "" : ";") + dir.file(c.sFile);
+  }
+  Mail m;
+  m.sAttach = sAttach;
+  ASSERT_EQ(Send(m), 0);
+  const MimePart top = OnlyMail();
+  EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
+  ASSERT_EQ(top.parts.size(), 1 + std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].sFile);
+    const MimePart& part = top.parts[i + 1];
+    EXPECT_EQ(part.FileName(), cases[i].sFile);
+    EXPECT_EQ(part.DecodedBody(), "data");
+    const std::string disposition = part.Header("Content-Disposition");
+    if (i == 0) {
+      EXPECT_EQ(disposition, "attachment; filename=\"notes.txt\"");
+    }
+    if (!cases[i].sPlain.empty()) {
+      EXPECT_NE(disposition.find("filename=\"" + cases[i].sPlain + "\""), std::string::npos);
+    }
+  }
+  EXPECT_NE(top.parts[2].Header("Content-Disposition").find("filename*=UTF-8''Planning%20%C3%A9quipe%20%C3%A9t%C3%A9.pdf"),
+            std::string::npos);
+  EXPECT_NE(top.parts[3].Header("Content-Disposition").find("filename*1*="), std::string::npos);
+}
+
+TEST_F(MailTest, BodiesWithLineFeedsOnlyGoOutWithCrLf) {
+  Mail m;
+  m.sText = "ligne 1\nligne 2\r\nligne 3\n";
+  m.sHtml = "<p>a</p>\n<p>b</p>";
+  ASSERT_EQ(Send(m), 0);
+  const MimePart top = OnlyMail();
+  ASSERT_EQ(top.parts.size(), 1u);
+  ASSERT_EQ(top.parts[0].parts.size(), 2u);
+  EXPECT_EQ(top.parts[0].parts[0].sBody.find("=0A"), std::string::npos) << top.parts[0].parts[0].sBody;
+  EXPECT_EQ(top.parts[0].parts[0].DecodedBody(), "ligne 1\r\nligne 2\r\nligne 3\r\n");
+  EXPECT_EQ(top.parts[0].parts[1].DecodedBody(), "<p>a</p>\r\n<p>b</p>");
+}
+
+TEST_F(MailTest, NothingTheRelayAnswersReachesStandardOutput) {
+  ::testing::internal::CaptureStdout();
+  TZYLMailSmtp mail;
+  const int iConnect = mail.ConnectSmtpServer("", "", "", satNone);
+  const int iSend = mail.SendSmtpMail(false, false, "", "", "", "", "s", "t", "", {"a@corp.test"}, {}, {}, {});
+  mail.DisconnectSmtpServer();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(iConnect, 0);
+  EXPECT_EQ(iSend, 0);
+}
+
 TEST_F(MailTest, EmptyBodiesLeaveOnlyTheEmptyAlternativeAndTheAttachments) {
   test::WriteFileBytes(dir.file("a.txt"), "A");
   Mail m;

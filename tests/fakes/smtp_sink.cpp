@@ -228,20 +228,23 @@ void SmtpSink::Serve(int fd) {
     } else if (verb == "DATA") {
       if (!channel.Send("354 end with <CRLF>.<CRLF>\r\n")) return;
       std::string data;
-      bool bEnded = false;
+      bool bEnded = false, bTooLong = false;
       while (channel.ReadLine(line)) {
         if (line == ".") {
           bEnded = true;
           break;
         }
         if (!line.empty() && line[0] == '.') line.erase(0, 1);
+        if (line.size() > 998) bTooLong = true;  // RFC 5321's limit, CR LF apart
         data += line;
         data += "\r\n";
       }
       if (!bEnded) return;
       mail.sData = data;
       std::lock_guard lock(mutex_);
-      if (refuseData_.empty()) {
+      if (bTooLong) {
+        reply = "500 Line too long\r\n";
+      } else if (refuseData_.empty()) {
         mails_.push_back(mail);
       } else {
         reply = refuseData_ + "\r\n";
@@ -353,6 +356,111 @@ std::string DecodeEncodedWords(const std::string& sValue) {
   return out;
 }
 
+namespace {
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecoded(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
+      out += static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// The parameters of a header value, names in lower case, quotes removed.
+std::vector<std::pair<std::string, std::string>> Params(const std::string& sValue) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::size_t pos = sValue.find(';');
+  while (pos != std::string::npos) {
+    std::size_t start = sValue.find_first_not_of(" \t", pos + 1);
+    if (start == std::string::npos) break;
+    const std::size_t eq = sValue.find('=', start);
+    if (eq == std::string::npos) break;
+    std::string name = Lower(sValue.substr(start, eq - start));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    std::string value;
+    std::size_t next;
+    if (eq + 1 < sValue.size() && sValue[eq + 1] == '"') {
+      const std::size_t close = sValue.find('"', eq + 2);
+      value = sValue.substr(eq + 2, close == std::string::npos ? std::string::npos : close - eq - 2);
+      next = close == std::string::npos ? close : sValue.find(';', close);
+    } else {
+      next = sValue.find(';', eq);
+      value = sValue.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    }
+    out.emplace_back(name, value);
+    pos = next;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MimePart::FileName() const {
+  const auto params = Params(Header("content-disposition"));
+  std::string plain, whole;
+  std::map<int, std::string> sections;
+  for (const auto& [name, value] : params) {
+    if (name == "filename") plain = value;
+    else if (name == "filename*") whole = value;
+    else if (name.rfind("filename*", 0) == 0) {
+      std::string num = name.substr(9);
+      const bool bEncoded = !num.empty() && num.back() == '*';
+      if (bEncoded) num.pop_back();
+      sections[std::stoi(num)] = bEncoded ? PercentDecoded(value) : value;
+    }
+  }
+  auto withoutCharset = [](const std::string& v) {  // charset'language'text
+    const auto first = v.find('\'');
+    const auto second = first == std::string::npos ? first : v.find('\'', first + 1);
+    return second == std::string::npos ? v : v.substr(second + 1);
+  };
+  if (!whole.empty()) return PercentDecoded(withoutCharset(whole));
+  if (!sections.empty()) {
+    std::string joined;
+    for (const auto& [i, text] : sections) joined += text;
+    // The charset of a first encoded section precedes its text, itself percent-encoded.
+    return withoutCharset(joined);
+  }
+  return plain;
+}
+
+std::vector<std::string> HeaderProblems(const MimePart& message, std::size_t iMaxLine) {
+  std::vector<std::string> problems;
+  for (const std::string& line : message.headerLines) {
+    if (line.size() > iMaxLine) problems.push_back("line of " + std::to_string(line.size()) + ": " + line);
+    for (unsigned char c : line)
+      if ((c < 0x20 && c != '\t') || c > 0x7E) {
+        problems.push_back("not ASCII: " + line);
+        break;
+      }
+    // "=?charset?encoding?text?="
+    for (std::size_t at = line.find("=?"); at != std::string::npos; at = line.find("=?", at)) {
+      const std::size_t q1 = line.find('?', at + 2);
+      const std::size_t q2 = q1 == std::string::npos ? q1 : line.find('?', q1 + 1);
+      const std::size_t end = q2 == std::string::npos ? q2 : line.find("?=", q2 + 1);
+      if (end == std::string::npos) break;
+      if (end + 2 - at > 75) problems.push_back("encoded word past 75: " + line);
+      at = end + 2;
+    }
+  }
+  for (const MimePart& p : message.parts)
+    for (std::string& s : HeaderProblems(p, iMaxLine)) problems.push_back(std::move(s));
+  return problems;
+}
+
 MimePart ParseMime(const std::string& sMessage) {
   MimePart part;
   const auto headEnd = sMessage.find("\r\n\r\n");
@@ -371,8 +479,9 @@ MimePart ParseMime(const std::string& sMessage) {
     const std::string line = head.substr(pos, eol - pos);
     pos = eol + 2;
     if (line.empty()) continue;
+    part.headerLines.push_back(line);
     if (line[0] == ' ' || line[0] == '\t') {
-      value += " " + line.substr(line.find_first_not_of(" \t"));
+      value += line;  // unfolding removes the line break only
       continue;
     }
     flush();

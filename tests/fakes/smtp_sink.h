@@ -1,6 +1,7 @@
 #pragma once
 // A loopback SMTP peer for tests: a plain socket server on 127.0.0.1 and an ephemeral port, on a
-// thread of its own, that accepts every mail and records it. Loops are bounded by time-outs.
+// thread of its own, that accepts every mail and records it. Loops are bounded by time-outs. Like
+// a relay it answers "500 Line too long" to a line of the message past 998 characters.
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -72,7 +73,8 @@ private:
 
 // A MIME entity read back from a received message.
 struct MimePart {
-  std::map<std::string, std::string> headers;  // names in lower case, values unfolded
+  std::map<std::string, std::string> headers;  // names in lower case, values unfolded (RFC 5322)
+  std::vector<std::string> headerLines;        // the header block's lines as received, folds apart
   std::string sBody;                           // raw body (for a leaf part)
   std::vector<MimePart> parts;                 // sub-parts of a multipart entity
   std::string Header(const std::string& sName) const;
@@ -80,9 +82,16 @@ struct MimePart {
   std::string MediaType() const;
   // The body with its transfer encoding undone (base64 or quoted-printable).
   std::string DecodedBody() const;
+  // Content-Disposition's file name as readers take it: the RFC 2231 form (filename* or its
+  // sections filename*0*, filename*1*...) when there is one, else the plain filename.
+  std::string FileName() const;
 };
 MimePart ParseMime(const std::string& sMessage);
 // A header value with its "=?UTF-8?B?...?=" words decoded (blanks between two words dropped).
 std::string DecodeEncodedWords(const std::string& sValue);
+// What a strict reader finds wrong with the header lines of a message and of all its parts: a
+// line past iMaxLine characters, a byte outside printable ASCII (a header without SMTPUTF8), an
+// encoded word longer than 75 characters. Empty when there is nothing.
+std::vector<std::string> HeaderProblems(const MimePart& message, std::size_t iMaxLine = 76);
 
 }  // namespace tarnivo::test
