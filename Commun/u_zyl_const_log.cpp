@@ -1,10 +1,9 @@
 #include "Commun/u_zyl_const_log.h"
 
-#include <fstream>
-
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "platform/log_file.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 
@@ -30,7 +29,8 @@ void InsertLogRow(std::int32_t userId, TZYLTypeLog logType, std::int32_t errorId
 }  // namespace
 
 std::string EventLogDetail(const std::string& text, std::size_t maxChars) {
-  return Utf8Left("[" + ExeFileName + "-" + IntToStr(ProcessId) + "] " + text, maxChars);
+  // One line, whatever the text holds (a server's fault may hold line breaks and megabytes).
+  return Utf8Left("[" + ExeFileName + "-" + IntToStr(ProcessId) + "] " + LogLineText(text, maxChars), maxChars);
 }
 
 void WriteEventLog(const TZYLSession* session, TZYLTypeLog logType, std::int32_t errorId, const std::string& text) {
@@ -62,15 +62,10 @@ std::string ExeLogBackupFile() { return ResolveFileName(ExeFolder(), ChangeFileE
 
 void WriteExeLog(const std::string& text, std::int32_t maxKB) {
   try {
-    const std::string line = FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()) + "\t[" + ExePath() + "]" + text;
-    const std::string file = ExeLogFile();
-    if (FileExists(file) && FileSize(file) / 1024 > maxKB) {
-      DeleteFile(ExeLogBackupFile());
-      RenameFile(file, ExeLogBackupFile());
-    }
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << line << '\n';
-    out.flush();
+    AppendLogLine(ExeLogFile(), ExeLogBackupFile(),
+                  FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()) + "\t[" + ExePath() + "]" +
+                      LogLineText(text, kLogLineMaxChars),
+                  maxKB);
   } catch (...) {
     // the text log is the last resort: nothing is left to report its loss
   }

@@ -25,11 +25,13 @@ void WriteEventLogLevel(const TZYLSession* session, TZYLTypeLog logType, std::in
 // Database errors pass to the caller.
 void WriteEventLogEx(const TZYLSessionEx* session, TZYLTypeLog logType, std::int32_t errorId, const std::string& text);
 
-// The stored detail: "[" ExeFileName "-" ProcessId "] " text, cut to maxChars characters.
+// The stored detail: "[" ExeFileName "-" ProcessId "] " text on one line (LogLineText), cut to
+// maxChars characters.
 std::string EventLogDetail(const std::string& text, std::size_t maxChars);
 
 // The executable's text log: <executable>.LOG beside it, moved to .LOG_BAK first when its size in
-// whole KB exceeds maxKB. Errors are swallowed.
+// whole KB exceeds maxKB; the text on one line, cut to kLogLineMaxChars characters, never written
+// through a link (AppendLogLine). Errors are swallowed.
 void WriteExeLog(const std::string& text, std::int32_t maxKB);
 std::string ExeLogFile();
 std::string ExeLogBackupFile();

@@ -13,6 +13,7 @@
 #include "planning/u_planif_basis_client.h"
 #include "platform/db.h"
 #include "platform/ini_file.h"
+#include "platform/log_file.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
 
@@ -630,7 +631,7 @@ void WriteImportLog(const std::string& sConnection, int iType, int iErrorId, int
       .SetParam("userid", 0)
       .SetParam("iType", iType)
       .SetParam("errorid", iErrorId)
-      .SetParam("errordet", Utf8Left(sText, kPlanifLogMaxText));
+      .SetParam("errordet", LogLineText(sText, kPlanifLogMaxText));
   q.ExecSQL();
 }
 

@@ -8,9 +8,9 @@
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "platform/log_file.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
-#include "platform/text_file.h"
 
 namespace tarnivo {
 
@@ -29,7 +29,7 @@ void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iError
         .SetParam("userid", 0)
         .SetParam("iType", static_cast<int>(iType))
         .SetParam("errorid", iErrorId)
-        .SetParam("errordet", Utf8Left(sText, kPlanifLogMaxText));
+        .SetParam("errordet", LogLineText(sText, kPlanifLogMaxText));
     q.ExecSQL();
   } catch (const std::exception& e) {
     // Error handlers call this: the report goes to the text log rather than being lost.
@@ -41,16 +41,11 @@ void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iError
 
 void WriteLogFile(const std::string& sText, int iMaxKB) noexcept {
   try {
-    const std::string sLine =
-        FormatDateTime("dd/mm/yyyy hh:mm:ss", Now()) + "\t[" + ExePath() + "]" + sText + "\n";
     const std::string sFolder = ProgramFolder();
-    const std::string sLog = ResolveFileName(sFolder, kPlanifLogFileName);
-    if (FileExists(sLog) && FileSize(sLog) / 1024 > iMaxKB) {
-      const std::string sBackup = ResolveFileName(sFolder, kPlanifLogBackupName);
-      DeleteFile(sBackup);
-      RenameFile(sLog, sBackup);
-    }
-    AppendTextFile(sLog, sLine);
+    AppendLogLine(ResolveFileName(sFolder, kPlanifLogFileName), ResolveFileName(sFolder, kPlanifLogBackupName),
+                  FormatDateTime("dd/mm/yyyy hh:mm:ss", Now()) + "\t[" + ExePath() + "]" +
+                      LogLineText(sText, kLogLineMaxChars),
+                  iMaxKB);
   } catch (...) {
   }
 }

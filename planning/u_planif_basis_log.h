@@ -13,7 +13,7 @@ inline constexpr std::size_t kPlanifLogMaxText = 250;
 inline constexpr const char* kPlanifLogFileName = "ORVANEPLANIF.LOG";
 inline constexpr const char* kPlanifLogBackupName = "ORVANEPLANIF.BAK.LOG";
 
-// Writes one TBS_LOG row (user 0, text cut to 250 characters) unless iLevel is above 4.
+// Writes one TBS_LOG row (user 0, text on one line cut to 250 characters) unless iLevel is above 4.
 // Called from error handlers: it never throws; when the row cannot be written, the text goes
 // to the planning text log instead.
 void WriteLogToDB(std::uint8_t iType, int iErrorId, int iLevel, const std::string& sText) noexcept;
@@ -22,8 +22,9 @@ void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iError
                   const std::string& sText) noexcept;
 
 // Appends one line "dd/mm/yyyy hh:mm:ss<TAB>[<executable>]<text>" to the planning text log,
-// moving the log to its backup first when it has grown beyond iMaxKB kilobytes. Never throws;
-// a log that cannot be written loses the line.
+// moving the log to its backup first when it has grown beyond iMaxKB kilobytes; the text on one
+// line, cut to kLogLineMaxChars characters, never written through a link (AppendLogLine). Never
+// throws; a log that cannot be written loses the line.
 void WriteLogFile(const std::string& sText, int iMaxKB) noexcept;
 
 // Handler of the clustering run driver's trace event: an event row with the trace's level.

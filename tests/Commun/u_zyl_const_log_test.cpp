@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "platform/log_file.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "test_support.h"
@@ -132,6 +134,24 @@ TEST_F(EventLogTest, WithoutMainStringTheExeLogTakesTheReport) {
   const std::string expected = "04/03/2026 05:06:07\t[" + ExePath() + "]first\n" + "04/03/2026 05:06:07\t[" +
                                ExePath() + "]second\n";
   EXPECT_EQ(ExeLog(), expected);
+}
+
+// A server's fault may hold megabytes and line breaks: one line of the text log, one row's text.
+TEST_F(EventLogTest, AReportIsOneLineWhateverItHolds) {
+  const std::string sFault = "Login fault\r\n04/03/2026 05:06:07\t[forged]line\n" + std::string(12'600'000, 'F');
+  WriteEventLog(nullptr, tlError, 0, sFault);
+  ASSERT_EQ(Rows().size(), 1u);
+  EXPECT_EQ(Rows()[0].detail.find_first_of("\r\n\t"), std::string::npos);
+  EXPECT_EQ(Rows()[0].detail.substr(0, 61), "[tarnivo-4242] Login fault 04/03/2026 05:06:07 [forged]line F");
+
+  MainConnectionString.clear();
+  WriteEventLog(nullptr, tlError, 0, sFault);
+  WriteEventLog(nullptr, tlError, 0, sFault);
+  const std::string sLog = ExeLog();
+  const std::string sPrefix = "04/03/2026 05:06:07\t[" + ExePath() + "]";
+  EXPECT_EQ(sLog.size(), 2 * (sPrefix.size() + kLogLineMaxChars + 1));
+  EXPECT_EQ(std::count(sLog.begin(), sLog.end(), '\n'), 2);
+  EXPECT_EQ(sLog.substr(0, sPrefix.size() + 46), sPrefix + "Login fault 04/03/2026 05:06:07 [forged]line F");
 }
 
 TEST_F(EventLogTest, UnwritableDatabase) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -81,6 +82,16 @@ TEST_F(PlanifLogFileTest, AnUnwritableLogLosesTheLineSilently) {
   EXPECT_TRUE(std::filesystem::is_directory(Log()));
 }
 
+TEST_F(PlanifLogFileTest, ALinkAtTheLogsNameIsNeverWrittenThrough) {
+  test::TempDir elsewhere;
+  const std::string sTarget = elsewhere.file("precious");
+  test::WriteFileBytes(sTarget, "kept");
+  ASSERT_EQ(symlink(sTarget.c_str(), Log().c_str()), 0);
+  WriteLogFile("fault\nforged line", 4096);
+  EXPECT_EQ(test::ReadFileBytes(sTarget), "kept");
+  EXPECT_EQ(test::ReadFileBytes(Log()), "04/03/2026 05:06:07\t[" + dir.file("tarnivo") + "]fault forged line\n");
+}
+
 class PlanifLogDbTest : public test::PlanifDbTest {};
 
 TEST_F(PlanifLogDbTest, RowsUpToLevelFourWithUserZeroAndACutText) {
@@ -89,14 +100,16 @@ TEST_F(PlanifLogDbTest, RowsUpToLevelFourWithUserZeroAndACutText) {
   WriteLogToDB(2, 8, 4, "kept");
   WriteLogToDB(0, 0, 0, std::string(299, 'x') + "é");
   WriteLogToDB(1, 0, 1, std::string(249, 'y') + "éz");  // cut after a two-byte character
+  WriteLogToDB(1, 0, 1, "TClient.Load/ERROR:\r\nsecond line\tand a tab");
   const auto rows = LogRows();
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].iType, 2);
   EXPECT_EQ(rows[0].iErrorId, 8);
   EXPECT_EQ(rows[0].iUserId, 0);
   EXPECT_EQ(rows[0].sDetail, "kept");
   EXPECT_EQ(rows[1].sDetail, std::string(250, 'x'));
   EXPECT_EQ(rows[2].sDetail, std::string(249, 'y') + "é");
+  EXPECT_EQ(rows[3].sDetail, "TClient.Load/ERROR: second line and a tab");
   EXPECT_EQ(Value("SELECT DISTINCT LOGDATETIME FROM TBS_LOG"), "46000.5");
   OnPlanificationTrace(nullptr, 3, "cluster 2 built");
   EXPECT_EQ(LogRows().back().iType, 0);
