@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -25,25 +26,47 @@ using Clock = std::chrono::steady_clock;
 struct TransferState {
   HttpResponse* response = nullptr;
   std::size_t iMaxBytes = 0;
+  std::size_t iBodyBytes = 0;
   bool bTooLarge = false;
   long iReceiveTimeoutMs = 0;
   bool bReceiveTimedOut = false;
+  long iTotalTimeoutMs = 0;
+  bool bTotalTimedOut = false;
   bool bCancelled = false;
   CURL* handle = nullptr;
+  Clock::time_point start = Clock::now();
   Clock::time_point lastActivity = Clock::now();
   curl_off_t lastDown = 0;
   curl_off_t lastUp = 0;
   const std::function<bool(std::int64_t, std::int64_t)>* onProgress = nullptr;
+  const std::function<bool(std::string_view)>* onBody = nullptr;
 };
+
+long Elapsed(const TransferState& st, Clock::time_point now) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - st.start).count());
+}
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* st = static_cast<TransferState*>(user);
   const std::size_t n = size * count;
-  if (st->response->sBody.size() + n > st->iMaxBytes) {
+  if (n > st->iMaxBytes - std::min(st->iBodyBytes, st->iMaxBytes)) {
     st->bTooLarge = true;
     return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
   }
-  st->response->sBody.append(data, n);
+  // A peer sending fast enough never lets the progress callback see the time pass.
+  if (Elapsed(*st, Clock::now()) > st->iTotalTimeoutMs) {
+    st->bTotalTimedOut = true;
+    return 0;
+  }
+  st->iBodyBytes += n;
+  if (st->onBody && *st->onBody) {
+    if (!(*st->onBody)(std::string_view(data, n))) {
+      st->bCancelled = true;
+      return 0;
+    }
+  } else {
+    st->response->sBody.append(data, n);
+  }
   return n;
 }
 
@@ -57,6 +80,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t /*ulTotal*/, curl_off_t ulNow) {
   auto* st = static_cast<TransferState*>(user);
   const auto now = Clock::now();
+  if (Elapsed(*st, now) > st->iTotalTimeoutMs) {
+    st->bTotalTimedOut = true;
+    return 1;
+  }
   curl_off_t pretransfer = 0;
   curl_easy_getinfo(st->handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
   // Silence only counts once connected: connecting has its own time-out.
@@ -224,7 +251,11 @@ HttpResult THttpClient::Perform(const HttpRequest& request) {
   if (st.iReceiveTimeoutMs <= 0) st.iReceiveTimeoutMs = HttpSettings{}.iReceiveTimeoutMs;  // never unbounded
   st.handle = h;
   st.onProgress = &request.onProgress;
+  st.onBody = &request.onBody;
   const long connectMs = request.iConnectTimeoutMs.value_or(settings_.iConnectTimeoutMs);
+  st.iTotalTimeoutMs = request.iTotalTimeoutMs.value_or(settings_.iTotalTimeoutMs);
+  if (st.iTotalTimeoutMs <= 0) st.iTotalTimeoutMs = kDefaultHttpTotalTimeoutMs;
+  st.iTotalTimeoutMs = std::max(st.iTotalTimeoutMs, std::max(connectMs, 0L) + st.iReceiveTimeoutMs);
 
   impl_->errorBuffer[0] = '\0';
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, impl_->errorBuffer);
@@ -233,6 +264,8 @@ HttpResult THttpClient::Perform(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs > 0 ? connectMs : 1L);
+  // The callbacks end the call at its limit; libcurl's own, a little later, where none runs.
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, st.iTotalTimeoutMs + 1000L);
   curl_easy_setopt(h, CURLOPT_USERAGENT, settings_.sUserAgent.c_str());
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -291,6 +324,9 @@ HttpResult THttpClient::Perform(const HttpRequest& request) {
   if (st.bTooLarge) {
     result.error = MakeError(ERROR_HTTP_INVALID_SERVER_RESPONSE,
                              fmt::format("answer larger than {} bytes", st.iMaxBytes));
+  } else if (st.bTotalTimedOut) {
+    result.error = MakeError(ERROR_INTERNET_TIMEOUT,
+                             fmt::format("no whole answer within {} ms", st.iTotalTimeoutMs));
   } else if (st.bReceiveTimedOut) {
     result.error = MakeError(ERROR_INTERNET_TIMEOUT,
                              fmt::format("no answer within {} ms", st.iReceiveTimeoutMs));

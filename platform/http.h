@@ -72,12 +72,20 @@ struct HttpResult {
   bool Ok() const { return !error.has_value(); }
 };
 
+// The longest whole call unless its kind says otherwise.
+inline constexpr long kDefaultHttpTotalTimeoutMs = 5 * 60 * 1000;
+
 // Settings of one client; every call may override the time-outs.
 struct HttpSettings {
   long iConnectTimeoutMs = 30000;
   // Longest silence while waiting for or reading the answer; 0 or less means this default, so a
   // call never waits without end.
   long iReceiveTimeoutMs = 60000;
+  // Longest whole call, from connecting to the answer's last byte, so that a peer sending a byte
+  // just before each silence ends cannot hold a call for ever; 0 or less means the default. Never
+  // less than connecting plus one silence: a kind given a long silence (an optimisation that
+  // thinks for hours) keeps it.
+  long iTotalTimeoutMs = kDefaultHttpTotalTimeoutMs;
   // None: direct, or the environment's http_proxy/https_proxy/no_proxy variables.
   OptionalHttpProxy proxy;
   // PEM file of the authorities to trust instead of the system's; empty: the system's store.
@@ -94,10 +102,14 @@ struct HttpRequest {
   std::string sBody;
   std::optional<long> iConnectTimeoutMs;
   std::optional<long> iReceiveTimeoutMs;
+  std::optional<long> iTotalTimeoutMs;
   std::optional<std::size_t> iMaxResponseBytes;
   bool bFollowRedirects = false;
   // Called while the answer arrives (bytes so far, announced total or 0); false cancels the call.
   std::function<bool(std::int64_t iReceived, std::int64_t iTotal)> onProgress;
+  // Given each piece of the body as it arrives, which the response then does not keep (a large
+  // file written out as it comes); false cancels the call. The size limit still holds.
+  std::function<bool(std::string_view sPiece)> onBody;
 };
 
 class THttpClient {

@@ -135,6 +135,12 @@ CannedReply CannedReply::Delayed(int iDelayMs, std::string sBody) {
   return r;
 }
 
+CannedReply CannedReply::Drip(int iEveryMs) {
+  CannedReply r;
+  r.iDripMs = iEveryMs;
+  return r;
+}
+
 struct FakeHttpServer::Impl {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
@@ -181,6 +187,17 @@ struct FakeHttpServer::Impl {
     }
     res.status = reply.iStatus;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    if (reply.iDripMs > 0) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      res.set_chunked_content_provider(reply.sContentType, [this, ms = reply.iDripMs, end](std::size_t, httplib::DataSink& sink) {
+        if (std::chrono::steady_clock::now() > end || !Wait(std::chrono::milliseconds(ms))) {
+          sink.done();
+          return true;
+        }
+        return sink.write("d", 1);
+      });
+      return;
+    }
     if (reply.bBreak) {
       res.set_chunked_content_provider(reply.sContentType, [body = reply.sBody](std::size_t, httplib::DataSink& sink) {
         sink.write(body.data(), body.size() / 2);

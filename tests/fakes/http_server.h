@@ -42,11 +42,13 @@ struct CannedReply {
   int iDelayMs = 0;     // wait before answering
   bool bStall = false;  // never answer: holds the request until the server stops (at most 60 s)
   bool bBreak = false;  // send the status line and headers, then close in the middle of the body
+  int iDripMs = 0;      // send the body one byte at a time, one every iDripMs, never ending (60 s at most)
 
   static CannedReply Body(std::string sBody, int iStatus = 200, std::string sContentType = "text/xml; charset=utf-8");
   static CannedReply Stall();
   static CannedReply Broken(std::string sBody);
   static CannedReply Delayed(int iDelayMs, std::string sBody);
+  static CannedReply Drip(int iEveryMs);
 };
 
 // A self-signed authority and a server certificate for 127.0.0.1 (and "localhost"), made with

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "fakes/http_server.h"
 #include "platform/http.h"
@@ -174,6 +178,56 @@ TEST(HttpClient, WithoutAProxySettingTheEnvironmentsProxyIsUsed) {
   ::unsetenv("http_proxy");
   ASSERT_TRUE(r.Ok()) << r.error->sMessage;
   EXPECT_EQ(r.response.sBody, "via environment");
+}
+
+// A peer that sends a byte before each silence ends never answers whole: the call ends at its
+// overall limit, never shorter than connecting plus one silence.
+TEST(HttpClient, ACallEndsAtItsOverallLimitWhateverThePeerDrips) {
+  FakeHttpServer server;
+  server.Route("/drip", CannedReply::Drip(50));
+  server.Route("/file", CannedReply::Body(std::string(100000, 'f')));
+  const struct {
+    long iSettingMs;
+    std::optional<long> iRequestMs;
+    long iEffectiveMs;
+  } cases[] = {{600, std::nullopt, 600}, {kDefaultHttpTotalTimeoutMs, 700, 700}, {100, std::nullopt, 450}};
+  for (const auto& c : cases) {
+    HttpSettings settings;
+    settings.iConnectTimeoutMs = 200;
+    settings.iReceiveTimeoutMs = 250;
+    settings.iTotalTimeoutMs = c.iSettingMs;
+    THttpClient client(settings);
+    HttpRequest request;
+    request.sUrl = server.Url("/drip");
+    request.iTotalTimeoutMs = c.iRequestMs;
+    HttpResult r = client.Perform(request);
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.error->iCode, ERROR_INTERNET_TIMEOUT);
+    EXPECT_EQ(r.error->sMessage, fmt::format("no whole answer within {} ms", c.iEffectiveMs));
+  }
+
+  // The body given piece by piece, not kept; the size limit still holds.
+  THttpClient client;
+  HttpRequest request;
+  request.sUrl = server.Url("/file");
+  std::string sPieces;
+  request.onBody = [&](std::string_view s) {
+    sPieces += s;
+    return true;
+  };
+  HttpResult r = client.Perform(request);
+  ASSERT_TRUE(r.Ok()) << r.error->sMessage;
+  EXPECT_EQ(sPieces, std::string(100000, 'f'));
+  EXPECT_EQ(r.response.sBody, "");
+  request.iMaxResponseBytes = 50000;
+  r = client.Perform(request);
+  ASSERT_FALSE(r.Ok());
+  EXPECT_EQ(r.error->iCode, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+  request.iMaxResponseBytes.reset();
+  request.onBody = [](std::string_view) { return false; };
+  r = client.Perform(request);
+  ASSERT_FALSE(r.Ok());
+  EXPECT_EQ(r.error->iCode, ERROR_INTERNET_OPERATION_CANCELLED);
 }
 
 TEST(HttpClient, ANonPositiveReceiveTimeOutStillEnds) {
