@@ -1,6 +1,9 @@
 #include "main/f_download.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLayout>
+#include <QPushButton>
 
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
@@ -22,6 +25,9 @@ int Step(std::int64_t iValue, std::int64_t iTotal) {
 TFrmDownload::TFrmDownload(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmDownload>()) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  // As small as its label, bar and button: the size a fixed dialog has.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  connect(ui->btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
   CenterOnScreen(this);
 }
 
@@ -40,23 +46,48 @@ void TFrmDownload::Work(std::int64_t iReceived) {
   ProcessMessages();
 }
 
-void TFrmDownload::WorkEnd() { close(); }
+void TFrmDownload::WorkEnd() {
+  bDownloading_ = false;
+  close();
+}
 
-std::string TFrmDownload::DownloadFile(const std::string& sUrl, const TUpdateSettings& settings) {
+void TFrmDownload::reject() {
+  if (bDownloading_)
+    btnCancelClick();
+  else
+    QDialog::reject();
+}
+
+void TFrmDownload::closeEvent(QCloseEvent* event) {
+  if (!bDownloading_) return QDialog::closeEvent(event);
+  btnCancelClick();
+  event->ignore();
+}
+
+void TFrmDownload::btnCancelClick() {
+  bCancelled_ = true;
+  ui->btnCancel->setEnabled(false);
+}
+
+bool TFrmDownload::DownloadFile(const std::string& sUrl, const TUpdateSettings& settings, int fd) {
   const THourglass hourglass;
   // Timers and commands stay off while the events are processed.
   const TBusyGuard busy;
   bStarted_ = false;
+  bCancelled_ = false;
+  bDownloading_ = true;
+  ui->btnCancel->setEnabled(true);
   struct TEnd {
     TFrmDownload& w;
     ~TEnd() { w.WorkEnd(); }
   } end{*this};
-  return FetchUpdateFile(sUrl, settings, [this](std::int64_t iReceived, std::int64_t iTotal) {
+  return DownloadUpdateFile(sUrl, settings, fd, [this](std::int64_t iReceived, std::int64_t iTotal) {
     if (!bStarted_ || iTotal != iTotal_) {
       bStarted_ = true;
       WorkBegin(iTotal);
     }
     Work(iReceived);
+    return !bCancelled_;
   });
 }
 

@@ -55,9 +55,9 @@ void TFrmMain::CheckSoftwareUpdate() {
     return;
   const TUpdateSettings settings = ReadUpdateSettings(FsIniFile);
   TUpdateHooks hooks;
-  hooks.Download = [&settings](const std::string& sUrl) {
+  hooks.Download = [&settings](const std::string& sUrl, int fd) {
     TFrmDownload frm;
-    return frm.DownloadFile(sUrl, settings);
+    return frm.DownloadFile(sUrl, settings, fd);
   };
   hooks.Terminate = [this] {
     // The program ends for the installer, without the maintenance of a close.

@@ -50,6 +50,12 @@ class TDescriptor {
   TDescriptor(const TDescriptor&) = delete;
   TDescriptor& operator=(const TDescriptor&) = delete;
   int Get() const { return fd_; }
+  // Closed now; false when the close reports a failure (a write that did not reach the disk).
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && close(fd) == 0;
+  }
 
  private:
   int fd_;
@@ -93,28 +99,62 @@ TUpdateSettings ReadUpdateSettings(const std::string& sIniFile) {
   return s;
 }
 
-std::string FetchUpdateFile(const std::string& sUrl, const TUpdateSettings& settings,
-                            const TDownloadProgress& onProgress) {
-  if (!StartsText("https://", sUrl)) throw EUpdateError(kInstallerNotHttps);
+namespace {
+
+HttpSettings UpdateHttpSettings(const TUpdateSettings& settings) {
   HttpSettings http;
   http.iConnectTimeoutMs = settings.iConnectTimeoutMs;
   http.iReceiveTimeoutMs = settings.iReceiveTimeoutMs;
+  http.iTotalTimeoutMs = settings.iTotalTimeoutMs;
   http.sCaFile = settings.sCaFile;
   http.iMaxResponseBytes = kLargestInstaller;
   http.sUserAgent = "Mozilla/3.0 (compatible; Tarnivo)";
-  THttpClient client(http);
+  return http;
+}
+
+HttpRequest UpdateRequest(const std::string& sUrl) {
   HttpRequest request;
   request.sUrl = sUrl;
   request.headers = {{"Accept", "text/html, */*"}};
+  return request;
+}
+
+}  // namespace
+
+bool DownloadUpdateFile(const std::string& sUrl, const TUpdateSettings& settings, int fd,
+                        const TDownloadProgress& onProgress) {
+  if (!StartsText("https://", sUrl)) throw EUpdateError(kInstallerNotHttps);
+  THttpClient client(UpdateHttpSettings(settings));
+  HttpRequest request = UpdateRequest(sUrl);
+  bool bCancelled = false, bWriteFailed = false;
   if (onProgress)
     request.onProgress = [&](std::int64_t iReceived, std::int64_t iTotal) {
-      onProgress(iReceived, iTotal);
-      return true;
+      bCancelled = !onProgress(iReceived, iTotal);
+      return !bCancelled;
     };
-  HttpResult result = client.Perform(request);
-  if (!result.Ok()) throw EUpdateError("Téléchargement impossible : " + result.error->sMessage);
+  // Straight to the file: the installer is never held in memory (an error page written there
+  // goes with the folder).
+  request.onBody = [&](std::string_view sPiece) {
+    bWriteFailed = !WriteToFile(fd, sPiece);
+    return !bWriteFailed;
+  };
+  const HttpResult result = client.Perform(request);
+  if (bCancelled) return false;
+  if (bWriteFailed) throw EUpdateError("Programme d'installation impossible à enregistrer");
+  if (!result.Ok()) throw EUpdateError("Téléchargement impossible : " + HttpErrorText(*result.error));
   if (result.response.iStatus != 200)
     throw EUpdateError(fmt::format("Téléchargement impossible : réponse {}", result.response.iStatus));
+  return true;
+}
+
+std::string FetchInstallerSignature(const std::string& sUrl, const TUpdateSettings& settings) {
+  if (!StartsText("https://", sUrl)) return {};
+  HttpSettings http = UpdateHttpSettings(settings);
+  http.iTotalTimeoutMs = settings.iSignatureTotalTimeoutMs;
+  http.iMaxResponseBytes = kInstallerSignatureBytes;
+  THttpClient client(http);
+  HttpResult result = client.Perform(UpdateRequest(sUrl));
+  if (!result.Ok() || result.response.iStatus != 200) return {};
   return std::move(result.response.sBody);
 }
 
@@ -124,21 +164,22 @@ bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string&
     return false;
   }
   if (!hooks.Download)
-    hooks.Download = [&settings](const std::string& sUrl) { return FetchUpdateFile(sUrl, settings); };
+    hooks.Download = [&settings](const std::string& sUrl, int fd) { return DownloadUpdateFile(sUrl, settings, fd); };
   if (!hooks.Run) hooks.Run = [](int fd, const std::string& sFile) { return StartOpenFile(fd, sFile); };
 
   const std::string sFolder = CreatePrivateFolder(IncludeTrailingPathDelimiter(sProgramFolder) + kUpdateFolderPrefix);
   if (sFolder.empty()) throw EUpdateError("Dossier de téléchargement impossible à créer");
   TDownloadFolder folder(sFolder);
   const std::string sFile = folder.File();
-  if (!WritePrivateFile(sFile, hooks.Download(settings.sInstallerUrl)))
-    throw EUpdateError("Programme d'installation impossible à enregistrer");
-  std::string sSignature;
-  try {
-    sSignature = FetchUpdateFile(settings.sInstallerUrl + ".sig", settings);
-  } catch (const EUpdateError&) {
-    // No signature: the check below refuses the file.
+  {
+    // Written as it arrives, then closed: a file still open for writing cannot be started.
+    TDescriptor out(CreatePrivateFile(sFile));
+    if (out.Get() < 0) throw EUpdateError("Programme d'installation impossible à enregistrer");
+    if (!hooks.Download(settings.sInstallerUrl, out.Get())) return false;
+    if (!out.Close()) throw EUpdateError("Programme d'installation impossible à enregistrer");
   }
+  // No signature: the check below refuses the file.
+  const std::string sSignature = FetchInstallerSignature(settings.sInstallerUrl + ".sig", settings);
   const TDescriptor fd(OpenForCheck(sFile));
   if (!VerifyEd25519File(fd.Get(), sSignature, settings.sPublicKey)) {
     DisplayErrorBox(kInstallerRejected);

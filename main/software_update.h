@@ -3,6 +3,7 @@
 // download of the installer into a private folder, its signature checked on the open file before
 // that same file is started.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -22,6 +23,8 @@ inline constexpr const char* kInstallerRejected =
     "n'est pas installée.";
 inline constexpr const char* kInstallerNotHttps =
     "La mise à jour n'est pas téléchargée : son adresse doit commencer par https://.";
+// A detached Ed25519 signature: its 64 bytes are all that is fetched.
+inline constexpr std::size_t kInstallerSignatureBytes = 64;
 
 // The download failed (transport error or an answer other than 200).
 class EUpdateError : public std::runtime_error {
@@ -45,19 +48,27 @@ struct TUpdateSettings {
   std::string sInstallerUrl = kDefaultInstallerAddress;
   std::string sPublicKey;
   long iConnectTimeoutMs = 30000;
-  long iReceiveTimeoutMs = 60000;  // longest silence of the download
-  std::string sCaFile;             // authorities to trust instead of the system's
+  long iReceiveTimeoutMs = 60000;          // longest silence of the download
+  long iTotalTimeoutMs = 60 * 60 * 1000;   // longest whole download of the installer
+  long iSignatureTotalTimeoutMs = 60000;   // and of its signature
+  std::string sCaFile;                     // authorities to trust instead of the system's
 };
 TUpdateSettings ReadUpdateSettings(const std::string& sIniFile);
 
-// GET of an https address into memory, progress reported as it arrives; EUpdateError on failure.
-using TDownloadProgress = std::function<void(std::int64_t iReceived, std::int64_t iTotal)>;
-std::string FetchUpdateFile(const std::string& sUrl, const TUpdateSettings& settings,
-                            const TDownloadProgress& onProgress = {});
+// GET of an https address written to the open file as it arrives, progress reported as it does
+// (false from it cancels). True once whole, false when cancelled; EUpdateError on failure, saying
+// it in the program's own sentence for the kind of failure.
+using TDownloadProgress = std::function<bool(std::int64_t iReceived, std::int64_t iTotal)>;
+bool DownloadUpdateFile(const std::string& sUrl, const TUpdateSettings& settings, int fd,
+                        const TDownloadProgress& onProgress = {});
+// The installer's detached signature at that address: its 64 bytes, or empty when the peer has
+// none to give (a longer answer is none: it is not read beyond them).
+std::string FetchInstallerSignature(const std::string& sUrl, const TUpdateSettings& settings);
 
 struct TUpdateHooks {
-  // The installer's download (the window with its bar); FetchUpdateFile by default.
-  std::function<std::string(const std::string& sUrl)> Download;
+  // The installer's download into the open file (the window with its bar and "Annuler"): false
+  // when the user cancelled; DownloadUpdateFile by default.
+  std::function<bool(const std::string& sUrl, int fd)> Download;
   // Starts the checked open file; StartOpenFile by default.
   std::function<bool(int fd, const std::string& sFile)> Run;
   // Ends the program once the installer runs.
@@ -67,7 +78,8 @@ struct TUpdateHooks {
 // Downloads the installer and its signature (address + ".sig") into a new private folder of
 // sProgramFolder, checks the signature on the open file and starts that file, then Terminate.
 // A refused installer is deleted with its folder, an error box says so and the answer is false;
-// a failed download deletes them too and passes its error on.
+// a cancelled download deletes them and answers false; a failed one deletes them too and passes
+// its error on.
 bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder, TUpdateHooks hooks);
 // A leftover installer of an earlier run beside the program, or in a private folder there.
 void DeleteLeftoverInstallers(const std::string& sProgramFolder);

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,18 +42,39 @@ bool DecodeKey(std::string_view sBase64, std::vector<unsigned char>& key) {
   return true;
 }
 
-bool ReadWhole(int fd, std::string& s) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  s.assign(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t iDone = 0;
-  while (iDone < s.size()) {
-    const ssize_t n = pread(fd, s.data() + iDone, s.size() - iDone, static_cast<off_t>(iDone));
-    if (n <= 0) return false;
-    iDone += static_cast<std::size_t>(n);
+// The content of a regular file, mapped read-only for as long as it lives.
+class TMappedFile {
+ public:
+  explicit TMappedFile(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    iSize_ = static_cast<std::size_t>(st.st_size);
+    bOk_ = true;
+    if (iSize_ == 0) return;
+    void* p = mmap(nullptr, iSize_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) {
+      bOk_ = false;
+      return;
+    }
+    p_ = static_cast<const unsigned char*>(p);
   }
-  return true;
-}
+  ~TMappedFile() {
+    if (p_) munmap(const_cast<unsigned char*>(p_), iSize_);
+  }
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  bool Ok() const { return bOk_; }
+  const unsigned char* Data() const {
+    static const unsigned char kEmpty = 0;
+    return p_ ? p_ : &kEmpty;
+  }
+  std::size_t Size() const { return iSize_; }
+
+ private:
+  const unsigned char* p_ = nullptr;
+  std::size_t iSize_ = 0;
+  bool bOk_ = false;
+};
 
 }  // namespace
 
@@ -61,18 +84,24 @@ std::string CreatePrivateFolder(const std::string& sPrefix) {
   return s;
 }
 
-bool WritePrivateFile(const std::string& sFile, std::string_view sBytes) {
-  const int fd = open(sFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-  if (fd < 0) return false;
-  std::size_t iDone = 0;
-  bool bOk = true;
-  while (bOk && iDone < sBytes.size()) {
+int CreatePrivateFile(const std::string& sFile) {
+  return open(sFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+}
+
+bool WriteToFile(int fd, std::string_view sBytes) {
+  for (std::size_t iDone = 0; iDone < sBytes.size();) {
     const ssize_t n = write(fd, sBytes.data() + iDone, sBytes.size() - iDone);
-    if (n <= 0)
-      bOk = false;
-    else
-      iDone += static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    iDone += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+bool WritePrivateFile(const std::string& sFile, std::string_view sBytes) {
+  const int fd = CreatePrivateFile(sFile);
+  if (fd < 0) return false;
+  const bool bOk = WriteToFile(fd, sBytes);
   return close(fd) == 0 && bOk;
 }
 
@@ -84,11 +113,11 @@ bool VerifyEd25519File(int fd, std::string_view sSignature, std::string_view sPu
   const std::unique_ptr<EVP_PKEY, TPKeyFree> pkey(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
   const std::unique_ptr<EVP_MD_CTX, TMdCtxFree> ctx(EVP_MD_CTX_new());
-  std::string sContent;
-  if (!pkey || !ctx || !ReadWhole(fd, sContent)) return false;
+  const TMappedFile content(fd);
+  if (!pkey || !ctx || !content.Ok()) return false;
   if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
   return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sSignature.data()), sSignature.size(),
-                          reinterpret_cast<const unsigned char*>(sContent.data()), sContent.size()) == 1;
+                          content.Data(), content.Size()) == 1;
 }
 
 bool StartOpenFile(int fd, const std::string& sName) {

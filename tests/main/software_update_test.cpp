@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <memory>
 #include <string>
@@ -165,18 +166,58 @@ TEST_F(UpdateDownloadTest, ARefusedInstallerIsDeletedAndTheProgramGoesOn) {
   }
 }
 
-TEST_F(UpdateDownloadTest, OnlyHttpsAndAStalledDownloadEnds) {
+TEST_F(UpdateDownloadTest, OnlyHttpsAndAFailedDownloadSaysWhyInFrench) {
   settings.sInstallerUrl = "http://127.0.0.1:1" + kPath;
   EXPECT_FALSE(DownloadAndRunInstaller(settings, folder.str(), hooks));
   EXPECT_EQ(ui.boxes.at(0).sText, kInstallerNotHttps);
 
-  site.Route(kPath, test::CannedReply::Stall());
   settings.sInstallerUrl = site.Url(kPath);
+  settings.iConnectTimeoutMs = 200;
   settings.iReceiveTimeoutMs = 300;
-  EXPECT_THROW(DownloadAndRunInstaller(settings, folder.str(), hooks), EUpdateError);
-  EXPECT_TRUE(UpdateFolders().empty());
-  site.Route(kPath, test::CannedReply::Body("absent", 404));
-  EXPECT_THROW(DownloadAndRunInstaller(settings, folder.str(), hooks), EUpdateError);
+  settings.iTotalTimeoutMs = 800;
+  const struct {
+    test::CannedReply reply;
+    std::string sSaid;
+  } cases[] = {
+      {test::CannedReply::Stall(), "Téléchargement impossible : Le serveur n'a pas répondu à temps. Détail : "},
+      // A byte before each silence ends: the whole download still has its limit.
+      {test::CannedReply::Drip(50), "Téléchargement impossible : Le serveur n'a pas répondu à temps. Détail : "},
+      {test::CannedReply::Broken(kInstaller), "Téléchargement impossible : La connexion au serveur a été interrompue."},
+      {test::CannedReply::Body("absent", 404), "Téléchargement impossible : réponse 404"},
+  };
+  for (const auto& c : cases) {
+    site.Route(kPath, c.reply);
+    try {
+      DownloadAndRunInstaller(settings, folder.str(), hooks);
+      ADD_FAILURE() << c.sSaid;
+    } catch (const EUpdateError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.sSaid, 0), 0u) << e.what();
+    }
+    EXPECT_TRUE(UpdateFolders().empty());
+  }
+  EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(UpdateDownloadTest, TheSignatureIsFetchedAsItsSixtyFourBytesOnly) {
+  const std::string sSignature = key.Sign(kInstaller);
+  const std::string sSigUrl = settings.sInstallerUrl + ".sig";
+  const struct {
+    test::CannedReply reply;
+    std::string sFetched;
+  } cases[] = {
+      {test::CannedReply::Body(sSignature, 200, "application/octet-stream"), sSignature},
+      {test::CannedReply::Body(sSignature + "\n", 200, "application/octet-stream"), ""},
+      {test::CannedReply::Body(std::string(8 * 1024 * 1024, 's'), 200, "application/octet-stream"), ""},
+      {test::CannedReply::Body(sSignature, 404, "application/octet-stream"), ""},
+  };
+  for (const auto& c : cases) {
+    site.Route(kPath + ".sig", c.reply);
+    EXPECT_EQ(FetchInstallerSignature(sSigUrl, settings), c.sFetched);
+  }
+  // A signature past its size refuses the installer.
+  site.Route(kPath + ".sig", test::CannedReply::Body(sSignature + std::string(1000, ' ')));
+  EXPECT_FALSE(DownloadAndRunInstaller(settings, folder.str(), hooks));
+  EXPECT_EQ(ui.boxes.at(0).sText, kInstallerRejected);
   EXPECT_TRUE(runs.empty());
 }
 
@@ -205,10 +246,42 @@ TEST_F(UpdateDownloadTest, TheDownloadWindowFollowsTheBytes) {
   test::SaveGrab(&frm, "download_window");
   frm.WorkEnd();
   EXPECT_FALSE(frm.isVisible());
-  const std::string sBody = frm.DownloadFile(settings.sInstallerUrl, settings);
-  EXPECT_EQ(sBody, kInstaller);
+  const std::string sFile = folder.file("downloaded");
+  {
+    const int fd = CreatePrivateFile(sFile);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(frm.DownloadFile(settings.sInstallerUrl, settings, fd));
+    close(fd);
+  }
+  EXPECT_EQ(test::ReadFileBytes(sFile), kInstaller);
   EXPECT_EQ(frm.ui->pbDownload->value(), frm.ui->pbDownload->maximum());
   EXPECT_FALSE(frm.isVisible());
+}
+
+// "Annuler" (or closing the window) while the installer arrives: nothing is kept, nothing
+// said, and the sign-in goes on.
+TEST_F(UpdateDownloadTest, TheDownloadWindowCancels) {
+  site.Route(kPath, test::CannedReply::Drip(20));
+  for (bool bByClose : {false, true}) {
+    TFrmDownload frm;
+    EXPECT_EQ(frm.ui->btnCancel->text(), QString("Annuler"));
+    hooks.Download = [&](const std::string& sUrl, int fd) { return frm.DownloadFile(sUrl, settings, fd); };
+    int iEvents = 0;
+    ui.onProcessMessages = [&] {
+      if (++iEvents != 3) return;
+      if (bByClose)
+        frm.close();
+      else
+        frm.ui->btnCancel->click();
+    };
+    EXPECT_FALSE(DownloadAndRunInstaller(settings, folder.str(), hooks));
+    EXPECT_GE(iEvents, 3);
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_TRUE(UpdateFolders().empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(runs.empty());
+    ui.onProcessMessages = nullptr;
+  }
 }
 
 class UpdateCheckTest : public test::MainWindowTest {
