@@ -57,8 +57,12 @@ void PlaceLines(TLines& l, const std::string& sCountry, const std::string& sCP, 
   l.push_back("<b>" + XmlText(labels.sAddress) + " </b>" + XmlText(sAddress) + "<br />");
 }
 
+// KML's description is text: its HTML goes inside CDATA, as map programs expect it.
+constexpr const char* kDescriptionOpen = "<description><![CDATA[";
+constexpr const char* kDescriptionClose = "]]></description>";
+
 void PointLines(TLines& l, const std::string& sCoords) {
-  l.push_back("</description>");
+  l.push_back(kDescriptionClose);
   l.push_back("<Point>");
   l.push_back("<coordinates>");
   l.push_back(sCoords);
@@ -82,6 +86,11 @@ std::string WithBreaks(const std::string& s) {
 
 bool Planned(const TPlanifDetail& s) { return s.sResCode != kUnplannedCode && s.sTourCode != kUnplannedCode; }
 
+// A tour is its vehicle and its code: two vehicles' tours of one code are two tours.
+bool SameTour(const TPlanifDetail& a, const TPlanifDetail& b) {
+  return a.sResCode == b.sResCode && a.sTourCode == b.sTourCode;
+}
+
 class TPlanifWriter {
 public:
   TPlanifWriter(const TPlanifKmlInput& in, const TKmlLabels& labels, TLines& l) : in_(in), labels_(labels), l_(l) {}
@@ -90,7 +99,7 @@ public:
     const TPlanifDetail* prev = nullptr;
     for (const auto& up : *in_.steps) {
       const TPlanifDetail& s = *up;
-      if ((!prev || s.sTourCode == prev->sTourCode) && Planned(s)) {
+      if ((!prev || SameTour(s, *prev)) && Planned(s)) {
         if (!bOpen_) Open(s);
         StepCoords(s);
       } else {
@@ -134,16 +143,15 @@ private:
     l_.push_back("</coordinates>");
     l_.push_back("</LineString>");
     l_.push_back("</Placemark>");
-    const std::string& sTour = last.sTourCode.str();
     int iPosition = 0;
     for (const auto& up : *in_.steps) {
       ++iPosition;
       const TPlanifDetail& s = *up;
-      if (!Planned(s) || s.sTourCode != sTour || !StepHasPosition(s)) continue;
+      if (!Planned(s) || !SameTour(s, last) || !StepHasPosition(s)) continue;
       l_.push_back("<Placemark>");
       l_.push_back("<name>" + IntToStr(iPosition) + "</name>");
       l_.push_back("<styleUrl>#Statut0</styleUrl>");
-      l_.push_back("<description>");
+      l_.push_back(kDescriptionOpen);
       l_.push_back("<b>Etape : </b>" + XmlText(s.sLabel) + " <br />");
       l_.push_back("<b>Tournée : </b>" + XmlText(s.sTourCode.str()) + " <br />");
       l_.push_back("<b>Ordre : </b>" + IntToStr(s.iStepOrder) + " <br />");
@@ -214,7 +222,7 @@ TLines PlanifKmlLines(const TPlanifKmlInput& in, const TKmlIcons& icons, const T
                                              : "Tournées du " + sFrom + " au " + FormatDateTime("dd/mm/yyyy", in.dtTo)) +
               "</name>");
   l.push_back("<open>0</open>");
-  l.push_back("<description>" + WithBreaks(XmlText(in.sDescr1)) + "</description>");
+  l.push_back(kDescriptionOpen + WithBreaks(XmlText(in.sDescr1)) + kDescriptionClose);
   if (in.steps) TPlanifWriter(in, labels, l).Walk();
   if (in.bShowDepots && in.resources) {
     for (const auto& r : *in.resources) {
@@ -222,7 +230,7 @@ TLines PlanifKmlLines(const TPlanifKmlInput& in, const TKmlIcons& icons, const T
       l.push_back("<Placemark>");
       l.push_back("<name>" + XmlText(r->sLabel) + "</name>");
       l.push_back("<styleUrl>#Depot</styleUrl>");
-      l.push_back("<description>");
+      l.push_back(kDescriptionOpen);
       l.push_back("<b>Label : </b>" + XmlText(r->sLabel) + " <br />");
       l.push_back("<b>Etape : </b>" + IntToStr(r->iId) + " <br />");
       l.push_back(XmlText(r->sDataUser) + " <br />");
@@ -254,7 +262,7 @@ TLines LastLocationKmlLines(const std::vector<const zyl::TZYLUnitLocationData*>&
     l.push_back("<Placemark>");
     l.push_back("<name>" + XmlText(p->sName) + "</name>");
     l.push_back(p->iStatus != 0 ? "<styleUrl>#Statut1</styleUrl>" : "<styleUrl>#Statut0</styleUrl>");
-    l.push_back("<description>");
+    l.push_back(kDescriptionOpen);
     l.push_back("<b>" + XmlText(labels.sLastLocation) + " </b>" + FormatDateTime("dd/mm hh:nn", p->dt) + "<br />");
     l.push_back("<b>" + XmlText(labels.sSpeed) + " </b>" + IntToStr(p->iSpeed) + XmlText(labels.sSpeedUnit) + "<br />");
     PlaceLines(l, p->sCountry, p->sZipCode, p->sLocality, p->sAddress, labels);
@@ -280,6 +288,8 @@ std::string Utf8ToLatin1WithReferences(const std::string& s) {
       for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
       i += n;
     }
+    // What XML forbids is left out: the controls other than tab and line ends, U+FFFE, U+FFFF.
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF) continue;
     // C1 controls are not characters a reader expects in this set either.
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
       out += static_cast<char>(cp);

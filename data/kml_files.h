@@ -1,7 +1,8 @@
 #pragma once
 // The KML documents of the working set's tours and of the vehicles' last positions, built as
 // text lines (UTF-8, data texts XML-escaped) and saved in ISO-8859-1 as they declare, characters
-// outside that set written as character references.
+// outside that set written as character references. A tour is its vehicle and its code; the
+// descriptions' HTML stands inside CDATA.
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ std::vector<const TPlanifDetail*> KmlStepsWithoutPosition(const TPlanifDetailLis
 std::vector<std::string> LastLocationKmlLines(const std::vector<const zyl::TZYLUnitLocationData*>& positions,
                                               const TKmlIcons& icons, const TKmlLabels& labels, TDateTime dtToday);
 
-// UTF-8 to ISO-8859-1 bytes; a character above U+00FF becomes "&#N;".
+// UTF-8 to ISO-8859-1 bytes; a character above U+00FF becomes "&#N;", one that XML forbids (a
+// control other than tab and line ends, U+FFFE, U+FFFF) is left out.
 std::string Utf8ToLatin1WithReferences(const std::string& s);
 
 // Deletes the file, then writes the lines with CR LF in ISO-8859-1; raises EInOutError.

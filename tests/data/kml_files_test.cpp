@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "data/kml_files.h"
+#include "fakes/strict_xml.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
@@ -45,6 +46,7 @@ void ExpectGolden(const std::vector<std::string>& lines, const std::string& sNam
   const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_latin1);
   EXPECT_TRUE(r) << sName << ": " << r.description() << " at " << r.offset;
   EXPECT_STREQ(doc.document_element().name(), "kml");
+  EXPECT_EQ(test::StrictXmlProblem(bytes), "") << sName;
   const auto golden = test::FixtureFile("kml/" + sName);
   if (std::getenv("TARNIVO_WRITE_GOLDEN")) {
     test::WriteFileBytes(golden, bytes);
@@ -68,20 +70,69 @@ struct KmlTest : ::testing::Test {
   void Add(const TStepSpec& spec) { steps.Add(test::NewStep(spec)); }
 };
 
-TEST_F(KmlTest, TheSameTourCodeOnTwoResourcesListsBothToursStepsUnderEachFolder) {
+// A tour is its vehicle and its code: T1 of two vehicles is two folders, two lines, each with the
+// markers of its own steps.
+TEST_F(KmlTest, TheSameTourCodeOnTwoResourcesIsTwoTours) {
   Add(Planned(11, "1", "T1", 1, 48.85, 2.35));
   Add(Planned(12, "1", "T1", 2, 48.86, 2.36));
   Add(Unplanned(30, 48.9, 2.4));
   Add(Planned(21, "2", "T1", 1, 48.87, 2.37));
+  Add(Planned(22, "2", "T1", 2, 48.88, 2.38));
   Add(Planned(41, "2", "T2", 1, 48.8, 2.3));
   const auto lines = PlanifKmlLines(in, kIcons, {});
-  // Both folders of T1 list the three steps of the code, whatever their resource.
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-    if (lines[i] == "<styleUrl>#Statut0</styleUrl>") names.push_back(lines[i - 1]);
-  EXPECT_EQ(names, (std::vector<std::string>{"<name>1</name>", "<name>2</name>", "<name>4</name>", "<name>1</name>",
-                                             "<name>2</name>", "<name>4</name>", "<name>5</name>"}));
+  std::vector<std::vector<std::string>> lineCoords, folderMarkers;
+  bool bInLine = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] == "<LineString>") lineCoords.emplace_back();
+    if (lines[i] == "<LineString>" || lines[i] == "</LineString>") bInLine = lines[i] == "<LineString>";
+    if (bInLine && lines[i].ends_with(",0")) lineCoords.back().push_back(lines[i]);
+    if (lines[i] == "<open>0</open>" && lines[i - 1].starts_with("<name>Tourn\xC3\xA9" "e ")) folderMarkers.emplace_back();
+    if (lines[i] == "<styleUrl>#Statut0</styleUrl>") folderMarkers.back().push_back(lines[i - 1]);
+  }
+  EXPECT_EQ(lineCoords, (std::vector<std::vector<std::string>>{{"2.35,48.85,0", "2.36,48.86,0"},
+                                                                {"2.37,48.87,0", "2.38,48.88,0"},
+                                                                {"2.3,48.8,0"}}));
+  EXPECT_EQ(folderMarkers, (std::vector<std::vector<std::string>>{{"<name>1</name>", "<name>2</name>"},
+                                                                   {"<name>4</name>", "<name>5</name>"},
+                                                                   {"<name>6</name>"}}));
   ExpectGolden(lines, "same_code_two_resources.kml");
+}
+
+// KML's description is text; map programs read HTML from CDATA. The data texts in it stay escaped.
+TEST_F(KmlTest, DescriptionsHoldTheirHtmlInCData) {
+  Add(Planned(1, "1", "T1", 1, 48.85, 2.35));
+  steps.GetItem(0)->sLabel = "Dupont & <Fils>";
+  const auto lines = PlanifKmlLines(in, kIcons, {});
+  test::TempDir dir;
+  SaveKmlLines(dir.file("t.kml"), lines);
+  const std::string bytes = test::ReadFileBytes(dir.file("t.kml"));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_latin1));
+  const pugi::xpath_node_set descriptions = doc.select_nodes("//description");
+  ASSERT_EQ(descriptions.size(), 2u);  // the document's folder and the step
+  for (const pugi::xpath_node& d : descriptions) {
+    EXPECT_EQ(d.node().first_child().type(), pugi::node_cdata);
+    EXPECT_FALSE(d.node().first_element_by_path("b"));
+  }
+  EXPECT_EQ(std::string(descriptions[0].node().child_value()), "Tournées<br />de mars");
+  const std::string step = descriptions[1].node().child_value();
+  EXPECT_NE(step.find("<b>Etape : </b>Dupont &amp; &lt;Fils&gt; <br />"), std::string::npos) << step;
+}
+
+// What XML forbids is left out, whatever text brings it: a standard parser reads the file.
+TEST_F(KmlTest, CharactersXmlForbidsAreLeftOut) {
+  Add(Planned(1, "1", "T\xEF\xBF\xBE" "1", 1, 48.85, 2.35));
+  steps.GetItem(0)->sLabel = std::string("A\0B\x0B" "C\xEF\xBF\xBF" "D", 9);
+  steps.GetItem(0)->sCity = "\xEF\xBF\xBD\xE2\x82\xAC";
+  in.sDescr1 = "x\x01y";
+  test::TempDir dir;
+  SaveKmlLines(dir.file("t.kml"), PlanifKmlLines(in, kIcons, {}));
+  const std::string bytes = test::ReadFileBytes(dir.file("t.kml"));
+  EXPECT_EQ(test::StrictXmlProblem(bytes), "");
+  EXPECT_NE(bytes.find("<name>Tourn\xE9" "e T1</name>"), std::string::npos);
+  EXPECT_NE(bytes.find("</b>A B C" "D <br />"), std::string::npos);
+  EXPECT_NE(bytes.find("&#65533;&#8364;"), std::string::npos);
+  EXPECT_EQ(Utf8ToLatin1WithReferences(std::string("a\0b\x7F\tc\r\n\xEF\xBF\xBE", 11)), "ab\x7F\tc\r\n");
 }
 
 TEST_F(KmlTest, OnlyUnplannedStepsGiveTheStylesAndTheFolderWithoutTour) {
