@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Commun/config_keys.h"
+#include "Commun/position.h"
 #include "Commun/record_db.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
@@ -21,9 +22,6 @@ TARNIVO_REMOTABLE_TYPE(TZYLAddressData, TARNIVO_MEMBER(TZYLAddressData, iId), TA
                        TARNIVO_MEMBER(TZYLAddressData, iQualityGeo), TARNIVO_MEMBER(TZYLAddressData, Tag))
 
 namespace {
-
-constexpr double kNoLati = -91;
-constexpr double kNoLongi = -181;
 
 // The copy both address classes make; the rule for a never-stored address's id is each class's own.
 template <class D, class S>
@@ -44,7 +42,7 @@ void CopyAddress(D& dst, const S& src, bool (*pfZeroId)(const D&)) {
 }
 
 bool DataZeroId(const TZYLAddressData& a) { return !a.IsGeocoded(); }
-bool PlainZeroId(const TZYLAddress& a) { return a.dLati != kNoLati && a.dLongi != kNoLongi; }
+bool PlainZeroId(const TZYLAddress& a) { return HasPosition(a.dLati, a.dLongi); }
 
 // Every column of the row but ADDADDRESS3, which older databases lack.
 template <class A>
@@ -197,8 +195,7 @@ void TZYLAddressData::Assign(const TZYLAddress* value) {
 }
 
 bool TZYLAddressData::IsGeocoded() const {
-  if (dLati == 0 && dLongi == 0) return false;
-  return dLati >= -90 && dLati <= 90 && dLongi >= -180 && dLongi <= 180;
+  return HasPosition(dLati, dLongi) && !(dLati == 0 && dLongi == 0);
 }
 
 void TZYLAddressData::LoadFromDB(std::int32_t id) {
@@ -210,7 +207,7 @@ void TZYLAddressData::LoadFromDB(std::int32_t id) {
 }
 
 void TZYLAddressData::UpdateToDB() {
-  if (dLati == kNoLati || dLongi == kNoLongi) Geocode(1);
+  if (!HasPosition(dLati, dLongi)) Geocode(1);
   try {
     UpdateMain(*this);
   } catch (const std::exception& e) {
@@ -224,7 +221,7 @@ void TZYLAddressData::UpdateToDB() {
 }
 
 std::int32_t TZYLAddressData::InsertIntoDB() {
-  if (dLati <= kNoLati || dLongi <= kNoLongi) Geocode(1);
+  if (!HasPosition(dLati, dLongi)) Geocode(1);
   try {
     iId = InsertRow(AddressesDatabase(), "TBADDRESS", NewRowColumns(*this, true));
   } catch (const std::exception& e) {
@@ -272,7 +269,7 @@ bool TZYLAddressData::Geocode(std::int32_t iLevel) {
         bMatched = true;
         break;
       }
-    if (!bMatched && dLati == kNoLati && q.RecordCount() > 0) {
+    if (!bMatched && !HasPosition(dLati, dLongi) && q.RecordCount() > 0) {
       q.First();
       takeRow(q, "B", kGeoQualityZip);
     }
@@ -281,7 +278,7 @@ bool TZYLAddressData::Geocode(std::int32_t iLevel) {
     WriteEventLog(nullptr, tlError, kRecordLoadFailed, std::string("TZYLAddressData.Geocode ") + e.what());
   }
   // Prefixes are compared as text cut from the column, never as a pattern built from the input.
-  if (dLati == kNoLati && Utf8Length(sZipCode) > 2 && !sSoundex.empty()) {
+  if (!HasPosition(dLati, dLongi) && Utf8Length(sZipCode) > 2 && !sSoundex.empty()) {
     TDbQuery q(sConnection,
                "SELECT CITLATI, CITLONGI FROM TBCITY WHERE TRIM(CITNAMESOUNDEX)=:code AND substr(CITZIPCODE, 1, 2)=:prefix "
                "ORDER BY CLITLEVEL, rowid");
@@ -289,7 +286,7 @@ bool TZYLAddressData::Geocode(std::int32_t iLevel) {
     q.Open();
     if (!q.Eof()) takeRow(q, "D", kGeoQualityDept);
   }
-  if (dLati == kNoLati && Utf8Length(sZipCode) > 3) {
+  if (!HasPosition(dLati, dLongi) && Utf8Length(sZipCode) > 3) {
     TDbQuery q(sConnection,
                "SELECT CITLATI, CITLONGI FROM TBCITY WHERE substr(CITZIPCODE, 1, 3)=:prefix ORDER BY CLITLEVEL, rowid");
     q.SetParam("prefix", Utf8Left(sZipCode, 3));
@@ -307,14 +304,14 @@ void TZYLAddress::Init() {
   iId = -1;
   sAddress1 = sAddress2 = sAddress3 = sZipCode = sLocality = sCountry = " ";
   sStatus = "U";
-  dLati = kNoLati;
-  dLongi = kNoLongi;
+  dLati = kNoLatitude;
+  dLongi = kNoLongitude;
   iQualityGeo = -1;
   Tag = 0;
 }
 
 bool TZYLAddress::IsCoordinateGeocoded() const {
-  return dLati != 0 && dLongi != 0 && dLati >= -90 && dLati <= 90 && dLongi >= -180 && dLongi <= 180;
+  return HasNonZeroPosition(dLati, dLongi);
 }
 
 void TZYLAddress::Assign(const TZYLAddressData* value) {

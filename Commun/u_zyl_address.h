@@ -2,13 +2,14 @@
 // The address record of the ZYL server, shared as plain data by zones, planning items, sites and
 // contacts, its store in TBADDRESS of the addresses database and its two geocoders: the local one
 // on the commune table TBCITY (zip code and a soundex code of the city name) and the map
-// service's. -91 / -181 is the position of an address that is not geocoded.
+// service's. An address that is not geocoded is at kNoLatitude / kNoLongitude (Commun/position.h).
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "Commun/position.h"
 #include "platform/http_proxy.h"
 #include "platform/soap/remotable.h"
 
@@ -37,8 +38,8 @@ public:
   std::string sLocality = " ";
   std::string sCountry = "F";
   std::string sStatus = "U";  // geocoding status letter
-  double dLati = -91;
-  double dLongi = -181;
+  double dLati = kNoLatitude;
+  double dLongi = kNoLongitude;
   std::int32_t iQualityGeo = -1;
   std::int32_t Tag = 0;
 
@@ -71,8 +72,8 @@ public:
 
   std::int32_t iId = -1;
   std::string sAddress1, sAddress2, sAddress3, sZipCode, sLocality, sCountry, sStatus;
-  double dLati = -91;
-  double dLongi = -181;
+  double dLati = kNoLatitude;
+  double dLongi = kNoLongitude;
   std::int32_t iQualityGeo = -1;
   std::int32_t Tag = 0;
 

@@ -220,8 +220,8 @@ void TZYLFullPlanningItem::Assign(const TZYLPlanningItemData& value) {
   dtCreation = dtLastModification = Now();
   iUserId = iLastUserId = -1;
   dtTHBegin = dtTHEnd = dtSooner = dtLater = 0;
-  dLati = -91;
-  dLongi = -181;
+  dLati = kNoLatitude;
+  dLongi = kNoLongitude;
   bFix = bFirst = false;
   iJobId = -1;
   OperationCode = "";

@@ -74,7 +74,7 @@ public:
   TDateTime dtRealSooner = 0, dtRealLater = 0;
   TDateTime dtReplanSooner = 0, dtReplanLater = 0;
   std::int32_t iBreakBefore = 0, iBreakAfter = 0;
-  double dLati = -91, dLongi = -181;
+  double dLati = kNoLatitude, dLongi = kNoLongitude;
   std::int32_t iUnitId = 0;
   std::int32_t iGroId = -1;
   std::string sUnitCode2;

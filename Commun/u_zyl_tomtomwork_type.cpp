@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/position.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "platform/sysutils.h"
 
@@ -51,8 +52,8 @@ std::string TTTWWaypoint::ToString() const {
 }
 
 void TTTWWaypoint::FromString(const std::string& s) {
-  dLatitude = -91;
-  dLongitude = -181;
+  dLatitude = kNoLatitude;
+  dLongitude = kNoLongitude;
   sDescription.clear();
   bNotify = true;
   bVisible = true;

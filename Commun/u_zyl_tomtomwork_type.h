@@ -133,7 +133,7 @@ struct TTTWWaypoint {
   // "lat*1e6,lon*1e6,description(20),notify,visible"; the peer splits at ",", so a comma of the
   // description travels as a blank.
   std::string ToString() const;
-  // Reads degrees (no scaling); unreadable fields keep the reset values (-91, -181, "", true, true).
+  // Reads degrees (no scaling); unreadable fields keep the reset values (no position, "", true, true).
   void FromString(const std::string& s);
 };
 using TTTWArrayOfWaypoint = std::vector<TTTWWaypoint>;

@@ -1,5 +1,6 @@
 #include "data/d_data.h"
 
+#include "Commun/position.h"
 #include "Commun/u_zyl_const.h"
 #include "platform/db.h"
 #include "platform/soap/transport.h"
@@ -85,7 +86,7 @@ bool TdmData::ClearMatrix() {
 }
 
 void TdmData::CenterMap(double dLati, double dLongi, int zoom) {
-  if (!(dLati > -91 && dLongi > -181) || !CartoGMV3) return;
+  if (!HasPosition(dLati, dLongi) || !CartoGMV3) return;
   CartoGMV3->Show();
   CartoGMV3->CenterLL(dLati, dLongi, zoom);
 }

@@ -134,7 +134,7 @@ public:
                                                  const std::string& sCity, const std::string& sAdress,
                                                  const std::string& sNoAdress);
   // The first candidate's position and score, whatever the answer's error code; false with
-  // -91, -181 and 0 when there is none. Errors of GeocodeEx raise.
+  // no position and 0 when there is none. Errors of GeocodeEx raise.
   bool Geocode(const std::string& sCountry, const std::string& sCP, const std::string& sCity, const std::string& sAdress,
                const std::string& sNoAdress, double& dLati, double& dLongi, int& iQuality);
   // The address of a position (street without house number); false on any failure, the
@@ -289,8 +289,8 @@ public:
   // Installed by the main window; null at start and at the end.
   TMapView* CartoGMV3 = nullptr;
   bool bShowStepOnMap = true, bShowStepUnPlannedOnMap = true;
-  // Shows the position in the map window with that zoom; nothing unless the latitude is above
-  // -91 and the longitude above -181, or without a map window.
+  // Shows the position in the map window with that zoom; nothing without a
+  // position (HasPosition) or without a map window.
   void CenterMap(double dLati, double dLongi, int zoom);
 
   // ---- On-board system and WEBFLEET account ----

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "Commun/position.h"
 #include "data/d_data.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/transport.h"
@@ -59,8 +60,8 @@ std::unique_ptr<ORL_GeocodeResponse> TdmData::GeocodeEx(const std::string& sCoun
 bool TdmData::Geocode(const std::string& sCountry, const std::string& sCP, const std::string& sCity,
                       const std::string& sAdress, const std::string& sNoAdress, double& dLati, double& dLongi,
                       int& iQuality) {
-  dLati = -91;
-  dLongi = -181;
+  dLati = kNoLatitude;
+  dLongi = kNoLongitude;
   iQuality = 0;
   const std::unique_ptr<ORL_GeocodeResponse> response = GeocodeEx(sCountry, sCP, sCity, sAdress, sNoAdress);
   // The answer's error code is not looked at: a candidate is a candidate.

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "data/import_files.h"
 #include "data/u_planif_geocode.h"
@@ -83,8 +84,8 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
       case ccCodePostal: c.sCodePostal = sValue; break;
       case ccLocality: c.sLocality = sValue; break;
       case ccAddress: c.sAddress = sValue; break;
-      case ccLati: c.dLati = StrToFloatDef(sValue, -91); break;
-      case ccLongi: c.dLongi = StrToFloatDef(sValue, -181); break;
+      case ccLati: c.dLati = StrToFloatDef(sValue, kNoLatitude); break;
+      case ccLongi: c.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
       case ccType: c.iType = ParseImportType(sValue); break;
       case ccTourCode: c.sTourCode = sValue; break;
       case ccDescr: c.sDescr = sValue; break;
@@ -100,7 +101,7 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
     }
   }
   ApplyLambertPairs(lambert, c.dLati, c.dLongi);
-  if (ImportPositionGiven(c.dLati, c.dLongi)) c.iGeocoded = 100;
+  if (HasPosition(c.dLati, c.dLongi)) c.iGeocoded = 100;
   for (int d = 1; d <= 7; ++d) {
     if (ClientOpenMinute(c, d) == -1) ClientOpenMinute(c, d) = c.iBeginSooner;
     if (ClientCloseMinute(c, d) == -1) ClientCloseMinute(c, d) = c.iBeginLater;
@@ -158,8 +159,8 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
   TPOIDetail p;
   p.iPOIId = -1;
   p.sCodePays = "F";
-  p.dLati = -91;
-  p.dLongi = -181;
+  p.dLati = kNoLatitude;
+  p.dLongi = kNoLongitude;
   p.iGeocoded = 0;
   p.iType = 0;
   p.iActive = 0;
@@ -173,8 +174,8 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
       case pcCodePostal: p.sCodePostal = sValue; break;
       case pcCity: p.sCity = sValue; break;
       case pcAddress: p.sAddress = sValue; break;
-      case pcLati: p.dLati = StrToFloatDef(sValue, -91); break;
-      case pcLongi: p.dLongi = StrToFloatDef(sValue, -181); break;
+      case pcLati: p.dLati = StrToFloatDef(sValue, kNoLatitude); break;
+      case pcLongi: p.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
       case pcType: p.iType = ParseImportType(sValue); break;
       case pcDescr: p.sDescr = sValue; break;
       case pcXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
@@ -186,7 +187,7 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
     }
   }
   ApplyLambertPairs(lambert, p.dLati, p.dLongi);
-  if (ImportPositionGiven(p.dLati, p.dLongi)) p.iGeocoded = 100;
+  if (HasPosition(p.dLati, p.dLongi)) p.iGeocoded = 100;
   return p;
 }
 

@@ -602,8 +602,6 @@ void ApplyLambertPairs(const TLambertPairs& pairs, double& dLati, double& dLongi
   apply(pairs.dX93, pairs.dY93, Lambert93ToWGS84);
 }
 
-bool ImportPositionGiven(double dLati, double dLongi) { return dLati != -91 && dLongi != -181; }
-
 void ApplyInseeCode(std::string& sCodePostal, const std::string& sCodeInsee, std::string& sCity,
                     const TInseeLookup& lookup) {
   if (!sCodePostal.empty() || sCodeInsee.empty()) return;

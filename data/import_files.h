@@ -168,8 +168,6 @@ struct TLambertPairs {
 };
 // A pair with both values non-zero replaces the position; Lambert 93 is applied last.
 void ApplyLambertPairs(const TLambertPairs& pairs, double& dLati, double& dLongi);
-// True when the file gave a position (latitude not -91 and longitude not -181).
-bool ImportPositionGiven(double dLati, double dLongi);
 
 // The commune of an INSEE code, as GetCityFromInsee answers it.
 using TInseeLookup = std::function<TZYLCity(int iCode)>;

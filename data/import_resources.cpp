@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "Commun/position.h"
 #include "Commun/u_zyl_const.h"
 #include "data/import_files.h"
 #include "planning/u_planif_basis_resource.h"
@@ -47,8 +48,8 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
       case rcCity: r.sCity = sValue; break;
       case rcAddress: r.sAddress = sValue; break;
       case rcNumAddress: r.sNumAddress = Utf8Left(sValue, 10); break;
-      case rcLati: r.dLati = StrToFloatDef(sValue, -91); break;
-      case rcLongi: r.dLongi = StrToFloatDef(sValue, -181); break;
+      case rcLati: r.dLati = StrToFloatDef(sValue, kNoLatitude); break;
+      case rcLongi: r.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
       case rcBegin: r.iBegin = MinuteOr(sValue, 0); break;
       case rcEnd: r.iEnd = MinuteOr(sValue, 1439); break;
       case rcCapacity: r.iCapacity = StrToIntDef(Trim(sValue), 0); break;
@@ -60,7 +61,7 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
   }
   ApplyInseeCode(r.sCodePostal, r.sCodeInsee, r.sCity);
   ApplyLambertPairs(lambert, r.dLati, r.dLongi);
-  if (ImportPositionGiven(r.dLati, r.dLongi)) r.iGeocoded = 100;
+  if (HasPosition(r.dLati, r.dLongi)) r.iGeocoded = 100;
   // The file has no destination columns.
   SameDepotEveryDay(r);
   return r;

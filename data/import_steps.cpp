@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const.h"
 #include "data/import_files.h"
@@ -130,8 +131,8 @@ void TStepImport::ResetStep(int k) {
   step_.iTicketId = PS_.iTicketId;
   step_.iId = k;
   step_.sCodePays = "F";
-  step_.dLati = -91;
-  step_.dLongi = -181;
+  step_.dLati = kNoLatitude;
+  step_.dLongi = kNoLongitude;
   step_.iGeocoded = 0;
   step_.dDuration = -1;
   step_.iQuantity = 0;
@@ -174,8 +175,8 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
       case scCity: step_.sCity = sValue; break;
       case scAddress: step_.sAddress = sValue; break;
       case scNumAddress: step_.sNumAddress = sValue; break;
-      case scLati: step_.dLati = StrToFloatDef(sValue, -91); break;
-      case scLongi: step_.dLongi = StrToFloatDef(sValue, -181); break;
+      case scLati: step_.dLati = StrToFloatDef(sValue, kNoLatitude); break;
+      case scLongi: step_.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
       case scDuration: step_.dDuration = TryParseDuration(sValue, dValue) ? dValue : -1; break;
       case scQuantity: step_.iQuantity = TryStrToInt(Trim(sValue), iValue) ? iValue : 0; break;
       case scDateStart: step_.dtStart = dateOr(sValue, iFirstDay_); break;
@@ -212,7 +213,7 @@ void TStepImport::PrepareStep(int k) {
     step_.dtStart = DateOf(step_.dtFrom) + TimeOf(step_.dtStart);
   iSmallestDay = std::min(iSmallestDay, WholeDay(step_.dtFrom));
   iLargestDay = std::max(iLargestDay, WholeDay(step_.dtTo));
-  if (ImportPositionGiven(step_.dLati, step_.dLongi)) {
+  if (HasPosition(step_.dLati, step_.dLongi)) {
     step_.iGeocoded = 100;
     ++iGeocoded;
   } else {
@@ -296,7 +297,7 @@ void TStepImport::Complete() {
   if (step_.iBeginSooner == -1) step_.iBeginSooner = 0;
   if (step_.iBeginLater == -1 && client) step_.iBeginLater = client->GetDayClose(w);
   if (step_.iBeginLater == -1) step_.iBeginLater = 1440;
-  if (client && !ImportPositionGiven(step_.dLati, step_.dLongi)) {
+  if (client && !HasPosition(step_.dLati, step_.dLongi)) {
     step_.dLati = client->dLati;
     step_.dLongi = client->dLongi;
     step_.iGeocoded = client->iGeocoded;

@@ -1,5 +1,6 @@
 #include "data/kml_files.h"
 
+#include "Commun/position.h"
 #include "data/planif_export.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
@@ -133,13 +134,14 @@ private:
     l_.push_back("<tessellate>0</tessellate>");
     l_.push_back("<coordinates>");
     bOpen_ = true;
-    if (in_.bShowDepots && s.dResLati != -91) l_.push_back(Coords(s.dResLongi, s.dResLati));
+    if (in_.bShowDepots && HasPosition(s.dResLati, s.dResLongi)) l_.push_back(Coords(s.dResLongi, s.dResLati));
   }
 
   // last: the tour's last step.
   void Close(const TPlanifDetail& last) {
     if (!bOpen_) return;
-    if (in_.bShowDepots && last.dResLati != -91) l_.push_back(Coords(last.dResLongi, last.dResLati));
+    if (in_.bShowDepots && HasPosition(last.dResLati, last.dResLongi))
+      l_.push_back(Coords(last.dResLongi, last.dResLati));
     l_.push_back("</coordinates>");
     l_.push_back("</LineString>");
     l_.push_back("</Placemark>");
@@ -258,7 +260,7 @@ TLines LastLocationKmlLines(const std::vector<const zyl::TZYLUnitLocationData*>&
   MarkerStyle(l, "Statut0", icons.sStatus0, false);
   MarkerStyle(l, "Statut1", icons.sStatus1, false);
   for (const zyl::TZYLUnitLocationData* p : positions) {
-    if (!p || p->dLati == 0 || p->dLati == -91 || p->dLongi == 0) continue;
+    if (!p || !HasNonZeroPosition(p->dLati, p->dLongi)) continue;
     l.push_back("<Placemark>");
     l.push_back("<name>" + XmlText(p->sName) + "</name>");
     l.push_back(p->iStatus != 0 ? "<styleUrl>#Statut1</styleUrl>" : "<styleUrl>#Statut0</styleUrl>");

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_zone.h"
 #include "data/d_data.h"
@@ -223,7 +224,7 @@ std::unique_ptr<TZYLZoneData> ExportZoneFilter(const std::string& sPlanifOption)
 }
 
 bool StepHasPosition(const TPlanifDetail& step) {
-  return step.iGeocoded != 0 && step.dLati != -91 && step.dLongi != -181;
+  return step.iGeocoded != 0 && HasPosition(step.dLati, step.dLongi);
 }
 
 void LogStepsWithoutPosition(const char* sRoutine, const std::vector<const TPlanifDetail*>& steps) {

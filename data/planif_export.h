@@ -45,7 +45,7 @@ std::string ItnTourKey(const std::string& sResCode, const std::string& sTourCode
 // signed 32-bit little-endian), the Windows-1252 label of at most 255 bytes and a zero byte.
 void AppendOv2Record(std::string& sBuffer, const TPlanifDetail& step);
 
-// Whether the step has a position to go to: geocoded and not at the pair -91/-181 that means none.
+// Whether the step has a position to go to: geocoded, and a position (HasPosition).
 // The ITN, OV2 and KML files leave the others out, where a device would take them for 0°/0°.
 bool StepHasPosition(const TPlanifDetail& step);
 // The warning naming the steps a file left out for want of a position; nothing when none was.

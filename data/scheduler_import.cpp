@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Commun/position.h"
 #include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/import_resources.h"
@@ -26,8 +27,6 @@ namespace {
 // The last day the calendar writes: an item without a latest date stays in every date range.
 constexpr TDateTime kNoLatestDate = 2958465;
 
-bool PositionKnown(double dLati, double dLongi) { return dLati != -91 && dLongi != -181; }
-
 TResourceDetail ResourceOfUnit(const zyl::TZYLUnitData& u, int iTicketId) {
   TResourceDetail r;
   r.iTicketId = iTicketId;
@@ -44,7 +43,7 @@ TResourceDetail ResourceOfUnit(const zyl::TZYLUnitData& u, int iTicketId) {
   }
   r.sCodeInsee.clear();
   r.sNumAddress = std::string();
-  r.iGeocoded = PositionKnown(r.dLati, r.dLongi) ? 100 : 0;
+  r.iGeocoded = HasPosition(r.dLati, r.dLongi) ? 100 : 0;
   r.iBegin = u.iDayBegin;
   r.iEnd = u.iDayEnd;
   r.iCapacity = static_cast<int>(Round(u.dCapacity));
@@ -74,7 +73,7 @@ TPlanifDetail StepOfItem(const TZYLPlanningItemConsoRecord& c, int iRow, int iTi
   if (s.sAddress.empty() && s.sCodePostal.empty() && s.sCity.empty()) s.sAddress = CleanImportValue(m.FullLocality);
   s.dLati = m.LatiIn;
   s.dLongi = m.LongiIn;
-  s.iGeocoded = PositionKnown(s.dLati, s.dLongi) ? 100 : 0;
+  s.iGeocoded = HasPosition(s.dLati, s.dLongi) ? 100 : 0;
   s.dDuration = c.dLength * 24 * 60;
   if (s.dDuration == 0) s.dDuration = 2;
   s.iQuantity = static_cast<int>(Round(m.OperationQuantity));

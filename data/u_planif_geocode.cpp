@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Commun/position.h"
 #include "data/d_data.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
@@ -23,8 +24,8 @@ void LogGeocodeError(const char* sRoutine, const std::exception& e) {
 
 // A position found for an address.
 struct TFound {
-  double dLati = -91;
-  double dLongi = -181;
+  double dLati = kNoLatitude;
+  double dLongi = kNoLongitude;
   int iQuality = 0;
 };
 

@@ -1,15 +1,14 @@
 #include "dialogs/address_actions.h"
 
+#include "Commun/position.h"
 #include "dialogs/editor_fields.h"
-#include "lists/list_formats.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
 namespace tarnivo {
 
 void TAddressPanel::ShowPosition(double dLati, double dLongi, int iScore) {
-  labLatitude = FormatLatitudeText(dLati);
-  labLongitude = FormatLongitudeText(dLongi);
+  FormatPositionTexts(dLati, dLongi, labLatitude, labLongitude);
   labQuality = IntToStr(iScore) + "%";
 }
 

@@ -130,7 +130,7 @@ TDialogAnswer TEditClientPresenter::btValidClick() {
   c.iBeginSooner = c.iOpen1;
   c.iBeginLater = c.iClose1;
   address.ReadPosition(c.dLati, c.dLongi);
-  if (c.dLati == 0 || c.dLongi == 0) {
+  if (AwaitsGeocoding(c.dLati, c.dLongi)) {
     Geocode();
     address.ReadPosition(c.dLati, c.dLongi);
   }

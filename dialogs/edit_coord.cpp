@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Commun/position.h"
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_gestion_chaine.h"
 #include "platform/sysutils.h"
@@ -34,8 +35,7 @@ void TEditCoordPresenter::SetCaptions() {
 }
 
 void TEditCoordPresenter::SetInitialValues(int /*iType*/, double dLati, double dLongi) {
-  ed1 = FormatLatitudeText(dLati);
-  ed2 = FormatLongitudeText(dLongi);
+  FormatPositionTexts(dLati, dLongi, ed1, ed2);
   cbType = ctWGS84;
   cbTypeChange(ctWGS84);
   dlatiValidated = dLati;
@@ -82,11 +82,11 @@ bool TEditCoordPresenter::AcceptsKey(char c) const {
 TDialogAnswer TEditCoordPresenter::btValidClick() {
   double dLati = 0, dLongi = 0;
   if (cbType == ctWGS84) {
-    if (!TryStrToFloat(Trim(ed1), dLati) || dLati < -90 || dLati > 90) {
+    if (!TryStrToFloat(Trim(ed1), dLati) || !IsLatitude(dLati)) {
       DisplayErrorBox("La valeur de la latitude est incorrecte");
       return {false, "ed1"};
     }
-    if (!TryStrToFloat(Trim(ed2), dLongi) || dLongi < -180 || dLongi > 180) {
+    if (!TryStrToFloat(Trim(ed2), dLongi) || !IsLongitude(dLongi)) {
       DisplayErrorBox("La valeur de la longitude est incorrecte");
       return {false, "ed2"};
     }
@@ -101,7 +101,7 @@ TDialogAnswer TEditCoordPresenter::btValidClick() {
       return {false, "ed2"};
     }
     LambertToWGS84(cbType, iX, iY, dLati, dLongi);
-    if (!(dLati >= -90 && dLati <= 90 && dLongi >= -180 && dLongi <= 180)) {
+    if (!HasPosition(dLati, dLongi)) {
       DisplayErrorBox("La valeur de X est incorrecte");
       return {false, "ed1"};
     }

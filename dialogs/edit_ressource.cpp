@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "platform/sysutils.h"
@@ -31,8 +32,6 @@ void SetBreaks(TResourceDetail& r, int iLength, int iBegin, int iEnd) {
        {&r.iBreakEnd1, &r.iBreakEnd2, &r.iBreakEnd3, &r.iBreakEnd4, &r.iBreakEnd5, &r.iBreakEnd6, &r.iBreakEnd7})
     *f = iEnd;
 }
-// A depot never geocoded (-91/-181) or at 0.
-bool NeedsGeocoding(double dLati, double dLongi) { return dLati == 0 || dLati == -91 || dLongi == 0 || dLongi == -181; }
 constexpr std::size_t kMasterTourMinLength = 3;
 constexpr std::size_t kHouseNumberMax = 10;
 }  // namespace
@@ -265,7 +264,7 @@ TDialogAnswer TEditResourcePresenter::btValidClick() {
   r.iReturnToDepot = cbReturnToDepot ? 1 : 0;
 
   address.ReadPosition(r.dLati, r.dLongi);
-  if (NeedsGeocoding(r.dLati, r.dLongi)) {
+  if (!HasNonZeroPosition(r.dLati, r.dLongi)) {
     Geocode();
     address.ReadPosition(r.dLati, r.dLongi);
   }
@@ -280,7 +279,7 @@ TDialogAnswer TEditResourcePresenter::btValidClick() {
     r.dDestLongi = r.dLongi;
   } else {
     destAddress.ReadPosition(r.dDestLati, r.dDestLongi);
-    if (NeedsGeocoding(r.dDestLati, r.dDestLongi)) {
+    if (!HasNonZeroPosition(r.dDestLati, r.dDestLongi)) {
       GeocodeDest();
       destAddress.ReadPosition(r.dDestLati, r.dDestLongi);
     }

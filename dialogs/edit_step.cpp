@@ -184,7 +184,7 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
   s.dDuration = PickerDuration(dtpDuration);
 
   address.ReadPosition(s.dLati, s.dLongi);
-  if (s.dLati == 0 || s.dLongi == 0) {
+  if (AwaitsGeocoding(s.dLati, s.dLongi)) {
     Geocode();
     address.ReadPosition(s.dLati, s.dLongi);
   }

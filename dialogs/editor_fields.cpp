@@ -1,7 +1,7 @@
 #include "dialogs/editor_fields.h"
 
 #include "Commun/u_gestion_chaine.h"
-#include "lists/list_formats.h"
+#include "Commun/position.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -18,8 +18,11 @@ std::string CleanTypedText(std::string_view s) {
 }
 
 std::string FormatPosition(double d) { return FormatFloat("0.00000", d, '.', ','); }
-std::string FormatLatitudeText(double d) { return d <= kNoLatitude ? std::string() : FormatPosition(d); }
-std::string FormatLongitudeText(double d) { return d <= kNoLongitude ? std::string() : FormatPosition(d); }
+void FormatPositionTexts(double dLati, double dLongi, std::string& sLati, std::string& sLongi) {
+  const bool bPosition = HasPosition(dLati, dLongi);
+  sLati = bPosition ? FormatPosition(dLati) : std::string();
+  sLongi = bPosition ? FormatPosition(dLongi) : std::string();
+}
 
 bool ReadPositionText(const std::string& s, double& d) { return TryStrToFloat(Trim(s), d); }
 

@@ -15,9 +15,12 @@ namespace tarnivo {
 std::string CleanTypedText(std::string_view s);
 // Fixed, five decimals, "." whatever the process-wide separator.
 std::string FormatPosition(double d);
-// The same for a latitude and a longitude; the value meaning "not set" (-91, -181) shows empty.
-std::string FormatLatitudeText(double d);
-std::string FormatLongitudeText(double d);
+// The texts of a position's two fields, both empty when it is none (HasPosition): a pair shown
+// half would read back as half a position.
+void FormatPositionTexts(double dLati, double dLongi, std::string& sLati, std::string& sLongi);
+// A new step or client starts at 0/0: a coordinate of exactly 0 has "Valider" geocode the
+// address first, while no position (kNoLatitude / kNoLongitude) is saved as it is.
+constexpr bool AwaitsGeocoding(double dLati, double dLongi) { return dLati == 0 || dLongi == 0; }
 // A position label or edit read back ("." or ","); false when it is no number.
 bool ReadPositionText(const std::string& s, double& d);
 // Minutes since midnight as a picker's value (today + minutes / 1440) and back: the rounded

@@ -278,8 +278,8 @@ bool TGenStepPresenter::CreateStepFromClient(const TClientDetail& client, int iS
     s.sResCode = Cut10(sRes);
     s.sTourCode = Cut10(sTour);
     s.iStepOrder = iStepOrder;
-    s.dResLati = -91;
-    s.dResLongi = -181;
+    s.dResLati = kNoLatitude;
+    s.dResLongi = kNoLongitude;
     s.iBeginSooner = client.iBeginSooner;
     s.iBeginLater = client.iBeginLater;
     s.dtFrom = dtFrom;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_utc.h"
 #include "Commun/u_zyl_const.h"
@@ -402,7 +403,7 @@ std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehi
     res.sLabel = vehicle.sObjectName;
     res.sCode = vehicle.sObjectNo;
     res.sCodePays = "F";
-    const bool bFirstPoint = !lvTracks.empty() && lvTracks.front().dLati != 0 && lvTracks.front().dLongi != 0;
+    const bool bFirstPoint = !lvTracks.empty() && HasNonZeroPosition(lvTracks.front().dLati, lvTracks.front().dLongi);
     res.dLati = bFirstPoint ? lvTracks.front().dLati : kTrackDefaultLati;
     res.dLongi = bFirstPoint ? lvTracks.front().dLongi : kTrackDefaultLongi;
     res.iBegin = 0;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "Commun/config_keys.h"
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "planning/u_planif_basis_step.h"
@@ -53,8 +54,8 @@ std::string FormatTotalDuration(TDateTime dtDays) { return dtDays == 0 ? "-" : F
 std::string FormatKM(double dKM) { return FormatFloat("0.0", dKM); }
 
 std::string FormatCoord(double dDegrees) { return FormatFloat("0.00000", dDegrees); }
-std::string FormatLatitude(double dDegrees) { return dDegrees <= kNoLatitude ? std::string() : FormatCoord(dDegrees); }
-std::string FormatLongitude(double dDegrees) { return dDegrees <= kNoLongitude ? std::string() : FormatCoord(dDegrees); }
+std::string FormatLatitude(double dDegrees) { return IsLatitude(dDegrees) ? FormatCoord(dDegrees) : std::string(); }
+std::string FormatLongitude(double dDegrees) { return IsLongitude(dDegrees) ? FormatCoord(dDegrees) : std::string(); }
 
 std::string FormatPercent(double dPart, double dWhole) {
   if (!(dWhole > 0)) return {};

@@ -38,9 +38,7 @@ std::string FormatTotalDuration(TDateTime dtDays);
 std::string FormatKM(double dKM);
 // A coordinate with five decimals.
 std::string FormatCoord(double dDegrees);
-// The position of what is not geocoded: -91 latitude, -181 longitude.
-inline constexpr double kNoLatitude = -91, kNoLongitude = -181;
-// A coordinate as FormatCoord, empty for the value that means "not set" (or one beyond it).
+// A coordinate as FormatCoord, empty out of its range (the "not set" value, NaN).
 std::string FormatLatitude(double dDegrees);
 std::string FormatLongitude(double dDegrees);
 // "n%" of a part of a whole, rounded; empty when the whole is not above 0.

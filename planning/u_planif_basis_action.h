@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Commun/position.h"
 #include "planning/u_planif_basis_fields.h"
 #include "platform/date_time.h"
 
@@ -21,8 +22,8 @@ public:
   int iUserStatusId = 0;
   std::string sUserStatus;
   TDateTime dtDate = 0;
-  double dLati = -91;
-  double dLongi = -181;
+  double dLati = kNoLatitude;
+  double dLongi = kNoLongitude;
   std::string sAddressId;
   std::string sAddress;
   std::string sZipCode;

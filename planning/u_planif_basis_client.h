@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Commun/position.h"
 #include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_step.h"
 
@@ -23,8 +24,8 @@ public:
   std::string sLocality;
   std::string sAddress;
   int iGeocoded = 0;
-  double dLati = -91;
-  double dLongi = -181;
+  double dLati = kNoLatitude;
+  double dLongi = kNoLongitude;
   std::string sTourCode;
   int iBeginSooner = 0;  // visit window, minutes since midnight
   int iBeginLater = 0;

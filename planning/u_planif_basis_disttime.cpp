@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "Commun/config_keys.h"
+#include "Commun/position.h"
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
@@ -41,8 +42,6 @@ TDistTimeProvider gProvider;
 // Which source gave a result: a configured route source that fails leaves the answer to the
 // straight line, and such an estimate must not be cached as if it were a driving value.
 enum class TDistSource { Zero, Matrix, Calculator, Orvanet, CrowFly, None };
-
-bool IsNoPosition(double lat, double lon) { return lat == -91 || lon == -181; }
 
 std::int64_t ToCacheUnits(double deg) { return Round(deg * 100000); }
 double Round5(double deg) { return static_cast<double>(Round(deg * 100000)) / 100000; }
@@ -72,7 +71,7 @@ void CrowFly(const TDistTimeSettings& s, double& dDist, double& dTime, double la
              double lon2, double dFactor) {
   dDist = -1;
   dTime = -1;
-  if (IsNoPosition(lat1, lon1) || IsNoPosition(lat2, lon2)) {
+  if (!HasPosition(lat1, lon1) || !HasPosition(lat2, lon2)) {
     dDist = 0;
     dTime = 0;
     return;
@@ -150,7 +149,7 @@ TDistSource Compute(const TDistTimeSettings& s, const std::string& sProfile, boo
                     bool bUseMatrix) {
   dDist = -1;
   dTime = -1;
-  if (IsNoPosition(lat1, lon1) || IsNoPosition(lat2, lon2) || bZero ||
+  if (!HasPosition(lat1, lon1) || !HasPosition(lat2, lon2) || bZero ||
       (std::fabs(lat1 - lat2) < 1e-7 && std::fabs(lon1 - lon2) < 1e-7)) {
     dDist = 0;
     dTime = 0;

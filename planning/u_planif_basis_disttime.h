@@ -86,9 +86,9 @@ private:
 };
 
 // The entry point: dDist in km and dTime in days from point 1 to point 2, rounded to whole
-// metres and 1/60 second, the time multiplied by dSpeedFactor. A no-position sentinel
-// (latitude -91, longitude -181), bZero, or two points closer than 1e-7 degree on both axes
-// give 0 and 0. bUseMatrix allows the cache. sProfile and bRouteOption are handed to the
+// metres and 1/60 second, the time multiplied by dSpeedFactor. A point without a position
+// (HasPosition), bZero, or two points closer than 1e-7 degree on both axes give 0 and 0.
+// bUseMatrix allows the cache. sProfile and bRouteOption are handed to the
 // Orvanet branch, which does not use them. Raises when an average-speed setting that the
 // straight-line estimate needs is not a whole number or is 0.
 void GetDistTime(const std::string& sProfile, bool bRouteOption, double& dDist, double lat1, double lon1, double lat2,

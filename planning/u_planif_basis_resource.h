@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Commun/position.h"
 #include "planning/u_planif_basis_fields.h"
 
 namespace tarnivo {
@@ -26,8 +27,8 @@ public:
   std::string sAddress;
   TString10 sNumAddress;
   int iGeocoded = 0;
-  double dLati = -91;
-  double dLongi = -181;
+  double dLati = kNoLatitude;
+  double dLongi = kNoLongitude;
   // Destination (end depot).
   std::string sDestCodePays;
   std::string sDestCodePostal;
@@ -35,8 +36,8 @@ public:
   std::string sDestAddress;
   TString10 sDestNumAddress;
   int iDestGeocoded = 0;
-  double dDestLati = -91;
-  double dDestLongi = -181;
+  double dDestLati = kNoLatitude;
+  double dDestLongi = kNoLongitude;
   // Working hours, minutes since midnight; weekday n runs 1 (Monday) to 7 (Sunday).
   int iBegin = 0;
   int iEnd = 0;

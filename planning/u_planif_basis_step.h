@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Commun/position.h"
 #include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_string10.h"
 #include "platform/date_time.h"
@@ -104,8 +105,8 @@ public:
   TString10 sResCode = kUnplannedCode;
   TString10 sTourCode = kUnplannedCode;
   int iStepOrder = kUnplannedOrder;
-  double dResLati = -91;
-  double dResLongi = -181;
+  double dResLati = kNoLatitude;
+  double dResLongi = kNoLongitude;
   int iBeginSooner = 0;  // minutes since midnight
   int iBeginLater = 0;
   TDateTime dtLastStatusChange = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "Commun/position.h"
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const_log.h"
@@ -27,8 +28,6 @@ constexpr std::int32_t kEndItemId = 2147483647;
 int SettingOr(const char* sKey, int whenMissing) {
   return Trim(GetZYLConfigValue(sKey)).empty() ? whenMissing : GetZYLConfigValueAsInteger(sKey);
 }
-
-bool NoPosition(double lat, double lon) { return lat == -91 || lon == -181; }
 
 bool IsNightBreak(TZYLPlanningItemType t) { return t == pitNightBreak || t == pitOutSideNightBreak || t == pitBackHome; }
 
@@ -132,7 +131,7 @@ void TWTabuPlanningItems(const TZYLFullPlanning& items, std::vector<TZYLFullPlan
     x.Y = static_cast<int>(Round(item.dLati * 100000));
     const double lat = item.Address ? item.Address->dLati : item.dLati;
     const double lon = item.Address ? item.Address->dLongi : item.dLongi;
-    x.TypeNode = NoPosition(lat, lon) || item.PlnType == pitDayBreak ? 0 : 1;
+    x.TypeNode = !HasPosition(lat, lon) || item.PlnType == pitDayBreak ? 0 : 1;
     x.NoTransport = item.OperationRefId != 0 ? item.OperationRefId : item.Operationid;
     x.NoOrder = item.OperationStepBefore == 1 ? 0 : item.OperationStepBefore == 2 ? 2 : 1;
     x.TypeLink = item.OperationDirectLink;

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/import_files.h"
@@ -177,7 +178,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
       result.push_back(lines[i] + Fields({"-1", "-1", "", "-1", "0", ""}, cSep));
       continue;
     }
-    const bool bNoPosition = step->dLati == -91 || step->dLongi == -181;
+    const bool bNoPosition = !HasPosition(step->dLati, step->dLongi);
     result.push_back(lines[i] + Fields({step->sResCode, step->sTourCode,
                                         FormatDateTimeOrDash(kResultDateFormat, step->dtStart), IntToStr(step->iId),
                                         bNoPosition ? "2" : "0", bNoPosition ? kNotGeocoded : ""},

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
@@ -65,7 +66,7 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
   gmap_.ClearAllITITours();
   if (cbDisplayStepUnPlanned) {
     for (const TPlanifDetail* s : dm_.aGetStepsUnPlanned())
-      if (s->iGeocoded > 0 && s->dLati != -91 && s->dLongi != -181)
+      if (s->iGeocoded > 0 && HasPosition(s->dLati, s->dLongi))
         gmap_.AddStepNoPlanned(s->dLati, s->dLongi, UnplannedStepText(*s));
   }
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
@@ -233,8 +234,8 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
     s.dLati = c.Lati();
     s.dLongi = c.Longi();
     s.iGeocoded = 100;
-    s.dResLati = res ? res->dLati : -91;
-    s.dResLongi = res ? res->dLongi : -181;
+    s.dResLati = res ? res->dLati : kNoLatitude;
+    s.dResLongi = res ? res->dLongi : kNoLongitude;
     if (const auto place = ReverseGeocodePlace(dm_, s.dLati, s.dLongi)) ApplyPlace(*place, s);
     if (s.InsertToDB()) {
       ++iCount;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
@@ -23,8 +24,6 @@ std::string TourArg(const std::string& sTour) {
   int i = 0;
   return TryStrToInt(sTour, i) && IntToStr(i) == sTour ? sTour : JsString(sTour);
 }
-
-bool HasPosition(double dLati) { return dLati > -91; }
 
 }  // namespace
 
@@ -113,23 +112,25 @@ void TMapFrame::ClearAllTours() {
 void TMapFrame::BeginDrawTour(const std::string& sTour) { Send(MapStatement("NewTour", {TourArg(sTour)})); }
 
 void TMapFrame::AddPointIntoTour(const std::string& sTour, double dLati, double dLongi) {
-  if (HasPosition(dLati)) Send(MapStatement("InsertPointIntoTour", {TourArg(sTour), JsCoord(dLati), JsCoord(dLongi)}));
+  if (HasPosition(dLati, dLongi))
+    Send(MapStatement("InsertPointIntoTour", {TourArg(sTour), JsCoord(dLati), JsCoord(dLongi)}));
 }
 
 void TMapFrame::AddStepIntoTour(const std::string& sTour, int iStep, double dLati, double dLongi,
                                 const std::string& sDescr, bool bShowStep) {
   if (!bShowStep) return AddPointIntoTour(sTour, dLati, dLongi);
-  if (HasPosition(dLati))
+  if (HasPosition(dLati, dLongi))
     Send(MapStatement("InsertStepIntoTour",
                       {TourArg(sTour), IntToStr(iStep), JsCoord(dLati), JsCoord(dLongi), JsString(sDescr)}));
 }
 
 void TMapFrame::AddStepNoPlanned(double dLati, double dLongi, const std::string& sDescr) {
-  if (HasPosition(dLati)) Send(MapStatement("InsertStepNoPlanned", {JsCoord(dLati), JsCoord(dLongi), JsString(sDescr)}));
+  if (HasPosition(dLati, dLongi))
+    Send(MapStatement("InsertStepNoPlanned", {JsCoord(dLati), JsCoord(dLongi), JsString(sDescr)}));
 }
 
 void TMapFrame::AddStockIntoTour(const std::string& sTour, double dLati, double dLongi, const std::string& sDescr) {
-  if (HasPosition(dLati))
+  if (HasPosition(dLati, dLongi))
     Send(MapStatement("InsertBackHomeIntoTour", {TourArg(sTour), JsCoord(dLati), JsCoord(dLongi), JsString(sDescr)}));
 }
 
@@ -144,7 +145,7 @@ void TMapFrame::ClearAllITITours() { Send(MapStatement("ClearAllITITours")); }
 void TMapFrame::BeginDrawITITour(const std::string& sTour) { Send(MapStatement("NewITITour", {TourArg(sTour)})); }
 
 void TMapFrame::AddPointIntoITITour(const std::string& sTour, double dLati, double dLongi) {
-  if (HasPosition(dLati))
+  if (HasPosition(dLati, dLongi))
     Send(MapStatement("InsertPointIntoITITour", {TourArg(sTour), JsCoord(dLati), JsCoord(dLongi)}));
 }
 

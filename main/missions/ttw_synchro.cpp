@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "Commun/position.h"
 #include "Commun/u_utc.h"
 #include "data/d_data.h"
 #include "data/ttw_credentials.h"
@@ -24,10 +25,6 @@ constexpr const char* kQueueMissing = "WFCQ_E0022";
 std::string AfterColon(const std::string& s) {
   const std::size_t iPos = s.find(':');
   return iPos == std::string::npos ? std::string() : Trim(std::string_view(s).substr(iPos + 1));
-}
-
-bool ValidPosition(double dLati, double dLongi) {
-  return dLati != 0 && dLati != -91 && dLongi != 0 && dLongi != -181;
 }
 
 }  // namespace
@@ -211,7 +208,7 @@ void TTTWSynchro::DoRegeocode(TPlanifDetail* step, const TTTWQueueMessage& msg) 
     SendText(msg, "La mission n'a pas ete regeocodee (Etape non trouve)");
     return;
   }
-  if (!ValidPosition(msg.dLatitude, msg.dLongitude)) {
+  if (!HasNonZeroPosition(msg.dLatitude, msg.dLongitude)) {
     SendText(msg, "La mission n'a pas ete regeocodee (position invalide)");
     return;
   }

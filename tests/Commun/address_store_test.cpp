@@ -55,6 +55,7 @@ TEST_F(AddressStore, LocalGeocoderLevels) {
     const char* sStatus;
     int iQuality;
     double dLati;
+    double dLongiBefore = -181;
   };
   const Case cases[] = {
       {0, "75001", "Nowhere", -91, "A", 30, 48.861},   // level 0: first commune of the zip by level
@@ -70,8 +71,9 @@ TEST_F(AddressStore, LocalGeocoderLevels) {
       {1, "75", "Bercy", -91, "U", -1, -91},           // two characters: neither
       {1, "7%", "Nowhere", -91, "U", -1, -91},         // a prefix is text, never a pattern
       {1, "%%%%", "Nowhere", -91, "U", -1, -91},
-      {1, "75001", "Marseille", 10, "U", -1, 10},      // a real latitude is kept unless the city matches
-      {1, "75001", "Paris", 10, "C", 50, 48.86},
+      {1, "75001", "Marseille", 10, "U", -1, 10, 20},  // a real position is kept unless the city matches
+      {1, "75001", "Paris", 10, "C", 50, 48.86, 20},
+      {1, "75001", "Marseille", 10, "B", 40, 48.861},  // half a position is none
       {2, "75001", "Paris", -91, "U", -1, -91},        // other levels only reset the status
   };
   for (const auto& c : cases) {
@@ -79,6 +81,7 @@ TEST_F(AddressStore, LocalGeocoderLevels) {
     a.sZipCode = c.sZip;
     a.sLocality = c.sCity;
     a.dLati = c.dLatiBefore;
+    a.dLongi = c.dLongiBefore;
     a.sStatus = "X";
     EXPECT_FALSE(a.Geocode(c.iLevel));
     EXPECT_EQ(a.sStatus, c.sStatus) << c.iLevel << " " << c.sZip << " " << c.sCity;

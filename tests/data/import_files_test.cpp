@@ -469,9 +469,6 @@ TEST(ImportValues, LambertPairsReplaceThePositionAndLambert93Wins) {
     EXPECT_DOUBLE_EQ(dLat, c.dLat);
     EXPECT_DOUBLE_EQ(dLon, c.dLon);
   }
-  EXPECT_TRUE(ImportPositionGiven(48.5, 2.5));
-  EXPECT_FALSE(ImportPositionGiven(-91, 2.5));
-  EXPECT_FALSE(ImportPositionGiven(48.5, -181));
 }
 
 TEST(ImportValues, InseeCodeFillsAnEmptyPostalCode) {

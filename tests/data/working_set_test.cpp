@@ -106,8 +106,9 @@ TEST(CenterMap, ShowsAPlacedPositionInTheMapWindow) {
   };
   const Case cases[] = {
       {48.5, 2.25, {"show", "center 48.500000 2.250000 12"}},
-      {-90.5, -180.5, {"show", "center -90.500000 -180.500000 12"}},
-      {-91, 2.25, {}},  // no position
+      {-90, -180, {"show", "center -90.000000 -180.000000 12"}},
+      {-90.5, 2.25, {}},  // out of range: no position
+      {-91, 2.25, {}},
       {48.5, -181, {}},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Commun/position.h"
 #include "data/scheduler_items.h"
 #include "fakes/zyl_server.h"
 
@@ -16,7 +17,7 @@ namespace tarnivo::test {
 struct TSchedulerUnit {
   int iId = 0;
   std::string sCode, sName, sZipCode, sLocality;
-  double dLati = -91, dLongi = -181;
+  double dLati = kNoLatitude, dLongi = kNoLongitude;
   int iDayBegin = 480, iDayEnd = 1080;
   double dCapacity = 0;
 };

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "Commun/position.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/date_time.h"
@@ -82,8 +83,8 @@ inline TPlanifDetail StoredStep(int iId, int iTicket = 1) {
 struct TResourceSpec {
   int iTicket = 1;
   int iId = 0;
-  double dLati = -91, dLongi = -181;  // origin; no position as the record starts
-  double dDestLati = -91, dDestLongi = -181;
+  double dLati = kNoLatitude, dLongi = kNoLongitude;  // origin; no position as the record starts
+  double dDestLati = kNoLatitude, dDestLongi = kNoLongitude;
   int iDayBegin = 0, iDayEnd = 0;  // every weekday, and the generic day, in minutes
   std::string sProfilName;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
+#include "Commun/position.h"
 #include "dialogs/editor_fixture.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_action.h"
@@ -186,6 +190,33 @@ TEST_F(EditStepTest, WithAnEmptyCityTheStepIsSavedWhereItIs) {
   EXPECT_TRUE(services.geocodeCalls.empty());
   EXPECT_EQ(BoxTexts().front(), "Le nom de la ville ne peut pas être vide.");
   EXPECT_EQ(test::StoredStep(1).dLati, 0);
+}
+
+TEST_F(EditStepTest, AStepWithoutAPositionShowsNoneAndIsSavedWithoutGeocoding) {
+  // Half set, out of range or no number: no position, which "Valider" keeps without geocoding
+  // (only a new step's 0/0 asks for it).
+  const std::pair<double, double> positions[] = {{48.5, kNoLongitude},
+                                                 {kNoLatitude, 2.3},
+                                                 {kNoLatitude, kNoLongitude},
+                                                 {95, 2.3},
+                                                 {std::numeric_limits<double>::quiet_NaN(), 2.3}};
+  services.answer = std::vector<TAddressCandidate>{test::ParisCandidate(96)};
+  int iId = 0;
+  for (const auto& [dLati, dLongi] : positions) {
+    SCOPED_TRACE(testing::Message() << dLati << ", " << dLongi);
+    LoadSteps({{.iId = ++iId, .dLati = dLati, .dLongi = dLongi, .iGeocoded = 40}});
+    auto p = Presenter();
+    p.EditPlanifDetail(Listed(0));
+    EXPECT_EQ(p.address.labLatitude, "");
+    EXPECT_EQ(p.address.labLongitude, "");
+    p.address.sCity = "Paris";
+    ASSERT_TRUE(p.btValidClick().bClose);
+    EXPECT_TRUE(services.geocodeCalls.empty());
+    const TPlanifDetail s = test::StoredStep(iId);
+    EXPECT_EQ(s.dLati, kNoLatitude);
+    EXPECT_EQ(s.dLongi, kNoLongitude);
+  }
+  EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(EditStepTest, TheListsStepChangesOnlyAfterASuccessfulWrite) {
