@@ -67,6 +67,42 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
   return r;
 }
 
+// A resource the run holds keeps what no resource file can say: the editor's settings and a
+// destination of its own.
+void KeepWhatNoFileSays(TResourceDetail& r, const TResourceDetail& stored) {
+  using R = TResourceDetail;
+  for (int R::*f : {&R::iUserDriverRegulation, &R::iReturnToDepot, &R::iConsoX10, &R::iCO2, &R::iActive,
+                    &R::iDrivingPeriodFactor, &R::iServicePeriodFactor, &R::iBreakBegin1, &R::iBreakBegin2,
+                    &R::iBreakBegin3, &R::iBreakBegin4, &R::iBreakBegin5, &R::iBreakBegin6, &R::iBreakBegin7,
+                    &R::iBreakEnd1, &R::iBreakEnd2, &R::iBreakEnd3, &R::iBreakEnd4, &R::iBreakEnd5, &R::iBreakEnd6,
+                    &R::iBreakEnd7, &R::iBreakLength1, &R::iBreakLength2, &R::iBreakLength3, &R::iBreakLength4,
+                    &R::iBreakLength5, &R::iBreakLength6, &R::iBreakLength7})
+    r.*f = stored.*f;
+  r.sProfilName = stored.sProfilName;
+  if (stored.iIsSameDepDest != 0) return;
+  r.iIsSameDepDest = 0;
+  for (std::string R::*f : {&R::sDestCodePays, &R::sDestCodePostal, &R::sDestCity, &R::sDestAddress}) r.*f = stored.*f;
+  r.sDestNumAddress = stored.sDestNumAddress;
+  r.dDestLati = stored.dDestLati;
+  r.dDestLongi = stored.dDestLongi;
+  r.iDestGeocoded = stored.iDestGeocoded;
+}
+
+// Why the model's last write answered false, as it logged it, without the statement the
+// database layer names after it in brackets.
+std::string LastLoggedError() {
+  std::string s;
+  try {
+    TDbQuery q(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG ORDER BY LOGID DESC LIMIT 1");
+    q.Open();
+    if (!q.Eof()) s = q.FieldByName("LOGERRORDETAIL").AsString();
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (const std::size_t i = s.find(" ["); i != std::string::npos && !s.empty() && s.back() == ']') s.resize(i);
+  return s;
+}
+
 }  // namespace
 
 void SameDepotEveryDay(TResourceDetail& r) {
@@ -83,10 +119,11 @@ void SameDepotEveryDay(TResourceDetail& r) {
   r.iEnd1 = r.iEnd2 = r.iEnd3 = r.iEnd4 = r.iEnd5 = r.iEnd6 = r.iEnd7 = r.iEnd;
 }
 
-bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut) {
+bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut, TResourceImportCounts* counts) {
   sErrorOut.clear();
   std::string sError;
   int iReaded = 0, iGeocoded = 0;
+  TResourceImportCounts done;
   bool bAllPositions = true;
   SetDecimalSeparator('.');
   const char cSep = PS.sSeparator.empty() ? ';' : PS.sSeparator[0];
@@ -133,11 +170,16 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
           } else {
             bAllPositions = false;
           }
-          if (r.InsertToDB2(&q)) {
+          TResourceDetail stored;
+          const bool bStored = stored.LoadFromDB(PS.iTicketId, k);
+          if (bStored) KeepWhatNoFileSays(r, stored);
+          if (bStored ? r.UpdateToDB() : r.InsertToDB2(&q)) {
             ++iReaded;
+            ++(bStored ? done.iUpdated : done.iAdded);
           } else {
-            // Most often a resource of that number already in the run: say so, count nothing.
-            sError += " Ligne " + IntToStr(k) + " : ressource " + IntToStr(k) + " non enregistrée.";
+            const std::string sWhy = LastLoggedError();
+            sError += " Ligne " + IntToStr(k) + " : ressource " + IntToStr(k) + " non enregistrée" +
+                      (sWhy.empty() ? std::string() : " (" + sWhy + ")") + ".";
           }
         }
         const int iPercent = static_cast<int>(static_cast<long long>(k) * 100 / iLines);
@@ -162,6 +204,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   PS.sError = sError;
   PS.UpdateToDB();
   transaction.Commit();
+  if (counts) *counts = done;
   return true;
 }
 

@@ -11,10 +11,19 @@ class TResourceDetail;
 // iBegin..iEnd hold on every weekday.
 void SameDepotEveryDay(TResourceDetail& r);
 
+// What an import did with the file's lines.
+struct TResourceImportCounts {
+  int iAdded = 0;    // resources new to the run
+  int iUpdated = 0;  // resources of the run that the file's line replaced
+};
+
 // Check-only: whether the header holds the required columns, with the header error text out;
-// nothing is written. Import: one resource per data line, numbered by its line (1 for the first
-// data line, empty lines keep their number); false only for an empty file, the other errors
-// standing in the planification's sError and state.
-bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut);
+// nothing is written. Import: line K is resource K of the run (1 for the first data line, empty
+// lines keep their number), the one a step file's CODE_RESSOURCE names: a new number is added, a
+// number the run holds is updated with what the file says (what no resource file can say, such
+// as the profile, the breaks or a destination of its own, stays). False only for an empty file;
+// the other errors stand in the planification's sError and state, each line that failed with why.
+bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut,
+                        TResourceImportCounts* counts = nullptr);
 
 }  // namespace tarnivo

@@ -127,17 +127,50 @@ TEST_F(ImportResourceFileTest, EmptyFile) {
   EXPECT_EQ(StoredPlanif()->iState, pssError);
 }
 
-TEST_F(ImportResourceFileTest, ALineCollidingWithAStoredResourceIsReportedNotCounted) {
+// Line K is resource K of the run: a resource the run holds is updated with what the file says
+// and keeps what no file can say; a new number is added; a line the database refuses says why.
+TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
+  TResourceDetail held;
+  held.iTicketId = 1;
+  held.iId = 1;
+  held.sLabel = "Fourgon 1";
+  held.sProfilName = "PL";
+  held.iBreakLength3 = 45;
+  held.iIsSameDepDest = 0;
+  held.sDestCity = "Rungis";
+  held.dDestLati = 48.75;
+  held.dDestLongi = 2.35;
+  held.iDestGeocoded = 100;
+  ASSERT_TRUE(held.InsertToDB());
+  ExecScript(MainConnectionString,
+             "CREATE TEMP TRIGGER TR_REFUSE BEFORE INSERT ON TBRESOURCE WHEN NEW.RESID=3 "
+             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
   std::string sError;
-  ASSERT_TRUE(Import("NOM;LOCALITE\r\nCamion 1;Paris\r\n", false, sError));
-  ASSERT_TRUE(Import("NOM;LOCALITE\r\nCamion 1 bis;Paris\r\nCamion 2;Lyon\r\n", false, sError));
+  TResourceImportCounts counts;
+  PS.sSrcResourceFileName = dir.file("ressources.csv");
+  test::WriteFileBytes(PS.sSrcResourceFileName,
+                       "NOM;LOCALITE;CAPACITE\r\nCamion 1 bis;Paris;12\r\nCamion 2;Lyon;8\r\nCamion 3;Lille;5\r\n");
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts));
+  ExecScript(MainConnectionString, "DROP TRIGGER TR_REFUSE;");
+  EXPECT_EQ(counts.iAdded, 1);
+  EXPECT_EQ(counts.iUpdated, 1);
   const auto stored = StoredPlanif();
-  EXPECT_EQ(stored->iNbReaded, 1);
-  EXPECT_EQ(stored->sError, "Ligne 1 : ressource 1 non enregistrée.");
+  EXPECT_EQ(stored->iNbReaded, 2);
+  EXPECT_EQ(stored->sError, "Ligne 3 : ressource 3 non enregistrée (disque plein).");
   const auto list = Stored();
   ASSERT_EQ(list->Count(), 2);
-  EXPECT_EQ(list->Item(0)->sLabel, "Camion 1");
-  EXPECT_EQ(list->Item(1)->sLabel, "Camion 2");
+  const TResourceDetail& r1 = *list->GetItemById(1);
+  EXPECT_EQ(r1.sLabel, "Camion 1 bis");
+  EXPECT_EQ(r1.sCity, "Paris");
+  EXPECT_EQ(r1.iCapacity, 12);
+  EXPECT_EQ(r1.sProfilName, "PL");
+  EXPECT_EQ(r1.iBreakLength3, 45);
+  EXPECT_EQ(r1.iIsSameDepDest, 0);
+  EXPECT_EQ(r1.sDestCity, "Rungis");
+  EXPECT_EQ(r1.dDestLati, 48.75);
+  const TResourceDetail& r2 = *list->GetItemById(2);
+  EXPECT_EQ(r2.sLabel, "Camion 2");
+  EXPECT_EQ(r2.sDestCity, "Lyon");  // a new resource ends where it starts
 }
 
 }  // namespace
