@@ -1,5 +1,6 @@
 #include "data/import_planif.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "data/d_data.h"
@@ -7,6 +8,7 @@
 #include "data/import_files.h"
 #include "data/import_steps.h"
 #include "data/u_planif_geocode.h"
+#include "data/working_set_refresh.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -60,8 +62,8 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
       for (int i = 0; i < pairs.Count(); ++i) aResourceTours->emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
     return bOk;
   };
-  s.ImportResources = [](TPlanifSimu& PS, bool bCheckOnly, std::string& sError) {
-    return ImportResourceFile(PS, bCheckOnly, sError);
+  s.ImportResources = [](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
+    return ImportResourceFile(PS, bCheckOnly, sError, counts);
   };
   s.GeocodePlanif = [&dm](const TPlanifSimu& PS) { return GeocodePlanifSimu(dm, PS, false); };
   s.GeocodeClients = [&dm] { return tarnivo::GeocodeClients(dm, false); };
@@ -85,18 +87,44 @@ bool DetectImportSeparator(const std::string& sFirstLine, std::string& sSep, std
   return true;
 }
 
-std::string ImportOutcomeText(const std::vector<std::string>& aFailedStages, bool bNewPlanif) {
-  if (aFailedStages.empty()) return bNewPlanif ? kNewPlanifDone : kImportDone;
-  std::string s = bNewPlanif ? "La planification a été créée avec des erreurs :" : "L'importation a rencontré des erreurs :";
-  for (std::size_t i = 0; i < aFailedStages.size(); ++i) s += (i ? ", " : " ") + aFailedStages[i];
-  return s + ".";
+std::string ImportOutcomeText(const std::vector<std::string>& aFailureTexts, bool bNewPlanif,
+                              const std::string& sResources) {
+  std::string s;
+  if (aFailureTexts.empty()) {
+    s = bNewPlanif ? kNewPlanifDone : kImportDone;
+  } else {
+    s = bNewPlanif ? "La planification a été créée avec des erreurs :" : "L'importation a rencontré des erreurs :";
+    for (const std::string& sText : aFailureTexts) s += "\n" + sText;
+  }
+  if (!sResources.empty()) s += "\n" + sResources;
+  return s;
 }
+
+namespace {
+
+// A record that only carries a file and its separator, for a header check that must leave the
+// planification alone (a check may set its state and error).
+std::unique_ptr<TPlanifSimu> CheckRecord(const TPlanifSimu& PS, const std::string& sFile, bool bSteps,
+                                         const std::string& sSep) {
+  auto probe = std::make_unique<TPlanifSimu>();
+  probe->iTicketId = PS.iTicketId;
+  (bSteps ? probe->sSrcFileName : probe->sSrcResourceFileName) = sFile;
+  probe->sSeparator = sSep;
+  return probe;
+}
+
+std::string ResourceCountsText(int iAdded, int iUpdated) {
+  return IntToStr(iAdded) + " ressource(s) ajoutée(s), " + IntToStr(iUpdated) + " mise(s) à jour";
+}
+
+}  // namespace
 
 TPlanifImportController::TPlanifImportController(TdmData& dm, TMode mode, TPlanifImportSteps steps)
     : dm_(dm), mode_(mode), steps_(std::move(steps)) {
   if (mode_ == imNew) {
+    // The new planification is the working run's row filled anew; read when it exists.
     own_ = std::make_unique<TPlanifSimu>();
-    own_->iTicketId = -1;
+    if (!own_->LoadFromDB(kWorkingTicketId)) own_->iTicketId = -1;
     dtExec = Date() + 1;
   }
 }
@@ -104,7 +132,15 @@ TPlanifImportController::TPlanifImportController(TdmData& dm, TMode mode, TPlani
 TPlanifImportController::~TPlanifImportController() = default;
 
 TPlanifSimu* TPlanifImportController::Planif() const {
-  return mode_ == imNew ? own_.get() : dm_.WorkingSet.PSSelected();
+  TPlanifSimu* selected = dm_.WorkingSet.PSSelected();
+  if (mode_ == imSelected) return selected;
+  return selected && selected->iTicketId == kWorkingTicketId ? selected : own_.get();
+}
+
+bool TPlanifImportController::Failed() const {
+  for (const std::string& s : aFailedStages)
+    if (s == "Insertion en base" || s == "Ressources" || s == "Etapes") return true;
+  return false;
 }
 
 TFileAnalysis TPlanifImportController::AnalysePlanifFile(const std::string& sFile) { return Analyse(sFile, true); }
@@ -126,16 +162,22 @@ TFileAnalysis TPlanifImportController::Analyse(const std::string& sFile, bool bS
   (bSteps ? PS->sSrcFileName : PS->sSrcResourceFileName) = sFile;
   PS->sSeparator = sSep;
   std::string sError;
-  bool bOk = false;
-  if (bSteps) {
-    int iFrom = dm_.iDateFrom, iTo = dm_.iDateTo;
-    bOk = steps_.ImportSteps && steps_.ImportSteps(*PS, iFrom, iTo, true, sError, nullptr, nullptr);
-    if (!steps_.ImportSteps) sError = "Importation des étapes non disponible";
-  } else {
-    bOk = steps_.ImportResources && steps_.ImportResources(*PS, true, sError);
-  }
-  a.sControl = bOk ? std::string(kSyntaxOk) : sError;
+  a.sControl = CheckHeader(*PS, sFile, bSteps, sSep, sError) ? std::string(kSyntaxOk) : sError;
   return a;
+}
+
+bool TPlanifImportController::CheckHeader(const TPlanifSimu& PS, const std::string& sFile, bool bSteps,
+                                          const std::string& sSep, std::string& sError) const {
+  const std::unique_ptr<TPlanifSimu> probe = CheckRecord(PS, sFile, bSteps, sSep);
+  if (bSteps) {
+    if (!steps_.ImportSteps) {
+      sError = "Importation des étapes non disponible";
+      return false;
+    }
+    int iFrom = dm_.iDateFrom, iTo = dm_.iDateTo;
+    return steps_.ImportSteps(*probe, iFrom, iTo, true, sError, nullptr, nullptr);
+  }
+  return steps_.ImportResources && steps_.ImportResources(*probe, true, sError, nullptr);
 }
 
 void TPlanifImportController::Progress(const std::string& sText) {
@@ -145,30 +187,37 @@ void TPlanifImportController::Progress(const std::string& sText) {
 void TPlanifImportController::Stage(const std::string& sName, bool bOk, const std::string& sOk,
                                     const std::string& sFailed) {
   Progress(bOk ? sOk : sFailed);
-  if (!bOk) aFailedStages.push_back(sName);
+  if (bOk) return;
+  aFailedStages.push_back(sName);
+  aFailureTexts.push_back(sFailed);
 }
 
-void TPlanifImportController::FillNewPlanif() {
-  TPlanifSimu& PS = *own_;
-  if (PS.iTicketId == -1) PS.iTicketId = dm_.GetNextTicketId();
+void TPlanifImportController::FillNewPlanif(TPlanifSimu& PS, bool bRowExists) {
   PS.sName = sPlanifName;
   PS.dtBeginPlanification = dtExec;
+  PS.sSeparator = sSep;
+  // The working run's row takes the name and the day; its limits and state stay.
+  if (bRowExists) return;
+  if (PS.iTicketId == -1) PS.iTicketId = dm_.GetNextTicketId();
   PS.iNbResource = 0;
   PS.iQuantityMax = 1000;
   PS.iNbTourVisiteMax = 100;
   PS.iTourDurationMax = 720;
   PS.iQualityMin = 80;
   PS.iState = pssCreated;
-  PS.sSeparator = sSep;
   PS.sDataUser.clear();
 }
 
 bool TPlanifImportController::Validate() {
   iResult = 0;
   aFailedStages.clear();
+  aFailureTexts.clear();
   bStepsImported = false;
+  iResourcesAdded = iResourcesUpdated = 0;
+  // The range shown: its last day is the day before the data module's end bound. Steps without
+  // dates take it, so that an import never moves the range by itself.
   FiNewDateFrom = dm_.iDateFrom;
-  FiNewDateTo = dm_.iDateTo;
+  FiNewDateTo = std::max(dm_.iDateFrom, dm_.iDateTo - 1);
   const bool bSteps = !sStepFileName.empty(), bResources = !sResourceFileName.empty();
   if (mode_ == imSelected && !bSteps && !bResources) {
     ShowMessage(kNoFileChosen);
@@ -181,67 +230,79 @@ bool TPlanifImportController::Validate() {
   }
   THourglass hourglass;
   iResult = 1;
+  std::string sResourceCounts;
   {
     TWorkingGuard working(bWorking_, SetWorking);
     PS->sSrcFileName = sStepFileName;
     PS->sDstFileName = ImportCopy(dm_, sStepFileName);
     PS->sSrcResourceFileName = sResourceFileName;
     PS->sDstResourceFileName = ImportCopy(dm_, sResourceFileName);
-    if (mode_ == imNew) FillNewPlanif();
+    // The working run's row exists most often: it is updated, never inserted a second time.
+    TPlanifSimu stored;
+    const bool bRowExists = PS->iTicketId != -1 && stored.LoadFromDB(PS->iTicketId);
+    if (mode_ == imNew) FillNewPlanif(*PS, bRowExists);
     Progress("Insertion en base de données");
-    const bool bStored = mode_ == imNew ? PS->InsertIntoDB() : PS->UpdateToDB();
+    const bool bStored = bRowExists ? PS->UpdateToDB() : PS->InsertIntoDB();
     Stage("Insertion en base", bStored, "Insertion en base réussie", "Insertion en base échouée");
 
     if (bResources) {
       Progress("Ressources : importation en cours");
-      // Each file is read with the separator found in it.
-      PS->sSeparator = sResourceSep;
       std::string sError;
-      // Lines that could not be stored stand in the run's error: that is no success either.
-      const bool bOk = steps_.ImportResources(*PS, false, sError) && PS->iState != pssError && PS->sError.empty();
-      if (!bOk && sError.empty()) sError = PS->sError;
+      TResourceImportCounts counts;
+      // A file whose header is refused is not imported: the planification keeps its state.
+      bool bOk = CheckHeader(*PS, sResourceFileName, false, sResourceSep, sError);
+      if (bOk) {
+        // Each file is read with the separator found in it.
+        PS->sSeparator = sResourceSep;
+        // Lines that could not be stored stand in the run's error: that is no success either.
+        bOk = steps_.ImportResources(*PS, false, sError, &counts) && PS->iState != pssError && PS->sError.empty();
+        if (!bOk && sError.empty()) sError = PS->sError;
+        iResourcesAdded = counts.iAdded;
+        iResourcesUpdated = counts.iUpdated;
+        sResourceCounts = "Ressources : " + ResourceCountsText(counts.iAdded, counts.iUpdated) + ".";
+      }
       Stage("Ressources", bOk, "Ressources : importation réussie", "Ressources : importation échouée - " + sError);
     }
     if (bSteps) {
       Progress("Etapes : importation en cours");
-      PS->sSeparator = sStepSep;
       std::string sError;
       int iFrom = FiNewDateFrom, iTo = FiNewDateTo;
-      bool bOk = false;
-      if (steps_.ImportSteps) {
+      bool bOk = CheckHeader(*PS, sStepFileName, true, sStepSep, sError);
+      if (bOk) {
+        PS->sSeparator = sStepSep;
         bOk = steps_.ImportSteps(*PS, iFrom, iTo, false, sError, nullptr, nullptr);
         // A header without its required columns is reported in the run's state, not the result.
         if (bOk && PS->iState == pssError) {
           bOk = false;
           sError = PS->sError;
         }
+      }
+      if (bOk) {
         bStepsImported = true;
         FiNewDateFrom = iFrom;
         FiNewDateTo = iTo;
-        if (mode_ == imNew) {
-          dm_.iDateFrom = iFrom;
-          dm_.iDateTo = iTo;
-        }
-      } else {
-        sError = "Importation des étapes non disponible";
       }
       Stage("Etapes", bOk, "Etapes : importation réussie", "Etapes : importation échouée - " + sError);
     }
     Progress("Géocodage en cours");
     Stage("Géocodage", steps_.GeocodePlanif(*PS), "Géocodage terminé", "Géocodage terminé avec échec");
     if (mode_ == imSelected && (dm_.bTryToLinkStepToClient || dm_.bCreateClientImportingStep) &&
-        !steps_.GeocodeClients())
+        !steps_.GeocodeClients()) {
       aFailedStages.push_back("Géocodage des clients");
+      aFailureTexts.push_back("Géocodage des clients terminé avec échec");
+    }
     const bool bPositions = steps_.UpdateStepsResourcePosition(*PS);
-    if (mode_ == imNew)
+    if (mode_ == imNew) {
       Stage("Mise à jour des étapes", bPositions, "Mise à jour des étapes terminée",
             "Mise à jour des étapes terminée avec échec");
-    else if (!bPositions)
+    } else if (!bPositions) {
       aFailedStages.push_back("Mise à jour des étapes");
+      aFailureTexts.push_back("Mise à jour des étapes terminée avec échec");
+    }
     // The geocoding worked on a record of its own; a row that was never stored is not another's.
     if (bStored) PS->LoadFromDB(PS->iTicketId);
   }
-  ShowMessage(ImportOutcomeText(aFailedStages, mode_ == imNew));
+  ShowMessage(ImportOutcomeText(aFailureTexts, mode_ == imNew, sResourceCounts));
   return true;
 }
 

@@ -25,8 +25,11 @@ using TResourceTourPairs = std::vector<std::pair<std::string, std::string>>;
 using TStepFileImporter = std::function<bool(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly,
                                              std::string& sError, std::vector<int>* aStepIds,
                                              TResourceTourPairs* aResourceTours)>;
-// A resource file import (its sSrcResourceFileName and sSeparator).
-using TResourceFileImporter = std::function<bool(TPlanifSimu& PS, bool bCheckOnly, std::string& sError)>;
+struct TResourceImportCounts;
+// A resource file import (its sSrcResourceFileName and sSeparator), with what it added and
+// updated out when counts is given.
+using TResourceFileImporter =
+    std::function<bool(TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts)>;
 
 // What an import runs; each defaults to the data module's routine, tests put others in.
 struct TPlanifImportSteps {
@@ -60,16 +63,22 @@ class TPlanifImportController {
 public:
   enum TMode {
     imSelected,  // into the selected planification (the import window)
-    imNew,       // into a planification of its own (the new-planification dialog)
+    imNew,       // the working planification's row filled anew (the new-planification dialog)
   };
   TPlanifImportController(TdmData& dm, TMode mode, TPlanifImportSteps steps);
   ~TPlanifImportController();
 
-  // The planification worked on: the selected one, or the dialog's own (null without one).
+  // The planification worked on: the selected one; in the new-planification dialog the selected
+  // one when it is the working run's, else a record of its own of the working run's row (null
+  // without one).
   TPlanifSimu* Planif() const;
+  // True when the planification worked on is not the selected one: the caller reads the
+  // planifications again.
+  bool WorkedOnItsOwn() const { return own_ && Planif() == own_.get(); }
 
-  // The chosen file: its analysis, and the planification's file name and separator for the
-  // header check. A file whose first line holds no separator keeps the last one found.
+  // The chosen file: its analysis, and the planification's file name and separator. The header
+  // is checked on a record of its own, so that a file refused leaves the planification's state
+  // alone. A file whose first line holds no separator keeps the last one found.
   TFileAnalysis AnalysePlanifFile(const std::string& sFile);
   TFileAnalysis AnalyseResourceFile(const std::string& sFile);
 
@@ -95,17 +104,25 @@ public:
   std::string sStepFileName, sResourceFileName;
   // The separator of the last file analysed, and each file's own.
   std::string sSep, sStepSep, sResourceSep;
+  // The first and last day (both shown) of the steps imported; the range shown before the import.
   int FiNewDateFrom = 0, FiNewDateTo = 0;
   // True when a step file was imported: only then does the range move to its days.
   bool bStepsImported = false;
-  // The stages that failed, in order; empty after a full success.
-  std::vector<std::string> aFailedStages;
+  // The stages that failed, in order, and the text each showed; empty after a full success.
+  std::vector<std::string> aFailedStages, aFailureTexts;
+  // What the resource file added and updated.
+  int iResourcesAdded = 0, iResourcesUpdated = 0;
+  // A stage that brings data failed (the planification's row, the resources, the steps): the
+  // range stays and no evaluation is offered.
+  bool Failed() const;
 
 private:
   TFileAnalysis Analyse(const std::string& sFile, bool bSteps);
+  bool CheckHeader(const TPlanifSimu& PS, const std::string& sFile, bool bSteps, const std::string& sSep,
+                   std::string& sError) const;
   void Stage(const std::string& sName, bool bOk, const std::string& sOk, const std::string& sFailed);
   void Progress(const std::string& sText);
-  void FillNewPlanif();
+  void FillNewPlanif(TPlanifSimu& PS, bool bRowExists);
 
   TdmData& dm_;
   TMode mode_;
@@ -114,7 +131,9 @@ private:
   bool bWorking_ = false;
 };
 
-// The final message: the success text, or the names of the stages that failed.
-std::string ImportOutcomeText(const std::vector<std::string>& aFailedStages, bool bNewPlanif);
+// The final message: the success text, or each failed stage's text on a line of its own;
+// sResources, when not empty, says what the resource file added and updated.
+std::string ImportOutcomeText(const std::vector<std::string>& aFailureTexts, bool bNewPlanif,
+                              const std::string& sResources = {});
 
 }  // namespace tarnivo

@@ -133,12 +133,16 @@ void TMainExchange::btNewPlanifSimuClick() {
 void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
   if (import.iResult != 1) return;
   views_.MarkClientsChanged();
+  // The working run's row that the import filled is read into the selector again.
+  if (import.WorkedOnItsOwn()) views_.InitPlanifs();
   // Only a step import moves the range to the file's days.
   if (import.bStepsImported) views_.ShowRange(import.FiNewDateFrom, import.FiNewDateTo);
   views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
   // The refresh reloads the clients only into a list that shows some: the clients of the file
   // show at once in an empty one too.
   if (views_.ClientsChanged()) views_.LoadClientList();
+  // A failed import offers nothing to evaluate.
+  if (import.Failed()) return;
   const TArrayOfPlanifTour tours = dm_.aGetTours();
   if (tours.empty()) return;
   if (!AskConfirmation("Evaluation des tournées", "Il y a des tournées sur la période du " + DateToStr(dm_.iDateFrom) +

@@ -7,6 +7,7 @@
 
 #include "data/d_data.h"
 #include "data/import_planif.h"
+#include "data/import_resources.h"
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/text_file.h"
@@ -70,10 +71,15 @@ protected:
       if (!bStepsOk) sError = "Champ NOM non trouvé.";
       return bStepsOk;
     };
-    s.ImportResources = [this](TPlanifSimu& PS, bool bCheck, std::string& sError) {
+    s.ImportResources = [this](TPlanifSimu& PS, bool bCheck, std::string& sError, TResourceImportCounts* counts) {
       calls.push_back(std::string(bCheck ? "check" : "import") + " resources sep=" + PS.sSeparator);
-      if (!bResourcesOk) sError = "Champs NOM CODE_POSTAL non trouvés.";
+      // As the real check of an empty file does.
+      if (!bResourcesOk) {
+        sError = "Champs NOM CODE_POSTAL non trouvés.";
+        PS.iState = pssError;
+      }
       if (!bCheck && resourcesImported) resourcesImported(PS);
+      if (!bCheck && counts) *counts = {2, 1};
       return bResourcesOk;
     };
     s.GeocodePlanif = [this](const TPlanifSimu&) {
@@ -113,7 +119,11 @@ TEST_F(ImportControllerTest, ResourcesThatCouldNotBeStoredAreNoSuccess) {
                       "Ressources : importation échouée -  Ligne 1 : ressource 1 non enregistrée."),
             texts.end());
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].sText, "L'importation a rencontré des erreurs : Ressources.");
+  EXPECT_EQ(ui.boxes[0].sText,
+            "L'importation a rencontré des erreurs :\n"
+            "Ressources : importation échouée -  Ligne 1 : ressource 1 non enregistrée.\n"
+            "Ressources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour.");
+  EXPECT_TRUE(c->Failed());
 }
 
 TEST_F(ImportControllerTest, AnalysisCountsLinesFindsTheSeparatorAndChecksTheHeader) {
@@ -129,6 +139,8 @@ TEST_F(ImportControllerTest, AnalysisCountsLinesFindsTheSeparatorAndChecksTheHea
   EXPECT_EQ(r.sSepLabel, "");
   EXPECT_EQ(r.sControl, "Champs NOM CODE_POSTAL non trouvés.");
   EXPECT_EQ(calls, (std::vector<std::string>{"check steps sep=;", "check resources sep=;"}));
+  // A file refused by its check leaves the planification's state alone.
+  EXPECT_EQ(selected.iState, pssDataGeocoded);
 }
 
 TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocodes) {
@@ -140,15 +152,17 @@ TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocod
   iImportFirst = 20;
   iImportLast = 22;
   ASSERT_TRUE(c->Validate());
-  EXPECT_EQ(calls, (std::vector<std::string>{"working on", "import resources sep=\t", "import steps sep=;", "geocode",
-                                             "clients", "positions", "working off"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"working on", "check resources sep=\t", "import resources sep=\t",
+                                             "check steps sep=;", "import steps sep=;", "geocode", "clients", "positions",
+                                             "working off"}));
   EXPECT_EQ(texts, (std::vector<std::string>{"Insertion en base de données", "Insertion en base réussie",
                                              "Ressources : importation en cours", "Ressources : importation réussie",
                                              "Etapes : importation en cours", "Etapes : importation réussie",
                                              "Géocodage en cours", "Géocodage terminé"}));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].sText, kImportDone);
+  EXPECT_EQ(ui.boxes[0].sText, std::string(kImportDone) + "\nRessources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour.");
   EXPECT_EQ(c->iResult, 1);
+  EXPECT_FALSE(c->Failed());
   EXPECT_TRUE(c->bStepsImported);
   EXPECT_EQ(c->FiNewDateFrom, 20);
   EXPECT_EQ(c->FiNewDateTo, 22);
@@ -158,14 +172,30 @@ TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocod
 TEST_F(ImportControllerTest, FailedStagesAreNamedInsteadOfTheSuccess) {
   auto c = Make(TPlanifImportController::imSelected);
   c->AnalysePlanifFile(File("e.csv", "X;Y\r\n"));
-  c->AnalyseResourceFile(File("r.csv", "NOM;CODE_POSTAL\r\n"));
   bStepsOk = false;
   bGeocodeOk = false;
+  calls.clear();
   ASSERT_TRUE(c->Validate());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Etapes : importation échouée - Champ NOM non trouvé."), texts.end());
   EXPECT_EQ(c->aFailedStages, (std::vector<std::string>{"Etapes", "Géocodage"}));
-  EXPECT_EQ(ui.boxes.back().sText, "L'importation a rencontré des erreurs : Etapes, Géocodage.");
+  EXPECT_EQ(ui.boxes.back().sText, "L'importation a rencontré des erreurs :\n"
+                                   "Etapes : importation échouée - Champ NOM non trouvé.\n"
+                                   "Géocodage terminé avec échec");
+  // The file refused by its check is not imported, and the range stays.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "import steps sep=;"), 0);
+  EXPECT_FALSE(c->bStepsImported);
+  EXPECT_TRUE(c->Failed());
   EXPECT_EQ(calls.back(), "working off");
+}
+
+TEST_F(ImportControllerTest, TheRangeShownIsTheDefaultOfStepsWithoutDates) {
+  auto c = Make(TPlanifImportController::imSelected);
+  c->AnalysePlanifFile(File("e.csv", "NOM;CODE_POSTAL\r\n"));
+  ASSERT_TRUE(c->Validate());
+  EXPECT_TRUE(c->bStepsImported);
+  // The data module shows day 10 alone (its end bound 11 is the day after).
+  EXPECT_EQ(c->FiNewDateFrom, 10);
+  EXPECT_EQ(c->FiNewDateTo, 10);
 }
 
 TEST_F(ImportControllerTest, OnlyAResourceFileKeepsTheRange) {
@@ -174,7 +204,7 @@ TEST_F(ImportControllerTest, OnlyAResourceFileKeepsTheRange) {
   ASSERT_TRUE(c->Validate());
   EXPECT_FALSE(c->bStepsImported);
   EXPECT_EQ(c->FiNewDateFrom, 10);
-  EXPECT_EQ(c->FiNewDateTo, 11);
+  EXPECT_EQ(c->FiNewDateTo, 10);
 }
 
 TEST_F(ImportControllerTest, NoFileKeepsTheWindowOpenButTheNewPlanificationIsStillCreated) {
@@ -183,8 +213,19 @@ TEST_F(ImportControllerTest, NoFileKeepsTheWindowOpenButTheNewPlanificationIsSti
   EXPECT_EQ(ui.boxes.back().sText, kNoFileChosen);
   EXPECT_TRUE(calls.empty());
 
-  // The new planification takes the working run's ticket.
+  // The new planification is the working run's row: updated when it exists, never inserted
+  // twice.
   dm.WorkingSet.SetPSSelected(nullptr);
+  auto again = Make(TPlanifImportController::imNew);
+  again->sPlanifName = "Lundi";
+  ASSERT_TRUE(again->Validate());
+  EXPECT_TRUE(again->WorkedOnItsOwn());
+  EXPECT_EQ(ui.boxes.back().sText, kNewPlanifDone);
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.sName, "Lundi");
+  EXPECT_EQ(stored.iState, pssDataGeocoded);
+
   ASSERT_EQ(dm.DBDeletePlanifSimu(1), 0);
   auto n = Make(TPlanifImportController::imNew);
   n->sPlanifName = "Mardi";

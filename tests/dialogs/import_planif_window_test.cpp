@@ -19,6 +19,7 @@
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
 #include "planning/u_planif_basis_simu.h"
+#include "platform/db.h"
 #include "platform/text_file.h"
 #include "test_support.h"
 #include "ui_f_import_planif.h"
@@ -45,13 +46,13 @@ protected:
 
   TPlanifImportSteps Fakes() {
     TPlanifImportSteps s;
-    s.ImportSteps = [this](TPlanifSimu&, int&, int&, bool bCheck, std::string& sError, std::vector<int>*,
+    s.ImportSteps = [this](TPlanifSimu&, int&, int&, bool bCheck, std::string&, std::vector<int>*,
                            TResourceTourPairs*) {
       if (!bCheck && duringImport) duringImport();
       calls.push_back(bCheck ? "check steps" : "import steps");
       return true;
     };
-    s.ImportResources = [this](TPlanifSimu&, bool bCheck, std::string& sError) {
+    s.ImportResources = [this](TPlanifSimu&, bool bCheck, std::string& sError, TResourceImportCounts*) {
       calls.push_back(bCheck ? "check resources" : "import resources");
       if (bCheck) sError = "Champ CODE_POSTAL non trouvé.";
       return !bCheck;
@@ -129,21 +130,36 @@ TEST_F(ImportPlanifWindowTest, NoFileChosenKeepsTheWindowOpen) {
   EXPECT_EQ(ui.boxes.back().sText, "Aucun fichier de données n'est sélectionné.");
 }
 
-TEST_F(ImportPlanifWindowTest, NewPlanificationDialogCreatesItsOwnRecord) {
+// The new planification is the working one: its row takes the dialog's name and day, and is
+// never inserted a second time.
+TEST_F(ImportPlanifWindowTest, NewPlanificationDialogFillsTheWorkingPlanificationsRow) {
   TFrmNewPlanif frm(dm, Fakes());
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Importation de données"));
   EXPECT_EQ(frm.ui->edPlanifName->maxLength(), 20);
-  EXPECT_NE(frm.PS(), &selected);
-  EXPECT_EQ(frm.PS()->iTicketId, -1);
+  EXPECT_EQ(frm.PS(), &selected);
+  frm.ui->edPlanifName->setText(QStringLiteral("Mardi"));
   frm.AnalysePlanifFile(File("etapes.txt", "NOM\tCODE_POSTAL\r\nA\t75001\r\n"));
   test::SaveGrab(&frm, "new_planif");
-  dm.DBDeletePlanifSimu(1);
   QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
   EXPECT_EQ(frm.iResult(), 1);
-  EXPECT_EQ(frm.PS()->iTicketId, 1);
-  EXPECT_EQ(frm.PS()->iQuantityMax, 1000);
-  EXPECT_EQ(frm.PS()->sSeparator, "\t");
+  EXPECT_EQ(ui.boxes.back().sText, kNewPlanifDone);
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.sName, "Mardi");
+  EXPECT_EQ(stored.sSeparator, "\t");
+  TDbQuery rows(MainConnectionString, "SELECT COUNT(*) AS N FROM TBPLANIFSIMU");
+  rows.Open();
+  EXPECT_EQ(rows.FieldByName("N").AsInteger(), 1);
+
+  // Without a row of the working run, the dialog makes it, with the new planification's limits.
+  dm.WorkingSet.SetPSSelected(nullptr);
+  ASSERT_EQ(dm.DBDeletePlanifSimu(1), 0);
+  TFrmNewPlanif fresh(dm, Fakes());
+  EXPECT_EQ(fresh.PS()->iTicketId, -1);
+  QTest::mouseClick(fresh.ui->btValid, Qt::LeftButton);
+  EXPECT_EQ(fresh.PS()->iTicketId, 1);
+  EXPECT_EQ(fresh.PS()->iQuantityMax, 1000);
   EXPECT_EQ(ui.boxes.back().sText, kNewPlanifDone);
 }
 

@@ -28,15 +28,16 @@ protected:
     auto frm = SignedIn();
     test::ExchangeOf(*frm).ImportSteps = [this] {
       TPlanifImportSteps s;
-      s.ImportSteps = [this](TPlanifSimu&, int& iFirst, int& iLast, bool bCheck, std::string&, std::vector<int>*,
-                             TResourceTourPairs*) {
-        if (!bCheck) {
+      s.ImportSteps = [this](TPlanifSimu&, int& iFirst, int& iLast, bool bCheck, std::string& sError,
+                             std::vector<int>*, TResourceTourPairs*) {
+        if (!bCheck && iNewFirst != 0) {
           iFirst = iNewFirst;
           iLast = iNewLast;
         }
-        return true;
+        if (bCheck && !bHeaderOk) sError = "Champ NOM/CODE  non trouvé.";
+        return !bCheck || bHeaderOk;
       };
-      s.ImportResources = [](TPlanifSimu&, bool, std::string&) { return true; };
+      s.ImportResources = [](TPlanifSimu&, bool, std::string&, TResourceImportCounts*) { return true; };
       s.GeocodePlanif = [](const TPlanifSimu&) { return true; };
       s.GeocodeClients = [] { return true; };
       s.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
@@ -52,6 +53,7 @@ protected:
     return frm;
   }
   int iNewFirst = 0, iNewLast = 0;
+  bool bHeaderOk = true;
   std::string sStepFile;
 };
 
@@ -84,6 +86,29 @@ TEST_F(ImportCommandTest, StepImportMovesTheRangeAndOffersToEvaluateItsTours) {
   EXPECT_EQ(ui.boxes.back().sText, "Evaluation des tournées\r\n\r\nIl y a des tournées sur la période du " +
                                        DateToStr(iToday) + " au " + DateToStr(iToday + 2) +
                                        ".\r\nVoulez-vous évaluer les itinéraires de ces tournées ?");
+}
+
+// Steps without dates take the range shown, and a file refused moves nothing: neither import
+// moves the range, and the refused one offers no evaluation.
+TEST_F(ImportCommandTest, AFailedImportOrStepsWithoutDatesKeepTheRange) {
+  auto frm = Ready();
+  const int iFrom = dm.iDateFrom, iTo = dm.iDateTo;
+  const QDate dtTo = frm->ui->dtpTo->date();
+  sStepFile = dir.file("etapes.csv");
+  ui.ScriptAnswers({false});
+  test::ExchangeOf(*frm).pitmImportDataClick();
+  EXPECT_EQ(dm.iDateFrom, iFrom);
+  EXPECT_EQ(dm.iDateTo, iTo);
+  EXPECT_EQ(frm->ui->dtpTo->date(), dtTo);
+
+  ui.boxes.clear();
+  bHeaderOk = false;
+  test::ExchangeOf(*frm).pitmImportDataClick();
+  EXPECT_EQ(dm.iDateFrom, iFrom);
+  EXPECT_EQ(dm.iDateTo, iTo);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText,
+            "L'importation a rencontré des erreurs :\nEtapes : importation échouée - Champ NOM/CODE  non trouvé.");
 }
 
 TEST_F(ImportCommandTest, CancelledWindowChangesNothing) {
