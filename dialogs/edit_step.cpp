@@ -149,6 +149,16 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
   if (!Step) return {};
   TPlanifDetail& s = *Step;
   if (bInsert && !ReadTypedId(labId, s.iId)) return {};
+  // The step may have been deleted meanwhile (a deletion file of the watched folder): an update
+  // of no row would store nothing and say nothing.
+  if (!bInsert) {
+    TPlanifDetail stored;
+    if (!stored.LoadFromDB(s.iTicketId, s.iId, db_)) {
+      iResult = 0;
+      DisplayErrorBox(kStepGone);
+      return {true, {}};
+    }
+  }
   s.iPriority = cbPriority ? 1 : 0;
   s.iActive = cbActive ? 1 : 0;
   s.sCode = CleanTypedText(edCode);

@@ -34,6 +34,10 @@ TListRows StepActionRows(const std::vector<TStepActionRow>& actions);
 // An e-mail address: empty, or at least 6 characters holding both "@" and ".".
 bool IsValidEmail(const std::string& s);
 
+// "Valider" on a step that was deleted while the editor was open.
+inline constexpr const char* kStepGone =
+    "Cette étape n'existe plus : elle a été supprimée pendant que vous la modifiiez. Rien n'a été enregistré.";
+
 class TEditStepPresenter {
 public:
   TEditStepPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TPlanifDb db = MainPlanifDb());

@@ -148,6 +148,25 @@ TEST_F(EditStepTest, AFailedInsertShowsItsBoxAndKeepsTheWindowOpen) {
   EXPECT_EQ(test::StoredStep(5).iId, 5);
 }
 
+// A deletion file removed the step while its editor was open: "Valider" says so and stores
+// nothing (an update of no row would say nothing at all).
+TEST_F(EditStepTest, ValiderOnAStepDeletedMeanwhileSaysSo) {
+  LoadSteps({{.iId = 3, .sCode = "A"}});
+  auto p = Presenter();
+  p.EditPlanifDetail(Listed(0));
+  ASSERT_TRUE(Listed(0).DeleteToDB());
+  p.edCode = "B";
+  const TDialogAnswer a = p.btValidClick();
+  EXPECT_TRUE(a.bClose);
+  EXPECT_EQ(p.iResult, 0);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
+  EXPECT_NE(ui.boxes.back().sText.find(kStepGone), std::string::npos);
+  TPlanifDetail stored;
+  EXPECT_FALSE(stored.LoadFromDB(1, 3));
+  EXPECT_EQ(Listed(0).sCode, "A");
+}
+
 TEST_F(EditStepTest, ANonNumericIdentifierOrABadEmailSavesNothing) {
   auto p = Presenter();
   p.CreatePlanifDetail();
