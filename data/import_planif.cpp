@@ -46,8 +46,9 @@ std::string ImportCopy(const TdmData& dm, const std::string& sFile) {
 
 TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
   TPlanifImportSteps s;
-  s.ImportSteps = [&dm](TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, std::string& sError,
-                        std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours) {
+  const auto import = [&dm](TPlanifSimu& PS, const std::vector<std::string>* lines, int& iFirstDay, int& iLastDay,
+                            bool bCheckOnly, std::string& sError, std::vector<int>* aStepIds,
+                            TResourceTourPairs* aResourceTours) {
     std::vector<std::string> ids;
     TResourceTourList pairs;
     // The header check runs without the options.
@@ -55,12 +56,20 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
     const bool bOk = ImportStepFile(PS, iFirstDay, iLastDay, bCheckOnly, bOpt && dm.bTryToLinkStepToClient,
                                     bOpt && dm.bUpdateClientDuration, bOpt && dm.bUpdateClientOpenHours,
                                     bOpt && dm.bGroupStep, bOpt && dm.bAddDurationGroupStep, dm.dDefaultDuration,
-                                    sError, aStepIds ? &ids : nullptr, aResourceTours ? &pairs : nullptr);
+                                    sError, aStepIds ? &ids : nullptr, aResourceTours ? &pairs : nullptr, lines);
     if (aStepIds)
       for (const std::string& sId : ids) aStepIds->push_back(StrToIntDef(sId, -1));
     if (aResourceTours)
       for (int i = 0; i < pairs.Count(); ++i) aResourceTours->emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
     return bOk;
+  };
+  s.ImportSteps = [import](TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, std::string& sError,
+                           std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours) {
+    return import(PS, nullptr, iFirstDay, iLastDay, bCheckOnly, sError, aStepIds, aResourceTours);
+  };
+  s.ImportStepLines = [import](TPlanifSimu& PS, const std::vector<std::string>& lines, int& iFirstDay, int& iLastDay,
+                               std::string& sError, std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours) {
+    return import(PS, &lines, iFirstDay, iLastDay, false, sError, aStepIds, aResourceTours);
   };
   s.ImportResources = [](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
     return ImportResourceFile(PS, bCheckOnly, sError, counts);

@@ -25,6 +25,11 @@ using TResourceTourPairs = std::vector<std::pair<std::string, std::string>>;
 using TStepFileImporter = std::function<bool(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly,
                                              std::string& sError, std::vector<int>* aStepIds,
                                              TResourceTourPairs* aResourceTours)>;
+// The same import, in import mode, of the file's lines as its caller read them (the watched
+// folder reads its input once and answers from what it read).
+using TStepLinesImporter = std::function<bool(TPlanifSimu& PS, const std::vector<std::string>& lines, int& iFirstDay,
+                                              int& iLastDay, std::string& sError, std::vector<int>* aStepIds,
+                                              TResourceTourPairs* aResourceTours)>;
 struct TResourceImportCounts;
 // A resource file import (its sSrcResourceFileName and sSeparator), with what it added and
 // updated out when counts is given.
@@ -34,6 +39,7 @@ using TResourceFileImporter =
 // What an import runs; each defaults to the data module's routine, tests put others in.
 struct TPlanifImportSteps {
   TStepFileImporter ImportSteps;
+  TStepLinesImporter ImportStepLines;
   TResourceFileImporter ImportResources;
   // The rows of the run not geocoded yet.
   std::function<bool(const TPlanifSimu& PS)> GeocodePlanif;

@@ -413,13 +413,14 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
 bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, bool bLinkToClient,
                     bool bUpdateClientDuration, bool bUpdateClientOpenHours, bool bGroupStep,
                     bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
-                    std::vector<std::string>* lIds, TResourceTourList* lResTour) {
+                    std::vector<std::string>* lIds, TResourceTourList* lResTour,
+                    const std::vector<std::string>* pLines) {
   sErrorOut.clear();
   SetDecimalSeparator('.');
   std::vector<std::string> lines;
   try {
     // The file may lie in the watched folder, where others write: a link there is not followed.
-    lines = ReadImportLines(PS.sSrcFileName, false);
+    lines = pLines ? *pLines : ReadImportLines(PS.sSrcFileName, false);
   } catch (const std::exception& e) {
     sErrorOut = e.what();
     return false;

@@ -40,10 +40,12 @@ private:
 // (resource code, tour code) pairs of the steps. The result is false for an empty file (its text
 // in sError and sErrorOut) and for a file that cannot be read (its error in sErrorOut, nothing
 // written); true otherwise, also when the header check failed (then in the planification's
-// sError and state).
+// sError and state). pLines, when given, are the file's lines as its caller read them: the file
+// is not read again.
 bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, bool bLinkToClient,
                     bool bUpdateClientDuration, bool bUpdateClientOpenHours, bool bGroupStep,
                     bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
-                    std::vector<std::string>* lIds = nullptr, TResourceTourList* lResTour = nullptr);
+                    std::vector<std::string>* lIds = nullptr, TResourceTourList* lResTour = nullptr,
+                    const std::vector<std::string>* pLines = nullptr);
 
 }  // namespace tarnivo

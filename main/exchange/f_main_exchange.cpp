@@ -103,7 +103,9 @@ TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTim
   connect(btnImport, &QPushButton::clicked, this, Command([this] { btnImportClick(); }));
   connect(pitmImportData, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportDataClick(); }));
   connect(ui.btNewPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btNewPlanifSimuClick(); }));
-  connect(tiImportData_, &QTimer::timeout, this, Command([this] { tiImportDataTimer(); }));
+  // The pass pumps events and may show a box: no command starts in the middle of it, and a tick
+  // that comes while a command runs waits for the next one.
+  connect(tiImportData_, &QTimer::timeout, this, ExclusiveCommand([this] { tiImportDataTimer(); }));
 }
 
 void TMainExchange::btnImportClick() {

@@ -24,6 +24,8 @@ namespace tarnivo {
 namespace {
 
 constexpr const char* kResultDateFormat = "dd/mm/yyyy hh:nn";
+const std::vector<std::string> kStepResultColumns = {"CODE_RESSOURCE_OPT", "CODE_TOURNEE_OPT", "DATE_OPT",
+                                                     "ID",                 "CODE_ERREUR",      "MESSAGE_ERREUR"};
 
 TDateTime LocalTime(const struct statx_timestamp& t) {
   return IncMilliSecond(UtcToLocal(UnixToDateTime(t.tv_sec)), t.tv_nsec / 1000000);
@@ -134,19 +136,44 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   if (!PS) throw Exception("Aucune planification sélectionnée");
   const std::string sResult = ResultFileName(sFile);
   const char cSep = HasExtension(sFile, ".CSV") ? ';' : '\t';
+  // Read once: the import and the answer both come from these lines, whatever the file becomes
+  // meanwhile.
+  const std::vector<std::string> lines = ReadImportLines(sFile, false);
+  const std::vector<std::string> records = JoinQuotedLines(lines, cSep);
+  // A file refused is answered and set aside; the working planification is left as it was.
+  std::string sRefused;
+  std::vector<TStepFileColumn> aKinds;
+  if (lines.empty()) {
+    sRefused = "Le fichier \"" + sFile + "\" est vide";
+  } else if (std::string sHeaderError; !ReadStepHeader(records[0], cSep, aKinds, sHeaderError)) {
+    sRefused = sHeaderError;
+  }
+  if (!sRefused.empty()) {
+    std::vector<std::string> result;
+    if (!records.empty()) result.push_back(records[0] + Fields(kStepResultColumns, cSep));
+    for (std::size_t i = 1; i < records.size(); ++i)
+      result.push_back(records[i] + Fields({"-1", "-1", "", "-1", kFileRefusedCode, sRefused}, cSep));
+    WriteLinesToFile(sResult, result);
+    MoveAside(sFile, ".BAK");
+    Log(tlError,
+        fmt::format("AutoImportOptimizeStepFile import error (file={}, error={})", ExtractFileName(sFile), sRefused));
+    return;
+  }
+
   PS->sSeparator = std::string(1, cSep);
   PS->sSrcFileName = sFile;
   PS->sDstFileName = sFile;
   PS->UpdateToDB();
-
-  int iFirst = dm_.iDateFrom, iLast = dm_.iDateTo;
+  // Steps without dates take the range shown: its last day is the one before the end bound.
+  int iFirst = dm_.iDateFrom, iLast = std::max(dm_.iDateFrom, dm_.iDateTo - 1);
   std::vector<int> aStepIds;
   TResourceTourPairs aPairs;
   std::string sError;
-  if (!Steps.ImportSteps) throw Exception("Importation des étapes non disponible");
-  if (!Steps.ImportSteps(*PS, iFirst, iLast, false, sError, &aStepIds, &aPairs)) {
+  if (!Steps.ImportStepLines) throw Exception("Importation des étapes non disponible");
+  if (!Steps.ImportStepLines(*PS, lines, iFirst, iLast, sError, &aStepIds, &aPairs)) {
     WriteLinesToFile(sResult, {});
     MoveAside(sFile, ".BAK");
+    PS->LoadFromDB(PS->iTicketId);
     Log(tlError, fmt::format("AutoImportOptimizeStepFile import error (file={}, error={})", ExtractFileName(sFile),
                              sError.empty() ? PS->sError : sError));
     return;
@@ -155,6 +182,10 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     Log(tlError, fmt::format("AutoImportOptimizeStepFile PlanifGeocode error (file={})", ExtractFileName(sFile)));
   if (dm_.bTryToLinkStepToClient || dm_.bCreateClientImportingStep) Steps.GeocodeClients();
   Steps.UpdateStepsResourcePosition(*PS);
+  // The geocoding stored the planification's state through a record of its own: read again, so
+  // that the refresh does not store the state of before over it.
+  PS->LoadFromDB(PS->iTicketId);
+  dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   if (ShowRange) ShowRange(iFirst, iLast);
   for (const auto& [sRes, sTour] : aPairs) {
     const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
@@ -164,25 +195,21 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   if (Reload) Reload();
 
   // One result per record, as the import counted them: a quoted cell may hold line breaks.
-  const std::vector<std::string> lines = JoinQuotedLines(ReadImportLines(sFile, false), cSep);
   std::vector<std::string> result;
-  if (!lines.empty())
-    result.push_back(lines[0] + Fields({"CODE_RESSOURCE_OPT", "CODE_TOURNEE_OPT", "DATE_OPT", "ID", "CODE_ERREUR",
-                                        "MESSAGE_ERREUR"},
-                                       cSep));
+  result.push_back(records[0] + Fields(kStepResultColumns, cSep));
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
-  for (std::size_t i = 1; i < lines.size(); ++i) {
+  for (std::size_t i = 1; i < records.size(); ++i) {
     const int iId = i - 1 < aStepIds.size() ? aStepIds[i - 1] : -1;
     const TPlanifDetail* step = iId > 0 && steps ? steps->GetItemById(iId) : nullptr;
     if (!step) {
-      result.push_back(lines[i] + Fields({"-1", "-1", "", "-1", "0", ""}, cSep));
+      result.push_back(records[i] + Fields({"-1", "-1", "", "-1", "0", ""}, cSep));
       continue;
     }
     const bool bNoPosition = !HasPosition(step->dLati, step->dLongi);
-    result.push_back(lines[i] + Fields({step->sResCode, step->sTourCode,
-                                        FormatDateTimeOrDash(kResultDateFormat, step->dtStart), IntToStr(step->iId),
-                                        bNoPosition ? "2" : "0", bNoPosition ? kNotGeocoded : ""},
-                                       cSep));
+    result.push_back(records[i] + Fields({step->sResCode, step->sTourCode,
+                                          FormatDateTimeOrDash(kResultDateFormat, step->dtStart), IntToStr(step->iId),
+                                          bNoPosition ? "2" : "0", bNoPosition ? kNotGeocoded : ""},
+                                         cSep));
   }
   WriteLinesToFile(sResult, result);
   MoveAside(sFile, ".BAK");
@@ -194,25 +221,28 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
   char cSep = '\t';
   if (!lines.empty() && lines[0].find('\t') == std::string::npos && lines[0].find(';') != std::string::npos)
     cSep = ';';
+  // Records and fields as the imports read them: a quoted cell may hold the separator or a line
+  // break.
+  const std::vector<std::string> records = JoinQuotedLines(lines, cSep);
   std::vector<std::string> result;
-  if (!lines.empty()) {
-    result.push_back(lines[0] + Fields({"CODE_RESSOURCE", "CODE_TOURNEE", "ID_ETAPE", "CODE_ERREUR", "MESSAGE_ERREUR"},
-                                       cSep));
+  bool bDeleted = false;
+  if (!records.empty()) {
+    result.push_back(records[0] + Fields({"CODE_RESSOURCE", "CODE_TOURNEE", "ID_ETAPE", "CODE_ERREUR", "MESSAGE_ERREUR"},
+                                         cSep));
     std::vector<std::string> header;
-    SplitToList(header, lines[0], std::string(1, cSep));
+    for (std::size_t iPos = 0; iPos < records[0].size() && header.size() <= kImportMaxColumns;)
+      header.push_back(ReadImportField(records[0], iPos, cSep));
     const auto itId = std::find(header.begin(), header.end(), "ID");
     const int iIdColumn = itId == header.end() ? -1 : static_cast<int>(itId - header.begin());
     const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
     const TPlanifSimu* PS = dm_.WorkingSet.PSSelected();
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      std::vector<std::string> fields;
-      SplitToList(fields, lines[i], std::string(1, cSep));
-      const int iId = iIdColumn >= 0 && iIdColumn < static_cast<int>(fields.size())
-                          ? StrToIntDef(Trim(CleanImportValue(fields[static_cast<std::size_t>(iIdColumn)])), 0)
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      const int iId = iIdColumn >= 0
+                          ? StrToIntDef(Trim(CleanImportValue(SplitImportLine(records[i], cSep, iIdColumn + 1).back())), 0)
                           : 0;
       TPlanifDetail* step = iId >= 1 && steps ? steps->GetItemById(iId) : nullptr;
       if (!step) {
-        result.push_back(lines[i] + Fields({"-1", "-1", "-1", "40", kStepMissing}, cSep));
+        result.push_back(records[i] + Fields({"-1", "-1", "-1", "40", kStepMissing}, cSep));
         continue;
       }
       if (step->sLastStatus != kStepStatusCreated && DeleteOrder) {
@@ -223,14 +253,17 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
           Log(tlError, std::string("AutoImportDeleteStepFile TTWDeleteOrder error: ") + e.what());
         }
       }
-      const bool bDeleted = step->DeleteToDB();
-      result.push_back(lines[i] + Fields({step->sResCode, step->sTourCode, IntToStr(step->iId), bDeleted ? "0" : "40",
-                                          bDeleted ? "" : kStepNotDeleted},
-                                         cSep));
+      const bool bStepDeleted = step->DeleteToDB();
+      bDeleted = bDeleted || bStepDeleted;
+      result.push_back(records[i] + Fields({step->sResCode, step->sTourCode, IntToStr(step->iId),
+                                            bStepDeleted ? "0" : "40", bStepDeleted ? "" : kStepNotDeleted},
+                                           cSep));
     }
   }
   WriteLinesToFile(sResult, result);
   MoveAside(sFile, ".BAK");
+  // The steps deleted leave the views.
+  if (bDeleted && Reload) Reload();
 }
 
 }  // namespace tarnivo

@@ -35,6 +35,9 @@ bool CompareInputFiles(const TInputFile& a, const TInputFile& b);
 inline constexpr const char* kNotGeocoded = "L'adresse n' a pas pu être géocodée";
 inline constexpr const char* kStepMissing = "L'étape n'existe pas";
 inline constexpr const char* kStepNotDeleted = "L'étape n'a pas pu être supprimée";
+// The error code of every line of a step file refused whole (empty, or a header without its
+// required columns); the message is why.
+inline constexpr const char* kFileRefusedCode = "1";
 
 class TWatchedFolderImport {
 public:

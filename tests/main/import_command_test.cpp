@@ -6,11 +6,20 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "dialogs/f_import_planif.h"
+#include "gui/c_slot_guard.h"
 #include "gui_support.h"
+#include "lists/c_list_model.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_views.h"
+#include "planning/u_planif_basis_steplist.h"
+#include "platform/files.h"
 #include "main/exchange/f_main_exchange.h"
 #include "main/f_main_planif_commands.h"
 #include "main_window_access.h"
@@ -109,6 +118,39 @@ TEST_F(ImportCommandTest, AFailedImportOrStepsWithoutDatesKeepTheRange) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].sText,
             "L'importation a rencontré des erreurs :\nEtapes : importation échouée - Champ NOM/CODE  non trouvé.");
+}
+
+// The watched folder's tick is a command that no other starts in the middle of, and that waits
+// for the next tick while another runs; the steps a deletion file removes leave the lists.
+TEST_F(ImportCommandTest, TheWatchedFolderIsAnExclusiveCommandWhoseDeletionsLeaveTheLists) {
+  auto frm = SignedIn();
+  std::filesystem::create_directory(dir.path() / "in");
+  frm->Settings.FsStepInputDir = frm->Settings.FsStepOutputDir = dir.file("in") + "/";
+  const TPlanifDetailList& steps = *dm.WorkingSet.PDLSelected();
+  const auto planned = std::find_if(steps.begin(), steps.end(), [](const auto& s) { return s->iStepOrder > 0; });
+  ASSERT_NE(planned, steps.end());
+  const int iId = (*planned)->iId;
+  const int iRows = test::ViewsOf(*frm).Lists->lvTickets->rowCount();
+  test::WriteFileBytes(dir.file("in/d.DEL"), "ID\r\n" + std::to_string(iId) + "\r\n");
+  bool bBusyDuringThePass = false;
+  test::ExchangeOf(*frm).Watched.DeleteOrder = [&](const std::string&) { bBusyDuringThePass = IsBusy(); };
+  QTimer* tick = frm->tiImportData;
+  tick->setInterval(1);
+  const auto waitForTheFile = [&] {
+    for (int i = 0; i < 200 && FileExists(dir.file("in/d.DEL")); ++i) QTest::qWait(10);
+  };
+  {
+    const TBusyGuard anotherCommand;
+    tick->start();
+    waitForTheFile();
+    EXPECT_TRUE(FileExists(dir.file("in/d.DEL")));
+  }
+  waitForTheFile();
+  tick->stop();
+  ASSERT_FALSE(FileExists(dir.file("in/d.DEL")));
+  EXPECT_TRUE(bBusyDuringThePass);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(iId), nullptr);
+  EXPECT_EQ(test::ViewsOf(*frm).Lists->lvTickets->rowCount(), iRows - 1);
 }
 
 TEST_F(ImportCommandTest, CancelledWindowChangesNothing) {

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/d_data.h"
+#include "data/import_planif.h"
 #include "main/exchange/watched_folder.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
@@ -54,6 +56,9 @@ protected:
   TPlanifSimu PS;
   TWatchedFolderImport w{dm};
   std::vector<std::string> imported, traces, optimised, deletedOrders;
+  std::vector<std::vector<std::string>> importedLines;
+  std::pair<int, int> defaultDays;
+  int iReloads = 0;
   // The step ids the fake import gives per data line, and the pairs.
   std::vector<int> aIds;
   TResourceTourPairs aPairs;
@@ -63,7 +68,10 @@ protected:
 
   WatchedFolderTest() {
     PS.iTicketId = 1;
+    PS.iState = pssDataOptimized;
     PS.InsertIntoDB();
+    dm.iDateFrom = 50;
+    dm.iDateTo = 51;
     dm.WorkingSet.SetPSSelected(&PS);
     dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
     auto resources = std::make_unique<TResourceList>();
@@ -72,22 +80,29 @@ protected:
     std::filesystem::create_directory(dir.path() / "in");
     w.sInputDir = dir.file("in") + "/";
     w.sOutputDir = w.sInputDir;
-    w.Steps.ImportSteps = [this](TPlanifSimu& P, int& iFirst, int& iLast, bool, std::string& sError,
-                                 std::vector<int>* ids, TResourceTourPairs* pairs) {
+    w.Steps.ImportStepLines = [this](TPlanifSimu& P, const std::vector<std::string>& lines, int& iFirst, int& iLast,
+                                     std::string&, std::vector<int>* ids, TResourceTourPairs* pairs) {
       imported.push_back(ExtractFileName(P.sSrcFileName) + " sep=" + (P.sSeparator == "\t" ? "TAB" : P.sSeparator));
+      importedLines.push_back(lines);
       if (DuringImport) DuringImport(P.sSrcFileName);
       if (ExtractFileName(P.sSrcFileName).starts_with("poison")) throw std::runtime_error("disque illisible");
-      if (FileSize(P.sSrcFileName) == 0) {
-        sError = "vide";
-        return false;
-      }
+      defaultDays = {iFirst, iLast};
       iFirst = 100;
       iLast = 101;
       *ids = aIds;
       *pairs = aPairs;
+      // As the step import leaves its planification.
+      P.iState = pssToGeocode;
+      P.UpdateToDB();
       return true;
     };
-    w.Steps.GeocodePlanif = [](const TPlanifSimu&) { return true; };
+    // As the geocoding does: through a record of its own.
+    w.Steps.GeocodePlanif = [](const TPlanifSimu& P) {
+      TPlanifSimu run;
+      run.LoadFromDB(P.iTicketId);
+      run.iState = pssDataGeocoded;
+      return run.UpdateToDB();
+    };
     w.Steps.GeocodeClients = [] { return true; };
     w.Steps.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
     w.ShowRange = [this](int iFirst, int iLast) {
@@ -95,6 +110,7 @@ protected:
       dm.iDateTo = iLast + 1;
     };
     w.Reload = [this] {
+      ++iReloads;
       auto steps = std::make_unique<TPlanifDetailList>();
       for (const auto& spec : reloaded) steps->Add(test::NewStep(spec));
       dm.WorkingSet.SetPDLSelected(std::move(steps));
@@ -138,6 +154,30 @@ TEST_F(WatchedFolderTest, StepFileResultLinesAfterTheOptimisation) {
   EXPECT_FALSE(FileExists(In("a.CSV")));
   EXPECT_TRUE(FileExists(In("a.BAK")));
   EXPECT_EQ(traces.front(), "tiImportDataTimer: 1 file(s) to treat");
+  // Steps without dates would take the day shown, not the day after it.
+  EXPECT_EQ(defaultDays, (std::pair<int, int>{50, 50}));
+  // The geocoding stored its state through a record of its own: the planification is read again,
+  // so that the refresh cannot store the state of before over it.
+  EXPECT_EQ(PS.iState, pssDataGeocoded);
+}
+
+// A step file refused whole (a header without its required columns, or empty) is answered in its
+// result file and the log, and leaves the working planification's state alone: the exports it
+// allowed stay allowed.
+TEST_F(WatchedFolderTest, ARefusedFileIsAnsweredAndLeavesThePlanificationAlone) {
+  w.Steps.ImportStepLines = DataModuleImportSteps(dm).ImportStepLines;
+  Drop("h.CSV", "LABEL;PAYS\r\nA;F\r\n");
+  TwoTicks();
+  EXPECT_EQ(test::ReadFileBytes(In("LOG_h.CSV")),
+            "LABEL;PAYS;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
+            "A;F;-1;-1;;-1;1;Champ NOM/CODE  non trouv\xE9.\r\n");
+  EXPECT_TRUE(FileExists(In("h.BAK")));
+  EXPECT_NE(traces.back().find("AutoImportOptimizeStepFile import error (file=h.CSV, error=Champ NOM/CODE  non trouv"),
+            std::string::npos);
+  EXPECT_EQ(PS.iState, pssDataOptimized);
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.iState, pssDataOptimized);
 }
 
 TEST_F(WatchedFolderTest, AQuotedCellOverTwoLinesIsOneRecordWithOneResult) {
@@ -153,21 +193,27 @@ TEST_F(WatchedFolderTest, AQuotedCellOverTwoLinesIsOneRecordWithOneResult) {
 
 TEST_F(WatchedFolderTest, DeletionFileDeletesTheLoadedStepAndAnswersEveryLine) {
   test::InsertStep({.iId = 12, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
+  test::InsertStep({.iId = 13, .sCode = "B"});
   auto steps = std::make_unique<TPlanifDetailList>();
   steps->LoadFromDB(1, 0, 0, 0);
   dm.WorkingSet.SetPDLSelected(std::move(steps));
-  Drop("d.DEL", "ID;NOM\r\n12;A\r\n99;B\r\n");
+  // Quoted cells as the imports read them: a separator inside a name, a record over two lines.
+  Drop("d.DEL", "NOM;ID\r\n\"Dupont; Fils\";12\r\n\"Ligne\r\nsuivante\";13\r\nB;99\r\n");
   Drop("h.DEL", "ID\tNOM\r\n");
   TwoTicks();
   EXPECT_EQ(test::ReadFileBytes(In("LOG_d.DEL")),
-            "ID;NOM;CODE_RESSOURCE;CODE_TOURNEE;ID_ETAPE;CODE_ERREUR;MESSAGE_ERREUR\r\n"
-            "12;A;2;T1;12;0;\r\n"
-            "99;B;-1;-1;-1;40;L'\xE9tape n'existe pas\r\n");
+            "NOM;ID;CODE_RESSOURCE;CODE_TOURNEE;ID_ETAPE;CODE_ERREUR;MESSAGE_ERREUR\r\n"
+            "\"Dupont; Fils\";12;2;T1;12;0;\r\n"
+            "\"Ligne\nsuivante\";13;-1;-1;13;0;\r\n"
+            "B;99;-1;-1;-1;40;L'\xE9tape n'existe pas\r\n");
+  // The steps deleted leave the views.
+  EXPECT_EQ(iReloads, 1);
   EXPECT_EQ(test::ReadFileBytes(In("LOG_h.DEL")),
             "ID\tNOM\tCODE_RESSOURCE\tCODE_TOURNEE\tID_ETAPE\tCODE_ERREUR\tMESSAGE_ERREUR\r\n");
   EXPECT_EQ(deletedOrders.size(), 1u);
   TPlanifDetail gone;
   EXPECT_FALSE(gone.LoadFromDB(1, 12));
+  EXPECT_FALSE(gone.LoadFromDB(1, 13));
   EXPECT_TRUE(FileExists(In("d.BAK")));
   EXPECT_TRUE(FileExists(In("h.BAK")));
   EXPECT_TRUE(imported.empty());
@@ -188,12 +234,13 @@ TEST_F(WatchedFolderTest, BakClashTakesATimeStampAndAnEmptyFileIsAnsweredEmpty) 
   Drop("e.BAK", "earlier");
   TwoTicks();
   w.RunPass();
-  EXPECT_EQ(imported, std::vector<std::string>{"e.TXT sep=TAB"});  // handled once
+  EXPECT_TRUE(imported.empty());  // refused before the import
   EXPECT_FALSE(FileExists(In("e.TXT")));
   EXPECT_EQ(test::ReadFileBytes(In("e.BAK")), "earlier");
   EXPECT_EQ(ListFolder(dir.file("in"), "e_*.BAK").size(), 1u);
   EXPECT_EQ(test::ReadFileBytes(In("LOG_e.TXT")), "");
-  EXPECT_NE(traces.back().find("AutoImportOptimizeStepFile import error (file=e.TXT, error=vide)"), std::string::npos);
+  EXPECT_NE(traces.back().find("AutoImportOptimizeStepFile import error (file=e.TXT, error=Le fichier"), std::string::npos);
+  EXPECT_EQ(PS.iState, pssDataOptimized);
 }
 
 TEST_F(WatchedFolderTest, FailingFileIsSetAsideAndTheNextOneStillHandled) {
@@ -239,43 +286,45 @@ TEST_F(WatchedFolderTest, LinksAtTheResultAndAsideNamesAreNeverFollowed) {
   EXPECT_EQ(ListFolder(dir.file("in"), "a_*.BAK").size(), 1u);
 }
 
-// The input listed as a plain file is swapped while the pass works on it: its result is not read
-// from a link's target, nor does the window's thread wait on a FIFO for good.
-TEST_F(WatchedFolderTest, AnInputSwappedForALinkOrAFifoIsNotRead) {
+// The input is read once: what others do to its name while the pass works on it (write it again,
+// swap it for a link or a FIFO) changes neither what is imported nor what the answer says, and
+// nothing is read through a link or waited on.
+TEST_F(WatchedFolderTest, TheAnswerComesFromWhatWasImported) {
   const std::string sSecret = dir.file("secret.txt");
   test::WriteFileBytes(sSecret, "NOM\r\nmot de passe\r\n");
   struct Case {
     const char* sName;
     std::function<void(const std::string&)> swap;
-    const char* sError;
   } cases[] = {
+      {"rewritten", [](const std::string& f) { test::WriteFileBytes(f, "NOM\r\nB\r\nC\r\n"); }},
       {"link",
        [&](const std::string& f) {
          std::filesystem::remove(f);
          std::filesystem::create_symlink(sSecret, f);
-       },
-       "symbolic link"},
+       }},
       {"fifo",
        [](const std::string& f) {
          std::filesystem::remove(f);
          ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
-       },
-       "not a regular file"},
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
-    traces.clear();
+    importedLines.clear();
     DuringImport = c.swap;
     const std::string sName = std::string(c.sName) + ".CSV";
     Drop(sName, "NOM\r\nA\r\n");
     aIds = {-1};
     TwoTicks();
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(In("LOG_" + sName))));
-    EXPECT_NE(traces.back().find(c.sError), std::string::npos) << traces.back();
+    ASSERT_EQ(importedLines.size(), 1u);
+    EXPECT_EQ(importedLines[0], (std::vector<std::string>{"NOM", "A"}));
+    EXPECT_EQ(test::ReadFileBytes(In("LOG_" + sName)),
+              "NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\nA;-1;-1;;-1;0;\r\n");
+    EXPECT_FALSE(FileExists(In(sName)));
   }
   EXPECT_EQ(test::ReadFileBytes(sSecret), "NOM\r\nmot de passe\r\n");
-  // The link is set aside with the error; it leads on to the same file.
-  EXPECT_TRUE(std::filesystem::is_symlink(In("link.ERR")));
+  // The link is set aside as it is; it leads on to the same file.
+  EXPECT_TRUE(std::filesystem::is_symlink(In("link.BAK")));
 }
 
 TEST_F(WatchedFolderTest, NoSelectedPlanificationTouchesNothing) {
