@@ -1,6 +1,11 @@
 #include "dialogs/c_report.h"
 
+#include <memory>
+#include <vector>
+
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -31,28 +36,59 @@ QString ReportFamily() {
   return family;
 }
 
-QFont ReportFont(double dPointSize, bool bBold) {
+// The fonts of the reports with their metrics on a device of the PDF's resolution, made once for
+// each size and weight: a run of many roadbooks makes them once, not for every text.
+struct TReportFont {
+  double dPointSize;
+  bool bBold;
+  QFont font;
+  QFontMetricsF metrics;
+};
+
+const TReportFont& ReportFont(double dPointSize, bool bBold) {
+  // Kept to the end of the process, never destroyed after the application's font cache.
+  static auto& fonts = *new std::vector<std::unique_ptr<TReportFont>>;
+  for (const auto& f : fonts)
+    if (f->dPointSize == dPointSize && f->bBold == bBold) return *f;
+  // Measured on a device of the PDF's resolution, so the widths are those that get painted.
+  static QImage device = [] {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(kResolution / 0.0254));
+    image.setDotsPerMeterY(static_cast<int>(kResolution / 0.0254));
+    return image;
+  }();
   QFont font(ReportFamily());
   font.setPointSizeF(dPointSize);
   font.setBold(bBold);
   font.setKerning(false);
   font.setHintingPreference(QFont::PreferNoHinting);
-  return font;
+  fonts.push_back(std::make_unique<TReportFont>(TReportFont{dPointSize, bBold, font, QFontMetricsF(font, &device)}));
+  return *fonts.back();
+}
+
+// The logo as last read, read again only when its file changed.
+const QImage& ReportImage(const std::string& sFile) {
+  static QString sLoaded;
+  static QDateTime dtLoaded;
+  static qint64 iSize = -1;
+  static QImage image;
+  const QString sName = QString::fromStdString(sFile);
+  const QFileInfo info(sName);
+  if (sName != sLoaded || info.lastModified() != dtLoaded || info.size() != iSize) {
+    image = QImage(sName);
+    sLoaded = sName;
+    dtLoaded = info.lastModified();
+    iSize = info.size();
+  }
+  return image;
 }
 
 }  // namespace
 
 TTextMeasure ReportTextMeasure() {
   return [](std::string_view sText, double dPointSize, bool bBold) {
-    // Measured on a device of the PDF's resolution, so the widths are those that get painted.
-    static QImage device = [] {
-      QImage image(1, 1, QImage::Format_RGB32);
-      image.setDotsPerMeterX(static_cast<int>(kResolution / 0.0254));
-      image.setDotsPerMeterY(static_cast<int>(kResolution / 0.0254));
-      return image;
-    }();
-    const QFontMetricsF metrics(ReportFont(dPointSize, bBold), &device);
-    return metrics.horizontalAdvance(QString::fromUtf8(sText.data(), static_cast<qsizetype>(sText.size()))) /
+    return ReportFont(dPointSize, bBold)
+               .metrics.horizontalAdvance(QString::fromUtf8(sText.data(), static_cast<qsizetype>(sText.size()))) /
            kResolution * 25.4;
   };
 }
@@ -73,21 +109,22 @@ void RenderReportPdf(const TReportDocument& doc, const std::string& sFile) {
     if (p > 0) writer.newPage();
     const TReportPage& page = doc.aPages[p];
     for (const TReportImage& img : page.aImages) {
-      QImage image(QString::fromStdString(img.sFile));
+      const QImage& image = ReportImage(img.sFile);
       if (image.isNull()) continue;
       QSizeF size = QSizeF(image.size()).scaled(QSizeF(img.dWidth * k, img.dHeight * k), Qt::KeepAspectRatio);
       painter.drawImage(QRectF(QPointF((img.dX + img.dWidth) * k - size.width(), img.dY * k), size), image);
     }
     painter.setPen(pen);
     for (const TReportLine& l : page.aLines) painter.drawLine(QPointF(l.dX1 * k, l.dY1 * k), QPointF(l.dX2 * k, l.dY2 * k));
+    const TReportFont* current = nullptr;
     for (const TReportText& t : page.aTexts) {
-      const QFont font = ReportFont(t.dSize, t.bBold);
-      painter.setFont(font);
-      const QFontMetricsF metrics(font, &writer);
+      const TReportFont& f = ReportFont(t.dSize, t.bBold);
+      if (&f != current) painter.setFont(f.font);
+      current = &f;
       const QString text = QString::fromStdString(t.sText);
       double x = t.dX * k;
-      if (t.bRight) x -= metrics.horizontalAdvance(text);
-      painter.drawText(QPointF(x, t.dY * k + metrics.ascent()), text);
+      if (t.bRight) x -= f.metrics.horizontalAdvance(text);
+      painter.drawText(QPointF(x, t.dY * k + f.metrics.ascent()), text);
     }
   }
   if (!painter.end()) throw Exception("Echec de l'écriture du fichier " + sFile);

@@ -22,8 +22,11 @@ TFrmPrintRoadBook::TFrmPrintRoadBook(TdmData& dm, QWidget* parent)
   lvTour->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
   SetUpListView(ui->lvTour, lvTour, true);
   ui->pb->setVisible(false);
+  ui->btStop->setVisible(false);
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btClose, &QPushButton::clicked, this, Guarded([this] { close(); }));
+  // Not a command: it is the one button that must answer while the run holds the busy guard.
+  connect(ui->btStop, &QPushButton::clicked, this, Guarded([this] { State.Cancel(); }));
 }
 
 TFrmPrintRoadBook::~TFrmPrintRoadBook() = default;
@@ -39,22 +42,43 @@ void TFrmPrintRoadBook::DisplayTours() {
 }
 
 void TFrmPrintRoadBook::btValidClick() {
+  if (State.Running()) return;
   std::vector<int> checked;
   for (const TListRow& row : lvTour->Rows())
     if (row.iCheck == 1) checked.push_back(row.iId);
   State.bCompact = ui->rbCompact->isChecked();
   State.ReportInit();
-  ui->pb->setValue(0);
-  ui->pb->setVisible(true);
-  struct THide {
-    QProgressBar* pb;
-    ~THide() { pb->setVisible(false); }
-  } hide{ui->pb};
+  ui->pb->setRange(0, 0);
+  bCloseAfterRun_ = false;
+  struct TRun {
+    TFrmPrintRoadBook& frm;
+    const TBusyGuard busy;
+    explicit TRun(TFrmPrintRoadBook& f) : frm(f) { frm.ShowRunning(true); }
+    ~TRun() { frm.ShowRunning(false); }
+  } run(*this);
   State.ReportPrint(checked, [this](int iDone, int iTotal) {
-    ui->pb->setMaximum(iTotal);
+    ui->pb->setRange(0, iTotal);
     ui->pb->setValue(iDone);
-    ui->pb->repaint();
   });
+  if (bCloseAfterRun_) QDialog::reject();
+}
+
+void TFrmPrintRoadBook::reject() {
+  if (!State.Running()) {
+    QDialog::reject();
+    return;
+  }
+  State.Cancel();
+  bCloseAfterRun_ = true;
+}
+
+void TFrmPrintRoadBook::ShowRunning(bool bRunning) {
+  ui->pb->setVisible(bRunning);
+  ui->btStop->setVisible(bRunning);
+  for (QWidget* w : {static_cast<QWidget*>(ui->lvTour), static_cast<QWidget*>(ui->rbCompact),
+                     static_cast<QWidget*>(ui->rbNormal), static_cast<QWidget*>(ui->btValid)})
+    w->setEnabled(!bRunning);
+  if (bRunning) ui->btStop->setFocus();
 }
 
 }  // namespace tarnivo

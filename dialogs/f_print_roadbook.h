@@ -1,7 +1,10 @@
 #pragma once
 // "Impression des feuilles de routes": the tours of the working set with their figures; every
 // checked tour is printed to a PDF of its own, which is then opened. Created once by the main
-// window and shown again at each use, so the choices stay.
+// window and shown again at each use, so the choices stay. While a run prints, the window answers
+// (the run pumps the events under a busy guard, so no command or timer handler starts): its bar
+// shows the tours done, and "Arrêter", "Fermer" or closing the window stop the run before its next
+// tour (closing it then closes the window once the run has stopped).
 #include <memory>
 
 #include <QDialog>
@@ -26,6 +29,8 @@ public:
   void DisplayTours();
   // "Imprimer".
   void btValidClick();
+  // While a run prints: asks it to stop before its next tour, and closes the window after it.
+  void reject() override;
 
   TPrintRoadBook State;
   std::unique_ptr<Ui::FrmPrintRoadBook> ui;
@@ -33,6 +38,12 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+
+private:
+  // The options, the list and the buttons as a run needs them (bRunning) or after it.
+  void ShowRunning(bool bRunning);
+
+  bool bCloseAfterRun_ = false;
 };
 
 }  // namespace tarnivo

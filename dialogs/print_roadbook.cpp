@@ -23,8 +23,6 @@ constexpr int kMinutesPerDay = 1440;
 
 std::string Clock(int iMinutes) { return fmt::format("{:02d}:{:02d}", iMinutes / 60, iMinutes % 60); }
 
-std::string HeaderText(const std::string& s, std::size_t iChars) { return ReplaceLineBreaks(Utf8Left(s, iChars)); }
-
 // The main tour list without its load ratio.
 const TTourView& PrintTourView() {
   using C = TTourColumn;
@@ -35,10 +33,6 @@ const TTourView& PrintTourView() {
       C::tcNbRetard,   C::tcNbRetardImportant, C::tcGeoQuality, C::tcKMPerStep,    C::tcDrivingRatio,
   };
   return view;
-}
-
-const TResourceDetail* ResourceOfTour(const TdmData& dm, const TPlanifTour& tour) {
-  return FindResource(IndexResources(dm.WorkingSet.ResourcesSelected()), tour.sResCode.str());
 }
 
 }  // namespace
@@ -100,33 +94,29 @@ TReportIdSource::TReportIdSource(TDateTime dtNow)
     // hundredths.
     : iNext_(static_cast<int>(Round((dtNow - Trunc(dtNow)) * 86400000.0) / 10 % 8640000)) {}
 
-bool ReportClearTables(const std::string& sConnection) {
+bool ReportClearTables(TReportTables& tables) {
   bool bOK = true;
-  for (const char* sSQL : {"DELETE FROM TBREPORTEVENTS", "DELETE FROM TBREPORTHEADER"}) {
-    try {
-      TDbQuery(sConnection, sSQL).ExecSQL();
-    } catch (const std::exception& e) {
-      DisplayErrorBox("Echec dans le vidage de la table rapport.", e.what());
-      bOK = false;
-    }
-  }
+  tables.Clear([&](const std::exception& e) {
+    DisplayErrorBox("Echec dans le vidage de la table rapport.", e.what());
+    bOK = false;
+  });
   return bOK;
 }
 
 namespace {
 
 // Binds, then runs one insert; each failure shows its box, named after the part and the step.
-bool RunReportInsert(TDbQuery& q, const char* sPart, const char* sExecName, const std::function<void()>& bind) {
+bool RunReportInsert(const char* sPart, const char* sExecName, const std::function<void()>& bind,
+                     const std::function<void()>& exec) {
   const std::string sPrefix = std::string("Erreur lors de l'impression (") + sPart + ": ";
   try {
-    q.ClearParams();
     bind();
   } catch (const std::exception& e) {
     DisplayErrorBox(sPrefix + "affectation des paramètres): " + e.what());
     return false;
   }
   try {
-    q.ExecSQL();
+    exec();
   } catch (const std::exception& e) {
     DisplayErrorBox(sPrefix + sExecName + "): " + e.what());
     return false;
@@ -136,58 +126,43 @@ bool RunReportInsert(TDbQuery& q, const char* sPart, const char* sExecName, cons
 
 }  // namespace
 
-bool ReportInsertHeader(TDbQuery& q, const TReportHeader& h) {
-  return RunReportInsert(q, "ENTETE", "ExecSql", [&] {
-    q.SetParam("rid", h.iReportId)
-        .SetParam("name", HeaderText(h.sObjectName, 50))
-        .SetParam("start", HeaderText(h.sDateDebut, 20))
-        .SetParam("end", HeaderText(h.sDateFin, 20))
-        .SetParam("driving", HeaderText(h.sDureeConduite, 10))
-        .SetParam("distance", HeaderText(h.sDistanceKM, 20))
-        .SetParam("stops", h.iNbArret);
-  });
+bool ReportInsertHeader(TReportTables& tables, const TReportHeader& h) {
+  return RunReportInsert(
+      "ENTETE", "ExecSql", [&] { tables.BindHeader(h); }, [&] { tables.InsertHeader(); });
 }
 
-bool ReportInsertEvent(TDbQuery& q, const TReportEvent& e) {
-  return RunReportInsert(q, "Events", "ExecSQL", [&] {
-    q.SetParam("rid", e.iReportId)
-        .SetParam("jobid", e.sJobId)
-        .SetParamDateTime("dt", e.dtStart)
-        .SetParam("start", e.sDateDebut)
-        .SetParam("end", e.sDateFin)
-        .SetParam("lg", e.sDuree)
-        .SetParam("st", e.sState)
-        .SetParam("st2", e.sState2)
-        .SetParam("ur", e.sUrgent)
-        .SetParam("d0", e.sDescr0)
-        .SetParam("d1", e.sDescr1)
-        .SetParam("d2", e.sDescr2)
-        .SetParam("d3", e.sDescr3)
-        .SetParam("d4", e.sDescr4)
-        .SetParam("p1", e.sPrest1)
-        .SetParam("p2", e.sPrest2)
-        .SetParam("p3", e.sPrest3)
-        .SetParam("p4", e.sPrest4);
-  });
+bool ReportInsertEvent(TReportTables& tables, const TReportEvent& e) {
+  return RunReportInsert(
+      "Events", "ExecSQL", [&] { tables.BindEvent(e); }, [&] { tables.InsertEvent(); });
 }
 
-TReportData ReadReport(const std::string& sConnection, int iReportId) {
-  const auto rows = [&](const char* sSQL) {
-    TDbQuery q(sConnection, sSQL);
-    q.SetParam("rid", iReportId);
-    q.Open();
-    std::vector<TReportRecord> records;
-    for (; !q.Eof(); q.Next()) {
-      TReportRecord& r = records.emplace_back();
-      for (int i = 0; i < q.FieldCount(); ++i) r[UpperCase(q.FieldName(i))] = q.Field(i).AsString();
-    }
-    return records;
+std::string PrintFailureText(const TPrintRunReport& r, const TdmData* dm) {
+  // A count's sentence, translated by its label: "%d" the count, "%s" the folder.
+  const auto sentence = [dm](const char* sId, const char* sDefault, int n, const std::string& sFolder = {}) {
+    const std::string sLabel = dm ? dm->GetLangLabel(sId, sDefault) : sDefault;
+    return ReplaceAll(ReplaceAll(sLabel, "%d", IntToStr(n)), "%s", sFolder);
   };
-  TReportData data;
-  auto headers = rows("SELECT * FROM TBREPORTHEADER WHERE HDRREPORTID=:rid");
-  if (!headers.empty()) data.header = std::move(headers.front());
-  data.events = rows("SELECT * FROM TBREPORTEVENTS WHERE EVTREPORTID=:rid ORDER BY EVTDTSTART, EVTID");
-  return data;
+  std::string sText;
+  const auto paragraph = [&](const std::string& s) { sText += (sText.empty() ? "" : "\n\n") + s; };
+  if (r.iNotPrinted > 0)
+    paragraph("Erreur pendant l'impression\n" +
+              (r.iNotPrinted == 1
+                   ? sentence("STR_ROADBOOK_NOT_PRINTED_ONE", "1 feuille de route n'a pas pu être imprimée.", 1)
+                   : sentence("STR_ROADBOOK_NOT_PRINTED", "%d feuilles de route n'ont pas pu être imprimées.",
+                              r.iNotPrinted)) +
+              "\n" + r.sPrintError);
+  if (!r.aNotOpened.empty()) {
+    const int n = static_cast<int>(r.aNotOpened.size());
+    const std::string sFolder = ExtractFilePath(r.aNotOpened.front());
+    paragraph("Erreur lors de l'ouverture du fichier\n" +
+              (n == 1 ? sentence("STR_ROADBOOK_NOT_OPENED_ONE",
+                                 "1 fichier n'a pas pu être ouvert ; il se trouve dans le dossier %s", 1, sFolder)
+                      : sentence("STR_ROADBOOK_NOT_OPENED",
+                                 "%d fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier %s", n,
+                                 sFolder)) +
+              "\n" + r.sOpenError);
+  }
+  return sText;
 }
 
 const TListColumns& PrintTourColumns() {
@@ -216,75 +191,104 @@ TListRows TPrintRoadBook::DisplayTours() {
 void TPrintRoadBook::ReportInit() {
   // The report tables are in the main database, as configured, so the rows and the tours they
   // print come from one place.
-  sConnection_ = MainConnectionString;
+  tables_.emplace(MainConnectionString);
   sLayoutFile_ = ResolveFileName(ProgramFolder(), kReportLayoutFile);
+  const std::string sLogo = ResolveFileName(ProgramFolder(), kReportLogoFile);
+  sLogoFile_ = FileExists(sLogo) ? sLogo : std::string();
 }
 
 TZYLArrayOfID TPrintRoadBook::ReportPrepare(const std::vector<int>& aChecked) {
   THourglass hourglass;
   TZYLArrayOfID ids;
-  TDbQuery header(sConnection_,
-                  "INSERT INTO TBREPORTHEADER(HDRREPORTID,HDRUNITNAME,HDRSTART,HDREND,HDRDRIVINGDURATION,HDRDISTANCE,"
-                  "HDRNBSTOPS) VALUES(:rid, :name, :start, :end, :driving, :distance, :stops)");
-  TDbQuery event(sConnection_,
-                 "INSERT INTO TBREPORTEVENTS(EVTREPORTID,EVTJOBID,EVTDTSTART,EVTDATESTART,EVTDATEEND,EVTLENGTH,"
-                 "EVTSTATE,EVTSTATE2,EVTURGENT,EVTDESCR0,EVTDESCR1,EVTDESCR2,EVTDESCR3,EVTDESCR4,EVTPRESTAT1,"
-                 "EVTPRESTAT2,EVTPRESTAT3,EVTPRESTAT4) "
-                 "VALUES(:rid,:jobid,:dt,:start,:end,:lg,:st,:st2,:ur,:d0,:d1,:d2,:d3,:d4,:p1,:p2,:p3,:p4)");
+  if (!tables_) ReportInit();
   // One transaction for the rows of every tour: a row that fails shows its box and the others
   // are still written, but a preparation that ends half way leaves none of its rows.
   // Without it each statement below fails, or succeeds, on its own and shows its box.
   std::string sNoTransaction;
-  std::optional<TDbTransaction> transaction = TryBeginTransaction(sConnection_, sNoTransaction);
-  ReportClearTables(sConnection_);
+  std::optional<TDbTransaction> transaction = TryBeginTransaction(tables_->Connection(), sNoTransaction);
+  ReportClearTables(*tables_);
   TReportIdSource source(Now());
   const TTourStepIndex steps(dm_.WorkingSet.PDLSelected());
+  const TResourceIndex resources = IndexResources(dm_.WorkingSet.ResourcesSelected());
   for (int iRow : aChecked) {
+    if (bCancel_) break;
     if (iRow < 0 || iRow >= static_cast<int>(aTours.size())) continue;
     const TPlanifTour& tour = aTours[static_cast<std::size_t>(iRow)];
-    const TReportHeader h = MakeReportHeader(tour, ResourceOfTour(dm_, tour), source.NewReportId());
-    ReportInsertHeader(header, h);
+    const TReportHeader h = MakeReportHeader(tour, FindResource(resources, tour.sResCode.str()), source.NewReportId());
+    ReportInsertHeader(*tables_, h);
     ids.push_back(h.iReportId);
     for (const TPlanifDetail* s : steps.Steps(tour.sResCode, tour.sTourCode))
-      ReportInsertEvent(event, MakeReportEvent(*s, h.iReportId, bCompact));
+      ReportInsertEvent(*tables_, MakeReportEvent(*s, h.iReportId, bCompact));
+    ProcessMessages();
   }
   if (transaction) transaction->Commit();
   return ids;
 }
 
-std::string TPrintRoadBook::PdfFileName(int iReportId, TDateTime dtNow) const {
+std::string TPrintRoadBook::PdfFileName(int iReportId, TDateTime dtNow) {
+  const std::string sName = FormatDateTime("_yymmdd_HHmmss_", dtNow) + IntToStr(iReportId) + ".pdf";
+  if (!sRunFolder_.empty()) return sRunFolder_ + sName;
   // In a folder of the user's own: the viewer opens the file by its name.
   ForceDirectories(dm_.FsTempDir);
-  std::string sFile =
-      PrivateFilePath(dm_.FsTempDir, FormatDateTime("_yymmdd_HHmmss_", dtNow) + IntToStr(iReportId) + ".pdf");
+  const std::string sFile = PrivateFilePath(dm_.FsTempDir, sName);
   if (sFile.empty()) throw EInOutError("Cannot create a folder in \"" + dm_.FsTempDir + "\"");
+  sRunFolder_ = ExtractFilePath(sFile);
   return sFile;
 }
 
-void TPrintRoadBook::PrintOne(int iReportId) {
-  const TReportData data = ReadReport(sConnection_, iReportId);
+void TPrintRoadBook::PrintOne(const TReportLayout& layout, int iReportId, TPrintRunReport& report) {
+  const TReportData data = tables_->Read(iReportId);
   const std::string sFile = PdfFileName(iReportId, Now());
-  const TReportLayout layout = ReadReportLayout(sLayoutFile_, bCompact ? "RoadBook3" : "RoadBook");
-  const std::string sLogo = ResolveFileName(ProgramFolder(), kReportLogoFile);
-  ForceDirectories(ExtractFilePath(sFile));
-  renderer_(LayoutReport(layout, data, FileExists(sLogo) ? sLogo : std::string(), measure_), sFile);
+  renderer_(LayoutReport(layout, data, sLogoFile_, measure_), sFile);
+  ++report.iPrinted;
   std::string sError;
-  if (!opener_(sFile, sError)) DisplayErrorBox("Erreur lors de l'ouverture du fichier", sError);
+  if (!opener_(sFile, sError)) {
+    if (report.aNotOpened.empty()) report.sOpenError = sError;
+    report.aNotOpened.push_back(sFile);
+  }
 }
 
-void TPrintRoadBook::ReportPrint(const std::vector<int>& aChecked, const std::function<void(int, int)>& progress) {
+TPrintRunReport TPrintRoadBook::ReportPrint(const std::vector<int>& aChecked, const std::function<void(int, int)>& progress) {
+  TPrintRunReport report;
+  if (bRunning_) return report;
+  bRunning_ = true;
+  bCancel_ = false;
+  sRunFolder_.clear();
+  struct TRunEnd {
+    TPrintRoadBook& p;
+    ~TRunEnd() { p.bRunning_ = p.bCancel_ = false; }
+  } end{*this};
+  if (progress) progress(0, 0);
   const TZYLArrayOfID ids = ReportPrepare(aChecked);
   THourglass hourglass;
-  int iDone = 0;
-  if (progress) progress(0, static_cast<int>(ids.size()));
-  for (int id : ids) {
+  const int n = static_cast<int>(ids.size());
+  if (progress) progress(0, n);
+  // The layout is the same for every tour of the run: read once, and when it cannot be read,
+  // no tour is printed and the box says why once.
+  std::optional<TReportLayout> layout;
+  if (n > 0 && !bCancel_) {
     try {
-      PrintOne(id);
+      layout = ReadReportLayout(sLayoutFile_, bCompact ? "RoadBook3" : "RoadBook");
     } catch (const std::exception& e) {
-      DisplayErrorBox("Erreur pendant l'impression", e.what());
+      report.iNotPrinted = n;
+      report.sPrintError = e.what();
     }
-    if (progress) progress(++iDone, static_cast<int>(ids.size()));
   }
+  int iDone = 0;
+  for (int id : ids) {
+    if (bCancel_ || !layout) break;
+    try {
+      PrintOne(*layout, id, report);
+    } catch (const std::exception& e) {
+      if (report.iNotPrinted++ == 0) report.sPrintError = e.what();
+    }
+    if (progress) progress(++iDone, n);
+    ProcessMessages();
+  }
+  report.bCancelled = layout && iDone < n;
+  const std::string sFailures = PrintFailureText(report, &dm_);
+  if (!sFailures.empty()) DisplayErrorBox(sFailures);
+  return report;
 }
 
 }  // namespace tarnivo

@@ -1,12 +1,15 @@
 #pragma once
 // The roadbook print run: the rows of the two report tables of the main database, one header
 // and one event per step for every checked tour, then one PDF per tour laid out from
-// Tarnivo.rav, rendered and opened.
+// Tarnivo.rav, rendered and opened. The run gives the window back between two tours (it pumps
+// the events) and stops there when asked; the failures of a run are told in one box at its end.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/report_tables.h"
 #include "dialogs/report_layout.h"
 #include "lists/list_rows.h"
 #include "platform/date_time.h"
@@ -14,36 +17,9 @@
 namespace tarnivo {
 
 class TdmData;
-class TDbQuery;
 class TPlanifDetail;
 class TPlanifTour;
 class TResourceDetail;
-
-struct TReportHeader {
-  int iReportId = 0;
-  int iObjectId = -1;
-  std::string sObjectName;
-  std::string sDateDebut, sDateFin;
-  std::string sDureeConduite, sDureeTravail, sDureeArrets;
-  std::string sDistanceKM;
-  int iNbArret = 0;
-  std::string sEditionUser, sEditionDate;
-};
-
-struct TReportEvent {
-  int iReportId = 0;
-  int iEventId = 0;
-  int iObjectId = 0;
-  std::string sJobId;
-  TDateTime dtStart = 0;
-  std::string sDateDebut, sDateFin, sDuree;
-  std::string sState, sState2;
-  std::string sDistanceKM, sStatus;
-  std::string sDescr0, sDescr1, sDescr2, sDescr3, sDescr4;
-  std::string sImage;
-  std::string sPrest1, sPrest2, sPrest3, sPrest4;
-  std::string sUrgent;
-};
 
 // The report ids prepared in one print run.
 using TZYLArrayOfID = std::vector<int>;
@@ -69,12 +45,9 @@ private:
 };
 
 // Each shows its error box and answers false on a failure.
-bool ReportClearTables(const std::string& sConnection);
-bool ReportInsertHeader(TDbQuery& q, const TReportHeader& header);
-bool ReportInsertEvent(TDbQuery& q, const TReportEvent& event);
-
-// The rows of one report id, read back from the report tables (events by their start).
-TReportData ReadReport(const std::string& sConnection, int iReportId);
+bool ReportClearTables(TReportTables& tables);
+bool ReportInsertHeader(TReportTables& tables, const TReportHeader& header);
+bool ReportInsertEvent(TReportTables& tables, const TReportEvent& event);
 
 // Writes the PDF of a laid-out report; raises on a failure.
 using TReportRenderer = std::function<void(const TReportDocument& doc, const std::string& sFile)>;
@@ -86,6 +59,21 @@ inline constexpr const char* kReportLogoFile = "LOGO_RAPPORT.BMP";
 
 // The columns of the dialog's tour list: those of the main window's, without the load ratio.
 const TListColumns& PrintTourColumns();
+
+// What a print run did, for its one box at the end.
+struct TPrintRunReport {
+  int iPrinted = 0;                       // PDF files written
+  std::vector<std::string> aNotOpened{};  // written, but the desktop could not open them
+  std::string sOpenError{};               // the reason given for the first of them
+  int iNotPrinted = 0;                    // tours whose roadbook failed
+  std::string sPrintError{};              // the first failure's message
+  bool bCancelled = false;                // asked to stop before the last tour
+};
+// The one box of a run's failures ("" when there were none): how many roadbooks failed, how many
+// files could not be opened and the folder they are in, each with the first reason given; the
+// sentences in dm's language when given (labels STR_ROADBOOK_NOT_PRINTED[_ONE],
+// STR_ROADBOOK_NOT_OPENED[_ONE]), else in French.
+std::string PrintFailureText(const TPrintRunReport& report, const TdmData* dm = nullptr);
 
 class TPrintRoadBook {
 public:
@@ -99,24 +87,39 @@ public:
 
   // Refills aTours and answers the list's rows, none checked.
   TListRows DisplayTours();
-  // The report connection (the main database) and the layout file beside the executable.
+  // The report connection (the main database), the layout file beside the executable and the
+  // logo, found once for the run.
   void ReportInit();
   // Empties the report tables and writes the checked tours' rows (indexes into aTours); the ids.
+  // Pumps the events after each tour's rows and stops there once Cancel was called.
   TZYLArrayOfID ReportPrepare(const std::vector<int>& aChecked);
-  // Prepares, then lays out, renders and opens one PDF per id; progress(done, total) after each.
-  void ReportPrint(const std::vector<int>& aChecked, const std::function<void(int, int)>& progress = {});
-  // The PDF name of a report id at that instant.
-  std::string PdfFileName(int iReportId, TDateTime dtNow) const;
+  // Prepares, then lays out, renders and opens one PDF per id, the layout read once for the run.
+  // progress(done, total) after each tour (total 0 while the rows are written), then the events
+  // are pumped; after Cancel the run stops before the next tour and keeps what it printed. At
+  // the end one error box tells the run's failures (PrintFailureText).
+  TPrintRunReport ReportPrint(const std::vector<int>& aChecked, const std::function<void(int, int)>& progress = {});
+  // Asks the running ReportPrepare or ReportPrint to stop before its next tour.
+  void Cancel() { bCancel_ = true; }
+  bool Running() const { return bRunning_; }
+  // The PDF name of a report id at that instant, in the run's folder: a new folder of the
+  // temporary folder that only the user can enter (PrivateFilePath), made for the run's first
+  // file, so that nobody else can have put a file or a link at that name and the run's files are
+  // in one place. Raises when the folder cannot be made.
+  std::string PdfFileName(int iReportId, TDateTime dtNow);
 
 private:
-  void PrintOne(int iReportId);
+  void PrintOne(const TReportLayout& layout, int iReportId, TPrintRunReport& report);
 
   TdmData& dm_;
   TReportRenderer renderer_;
   TFileOpener opener_;
   TTextMeasure measure_;
-  std::string sConnection_;
+  std::optional<TReportTables> tables_;
   std::string sLayoutFile_;
+  std::string sLogoFile_;
+  std::string sRunFolder_;  // of the run's PDF files, with its delimiter; empty before the first
+  bool bCancel_ = false;
+  bool bRunning_ = false;
 };
 
 }  // namespace tarnivo

@@ -72,10 +72,8 @@ std::string TakeLine(std::string& sRest, double dWidth, double dSize, bool bBold
   return sLine;
 }
 
-std::string Value(const TReportRecord& r, const std::string& sField) {
-  const auto it = r.find(sField);
-  return it == r.end() ? std::string() : Trim(ReplaceLineBreaks(it->second));
-}
+// A cell as printed: its line breaks made blanks, trimmed.
+std::string Printed(std::string_view sCell) { return sCell.empty() ? std::string() : Trim(ReplaceLineBreaks(sCell)); }
 
 class TLayoutRun {
 public:
@@ -108,18 +106,24 @@ public:
     doc_.dWidth = l_.dPageWidth;
     doc_.dHeight = l_.dPageHeight;
     doc_.sTitle = l_.sTitle;
+    header_ = &data.header;
+    // The layout names its fields; the rows are read by their columns, found once.
+    for (const TReportColumn& c : l_.aColumns) {
+      std::vector<int>& fields = aFieldColumns_.emplace_back();
+      for (const std::string& f : c.aFields) fields.push_back(data.events.ColumnIndex(f));
+    }
     NewPage();
-    FirstPageHeader(data.header, sLogoFile);
+    FirstPageHeader(sLogoFile);
     ColumnCaptions();
     const double dLine = LineHeight(l_.dFontSize);
-    for (const TReportRecord& e : data.events) {
-      const std::vector<std::vector<TCellLine>> cells = EventLines(e);
+    for (std::size_t iEvent = 0; iEvent < data.events.RowCount(); ++iEvent) {
+      const std::vector<std::vector<TCellLine>> cells = EventLines(data.events, iEvent);
       std::size_t nLines = 1;
       for (const auto& lines : cells) nLines = std::max(nLines, lines.size());
       const double h = static_cast<double>(nLines) * dLine + kBlockPadding;
       if (y_ + h > dBottom_ && bHasEvents_) {
         NewPage();
-        ContinuationHeader(data.header);
+        ContinuationHeader();
         ColumnCaptions();
       }
       for (std::size_t c = 0; c < cells.size(); ++c)
@@ -146,7 +150,7 @@ private:
   // have nothing on it, up to the page's edge; a text longer than its room goes on to the next
   // lines of its column, broken between words, so that nothing is cut while the block has room.
   // The columns are laid out from the right, so each knows where the texts on its right begin.
-  std::vector<std::vector<TCellLine>> EventLines(const TReportRecord& e) const {
+  std::vector<std::vector<TCellLine>> EventLines(const TReportTable& events, std::size_t iEvent) const {
     const std::size_t n = l_.aColumns.size();
     std::vector<std::vector<TCellLine>> cells(n);
     for (std::size_t c = n; c-- > 0;) {
@@ -161,8 +165,8 @@ private:
         return dRight - x_[c] - 2 * kCellPadding;
       };
       bool bFirst = true;
-      for (const std::string& f : col.aFields) {
-        std::string sRest = Value(e, f);
+      for (int iField : aFieldColumns_[c]) {
+        std::string sRest = Printed(events.Cell(iEvent, iField));
         if (sRest.empty()) continue;
         // The first line of the flexible column names the step.
         const bool bBold = bFirst && col.dWidth <= 0;
@@ -184,7 +188,10 @@ private:
     bHasEvents_ = false;
   }
 
-  void FirstPageHeader(const TReportRecord& header, const std::string& sLogoFile) {
+  // A field of the tour's header, as printed.
+  std::string HeaderValue(const std::string& sField) const { return Printed(header_->Cell(0, header_->ColumnIndex(sField))); }
+
+  void FirstPageHeader(const std::string& sLogoFile) {
     const double dWidth = l_.dPageWidth - 2 * l_.dMargin;
     double dTextWidth = dWidth;
     double dLogoBottom = l_.dMargin;
@@ -202,15 +209,15 @@ private:
     dCaptions = std::min(dCaptions + 2, dTextWidth / 2);
     for (const TReportHeaderLine& h : l_.aHeader) {
       Text(l_.dMargin, y_, dCaptions, l_.dHeaderSize, true, h.sCaption + " :");
-      Text(l_.dMargin + dCaptions, y_, dTextWidth - dCaptions, l_.dHeaderSize, false, Value(header, h.sField));
+      Text(l_.dMargin + dCaptions, y_, dTextWidth - dCaptions, l_.dHeaderSize, false, HeaderValue(h.sField));
       y_ += LineHeight(l_.dHeaderSize);
     }
     y_ = std::max(y_, dLogoBottom) + 4;
   }
 
   // The pages after the first carry the tour's name, so that a loose page still says whose it is.
-  void ContinuationHeader(const TReportRecord& header) {
-    const std::string sName = Value(header, "HDRUNITNAME");
+  void ContinuationHeader() {
+    const std::string sName = HeaderValue("HDRUNITNAME");
     Text(l_.dMargin, y_, l_.dPageWidth - 2 * l_.dMargin, l_.dHeaderSize, true,
          sName.empty() ? l_.sTitle : l_.sTitle + " - " + sName);
     y_ += LineHeight(l_.dHeaderSize) + 2;
@@ -234,6 +241,8 @@ private:
 
   const TReportLayout& l_;
   const TTextMeasure& measure_;
+  const TReportTable* header_ = nullptr;
+  std::vector<std::vector<int>> aFieldColumns_;  // by layout column, the event column of each field
   std::vector<double> x_, w_;
   double dRight_ = 0, dBottom_ = 0, y_ = 0;
   bool bHasEvents_ = false;

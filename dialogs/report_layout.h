@@ -4,20 +4,13 @@
 // positioned texts, lines and images in millimetres, so that tests check pages without a
 // printer and the renderer only paints what it is given.
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/report_tables.h"
+
 namespace tarnivo {
-
-// One row of a report table: column name (upper case) to its text.
-using TReportRecord = std::map<std::string, std::string>;
-
-struct TReportData {
-  TReportRecord header;
-  std::vector<TReportRecord> events;  // in the order they are printed
-};
 
 // The width in millimetres of a text at a size in points.
 using TTextMeasure = std::function<double(std::string_view sText, double dPointSize, bool bBold)>;

@@ -1,6 +1,7 @@
 // The roadbook print run: the report rows, the formats of the event texts, the pages and the PDF
 // files with their openings.
 #include <QImage>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
@@ -15,11 +16,13 @@
 
 #include <cmath>
 
+#include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "dialogs/c_report.h"
 #include "dialogs/f_print_roadbook.h"
 #include "dialogs/print_roadbook.h"
 #include "fakes/ui_fake.h"
+#include "gui/c_slot_guard.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
 #include "planning/builders.h"
@@ -125,13 +128,30 @@ TEST(RoadBookIds, OneRunCountsUpFromTheTimeOfDayInHundredths) {
 // Widths as if every character were half as wide as the font is high.
 double HalfEm(std::string_view s, double dSize, bool) { return static_cast<double>(Utf8Length(s)) * dSize * 0.1764; }
 
+using TFields = std::vector<std::pair<std::string, std::string>>;
+
+// A table of one row of the given fields.
+TReportTable OneRow(const TFields& fields) {
+  std::vector<std::string> columns;
+  for (const auto& f : fields) columns.push_back(f.first);
+  TReportTable t(std::move(columns));
+  for (const auto& f : fields) t.Append(f.second);
+  return t;
+}
+
 TReportData Events(int n) {
   TReportData data;
-  data.header = {{"HDRUNITNAME", "Tournée T1 de Camion 1"}, {"HDRNBSTOPS", std::to_string(n)}};
+  data.header = OneRow({{"HDRUNITNAME", "Tournée T1 de Camion 1"}, {"HDRNBSTOPS", std::to_string(n)}});
+  data.events = TReportTable({"EVTDATESTART", "EVTDESCR0", "EVTDESCR2", "EVTDESCR3"});
   for (int i = 1; i <= n; ++i)
-    data.events.push_back({{"EVTDATESTART", "10/03 08:00"}, {"EVTDESCR0", "ID : " + std::to_string(i)},
-                           {"EVTDESCR2", "F-75011 Paris  12 rue Oberkampf"}, {"EVTDESCR3", "Livraison"}});
+    data.events.AddRow({"10/03 08:00", "ID : " + std::to_string(i), "F-75011 Paris  12 rue Oberkampf", "Livraison"});
   return data;
+}
+
+// A field of a table's row read back.
+std::string At(const TReportTable& t, const char* sColumn, std::size_t iRow = 0) {
+  EXPECT_GE(t.ColumnIndex(sColumn), 0) << sColumn;
+  return std::string(t.Cell(iRow, t.ColumnIndex(sColumn)));
 }
 
 std::string ResourceLayout() { return (test::SourceDir() / "resources" / kReportLayoutFile).string(); }
@@ -195,7 +215,7 @@ TEST(RoadBookLayout, TextsUseTheRoomOfTheirLineAndAreCutOnlyAtThePagesEdge) {
   const std::string sRemark = "Livrer par l'entrée de service, sonner deux fois";
   struct Case {
     const char* sName;
-    TReportRecord fields;
+    TFields fields;
     std::size_t iColumn;
     std::vector<std::string> lines;  // of that column, the first (bold) line left out
   };
@@ -215,7 +235,7 @@ TEST(RoadBookLayout, TextsUseTheRoomOfTheirLineAndAreCutOnlyAtThePagesEdge) {
   };
   for (const Case& c : cases) {
     TReportData data;
-    data.events.push_back(c.fields);
+    data.events = OneRow(c.fields);
     const TReportDocument doc = LayoutReport(layout, data, "", HalfEm);
     EXPECT_EQ(ColumnTexts(doc, layout, c.iColumn), c.lines) << c.sName;
     for (const TReportText& t : doc.aPages[0].aTexts)
@@ -230,6 +250,15 @@ TEST(RoadBookLayout, TheLogoTakesTheTopRight) {
   const TReportPage& page = doc.aPages[0];
   ASSERT_EQ(page.aImages.size(), 1u);
   EXPECT_NEAR(page.aImages[0].dX + page.aImages[0].dWidth, layout.dPageWidth - layout.dMargin, 1e-9);
+}
+
+TEST(RoadBookLayout, EveryCaptionReadsWholeInTheFontThatPrintsIt) {
+  for (const char* sReport : {"RoadBook", "RoadBook3"}) {
+    const TReportLayout layout = ReadReportLayout(ResourceLayout(), sReport);
+    const auto texts = PageTexts(LayoutReport(layout, Events(1), "", ReportTextMeasure()).aPages[0]);
+    for (const TReportColumn& c : layout.aColumns) EXPECT_THAT(texts, ::testing::Contains(c.sCaption)) << sReport;
+    for (const TReportHeaderLine& h : layout.aHeader) EXPECT_THAT(texts, ::testing::Contains(h.sCaption + " :")) << sReport;
+  }
 }
 
 TEST(RoadBookLayout, ABrokenLayoutFileIsAnErrorThatNamesIt) {
@@ -254,11 +283,13 @@ std::string PdfText(const std::string& sFile) {
 struct TOpened {
   std::vector<std::string> files;
   bool bAnswer = true;
+  std::vector<bool> answers;  // by opening, before bAnswer
   TFileOpener Opener() {
     return [this](const std::string& sFile, std::string& sError) {
+      const std::size_t i = files.size();
       files.push_back(sFile);
-      sError = "aucun lecteur";
-      return bAnswer;
+      sError = "aucun lecteur pour " + sFile;
+      return i < answers.size() ? answers[i] : bAnswer;
     };
   }
 };
@@ -307,6 +338,7 @@ protected:
     auto p = std::make_unique<TPrintRoadBook>(
         dm,
         [this](const TReportDocument& doc, const std::string& sFile) {
+          if (iRenders++ == iRenderFails) throw Exception("disque plein");
           rendered.push_back(doc);
           RenderReportPdf(doc, sFile);
         },
@@ -320,6 +352,8 @@ protected:
   TdmData dm;
   TOpened opened;
   std::vector<TReportDocument> rendered;
+  std::size_t iRenders = 0;
+  std::size_t iRenderFails = std::string::npos;  // the rendering that raises
 
 private:
   ScopedNow clock_;
@@ -352,15 +386,18 @@ TEST_F(PrintRoadBookTest, EachCheckedTourGetsItsOwnIdHeaderAndEvents) {
   EXPECT_EQ(Rows("TBREPORTHEADER", "HDRREPORTID"), ids);
   EXPECT_EQ(Rows("TBREPORTEVENTS", "EVTREPORTID"), (std::vector<int>{ids[0], ids[0], ids[0], ids[1], ids[1]}));
 
-  const TReportData first = ReadReport(MainConnectionString, ids[0]);
-  EXPECT_EQ(first.header.at("HDRUNITNAME"), "Tournée T1 de Camion 1");
-  EXPECT_EQ(first.header.at("HDRDRIVINGDURATION"), "01:45");
-  EXPECT_EQ(first.header.at("HDRDISTANCE"), "43 km");
-  EXPECT_EQ(first.header.at("HDRNBSTOPS"), "3");
-  EXPECT_EQ(first.header.at("HDRSTART"), FormatDateTime("DD/MM/YYYY HH:nn", p->aTours[0].dtBegin));
-  ASSERT_EQ(first.events.size(), 3u);
-  EXPECT_EQ(first.events[0].at("EVTDESCR0"), "ID : 1  -  Boulangerie Hélène");
-  EXPECT_EQ(ReadReport(MainConnectionString, ids[1]).header.at("HDRUNITNAME"), "Tournée T1");
+  TReportTables tables(MainConnectionString);
+  const TReportData first = tables.Read(ids[0]);
+  EXPECT_EQ(At(first.header, "HDRUNITNAME"), "Tournée T1 de Camion 1");
+  EXPECT_EQ(At(first.header, "HDRDRIVINGDURATION"), "01:45");
+  EXPECT_EQ(At(first.header, "HDRDISTANCE"), "43 km");
+  EXPECT_EQ(At(first.header, "hdrnbstops"), "3");
+  EXPECT_EQ(At(first.header, "HDRSTART"), FormatDateTime("DD/MM/YYYY HH:nn", p->aTours[0].dtBegin));
+  ASSERT_EQ(first.events.RowCount(), 3u);
+  EXPECT_EQ(At(first.events, "EVTDESCR0"), "ID : 1  -  Boulangerie Hélène");
+  EXPECT_EQ(At(first.events, "EVTDESCR0", 2), "ID : 3  -  Etape 3");
+  EXPECT_EQ(At(tables.Read(ids[1]).header, "HDRUNITNAME"), "Tournée T1");
+  EXPECT_EQ(tables.Read(ids[1] + 1).header.RowCount(), 0u);
   EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -390,7 +427,8 @@ TEST_F(PrintRoadBookTest, TwoToursGiveTwoPdfFilesAndTwoOpenings) {
   std::vector<std::pair<int, int>> progress;
   p->ReportPrint({0, 1}, [&](int iDone, int iTotal) { progress.emplace_back(iDone, iTotal); });
   ASSERT_EQ(opened.files.size(), 2u);
-  // Each in a new folder of TEMP that only the user can enter, so nobody put a link there first.
+  // In a new folder of TEMP that only the user can enter, so nobody put a link there first; one
+  // for the run, so that its files are in one place.
   const std::string sTemp = dir.file("TEMP") + "/";
   const std::string aNames[] = {"_260310_142530_5193000.pdf", "_260310_142530_5193001.pdf"};
   for (std::size_t i = 0; i < 2; ++i) {
@@ -403,10 +441,14 @@ TEST_F(PrintRoadBookTest, TwoToursGiveTwoPdfFilesAndTwoOpenings) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
   }
-  EXPECT_NE(ExtractFileDir(opened.files[0]), ExtractFileDir(opened.files[1]));
+  EXPECT_EQ(ExtractFileDir(opened.files[0]), ExtractFileDir(opened.files[1]));
   for (const std::string& f : opened.files) EXPECT_EQ(test::ReadFileBytes(f).substr(0, 5), "%PDF-");
-  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}, {1, 2}, {2, 2}}));
   EXPECT_TRUE(ui.boxes.empty());
+  // The next run has a folder of its own.
+  p->ReportPrint({0});
+  ASSERT_EQ(opened.files.size(), 3u);
+  EXPECT_NE(ExtractFileDir(opened.files[2]), ExtractFileDir(opened.files[0]));
 
   const std::string sText = PdfText(opened.files[0]);
   EXPECT_THAT(sText, HasSubstr("Tournée T1 de Camion 1"));
@@ -438,24 +480,173 @@ TEST_F(PrintRoadBookTest, ALongTourBreaksOntoMorePagesWithTheLogoOnTheFirst) {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
-TEST_F(PrintRoadBookTest, FailuresShowTheirBoxAndTheRunGoesOn) {
-  opened.bAnswer = false;
-  auto p = Printer();
-  p->ReportPrint({0, 1});
-  EXPECT_EQ(opened.files.size(), 2u);
-  ASSERT_EQ(ui.boxes.size(), 2u);
-  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Erreur lors de l'ouverture du fichier"));
-  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("aucun lecteur"));
+TEST(PrintFailures, OneTextTellsHowManyRoadbooksAndFilesFailedAndWhere) {
+  const struct {
+    const char* sName;
+    TPrintRunReport report;
+    std::vector<std::string> parts;  // in this order; none for no box
+  } cases[] = {
+      {"none", {.iPrinted = 3}, {}},
+      {"one not opened",
+       {.iPrinted = 3, .aNotOpened = {"/t/TEMP/_a.pdf"}, .sOpenError = "aucun lecteur"},
+       {"Erreur lors de l'ouverture du fichier\n1 fichier n'a pas pu être ouvert ; il se trouve dans le dossier /t/TEMP/",
+        "aucun lecteur"}},
+      {"many not opened",
+       {.iPrinted = 240, .aNotOpened = std::vector<std::string>(240, "/t/TEMP/_a.pdf"), .sOpenError = "aucun lecteur"},
+       {"240 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier /t/TEMP/", "aucun lecteur"}},
+      {"not printed and not opened",
+       {.iPrinted = 1, .aNotOpened = {"/t/TEMP/_a.pdf"}, .sOpenError = "aucun lecteur", .iNotPrinted = 2,
+        .sPrintError = "disque plein"},
+       {"Erreur pendant l'impression\n2 feuilles de route n'ont pas pu être imprimées.\ndisque plein",
+        "Erreur lors de l'ouverture du fichier\n1 fichier"}},
+      {"one not printed", {.iNotPrinted = 1, .sPrintError = "disque plein"}, {"1 feuille de route n'a pas pu être imprimée."}},
+  };
+  for (const auto& c : cases) {
+    const std::string sText = PrintFailureText(c.report);
+    EXPECT_EQ(sText.empty(), c.parts.empty()) << c.sName << ": " << sText;
+    std::size_t at = 0;
+    for (const std::string& part : c.parts) {
+      at = sText.find(part, at);
+      EXPECT_NE(at, std::string::npos) << c.sName << ": \"" << part << "\" in " << sText;
+    }
+  }
+}
 
+TEST(PrintFailures, TheSentencesAreTheLanguageFilesInTheChosenLanguage) {
+  TdmData dm;
+  bool bValid = false;
+  dm.FLangItems = std::make_unique<TLangItemList>((test::SourceDir() / "resources" / "tarnivo.lng").string(), bValid);
+  ASSERT_TRUE(bValid);
+  TPrintRunReport report;
+  report.iNotPrinted = 2;
+  report.aNotOpened = {"/t/a/x.pdf", "/t/a/y.pdf"};
+  EXPECT_EQ(PrintFailureText(report, &dm), PrintFailureText(report));
+  ASSERT_TRUE(dm.FLangItems->SetLang("English"));
+  EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("2 roadbooks could not be printed."));
+  EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("2 files could not be opened; they are in the folder /t/a/"));
+  report.iNotPrinted = 1;
+  report.aNotOpened.pop_back();
+  EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("1 roadbook could not be printed."));
+  EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("1 file could not be opened; it is in the folder /t/a/"));
+}
+
+TEST_F(PrintRoadBookTest, FailuresAreToldInOneBoxAtTheEndAndTheRunGoesOn) {
+  Steps({{"1", "T1", 2}, {"1", "T2", 2}, {"1", "T3", 2}, {"1", "T4", 2}});
+  auto p = Printer();
+  // No viewer: every tour is still printed, and one box names them all.
+  opened.bAnswer = false;
+  TPrintRunReport report = p->ReportPrint({0, 1, 2, 3});
+  ASSERT_EQ(opened.files.size(), 4u);
+  for (const std::string& f : opened.files) EXPECT_TRUE(FileExists(f)) << f;
+  EXPECT_EQ(report.iPrinted, 4);
+  EXPECT_EQ(report.aNotOpened, opened.files);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Erreur lors de l'ouverture du fichier"));
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("4 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier " +
+                                           ExtractFilePath(opened.files[0]) + "\n"));
+  for (const std::string& f : opened.files) EXPECT_EQ(ExtractFilePath(f), ExtractFilePath(opened.files[0]));
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("aucun lecteur pour " + opened.files[0]));
+
+  // One rendering fails and one opening: the other tours are printed and opened.
   ui.boxes.clear();
-  opened.files.clear();
-  opened.bAnswer = true;
+  opened = {};
+  opened.answers = {true, false};
+  iRenders = 0;
+  iRenderFails = 1;
+  report = p->ReportPrint({0, 1, 2, 3});
+  EXPECT_EQ(opened.files.size(), 3u);
+  EXPECT_EQ(report.iPrinted, 3);
+  EXPECT_EQ(report.iNotPrinted, 1);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Erreur pendant l'impression\n1 feuille de route n'a pas pu être imprimée.\ndisque plein"));
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("1 fichier n'a pas pu être ouvert"));
+
+  // Without its layout no tour can be printed: one box says why.
+  ui.boxes.clear();
+  opened = {};
+  iRenderFails = std::string::npos;
   DeleteFile(dir.file(kReportLayoutFile));
-  p->ReportPrint({0, 1});
+  report = p->ReportPrint({0, 1, 2, 3});
   EXPECT_TRUE(opened.files.empty());
-  ASSERT_EQ(ui.boxes.size(), 2u);
-  EXPECT_THAT(ui.boxes[1].sText, HasSubstr("Erreur pendant l'impression"));
-  EXPECT_THAT(ui.boxes[1].sText, HasSubstr(kReportLayoutFile));
+  EXPECT_EQ(report.iNotPrinted, 4);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Erreur pendant l'impression\n4 feuilles de route n'ont pas pu être imprimées."));
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr(kReportLayoutFile));
+}
+
+TEST_F(PrintRoadBookTest, TheRunGivesTheWindowBackAfterEveryTourAndStopsBetweenTwoWhenAsked) {
+  Steps({{"1", "T1", 2}, {"1", "T2", 2}, {"1", "T3", 2}, {"1", "T4", 2}, {"1", "T5", 2}});
+  auto p = Printer();
+  std::vector<std::size_t> openedAtEachPump;
+  std::vector<std::pair<int, int>> progress;
+  ui.onProcessMessages = [&] {
+    openedAtEachPump.push_back(opened.files.size());
+    EXPECT_TRUE(p->Running());
+    if (opened.files.size() == 2) p->Cancel();
+  };
+  const TPrintRunReport report = p->ReportPrint({0, 1, 2, 3, 4}, [&](int d, int t) { progress.emplace_back(d, t); });
+  // Once after each tour's rows, then once after each printed tour, up to the stop.
+  EXPECT_EQ(openedAtEachPump, (std::vector<std::size_t>{0, 0, 0, 0, 0, 1, 2}));
+  EXPECT_EQ(opened.files.size(), 2u);
+  EXPECT_EQ(report.iPrinted, 2);
+  EXPECT_TRUE(report.bCancelled);
+  for (const std::string& f : opened.files) EXPECT_TRUE(FileExists(f)) << f;
+  EXPECT_EQ(progress.back(), std::make_pair(2, 5));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_FALSE(p->Running());
+
+  // Asked to stop while the rows are written: nothing is printed; the next run starts afresh.
+  opened = {};
+  openedAtEachPump.clear();
+  ui.onProcessMessages = [&] { p->Cancel(); };
+  EXPECT_EQ(p->ReportPrint({0, 1, 2, 3, 4}).iPrinted, 0);
+  EXPECT_TRUE(opened.files.empty());
+  ui.onProcessMessages = {};
+  EXPECT_EQ(p->ReportPrint({0, 1}).iPrinted, 2);
+}
+
+TEST_F(PrintRoadBookTest, WhileTheDialogPrintsItAnswersUnderTheBusyGuardAndStopsOnArreterOrClose) {
+  Steps({{"1", "T1", 2}, {"1", "T2", 2}, {"1", "T3", 2}});
+  TFrmPrintRoadBook frm(dm);
+  frm.State.SetOpener(opened.Opener());
+  frm.show();
+  ASSERT_TRUE(frm.isVisible());
+  frm.lvTour->SetAllChecked(true);
+  struct TSeen {
+    bool bBusy, bStopShown, bPrintEnabled, bListEnabled;
+  };
+  std::vector<TSeen> seen;
+  const auto look = [&] {
+    seen.push_back({IsBusy(), frm.ui->btStop->isVisible(), frm.ui->btValid->isEnabled(), frm.ui->lvTour->isEnabled()});
+  };
+  ui.onProcessMessages = [&] {
+    look();
+    if (opened.files.size() == 1) frm.ui->btStop->click();
+  };
+  frm.btValidClick();
+  ASSERT_FALSE(seen.empty());
+  for (const TSeen& s : seen) {
+    EXPECT_TRUE(s.bBusy);
+    EXPECT_TRUE(s.bStopShown);
+    EXPECT_FALSE(s.bPrintEnabled);
+    EXPECT_FALSE(s.bListEnabled);
+  }
+  EXPECT_EQ(opened.files.size(), 1u);
+  EXPECT_FALSE(IsBusy());
+  EXPECT_FALSE(frm.ui->btStop->isVisible());
+  EXPECT_FALSE(frm.ui->pb->isVisible());
+  EXPECT_TRUE(frm.ui->btValid->isEnabled());
+  EXPECT_TRUE(frm.isVisible());
+
+  // Closing the window while it prints stops the run, then closes it.
+  opened = {};
+  ui.onProcessMessages = [&] {
+    if (opened.files.size() == 1) frm.close();
+    EXPECT_TRUE(frm.isVisible());
+  };
+  frm.btValidClick();
+  EXPECT_EQ(opened.files.size(), 1u);
+  EXPECT_FALSE(frm.isVisible());
 }
 
 TEST_F(PrintRoadBookTest, TheDialogPrintsTheCheckedToursInTheChosenLayout) {

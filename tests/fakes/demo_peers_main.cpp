@@ -1,8 +1,8 @@
 // The loopback peers of the demonstration run: the ZYL server with the demonstration account, the
 // Orvanet service, the map service, the tour-optimisation service and the WEBFLEET peer with two
-// vehicles and its relay, on 127.0.0.1. Points the settings of
-// the program folder given as argument at them, writes the demonstration working set into the
-// folder's database (or moves it to today), prints the account to sign in with, and serves until
+// vehicles and its relay, on 127.0.0.1. Points the settings of the program folder given as
+// argument at them, writes the demonstration working set into the folder's database (or moves it
+// to today; --tours N scales it to N tours), prints the account to sign in with, and serves until
 // it is told to stop (SIGINT, SIGTERM) or a day has passed.
 #include <signal.h>
 
@@ -30,15 +30,29 @@
 namespace {
 
 constexpr std::time_t kLongestRunSeconds = 24 * 3600;
+// A large day of the dispatchers' is 240 tours; a few times that is still a demonstration.
+constexpr int kMostDemoTours = 1000;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tarnivo;
   using namespace tarnivo::test;
-  const bool bScheduler = argc == 3 && std::string(argv[2]) == "--scheduler";
-  if ((argc != 2 && !bScheduler) || !DirectoryExists(argv[1])) {
-    std::fprintf(stderr, "usage: tarnivo_demo_peers <program folder> [--scheduler]\n");
+  // tarnivo_demo_peers <program folder> [--scheduler] [--tours N]
+  bool bScheduler = false, bUsage = argc < 2 || !DirectoryExists(argv[1]);
+  int iTours = kDemoTours;
+  for (int i = 2; i < argc && !bUsage; ++i) {
+    const std::string sArg = argv[i];
+    if (sArg == "--scheduler")
+      bScheduler = true;
+    else if (sArg == "--tours" && i + 1 < argc && TryStrToInt(argv[i + 1], iTours) && iTours >= kDemoTours && iTours <= kMostDemoTours)
+      ++i;
+    else
+      bUsage = true;
+  }
+  if (bUsage) {
+    std::fprintf(stderr, "usage: tarnivo_demo_peers <program folder> [--scheduler] [--tours N (%d to %d)]\n", kDemoTours,
+                 kMostDemoTours);
     return 2;
   }
   const std::string sFolder = IncludeTrailingPathDelimiter(argv[1]);
@@ -82,7 +96,7 @@ int main(int argc, char** argv) {
   if (FileExists(sDatabase)) {
     MainConnectionString = sDatabase;
     try {
-      WriteDemoWorkingSet(Now());
+      WriteDemoWorkingSet(Now(), iTours);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "tarnivo_demo_peers: no demonstration working set: %s\n", e.what());
     }

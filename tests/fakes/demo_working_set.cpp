@@ -1,8 +1,10 @@
 #include "fakes/demo_working_set.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Commun/u_wszyl_general_services.h"
 #include "planning/u_planif_basis_client.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr int kRun = 1;
 constexpr double kDepotLati = 48.7467, kDepotLongi = 2.3488;  // Rungis
 constexpr double kSpeedKmh = 22;
+constexpr int kScaledStopMinutes = 5;
 
 struct TPlace {
   const char* sName;
@@ -120,61 +123,88 @@ TPlanifDetail PlaceStep(const TPlace& p, int iIndex, TDateTime dtDay) {
   return s;
 }
 
-// Each tour leaves the depot at 07:40, drives at an even speed and gives some steps a window
-// that they meet early, meet late or miss by more than the admissible delay.
-void WriteTours(TDateTime dtDay) {
-  for (const TTourPlan& t : kTours) {
-    double lat = kDepotLati, lon = kDepotLongi;
-    TDateTime dt = dtDay + EncodeTime(7, 40, 0, 0);
-    for (int i = 0; i < t.iCount; ++i) {
-      const int iIndex = t.iFirst + i;
-      const TPlace& p = kPlaces[static_cast<std::size_t>(iIndex)];
-      TPlanifDetail s = PlaceStep(p, iIndex, dtDay);
-      s.sResCode = t.sResCode;
-      s.sTourCode = t.sTourCode;
-      s.iStepOrder = i + 1;
-      s.sLastStatus = kStepStatusPlanned;
-      s.dKMBefore = RoadKM(lat, lon, p.dLati, p.dLongi);
-      s.dTimeBefore = s.dKMBefore / kSpeedKmh / kHoursPerDay;
-      s.dtStart = dt + s.dTimeBefore;
-      const bool bLast = i + 1 == t.iCount;
-      const TPlace& next = kPlaces[static_cast<std::size_t>(bLast ? iIndex : iIndex + 1)];
-      s.dKMAfter = bLast ? RoadKM(p.dLati, p.dLongi, kDepotLati, kDepotLongi) : RoadKM(p.dLati, p.dLongi, next.dLati, next.dLongi);
-      s.dTimeAfter = s.dKMAfter / kSpeedKmh / kHoursPerDay;
-      const int iMinute = static_cast<int>(Round(TimeOf(s.dtStart) * kMinsPerDay));
-      switch (i % 4) {
-        case 1: s.iBeginSooner = iMinute + 20, s.iBeginLater = iMinute + 120; break;  // early
-        case 2: s.iBeginSooner = iMinute - 90, s.iBeginLater = iMinute - 6; break;    // a little late
-        case 3: if (i % 8 == 7) s.iBeginSooner = iMinute - 120, s.iBeginLater = iMinute - 35; break;  // late
-        default: break;
-      }
-      if (i == 2) {
-        s.sLastStatus = "Envoyé";
-        s.dtLastStatusChange = dtDay + EncodeTime(7, 15, 0, 0);
-      }
-      s.InsertToDB();
-      lat = p.dLati;
-      lon = p.dLongi;
-      dt = s.dtStart + s.dDuration / kMinsPerDay;
+// A tour leaves the depot at 07:40 and visits the places in their order, its steps numbered from
+// iFirstIndex + 1 (of iStopMinutes each when not 0); it drives at an even speed and gives some
+// steps a window that they meet early, meet late or miss by more than the admissible delay.
+void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstIndex, const std::vector<TPlace>& places,
+               TDateTime dtDay, int iStopMinutes = 0) {
+  double lat = kDepotLati, lon = kDepotLongi;
+  TDateTime dt = dtDay + EncodeTime(7, 40, 0, 0);
+  const int iCount = static_cast<int>(places.size());
+  for (int i = 0; i < iCount; ++i) {
+    const int iIndex = iFirstIndex + i;
+    const TPlace& p = places[static_cast<std::size_t>(i)];
+    TPlanifDetail s = PlaceStep(p, iIndex, dtDay);
+    if (iStopMinutes > 0) s.dDuration = iStopMinutes;
+    s.sResCode = sResCode;
+    s.sTourCode = sTourCode;
+    s.iStepOrder = i + 1;
+    s.sLastStatus = kStepStatusPlanned;
+    s.dKMBefore = RoadKM(lat, lon, p.dLati, p.dLongi);
+    s.dTimeBefore = s.dKMBefore / kSpeedKmh / kHoursPerDay;
+    s.dtStart = dt + s.dTimeBefore;
+    const bool bLast = i + 1 == iCount;
+    const TPlace& next = places[static_cast<std::size_t>(bLast ? i : i + 1)];
+    s.dKMAfter = bLast ? RoadKM(p.dLati, p.dLongi, kDepotLati, kDepotLongi) : RoadKM(p.dLati, p.dLongi, next.dLati, next.dLongi);
+    s.dTimeAfter = s.dKMAfter / kSpeedKmh / kHoursPerDay;
+    const int iMinute = static_cast<int>(Round(TimeOf(s.dtStart) * kMinsPerDay));
+    switch (i % 4) {
+      case 1: s.iBeginSooner = iMinute + 20, s.iBeginLater = iMinute + 120; break;  // early
+      case 2: s.iBeginSooner = iMinute - 90, s.iBeginLater = iMinute - 6; break;    // a little late
+      case 3: if (i % 8 == 7) s.iBeginSooner = iMinute - 120, s.iBeginLater = iMinute - 35; break;  // late
+      default: break;
     }
+    if (i == 2) {
+      s.sLastStatus = "Envoyé";
+      s.dtLastStatusChange = dtDay + EncodeTime(7, 15, 0, 0);
+    }
+    s.InsertToDB();
+    lat = p.dLati;
+    lon = p.dLongi;
+    dt = s.dtStart + s.dDuration / kMinsPerDay;
   }
+}
+
+// The tours past the first three go round one of their parts of the city, each step a little
+// away from the place it takes its address from, so the map shows every marker; with stops of
+// kScaledStopMinutes they end in the afternoon.
+std::vector<TPlace> ScaledTourPlaces(int iTour) {
+  const TTourPlan& area = kTours[static_cast<std::size_t>(iTour % kDemoTours)];
+  std::vector<TPlace> places;
+  for (int i = 0; i < kDemoScaledTourSteps; ++i) {
+    TPlace p = kPlaces[static_cast<std::size_t>(area.iFirst + (i + iTour) % area.iCount)];
+    p.dLati += ((iTour * 31 + i * 17) % 41 - 20) * 0.0004;
+    p.dLongi += ((iTour * 13 + i * 29) % 41 - 20) * 0.0006;
+    places.push_back(p);
+  }
+  return places;
+}
+
+void WriteTours(TDateTime dtDay, int iTours) {
+  for (const TTourPlan& t : kTours)
+    WriteTour(t.sResCode, t.sTourCode, t.iFirst, {kPlaces.begin() + t.iFirst, kPlaces.begin() + t.iFirst + t.iCount}, dtDay);
   for (int iIndex = kDemoPlannedSteps; iIndex < static_cast<int>(kPlaces.size()); ++iIndex) {
     TPlanifDetail s = PlaceStep(kPlaces[static_cast<std::size_t>(iIndex)], iIndex, dtDay);
     s.dtStart = dtDay;
     if (iIndex % 2 == 0) s.iBeginSooner = 600, s.iBeginLater = 1440;
     s.InsertToDB();
   }
+  for (int k = kDemoTours; k < iTours; ++k)
+    WriteTour(IntToStr(k + 1), "T1", static_cast<int>(kPlaces.size()) + (k - kDemoTours) * kDemoScaledTourSteps,
+              ScaledTourPlaces(k), dtDay, kScaledStopMinutes);
 }
 
-void WriteResources() {
+void WriteResources(int iTours) {
   const char* labels[] = {"Fourgon Nord", "Fourgon Est", "Camion Sud"};
   const char* profiles[] = {"VL", "VL", "PL"};
-  for (int i = 0; i < kDemoTours; ++i) {
+  for (int n = 0; n < iTours; ++n) {
+    // The vehicles past the first three are vans like the first.
+    const int i = n < kDemoTours ? n : 0;
     TResourceDetail r;
     r.iTicketId = kRun;
-    r.iId = i + 1;
-    r.sLabel = labels[i];
-    r.sCode = "VEH" + IntToStr(i + 1);
+    r.iId = n + 1;
+    r.sLabel = n < kDemoTours ? std::string(labels[i]) : "Fourgon " + IntToStr(n + 1);
+    r.sCode = "VEH" + IntToStr(n + 1);
     r.sCodePays = "FR";
     r.sCodePostal = "94150";
     r.sCity = "Rungis";
@@ -261,8 +291,9 @@ std::vector<TDemoAddress> DemoAddresses() {
   return addresses;
 }
 
-void WriteDemoWorkingSet(TDateTime dtDay) {
+void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
   dtDay = DateOf(dtDay);
+  iTours = std::max(iTours, kDemoTours);
   // The vehicle profiles the program folder's database is made with, which a demonstration
   // folder made before them lacks: the resources name them.
   ExecScript(MainConnectionString, ReadFileBytes(SchemaFile("main.reference.sql")));
@@ -272,7 +303,16 @@ void WriteDemoWorkingSet(TDateTime dtDay) {
                  "SELECT COUNT(*) AS N, MIN(CASE WHEN PLNDDTFROM>0 THEN PLNDDTFROM END) AS D, "
                  "MIN(CASE WHEN PLNDDTSTART>0 THEN PLNDDTSTART END) AS S FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t");
   count.SetParam("t", kRun).Open();
-  if (count.FieldByName("N").AsInteger() > 0) {
+  const bool bWritten = count.FieldByName("N").AsInteger() > 0;
+  // Another size asked for than the one written: the run's steps and vehicles are written again.
+  bool bResize = false;
+  if (bWritten) {
+    TDbQuery vehicles(MainConnectionString, "SELECT COUNT(*) AS N FROM TBRESOURCE WHERE RESTICKETID=:t");
+    vehicles.SetParam("t", kRun).Open();
+    const int iVehicles = vehicles.FieldByName("N").AsInteger();
+    bResize = iVehicles != iTours && std::max(iVehicles, iTours) > kDemoTours;
+  }
+  if (bWritten && !bResize) {
     const double dFrom = count.FieldByName("D").AsFloat(), dStart = count.FieldByName("S").AsFloat();
     const double dFirst = dFrom > 0 && (dStart <= 0 || dFrom < dStart) ? dFrom : dStart;
     if (dFirst <= 0) return;
@@ -288,6 +328,14 @@ void WriteDemoWorkingSet(TDateTime dtDay) {
     return;
   }
   TDbTransaction transaction(MainConnectionString);
+  if (bResize) {
+    for (const char* sSQL : {"DELETE FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t", "DELETE FROM TBRESOURCE WHERE RESTICKETID=:t"})
+      TDbQuery(MainConnectionString, sSQL).SetParam("t", kRun).ExecSQL();
+    WriteResources(iTours);
+    WriteTours(dtDay, iTours);
+    transaction.Commit();
+    return;
+  }
   TPlanifSimu run;
   run.iTicketId = kRun;
   run.sName = "Tournées de démonstration";
@@ -295,8 +343,8 @@ void WriteDemoWorkingSet(TDateTime dtDay) {
   run.iState = pssDataOptimized;  // planned tours: every command takes it
   run.sDescr1 = "Livraisons du jour dans Paris";
   run.InsertIntoDB();
-  WriteResources();
-  WriteTours(dtDay);
+  WriteResources(iTours);
+  WriteTours(dtDay, iTours);
   WriteClientsAndPOIs();
   transaction.Commit();
 }

@@ -15,12 +15,16 @@ inline constexpr int kDemoUnplannedSteps = 7;
 inline constexpr int kDemoTours = 3;
 inline constexpr int kDemoClients = 12;
 inline constexpr int kDemoPOIs = 5;
+// The steps of each tour that a larger set adds to the first three.
+inline constexpr int kDemoScaledTourSteps = 42;
 
 // Writes the set for the day of dtDay when the working run has no step; a set already written
 // for another day is moved to dtDay, times of day kept, so it always shows on the day of the
 // sign-in. The reference vehicle profiles are added when missing. Database errors reach the
-// caller.
-void WriteDemoWorkingSet(TDateTime dtDay);
+// caller. iTours above kDemoTours scales the set to that many vehicles, each tour past the first
+// three of kDemoScaledTourSteps steps (a large day: 240 tours hold about 10,000 steps); a set
+// written at another size is written again at this one, its clients and points kept.
+void WriteDemoWorkingSet(TDateTime dtDay, int iTours = kDemoTours);
 
 // Every address of the set with its position: what the demonstration geocoder knows.
 struct TDemoAddress {

@@ -214,6 +214,36 @@ TEST_F(DemoRunTest, TheSetMovesToTheDayOfTheStartWithTheStepsThatHaveNoDay) {
   EXPECT_DOUBLE_EQ(test::StoredStep(1).dtFrom, dtDay + 3);
 }
 
+TEST_F(DemoRunTest, TheSetScalesToTheToursAskedForAndBack) {
+  const TDateTime dtDay = EncodeDate(2026, 3, 10);
+  const auto count = [](const char* sSQL) {
+    TDbQuery q(MainConnectionString, sSQL);
+    q.Open();
+    return q.Field(0).AsInteger();
+  };
+  const int iStandardSteps = test::kDemoPlannedSteps + test::kDemoUnplannedSteps;
+  const struct {
+    int iTours, iVehicles, iSteps;
+  } sizes[] = {
+      {test::kDemoTours, test::kDemoTours, iStandardSteps},
+      {10, 10, iStandardSteps + 7 * test::kDemoScaledTourSteps},
+      {10, 10, iStandardSteps + 7 * test::kDemoScaledTourSteps},  // the same size again: moved, not added
+      {test::kDemoTours, test::kDemoTours, iStandardSteps},
+  };
+  for (const auto& size : sizes) {
+    test::WriteDemoWorkingSet(dtDay, size.iTours);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBRESOURCE WHERE RESTICKETID=1"), size.iVehicles) << size.iTours;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1"), size.iSteps) << size.iTours;
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT PLNDID) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1"), size.iSteps) << size.iTours;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBCLIENT"), test::kDemoClients) << size.iTours;
+  }
+  // Every step of the large set is on the set's day.
+  test::WriteDemoWorkingSet(dtDay, 10);
+  TPlanifDetailList steps;
+  steps.LoadFromDB(1, dtDay, dtDay + 1, -1);
+  EXPECT_EQ(steps.Count(), iStandardSteps + 7 * test::kDemoScaledTourSteps);
+}
+
 TEST(DemoXTour, EachVehicleTakesNoMoreThanItsCapacity) {
   XT_PlanningOptimize_Request request;
   request.iDateOptimization = static_cast<std::int32_t>(EncodeDate(2026, 3, 10));
