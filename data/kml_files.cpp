@@ -87,11 +87,6 @@ std::string WithBreaks(const std::string& s) {
 
 bool Planned(const TPlanifDetail& s) { return s.sResCode != kUnplannedCode && s.sTourCode != kUnplannedCode; }
 
-// A tour is its vehicle and its code: two vehicles' tours of one code are two tours.
-bool SameTour(const TPlanifDetail& a, const TPlanifDetail& b) {
-  return a.sResCode == b.sResCode && a.sTourCode == b.sTourCode;
-}
-
 class TPlanifWriter {
 public:
   TPlanifWriter(const TPlanifKmlInput& in, const TKmlLabels& labels, TLines& l) : in_(in), labels_(labels), l_(l) {}
@@ -100,7 +95,8 @@ public:
     const TPlanifDetail* prev = nullptr;
     for (const auto& up : *in_.steps) {
       const TPlanifDetail& s = *up;
-      if ((!prev || SameTour(s, *prev)) && Planned(s)) {
+      // A tour is its vehicle and its code: two vehicles' tours of one code are two tours.
+      if ((!prev || s.SameTourAs(*prev)) && Planned(s)) {
         if (!bOpen_) Open(s);
         StepCoords(s);
       } else {
@@ -149,7 +145,7 @@ private:
     for (const auto& up : *in_.steps) {
       ++iPosition;
       const TPlanifDetail& s = *up;
-      if (!Planned(s) || !SameTour(s, last) || !StepHasPosition(s)) continue;
+      if (!Planned(s) || !s.SameTourAs(last) || !StepHasPosition(s)) continue;
       l_.push_back("<Placemark>");
       l_.push_back("<name>" + IntToStr(iPosition) + "</name>");
       l_.push_back("<styleUrl>#Statut0</styleUrl>");

@@ -92,6 +92,29 @@ bool RunExport(const char* sRoutine, TPlanifSimu& PS, const std::string& sFileNa
 
 std::string DayText(int iDay) { return FormatDateTime("yyyymmdd", iDay); }
 
+using TExportFiles = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// Writes every file, or, when one cannot be written, removes those it wrote before raising.
+void WriteFilesOrNone(const TExportFiles& files) {
+  std::size_t iWritten = 0;
+  try {
+    for (; iWritten < files.size(); ++iWritten) WriteLinesToFile(files[iWritten].first, files[iWritten].second);
+  } catch (...) {
+    for (std::size_t i = 0; i < iWritten; ++i) DeleteFile(files[i].first);
+    throw;
+  }
+}
+
+// Two tours whose safe names meet ("A/B", "A_B") keep a file each: the later one takes "_2"...
+std::string UnusedItnFileName(const TExportFiles& files, const std::string& sFile, const std::string& sKey) {
+  auto used = [&](const std::string& sName) {
+    return std::any_of(files.begin(), files.end(), [&](const auto& f) { return SameText(f.first, sName); });
+  };
+  std::string sName = ItnFileName(sFile, sKey);
+  for (int i = 2; used(sName); ++i) sName = ItnFileName(sFile, sKey + "_" + IntToStr(i));
+  return sName;
+}
+
 }  // namespace
 
 std::string FormatFixed(double dValue, int iPrecision, int iDecimals) {
@@ -175,8 +198,10 @@ std::string ItnLine(const TPlanifDetail& step) {
   if (!step.sNumAddress.empty()) sDescr += step.sNumAddress + " ";
   if (!step.sAddress.empty()) sDescr += step.sAddress + " ";
   sDescr += step.sCodePostal + " " + step.sCity;
-  // The format has no escape: a '|' or a line break would end the field or the line.
+  // The format has no escape: a '|' or a line break would end the field or the line, and a text
+  // line holds no NUL.
   sDescr = ReplaceAll(ReplaceLineBreaks(sDescr), "|", " ");
+  std::erase(sDescr, '\0');
   return IntToStr(Round(step.dLongi * 100000)) + "|" + IntToStr(Round(step.dLati * 100000)) + "|" + sDescr + "|2|";
 }
 
@@ -191,12 +216,20 @@ std::string ItnTourKey(const std::string& sResCode, const std::string& sTourCode
                        const std::vector<std::pair<std::string, std::string>>& aPairs) {
   const std::string sRes = Trim(sResCode), sTour = Trim(sTourCode);
   for (const auto& [sOtherRes, sOtherTour] : aPairs)
-    if (Trim(sOtherTour) == sTour && Trim(sOtherRes) != sRes) return "_" + sRes + "_" + sTour;
-  return "_" + sTour;
+    if (Trim(sOtherTour) == sTour && Trim(sOtherRes) != sRes) return SafeFileNamePart("_" + sRes + "_" + sTour);
+  return SafeFileNamePart("_" + sTour);
+}
+
+std::string SafeFileNamePart(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+      c = '_';
+  return s;
 }
 
 void AppendOv2Record(std::string& sBuffer, const TPlanifDetail& step) {
   std::string sName = Utf8ToWin1252(step.sLabel);
+  std::erase(sName, '\0');  // the record's name ends at its zero byte
   if (sName.size() > 255) sName.resize(255);
   sBuffer.push_back(2);
   AppendInt32LE(sBuffer, static_cast<std::int32_t>(sName.size()) + 14);
@@ -267,8 +300,7 @@ bool ExportPlanifFile(TPlanifSimu& PS, const std::string& sFileName, const std::
                      }
                      PS.iInProgress = 100;
                      PS.UpdateToDB(db);
-                     WriteLinesToFile(sFile, lines);
-                     WriteLinesToFile(NavFileName(sFile), navLines);
+                     WriteFilesOrNone({{sFile, lines}, {NavFileName(sFile), navLines}});
                    });
 }
 
@@ -290,11 +322,11 @@ bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                      }
                      // Every file is collected first: a failed write leaves no tour half written
                      // beside the others' new files.
-                     std::vector<std::pair<std::string, std::vector<std::string>>> files;
+                     TExportFiles files;
                      const TPlanifDetail* pLast = nullptr;
                      for (const TPlanifDetail* step : written) {
                        if (!pLast || step->sResCode != pLast->sResCode || step->sTourCode != pLast->sTourCode)
-                         files.emplace_back(ItnFileName(sFile, ItnTourKey(step->sResCode, step->sTourCode, aPairs)),
+                         files.emplace_back(UnusedItnFileName(files, sFile, ItnTourKey(step->sResCode, step->sTourCode, aPairs)),
                                             std::vector<std::string>{});
                        files.back().second.push_back(ItnLine(*step));
                        pLast = step;
@@ -302,7 +334,7 @@ bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                      if (files.empty()) files.emplace_back(sFile, std::vector<std::string>{});
                      PS.iInProgress = 100;
                      PS.UpdateToDB(db);
-                     for (const auto& [sName, lines] : files) WriteLinesToFile(sName, lines);
+                     WriteFilesOrNone(files);
                      LogStepsWithoutPosition("ExportTomTomITN", noPosition);
                    });
 }

@@ -32,17 +32,21 @@ std::string PlanifExportLine(const TPlanifDetail& step, char cSep, const std::ve
 std::string NavFileName(const std::string& sFile);
 std::string NavLine(const TPlanifDetail& step);
 // "longitude|latitude|description|2|", the degrees times 100000 rounded; a '|' or a line break
-// of the description is written as a blank.
+// of the description is written as a blank, a NUL is left out.
 std::string ItnLine(const TPlanifDetail& step);
 // The chosen name with its final ".itn" (any case) replaced by sKey + ".itn"; a name without that
 // extension gets sKey + ".itn" appended.
 std::string ItnFileName(const std::string& sFile, const std::string& sKey);
 // The suffix of one tour's file: "_" + tour when no other resource has a tour of that code among
-// aPairs (resource, tour; trimmed), else "_" + resource + "_" + tour.
+// aPairs (resource, tour; trimmed), else "_" + resource + "_" + tour; safe for a file name.
 std::string ItnTourKey(const std::string& sResCode, const std::string& sTourCode,
                        const std::vector<std::pair<std::string, std::string>>& aPairs);
+// A text that can stand in a file name on the devices' and Windows' file systems too: each '/',
+// '\', ':', '*', '?', '"', '<', '>', '|' and control becomes '_'.
+std::string SafeFileNamePart(std::string s);
 // Appends the step's record: type 2, length, longitude and latitude times 100000 truncated (all
-// signed 32-bit little-endian), the Windows-1252 label of at most 255 bytes and a zero byte.
+// signed 32-bit little-endian), the Windows-1252 label of at most 255 bytes (without its NULs)
+// and a zero byte.
 void AppendOv2Record(std::string& sBuffer, const TPlanifDetail& step);
 
 // Whether the step has a position to go to: geocoded, and a position (HasPosition).
@@ -58,8 +62,8 @@ bool StepInExportZone(const TZYLZoneData* zone, const TPlanifDetail& step);
 
 // The three writers. An empty file name takes the planification's sDstFileName. A state that
 // does not allow the export, or an error while writing, leaves the planification in pssError with
-// sError set and answers false; otherwise it ends in pssDataExported. The steps are those of the
-// range loaded from db.
+// sError set and answers false, and the files that export wrote before the error are removed;
+// otherwise it ends in pssDataExported. The steps are those of the range loaded from db.
 bool ExportPlanifFile(TPlanifSimu& PS, const std::string& sFileName, const std::vector<std::string>& aStatusNames,
                       TDateTime dtFirst, TDateTime dtEnd, const TPlanifDb& db = MainPlanifDb());
 bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dtFirst, TDateTime dtEnd,

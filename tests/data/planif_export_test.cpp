@@ -218,6 +218,51 @@ TEST(ItnLineTest, BarsAndLineBreaksOfTheDescriptionBecomeBlanks) {
   EXPECT_EQ(ItnLine(step), "210000|4810000|A B-rue  Haute 75001 Paris 1er |2|");
 }
 
+// What a format cannot carry is left out: a NUL would end an OV2 name and has no place in a text line.
+TEST(ExportTextTest, ANulNeitherCutsAnOv2NameNorReachesAnItnLine) {
+  TPlanifDetail step;
+  step.sLabel = std::string("Quai\0" "B", 6);
+  step.sCity = std::string("Lyon\0", 5);
+  step.sCodePostal = "69001";
+  step.dLongi = 4.8;
+  step.dLati = 45.7;
+  EXPECT_EQ(ItnLine(step), "480000|4570000|QuaiB-69001 Lyon|2|");
+  std::string ov2;
+  AppendOv2Record(ov2, step);
+  ASSERT_EQ(ov2.size(), 5u + 14u);
+  EXPECT_EQ(ov2[1], 19);
+  EXPECT_EQ(ov2.substr(13), std::string("QuaiB\0", 6));
+}
+
+// A tour code holding what a file name cannot (a '/' made "export_NORD/SUD.itn", in a folder
+// that does not exist) gives a file name all the same, and two tours never share one.
+TEST_F(PlanifExportTest, TourCodesMakeSafeFileNamesAndNeverShareOne) {
+  AddStep(1, "2", "NORD/SUD", 1, "A", "75001", 48.1, 2.1);
+  AddStep(2, "2", "NORD_SUD", 1, "B", "75001", 48.2, 2.2);
+  AddStep(3, "2", "x:*?\"<>|\\", 1, "C", "75001", 48.3, 2.3);
+  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("export.itn"), dtDay, dtDay + 1)) << PS.sError;
+  EXPECT_EQ(Bytes("export_NORD_SUD.itn"), "210000|4810000|A-75001 Ville75001|2|\r\n");
+  EXPECT_EQ(Bytes("export_NORD_SUD_2.itn"), "220000|4820000|B-75001 Ville75001|2|\r\n");
+  EXPECT_EQ(Bytes("export_x________.itn"), "230000|4830000|C-75001 Ville75001|2|\r\n");
+  EXPECT_EQ(ListFolder(dir.path().string(), "export*").size(), 3u);
+  EXPECT_EQ(Stored()->iState, pssDataExported);
+}
+
+// A file that cannot be written takes back the ones the export wrote before it.
+TEST_F(PlanifExportTest, AFailedExportRemovesWhatItWrote) {
+  AddTours();
+  ASSERT_TRUE(ForceDirectories(dir.file("t_T2.itn")));  // no file can take that name
+  EXPECT_FALSE(ExportTomTomITN(PS, dir.file("t.itn"), dtDay, dtDay + 1));
+  EXPECT_FALSE(FileExists(dir.file("t_T1.itn")));
+  EXPECT_EQ(Stored()->iState, pssError);
+
+  ASSERT_TRUE(ForceDirectories(dir.file("d_nav.CSV")));
+  PS.iState = pssDataGeocoded;
+  EXPECT_FALSE(ExportPlanifFile(PS, dir.file("d.csv"), {}, dtDay, dtDay + 1));
+  EXPECT_FALSE(FileExists(dir.file("d.csv")));
+  EXPECT_EQ(Stored()->iState, pssError);
+}
+
 TEST_F(PlanifExportTest, SameTourCodeOnTwoResourcesNamesTheResourceToo) {
   AddStep(1, "1", "1", 1, "A", "75001", 48.1, 2.1);
   AddStep(2, "2", "1", 1, "B", "75001", 48.2, 2.2);
