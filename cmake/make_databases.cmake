@@ -40,6 +40,8 @@ foreach(pair ${pairs})
     if(EXISTS ${fill})
       include(${fill})
     endif()
+    # The owner's only: the settings and accounts live there.
+    file(CHMOD ${BIN_DIR}/${db}.part PERMISSIONS OWNER_READ OWNER_WRITE)
     # The journal of a replaced file must not be replayed into the new one.
     file(REMOVE ${BIN_DIR}/${db}-wal ${BIN_DIR}/${db}-shm)
     file(RENAME ${BIN_DIR}/${db}.part ${BIN_DIR}/${db})

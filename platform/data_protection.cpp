@@ -28,7 +28,16 @@ using TKey = std::array<unsigned char, kKeyBytes>;
 
 [[noreturn]] void Fail(const std::string& sWhat) { throw EDataProtectionError("Protection des mots de passe : " + sWhat); }
 
-// Reads exactly the key's bytes from an open descriptor.
+// Said of a key file that is there but cannot be used, with the way out.
+[[noreturn]] void FailUnreadable(const std::string& sFile, const std::string& sWhy) {
+  throw EKeyFileUnreadable("Protection des mots de passe : le fichier de clé " + sFile + " ne peut pas être lu (" + sWhy +
+                           "). Aucun mot de passe ne peut être lu ni enregistré sous sa protection. Rétablissez ce "
+                           "fichier (ses droits de lecture pour votre compte, ou sa copie de sauvegarde) ; à défaut, "
+                           "supprimez-le : une nouvelle clé sera créée, et les mots de passe enregistrés devront être "
+                           "saisis de nouveau.");
+}
+
+// Reads exactly the key's bytes from an open descriptor, which must be a file of just them.
 bool ReadKey(int fd, TKey& key) {
   std::size_t done = 0;
   while (done < key.size()) {
@@ -60,12 +69,14 @@ struct Fd {
 };
 
 bool LoadKey(const std::string& sFile, TKey& key) {
-  Fd f{::open(sFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+  Fd f{::open(sFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
   if (f.fd < 0) {
     if (errno == ENOENT) return false;
-    Fail("fichier de clé illisible");
+    FailUnreadable(sFile, errno == ELOOP ? "c'est un lien symbolique" : std::strerror(errno));
   }
-  if (!ReadKey(f.fd, key)) Fail("fichier de clé invalide");
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) FailUnreadable(sFile, "ce n'est pas un fichier");
+  if (!ReadKey(f.fd, key)) FailUnreadable(sFile, "fichier endommagé");
   return true;
 }
 

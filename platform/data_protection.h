@@ -15,6 +15,12 @@ class EDataProtectionError : public Exception {
 public:
   using Exception::Exception;
 };
+// The key file is there but cannot be read (its rights, a damaged file): no value can be
+// protected or read until it is mended. The message names the file and says what to do.
+class EKeyFileUnreadable : public EDataProtectionError {
+public:
+  using EDataProtectionError::EDataProtectionError;
+};
 
 inline constexpr std::string_view kProtectedTextMark = "enc1:";
 
@@ -22,14 +28,17 @@ inline constexpr std::string_view kProtectedTextMark = "enc1:";
 std::string DataProtectionKeyFile();
 
 // Protects sClear under the user's key, creating the key file (mode 0600, its folder 0700) on
-// first use. Raises EDataProtectionError when the key can't be made or read.
+// first use. Raises EDataProtectionError when the key can't be made or read (EKeyFileUnreadable
+// for a key file that is there but unreadable). A caller that writes several things protects
+// first, so that a failure leaves nothing half written.
 std::string ProtectText(std::string_view sClear);
 
 bool IsProtectedText(std::string_view sValue);
 
 // The clear text of a value: a protected value is decrypted and checked, any other value comes
 // back as it stands. Raises EDataProtectionError for a protected value that does not decrypt
-// (another user's key, a damaged value); the message never holds the value.
+// (another user's key, a damaged value; EKeyFileUnreadable when the key file is unreadable); the
+// message never holds the value.
 std::string UnprotectText(std::string_view sValue);
 
 }  // namespace tarnivo

@@ -1,11 +1,16 @@
 #include "platform/db.h"
 #include "platform/db_scan.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -97,6 +102,14 @@ std::string ShortSql(std::string_view text) {
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   if (!sql.empty()) msg += " [" + ShortSql(sql) + "]";
   throw EDatabaseError(msg, db ? sqlite3_extended_errcode(db) : rc);
+}
+
+// A new empty file of exactly that mode (not less the process's mask), never through a link.
+bool CreateEmptyFile(const std::string& file, unsigned mode) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool bOk = ::fchmod(fd, mode) == 0;
+  return ::close(fd) == 0 && bOk;
 }
 
 }  // namespace
@@ -647,6 +660,9 @@ void CreateDatabase(const std::string& file, const std::string& schemaScript) {
   if (std::filesystem::exists(file)) throw EDatabaseError(fmt::format("The database '{}' already exists", file));
   std::string part = file + ".part";
   std::filesystem::remove(part);
+  // The owner's only from the start (settings and accounts live there); its journals take its mode.
+  if (!CreateEmptyFile(part, 0600))
+    throw EDatabaseError(fmt::format("Cannot create database '{}': {}", file, std::strerror(errno)));
   {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(part.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -688,6 +704,11 @@ void CompactDatabase(const std::string& connectionString, const std::string& sCo
   std::string file = conn->File();
   const std::string copy = sCompactFile.empty() ? file + ".compact" : sCompactFile;
   std::filesystem::remove(copy);
+  // The copy replaces the file: it has the file's mode from the start, never a wider one.
+  struct stat st {};
+  const unsigned mode = ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0600;
+  if (!CreateEmptyFile(copy, mode))
+    throw EDatabaseError(fmt::format("Cannot compact database '{}': {}", file, std::strerror(errno)));
   try {
     TDbQuery q(connectionString, "VACUUM INTO :file");
     q.SetParam("file", copy);

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unordered_set>
+
 #include "platform/files.h"
+#include "platform/secrets.h"
 #include "platform/text_file.h"
 
 namespace tarnivo {
@@ -165,9 +168,16 @@ IniText Load(const std::string& file, bool forWrite = false) {
   return ini;
 }
 
+// A value under a secret's key: the file is then its owner's only.
+bool HoldsSecret(const IniText& ini);
+
 void Save(const std::string& file, const IniText& ini) {
+  TWriteOptions options;
+  options.bThroughLink = true;
+  options.iNewFileMode = 0600;
+  options.bOwnerOnly = HoldsSecret(ini);
   try {
-    WriteTextFile(file, ini.Bytes());
+    WriteTextFile(file, ini.Bytes(), TTextEncoding::Utf8, options);
   } catch (const EInOutError&) {
     throw EIniFileException("Unable to write to " + file);
   }
@@ -207,6 +217,14 @@ std::size_t FindKey(const IniText& ini, const Range& r, std::string_view key) {
   return std::string::npos;
 }
 
+bool HoldsSecret(const IniText& ini) {
+  for (const IniLine& line : ini.lines) {
+    const ParsedLine p = ParseLine(line.text);
+    if (p.kind == LineKind::Key && !p.value.empty() && IsSecretName(p.name)) return true;
+  }
+  return false;
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // Names and values that would change the file's structure are refused rather than written.
@@ -221,10 +239,48 @@ void CheckWritable(std::string_view section, std::string_view key, std::string_v
 
 }  // namespace
 
+// The text that a TIniFile holds between BeginUpdate and UpdateFile.
+struct TIniHeldText {
+  IniText text;
+  bool bLoaded = false;
+  bool bWritable = false;  // loaded as a write loads it: the file was readable
+  bool bChanged = false;
+};
+
+namespace {
+
+IniText Read(const std::string& file, TIniHeldText* held, bool forWrite = false) {
+  if (!held) return Load(file, forWrite);
+  if (!held->bLoaded || (forWrite && !held->bWritable && !held->bChanged)) {
+    held->text = Load(file, forWrite);
+    held->bLoaded = true;
+    held->bWritable = forWrite;
+  }
+  return held->text;
+}
+
+void Write(const std::string& file, TIniHeldText* held, IniText ini) {
+  if (!held) return Save(file, ini);
+  held->text = std::move(ini);
+  held->bChanged = true;
+}
+
+}  // namespace
+
 TIniFile::TIniFile(std::string sFileName) : sFileName_(std::move(sFileName)) {}
 
+void TIniFile::BeginUpdate() {
+  if (!held_) held_ = std::make_shared<TIniHeldText>();
+}
+
+void TIniFile::UpdateFile() {
+  if (!held_) return;
+  const std::shared_ptr<TIniHeldText> held = std::move(held_);
+  if (held->bChanged) Save(sFileName_, held->text);
+}
+
 std::string TIniFile::ReadString(std::string_view sSection, std::string_view sKey, std::string_view sDefault) const {
-  const IniText ini = Load(sFileName_);
+  const IniText ini = Read(sFileName_, held_.get());
   const std::size_t line = FindKey(ini, FindSection(ini, sSection), sKey);
   if (line == std::string::npos) return std::string(sDefault);
   return ParseLine(ini.Text(line)).value;
@@ -270,7 +326,7 @@ double TIniFile::ReadFloat(std::string_view sSection, std::string_view sKey, dou
 
 void TIniFile::WriteString(std::string_view sSection, std::string_view sKey, std::string_view sValue) {
   CheckWritable(sSection, sKey, sValue);
-  IniText ini = Load(sFileName_, true);
+  IniText ini = Read(sFileName_, held_.get(), true);
   const Range r = FindSection(ini, sSection);
   if (r.begin == std::string::npos) {
     ini.Insert(ini.Count(), "[" + Trim(sSection) + "]");
@@ -283,7 +339,7 @@ void TIniFile::WriteString(std::string_view sSection, std::string_view sKey, std
     while (at > r.begin && Trim(ini.Text(at - 1)).empty()) --at;
     ini.Insert(at, Trim(sKey) + "=" + std::string(sValue));
   }
-  Save(sFileName_, ini);
+  Write(sFileName_, held_.get(), std::move(ini));
 }
 
 void TIniFile::WriteInteger(std::string_view sSection, std::string_view sKey, std::int64_t iValue) {
@@ -299,17 +355,17 @@ void TIniFile::WriteFloat(std::string_view sSection, std::string_view sKey, doub
 }
 
 bool TIniFile::SectionExists(std::string_view sSection) const {
-  return FindSection(Load(sFileName_), sSection).begin != std::string::npos;
+  return FindSection(Read(sFileName_, held_.get()), sSection).begin != std::string::npos;
 }
 
 bool TIniFile::ValueExists(std::string_view sSection, std::string_view sKey) const {
-  const IniText ini = Load(sFileName_);
+  const IniText ini = Read(sFileName_, held_.get());
   return FindKey(ini, FindSection(ini, sSection), sKey) != std::string::npos;
 }
 
 std::vector<std::string> TIniFile::ReadSection(std::string_view sSection) const {
   std::vector<std::string> keys;
-  const IniText ini = Load(sFileName_);
+  const IniText ini = Read(sFileName_, held_.get());
   const Range r = FindSection(ini, sSection);
   if (r.begin == std::string::npos) return keys;
   for (std::size_t i = r.begin; i < r.end; ++i) {
@@ -328,7 +384,7 @@ void TIniFile::ReadSection(std::string_view sSection, std::vector<std::string>& 
 
 std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> sections;
-  const IniText ini = Load(sFileName_);
+  const IniText ini = Read(sFileName_, held_.get());
   for (const IniLine& line : ini.lines) {
     ParsedLine p = ParseLine(line.text);
     if (p.kind != LineKind::Section) continue;
@@ -341,33 +397,43 @@ std::vector<std::string> TIniFile::ReadSections() const {
 
 std::vector<std::string> TIniFile::ReadSectionValues(std::string_view sSection) const {
   std::vector<std::string> values;
-  const IniText ini = Load(sFileName_);
-  for (const auto& key : ReadSection(sSection)) {
-    const std::size_t line = FindKey(ini, FindSection(ini, sSection), key);
-    values.push_back(key + "=" + ParseLine(ini.Text(line)).value);
-  }
+  for (const auto& [key, value] : ReadSectionPairs(sSection)) values.push_back(key + "=" + value);
   return values;
 }
 
+std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionPairs(std::string_view sSection) const {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const IniText ini = Read(sFileName_, held_.get());
+  const Range r = FindSection(ini, sSection);
+  if (r.begin == std::string::npos) return pairs;
+  std::unordered_set<std::string> seen;  // folded: the first of a key is the one ReadString finds
+  for (std::size_t i = r.begin; i < r.end; ++i) {
+    ParsedLine p = ParseLine(ini.Text(i));
+    if (p.kind != LineKind::Key || !seen.insert(UpperCase(p.name)).second) continue;
+    pairs.emplace_back(std::move(p.name), std::move(p.value));
+  }
+  return pairs;
+}
+
 void TIniFile::EraseSection(std::string_view sSection) {
-  IniText ini = Load(sFileName_, true);
+  IniText ini = Read(sFileName_, held_.get(), true);
   bool changed = false;
   for (Range r = FindSection(ini, sSection); r.begin != std::string::npos; r = FindSection(ini, sSection)) {
     ini.Erase(r.header, r.end);
     changed = true;
   }
-  if (changed) Save(sFileName_, ini);
+  if (changed) Write(sFileName_, held_.get(), std::move(ini));
 }
 
 void TIniFile::DeleteKey(std::string_view sSection, std::string_view sKey) {
-  IniText ini = Load(sFileName_, true);
+  IniText ini = Read(sFileName_, held_.get(), true);
   const Range r = FindSection(ini, sSection);
   bool changed = false;
   for (std::size_t line = FindKey(ini, r, sKey); line != std::string::npos; line = FindKey(ini, FindSection(ini, sSection), sKey)) {
     ini.Erase(line, line + 1);
     changed = true;
   }
-  if (changed) Save(sFileName_, ini);
+  if (changed) Write(sFileName_, held_.get(), std::move(ini));
 }
 
 }  // namespace tarnivo

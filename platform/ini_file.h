@@ -5,10 +5,17 @@
 // default. Without a byte order mark each line is read on its own, as UTF-8 when it is valid
 // UTF-8 and as Windows-1252 otherwise, so that writing one line never changes how another reads;
 // a line written into a Windows-1252 file is written in that code page when it can be.
-// Each call reads or writes the file itself, so two objects on one file see each other's writes.
+// Each call reads or writes the file itself, so two objects on one file see each other's writes,
+// unless writes are held between BeginUpdate and UpdateFile.
+//
+// A settings file is the user's: one that is a symbolic link is written through to the file it
+// names, keeping that file's mode; a new file is its owner's only (0600), and so is a file once it
+// holds a value under a secret's key (IsSecretName: a password), whatever made it before.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sysutils.h"
@@ -19,6 +26,8 @@ class EIniFileException : public Exception {
 public:
   using Exception::Exception;
 };
+
+struct TIniHeldText;
 
 class TIniFile {
 public:
@@ -50,13 +59,21 @@ public:
   std::vector<std::string> ReadSections() const;
   // "key=value" lines of a section.
   std::vector<std::string> ReadSectionValues(std::string_view sSection) const;
+  // The keys of a section with their values as ReadString gives them (each key once, in file
+  // order), read in one pass.
+  std::vector<std::pair<std::string, std::string>> ReadSectionPairs(std::string_view sSection) const;
   void EraseSection(std::string_view sSection);
   void DeleteKey(std::string_view sSection, std::string_view sKey);
-  // Writes are immediate; kept for callers written against a buffered file.
-  void UpdateFile() {}
+  // From here the writes of this object are held (reads see them), until UpdateFile writes them
+  // at once: the file then changes whole or, when the write fails, not at all.
+  void BeginUpdate();
+  // Writes what was held since BeginUpdate (nothing when nothing changed), then writes are
+  // immediate again. Without BeginUpdate writes are immediate and this does nothing.
+  void UpdateFile();
 
 private:
   std::string sFileName_;
+  std::shared_ptr<TIniHeldText> held_;
 };
 
 }  // namespace tarnivo

@@ -290,13 +290,30 @@ int CreateUniqueFile(const std::string& sBase, mode_t mode, std::string& sName) 
   return -1;
 }
 
+// The file a name leads to through every symbolic link; the name itself when it is none. A link
+// that leads nowhere gives the name it leads to.
+std::string LinkedFile(const std::string& sFile) {
+  namespace fs = std::filesystem;
+  fs::path p(sFile);
+  for (int iHop = 0; iHop < 40; ++iHop) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) throw EInOutError("Cannot write file \"" + sFile + "\": " + ec.message());
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  throw EInOutError("Cannot write file \"" + sFile + "\": too many symbolic links");
+}
+
 // Writes the bytes to a new file beside the old one, flushes it to disk and renames it over the
 // old one, so that a failure at any point (full disk, size limit, crash) leaves the old file as
-// it was. The new file keeps the old one's mode (and owner, where allowed); a link is replaced,
-// never written through: whoever can write into the folder must not make us overwrite a file
-// elsewhere.
-void ReplaceBytes(const std::string& sFile, std::string_view bytes) {
+// it was. The new file keeps the old one's mode (and owner, where allowed); unless asked, a link
+// is replaced, never written through: whoever can write into the folder must not make us
+// overwrite a file elsewhere.
+void ReplaceBytes(const std::string& sName, std::string_view bytes, const TWriteOptions& options) {
   namespace fs = std::filesystem;
+  const std::string sFile = options.bThroughLink ? LinkedFile(sName) : sName;
   const fs::path target(sFile);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   // Replacing a file, the copy is the owner's alone until it has the old one's mode (the old one
@@ -305,8 +322,8 @@ void ReplaceBytes(const std::string& sFile, std::string_view bytes) {
   struct stat old {};
   const bool bReplacing = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string sTemp;
-  const int fd =
-      CreateUniqueFile((folder / ("." + target.filename().string() + ".")).string(), bReplacing ? 0600 : 0666, sTemp);
+  const int fd = CreateUniqueFile((folder / ("." + target.filename().string() + ".")).string(),
+                                  bReplacing || options.bOwnerOnly ? 0600 : options.iNewFileMode, sTemp);
   if (fd < 0) throw EInOutError("Cannot create file \"" + sFile + "\": " + std::strerror(errno));
   auto fail = [&](bool bOpen) {
     const int iError = errno;
@@ -316,7 +333,7 @@ void ReplaceBytes(const std::string& sFile, std::string_view bytes) {
   };
   if (bReplacing) {
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {}  // another owner is kept only where allowed
-    if (::fchmod(fd, old.st_mode & 07777) != 0) fail(true);
+    if (::fchmod(fd, options.bOwnerOnly ? 0600 : old.st_mode & 07777) != 0) fail(true);
   }
   for (std::size_t iDone = 0; iDone < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + iDone, bytes.size() - iDone);
@@ -452,8 +469,9 @@ bool TryReadTextFile(const std::string& sFile, std::string& sText) {
   }
 }
 
-void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding) {
-  ReplaceBytes(sFile, EncodeText(sText, encoding));
+void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding,
+                   const TWriteOptions& options) {
+  ReplaceBytes(sFile, EncodeText(sText, encoding), options);
 }
 
 void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding) {

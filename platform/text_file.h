@@ -66,11 +66,23 @@ std::string ReadBinaryFile(const std::string& sFile, const TReadOptions& options
 std::string ReadTextFile(const std::string& sFile);
 std::string ReadTextFile(const std::string& sFile, TTextEncoding& encoding, const TReadOptions& options = {});
 bool TryReadTextFile(const std::string& sFile, std::string& sText);
+// How a whole-file write treats a link at the name and the file's mode.
+struct TWriteOptions {
+  // A symbolic link at the name is written through: the file it names (through every link) is
+  // the one replaced, in its own folder, keeping its mode; for a settings file its owner placed
+  // elsewhere. Otherwise the name's own entry is replaced and a link's target left alone.
+  bool bThroughLink = false;
+  // Mode of a new file, less the process's mask.
+  unsigned iNewFileMode = 0666;
+  // The file ends readable and writable by its owner only (0600), whatever made it before.
+  bool bOwnerOnly = false;
+};
 // Replaces the file with the text as it stands (line breaks untouched): a new file is written
 // beside it, flushed to disk and renamed over it with the old file's mode, so that a failed
-// write raises EInOutError and leaves the old file as it was. The name's own entry is replaced:
-// a symbolic link standing there is replaced by the file, never followed to its target.
-void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8);
+// write raises EInOutError and leaves the old file as it was. By default the name's own entry is
+// replaced: a symbolic link standing there is replaced by the file, never followed to its target.
+void WriteTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8,
+                   const TWriteOptions& options = {});
 // Appends to the file (created when missing); no BOM is written.
 void AppendTextFile(const std::string& sFile, std::string_view sText, TTextEncoding encoding = TTextEncoding::Utf8);
 

@@ -32,6 +32,8 @@ std::filesystem::path FixtureFile(const std::string& name);
 // Writes a file byte for byte.
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& file);
+// The permission bits of a file (07777), following a link; 0 when it is missing.
+unsigned FileMode(const std::filesystem::path& file);
 
 // Puts the process under another time zone (a TZ value) for a scope, then restores the old one.
 class ScopedTimeZone {

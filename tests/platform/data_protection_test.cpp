@@ -78,6 +78,35 @@ TEST_F(DataProtectionTest, DamagedValuesOrAnotherKeyRaiseWithoutShowingTheValue)
   EXPECT_THROW(UnprotectText(sProtected), EDataProtectionError);
 }
 
+// A key file that is there but unusable: neither protecting nor reading makes another in its
+// place (values protected under it would be lost), and what is said names the file and the way
+// out.
+TEST_F(DataProtectionTest, AKeyFileThatCannotBeReadIsSaidWithItsPathAndWhatToDo) {
+  const std::string sProtected = ProtectText("s3cret");
+  const std::string sKey = DataProtectionKeyFile();
+  for (const std::string& sDamage : {std::string(5, 'x'), std::string(33, 'x'), std::string()}) {
+    test::WriteFileBytes(sKey, sDamage);
+    for (int iCall = 0; iCall < 2; ++iCall) {
+      try {
+        if (iCall == 0)
+          ProtectText("n3w");
+        else
+          UnprotectText(sProtected);
+        ADD_FAILURE() << sDamage.size();
+      } catch (const EKeyFileUnreadable& e) {
+        const std::string sText = e.what();
+        EXPECT_NE(sText.find(sKey), std::string::npos) << sText;
+        EXPECT_NE(sText.find("supprimez-le"), std::string::npos) << sText;
+        EXPECT_EQ(sText.find("s3cret"), std::string::npos);
+      }
+    }
+    EXPECT_EQ(test::ReadFileBytes(sKey), sDamage);
+  }
+  std::filesystem::remove(sKey);
+  std::filesystem::create_directory(sKey);
+  EXPECT_THROW(ProtectText("n3w"), EKeyFileUnreadable);
+}
+
 TEST_F(DataProtectionTest, ReadingWithoutAKeyRaisesAndMakesNone) {
   EXPECT_THROW(UnprotectText("enc1:" + std::string(40, 'A')), EDataProtectionError);
   EXPECT_FALSE(std::filesystem::exists(DataProtectionKeyFile()));

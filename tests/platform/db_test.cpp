@@ -1,6 +1,7 @@
 #include "platform/db.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -424,6 +425,22 @@ TEST_F(DbTest, FieldValueCopiesIntoAParameter) {
       .SetParamValue("p", src.FieldByName("PRICE").Value());
   ins.ExecSQL();
   EXPECT_EQ(Count("NAME = 'copied' AND QTY = 42 AND PRICE IS NULL"), 2);
+}
+
+// Databases hold settings and accounts: created the owner's only; a compaction keeps the mode
+// its file had.
+TEST_F(DbTest, ADatabaseIsCreatedTheOwnersOnlyAndCompactedWithItsMode) {
+  const mode_t mask = ::umask(022);
+  const std::string fresh = dir.file("fresh.db");
+  CreateDatabase(fresh, kSchema);
+  ::umask(mask);
+  EXPECT_EQ(test::FileMode(fresh), 0600u);
+  Insert(fresh, "x");
+  EXPECT_EQ(test::FileMode(fresh + "-wal"), 0600u);
+  CloseDatabase(fresh);
+  ASSERT_EQ(::chmod(fresh.c_str(), 0640), 0);
+  CompactDatabase(fresh);
+  EXPECT_EQ(test::FileMode(fresh), 0640u);
 }
 
 TEST_F(DbTest, CompactKeepsTheData) {

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 #include "test_support.h"
 
 namespace tarnivo {
@@ -147,6 +151,53 @@ TEST(IniFile, CreatedOnFirstWrite) {
   ini.WriteString("GUI", "Account", "");
   EXPECT_EQ(ReadFileBytes(dir.file("new.ini")), "[GUI]\r\nLogin=dupont\r\nAccount=\r\n");
   EXPECT_THROW(TIniFile(dir.file("no/folder.ini")).WriteString("A", "B", "C"), EIniFileException);
+}
+
+// The settings file is the user's: a link is written through, a new file and a file holding a
+// password are the owner's only.
+TEST(IniFile, ALinkedFileIsWrittenThroughAndAPasswordMakesItPrivate) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "real");
+  const std::string sReal = dir.file("real/tarnivo.ini");
+  WriteFileBytes(sReal, "[GUI]\r\nLastAccount=a\r\n");
+  ASSERT_EQ(chmod(sReal.c_str(), 0644), 0);
+  std::filesystem::create_symlink(sReal, dir.file("tarnivo.ini"));
+  TIniFile ini(dir.file("tarnivo.ini"));
+  ini.WriteString("GUI", "LastAccount", "b");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("tarnivo.ini")));
+  EXPECT_EQ(ReadFileBytes(sReal), "[GUI]\r\nLastAccount=b\r\n");
+  EXPECT_EQ(test::FileMode(sReal), 0644u);
+  ini.WriteString("TomTomConnect", "Password", "enc1:AAAA");
+  EXPECT_EQ(test::FileMode(sReal), 0600u);
+  EXPECT_EQ(ini.ReadString("TomTomConnect", "Password"), "enc1:AAAA");
+
+  const mode_t mask = umask(022);
+  TIniFile(dir.file("new.ini")).WriteString("GUI", "LastAccount", "a");
+  umask(mask);
+  EXPECT_EQ(test::FileMode(dir.file("new.ini")), 0600u);
+}
+
+TEST(IniFile, HeldWritesChangeTheFileOnceAndSectionsReadInOnePass) {
+  TempDir dir;
+  const std::string file = dir.file("t.ini");
+  WriteFileBytes(file, "[M]\r\nMessage2=b\r\nMESSAGE2=ignored\r\nMessage1= a \r\n[M]\r\nMessage3=c\r\n");
+  TIniFile ini(file);
+  ini.BeginUpdate();
+  ini.WriteString("M", "Message4", "d");
+  ini.WriteString("N", "K", "1");
+  EXPECT_EQ(ini.ReadString("N", "K"), "1");  // what is held reads back
+  EXPECT_EQ(TIniFile(file).ReadString("N", "K", "none"), "none");
+  ini.UpdateFile();
+  EXPECT_EQ(TIniFile(file).ReadString("N", "K"), "1");
+  // The first section of the name, each key once as ReadString finds it.
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"Message2", "b"}, {"Message1", "a"}, {"Message4", "d"}};
+  EXPECT_EQ(ini.ReadSectionPairs("m"), pairs);
+  EXPECT_EQ(ini.ReadSectionValues("M"), (std::vector<std::string>{"Message2=b", "Message1=a", "Message4=d"}));
+  // Nothing held, nothing written.
+  const std::string sBefore = ReadFileBytes(file);
+  ini.BeginUpdate();
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFileBytes(file), sBefore);
 }
 
 TEST(IniFile, AFileThatCantBeReadIsNotOverwritten) {

@@ -250,6 +250,45 @@ TEST(TextFileWrite, ReplacingKeepsTheModeAndLeavesNothingBeside) {
   EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"TARNIVO.INI", "elsewhere", "link.ini", "new.txt"}));
 }
 
+// A settings file its owner linked elsewhere: written through to the file it names, in that
+// file's folder, keeping its mode; the link stays.
+TEST(TextFileWrite, ThroughALinkWhenAsked) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "shared" / "conf");
+  const std::string sReal = dir.file("shared/conf/tarnivo.ini");
+  WriteFileBytes(sReal, "old");
+  ASSERT_EQ(::chmod(sReal.c_str(), 0640), 0);
+  // Through two links, the first relative.
+  std::filesystem::create_symlink("conf/tarnivo.ini", dir.file("shared/hop.ini"));
+  std::filesystem::create_symlink(dir.file("shared/hop.ini"), dir.file("tarnivo.ini"));
+  TWriteOptions through;
+  through.bThroughLink = true;
+  WriteTextFile(dir.file("tarnivo.ini"), "new", TTextEncoding::Utf8, through);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("tarnivo.ini")));
+  EXPECT_EQ(ReadFileBytes(sReal), "new");
+  EXPECT_EQ(ModeOf(sReal), 0640u);
+  EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"shared", "tarnivo.ini"}));
+  // The owner's only, whatever the file was before; a new file takes the mode asked.
+  TWriteOptions owner = through;
+  owner.bOwnerOnly = true;
+  WriteTextFile(dir.file("tarnivo.ini"), "secret", TTextEncoding::Utf8, owner);
+  EXPECT_EQ(ModeOf(sReal), 0600u);
+  TWriteOptions fresh;
+  fresh.iNewFileMode = 0600;
+  const mode_t mask = ::umask(022);
+  WriteTextFile(dir.file("fresh.ini"), "x", TTextEncoding::Utf8, fresh);
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(dir.file("fresh.ini")), 0600u);
+  // A link that leads nowhere makes the file where it leads.
+  std::filesystem::create_symlink("shared/made.ini", dir.file("dangling.ini"));
+  WriteTextFile(dir.file("dangling.ini"), "made", TTextEncoding::Utf8, through);
+  EXPECT_EQ(ReadFileBytes(dir.file("shared/made.ini")), "made");
+  // A loop of links is an error, not a hang.
+  std::filesystem::create_symlink(dir.file("b.ini"), dir.file("a.ini"));
+  std::filesystem::create_symlink(dir.file("a.ini"), dir.file("b.ini"));
+  EXPECT_THROW(WriteTextFile(dir.file("a.ini"), "x", TTextEncoding::Utf8, through), EInOutError);
+}
+
 // Runs the write in a child process whose files may not grow past iLimit bytes (as on a full
 // disk): answers 1 when the write raised, 0 when it did not.
 int WriteUnderSizeLimit(const std::function<void()>& write, rlim_t iLimit) {
