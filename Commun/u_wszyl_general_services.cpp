@@ -8,6 +8,7 @@
 #include "Commun/config_keys.h"
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"
+#include "platform/data_protection.h"
 #include "platform/secrets.h"
 #include "platform/sysutils.h"
 
@@ -114,20 +115,43 @@ std::string GetZYLConfigValueFromMemory(std::string_view sKey) {
 
 std::string GetZYLConfigValue(std::string_view sKey) { return GetZYLConfigValueFromMemory(sKey); }
 
+namespace {
+
+// Stores the value in the table and, once it is there, in the cache, so that it is not written
+// again on every call.
+void StoreAndRemember(std::string_view sKey, const std::string& sStored) {
+  if (SetZYLConfigValue(std::string(sKey), sStored) != 0) return;
+  TConfigCache& cache = Cache();
+  auto it = cache.index.find(sKey);
+  if (it != cache.index.end())
+    cache.values[it->second] = sStored;
+  else
+    cache.Append(Trim(sKey), sStored);
+}
+
+}  // namespace
+
 std::string GetZYLConfigValueDef(std::string_view sKey, const std::string& sDefault) {
   std::string sValue = GetZYLConfigValue(sKey);
   if (!sValue.empty()) return sValue;
-  const std::string sStored = Trim(sDefault);
-  if (SetZYLConfigValue(std::string(sKey), sStored) == 0) {
-    // Learn the stored value, so the default is not written again on every call.
-    TConfigCache& cache = Cache();
-    auto it = cache.index.find(sKey);
-    if (it != cache.index.end())
-      cache.values[it->second] = sStored;
-    else
-      cache.Append(Trim(sKey), sStored);
-  }
+  StoreAndRemember(sKey, Trim(sDefault));
   return sDefault;
+}
+
+std::string GetZYLConfigSecret(std::string_view sKey, const std::string& sDefault) {
+  std::string sValue = GetZYLConfigValue(sKey);
+  if (sValue.empty()) sValue = Trim(sDefault);
+  if (sValue.empty()) return sValue;
+  try {
+    if (IsProtectedText(sValue)) return UnprotectText(sValue);
+    // In clear (written by hand, or the default): protected from this first reading on.
+    StoreAndRemember(sKey, ProtectText(sValue));
+  } catch (const EDataProtectionError& e) {
+    // Another user's key or a damaged key file: said, never the value.
+    WriteEventLog(nullptr, tlError, 0, fmt::format("GetZYLConfigSecret Key={} {}", sKey, e.what()));
+    if (IsProtectedText(sValue)) return {};
+  }
+  return sValue;
 }
 
 std::int32_t GetZYLConfigValueAsInteger(std::string_view sKey) {
@@ -203,7 +227,7 @@ OptionalHttpProxy GetHTTPRIOViaProxy() {
     HttpProxy proxy;
     proxy.sAddress = Trim(GetZYLConfigValue(kProxySetting));
     proxy.sUser = Trim(GetZYLConfigValue(kProxyUserSetting));
-    proxy.sPassword = Trim(GetZYLConfigValue(kProxyPasswordSetting));
+    proxy.sPassword = Trim(GetZYLConfigSecret(kProxyPasswordSetting));
     return proxy;
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, 0, std::string("GetHTTPRIOViaProxy error ") + e.what());

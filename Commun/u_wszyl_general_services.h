@@ -21,6 +21,11 @@ std::string GetZYLConfigValue(std::string_view sKey);
 // The cached value when not empty; else the trimmed default is stored in the table and in the
 // cache, and the default is returned as given.
 std::string GetZYLConfigValueDef(std::string_view sKey, const std::string& sDefault);
+// A secret of the table (PROXY_PASSWORD, WEBFLEET_APIKEY) in clear: the table keeps it protected
+// under the user's key (platform/data_protection.h). A value found in clear, or the default of a
+// missing key, is stored protected at this first reading. Empty, logged without the value, when
+// a protected value does not decrypt.
+std::string GetZYLConfigSecret(std::string_view sKey, const std::string& sDefault = "");
 // -1 when the value is empty or not a decimal integer (the latter logged).
 std::int32_t GetZYLConfigValueAsInteger(std::string_view sKey);
 // The same with iMissing in place of that -1 (a stored -1 included).
@@ -37,7 +42,7 @@ std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, co
                       TDbQuery* query, const TDbValue& value);
 
 // The proxy of the HTTP transports when PROXY_ACTIVE is "1" (PROXY, PROXY_USER and
-// PROXY_PASSWORD trimmed); none otherwise.
+// PROXY_PASSWORD trimmed, the password kept protected: GetZYLConfigSecret); none otherwise.
 OptionalHttpProxy GetHTTPRIOViaProxy();
 
 // The value as log texts show it: masked when the key names a secret (IsSecretName).

@@ -281,7 +281,7 @@ TTWEndpointSettings MakeTTWEndpointSettings(const std::string& sApiKey, const st
 void InitTomTomWorkType() { Settings() = MakeTTWEndpointSettings(kTTWDefaultApiKey, kTTWDefaultEndpoint); }
 
 void LoadTomTomWorkSettings() {
-  Settings() = MakeTTWEndpointSettings(Trim(GetZYLConfigValueDef(kTTWApiKeySetting, kTTWDefaultApiKey)),
+  Settings() = MakeTTWEndpointSettings(Trim(GetZYLConfigSecret(kTTWApiKeySetting, kTTWDefaultApiKey)),
                                        Trim(GetZYLConfigValueDef(kTTWEndpointSetting, kTTWDefaultEndpoint)),
                                        Trim(GetZYLConfigValueDef(kTTWRelaySetting, kTTWDefaultRelayUrl)));
 }

@@ -304,7 +304,7 @@ std::int64_t TTWMicroDegrees(double dDegrees);
 
 // ---- Endpoint settings ----
 // The API key, the CSV endpoint address and the HTTP relay's address are TBCONFIG settings whose
-// defaults are built in.
+// defaults are built in; the key is kept protected there (GetZYLConfigSecret).
 inline constexpr const char* kTTWApiKeySetting = "WEBFLEET_APIKEY";
 inline constexpr const char* kTTWEndpointSetting = "WEBFLEET_URL";
 inline constexpr const char* kTTWRelaySetting = "WEBFLEET_RELAY_URL";

@@ -6,6 +6,8 @@
 
 #include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
+#include "data/settings_file.h"
+#include "data/workstation_settings.h"
 #include "platform/http.h"
 #include "platform/ini_file.h"
 #include "platform/soap/transport.h"
@@ -19,12 +21,13 @@ void TdmData::InitWebServices() {
   try {
     const std::string sSettings = ProgramSettingsFile();
     sBase = zyl::ZYLBaseAddress(bIsSchedulerPresent, sOrvaneSchedulerIniFile, zyl::ZYLConfiguredBaseAddress(sSettings));
-    TIniFile ini(sSettings);
-    sOrvanet = ini.ReadString(kIniSectionWebServices, kIniKeyOrvanetAddress, kWS_OrvanetDefaultAddress);
+    const TIniFile file(sSettings);
+    sOrvanet = file.ReadString(kIniSectionWebServices, kIniKeyOrvanetAddress, kWS_OrvanetDefaultAddress);
     const TOrvanetAccount defaults;
-    OrvanetAccount.sAccount = ini.ReadString(kIniSectionOrvanet, "Account", defaults.sAccount);
-    OrvanetAccount.sCode = ini.ReadString(kIniSectionOrvanet, "Code", defaults.sCode);
-    OrvanetAccount.sPassword = ini.ReadString(kIniSectionOrvanet, "Password", defaults.sPassword);
+    OrvanetAccount.sAccount = file.ReadString(kIniSectionOrvanet, ini::kOrvanetAccount, defaults.sAccount);
+    OrvanetAccount.sCode = file.ReadString(kIniSectionOrvanet, ini::kOrvanetCode, defaults.sCode);
+    // Kept protected in the file, as the WEBFLEET password is.
+    OrvanetAccount.sPassword = ReadIniPassword(sSettings, kIniSectionOrvanet, ini::kOrvanetPassword, defaults.sPassword);
   } catch (const std::exception& e) {
     LogDataModuleError("InitWebServices", e);
   }

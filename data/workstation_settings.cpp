@@ -1,15 +1,13 @@
 #include "data/workstation_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include "data/d_data.h"
+#include "data/module_log.h"
 #include "platform/data_protection.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
@@ -49,6 +47,21 @@ void Step(const std::function<void()>& read) {
   }
 }
 
+// k of a key "Message<k>" as the reader asks for it (decimal, no sign, no leading zero); 0 for
+// any other key.
+int MessageNumber(std::string_view sKey) {
+  const std::string_view sPrefix = ini::kMessage;
+  if (sKey.size() <= sPrefix.size() || !SameText(sKey.substr(0, sPrefix.size()), sPrefix)) return 0;
+  const std::string_view sDigits = sKey.substr(sPrefix.size());
+  if (sDigits[0] == '0' || sDigits.size() > 9) return 0;
+  int k = 0;
+  for (char c : sDigits) {
+    if (c < '0' || c > '9') return 0;
+    k = k * 10 + (c - '0');
+  }
+  return k;
+}
+
 std::string WithDelimiter(const std::string& sFolder) {
   return sFolder.empty() ? sFolder : IncludeTrailingPathDelimiter(sFolder);
 }
@@ -86,18 +99,25 @@ TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile) {
     w.bPasswordInClear = !sStored.empty() && !IsProtectedText(sStored);
     try {
       w.sPassword = UnprotectText(sStored);
-    } catch (const EDataProtectionError&) {
+    } catch (const EDataProtectionError& e) {
       // A lost or damaged key, or another user's value.
       w.bPasswordUnreadable = true;
+      w.bKeyFileUnreadable = dynamic_cast<const EKeyFileUnreadable*>(&e) != nullptr;
+      w.sPasswordError = e.what();
       throw;
     }
   });
   Step([&] {
+    // The count says how far the numbers go, the section what there is: a count of 2^31 reads the
+    // few keys the file holds, not 2^31 keys.
     const int iCount = ReadInt(file, ini::kMissionMessage, ini::kMessageNb, 0);
-    for (int k = 1; k <= iCount; ++k) {
-      std::string s = file.ReadString(ini::kMissionMessage, ini::kMessage + std::to_string(k));
-      if (!s.empty()) w.aMissionMessages.push_back(std::move(s));
+    std::vector<std::pair<int, std::string>> found;
+    for (auto& [sKey, sValue] : file.ReadSectionPairs(ini::kMissionMessage)) {
+      const int k = MessageNumber(sKey);
+      if (k >= 1 && k <= iCount && !sValue.empty()) found.emplace_back(k, std::move(sValue));
     }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [k, s] : found) w.aMissionMessages.push_back(std::move(s));
   });
   Step([&] { w.bFirstLastRoute = ReadInt(file, ini::kDisplay, ini::kFirstLastRoute, 0) == 1; });
   return w;
@@ -156,16 +176,31 @@ void WriteGuiIni(const std::string& sIniFile, const std::string& sAccount, const
   file.WriteString(ini::kGUI, ini::kLastLanguage, sLanguage);
 }
 
+void WriteIniPassword(const std::string& sIniFile, const char* sSection, const char* sKey, const std::string& sClear) {
+  // The settings file makes itself its owner's only once it holds a password (TIniFile).
+  TIniFile(sIniFile).WriteString(sSection, sKey, sClear.empty() ? std::string() : ProtectText(sClear));
+}
+
 void WriteTTWPassword(const std::string& sIniFile, const std::string& sClear) {
-  const std::string sProtected = ProtectText(sClear);
-  // Made the owner's only before the value goes in.
-  const int fd = ::open(sIniFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0 || ::fchmod(fd, 0600) != 0) {
-    if (fd >= 0) ::close(fd);
-    throw EIniFileException("Unable to write " + sIniFile);
+  WriteIniPassword(sIniFile, ini::kTomTomConnect, ini::kPassword, sClear);
+}
+
+std::string ReadIniPassword(const std::string& sIniFile, const char* sSection, const char* sKey,
+                            const std::string& sDefault) {
+  const TIniFile file(sIniFile);
+  if (!file.ValueExists(sSection, sKey)) return sDefault;
+  const std::string sStored = file.ReadString(sSection, sKey);
+  try {
+    const std::string sClear = UnprotectText(sStored);
+    // A password written in clear is protected from its first reading on.
+    if (!sClear.empty() && !IsProtectedText(sStored)) WriteIniPassword(sIniFile, sSection, sKey, sClear);
+    return sClear;
+  } catch (const std::exception& e) {
+    // A value this user's key cannot read, or a file that cannot be written: said in the log
+    // (never the value), and what could be read is used.
+    LogDataModuleError("ReadIniPassword", e);
+    return IsProtectedText(sStored) ? std::string() : sStored;
   }
-  ::close(fd);
-  TIniFile(sIniFile).WriteString(ini::kTomTomConnect, ini::kPassword, sProtected);
 }
 
 bool ReadFirstLastRoute(const std::string& sIniFile) {

@@ -48,6 +48,10 @@ inline constexpr const char* kGUI = "GUI";
 inline constexpr const char* kLastAccount = "LastAccount";
 inline constexpr const char* kLastUserLogin = "LastUserLogin";
 inline constexpr const char* kLastLanguage = "LastLanguage";
+// [Orvanet] Account, Code, Password: the geocoding account (the section: kIniSectionOrvanet).
+inline constexpr const char* kOrvanetAccount = "Account";
+inline constexpr const char* kOrvanetCode = "Code";
+inline constexpr const char* kOrvanetPassword = "Password";
 }  // namespace ini
 
 inline constexpr const char* kDefaultLanguage = "Français";
@@ -76,6 +80,8 @@ struct TWorkstationSettings {
   std::string sAccount, sLogin, sPassword, sPrefix;  // the password in clear
   std::string sCaFile;
   bool bPasswordUnreadable = false;  // stored, but this user's key cannot read it
+  bool bKeyFileUnreadable = false;   // because the key file itself cannot be read
+  std::string sPasswordError;        // why, naming the key file and what to do (never the value)
   bool bPasswordInClear = false;     // stored before protection existed
   std::vector<std::string> aMissionMessages;  // the non-empty values of Message1 .. Message<MessageNb>
   bool bFirstLastRoute = false;
@@ -97,9 +103,16 @@ TGuiIni ReadGuiIni(const std::string& sIniFile);
 void WriteGuiIni(const std::string& sIniFile, const std::string& sAccount, const std::string& sUserLogin,
                  const std::string& sLanguage);
 
-// Stores the WEBFLEET password protected; the file is then readable by its owner only (mode 0600).
-// Raises when the password can't be protected or the file written.
+// Stores a password of the settings file protected (empty stays empty); the file is then readable
+// by its owner only (mode 0600). Raises when the password can't be protected or the file written.
+void WriteIniPassword(const std::string& sIniFile, const char* sSection, const char* sKey, const std::string& sClear);
+// The WEBFLEET password so.
 void WriteTTWPassword(const std::string& sIniFile, const std::string& sClear);
+// A password of the settings file in clear: a protected value decrypted; one still in clear is
+// protected in the file at once. sDefault when the key is missing; empty when a protected value
+// does not decrypt (logged, never the value).
+std::string ReadIniPassword(const std::string& sIniFile, const char* sSection, const char* sKey,
+                            const std::string& sDefault = "");
 
 // [Display] FirstLastRoute: the legs from and to the depot are drawn and listed.
 bool ReadFirstLastRoute(const std::string& sIniFile);

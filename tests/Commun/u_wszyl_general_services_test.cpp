@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Commun/u_zyl_const.h"
 #include "platform/db.h"
+#include "platform/data_protection.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -192,6 +195,41 @@ TEST_F(ConfigTest, ProxyFromTheSettings) {
   Exec("UPDATE TBCONFIG SET CFGVALUE='0' WHERE CFGKEY='PROXY_ACTIVE'");
   FillConfigValues();
   EXPECT_FALSE(GetHTTPRIOViaProxy().has_value());
+}
+
+// Secrets of the table are kept protected, as the SMTP password is: one found in clear (written
+// by hand, or a default) is protected the first time it is read.
+TEST_F(ConfigTest, SecretsAreProtectedFromTheirFirstReading) {
+  auto stored = [&](const std::string& sKey) {
+    TDbQuery q(MainConnectionString, "SELECT CFGVALUE FROM TBCONFIG WHERE CFGKEY=:k");
+    q.SetParam("k", sKey);
+    q.Open();
+    return q.Eof() ? std::string("<none>") : q.FieldByName("CFGVALUE").AsString();
+  };
+  Insert("PROXY_PASSWORD", " pw ");
+  FillConfigValues();
+  EXPECT_EQ(GetZYLConfigSecret("PROXY_PASSWORD"), "pw");
+  const std::string sProtected = stored("PROXY_PASSWORD");
+  EXPECT_TRUE(IsProtectedText(sProtected)) << sProtected;
+  EXPECT_EQ(GetZYLConfigValue("PROXY_PASSWORD"), sProtected);  // the cache follows: written once
+  EXPECT_EQ(GetZYLConfigSecret("PROXY_PASSWORD"), "pw");
+  FillConfigValues();
+  EXPECT_EQ(GetZYLConfigSecret("PROXY_PASSWORD"), "pw");
+  EXPECT_EQ(stored("PROXY_PASSWORD"), sProtected);
+
+  // A missing key: its default stored protected; none: nothing stored.
+  EXPECT_EQ(GetZYLConfigSecret("WEBFLEET_APIKEY", " K-1 "), "K-1");
+  EXPECT_EQ(UnprotectText(stored("WEBFLEET_APIKEY")), "K-1");
+  EXPECT_EQ(GetZYLConfigSecret("OTHER_SECRET"), "");
+  EXPECT_EQ(stored("OTHER_SECRET"), "<none>");
+
+  // Another user's value: empty, logged without the value.
+  Exec("DELETE FROM TBS_LOG");
+  std::filesystem::remove(DataProtectionKeyFile());
+  EXPECT_EQ(GetZYLConfigSecret("PROXY_PASSWORD"), "");
+  EXPECT_EQ(stored("PROXY_PASSWORD"), sProtected);
+  ASSERT_EQ(Logs().size(), 1u);
+  EXPECT_NE(Logs()[0].sDetail.find("PROXY_PASSWORD"), std::string::npos);
 }
 
 TEST_F(ConfigTest, GetKeyId) {

@@ -7,6 +7,7 @@
 #include "Commun/u_zyl_tomtomwork_type.h"
 #include "Commun/u_zyl_tomtomwork_type_obj.h"
 #include "platform/sysutils.h"
+#include "platform/data_protection.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -404,7 +405,9 @@ TEST_F(TomTomWorkSettingsTest, LoadReadsTheSettingsTableAndStoresMissingDefaults
   EXPECT_EQ(TTWSettings().sPostUrl, "http://127.0.0.1:8080/extern");
   EXPECT_EQ(TTWSettings().sRelayUrl, "https://127.0.0.1:8443/WS_OrvaneHttp.asmx");
   EXPECT_EQ(TTWSettings().sApiKey, kTTWDefaultApiKey);
-  EXPECT_EQ(GetZYLConfigValue(kTTWApiKeySetting), kTTWDefaultApiKey);
+  // The key is a secret: the table keeps the default protected.
+  EXPECT_TRUE(IsProtectedText(GetZYLConfigValue(kTTWApiKeySetting)));
+  EXPECT_EQ(UnprotectText(GetZYLConfigValue(kTTWApiKeySetting)), kTTWDefaultApiKey);
   EXPECT_NE(TTWSettings().sGetUrlTemplate.find("&apikey=" + std::string(kTTWDefaultApiKey) + "&lang=%s"),
             std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
 #include "fakes/ui_fake.h"
+#include "platform/data_protection.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
@@ -182,6 +183,12 @@ TEST_F(DataModuleStartTest, CreationAndDestruction) {
     EXPECT_EQ(request.iReceiveTimeoutMs, 7200000);
     EXPECT_FALSE(dm.HTTPRIO_ORL->OnBeforePost);
     EXPECT_EQ(dm.OrvanetAccount.sAccount, "veltrasco");
+    EXPECT_EQ(dm.OrvanetAccount.sPassword, "p@ss");
+    // Kept protected in the file from this first reading on, and read back from it.
+    const std::string sStored = TIniFile(dir.file("tarnivo.INI")).ReadString("Orvanet", "Password");
+    EXPECT_TRUE(IsProtectedText(sStored)) << sStored;
+    EXPECT_EQ(test::ReadFileBytes(dir.file("tarnivo.INI")).find("p@ss"), std::string::npos);
+    dm.InitWebServices();
     EXPECT_EQ(dm.OrvanetAccount.sPassword, "p@ss");
     test::WriteFileBytes(dir.file("TEMP/a.kml"), "x");
     test::WriteFileBytes(dir.file("TEMP/.hidden"), "x");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -65,6 +68,12 @@ TEST_F(WorkstationSettingsTest, FilesToSettings) {
        false, "", "", {{"Client absent", mmaRegeocode}, {"Livré", mmaNone}}},
       {"a comma inside the text", "[MissionMessage]\r\nMessageNb=2\r\nMessage1=Refus, colis abîmé,1\r\nMessage2=\r\n",
        tesNone, false, "", "", {{"Refus", mmaNone}}},
+      // A count is never trusted: the keys the file holds are read, in their numbers' order.
+      {"a count of 2^31 - 1",
+       "[MissionMessage]\r\nMessageNb=2147483647\r\nMessage10=Dix,0\r\nmessage2=Deux,1\r\nMessage02=zéro,0\r\n"
+       "Message2=autre,0\r\nMessage-1=moins,0\r\nMessage=rien,0\r\n",
+       tesNone, false, "", "", {{"Deux", mmaRegeocode}, {"Dix", mmaNone}}},
+      {"a negative count", "[MissionMessage]\r\nMessageNb=-5\r\nMessage1=Un,0\r\n", tesNone, false, "", "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
@@ -160,6 +169,33 @@ TEST_F(WorkstationSettingsTest, APasswordProtectedForAnotherUserReadsAsNoneAndSt
   EXPECT_EQ(dm.tesEmbeddedSystem, tesNone);
   EXPECT_EQ(TIniFile(IniFile()).ReadString("TomTomConnect", "Password"), sForeign);
   EXPECT_NE(Log().find("Echec de lecture fichier INI"), std::string::npos);
+}
+
+// A settings file its owner linked elsewhere stays a link: what the program writes (the default
+// connection strings, a password protected at its first reading) goes to the file it names,
+// which is then the owner's only; a file the program creates is so from the start.
+TEST_F(WorkstationSettingsTest, ALinkedFileIsWrittenThroughAndKeptPrivate) {
+  test::TempDir elsewhere;
+  const std::string sReal = elsewhere.file("poste.ini");
+  test::WriteFileBytes(sReal, "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+                              "Password=s3cret\r\n");
+  ASSERT_EQ(chmod(sReal.c_str(), 0644), 0);
+  ASSERT_EQ(symlink(sReal.c_str(), IniFile().c_str()), 0);
+  ReadSettingsIni(dm, main);
+  EXPECT_EQ(dm.sTTWPwd, "s3cret");
+  EXPECT_TRUE(std::filesystem::is_symlink(IniFile()));
+  const std::string sContent = test::ReadFileBytes(sReal);
+  EXPECT_EQ(sContent.find("s3cret"), std::string::npos);
+  EXPECT_NE(sContent.find("Password=enc1:"), std::string::npos);
+  EXPECT_NE(sContent.find("ConnectionString="), std::string::npos);
+  EXPECT_EQ(Mode(sReal), 0600u);
+
+  std::filesystem::remove(IniFile());
+  const mode_t mask = umask(022);
+  ReadSettingsIni(dm, main);  // creates the file with the default connection strings
+  umask(mask);
+  ASSERT_TRUE(std::filesystem::exists(ProgramSettingsFile()));
+  EXPECT_EQ(Mode(ProgramSettingsFile()), 0600u);
 }
 
 TEST_F(WorkstationSettingsTest, WrittenPasswordMakesANewFileTheOwnersOnly) {
