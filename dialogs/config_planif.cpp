@@ -202,6 +202,7 @@ void TConfigPlanifPresenter::ReadIni() {
   // An unreadable password is shown empty and kept as stored.
   sPassword = w.sPassword;
   bPasswordUnreadable_ = w.bPasswordUnreadable;
+  sKeyFileError_ = w.bKeyFileUnreadable ? w.sPasswordError : std::string();
   sPrefix = w.sPrefix;
   if (tes == tesTomTom && (sAccount.empty() || sUser.empty() || (sPassword.empty() && !bPasswordUnreadable_)))
     tes = tesNone;
@@ -256,7 +257,11 @@ void TConfigPlanifPresenter::FormCreate() {
   edPassword = sPassword;
   edPrefix = sPrefix;
   MarkShown();
-  if (bPasswordUnreadable_)
+  // Typing the password again mends a lost key, not a key file that cannot be read.
+  if (bPasswordUnreadable_ && !sKeyFileError_.empty())
+    DisplayErrorBox("Le mot de passe TomTom WEBFLEET enregistré ne peut pas être lu : il est conservé tel quel.",
+                    sKeyFileError_);
+  else if (bPasswordUnreadable_)
     DisplayErrorBox("Le mot de passe TomTom WEBFLEET enregistré ne peut pas être lu avec la clé de protection " +
                     DataProtectionKeyFile() + " : il est conservé tel quel. Saisissez-le de nouveau pour le remplacer.");
 }
@@ -287,44 +292,57 @@ void TConfigPlanifPresenter::btnDeleteMessageClick(int iSelected) {
   if (AskConfirmation("Voulez-vous supprimer le message \"" + it->sText + "\" ?")) lbCommandStatusMessages.erase(it);
 }
 
-void TConfigPlanifPresenter::WriteIni() {
+void TConfigPlanifPresenter::WriteIni(const std::optional<std::string>& sProtectedPassword) {
   TIniFile file(FsIniFile);
+  // Every key in one write: the file changes whole or not at all.
+  file.BeginUpdate();
   // The WEBFLEET identifier: what the user changed. Leaving WEBFLEET empties it; left as shown it
   // keeps what the file holds, a password that does not decrypt included.
-  const bool bSystemChosen = Touched(&TConfigControls::rbIE);
+  const bool bSystemChosen = Touched(&C::rbIE);
   if (bSystemChosen) file.WriteInteger(ini::kEmbeddedSystem, ini::kType, tes);
-  file.WriteInteger(ini::kEmbeddedSystem, ini::kIdentifyMissionMode, timm);
+  if (Touched(&C::rbIdentifyMission)) file.WriteInteger(ini::kEmbeddedSystem, ini::kIdentifyMissionMode, timm);
   const bool bEmptied = bSystemChosen && tes != tesTomTom;
-  if (bEmptied || (tes == tesTomTom && Touched(&TConfigControls::edAccount)))
+  if (bEmptied || (tes == tesTomTom && Touched(&C::edAccount)))
     file.WriteString(ini::kTomTomConnect, ini::kAccount, sAccount);
-  if (bEmptied || (tes == tesTomTom && Touched(&TConfigControls::edUser)))
+  if (bEmptied || (tes == tesTomTom && Touched(&C::edUser)))
     file.WriteString(ini::kTomTomConnect, ini::kUserLogin, sUser);
   if (bEmptied)
     file.WriteString(ini::kTomTomConnect, ini::kPassword, "");
-  else if (tes == tesTomTom && Touched(&TConfigControls::edPassword))
-    WriteTTWPassword(FsIniFile, sPassword);
-  if (Touched(&TConfigControls::edPrefix)) file.WriteString(ini::kTomTomConnect, ini::kPrefix, sPrefix);
+  else if (sProtectedPassword)
+    file.WriteString(ini::kTomTomConnect, ini::kPassword, *sProtectedPassword);
+  if (Touched(&C::edPrefix)) file.WriteString(ini::kTomTomConnect, ini::kPrefix, sPrefix);
 
-  dm_.RefMissionMessage.clear();
-  file.EraseSection(ini::kMissionMessage);
-  file.WriteInteger(ini::kMissionMessage, ini::kMessageNb, static_cast<int>(lbCommandStatusMessages.size()));
-  int k = 0;
-  for (const TConfigMessageLine& line : lbCommandStatusMessages) {
-    ++k;
-    const std::string sText = CleanMissionMessageText(line.sText);
-    if (sText.empty()) continue;
-    auto message = std::make_unique<TMissionMessage>();
-    message->sMessage = sText;
-    message->Action = line.bChecked ? mmaRegeocode : mmaNone;
-    file.WriteString(ini::kMissionMessage, ini::kMessage + std::to_string(k),
-                     sText + "," + std::to_string(static_cast<int>(message->Action)));
-    dm_.RefMissionMessage.push_back(std::move(message));
+  if (Touched(&C::lbCommandStatusMessages)) {
+    file.EraseSection(ini::kMissionMessage);
+    file.WriteInteger(ini::kMissionMessage, ini::kMessageNb, static_cast<int>(lbCommandStatusMessages.size()));
+    int k = 0;
+    for (const TConfigMessageLine& line : lbCommandStatusMessages) {
+      ++k;
+      const std::string sText = CleanMissionMessageText(line.sText);
+      if (!sText.empty())
+        file.WriteString(ini::kMissionMessage, ini::kMessage + std::to_string(k),
+                         sText + "," + std::to_string(static_cast<int>(line.bChecked ? mmaRegeocode : mmaNone)));
+    }
   }
 
-  file.WriteInteger(ini::kPlanification, ini::kRayonDepots, StrToIntDef(Trim(edRayon), kDefaultRayonDepots));
-  file.WriteInteger(ini::kPlanification, ini::kAdjustSuspect, cbAdjust ? 1 : 0);
-  file.WriteInteger(ini::kPlanification, ini::kAdjustSuspectFinal, cbFinalAdjust ? 1 : 0);
-  file.WriteInteger(ini::kDisplay, ini::kFirstLastRoute, cbDisplayDEPOT ? 1 : 0);
+  if (Touched(&C::edRayon))
+    file.WriteInteger(ini::kPlanification, ini::kRayonDepots, StrToIntDef(Trim(edRayon), kDefaultRayonDepots));
+  if (Touched(&C::cbAdjust)) file.WriteInteger(ini::kPlanification, ini::kAdjustSuspect, cbAdjust ? 1 : 0);
+  if (Touched(&C::cbFinalAdjust)) file.WriteInteger(ini::kPlanification, ini::kAdjustSuspectFinal, cbFinalAdjust ? 1 : 0);
+  if (Touched(&C::cbDisplayDEPOT)) file.WriteInteger(ini::kDisplay, ini::kFirstLastRoute, cbDisplayDEPOT ? 1 : 0);
+  file.UpdateFile();
+
+  if (Touched(&C::lbCommandStatusMessages)) {
+    dm_.RefMissionMessage.clear();
+    for (const TConfigMessageLine& line : lbCommandStatusMessages) {
+      const std::string sText = CleanMissionMessageText(line.sText);
+      if (sText.empty()) continue;
+      auto message = std::make_unique<TMissionMessage>();
+      message->sMessage = sText;
+      message->Action = line.bChecked ? mmaRegeocode : mmaNone;
+      dm_.RefMissionMessage.push_back(std::move(message));
+    }
+  }
 }
 
 namespace {
@@ -338,9 +356,10 @@ void Store(bool& bStored, const std::string& sKey, const std::string& sValue) {
 
 bool TConfigPlanifPresenter::StoreShown(bool& bStored, const char* sKey, bool bTouched,
                                         const std::string& sValue) const {
-  // Left as shown, the control may not be able to show what is stored (an item no combo offers,
-  // "2" for a check box, no number): that stays. A missing key is written as shown.
-  if (!bTouched && (!GetZYLConfigValue(sKey).empty() || sValue.empty())) return false;
+  // Only what the user changed: left as shown, a stored value stays as it is (also one the
+  // control cannot show: an item no combo offers, "2" for a check box, no number), and a missing
+  // key stays missing, its default applying as before.
+  if (!bTouched) return false;
   Store(bStored, sKey, sValue);
   return true;
 }
@@ -363,7 +382,19 @@ bool TConfigPlanifPresenter::btValidClick() {
     return false;
   }
   timm = rbIdentifyMission;
-  WriteIni();
+  // The password is protected before anything is written: a key that cannot protect it (a key
+  // file that cannot be read) leaves every setting as it was and the window open.
+  std::optional<std::string> sProtectedPassword;
+  if (tes == tesTomTom && Touched(&C::edPassword)) {
+    try {
+      sProtectedPassword = sPassword.empty() ? std::string() : ProtectText(sPassword);
+    } catch (const EDataProtectionError& e) {
+      DisplayErrorBox("Le mot de passe TomTom WEBFLEET n'a pas pu être protégé : aucun paramètre n'a été enregistré.",
+                      e.what());
+      return false;
+    }
+  }
+  WriteIni(sProtectedPassword);
 
   // The keys of the import and the ordering, which the cache then holds at once.
   bool bStored = true;
@@ -404,11 +435,11 @@ void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) {
   // Read again at the cache's next reload.
   for (std::size_t i = 0; i < edType.size(); ++i)
     StoreShown(bStored, POITypeLabelKey(static_cast<int>(i)).c_str(), edType[i] != shown_.edType[i], Trim(edType[i]));
-  // The xTour page shows the data module's fields: what the user left as shown is stored as the
-  // module holds it, also where a control cannot show it (a time item or a limit no combo offers),
-  // and the module keeps its value.
+  // The xTour page shows the data module's fields: what the user left as shown stays as the table
+  // and the module hold it, also where a control cannot show it (a time item or a limit no combo
+  // offers).
   for (const TSettingControl& b : kSettingControls) {
-    if (b.bFromTable) continue;
+    if (b.bFromTable || !Differs(*this, shown_, b.control)) continue;
     const TStartupSetting& s = StartupSettingOf(b.member);
     const std::optional<int> chosen = Chosen(*this, b, s);
     if (b.eShow == TShow::Distance) {
@@ -417,10 +448,9 @@ void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) {
       if (chosen) SetStartupValue(dm_, s, *chosen);
       continue;
     }
-    const bool bChanged = chosen && Differs(*this, shown_, b.control);
-    const int v = bChanged ? *chosen : HeldStartupValue(dm_, s);
-    Store(bStored, s.sKey, std::to_string(v));
-    if (bChanged) SetStartupValue(dm_, s, v);
+    if (!chosen) continue;
+    Store(bStored, s.sKey, std::to_string(*chosen));
+    SetStartupValue(dm_, s, *chosen);
   }
 }
 

@@ -5,6 +5,7 @@
 // operations of the data module. The window binds its controls to this presenter's values.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ inline constexpr int kConfigBalanceImportanceDefault = 60;
 struct TConfigMessageLine {
   std::string sText;
   bool bChecked = false;  // regeocode on that message
+  bool operator==(const TConfigMessageLine&) const = default;
 };
 
 // A driver message as the settings file can hold it: "," separates the message from its action
@@ -92,7 +94,8 @@ public:
   void DisplaySettings();
 
   // "Valider": false (the window stays open, nothing written) after the error box when WEBFLEET
-  // is chosen without its full identifier; else everything the user changed written and true.
+  // is chosen without its full identifier or when the password typed cannot be protected (a
+  // damaged key file); else what the user changed written, and only that, and true.
   bool btValidClick();
 
   // The xTour page's exclusions.
@@ -121,7 +124,9 @@ public:
 private:
   void ReadIni();
   void ReadConfigTable();
-  void WriteIni();
+  // The settings file's changed keys in one write; sProtectedPassword the WEBFLEET password to
+  // store, when it is to be stored.
+  void WriteIni(const std::optional<std::string>& sProtectedPassword);
   // The import page's settings, then the point-of-interest labels and the xTour page's, each
   // with its data-module field; bStored goes false when a setting could not be written.
   void StoreTableSettings(bool& bStored);
@@ -139,6 +144,8 @@ private:
   TConfigControls shown_;
   // The stored WEBFLEET password does not decrypt: it is kept until the user types another.
   bool bPasswordUnreadable_ = false;
+  // Why, when the key file itself is unreadable: the way to mend it.
+  std::string sKeyFileError_;
 };
 
 }  // namespace tarnivo

@@ -74,7 +74,7 @@ TEST_F(ConfigPlanifTest, TheSettingsFileIsShownWithItsDefaultsAndWrittenBack) {
   // A comma or a line end in a message would break its line of the file.
   p.lbCommandStatusMessages[2].sText = "Refusé, client\r\nabsent";
   ASSERT_TRUE(p.btValidClick());
-  EXPECT_EQ(Ini(ini::kPlanification, ini::kRayonDepots), "20000");
+  EXPECT_EQ(Ini(ini::kPlanification, ini::kRayonDepots), "");  // left as shown: not written
   EXPECT_EQ(dm.FiRayonDepots, 20000);
   EXPECT_EQ(Ini(ini::kMissionMessage, ini::kMessageNb), "3");
   EXPECT_EQ(Ini(ini::kMissionMessage, "Message1"), "Livré,0");
@@ -131,7 +131,7 @@ TEST_F(ConfigPlanifTest, ImportAndOrderingKeysReachTheCacheTheOthersOnlyTheTable
   EXPECT_EQ(Table("IMPORT_GROUP_STEP"), "1");
   EXPECT_EQ(GetZYLConfigValueFromMemory("IMPORT_GROUP_STEP"), "1");
   EXPECT_EQ(GetZYLConfigValueFromMemory("DEFAULT_STEP_DURATION_MINUTE"), "15");
-  EXPECT_EQ(GetZYLConfigValueFromMemory("ORVANE_ROUTE_FOR_TABU"), "0");  // loops favoured by default
+  EXPECT_EQ(Table("ORVANE_ROUTE_FOR_TABU"), "<none>");  // left as shown: the default holds
   EXPECT_EQ(Table("LABEL_TYPE_POI3"), "Parking");
   EXPECT_EQ(GetZYLConfigValueFromMemory("LABEL_TYPE_POI3"), "");
   EXPECT_EQ(Table("XTOUR_REDUC_TOUR"), "1");
@@ -141,9 +141,11 @@ TEST_F(ConfigPlanifTest, ImportAndOrderingKeysReachTheCacheTheOthersOnlyTheTable
   EXPECT_TRUE(dm.bReducTour);
 
   p.edDefaultDuration = "quinze";
+  p.cbBoucle = false;
   ASSERT_TRUE(p.btValidClick());
   EXPECT_EQ(Table("DEFAULT_STEP_DURATION_MINUTE"), "quinze");
   EXPECT_EQ(dm.dDefaultDuration, 10);
+  EXPECT_EQ(GetZYLConfigValueFromMemory("ORVANE_ROUTE_FOR_TABU"), "2");
 }
 
 // The start-up read and the window walk one table: what the window shows and writes back
@@ -333,7 +335,7 @@ TEST_F(ConfigPlanifTest, TheXTourPageFollowsTheDataModuleAndTheWorkingSet) {
   EXPECT_EQ(p.cbMaxTimeMachine, -1);
   EXPECT_EQ(p.edDist, "120");
 
-  // A time and a limit no item shows keep the module's values, in the table too; an empty
+  // A time and a limit no item shows keep the module's values, the table as it was; an empty
   // distance stores "0" and the module keeps what it had.
   p.edDist.clear();
   p.rbBalanceQuantity = true;
@@ -343,8 +345,8 @@ TEST_F(ConfigPlanifTest, TheXTourPageFollowsTheDataModuleAndTheWorkingSet) {
   EXPECT_EQ(Table("XTOUR_PRIORITY_UNPLANNED"), "2");
   EXPECT_EQ(dm.iPriorityUnplanned, 2);
   EXPECT_EQ(dm.iPriorityDistance, 3);
-  EXPECT_EQ(Table("XTOUR_TIME_MACHINE"), "7");
-  EXPECT_EQ(Table("XTOUR_NB_MAX_TOUR"), "5");
+  EXPECT_EQ(Table("XTOUR_TIME_MACHINE"), "<none>");
+  EXPECT_EQ(Table("XTOUR_NB_MAX_TOUR"), "<none>");
   EXPECT_EQ(dm.iNbMaxTour, 5);
   EXPECT_EQ(Table("XTOUR_DISTANCE_MAX"), "0");
   EXPECT_EQ(dm.iNbMinuteTimeMachineMax, 7);
@@ -396,6 +398,85 @@ TEST_F(ConfigPlanifTest, TheMessageButtonsAndTheToolsAskFirst) {
   EXPECT_EQ(ui.boxes[2].sText, "Le traitement a été réalisé avec succès.");
 }
 
+// "Valider" with nothing changed writes nothing, neither the settings file nor TBCONFIG, whether
+// the keys are there or not; one change writes that one.
+TEST_F(ConfigPlanifTest, NothingChangedWritesNothing) {
+  WriteIni("; poste 3\r\n[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+           "Password=" + ProtectText("s3cret") + "\r\n[Planification]\r\nRayonDepots=abc\r\n");
+  auto m = std::make_unique<TMissionMessage>();
+  m->sMessage = "Livré";
+  dm.RefMissionMessage.push_back(std::move(m));
+  auto rows = [] {
+    TDbQuery q(MainConnectionString, "SELECT CFGKEY || '=' || CFGVALUE AS R FROM TBCONFIG ORDER BY rowid");
+    q.Open();
+    std::vector<std::string> r;
+    for (; !q.Eof(); q.Next()) r.push_back(q.FieldByName("R").AsString());
+    return r;
+  };
+  for (bool bStored : {false, true}) {
+    SCOPED_TRACE(bStored ? "keys stored" : "keys missing");
+    if (bStored) Store("XTOUR_DISTANCE_MAX", "12");
+    const std::string sFile = test::ReadFileBytes(sIni);
+    const std::vector<std::string> table = rows();
+    {
+      TConfigPlanifPresenter p = Opened();
+      ASSERT_TRUE(p.btValidClick());
+    }
+    {
+      TFrmConfigPlanif form(dm, sIni);
+      form.ui->btValid->click();
+      EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(test::ReadFileBytes(sIni), sFile);
+    EXPECT_EQ(rows(), table);
+  }
+  TConfigPlanifPresenter p = Opened();
+  p.cbAdjust = true;
+  p.edDist = "40";
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Ini(ini::kPlanification, ini::kAdjustSuspect), "1");
+  EXPECT_EQ(Ini(ini::kPlanification, ini::kRayonDepots), "abc");
+  EXPECT_EQ(Ini(ini::kEmbeddedSystem, ini::kIdentifyMissionMode), "");
+  EXPECT_EQ(Ini(ini::kMissionMessage, ini::kMessageNb), "");
+  EXPECT_EQ(Table("XTOUR_DISTANCE_MAX"), "40");
+  EXPECT_EQ(Table("XTOUR_DISTANCE_MAX_NEAR"), "<none>");
+  EXPECT_EQ(dm.iDistanceMax, 40);
+}
+
+// A key file that is there but cannot be read, and a password typed again: nothing is written,
+// the box names the file and what to do, and the window stays open.
+TEST_F(ConfigPlanifTest, APasswordThatCannotBeProtectedWritesNothing) {
+  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+           "Password=" + ProtectText("s3cret") + "\r\n");
+  test::WriteFileBytes(DataProtectionKeyFile(), "damaged");
+  TConfigPlanifPresenter p = Opened();
+  // Said when the window opens: typing the password again would not mend it.
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find(DataProtectionKeyFile()), std::string::npos);
+  EXPECT_NE(ui.boxes[0].sText.find("supprimez-le"), std::string::npos);
+  const std::string sFile = test::ReadFileBytes(sIni);
+  p.rbIdentifyMission = timmCode;  // a setting before the password
+  p.edAccount = "acme2";
+  p.edPassword = "n3w";
+  p.cbGroupStep = true;  // and one after it
+  EXPECT_FALSE(p.btValidClick());
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].kind, TMessageBoxKind::mbkError);
+  EXPECT_NE(ui.boxes[1].sText.find("aucun paramètre n'a été enregistré"), std::string::npos);
+  EXPECT_NE(ui.boxes[1].sText.find(DataProtectionKeyFile()), std::string::npos);
+  EXPECT_EQ(ui.boxes[1].sText.find("n3w"), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(sIni), sFile);
+  EXPECT_EQ(Table("IMPORT_GROUP_STEP"), "<none>");
+  EXPECT_EQ(test::ReadFileBytes(DataProtectionKeyFile()), "damaged");
+
+  // The key file mended by removing it, as the box says: the password typed is kept.
+  std::filesystem::remove(DataProtectionKeyFile());
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(UnprotectText(Ini(ini::kTomTomConnect, ini::kPassword)), "n3w");
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kAccount), "acme2");
+  EXPECT_EQ(Table("IMPORT_GROUP_STEP"), "1");
+}
+
 TEST_F(ConfigPlanifTest, TheWindowShowsItsPagesAndValidatesWhatItShows) {
   WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPrefix=AC\r\n"
            "Password=" + ProtectText("s3cret") + "\r\n");
@@ -433,7 +514,8 @@ TEST_F(ConfigPlanifTest, TheWindowShowsItsPagesAndValidatesWhatItShows) {
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(Table("XTOUR_BALANCE_TYPE"), "1");
   EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPassword), "");
-  EXPECT_EQ(Ini(ini::kMissionMessage, "Message1"), "Adresse erronée,1");
+  // The list of messages was left as shown.
+  EXPECT_FALSE(TIniFile(sIni).SectionExists(ini::kMissionMessage));
 }
 
 TEST_F(ConfigPlanifTest, TheWindowWritesOnlyWhatTheUserChanged) {
