@@ -103,6 +103,24 @@ std::string ReplaceAll(std::string_view S, std::string_view sOld, std::string_vi
   return sResult;
 }
 
+std::string FillPlaceholders(std::string_view sLabel,
+                             std::initializer_list<std::pair<char, std::string_view>> values) {
+  std::string sText;
+  sText.reserve(sLabel.size());
+  for (std::size_t i = 0; i < sLabel.size(); ++i) {
+    const auto* value = sLabel[i] == '%' && i + 1 < sLabel.size()
+                            ? std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == sLabel[i + 1]; })
+                            : values.end();
+    if (value == values.end()) {
+      sText += sLabel[i];
+      continue;
+    }
+    sText += value->second;
+    ++i;
+  }
+  return sText;
+}
+
 std::string ReplaceLineBreaks(std::string_view S) { return ReplaceAll(ReplaceAll(S, "\r", " "), "\n", " "); }
 
 std::string RemoveAccents(std::string_view S, bool bAllCases) {

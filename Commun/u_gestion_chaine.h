@@ -1,8 +1,10 @@
 #pragma once
 // The three message boxes through which commands talk to the user, and the small text routines
 // shared by the importers, the editors and the settings readers.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/date_time.h"
@@ -31,6 +33,10 @@ void SplitToList(std::vector<std::string>& List, std::string_view S, std::string
 // Every occurrence of sOld replaced, left to right; replaced text is not searched again. An empty
 // sOld leaves S unchanged.
 std::string ReplaceAll(std::string_view S, std::string_view sOld, std::string_view sNew);
+// A text of the language file with its placeholders filled in one pass: each "%<c>" whose letter
+// has a value takes it; other text, the values included, is never taken for a placeholder.
+std::string FillPlaceholders(std::string_view sLabel,
+                             std::initializer_list<std::pair<char, std::string_view>> values);
 // CR and LF each become one blank.
 std::string ReplaceLineBreaks(std::string_view S);
 // Accented Latin letters become plain ones: small letters only, or capitals too with bAllCases.

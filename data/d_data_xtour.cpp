@@ -24,9 +24,45 @@ namespace tarnivo {
 
 namespace {
 
+// A value of the working set or the settings that the request cannot carry on its 32 bits; the
+// request is not sent.
+class EXTourValueRefused : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// "%s : %v dépasse ce que la demande d'optimisation peut porter." (label
+// "STR_XTOUR_VALUE_REFUSED"), what the value is and the value as the working set holds it.
+[[noreturn]] void RefuseValue(const TdmData& dm, const std::string& sWhat, const std::string& sValue) {
+  const std::string sLabel =
+      dm.GetLangLabel("STR_XTOUR_VALUE_REFUSED", "%s : %v dépasse ce que la demande d'optimisation peut porter.");
+  throw EXTourValueRefused(FillPlaceholders(sLabel, {{'s', sWhat}, {'v', sValue}}));
+}
+
+// v times iFactor (seconds of minutes, metres of km...), counted on 64 bits and refused when it
+// does not fit.
+std::int32_t Carried(const TdmData& dm, std::int64_t v, std::int64_t iFactor, const std::string& sWhat) {
+  const std::int64_t r = v * iFactor;  // both fit 32 bits: no wrap
+  if (r < INT32_MIN || r > INT32_MAX)
+    RefuseValue(dm, sWhat, iFactor == 1 ? IntToStr(v) : IntToStr(v) + " x " + IntToStr(iFactor));
+  return static_cast<std::int32_t>(r);
+}
+
+// A duration in minutes as whole seconds.
+std::int32_t CarriedSeconds(const TdmData& dm, double dMinutes, const std::string& sWhat) {
+  const double dSeconds = dMinutes * 60;
+  if (!(dSeconds >= INT32_MIN && dSeconds <= INT32_MAX)) RefuseValue(dm, sWhat, FloatToStr(dMinutes, '.'));
+  return static_cast<std::int32_t>(Round(dSeconds));
+}
+
 std::int32_t Unix(TDateTime dt) { return static_cast<std::int32_t>(DateTimeToUnixTime(dt)); }
-// Minutes of day m on day D.
-std::int32_t UnixAt(int iDay, int iMinutes) { return Unix(iDay + iMinutes / 1440.0); }
+// Minutes of day m on day D; minutes that take the instant past what the request carries are
+// refused.
+std::int32_t UnixAt(const TdmData& dm, int iDay, int iMinutes, const std::string& sWhat) {
+  const std::int64_t t = DateTimeToUnixTime(iDay + iMinutes / 1440.0);
+  if (t < INT32_MIN || t > INT32_MAX) RefuseValue(dm, sWhat, IntToStr(iMinutes) + " min");
+  return static_cast<std::int32_t>(t);
+}
 
 int Percent(int i, int n) { return n > 0 ? static_cast<int>(Round(i * 100.0 / n)) : 0; }
 
@@ -104,14 +140,15 @@ private:
     r.iChainPeriodRank = 0;
     r.bTourReductionStep = dm_.bReducTour;
     r.bImprovmentStep = dm_.bOptimStep;
-    r.iAvailableMachineTimeSec = dm_.iNbMinuteTimeMachineMax * 60;
+    r.iAvailableMachineTimeSec = Carried(dm_, dm_.iNbMinuteTimeMachineMax, 60, "XTOUR_TIME_MACHINE");
     r.iMaxTourCount = dm_.iNbMaxTour;
     r.iMaxTransportPointCountPerTour = dm_.iNbMaxStepPerTour;
-    r.iMaxPeriod = dm_.iDureeMax * 60;
-    r.iMaxDrivingPeriod = dm_.iDureeMaxConduite * 60;
-    r.iMaxDistance = dm_.iDistanceMax * 1000;
-    r.iMaxDistanceBetweenTransportPoints = dm_.iDistanceMaxConsecutif * 1000;
-    r.iMaxDistanceFromFirstToLastTransportPoint = dm_.iDistanceMaxFirstLast * 1000;
+    r.iMaxPeriod = Carried(dm_, dm_.iDureeMax, 60, "XTOUR_DURATION_MAX");
+    r.iMaxDrivingPeriod = Carried(dm_, dm_.iDureeMaxConduite, 60, "XTOUR_DURATION_MAX_DRIVING");
+    r.iMaxDistance = Carried(dm_, dm_.iDistanceMax, 1000, "XTOUR_DISTANCE_MAX");
+    r.iMaxDistanceBetweenTransportPoints = Carried(dm_, dm_.iDistanceMaxConsecutif, 1000, "XTOUR_DISTANCE_MAX_NEAR");
+    r.iMaxDistanceFromFirstToLastTransportPoint =
+        Carried(dm_, dm_.iDistanceMaxFirstLast, 1000, "XTOUR_DISTANCE_MAX_FIRST_LAST");
     r.bBalancingTour = dm_.bBalance;
     r.iBalancingGoal = dm_.iBalanceType;
     r.iBalancingImportance = dm_.iBalanceImportance;
@@ -132,11 +169,12 @@ private:
     const bool bOwnEnd = res.iIsSameDepDest == 0 && iDays_ == 1;
     v.dLatitudeTo = bOwnEnd ? res.dDestLati : res.dLati;
     v.dLongitudeTo = bOwnEnd ? res.dDestLongi : res.dLongi;
-    v.iFrom = res.GetDayBegin(iW0_) * 60;
-    v.iTo = res.GetDayEnd(iW0_) * 60;
-    v.iDayBreakLength = res.GetBreakLength(iW0_) * 60;
-    v.iDayBreakBegin = res.GetBreakBegin(iW0_) * 60;
-    v.iDayBreakEnd = res.GetBreakEnd(iW0_) * 60;
+    const std::string sHours = ResourceText(res);
+    v.iFrom = Carried(dm_, res.GetDayBegin(iW0_), 60, sHours);
+    v.iTo = Carried(dm_, res.GetDayEnd(iW0_), 60, sHours);
+    v.iDayBreakLength = Carried(dm_, res.GetBreakLength(iW0_), 60, sHours);
+    v.iDayBreakBegin = Carried(dm_, res.GetBreakBegin(iW0_), 60, sHours);
+    v.iDayBreakEnd = Carried(dm_, res.GetBreakEnd(iW0_), 60, sHours);
     if (iDays_ > 1) v.iToursMustFitIntoSingleOperatingInterval = res.iReturnToDepot;
     else v.iToursMustFitIntoSingleOperatingInterval = !one_ && res.iIsSameDepDest != 0 ? 1 : 0;
     v.categories.Set({res.iCapacity});
@@ -161,16 +199,16 @@ private:
       if (!bWorkingDay) continue;
       for (auto* list : {&v.openingIntervalsFrom, &v.openingIntervalsTo, &v.operatingIntervals}) {
         XT_OpeningInterval& o = list->AddNew();
-        o.iFrom = UnixAt(iDay, b);
-        o.iTo = UnixAt(iDay, e);
-        o.iDuration = o.iTo - o.iFrom;
+        o.iFrom = UnixAt(dm_, iDay, b, sHours);
+        o.iTo = UnixAt(dm_, iDay, e, sHours);
+        o.iDuration = Carried(dm_, std::int64_t{o.iTo} - o.iFrom, 1, sHours);
       }
       const int bb = res.GetBreakBegin(iWd), be = res.GetBreakEnd(iWd), bl = res.GetBreakLength(iWd);
       if (bb != be && bl != 0) {
         XT_BreakInterval& br = v.breakIntervals.AddNew();
-        br.iFrom = UnixAt(iDay, bb);
-        br.iTo = UnixAt(iDay, be);
-        br.iDuration = bl * 60;
+        br.iFrom = UnixAt(dm_, iDay, bb, sHours);
+        br.iTo = UnixAt(dm_, iDay, be, sHours);
+        br.iDuration = Carried(dm_, bl, 60, sHours);
       }
     }
   }
@@ -207,20 +245,30 @@ private:
     o.idBefore = 0;
     o.dLatitude = step.dLati;
     o.dLongitude = step.dLongi;
-    o.iDuration = static_cast<std::int32_t>(Round(step.dDuration * 60));
+    const std::string sStep = StepText(step);
+    o.iDuration = CarriedSeconds(dm_, step.dDuration, sStep);
     // Placed on the first day of the range; the day windows below bound the step.
-    o.iFrom = UnixAt(dm_.iDateFrom, step.iBeginSooner);
-    o.iTo = UnixAt(dm_.iDateFrom, step.iBeginLater);
-    o.quantities.Set({step.iQuantity * step.iFlux});
+    o.iFrom = UnixAt(dm_, dm_.iDateFrom, step.iBeginSooner, sStep);
+    o.iTo = UnixAt(dm_, dm_.iDateFrom, step.iBeginLater, sStep);
+    o.quantities.Set({Carried(dm_, step.iQuantity, step.iFlux, sStep)});
     o.openingIntervals.MarkSpecified();
     // A 0/0 window means the step has none: the whole day, as without the hour constraint.
     const bool bWindow = dm_.bUseHourConstraint && (step.iBeginSooner != 0 || step.iBeginLater != 0);
     for (int iDay = dm_.iDateFrom; iDay < dm_.iDateTo; ++iDay) {
       XT_OpeningInterval& w = o.openingIntervals.AddNew();
-      w.iFrom = bWindow ? UnixAt(iDay, step.iBeginSooner) : Unix(iDay);
-      w.iTo = (bWindow ? UnixAt(iDay, step.iBeginLater) : Unix(iDay + 1)) - 1;
-      w.iDuration = w.iTo - w.iFrom;
+      w.iFrom = bWindow ? UnixAt(dm_, iDay, step.iBeginSooner, sStep) : Unix(iDay);
+      const std::int64_t iNextStart = bWindow ? UnixAt(dm_, iDay, step.iBeginLater, sStep) : Unix(iDay + 1);
+      w.iTo = Carried(dm_, iNextStart - 1, 1, sStep);
+      w.iDuration = Carried(dm_, std::int64_t{w.iTo} - w.iFrom, 1, sStep);
     }
+  }
+
+  // What a refused value belongs to: "ressource <id> (<label>)", "étape <id> (<label>)".
+  static std::string ResourceText(const TResourceDetail& res) {
+    return "ressource " + IntToStr(res.iId) + " (" + res.sLabel + ")";
+  }
+  static std::string StepText(const TPlanifDetail& step) {
+    return "étape " + IntToStr(step.iId) + " (" + step.sLabel + ")";
   }
 
   const TdmData& dm_;
@@ -373,7 +421,15 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
   {
     THourglass hourglass;
     TResultPhaseEnd resultEnd;
-    std::unique_ptr<XT_PlanningOptimize_Request> request = TXTourRequestBuilder(*this, one).Build();
+    std::unique_ptr<XT_PlanningOptimize_Request> request;
+    try {
+      request = TXTourRequestBuilder(*this, one).Build();
+    } catch (const EXTourValueRefused& e) {
+      // Nothing is sent, and the steps stay as they are, as after a failed call.
+      if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
+      else DisplayErrorBox(kXTourErrorText, e.what());
+      return false;
+    }
     std::unique_ptr<XT_PlanningOptimize_Response> answer;
     NotifyOptimProgress(kOptimPhase1Optimise, 0);
     try {

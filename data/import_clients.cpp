@@ -19,9 +19,9 @@ namespace tarnivo {
 namespace {
 
 // The records of a client or point-of-interest file and its separator; false with the reason in
-// sError when there is nothing to read. sStrayQuotes names the lines read as they stand.
+// sError when there is nothing to read. The report tells where each record stands in the file.
 bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines, char& cSep, std::string& sError,
-                  std::string& sStrayQuotes) {
+                  TImportLineReport& report) {
   SetDecimalSeparator('.');
   try {
     lines = ReadImportLines(sFileName);
@@ -34,9 +34,7 @@ bool LoadListFile(const std::string& sFileName, std::vector<std::string>& lines,
     return false;
   }
   cSep = ClientFileSeparator(lines[0]);
-  TImportLineReport report;
   lines = JoinQuotedLines(std::move(lines), cSep, &report);
-  sStrayQuotes = StrayQuotesText(report);
   return true;
 }
 
@@ -54,7 +52,7 @@ void LogClient(const std::string& sText) { WriteImportLog(sText.starts_with("!!!
 void LogOutcome(bool bOk, const std::string& sOk, const std::string& sKo) { LogClient(bOk ? sOk : sKo); }
 
 TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vector<TClientFileColumn>& aKinds,
-                             std::string& sAlias) {
+                             std::string& sAlias, TImportValueReader& read) {
   TClientDetail c;
   c.iId = -1;
   c.sCodePays = "F";
@@ -70,11 +68,11 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
     const std::string sValue = ImportCell(values[i]);
     const TClientFileColumn k = aKinds[i];
     if (k >= ccOpen1 && k <= ccOpen7) {
-      ClientOpenMinute(c, k - ccOpen1 + 1) = ParseMinutes(sValue);
+      ClientOpenMinute(c, k - ccOpen1 + 1) = read.MinuteOfDay(i, sValue, 0);
       continue;
     }
     if (k >= ccClose1 && k <= ccClose7) {
-      ClientCloseMinute(c, k - ccClose1 + 1) = ParseMinutes(sValue);
+      ClientCloseMinute(c, k - ccClose1 + 1) = read.MinuteOfDay(i, sValue, 0);
       continue;
     }
     switch (k) {
@@ -89,14 +87,14 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
       case ccType: c.iType = ParseImportType(sValue); break;
       case ccTourCode: c.sTourCode = sValue; break;
       case ccDescr: c.sDescr = sValue; break;
-      case ccDuration: c.dDuration = ParseMinutes(sValue); break;
+      case ccDuration: c.dDuration = read.Minutes(i, sValue, 0, static_cast<int>(kImportMaxDurationMinutes), 0); break;
       case ccAlias: sAlias = Trim(sValue); break;
-      case ccBeginSooner: c.iBeginSooner = ParseMinutes(sValue); break;
-      case ccBeginLater: c.iBeginLater = ParseMinutes(sValue); break;
-      case ccXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
-      case ccYLambert93: lambert.dY93 = StrToFloatDef(sValue, 0); break;
-      case ccXLambert2E: lambert.dX2E = StrToFloatDef(sValue, 0); break;
-      case ccYLambert2E: lambert.dY2E = StrToFloatDef(sValue, 0); break;
+      case ccBeginSooner: c.iBeginSooner = read.MinuteOfDay(i, sValue, 0); break;
+      case ccBeginLater: c.iBeginLater = read.MinuteOfDay(i, sValue, 0); break;
+      case ccXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case ccYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case ccXLambert2E: lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case ccYLambert2E: lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
       default: break;
     }
   }
@@ -155,7 +153,8 @@ void StoreNamedClient(TClientDetail& c, bool bUpdate) {
   }
 }
 
-TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TPOIFileColumn>& aKinds) {
+TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TPOIFileColumn>& aKinds,
+                       TImportValueReader& read) {
   TPOIDetail p;
   p.iPOIId = -1;
   p.sCodePays = "F";
@@ -178,10 +177,10 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
       case pcLongi: p.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
       case pcType: p.iType = ParseImportType(sValue); break;
       case pcDescr: p.sDescr = sValue; break;
-      case pcXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
-      case pcYLambert93: lambert.dY93 = StrToFloatDef(sValue, 0); break;
-      case pcXLambert2E: lambert.dX2E = StrToFloatDef(sValue, 0); break;
-      case pcYLambert2E: lambert.dY2E = StrToFloatDef(sValue, 0); break;
+      case pcXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case pcYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case pcXLambert2E: lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case pcYLambert2E: lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
       case pcIgnored:
       case pcNumAddress: break;
     }
@@ -234,11 +233,12 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
   sErrorOut.clear();
   std::vector<std::string> lines;
   char cSep = ';';
-  std::string sStrayQuotes;
-  if (!LoadListFile(sFileName, lines, cSep, sErrorOut, sStrayQuotes)) return false;
+  TImportLineReport lineReport;
+  if (!LoadListFile(sFileName, lines, cSep, sErrorOut, lineReport)) return false;
   std::vector<TClientFileColumn> aKinds;
-  if (!ReadClientHeader(lines[0], cSep, aKinds, sErrorOut)) return false;
-  sErrorOut = sStrayQuotes;
+  std::vector<std::string> names;
+  if (!ReadClientHeader(lines[0], cSep, aKinds, sErrorOut, &names)) return false;
+  sErrorOut = StrayQuotesText(lineReport);
   {
     TDbTransaction transaction(MainConnectionString);
     for (std::size_t k = 1; k < lines.size(); ++k) {
@@ -247,7 +247,8 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
         LogClient(">>>           Import CLIENT " + IntToStr(static_cast<std::int64_t>(k)) + "  " + sTrimmed);
         if (PrepareImportLine(sTrimmed, true).empty()) continue;
         std::string sAlias;
-        TClientDetail c = ReadClientLine(sTrimmed, cSep, aKinds, sAlias);
+        TImportValueReader read(lineReport.aFirstLine[k], names, sErrorOut);
+        TClientDetail c = ReadClientLine(sTrimmed, cSep, aKinds, sAlias, read);
         if (sAlias.empty()) {
           StoreNamedClient(c, bUpdate);
         } else {
@@ -268,11 +269,12 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
   sErrorOut.clear();
   std::vector<std::string> lines;
   char cSep = ';';
-  std::string sStrayQuotes;
-  if (!LoadListFile(sFileName, lines, cSep, sErrorOut, sStrayQuotes)) return false;
+  TImportLineReport lineReport;
+  if (!LoadListFile(sFileName, lines, cSep, sErrorOut, lineReport)) return false;
   std::vector<TPOIFileColumn> aKinds;
-  if (!ReadPOIHeader(lines[0], cSep, aKinds, sErrorOut)) return false;
-  sErrorOut = sStrayQuotes;
+  std::vector<std::string> names;
+  if (!ReadPOIHeader(lines[0], cSep, aKinds, sErrorOut, &names)) return false;
+  sErrorOut = StrayQuotesText(lineReport);
   {
     TDbTransaction transaction(MainConnectionString);
     TDbQuery insert(MainConnectionString, POIInsertSQL());
@@ -280,7 +282,8 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
       try {
         const std::string sLine = PrepareImportLine(lines[k], false);
         if (PrepareImportLine(sLine, true).empty()) continue;
-        TPOIDetail p = ReadPOILine(sLine, cSep, aKinds);
+        TImportValueReader read(lineReport.aFirstLine[k], names, sErrorOut);
+        TPOIDetail p = ReadPOILine(sLine, cSep, aKinds, read);
         if (!p.InsertToDB2(&insert))
           sErrorOut += " Ligne " + IntToStr(static_cast<std::int64_t>(k)) + " : point d'intérêt non enregistré.";
       } catch (const std::exception& e) {
@@ -301,7 +304,7 @@ std::vector<std::string> ClientExportLines(const TClientList& list, int& iErrors
         return TextCell(CleanImportValue(c.sName)) + ";" + TextCell(CleanImportValue(c.sCode)) + ";" +
                TextCell(c.sCodePays) + ";" + TextCell(c.sCodePostal) + ";" + TextCell(c.sLocality) + ";" +
                TextCell(CleanImportValue(c.sAddress)) + ";" + Coordinate(c.dLati) + ";" + Coordinate(c.dLongi) + ";" +
-               IntToStr(c.iType + 1) + ";" + TextCell(CleanImportValue(c.sTourCode)) + ";" +
+               IntToStr(std::int64_t{c.iType} + 1) + ";" + TextCell(CleanImportValue(c.sTourCode)) + ";" +
                TextCell(CleanImportValue(c.sDescr));
       },
       iErrors, sLastError);
@@ -313,7 +316,7 @@ std::vector<std::string> POIExportLines(const TPOIList& list, int& iErrors, std:
       [](const TPOIDetail& p) {
         return TextCell(CleanImportValue(p.sLabel)) + ";" + TextCell(p.sCodePays) + ";" + TextCell(p.sCodePostal) +
                ";" + TextCell(p.sCity) + ";" + TextCell(CleanImportValue(p.sAddress)) + ";" + Coordinate(p.dLati) +
-               ";" + Coordinate(p.dLongi) + ";" + IntToStr(p.iType + 1) + ";" + TextCell(CleanImportValue(p.sDescr));
+               ";" + Coordinate(p.dLongi) + ";" + IntToStr(std::int64_t{p.iType} + 1) + ";" + TextCell(CleanImportValue(p.sDescr));
       },
       iErrors, sLastError);
 }

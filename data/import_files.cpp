@@ -195,28 +195,35 @@ std::string TooManyColumnsText(int iCount) {
          " au plus sont lues.";
 }
 
-bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepFileColumn>& aKinds, std::string& sError) {
-  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetStepColumn, CheckStepColumns);
+bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepFileColumn>& aKinds, std::string& sError,
+                    std::vector<std::string>* names) {
+  if (names) names->clear();
+  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetStepColumn, CheckStepColumns, names);
 }
 
-bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientFileColumn>& aKinds, std::string& sError) {
-  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetClientColumn, CheckClientColumns);
+bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientFileColumn>& aKinds, std::string& sError,
+                    std::vector<std::string>* names) {
+  if (names) names->clear();
+  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetClientColumn, CheckClientColumns, names);
 }
 
-bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIFileColumn>& aKinds, std::string& sError) {
-  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetPOIColumn, CheckPOIColumns);
+bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIFileColumn>& aKinds, std::string& sError,
+                    std::vector<std::string>* names) {
+  if (names) names->clear();
+  return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetPOIColumn, CheckPOIColumns, names);
 }
 
 bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceFileColumn>& aKinds,
-                        std::string& sFreeNames, std::string& sError) {
-  std::vector<std::string> names;
-  const bool bOk =
-      ReadHeader(std::move(sLine), cSep, aKinds, sError, GetResourceColumn, CheckResourceColumns, &names);
+                        std::string& sFreeNames, std::string& sError, std::vector<std::string>* names) {
+  std::vector<std::string> own;
+  std::vector<std::string>& read = names ? *names : own;
+  read.clear();
+  const bool bOk = ReadHeader(std::move(sLine), cSep, aKinds, sError, GetResourceColumn, CheckResourceColumns, &read);
   sFreeNames.clear();
   for (std::size_t i = 0; i < aKinds.size(); ++i) {
     if (aKinds[i] != rcIgnored) continue;
     if (!sFreeNames.empty()) sFreeNames += cSep;
-    sFreeNames += names[i];
+    sFreeNames += read[i];
   }
   return bOk;
 }
@@ -437,6 +444,66 @@ char ClientFileSeparator(std::string_view sFirstLine) {
   return sFirstLine.find("NOM\t") != std::string_view::npos ? '\t' : ';';
 }
 
+std::string ImportValueRefusedText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
+                                   std::string_view sMin, std::string_view sMax) {
+  const std::string sDefault = "Ligne %d, colonne %s : la valeur %v est hors des limites (%a à %b).";
+  const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_VALUE_OUT_OF_RANGE", sDefault) : sDefault;
+  return " " + FillPlaceholders(sLabel, {{'d', IntToStr(static_cast<std::int64_t>(iLine))},
+                                         {'s', sColumn},
+                                         {'v', sValue},
+                                         {'a', sMin},
+                                         {'b', sMax}});
+}
+
+void TImportValueReader::Refuse(std::size_t iColumn, std::string_view sValue, const std::string& sMin,
+                                const std::string& sMax) {
+  const std::string sColumn = iColumn < names_.size() ? names_[iColumn] : IntToStr(static_cast<std::int64_t>(iColumn) + 1);
+  // A refused value is named as the file wrote it, cut short when it is long.
+  sErrors_ += ImportValueRefusedText(iLine_, sColumn, Utf8Left(Trim(sValue), 40), sMin, sMax);
+}
+
+int TImportValueReader::Whole(std::size_t iColumn, std::string_view sValue, std::int64_t iMin, std::int64_t iMax,
+                              int iUnreadable) {
+  std::int64_t i = 0;
+  if (!TryStrToInt64(Trim(sValue), i)) return iUnreadable;
+  if (i < iMin || i > iMax) {
+    Refuse(iColumn, sValue, IntToStr(iMin), IntToStr(iMax));
+    return iUnreadable;
+  }
+  return static_cast<int>(i);
+}
+
+double TImportValueReader::Decimal(std::size_t iColumn, std::string_view sValue, double dMin, double dMax,
+                                   double dUnreadable) {
+  double d = 0;
+  if (!TryStrToFloat(sValue, d)) return dUnreadable;
+  if (!(d >= dMin && d <= dMax)) {
+    Refuse(iColumn, sValue, FloatToStr(dMin, '.'), FloatToStr(dMax, '.'));
+    return dUnreadable;
+  }
+  return d;
+}
+
+int TImportValueReader::Minutes(std::size_t iColumn, std::string_view sValue, int iMin, int iMax, int iUnreadable) {
+  int i = 0;
+  if (!TryParseTimeOfDay(sValue, i)) return iUnreadable;
+  if (i < iMin || i > iMax) {
+    Refuse(iColumn, sValue, IntToStr(iMin), IntToStr(iMax));
+    return iUnreadable;
+  }
+  return i;
+}
+
+double TImportValueReader::Duration(std::size_t iColumn, std::string_view sValue, double dUnreadable) {
+  double d = 0;
+  if (!TryParseDuration(sValue, d)) return dUnreadable;
+  if (!(d >= 0 && d <= kImportMaxDurationMinutes)) {
+    Refuse(iColumn, sValue, "0", FloatToStr(kImportMaxDurationMinutes, '.'));
+    return dUnreadable;
+  }
+  return d;
+}
+
 bool TryParseDuration(std::string_view sValue, double& dMinutes) {
   std::string s(sValue);
   std::replace(s.begin(), s.end(), ',', '.');
@@ -465,7 +532,7 @@ int ParseMinutes(std::string_view sValue) {
 int ParseImportType(std::string_view sValue) {
   int iType = 0;
   if (!TryStrToInt(Trim(sValue), iType)) return 0;
-  return std::max(iType - 1, 0);
+  return static_cast<int>(std::max<std::int64_t>(std::int64_t{iType} - 1, 0));
 }
 
 int ParseImportFlux(std::string_view sValue) {

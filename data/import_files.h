@@ -2,6 +2,7 @@
 // What the step, resource, client and point-of-interest file readers share: lines and fields,
 // the header dictionaries, the required columns with their error texts, value parsing and the
 // import log rows.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -68,14 +69,17 @@ std::string HeaderErrorText(int iFailed, const std::string& sList);
 // The error text of a header with more columns than the kind array holds.
 std::string TooManyColumnsText(int iCount);
 
-// The kinds of a header line in header order. False with sError set when a required column is
-// missing or the header is too long.
-bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepFileColumn>& aKinds, std::string& sError);
-bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientFileColumn>& aKinds, std::string& sError);
-bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIFileColumn>& aKinds, std::string& sError);
+// The kinds of a header line in header order, and with names their names as read (cleaned and
+// upper-cased). False with sError set when a required column is missing or the header is too long.
+bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepFileColumn>& aKinds, std::string& sError,
+                    std::vector<std::string>* names = nullptr);
+bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientFileColumn>& aKinds, std::string& sError,
+                      std::vector<std::string>* names = nullptr);
+bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIFileColumn>& aKinds, std::string& sError,
+                   std::vector<std::string>* names = nullptr);
 // Also gives the names of the free-data columns, joined with the separator.
 bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceFileColumn>& aKinds,
-                        std::string& sFreeNames, std::string& sError);
+                        std::string& sFreeNames, std::string& sError, std::vector<std::string>* names = nullptr);
 
 // The largest file an import reads, far beyond any real planning file: a bigger one is refused
 // before it is read.
@@ -130,6 +134,48 @@ std::string QuoteExportCell(std::string_view sValue, char cSep);
 std::string ExportTextCell(std::string_view sText, char cSep);
 // Client and point-of-interest files: TAB when the first line holds "NOM" and a TAB, else ";".
 char ClientFileSeparator(std::string_view sFirstLine);
+
+// What the values of the files may be: what their fields hold and what their uses need.
+// A quantity, also once turned by its flux.
+inline constexpr std::int64_t kImportMaxQuantity = INT32_MAX;
+inline constexpr std::int64_t kImportMinQuantity = -INT32_MAX;
+inline constexpr int kImportMaxMinuteOfDay = 1440;
+// A duration in minutes: the optimisation request carries it in seconds on 32 bits.
+inline constexpr double kImportMaxDurationMinutes = INT32_MAX / 60;
+// Lambert metres are rounded to whole metres on 32 bits before they are converted.
+inline constexpr double kImportMaxLambertMetres = INT32_MAX;
+
+// " Ligne <line>, colonne <column> : la valeur <value> est hors des limites (<min> à <max>)."
+// (label "STR_IMPORT_VALUE_OUT_OF_RANGE", "%d" the line, "%s" the column, "%v" the value, "%a" and
+// "%b" the limits), to follow an import's error text.
+std::string ImportValueRefusedText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
+                                   std::string_view sMin, std::string_view sMax);
+
+// Reads the values of one record. A value outside its limits is refused as an unreadable one is
+// (it gives the column's unreadable value) and noted in sErrors, naming the record's line and
+// the column (names: the header's names, in header order).
+class TImportValueReader {
+public:
+  TImportValueReader(std::size_t iLine, const std::vector<std::string>& names, std::string& sErrors)
+      : iLine_(iLine), names_(names), sErrors_(sErrors) {}
+  // A whole number.
+  int Whole(std::size_t iColumn, std::string_view sValue, std::int64_t iMin, std::int64_t iMax, int iUnreadable);
+  // A decimal number ("," accepted).
+  double Decimal(std::size_t iColumn, std::string_view sValue, double dMin, double dMax, double dUnreadable);
+  // Minutes by the time-of-day rule: 0 to 1440 for a minute of the day, else within the limits.
+  int MinuteOfDay(std::size_t iColumn, std::string_view sValue, int iUnreadable) {
+    return Minutes(iColumn, sValue, 0, kImportMaxMinuteOfDay, iUnreadable);
+  }
+  int Minutes(std::size_t iColumn, std::string_view sValue, int iMin, int iMax, int iUnreadable);
+  // A step's duration by the duration rule, 0 to kImportMaxDurationMinutes.
+  double Duration(std::size_t iColumn, std::string_view sValue, double dUnreadable);
+
+private:
+  void Refuse(std::size_t iColumn, std::string_view sValue, const std::string& sMin, const std::string& sMax);
+  std::size_t iLine_;
+  const std::vector<std::string>& names_;
+  std::string& sErrors_;
+};
 
 // A duration in minutes: a time of day (not rounded) when the value holds ":", else a decimal.
 bool TryParseDuration(std::string_view sValue, double& dMinutes);

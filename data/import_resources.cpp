@@ -17,14 +17,9 @@ namespace tarnivo {
 
 namespace {
 
-int MinuteOr(const std::string& sValue, int iUnreadable) {
-  int i = 0;
-  return TryParseTimeOfDay(sValue, i) ? i : iUnreadable;
-}
-
 // One data line into a new resource of the run.
 TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TResourceFileColumn>& aKinds,
-                                 int iTicketId, int iId) {
+                                 int iTicketId, int iId, TImportValueReader& read) {
   TResourceDetail r;
   r.iTicketId = iTicketId;
   r.iId = iId;
@@ -50,13 +45,13 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
       case rcNumAddress: r.sNumAddress = Utf8Left(sValue, 10); break;
       case rcLati: r.dLati = StrToFloatDef(sValue, kNoLatitude); break;
       case rcLongi: r.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
-      case rcBegin: r.iBegin = MinuteOr(sValue, 0); break;
-      case rcEnd: r.iEnd = MinuteOr(sValue, 1439); break;
-      case rcCapacity: r.iCapacity = StrToIntDef(Trim(sValue), 0); break;
-      case rcXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
-      case rcYLambert93: lambert.dY93 = StrToFloatDef(sValue, 0); break;
-      case rcXLambert2E: lambert.dX2E = StrToFloatDef(sValue, 0); break;
-      case rcYLambert2E: lambert.dY2E = StrToFloatDef(sValue, 0); break;
+      case rcBegin: r.iBegin = read.MinuteOfDay(i, sValue, 0); break;
+      case rcEnd: r.iEnd = read.MinuteOfDay(i, sValue, 1439); break;
+      case rcCapacity: r.iCapacity = read.Whole(i, sValue, 0, INT32_MAX, 0); break;
+      case rcXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case rcYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case rcXLambert2E: lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case rcYLambert2E: lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
     }
   }
   ApplyInseeCode(r.sCodePostal, r.sCodeInsee, r.sCity);
@@ -144,8 +139,9 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   }
 
   std::vector<TResourceFileColumn> aKinds;
+  std::vector<std::string> names;
   std::string sFreeNames;
-  const bool bHeaderOk = ReadResourceHeader(lines[0], cSep, aKinds, sFreeNames, sError);
+  const bool bHeaderOk = ReadResourceHeader(lines[0], cSep, aKinds, sFreeNames, sError, &names);
   PS.sDataUser = sFreeNames;
   if (bCheckOnly) {
     sErrorOut = sError;
@@ -164,7 +160,8 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
       try {
         const std::string sLine = PrepareImportLine(lines[k], false);
         if (!sLine.empty()) {
-          TResourceDetail r = ReadResourceLine(sLine, cSep, aKinds, PS.iTicketId, k);
+          TImportValueReader read(lineReport.aFirstLine[static_cast<std::size_t>(k)], names, sError);
+          TResourceDetail r = ReadResourceLine(sLine, cSep, aKinds, PS.iTicketId, k, read);
           if (r.iGeocoded == 100) {
             ++iGeocoded;
           } else {

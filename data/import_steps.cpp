@@ -58,15 +58,22 @@ bool SameClientData(const TPlanifDetail& s, const TPreviousLine& p) {
 }
 
 // The quantity of a step made of two: the same flux adds up; opposite fluxes keep the net
-// quantity, its sign in the flux.
-void MergeQuantity(TPlanifDetail& target, const TPlanifDetail& line) {
+// quantity, its sign in the flux. Counted on 64 bits; false, the target untouched, when the
+// result lies outside what a quantity may be.
+bool MergeQuantity(TPlanifDetail& target, const TPlanifDetail& line, std::int64_t& iMerged) {
+  const std::int64_t iTarget = target.iQuantity, iLine = line.iQuantity;
+  int iFlux = target.iFlux;
   if (target.iFlux == line.iFlux) {
-    target.iQuantity += line.iQuantity;
-    return;
+    iMerged = iTarget + iLine;
+  } else {
+    const std::int64_t iNet = iTarget * target.iFlux + iLine * line.iFlux;
+    if (iNet != 0) iFlux = iNet < 0 ? -1 : 1;
+    iMerged = iNet < 0 ? -iNet : iNet;
   }
-  const int iNet = target.iQuantity * target.iFlux + line.iQuantity * line.iFlux;
-  if (iNet != 0) target.iFlux = iNet < 0 ? -1 : 1;
-  target.iQuantity = std::abs(iNet);
+  if (iMerged < kImportMinQuantity || iMerged > kImportMaxQuantity) return false;
+  target.iFlux = iFlux;
+  target.iQuantity = static_cast<int>(iMerged);
+  return true;
 }
 
 class TStepImport {
@@ -79,8 +86,10 @@ public:
         dDefaultDuration_(dDefaultDuration), lIds_(lIds), lResTour_(lResTour),
         cSep_(PS.sSeparator.empty() ? ';' : PS.sSeparator[0]) {}
 
-  // The lines of the file, the header first.
-  void Run(const std::vector<std::string>& lines, const std::vector<TStepFileColumn>& aKinds);
+  // The records of the file, the header first, with the header's names and where each record
+  // stands in the file.
+  void Run(const std::vector<std::string>& lines, const std::vector<TStepFileColumn>& aKinds,
+           const std::vector<std::string>& names, const TImportLineReport& lineReport);
 
   std::string sError;
   int iSmallestDay = INT_MAX;
@@ -91,7 +100,7 @@ public:
 
 private:
   void ResetStep(int k);
-  void ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds);
+  void ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds, TImportValueReader& read);
   void PrepareStep(int k);
   void AttachClient();
   bool LoadClient(int iId);
@@ -124,6 +133,10 @@ private:
   std::string sLastResCode_;
   bool bLastResExists_ = true;
   std::unique_ptr<TDbQuery> insert_;
+  // The file line of the record being read, and the names of the quantity and duration columns,
+  // for a merge refused.
+  std::size_t iLine_ = 0;
+  std::string sQuantityColumn_ = "QUANTITE", sDurationColumn_ = "DUREE";
 };
 
 void TStepImport::ResetStep(int k) {
@@ -150,7 +163,8 @@ void TStepImport::ResetStep(int k) {
   mergeTarget_.reset();
 }
 
-void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds) {
+void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds,
+                              TImportValueReader& read) {
   TLambertPairs lambert;
   const std::vector<std::string> values = SplitImportLine(sLine, cSep_, static_cast<int>(aKinds.size()), true);
   const auto dateOr = [this](const std::string& sValue, TDateTime dtUnreadable) {
@@ -163,7 +177,6 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
   for (std::size_t i = 0; i < aKinds.size(); ++i) {
     const std::string sValue = CleanImportValue(values[i]);
     int iValue = 0;
-    double dValue = 0;
     switch (aKinds[i]) {
       case scIgnored: break;
       case scName:
@@ -177,13 +190,13 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
       case scNumAddress: step_.sNumAddress = sValue; break;
       case scLati: step_.dLati = StrToFloatDef(sValue, kNoLatitude); break;
       case scLongi: step_.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
-      case scDuration: step_.dDuration = TryParseDuration(sValue, dValue) ? dValue : -1; break;
-      case scQuantity: step_.iQuantity = TryStrToInt(Trim(sValue), iValue) ? iValue : 0; break;
+      case scDuration: step_.dDuration = read.Duration(i, sValue, -1); break;
+      case scQuantity: step_.iQuantity = read.Whole(i, sValue, kImportMinQuantity, kImportMaxQuantity, 0); break;
       case scDateStart: step_.dtStart = dateOr(sValue, iFirstDay_); break;
       case scDateFrom: step_.dtFrom = dateOr(sValue, iFirstDay_); break;
       case scDateTo: step_.dtTo = dateOr(sValue, iLastDay_); break;
-      case scBeginSooner: step_.iBeginSooner = TryParseTimeOfDay(sValue, iValue) ? iValue : -1; break;
-      case scBeginLater: step_.iBeginLater = TryParseTimeOfDay(sValue, iValue) ? iValue : -1; break;
+      case scBeginSooner: step_.iBeginSooner = read.MinuteOfDay(i, sValue, -1); break;
+      case scBeginLater: step_.iBeginLater = read.MinuteOfDay(i, sValue, -1); break;
       case scResCode: step_.sResCode = codeOrUnplanned(sValue); break;
       case scTourCode: step_.sTourCode = codeOrUnplanned(sValue); break;
       case scStepOrder: step_.iStepOrder = TryStrToInt(Trim(sValue), iValue) ? iValue : -1; break;
@@ -193,10 +206,10 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
       case scContactTel: step_.sContactTel = sValue; break;
       case scContactEmail: step_.sContactEmail = sValue; break;
       case scDataUser: step_.sDataUser = Trim(Utf8Left(sValue, 255)); break;
-      case scXLambert93: lambert.dX93 = StrToFloatDef(sValue, 0); break;
-      case scYLambert93: lambert.dY93 = StrToFloatDef(sValue, 0); break;
-      case scXLambert2E: lambert.dX2E = StrToFloatDef(sValue, 0); break;
-      case scYLambert2E: lambert.dY2E = StrToFloatDef(sValue, 0); break;
+      case scXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case scYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case scXLambert2E: lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case scYLambert2E: lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
     }
   }
   ApplyInseeCode(step_.sCodePostal, step_.sCodeInsee, step_.sCity);
@@ -348,16 +361,30 @@ void TStepImport::SetStatus(int k) {
 bool TStepImport::Store() {
   if (!mergeTarget_) return step_.InsertToDB2(insert_.get());
   TPlanifDetail& target = *mergeTarget_;
-  MergeQuantity(target, step_);
+  std::int64_t iMerged = 0;
+  if (!MergeQuantity(target, step_, iMerged))
+    throw Exception(Trim(ImportValueRefusedText(iLine_, sQuantityColumn_, IntToStr(iMerged), IntToStr(kImportMinQuantity),
+                                                IntToStr(kImportMaxQuantity))));
   target.iBeginSooner = std::max(target.iBeginSooner, step_.iBeginSooner);
   target.iBeginLater = std::min(target.iBeginLater, step_.iBeginLater);
-  if (bAddDuration_) target.dDuration += step_.dDuration;
+  if (bAddDuration_) {
+    const double dDuration = target.dDuration + step_.dDuration;
+    if (!(dDuration <= kImportMaxDurationMinutes))
+      throw Exception(Trim(ImportValueRefusedText(iLine_, sDurationColumn_, FloatToStr(dDuration, '.'), "0",
+                                                  FloatToStr(kImportMaxDurationMinutes, '.'))));
+    target.dDuration = dDuration;
+  }
   if (!target.UpdateToDB()) return false;
   step_.iId = target.iId;
   return true;
 }
 
-void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<TStepFileColumn>& aKinds) {
+void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<TStepFileColumn>& aKinds,
+                      const std::vector<std::string>& names, const TImportLineReport& lineReport) {
+  for (std::size_t i = 0; i < aKinds.size() && i < names.size(); ++i) {
+    if (aKinds[i] == scQuantity) sQuantityColumn_ = names[i];
+    if (aKinds[i] == scDuration) sDurationColumn_ = names[i];
+  }
   insert_ = std::make_unique<TDbQuery>(MainConnectionString, PlanifDetailInsertSQL(false));
   insert_->Prepare();
   const int iLines = static_cast<int>(lines.size());
@@ -372,7 +399,12 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
     std::string sFileLabel;
     bool bStop = false;
     try {
-      ReadColumns(sLine, aKinds);
+      const std::size_t iLine = static_cast<std::size_t>(k) < lineReport.aFirstLine.size()
+                                    ? lineReport.aFirstLine[static_cast<std::size_t>(k)]
+                                    : static_cast<std::size_t>(k);
+      iLine_ = iLine;
+      TImportValueReader read(iLine, names, sError);
+      ReadColumns(sLine, aKinds, read);
       PrepareStep(k);
       sFileLabel = step_.sLabel;
       if (bLink_ && iDecision_ == 0) AttachClient();
@@ -437,8 +469,9 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   TImportLineReport lineReport;
   lines = JoinQuotedLines(std::move(lines), cSep, &lineReport);
   std::vector<TStepFileColumn> aKinds;
+  std::vector<std::string> names;
   std::string sHeaderError;
-  const bool bHeaderOk = ReadStepHeader(lines[0], cSep, aKinds, sHeaderError);
+  const bool bHeaderOk = ReadStepHeader(lines[0], cSep, aKinds, sHeaderError, &names);
   PS.sDataUser.clear();
   if (bCheckOnly) {
     sErrorOut = sHeaderError;
@@ -451,7 +484,7 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   if (bHeaderOk) {
     PS.iState = pssImporting;
     PS.UpdateToDB();
-    import.Run(lines, aKinds);
+    import.Run(lines, aKinds, names, lineReport);
   }
   PS.iNbReaded = import.iReaded;
   PS.iNbGeocoded = import.iGeocoded;

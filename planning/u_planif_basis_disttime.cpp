@@ -85,6 +85,16 @@ void CrowFly(const TDistTimeSettings& s, double& dDist, double& dTime, double la
   if (!(dTime > shortest / 1440)) dTime = shortest / 1440;
 }
 
+// The rows a look-up may serve: a row that is no road leg (stored before such answers were
+// refused) is passed over as if it were not there.
+constexpr std::int64_t kMaxRouteMetres = static_cast<std::int64_t>(kMaxRouteKm * 1000);
+constexpr std::int64_t kMaxRouteSeconds = static_cast<std::int64_t>(kMaxRouteDays * 86400);
+bool IsRoadRow(std::int64_t metres, std::int64_t seconds) {
+  return metres >= 0 && metres <= kMaxRouteMetres && seconds >= 0 && seconds <= kMaxRouteSeconds;
+}
+const std::string kRoadRows = fmt::format(" AND (METERDIST BETWEEN 0 AND {}) AND (SECTIME BETWEEN 0 AND {})",
+                                          kMaxRouteMetres, kMaxRouteSeconds);
+
 // The order of the index over the points: of several rows a look-up finds, the first in it.
 constexpr const char* kCacheOrder = " ORDER BY LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME";
 
@@ -105,7 +115,7 @@ void MatrixLookup(const TDistTimeSettings& s, double& dDist, double& dTime, doub
     TDbQuery q(MatrixConnectionString,
                std::string("SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) AND "
                            "(LATI2=:la2) AND (LONGI2=:lo2)") +
-                   kCacheOrder + " LIMIT 1");
+                   kRoadRows + kCacheOrder + " LIMIT 1");
     q.SetParam("la1", la1).SetParam("lo1", lo1).SetParam("la2", la2).SetParam("lo2", lo2);
     q.Open();
     if (q.Eof() && (s.iDeltaLati != 0 || s.iDeltaLongi != 0)) {
@@ -113,7 +123,7 @@ void MatrixLookup(const TDistTimeSettings& s, double& dDist, double& dTime, doub
       q.SetSQL(std::string("SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1 BETWEEN :la11 AND :la12) AND (LONGI1 "
                            "BETWEEN :lo11 AND :lo12) AND (LATI2 BETWEEN :la21 AND :la22) AND (LONGI2 BETWEEN :lo21 AND "
                            ":lo22)") +
-               kCacheOrder + " LIMIT 1");
+               kRoadRows + kCacheOrder + " LIMIT 1");
       q.SetParam("la11", la1 - dla).SetParam("la12", la1 + dla).SetParam("lo11", lo1 - dlo).SetParam("lo12", lo1 + dlo);
       q.SetParam("la21", la2 - dla).SetParam("la22", la2 + dla).SetParam("lo21", lo2 - dlo).SetParam("lo22", lo2 + dlo);
       q.Open();
@@ -280,6 +290,8 @@ void DoGetDistTimeFromMatrix(double& dDist, double& dTime, double lat1, double l
 void DoInsertDistTimeIntoMatrix(double lat1, double lon1, double lat2, double lon2, double dDist, double dTime) {
   const std::int64_t la1 = ToCacheUnits(lat1), lo1 = ToCacheUnits(lon1);
   const std::int64_t la2 = ToCacheUnits(lat2), lo2 = ToCacheUnits(lon2);
+  // A leg that is no road is never stored: it would answer every later look-up.
+  if (!IsRoadLeg(dDist, dTime)) return;
   const std::int64_t metres = Round(dDist * 1000), seconds = Round(dTime * 86400);
   try {
     TDbQuery q(MatrixConnectionString,
@@ -358,6 +370,11 @@ void CalculateItinerary(double& dDist, double& dTime, double lat1, double lon1, 
         dTime = -1;
       }
     }
+    if (dDist != -1 && !IsRoadLeg(dDist, dTime)) {
+      WriteEventLog(nullptr, tlError, 0, fmt::format("CalculateItinerary/no road leg: dist={} time={}", dDist, dTime));
+      dDist = -1;
+      dTime = -1;
+    }
   }
   if (FileExists(sAnswer)) DeleteFile(sAnswer);
 }
@@ -390,7 +407,10 @@ void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, 
     if (!gOrvanet) gOrvanet = GetWS_OrvanetSoap(false, gOrvanetAddress);
     const auto answer = gOrvanet->ORLCalculateRoute(&request);
     if (!answer) throw Exception("no result in the answer");
-    if (answer->iErrorCode == 0) {
+    if (answer->iErrorCode == 0 && !IsRoadLeg(answer->iDistance / 1000.0, answer->iTime / 86400.0)) {
+      WriteEventLog(nullptr, tlError, 0,
+                    fmt::format("DoGetDistTimeRoute/no road leg: distance={} time={}", answer->iDistance, answer->iTime));
+    } else if (answer->iErrorCode == 0) {
       dDist = answer->iDistance / 1000.0;
       dTime = answer->iTime / 86400.0;
     } else {
@@ -412,6 +432,10 @@ int GetAverageSpeed(double dKm) {
   return WithSettings([&](const TDistTimeSettings& s) { return AverageSpeed(s, dKm); });
 }
 
+bool IsRoadLeg(double dDist, double dTime) {
+  return dDist >= 0 && dDist <= kMaxRouteKm && dTime >= 0 && dTime <= kMaxRouteDays;
+}
+
 double LinearInterpolate(double x, double x1, double y1, double x2, double y2) {
   return (y2 - y1) / (x2 - x1) * x + (y1 * x2 - x1 * y2) / (x2 - x1);
 }
@@ -424,13 +448,11 @@ double LinearInterpolate(double x, double x1, double y1, double x2, double y2) {
 // window answers what the cache answers. Of several rows of one pair the first in the index
 // order answers, as in the cache.
 struct TDistTimeCacheWindow::TData {
-  // A cell holds a row whose values fit 32 bits (any real distance and time do); a row that
-  // does not leaves its pair to the cache itself. Small cells keep a row of them in the
-  // processor's cache while it is filled and read.
+  // A cell holds the pair's first row that is a road leg, whose values fit 32 bits. Small cells
+  // keep a row of them in the processor's cache while it is filled and read.
   struct TValue {
-    std::int32_t metres = kNone, seconds = 0;  // {kNone, 1}: the pair's first row did not fit
+    std::int32_t metres = kNone, seconds = 0;
     bool Answers() const { return metres != kNone; }
-    bool Taken() const { return metres != kNone || seconds != 0; }
   };
   static constexpr std::int32_t kNone = INT32_MIN;
 
@@ -551,11 +573,8 @@ TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, d
                     // pair is then looked up in the cache itself.
                     if (next == last || next->la != la || next->lo != lo) return;
                     TData::TValue& cell = row[next->point];
-                    if (cell.Taken()) return;
-                    if (TData::Fits(values[2]) && TData::Fits(values[3]))
-                      cell = {static_cast<std::int32_t>(values[2]), static_cast<std::int32_t>(values[3])};
-                    else
-                      cell = {TData::kNone, 1};
+                    if (cell.Answers() || !IsRoadRow(values[2], values[3])) return;
+                    cell = {static_cast<std::int32_t>(values[2]), static_cast<std::int32_t>(values[3])};
                   });
     if (!bInOrder) return;
   } catch (const std::exception& e) {

@@ -125,6 +125,14 @@ double LinearInterpolate(double x, double x1, double y1, double x2, double y2);
 void SetOrvanetRouteAddress(const std::string& sAddress);
 const std::string& OrvanetRouteAddress();
 
+// The longest leg a route source may answer, in km and days: a longer one, or one below 0, is no
+// road. Such an answer counts as a failed calculation (the straight line answers, nothing is
+// cached), and a cache row holding one is never served.
+inline constexpr double kMaxRouteKm = 20000;
+inline constexpr double kMaxRouteDays = 30;
+// Whether a source's answer is such a leg.
+bool IsRoadLeg(double dDist, double dTime);
+
 // Largest answer file of the route calculator that is read (a few lines are expected).
 inline constexpr std::size_t kRouteAnswerMaxBytes = 64 * 1024;
 

@@ -1,6 +1,8 @@
 #include "planning/u_planif_basis_step.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <initializer_list>
@@ -107,6 +109,12 @@ int NextStepId(const TPlanifDb& db) {
              "UNION ALL SELECT MAX(PLNADID) FROM TBPLANIFACTION)");
   q.Open();
   return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
+}
+
+std::optional<int> NextStepOrders(std::int64_t iHighest, std::int64_t n) {
+  const std::int64_t iFirst = std::max<std::int64_t>(iHighest, 0) + 1;
+  if (n > INT32_MAX || iFirst + std::max<std::int64_t>(n, 1) - 1 > INT32_MAX) return std::nullopt;
+  return static_cast<int>(iFirst);
 }
 
 std::string PlanifDetailInsertSQL(bool bWithId) {

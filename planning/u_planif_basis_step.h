@@ -1,6 +1,8 @@
 #pragma once
 // A step: one stop of a planification, a TBPLANIFDETAIL row.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Commun/position.h"
@@ -30,6 +32,14 @@ std::string PlanifDetailUpdateSQL();
 // that a deleted step's number is never given again: PLNDID is the key of the whole table,
 // whatever the run, and InsertToDB stores the number its creator set.
 int NextStepId(const TPlanifDb& db = MainPlanifDb());
+// The first of n orders that follow iHighest, a tour's highest order (at least 1): none when the
+// last of them would pass the largest order a step holds.
+std::optional<int> NextStepOrders(std::int64_t iHighest, std::int64_t n);
+// What a command that cannot number the steps it adds to a tour says (label
+// "STR_TOUR_ORDERS_FULL").
+inline constexpr const char* kTourOrdersFullLabel = "STR_TOUR_ORDERS_FULL";
+inline constexpr const char* kTourOrdersFullText =
+    "Les numéros d'ordre de la tournée iraient au-delà de 2147483647 : aucune étape n'y est ajoutée.";
 
 // The pause between a failed full-row update and its retry; tests replace it.
 using TPlanifSleep = std::function<void(int iMilliseconds)>;

@@ -35,7 +35,7 @@ public:
   int iNbRetardImportant = 0;
   int iGeoQualityMin = 0;
   int iGeoQualityMax = 100;
-  int iQuantity = 0;
+  std::int64_t iQuantity = 0;  // the steps' sum, which an int could not always hold
 };
 
 // References to steps owned elsewhere; summaries owned by the holder of the array.

@@ -195,14 +195,21 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
   TDateTime dtDay = choice.IsNewTour ? DateOf(choice.dtExec) : Date() + 1;
   int iOrder = -1;
   if (sRes != kUnplannedCode || sTour != kUnplannedCode) {
-    iOrder = 1;
+    std::int64_t iHighest = 0;
     if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) {
       for (const auto& s : *steps) {
         if (s->sTourCode != sTour || s->sResCode != sRes) continue;
         dtDay = DateOf(s->dtStart);
-        iOrder = std::max(iOrder, s->iStepOrder + 1);
+        iHighest = std::max<std::int64_t>(iHighest, s->iStepOrder);
       }
     }
+    const std::optional<int> iFirst = NextStepOrders(iHighest, static_cast<std::int64_t>(clicks.size()));
+    if (!iFirst) {
+      DisplayErrorBox(dm_.GetLangLabel(kTourOrdersFullLabel, kTourOrdersFullText));
+      progressMax(-1);
+      return 0;
+    }
+    iOrder = *iFirst;
   }
   int iRes = 0;
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();

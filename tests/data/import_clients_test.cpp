@@ -149,6 +149,36 @@ TEST_F(ClientFileTest, POIImportStoresTheTypeFromZeroAndInactive) {
   EXPECT_EQ(p.iGeocoded, 100);
 }
 
+// Types of any whole number read without wrapping; minutes and durations outside a day or what a
+// duration may be are refused by line and column; the line is still imported.
+TEST_F(ClientFileTest, TypesMinutesAndDurationsKeepWithinTheirFields) {
+  ASSERT_TRUE(ImportClients("NOM;TYPE;MARDI_DEBUT;AU_PLUS_TARD;DUREE;LATITUDE;LONGITUDE\r\n"
+                            "Bas;-2147483648;99999;08:00;-3;1;1\r\n"
+                            "Haut;2147483647;08:00;2000;2147483647;1;1\r\n"));
+  EXPECT_EQ(sError,
+            " Ligne 1, colonne MARDI_DEBUT : la valeur 99999 est hors des limites (0 à 1440)."
+            " Ligne 1, colonne DUREE : la valeur -3 est hors des limites (0 à 35791394)."
+            " Ligne 2, colonne AU_PLUS_TARD : la valeur 2000 est hors des limites (0 à 1440)."
+            " Ligne 2, colonne DUREE : la valeur 2147483647 est hors des limites (0 à 35791394).");
+  const TClientDetail low = Client("Bas"), high = Client("Haut");
+  EXPECT_EQ(low.iType, 0);
+  EXPECT_EQ(high.iType, 2147483646);
+  EXPECT_EQ(low.GetDayOpen(2), 0);
+  EXPECT_EQ(high.GetDayClose(3), 0);
+  EXPECT_DOUBLE_EQ(low.dDuration, 0);
+  ASSERT_TRUE(ImportPOIs("NOM;TYPE;LATITUDE;LONGITUDE\r\nP;-2147483648;1;1\r\n"));
+  TPOIList list;
+  ASSERT_TRUE(list.LoadFromDB(0, false));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Item(0)->iType, 0);
+  // Exported again, the highest type keeps its number.
+  TClientList clients;
+  clients.Add(std::make_unique<TClientDetail>(high));
+  int iErrors = 0;
+  std::string sLast;
+  EXPECT_NE(ClientExportLines(clients, iErrors, sLast)[1].find(";2147483647;"), std::string::npos);
+}
+
 TEST(ClientExportTest, GoldenLinesAndRoundTrip) {
   TClientList empty;
   int iErrors = 0;

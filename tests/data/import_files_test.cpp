@@ -319,6 +319,11 @@ TEST(ImportLines, TheOversizedFileTextIsTranslated) {
   EXPECT_EQ(ImportFileTooLargeText(sFile), "The file \"/import/étapes.csv\" is too large: an import reads at most 64 MB.");
   EXPECT_EQ(ImportFileTooManyLinesText(sFile),
             "The file \"/import/étapes.csv\" has too many lines: an import reads at most 1000000 lines.");
+  TImportLineReport report;
+  report.aStrayQuotes = {4};
+  EXPECT_EQ(StrayQuotesText(report), " Line 4: a quote is never closed, the line is read as it stands.");
+  // What the file wrote is never taken for a placeholder.
+  EXPECT_EQ(ImportValueRefusedText(3, "%v%d", "%a", "0", "9"), " Line 3, column %v%d: the value %a is out of range (0 to 9).");
 }
 
 TEST(ImportLines, ClientFileSeparatorTestsTheCapitals) {

@@ -105,6 +105,22 @@ TEST_F(ImportResourceFileTest, PositionsFromTheFileAndFreeDataColumns) {
   EXPECT_EQ(stored->sDataUser, "TEL;EMAIL");
 }
 
+// Hours outside a day and a capacity below 0 are refused by line and column, the resource still
+// imported with the columns' unreadable values.
+TEST_F(ImportResourceFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
+  std::string sError;
+  ASSERT_TRUE(Import("NOM;LOCALITE;DEBUT;FIN;CAPACITE\r\nCamion;Paris;2147483647;1500;-1\r\n", false, sError));
+  EXPECT_EQ(StoredPlanif()->sError,
+            "Ligne 1, colonne DEBUT : la valeur 2147483647 est hors des limites (0 à 1440)."
+            " Ligne 1, colonne FIN : la valeur 1500 est hors des limites (0 à 1440)."
+            " Ligne 1, colonne CAPACITE : la valeur -1 est hors des limites (0 à 2147483647).");
+  const auto list = Stored();
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->Item(0)->iBegin, 0);
+  EXPECT_EQ(list->Item(0)->iEnd, 1439);
+  EXPECT_EQ(list->Item(0)->iCapacity, 0);
+}
+
 TEST_F(ImportResourceFileTest, HeaderErrorsAndCheckOnly) {
   std::string sError;
   EXPECT_TRUE(Import("NOM;LOCALITE\r\nCamion;Paris\r\n", true, sError));

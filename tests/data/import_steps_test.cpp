@@ -229,6 +229,51 @@ TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
   EXPECT_EQ(pairs.GetItem(2), nullptr);
 }
 
+// A value outside what its field holds and its use needs is refused as an unreadable one is,
+// and the error names its line and column.
+TEST_F(ImportStepFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
+  const struct {
+    const char* sColumn;
+    const char* sValue;
+    const char* sLimits;
+  } cases[] = {
+      {"QUANTITE", "-2147483648", "(-2147483647 à 2147483647)"},
+      {"DUREE", "1e308", "(0 à 35791394)"},
+      {"DURATION", "-5", "(0 à 35791394)"},
+      {"HEURE_AU_PLUS_TOT", "2147483647", "(0 à 1440)"},
+      {"AU_PLUS_TARD", "1441", "(0 à 1440)"},
+      {"X_LAMBERT93", "1e308", "(-2147483647 à 2147483647)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sColumn);
+    ids.clear();
+    ASSERT_TRUE(Import(std::string("NOM;") + c.sColumn + ";Y_LAMBERT93\r\nA;1;6800000\r\nB;" + c.sValue + ";6800000\r\n"));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(StoredPlanif()->sError, std::string("Ligne 2, colonne ") + c.sColumn + " : la valeur " + c.sValue +
+                                          " est hors des limites " + c.sLimits + ".");
+    const TPlanifDetail refused = Step(ids[1]);
+    EXPECT_EQ(refused.iQuantity, 0);
+    EXPECT_DOUBLE_EQ(refused.dDuration, 7);  // the default, as for no duration
+    EXPECT_EQ(refused.iBeginSooner, 0);
+    EXPECT_EQ(refused.iBeginLater, 1440);
+    EXPECT_EQ(refused.iGeocoded, 0);  // no Lambert pair without its X
+  }
+}
+
+// Grouped lines add up on 64 bits: a sum that no quantity can hold fails its line.
+TEST_F(ImportStepFileTest, AGroupedSumPastAQuantityFailsItsLine) {
+  ASSERT_TRUE(Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;QUANTITE;FLUX\r\n"
+                     "Dupont;3 rue Haute;75011;Paris;2000000000;1\r\n"
+                     "Dupont;3 rue Haute;75011;Paris;2000000000;1\r\n",
+                     {.bLink = true, .bGroup = true}));
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[1], "-1");
+  EXPECT_EQ(StepCount(), 1);
+  EXPECT_EQ(Step(ids[0]).iQuantity, 2000000000);
+  EXPECT_EQ(StoredPlanif()->sError,
+            "Ligne 2, colonne QUANTITE : la valeur 4000000000 est hors des limites (-2147483647 à 2147483647).");
+}
+
 TEST_F(ImportStepFileTest, QuotedCellsKeepTheirSeparatorsAndLineBreaks) {
   ASSERT_TRUE(Import("NOM;LABEL;CODE_POSTAL;\"Livré; remis\";LOCALITE\r\n"
                      "C1;\"Dupont; Fils\";75011;\"Remis au\r\ngardien\";Paris\r\n"

@@ -193,6 +193,14 @@ TEST_F(ViewsTest, TheFiguresOfATour) {
   EXPECT_TRUE(t.bHasHourConstraint);
 }
 
+// A tour's load is counted on 64 bits: two large steps do not wrap it.
+TEST_F(ViewsTest, TheLoadOfATourDoesNotWrap) {
+  Steps({{.res = "3", .tour = "T1", .quantity = 2'000'000'000}, {.res = "3", .tour = "T1", .quantity = 2'000'000'000}});
+  const TArrayOfPlanifTour tours = dm.aGetTours();
+  ASSERT_EQ(tours.size(), 1u);
+  EXPECT_EQ(tours[0]->iQuantity, 4'000'000'000);
+}
+
 TEST_F(ViewsTest, EarlinessAndLatenessOfAStep) {
   struct Case {
     const char* name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -558,6 +559,47 @@ TEST_F(XTourTest, AStalledServiceEndsWithTheTimeOutError) {
   EXPECT_FALSE(dm.XTourOptimize());
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_NE(ui.boxes[0].sText.find("ERROR_INTERNET_TIMEOUT"), std::string::npos) << ui.boxes[0].sText;
+}
+
+// A value that the request cannot carry on its 32 bits once in seconds or metres is refused
+// before anything is sent, naming the setting, the resource or the step it belongs to.
+TEST_F(XTourTest, AValueTheRequestCannotCarryIsRefusedBeforeAnythingIsSent) {
+  const struct {
+    const char* sCase;
+    std::function<void()> set;
+    const char* sText;
+  } cases[] = {
+      {"duration setting", [this] { dm.iDureeMax = INT32_MAX; },
+       "XTOUR_DURATION_MAX : 2147483647 x 60 dépasse ce que la demande d'optimisation peut porter."},
+      {"distance setting", [this] { dm.iDistanceMax = 3'000'000; },
+       "XTOUR_DISTANCE_MAX : 3000000 x 1000 dépasse ce que la demande d'optimisation peut porter."},
+      {"working day", [this] { dm.WorkingSet.ResourcesSelected()->GetItemById(3)->iBegin1 = INT32_MAX; },
+       "ressource 3 (R3) : 2147483647 x 60 dépasse ce que la demande d'optimisation peut porter."},
+      {"pickup", [this] {
+         Step(1).iQuantity = INT32_MIN;
+         Step(1).iFlux = -1;
+       },
+       "étape 1 (S1) : -2147483648 x -1 dépasse ce que la demande d'optimisation peut porter."},
+      {"duration", [this] { Step(1).dDuration = 1e308; },
+       "étape 1 (S1) : 1E308 dépasse ce que la demande d'optimisation peut porter."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sCase);
+    dm.WorkingSet.SetResourcesSelected(std::make_unique<TResourceList>());
+    dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+    ExecScript(MainConnectionString, "DELETE FROM TBPLANIFDETAIL");
+    dm.iDureeMax = dm.iDistanceMax = 0;
+    AddResource(3);
+    AddStep({.iId = 1, .sTour = "-1", .iSooner = 480, .iLater = 600});
+    c.set();
+    ui.boxes.clear();
+    EXPECT_FALSE(dm.XTourOptimize());
+    EXPECT_TRUE(server.Requests().empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+    EXPECT_NE(ui.boxes[0].sText.find(c.sText), std::string::npos) << ui.boxes[0].sText;
+    EXPECT_FALSE(ui.bHourglassOn);
+  }
 }
 
 TEST_F(XTourTest, AResourceCodeThatIsNoNumberStopsBeforeAnythingIsSent) {

@@ -8,6 +8,7 @@
 #include "data/d_data.h"
 #include "dialogs/f_import_track_from_ttb.h"
 #include "dialogs/import_track_from_ttb.h"
+#include "planning/builders.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
@@ -285,6 +286,21 @@ TEST_F(TrackImportTest, ASecondImportContinuesTheOrdersOfItsTourEvenWhenTheCodeI
     EXPECT_EQ(steps[static_cast<std::size_t>(i)].sTour, "TOURNEE-LO");
   }
   EXPECT_EQ(steps[0].sLabel, "Paris");  // geocoded: the label is the city
+}
+
+// A tour whose highest order leaves no room for the new steps gets none: no order wraps.
+TEST_F(TrackImportTest, ATourAtTheLargestOrderGetsNoStep) {
+  test::InsertStep({.iId = 50, .sRes = "1", .sTour = "T_101", .iOrder = INT32_MAX, .sStatus = kStepStatusPlanned});
+  auto p = Wizard("T");
+  p->lvVehiTrack[1].bChecked = false;
+  p->btnValidClick();
+  EXPECT_EQ(Steps().size(), 1u);
+  const std::vector<std::string> report = Report(*p);
+  ASSERT_GE(report.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(report.end() - 3, report.end()),
+            (std::vector<std::string>{"La tournée ne peut pas être créée (Les numéros d'ordre de la tournée iraient "
+                                      "au-delà de 2147483647 : aucune étape n'y est ajoutée.)",
+                                      "----", "Traitement terminé (0 tournée a été créée)"}));
 }
 
 TEST_F(TrackImportTest, FetchesSliceLongPeriodsAndShowErrorsButNoData) {

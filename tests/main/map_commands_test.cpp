@@ -327,6 +327,18 @@ TEST_F(ExpressTest, ClickedPointsBecomeStepsOfTheChosenTour) {
       EXPECT_EQ(s.iGeocoded, 100);
     }
   }
+  // A tour at the largest order takes none of the points: no order wraps, and the user is told.
+  dm.WorkingSet.PDLSelected()->GetItemById(2)->iStepOrder = INT32_MAX;
+  const TExpressChoice full{1, "A", "1"};
+  current = &full;
+  frame.sAnswer = "4860000;250000/";
+  const std::size_t iBefore = Stored().size();
+  ui.boxes.clear();
+  EXPECT_EQ(commands.CreateExpressSteps(defaults), 0);
+  EXPECT_EQ(Stored().size(), iBefore);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText,
+            "Les numéros d'ordre de la tournée iraient au-delà de 2147483647 : aucune étape n'y est ajoutée.");
   EXPECT_EQ(TMapCommands::ExpressResultText(0), "Aucune étape n'a été créé.");
   EXPECT_EQ(TMapCommands::ExpressResultText(1), "1 étape a été créée.");
   EXPECT_EQ(TMapCommands::ExpressResultText(3), "3 étapes ont été créées.");

@@ -197,6 +197,28 @@ TEST_F(MatrixTest, TheStoredPairAnswersBeforeItsNeighbours) {
   EXPECT_DOUBLE_EQ(Dist(la1 / 1e5, lo1 / 1e5, la2 / 1e5, lo2 / 1e5).km, 2.0);
 }
 
+// Rows that are no road leg, stored before such answers were refused, are passed over: the
+// pair's good row answers, or the pair is computed again.
+TEST_F(MatrixTest, ARowThatIsNoRoadIsNeverServed) {
+  Cache(la1, lo1, la2, lo2, -5000, -600);
+  Cache(la1, lo1, la2, lo2, 2147483647, 2147483647);
+  Cache(la1, lo1, la2, lo2, 3000, 300);
+  EXPECT_DOUBLE_EQ(Dist(la1 / 1e5, lo1 / 1e5, la2 / 1e5, lo2 / 1e5).km, 3.0);
+  EXPECT_DOUBLE_EQ(Dist((la1 + 100) / 1e5, lo1 / 1e5, la2 / 1e5, lo2 / 1e5).km, 3.0);  // within the tolerances
+  Cache(la2, lo2, la1, lo1, -5000, -600);
+  EXPECT_GT(Dist(la2 / 1e5, lo2 / 1e5, la1 / 1e5, lo1 / 1e5).km, 0);
+  // A matrix fill's window passes them over as the look-up does.
+  TDistTimeBatch batch;
+  TDistTimeCacheWindow window({{la1 / 1e5, lo1 / 1e5}, {la2 / 1e5, lo2 / 1e5}});
+  EXPECT_DOUBLE_EQ(Dist(la1 / 1e5, lo1 / 1e5, la2 / 1e5, lo2 / 1e5).km, 3.0);
+  EXPECT_GT(Dist(la2 / 1e5, lo2 / 1e5, la1 / 1e5, lo1 / 1e5).km, 0);
+  // Nor is such a leg ever stored.
+  const std::int64_t iRows = CacheRows();
+  DoInsertDistTimeIntoMatrix(1, 1, 2, 2, -1, 0.1);
+  DoInsertDistTimeIntoMatrix(1, 1, 2, 2, 1, 31);
+  EXPECT_EQ(CacheRows(), iRows);
+}
+
 TEST_F(MatrixTest, AMissIsComputedAndStoredWithoutTheFactor) {
   Config("DEFAULT_MATRIX_DELTA_LATI", "0");
   Config("DEFAULT_MATRIX_DELTA_LONGI", "0");
@@ -407,6 +429,18 @@ TEST_F(CalculatorTest, OnlyDrivingValuesAreCached) {
     EXPECT_DOUBLE_EQ(North(30).km, 30.0);  // the straight line stands in for the failed calculator...
     EXPECT_EQ(CacheRows(), 1);             // ...and is not stored as if it were a driving value
   }
+  // A leg that is no road fails as a calculation that does not convert: not stored, the straight
+  // line answers, and the next look-up asks again.
+  for (const char* sAnswer : {"-600\t-5000\r\n", "2147483647\t5000\r\n", "600\t20000001\r\n"}) {
+    SCOPED_TRACE(sAnswer);
+    test::FakeRouteCalculator calc(sIn, sOut, clock);
+    calc.answer = sAnswer;
+    EXPECT_DOUBLE_EQ(North(40).km, 40.0);
+    EXPECT_EQ(CacheRows(), 1);
+    EXPECT_DOUBLE_EQ(North(40).km, 40.0);
+    EXPECT_EQ(calc.requestTexts.size(), 2u);
+  }
+  EXPECT_EQ(LogRows("CalculateItinerary/no road leg").size(), 6u);
 }
 
 TEST_F(CalculatorTest, TheStraightLineIsCachedWhenItIsTheConfiguredSource) {
@@ -482,6 +516,14 @@ TEST_F(OrvanetRouteTest, FailuresAreLoggedAndTheStraightLineAnswers) {
        200, "DoGetDistTimeRoute/DoGetDistTimeRoute error code=7"},
       {"fault", test::Soap12Fault("soap:Receiver", "route engine down"), 500, "DoGetDistTimeRoute/DoGetDistTimeRoute "},
       {"no result", "", 200, "DoGetDistTimeRoute/DoGetDistTimeRoute "},
+      {"below zero",
+       "<ORLCalculateRouteResult><iErrorCode>0</iErrorCode><iTime>-600</iTime><iDistance>-5000</iDistance>"
+       "</ORLCalculateRouteResult>",
+       200, "DoGetDistTimeRoute/no road leg: distance=-5000 time=-600"},
+      {"beyond any road",
+       "<ORLCalculateRouteResult><iErrorCode>0</iErrorCode><iTime>2147483647</iTime><iDistance>2147483647</iDistance>"
+       "</ORLCalculateRouteResult>",
+       200, "DoGetDistTimeRoute/no road leg: distance=2147483647 time=2147483647"},
   };
   for (const Case& c : cases) {
     Reply(c.reply, c.status);

@@ -149,7 +149,7 @@ TEST_F(MatrixFillTest, LookUpsTakeTheFirstRowInTheIndexOrder) {
   Cache(4500000, 400000, 4510000, 400000, 8000, 900);  // the same pair, fewer metres
   Cache(4500100, 400000, 4520000, 400000, 7000, 500);
   Cache(4499900, 400000, 4520000, 400000, 6000, 400);  // the lower latitude of two in the box
-  // The first row of a pair holds a time beyond 32 bits: the row after it must not answer.
+  // The first row of a pair is no road leg (a time beyond 32 bits): the row after it answers.
   Cache(4520000, 400000, 4500000, 400000, 5000, 3000000000);
   Cache(4520000, 400000, 4500000, 400000, 6000, 100);
   const std::vector<std::pair<double, double>> points{{45.0, 4.0}, {45.1, 4.0}, {45.2, 4.0}};
@@ -165,8 +165,8 @@ TEST_F(MatrixFillTest, LookUpsTakeTheFirstRowInTheIndexOrder) {
     DoGetDistTimeFromMatrix(km, days, 45.1, 4.0, 45.2, 4.0);
     EXPECT_DOUBLE_EQ(km, -1) << bWindow;
     DoGetDistTimeFromMatrix(km, days, 45.2, 4.0, 45.0, 4.0);
-    EXPECT_DOUBLE_EQ(km, 5) << bWindow;
-    EXPECT_DOUBLE_EQ(days * 86400, 3000000000) << bWindow;
+    EXPECT_DOUBLE_EQ(km, 6) << bWindow;
+    EXPECT_DOUBLE_EQ(days * 86400, 100) << bWindow;
   }
 }
 
