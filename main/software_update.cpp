@@ -194,10 +194,9 @@ bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string&
 void DeleteLeftoverInstallers(const std::string& sProgramFolder) {
   const std::string sBase = IncludeTrailingPathDelimiter(sProgramFolder);
   DeleteFile(sBase + kInstallerFileName);
-  for (const TFileInfo& f : ListFolder(sBase, std::string(kUpdateFolderPrefix) + "*", false, true)) {
-    DeleteFile(IncludeTrailingPathDelimiter(f.sPath) + kInstallerFileName);
-    RemoveDir(f.sPath);
-  }
+  // A link of that name leads to a folder that is not ours: nothing is deleted through it.
+  for (const TFileInfo& f : ListFolder(sBase, std::string(kUpdateFolderPrefix) + "*", false, true))
+    RemoveFolderTree(f.sPath);
 }
 
 }  // namespace tarnivo

@@ -198,8 +198,17 @@ bool DeleteFile(const std::string& sFile) {
 bool CopyFile(const std::string& sFrom, const std::string& sTo, bool bFailIfExists) {
   if (!FileExists(sFrom)) return false;
   std::error_code ec;
-  const auto opt = bFailIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
-  return fs::copy_file(sFrom, sTo, opt, ec) && !ec;
+  // Without overwriting, the copy is created exclusively: nothing at the name, a link included,
+  // is opened.
+  if (bFailIfExists) return fs::copy_file(sFrom, sTo, fs::copy_options::none, ec) && !ec;
+  // Replacing: a new copy beside the target renamed over it, so that a link at the target's name
+  // is replaced and never written through.
+  static unsigned iCopies = 0;
+  const std::string sTemp = sTo + ".copy-" + std::to_string(::getpid()) + "-" + std::to_string(++iCopies);
+  if (!fs::copy_file(sFrom, sTemp, fs::copy_options::none, ec) || ec) return false;
+  if (::rename(sTemp.c_str(), sTo.c_str()) == 0) return true;
+  ::unlink(sTemp.c_str());
+  return false;
 }
 
 bool MoveFile(const std::string& sFrom, const std::string& sTo) {

@@ -41,7 +41,8 @@ bool CreateDir(const std::string& sFolder);
 bool ForceDirectories(const std::string& sFolder);
 bool RemoveDir(const std::string& sFolder);  // empty folder only
 bool DeleteFile(const std::string& sFile);
-// bFailIfExists: false when the target exists; otherwise it is replaced.
+// bFailIfExists: false when the target exists; otherwise it is replaced. A link at the target's
+// name is never written through: it fails the copy, or is replaced by it.
 bool CopyFile(const std::string& sFrom, const std::string& sTo, bool bFailIfExists);
 // Fails when the target exists (any entry, a link too); works across file systems.
 bool MoveFile(const std::string& sFrom, const std::string& sTo);

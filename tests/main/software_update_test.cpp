@@ -137,9 +137,13 @@ TEST_F(UpdateDownloadTest, ASignedInstallerRunsFromThePrivateFolderAndTheProgram
   ASSERT_EQ(stat(UpdateFolders()[0].sPath.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_TRUE(ui.boxes.empty());
-  // The next check removes what is left of it.
+  // The next check removes what is left of it, and nothing through a link of such a name.
+  test::TempDir outside;
+  test::WriteFileBytes(outside.file(kInstallerFileName), "not ours");
+  ASSERT_EQ(symlink(outside.str().c_str(), folder.file("Update.link").c_str()), 0);
   DeleteLeftoverInstallers(folder.str());
-  EXPECT_TRUE(UpdateFolders().empty());
+  EXPECT_EQ(UpdateFolders().size(), 1u);  // the link, left alone
+  EXPECT_TRUE(FileExists(outside.file(kInstallerFileName)));
 }
 
 TEST_F(UpdateDownloadTest, ARefusedInstallerIsDeletedAndTheProgramGoesOn) {

@@ -121,6 +121,23 @@ TEST(FileOps, Folders) {
   EXPECT_FALSE(DirectoryExists(deep));
 }
 
+// A backup copy replaces what stands at its name: a link there is replaced, never written through.
+TEST(FileOps, ACopyNeverWritesThroughALinkAtItsName) {
+  TempDir dir, outside;
+  WriteFileBytes(dir.file("db"), "database");
+  WriteFileBytes(outside.file("precious"), "kept");
+  ASSERT_EQ(symlink(outside.file("precious").c_str(), dir.file("db.bak").c_str()), 0);
+  EXPECT_FALSE(CopyFile(dir.file("db"), dir.file("db.bak"), true));
+  EXPECT_TRUE(CopyFile(dir.file("db"), dir.file("db.bak"), false));
+  EXPECT_EQ(ReadFileBytes(outside.file("precious")), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("db.bak")));
+  EXPECT_EQ(ReadFileBytes(dir.file("db.bak")), "database");
+  ASSERT_EQ(symlink(outside.file("made").c_str(), dir.file("dangling").c_str()), 0);
+  EXPECT_FALSE(CopyFile(dir.file("db"), dir.file("dangling"), true));
+  EXPECT_FALSE(std::filesystem::exists(outside.file("made")));
+  EXPECT_EQ(ListFolder(dir.str(), "*.copy-*").size(), 0u);
+}
+
 // The program's temporary folder goes at the end: never through a link, whoever placed it.
 TEST(FileOps, AFolderTreeGoesWithoutFollowingALink) {
   TempDir dir, outside;
