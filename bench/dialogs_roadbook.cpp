@@ -2,12 +2,12 @@
 // under 50 ms), and whole runs of 30 to 240 such tours, the report rows written, read back,
 // laid out and rendered, which must stay linear (240 tours in under 10 s). The opening by the
 // desktop is left out: it starts another program.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 
@@ -72,7 +72,8 @@ void FillWorkingSet(TdmData& dm, int iTours) {
 
 struct TPrintFixture {
   explicit TPrintFixture(int iTours) : dbs("tarnivo_bench_roadbook") {
-    dm.FsTempDir = IncludeTrailingPathDelimiter(std::filesystem::temp_directory_path().string()) + "tarnivo_bench_roadbook_pdf/";
+    dm.FsTempDir =
+        IncludeTrailingPathDelimiter(std::filesystem::temp_directory_path().string()) + "tarnivo_bench_roadbook_pdf/";
     FillWorkingSet(dm, iTours);
     printer = std::make_unique<TPrintRoadBook>(
         dm, &RenderReportPdf, [](const std::string&, std::string&) { return true; }, ReportTextMeasure());
@@ -116,7 +117,14 @@ void BM_PrintRun(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RoadbookOfOneTour)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintRun)->Arg(30)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity(benchmark::oN);
+BENCHMARK(BM_PrintRun)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(120)
+    ->Arg(240)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -21,7 +21,9 @@ constexpr const char* kReadHeader = "SELECT * FROM TBREPORTHEADER WHERE HDRREPOR
 // EVTID, the order of writing, for the steps of one start.
 constexpr const char* kReadEvents = "SELECT * FROM TBREPORTEVENTS WHERE EVTREPORTID=:rid ORDER BY EVTDTSTART, EVTID";
 
-std::string HeaderText(const std::string& s, std::size_t iChars) { return ReplaceLineBreaks(Utf8Left(s, iChars)); }
+std::string HeaderText(const std::string& s, std::size_t iChars) {
+  return ReplaceLineBreaks(Utf8Left(s, iChars));
+}
 
 // Every row of an opened query.
 TReportTable ReadTable(TDbQuery& q) {
@@ -66,10 +68,8 @@ std::string_view TReportTable::Cell(std::size_t iRow, int iColumn) const {
 }
 
 TReportTables::TReportTables(std::string sConnection)
-    : sConnection_(std::move(sConnection)),
-      insertHeader_(sConnection_, kInsertHeader),
-      insertEvent_(sConnection_, kInsertEvent),
-      readHeader_(sConnection_, kReadHeader),
+    : sConnection_(std::move(sConnection)), insertHeader_(sConnection_, kInsertHeader),
+      insertEvent_(sConnection_, kInsertEvent), readHeader_(sConnection_, kReadHeader),
       readEvents_(sConnection_, kReadEvents) {}
 
 void TReportTables::Clear(const std::function<void(const std::exception&)>& onError) {
@@ -93,7 +93,9 @@ void TReportTables::BindHeader(const TReportHeader& h) {
       .SetParam("stops", h.iNbArret);
 }
 
-void TReportTables::InsertHeader() { insertHeader_.ExecSQL(); }
+void TReportTables::InsertHeader() {
+  insertHeader_.ExecSQL();
+}
 
 void TReportTables::BindEvent(const TReportEvent& e) {
   insertEvent_.ClearParams();
@@ -117,7 +119,9 @@ void TReportTables::BindEvent(const TReportEvent& e) {
       .SetParam("p4", e.sPrest4);
 }
 
-void TReportTables::InsertEvent() { insertEvent_.ExecSQL(); }
+void TReportTables::InsertEvent() {
+  insertEvent_.ExecSQL();
+}
 
 TReportData TReportTables::Read(int iReportId) {
   TReportData data;

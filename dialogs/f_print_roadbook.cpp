@@ -50,16 +50,20 @@ void TFrmPrintRoadBook::btValidClick() {
   State.ReportInit();
   ui->pb->setRange(0, 0);
   bCloseAfterRun_ = false;
-  struct TRun {
-    TFrmPrintRoadBook& frm;
-    const TBusyGuard busy;
-    explicit TRun(TFrmPrintRoadBook& f) : frm(f) { frm.ShowRunning(true); }
-    ~TRun() { frm.ShowRunning(false); }
-  } run(*this);
-  State.ReportPrint(checked, [this](int iDone, int iTotal) {
-    ui->pb->setRange(0, iTotal);
-    ui->pb->setValue(iDone);
-  });
+  TPrintRunReport report;
+  {
+    struct TRun {
+      TFrmPrintRoadBook& frm;
+      const TBusyGuard busy;
+      explicit TRun(TFrmPrintRoadBook& f) : frm(f) { frm.ShowRunning(true); }
+      ~TRun() { frm.ShowRunning(false); }
+    } run(*this);
+    report = State.ReportPrint(checked, [this](int iDone, int iTotal) {
+      ui->pb->setRange(0, iTotal);
+      ui->pb->setValue(iDone);
+    });
+  }
+  State.ReportFailures(report);
   if (bCloseAfterRun_) QDialog::reject();
 }
 

@@ -137,10 +137,9 @@ bool ReportInsertEvent(TReportTables& tables, const TReportEvent& e) {
 }
 
 std::string PrintFailureText(const TPrintRunReport& r, const TdmData* dm) {
-  // A count's sentence, translated by its label: "%d" the count, "%s" the folder.
-  const auto sentence = [dm](const char* sId, const char* sDefault, int n, const std::string& sFolder = {}) {
-    const std::string sLabel = dm ? dm->GetLangLabel(sId, sDefault) : sDefault;
-    return ReplaceAll(ReplaceAll(sLabel, "%d", IntToStr(n)), "%s", sFolder);
+  // A count's sentence, translated by its label ("%d" the count).
+  const auto sentence = [dm](const char* sId, const char* sDefault, int n) {
+    return ReplaceAll(dm ? dm->GetLangLabel(sId, sDefault) : sDefault, "%d", IntToStr(n));
   };
   std::string sText;
   const auto paragraph = [&](const std::string& s) { sText += (sText.empty() ? "" : "\n\n") + s; };
@@ -153,14 +152,12 @@ std::string PrintFailureText(const TPrintRunReport& r, const TdmData* dm) {
               "\n" + r.sPrintError);
   if (!r.aNotOpened.empty()) {
     const int n = static_cast<int>(r.aNotOpened.size());
-    const std::string sFolder = ExtractFilePath(r.aNotOpened.front());
     paragraph("Erreur lors de l'ouverture du fichier\n" +
               (n == 1 ? sentence("STR_ROADBOOK_NOT_OPENED_ONE",
-                                 "1 fichier n'a pas pu être ouvert ; il se trouve dans le dossier %s", 1, sFolder)
+                                 "1 fichier n'a pas pu être ouvert ; il se trouve dans le dossier", 1)
                       : sentence("STR_ROADBOOK_NOT_OPENED",
-                                 "%d fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier %s", n,
-                                 sFolder)) +
-              "\n" + r.sOpenError);
+                                 "%d fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier", n)) +
+              "\n" + ExtractFilePath(r.aNotOpened.front()) + "\n" + r.sOpenError);
   }
   return sText;
 }
@@ -248,7 +245,8 @@ void TPrintRoadBook::PrintOne(const TReportLayout& layout, int iReportId, TPrint
   }
 }
 
-TPrintRunReport TPrintRoadBook::ReportPrint(const std::vector<int>& aChecked, const std::function<void(int, int)>& progress) {
+TPrintRunReport TPrintRoadBook::ReportPrint(const std::vector<int>& aChecked,
+                                            const std::function<void(int, int)>& progress) {
   TPrintRunReport report;
   if (bRunning_) return report;
   bRunning_ = true;
@@ -286,9 +284,12 @@ TPrintRunReport TPrintRoadBook::ReportPrint(const std::vector<int>& aChecked, co
     ProcessMessages();
   }
   report.bCancelled = layout && iDone < n;
+  return report;
+}
+
+void TPrintRoadBook::ReportFailures(const TPrintRunReport& report) const {
   const std::string sFailures = PrintFailureText(report, &dm_);
   if (!sFailures.empty()) DisplayErrorBox(sFailures);
-  return report;
 }
 
 }  // namespace tarnivo

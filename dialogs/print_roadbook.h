@@ -69,10 +69,10 @@ struct TPrintRunReport {
   std::string sPrintError{};              // the first failure's message
   bool bCancelled = false;                // asked to stop before the last tour
 };
-// The one box of a run's failures ("" when there were none): how many roadbooks failed, how many
-// files could not be opened and the folder they are in, each with the first reason given; the
-// sentences in dm's language when given (labels STR_ROADBOOK_NOT_PRINTED[_ONE],
-// STR_ROADBOOK_NOT_OPENED[_ONE]), else in French.
+// The text of the one box of a run's failures ("" when there were none): how many roadbooks
+// failed, how many files could not be opened and the folder they are in (on a line of its own),
+// each with the first reason given; the sentences in dm's language when given (labels
+// STR_ROADBOOK_NOT_PRINTED[_ONE], STR_ROADBOOK_NOT_OPENED[_ONE]), else in French.
 std::string PrintFailureText(const TPrintRunReport& report, const TdmData* dm = nullptr);
 
 class TPrintRoadBook {
@@ -95,9 +95,11 @@ public:
   TZYLArrayOfID ReportPrepare(const std::vector<int>& aChecked);
   // Prepares, then lays out, renders and opens one PDF per id, the layout read once for the run.
   // progress(done, total) after each tour (total 0 while the rows are written), then the events
-  // are pumped; after Cancel the run stops before the next tour and keeps what it printed. At
-  // the end one error box tells the run's failures (PrintFailureText).
+  // are pumped; after Cancel the run stops before the next tour and keeps what it printed. A
+  // failure does not stop the run: the answer gathers them for ReportFailures.
   TPrintRunReport ReportPrint(const std::vector<int>& aChecked, const std::function<void(int, int)>& progress = {});
+  // The one error box of a run's failures (PrintFailureText), when it had any.
+  void ReportFailures(const TPrintRunReport& report) const;
   // Asks the running ReportPrepare or ReportPrint to stop before its next tour.
   void Cancel() { bCancel_ = true; }
   bool Running() const { return bRunning_; }

@@ -73,7 +73,9 @@ std::string TakeLine(std::string& sRest, double dWidth, double dSize, bool bBold
 }
 
 // A cell as printed: its line breaks made blanks, trimmed.
-std::string Printed(std::string_view sCell) { return sCell.empty() ? std::string() : Trim(ReplaceLineBreaks(sCell)); }
+std::string Printed(std::string_view sCell) {
+  return sCell.empty() ? std::string() : Trim(ReplaceLineBreaks(sCell));
+}
 
 class TLayoutRun {
 public:
@@ -189,7 +191,9 @@ private:
   }
 
   // A field of the tour's header, as printed.
-  std::string HeaderValue(const std::string& sField) const { return Printed(header_->Cell(0, header_->ColumnIndex(sField))); }
+  std::string HeaderValue(const std::string& sField) const {
+    return Printed(header_->Cell(0, header_->ColumnIndex(sField)));
+  }
 
   void FirstPageHeader(const std::string& sLogoFile) {
     const double dWidth = l_.dPageWidth - 2 * l_.dMargin;

@@ -23,8 +23,8 @@ TEST(ReportTable, CellsAreFoundByRowAndColumnWhateverTheirSize) {
     int iColumn;
     std::string sCell;
   } cells[] = {
-      {0, 0, ""}, {0, 1, "après 08:00"}, {1, 0, std::string(300, 'x')}, {1, 1, ""}, {2, 0, "é"}, {2, 1, ""},
-      {3, 0, ""},  // past the last row
+      {0, 0, ""},  {0, 1, "après 08:00"}, {1, 0, std::string(300, 'x')}, {1, 1, ""}, {2, 0, "é"}, {2, 1, ""},
+      {3, 0, ""},   // past the last row
       {0, -1, ""},  // a column the table lacks
   };
   for (const auto& c : cells) EXPECT_EQ(t.Cell(c.iRow, c.iColumn), c.sCell) << c.iRow << "," << c.iColumn;

@@ -1,10 +1,7 @@
 // The roadbook print run: the report rows, the formats of the event texts, the pages and the PDF
 // files with their openings.
-#include <QImage>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-#include <QTreeView>
+#include "dialogs/print_roadbook.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +11,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cmath>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
 
 #include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "dialogs/c_report.h"
 #include "dialogs/f_print_roadbook.h"
-#include "dialogs/print_roadbook.h"
 #include "fakes/ui_fake.h"
 #include "gui/c_slot_guard.h"
 #include "gui_support.h"
@@ -257,7 +257,8 @@ TEST(RoadBookLayout, EveryCaptionReadsWholeInTheFontThatPrintsIt) {
     const TReportLayout layout = ReadReportLayout(ResourceLayout(), sReport);
     const auto texts = PageTexts(LayoutReport(layout, Events(1), "", ReportTextMeasure()).aPages[0]);
     for (const TReportColumn& c : layout.aColumns) EXPECT_THAT(texts, ::testing::Contains(c.sCaption)) << sReport;
-    for (const TReportHeaderLine& h : layout.aHeader) EXPECT_THAT(texts, ::testing::Contains(h.sCaption + " :")) << sReport;
+    for (const TReportHeaderLine& h : layout.aHeader)
+      EXPECT_THAT(texts, ::testing::Contains(h.sCaption + " :")) << sReport;
   }
 }
 
@@ -489,17 +490,23 @@ TEST(PrintFailures, OneTextTellsHowManyRoadbooksAndFilesFailedAndWhere) {
       {"none", {.iPrinted = 3}, {}},
       {"one not opened",
        {.iPrinted = 3, .aNotOpened = {"/t/TEMP/_a.pdf"}, .sOpenError = "aucun lecteur"},
-       {"Erreur lors de l'ouverture du fichier\n1 fichier n'a pas pu être ouvert ; il se trouve dans le dossier /t/TEMP/",
+       {"Erreur lors de l'ouverture du fichier\n1 fichier n'a pas pu être ouvert ; il se trouve dans le "
+        "dossier\n/t/TEMP/\n",
         "aucun lecteur"}},
       {"many not opened",
        {.iPrinted = 240, .aNotOpened = std::vector<std::string>(240, "/t/TEMP/_a.pdf"), .sOpenError = "aucun lecteur"},
-       {"240 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier /t/TEMP/", "aucun lecteur"}},
+       {"240 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier\n/t/TEMP/\n", "aucun lecteur"}},
       {"not printed and not opened",
-       {.iPrinted = 1, .aNotOpened = {"/t/TEMP/_a.pdf"}, .sOpenError = "aucun lecteur", .iNotPrinted = 2,
+       {.iPrinted = 1,
+        .aNotOpened = {"/t/TEMP/_a.pdf"},
+        .sOpenError = "aucun lecteur",
+        .iNotPrinted = 2,
         .sPrintError = "disque plein"},
        {"Erreur pendant l'impression\n2 feuilles de route n'ont pas pu être imprimées.\ndisque plein",
         "Erreur lors de l'ouverture du fichier\n1 fichier"}},
-      {"one not printed", {.iNotPrinted = 1, .sPrintError = "disque plein"}, {"1 feuille de route n'a pas pu être imprimée."}},
+      {"one not printed",
+       {.iNotPrinted = 1, .sPrintError = "disque plein"},
+       {"1 feuille de route n'a pas pu être imprimée."}},
   };
   for (const auto& c : cases) {
     const std::string sText = PrintFailureText(c.report);
@@ -523,11 +530,11 @@ TEST(PrintFailures, TheSentencesAreTheLanguageFilesInTheChosenLanguage) {
   EXPECT_EQ(PrintFailureText(report, &dm), PrintFailureText(report));
   ASSERT_TRUE(dm.FLangItems->SetLang("English"));
   EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("2 roadbooks could not be printed."));
-  EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("2 files could not be opened; they are in the folder /t/a/"));
+  EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("2 files could not be opened; they are in the folder\n/t/a/"));
   report.iNotPrinted = 1;
   report.aNotOpened.pop_back();
   EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("1 roadbook could not be printed."));
-  EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("1 file could not be opened; it is in the folder /t/a/"));
+  EXPECT_THAT(PrintFailureText(report, &dm), HasSubstr("1 file could not be opened; it is in the folder\n/t/a/"));
 }
 
 TEST_F(PrintRoadBookTest, FailuresAreToldInOneBoxAtTheEndAndTheRunGoesOn) {
@@ -536,13 +543,15 @@ TEST_F(PrintRoadBookTest, FailuresAreToldInOneBoxAtTheEndAndTheRunGoesOn) {
   // No viewer: every tour is still printed, and one box names them all.
   opened.bAnswer = false;
   TPrintRunReport report = p->ReportPrint({0, 1, 2, 3});
+  EXPECT_TRUE(ui.boxes.empty());  // none during the run
+  p->ReportFailures(report);
   ASSERT_EQ(opened.files.size(), 4u);
   for (const std::string& f : opened.files) EXPECT_TRUE(FileExists(f)) << f;
   EXPECT_EQ(report.iPrinted, 4);
   EXPECT_EQ(report.aNotOpened, opened.files);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Erreur lors de l'ouverture du fichier"));
-  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("4 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier " +
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("4 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier\n" +
                                            ExtractFilePath(opened.files[0]) + "\n"));
   for (const std::string& f : opened.files) EXPECT_EQ(ExtractFilePath(f), ExtractFilePath(opened.files[0]));
   EXPECT_THAT(ui.boxes[0].sText, HasSubstr("aucun lecteur pour " + opened.files[0]));
@@ -554,11 +563,13 @@ TEST_F(PrintRoadBookTest, FailuresAreToldInOneBoxAtTheEndAndTheRunGoesOn) {
   iRenders = 0;
   iRenderFails = 1;
   report = p->ReportPrint({0, 1, 2, 3});
+  p->ReportFailures(report);
   EXPECT_EQ(opened.files.size(), 3u);
   EXPECT_EQ(report.iPrinted, 3);
   EXPECT_EQ(report.iNotPrinted, 1);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Erreur pendant l'impression\n1 feuille de route n'a pas pu être imprimée.\ndisque plein"));
+  EXPECT_THAT(ui.boxes[0].sText,
+              HasSubstr("Erreur pendant l'impression\n1 feuille de route n'a pas pu être imprimée.\ndisque plein"));
   EXPECT_THAT(ui.boxes[0].sText, HasSubstr("1 fichier n'a pas pu être ouvert"));
 
   // Without its layout no tour can be printed: one box says why.
@@ -567,10 +578,12 @@ TEST_F(PrintRoadBookTest, FailuresAreToldInOneBoxAtTheEndAndTheRunGoesOn) {
   iRenderFails = std::string::npos;
   DeleteFile(dir.file(kReportLayoutFile));
   report = p->ReportPrint({0, 1, 2, 3});
+  p->ReportFailures(report);
   EXPECT_TRUE(opened.files.empty());
   EXPECT_EQ(report.iNotPrinted, 4);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("Erreur pendant l'impression\n4 feuilles de route n'ont pas pu être imprimées."));
+  EXPECT_THAT(ui.boxes[0].sText,
+              HasSubstr("Erreur pendant l'impression\n4 feuilles de route n'ont pas pu être imprimées."));
   EXPECT_THAT(ui.boxes[0].sText, HasSubstr(kReportLayoutFile));
 }
 
@@ -664,6 +677,13 @@ TEST_F(PrintRoadBookTest, TheDialogPrintsTheCheckedToursInTheChosenLayout) {
   EXPECT_THAT(PdfText(opened.files[0]), HasSubstr("Tournée T1"));
   EXPECT_FALSE(frm.ui->pb->isVisible());
   EXPECT_TRUE(ui.boxes.empty());
+  // Without a viewer, the run ends with its one box.
+  opened.bAnswer = false;
+  frm.lvTour->SetAllChecked(true);
+  frm.btValidClick();
+  EXPECT_EQ(opened.files.size(), 3u);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("2 fichiers n'ont pas pu être ouverts"));
 }
 
 TEST_F(PrintRoadBookTest, SpaceTicksEverySelectedTour) {

@@ -45,14 +45,15 @@ int main(int argc, char** argv) {
     const std::string sArg = argv[i];
     if (sArg == "--scheduler")
       bScheduler = true;
-    else if (sArg == "--tours" && i + 1 < argc && TryStrToInt(argv[i + 1], iTours) && iTours >= kDemoTours && iTours <= kMostDemoTours)
+    else if (sArg == "--tours" && i + 1 < argc && TryStrToInt(argv[i + 1], iTours) && iTours >= kDemoTours &&
+             iTours <= kMostDemoTours)
       ++i;
     else
       bUsage = true;
   }
   if (bUsage) {
-    std::fprintf(stderr, "usage: tarnivo_demo_peers <program folder> [--scheduler] [--tours N (%d to %d)]\n", kDemoTours,
-                 kMostDemoTours);
+    std::fprintf(stderr, "usage: tarnivo_demo_peers <program folder> [--scheduler] [--tours N (%d to %d)]\n",
+                 kDemoTours, kMostDemoTours);
     return 2;
   }
   const std::string sFolder = IncludeTrailingPathDelimiter(argv[1]);

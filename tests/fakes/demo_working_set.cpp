@@ -124,10 +124,11 @@ TPlanifDetail PlaceStep(const TPlace& p, int iIndex, TDateTime dtDay) {
 }
 
 // A tour leaves the depot at 07:40 and visits the places in their order, its steps numbered from
-// iFirstIndex + 1 (of iStopMinutes each when not 0); it drives at an even speed and gives some
-// steps a window that they meet early, meet late or miss by more than the admissible delay.
+// iFirstIndex + 1; it drives at an even speed and gives some steps a window that they meet early,
+// meet late or miss by more than the admissible delay. The tours of a large day have short stops
+// of small quantities, so that their 42 steps fit in a van's day and load.
 void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstIndex, const std::vector<TPlace>& places,
-               TDateTime dtDay, int iStopMinutes = 0) {
+               TDateTime dtDay, bool bLargeDay = false) {
   double lat = kDepotLati, lon = kDepotLongi;
   TDateTime dt = dtDay + EncodeTime(7, 40, 0, 0);
   const int iCount = static_cast<int>(places.size());
@@ -135,7 +136,10 @@ void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstInd
     const int iIndex = iFirstIndex + i;
     const TPlace& p = places[static_cast<std::size_t>(i)];
     TPlanifDetail s = PlaceStep(p, iIndex, dtDay);
-    if (iStopMinutes > 0) s.dDuration = iStopMinutes;
+    if (bLargeDay) {
+      s.dDuration = kScaledStopMinutes;
+      s.iQuantity = 1 + iIndex % 2;
+    }
     s.sResCode = sResCode;
     s.sTourCode = sTourCode;
     s.iStepOrder = i + 1;
@@ -145,7 +149,8 @@ void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstInd
     s.dtStart = dt + s.dTimeBefore;
     const bool bLast = i + 1 == iCount;
     const TPlace& next = places[static_cast<std::size_t>(bLast ? i : i + 1)];
-    s.dKMAfter = bLast ? RoadKM(p.dLati, p.dLongi, kDepotLati, kDepotLongi) : RoadKM(p.dLati, p.dLongi, next.dLati, next.dLongi);
+    s.dKMAfter =
+        bLast ? RoadKM(p.dLati, p.dLongi, kDepotLati, kDepotLongi) : RoadKM(p.dLati, p.dLongi, next.dLati, next.dLongi);
     s.dTimeAfter = s.dKMAfter / kSpeedKmh / kHoursPerDay;
     const int iMinute = static_cast<int>(Round(TimeOf(s.dtStart) * kMinsPerDay));
     switch (i % 4) {
@@ -166,8 +171,7 @@ void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstInd
 }
 
 // The tours past the first three go round one of their parts of the city, each step a little
-// away from the place it takes its address from, so the map shows every marker; with stops of
-// kScaledStopMinutes they end in the afternoon.
+// away from the place it takes its address from, so the map shows every marker.
 std::vector<TPlace> ScaledTourPlaces(int iTour) {
   const TTourPlan& area = kTours[static_cast<std::size_t>(iTour % kDemoTours)];
   std::vector<TPlace> places;
@@ -182,7 +186,8 @@ std::vector<TPlace> ScaledTourPlaces(int iTour) {
 
 void WriteTours(TDateTime dtDay, int iTours) {
   for (const TTourPlan& t : kTours)
-    WriteTour(t.sResCode, t.sTourCode, t.iFirst, {kPlaces.begin() + t.iFirst, kPlaces.begin() + t.iFirst + t.iCount}, dtDay);
+    WriteTour(t.sResCode, t.sTourCode, t.iFirst, {kPlaces.begin() + t.iFirst, kPlaces.begin() + t.iFirst + t.iCount},
+              dtDay);
   for (int iIndex = kDemoPlannedSteps; iIndex < static_cast<int>(kPlaces.size()); ++iIndex) {
     TPlanifDetail s = PlaceStep(kPlaces[static_cast<std::size_t>(iIndex)], iIndex, dtDay);
     s.dtStart = dtDay;
@@ -191,7 +196,7 @@ void WriteTours(TDateTime dtDay, int iTours) {
   }
   for (int k = kDemoTours; k < iTours; ++k)
     WriteTour(IntToStr(k + 1), "T1", static_cast<int>(kPlaces.size()) + (k - kDemoTours) * kDemoScaledTourSteps,
-              ScaledTourPlaces(k), dtDay, kScaledStopMinutes);
+              ScaledTourPlaces(k), dtDay, true);
 }
 
 void WriteResources(int iTours) {
@@ -329,7 +334,8 @@ void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
   }
   TDbTransaction transaction(MainConnectionString);
   if (bResize) {
-    for (const char* sSQL : {"DELETE FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t", "DELETE FROM TBRESOURCE WHERE RESTICKETID=:t"})
+    for (const char* sSQL :
+         {"DELETE FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t", "DELETE FROM TBRESOURCE WHERE RESTICKETID=:t"})
       TDbQuery(MainConnectionString, sSQL).SetParam("t", kRun).ExecSQL();
     WriteResources(iTours);
     WriteTours(dtDay, iTours);

@@ -1,8 +1,8 @@
 // Space on a list of check boxes ticks or unticks the selected rows, as the desktop's check lists
 // do; the list kit gives it to every list view it sets up.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
 #include <QSignalSpy>

@@ -234,7 +234,8 @@ TEST_F(DemoRunTest, TheSetScalesToTheToursAskedForAndBack) {
     test::WriteDemoWorkingSet(dtDay, size.iTours);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBRESOURCE WHERE RESTICKETID=1"), size.iVehicles) << size.iTours;
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1"), size.iSteps) << size.iTours;
-    EXPECT_EQ(count("SELECT COUNT(DISTINCT PLNDID) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1"), size.iSteps) << size.iTours;
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT PLNDID) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1"), size.iSteps)
+        << size.iTours;
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBCLIENT"), test::kDemoClients) << size.iTours;
   }
   // Every step of the large set is on the set's day.
