@@ -128,6 +128,8 @@ TListModel::TListModel(const TListColumns& columns, QObject* parent)
 void TListModel::SetRows(TListRows rows) {
   beginResetModel();
   rows_ = std::move(rows);
+  // The sort the user chose holds across refills, as the chosen rows do.
+  if (const std::optional<int> iKey = sort_.Key()) SortRows(rows_, columns_, *iKey);
   endResetModel();
 }
 

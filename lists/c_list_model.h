@@ -19,7 +19,7 @@ class TListModel : public QAbstractTableModel {
 public:
   explicit TListModel(const TListColumns& columns, QObject* parent = nullptr);
 
-  // Replaces every row (a reset of the view).
+  // Replaces every row (a reset of the view), sorted as the last header click asked.
   void SetRows(TListRows rows);
   const TListRows& Rows() const { return rows_; }
   const TListRow* Row(int i) const;
@@ -33,7 +33,8 @@ public:
   // iFocus has none) and every row of aRows takes its new state, each reported by rowChecked,
   // then checksToggled once. False when none of the rows has a check box.
   bool ToggleChecks(const std::vector<int>& aRows, int iFocus);
-  // A click on a column's header: the column's direction flips and the rows are sorted.
+  // A click on a column's header: the column's direction flips and the rows are sorted, now and
+  // at every later SetRows.
   void HeaderClicked(int iColumn);
   // The icon of an image index in column 0; none by default.
   std::function<QIcon(int iImage)> ImageIcon;

@@ -58,11 +58,11 @@ int CompareRows(const TListRow& a, const TListRow& b, int iColumn, TCompareKind 
 }
 
 int TListSortState::Click(int iColumn) {
-  if (iColumn <= 0) return 0;
+  if (iColumn <= 0) return *(key_ = 0);
   const auto col = static_cast<std::size_t>(iColumn);
   if (aTags_.size() <= col) aTags_.resize(col + 1, 0);
   aTags_[col] = aTags_[col] == 1 ? -1 : 1;
-  return iColumn * aTags_[col];
+  return *(key_ = iColumn * aTags_[col]);
 }
 
 void SortRows(TListRows& rows, const TListColumns& columns, int iKey) {

@@ -1,6 +1,7 @@
 #pragma once
 // Sorting of the main window's lists: the comparison kinds of the columns and the direction that
 // each column keeps between clicks.
+#include <optional>
 #include <vector>
 
 #include "lists/list_rows.h"
@@ -16,9 +17,12 @@ public:
   // The sort key of a click on a column: column x direction (+1 or -1); column 0 always 0,
   // ascending.
   int Click(int iColumn);
+  // The key of the last click, none before the first: a refill sorts its rows by it again.
+  std::optional<int> Key() const { return key_; }
 
 private:
   std::vector<int> aTags_;
+  std::optional<int> key_;
 };
 
 // Sorts by a key from Click: the column is its magnitude, the direction its sign (0 ascending).
