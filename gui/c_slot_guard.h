@@ -63,12 +63,38 @@ auto Command(F body) {
     RunCommand([&] { detail::CallSlot(body, std::forward<decltype(args)>(args)...); });
   };
 }
+// Told when an exclusive command begins and once it has ended, returned or raised: the working
+// set's notifier holds what the command changes and tells the views once.
+class TCommandListener {
+public:
+  virtual void CommandBegins() = 0;
+  virtual void CommandEnds() = 0;
+
+protected:
+  ~TCommandListener() = default;
+};
+// Listeners are not owned; one removes itself before it goes away.
+void AddCommandListener(TCommandListener* listener);
+void RemoveCommandListener(TCommandListener* listener);
+
+// Where a command begins and ends: the outermost span tells the listeners.
+class TCommandSpan {
+public:
+  TCommandSpan();
+  ~TCommandSpan();
+  TCommandSpan(const TCommandSpan&) = delete;
+  TCommandSpan& operator=(const TCommandSpan&) = delete;
+};
+
 // A command whose body holds a busy guard while it runs: the boxes and wait windows it shows run
-// their own event loops, and no other command or timer handler starts meanwhile.
+// their own event loops, and no other command or timer handler starts meanwhile. It is one
+// command span, ended while the guard still holds, so the views' refresh at its end is not
+// interrupted either.
 template <class F>
 auto ExclusiveCommand(F body) {
   return Command([body = std::move(body)] {
     const TBusyGuard busy;
+    const TCommandSpan span;
     body();
   });
 }

@@ -361,13 +361,6 @@ TListRow StepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage)
   return FilledRow(StepTable(), TStepSource(s, ctx), s.iId, iImage, s.iActive == 1 ? 1 : 0);
 }
 
-void RewriteStepRow(TListRow& row, const TPlanifDetail& s, const TStepRowContext& ctx) {
-  std::string sStamp = TStepTable::Text(row, SC::scStatusChange);
-  StepTable().Fill(row, TStepSource(s, ctx));
-  if (s.dtLastStatusChange == 0) row.aCells[TStepTable::Index(SC::scStatusChange)] = std::move(sStamp);
-  row.iCheck = s.iActive == 1 ? 1 : 0;
-}
-
 TListRow StepViewRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const TStepView& view) {
   TListRow row = StepTable().Row(TStepSource(s, ctx), s.iId, view);
   row.iImage = iImage;

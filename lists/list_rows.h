@@ -133,9 +133,6 @@ const TListColumns& POIDisplayColumns();      // lvPoiDisplay
 
 // A step list row: check box = active flag, image = iImage.
 TListRow StepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
-// Rewrites the cells of a row from its step after an edit; the image stays, and so does
-// "Dernière modification" when the step never changed status.
-void RewriteStepRow(TListRow& row, const TPlanifDetail& s, const TStepRowContext& ctx);
 // A row of a list that shows part of the step list: no check box.
 TListRow StepViewRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const TStepView& view);
 TListRow UnplannedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx);

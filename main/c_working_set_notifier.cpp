@@ -4,17 +4,25 @@ namespace tarnivo {
 
 TWorkingSetNotifier::TWorkingSetNotifier(TWorkingSet& ws, QObject* parent) : QObject(parent), ws_(ws) {
   ws_.AddListener(this);
+  AddCommandListener(this);
 }
 
-TWorkingSetNotifier::~TWorkingSetNotifier() { ws_.RemoveListener(this); }
+TWorkingSetNotifier::~TWorkingSetNotifier() {
+  RemoveCommandListener(this);
+  ws_.RemoveListener(this);
+}
 
-TWorkingSetNotifier::TBatch::TBatch(TWorkingSetNotifier& n) : n_(n) { ++n_.iBatches_; }
+TWorkingSetNotifier::TBatch::TBatch(TWorkingSetNotifier& n) : n_(n) { n_.Hold(); }
 
-TWorkingSetNotifier::TBatch::~TBatch() {
-  if (--n_.iBatches_ > 0 || n_.iPending_ == 0) return;
-  const unsigned parts = n_.iPending_;
-  n_.iPending_ = 0;
-  emit n_.partsChanged(parts);
+TWorkingSetNotifier::TBatch::~TBatch() { n_.Release(); }
+
+void TWorkingSetNotifier::Release() {
+  if (--iBatches_ == 0) Flush();
+}
+
+void TWorkingSetNotifier::CommandEnds() {
+  bCommand_ = false;
+  if (iBatches_ == 0) Flush();
 }
 
 void TWorkingSetNotifier::WorkingSetReloaded(TWorkingSetPart part) { Tell(part); }
@@ -22,11 +30,18 @@ void TWorkingSetNotifier::WorkingSetReloaded(TWorkingSetPart part) { Tell(part);
 void TWorkingSetNotifier::WorkingSetChanged(TWorkingSetPart part) { Tell(part); }
 
 void TWorkingSetNotifier::Tell(TWorkingSetPart part) {
-  if (iBatches_ > 0) {
+  if (iBatches_ > 0 || bCommand_) {
     iPending_ |= Bit(part);
     return;
   }
   emit partsChanged(Bit(part));
+}
+
+void TWorkingSetNotifier::Flush() {
+  if (iPending_ == 0) return;
+  const unsigned parts = iPending_;
+  iPending_ = 0;
+  emit partsChanged(parts);
 }
 
 }  // namespace tarnivo

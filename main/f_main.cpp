@@ -126,7 +126,8 @@ void TFrmMain::FormCreate() {
   for (const auto& [button, page] : menu)
     connect(button, &QPushButton::clicked, this, Guarded([this, page = page] { ui->stprMain->setCurrentWidget(page); }));
   connect(ui->sbtnConnect, &QPushButton::clicked, this, Command([this] { sbtnConnectClick(); }));
-  connect(ui->btnOptimizePlanifSimu, &QPushButton::clicked, this, Command([this] { btnOptimizePlanifSimuClick(); }));
+  connect(ui->btnOptimizePlanifSimu, &QPushButton::clicked, this,
+          ExclusiveCommand([this] { btnOptimizePlanifSimuClick(); }));
   connect(ui->scbLanguage, qOverload<int>(&QComboBox::activated), this,
           Guarded([this](int i) { scbLanguageItemSelected(i); }));
   for (QWidget* edit : {static_cast<QWidget*>(ui->edAccount), static_cast<QWidget*>(ui->edLogin),

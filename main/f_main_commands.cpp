@@ -251,7 +251,6 @@ void TMainCommands::NewStep() {
 }
 
 void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bTickets) {
-  const int iRow = view->currentIndex().row();
   const int iId = CurrentId(view, model);
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
@@ -266,11 +265,8 @@ void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bT
   if (r && !Trim(r->sCode).empty() && s->IsSentToIE() &&
       AskConfirmation("Mise à jour", "Voulez-vous actualiser la mission sur le terminal TomTom ?"))
     sending_.SendStepWithMessage(*s);
-  if (!bTickets) return;
-  if (frm.p.iResult == 2)
-    Reload();
-  else
-    lists_.FillSteps(iRow);
+  // The editor told the views of the step it changed; a result of 2 asks for the whole range.
+  if (bTickets && frm.p.iResult == 2) Reload();
 }
 
 void TMainCommands::MoveSelectedStep() {

@@ -83,22 +83,8 @@ TMainLists::TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidge
 TMainLists::~TMainLists() = default;
 
 void TMainLists::ShowSteps(TListRows rows) {
-  const TPlanifSimu* planif = dm_.WorkingSet.PSSelected();
-  bVirtualResources_ = planif && planif->iVirtualResources == 1;
-  iThreshold_ = ReadDelayThreshold();
   lvTickets->SetRows(std::move(rows));
   uiStep->advPanelStep->setText(QString::fromStdString(PanelCaption("Etapes", lvTickets->rowCount())));
-}
-
-void TMainLists::FillSteps(int iRow) {
-  const TListRow* row = lvTickets->Row(iRow);
-  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
-  const TPlanifDetail* s = row && steps ? steps->GetItemById(row->iId) : nullptr;
-  if (!s) return;
-  const TResourceIndex index = IndexResources(dm_.WorkingSet.ResourcesSelected());
-  TListRow rewritten = *row;
-  RewriteStepRow(rewritten, *s, TStepRowContext{iThreshold_, bVirtualResources_, &index});
-  lvTickets->SetRow(iRow, std::move(rewritten));
 }
 
 void TMainLists::FillResources(const TResourceList* resources) {

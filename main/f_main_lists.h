@@ -38,8 +38,6 @@ public:
 
   // The step list's rows of a tours-and-steps fill.
   void ShowSteps(TListRows rows);
-  // Rewrites one step row from its step after an edit (nothing for -1 or a step not loaded).
-  void FillSteps(int iRow);
   void FillResources(const TResourceList* resources);
   // The client list shows the clients of that part of the working set.
   void FillClientList(const TClientList* clients, TWorkingSetPart part);
@@ -68,8 +66,6 @@ private:
   TTourViews& dm_;
   TWorkingSetPart eClientsShown_ = TWorkingSetPart::wspClientSelected;
   std::vector<std::string> aClientNames_;  // normalised, by row
-  int iThreshold_ = 10;
-  bool bVirtualResources_ = false;
 };
 
 }  // namespace tarnivo

@@ -66,8 +66,12 @@ TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const boo
   tiWorking->setObjectName(QStringLiteral("tiWorking"));
   tiWorking->setInterval(kWorkingTimerMs);
   // It ticks while the re-geocoding pumps events, so it is not held off like the commands; it
-  // only re-reads the run's row in place.
-  connect(tiWorking, &QTimer::timeout, this, Guarded([this] { ReloadSelectedPlanif(dm_); }));
+  // only re-reads the run's row in place, and shows its counters at once, while the command
+  // holds the rest of what it changes until it ends.
+  connect(tiWorking, &QTimer::timeout, this, Guarded([this] {
+            ReloadSelectedPlanif(dm_);
+            Tours->ShowPlanifCounters(dm_.WorkingSet.PSSelected());
+          }));
 
   Refill(~0u);
 }
@@ -133,6 +137,10 @@ void TMainViews::SetWorkingTimer(bool bOn) {
   else
     tiWorking->stop();
 }
+
+void TMainViews::HoldRefills() { Notifier->Hold(); }
+
+void TMainViews::ReleaseRefills() { Notifier->Release(); }
 
 void TMainViews::LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) {
   TWorkingSetNotifier::TBatch batch(*Notifier);

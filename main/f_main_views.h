@@ -52,6 +52,8 @@ public:
   void MarkClientsChanged() override { FReloadClient_ = true; }
   bool ClientsChanged() const override { return FReloadClient_; }
   void SetWorkingTimer(bool bOn) override;
+  void HoldRefills() override;
+  void ReleaseRefills() override;
 
   TPlanifSelector Selector;
   TDateRange DateRange;

@@ -36,8 +36,8 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
     bShown = true;
   };
   {
-    // The boxes of the optimisation run their own event loops: no timer or command starts meanwhile.
-    TBusyGuard busy;
+    // An exclusive command: the boxes of the optimisation run their own event loops, and no timer
+    // or command starts meanwhile.
     auto waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax, this);
     waiting->show();
     try {

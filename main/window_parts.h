@@ -30,6 +30,22 @@ public:
   virtual bool ClientsChanged() const = 0;
   // The counters timer that runs while the re-geocoding does.
   virtual void SetWorkingTimer(bool bOn) = 0;
+  // Held by a command that reloads more than once (holds nest): the views refill once, when the
+  // last hold ends, from what the reloads left.
+  virtual void HoldRefills() = 0;
+  virtual void ReleaseRefills() = 0;
+};
+
+// A hold of the views' refills for a scope.
+class TRefillHold {
+public:
+  explicit TRefillHold(TWorkingSetViews& views) : views_(views) { views_.HoldRefills(); }
+  ~TRefillHold() { views_.ReleaseRefills(); }
+  TRefillHold(const TRefillHold&) = delete;
+  TRefillHold& operator=(const TRefillHold&) = delete;
+
+private:
+  TWorkingSetViews& views_;
 };
 
 // The window's hidden trace list.

@@ -134,6 +134,8 @@ void TMainExchange::btNewPlanifSimuClick() {
 
 void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
   if (import.iResult != 1) return;
+  // The reload of the file's range and the one after the evaluation refill the views once.
+  const TRefillHold hold(views_);
   views_.MarkClientsChanged();
   // The working run's row that the import filled is read into the selector again.
   if (import.WorkedOnItsOwn()) views_.InitPlanifs();

@@ -155,6 +155,7 @@ TMainMap::~TMainMap() {
 void TMainMap::FrameCreate() { GMAP->FrameCreate(); }
 
 void TMainMap::DrawToursOnMap(bool bDrawIti) {
+  ++iDrawings;
   Commands->cbDrawIti = explorer_.ItineraryChecked();
   Commands->cbDisplayStepUnPlanned = explorer_.ui->cbDisplayStepUnPlanned->isChecked();
   if (!GMAP->bInitialized) {

@@ -246,7 +246,10 @@ function clearTour(tour) {
   if (tour.group) dropLayer(tour.group);
   if (tour.line) dropLayer(tour.line);
 }
+// Every drawing of the tours begins here; the console counts them (one per command).
+var drawings = 0;
 function ClearAllTours() {
+  console.info("drawing " + (++drawings));
   for (var n in tours) clearTour(tours[n]);
   tours = {};
 }

@@ -124,7 +124,7 @@ TEST(StepRowTest, ResourceCellWithRealAndVirtualResources) {
   }
 }
 
-TEST(StepRowTest, StatusStampDescriptionAndTheRewriteAfterAnEdit) {
+TEST(StepRowTest, StatusStampAndDescription) {
   auto s = Step(7);
   s->sDataUser = "Sonner deux fois";
   s->dtLastStatusChange = 0;  // never changed status
@@ -140,18 +140,9 @@ TEST(StepRowTest, StatusStampDescriptionAndTheRewriteAfterAnEdit) {
   EXPECT_EQ(Cell(row, SC::scDataUser), "Sonner deux fois");
   EXPECT_EQ(Cell(row, SC::scWindow), "[08:00-24:00]");
   EXPECT_EQ(Cell(row, SC::scKMBefore), "12.3");
-
-  // A stamp shown stays when the edited step has none; the image stays.
-  row.aCells[TStepTable::Index(SC::scStatusChange)] = "01/01/2024 10:00:00";
-  s->sLabel = "Renommée";
-  RewriteStepRow(row, *s, TStepRowContext{});
-  EXPECT_EQ(Cell(row, SC::scLabel), "Renommée");
-  EXPECT_EQ(Cell(row, SC::scStatusChange), "01/01/2024 10:00:00");
-  EXPECT_EQ(Cell(row, SC::scWindow), "[08:00-24:00]");
-  EXPECT_EQ(row.iImage, 2);
   s->dtLastStatusChange = EncodeDateTime(2024, 3, 12, 9, 0, 0, 0);
   s->sLastStatus = "Envoyé";
-  RewriteStepRow(row, *s, TStepRowContext{});
+  row = StepRow(*s, TStepRowContext{}, 2);
   EXPECT_EQ(Cell(row, SC::scStatusChange), "12/03/2024 09:00:00");
   EXPECT_EQ(Cell(row, SC::scStatus), "Envoyé");
 }

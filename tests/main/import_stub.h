@@ -1,0 +1,29 @@
+#pragma once
+// The main window's import with every pass succeeding and no file read, for the tests of what the
+// window does around an import.
+#include <string>
+#include <vector>
+
+#include "data/import_planif.h"
+
+namespace tarnivo::test {
+
+// The step import gives the days iFirst..iLast, read when it runs (not when it checks the file).
+inline TPlanifImportSteps SucceedingImport(const int& iFirst, const int& iLast) {
+  TPlanifImportSteps s;
+  s.ImportSteps = [&iFirst, &iLast](TPlanifSimu&, int& iFrom, int& iTo, bool bCheck, std::string&, std::vector<int>*,
+                                    TResourceTourPairs*) {
+    if (!bCheck) {
+      iFrom = iFirst;
+      iTo = iLast;
+    }
+    return true;
+  };
+  s.ImportResources = [](TPlanifSimu&, bool, std::string&, TResourceImportCounts*) { return true; };
+  s.GeocodePlanif = [](const TPlanifSimu&) { return true; };
+  s.GeocodeClients = [] { return true; };
+  s.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
+  return s;
+}
+
+}  // namespace tarnivo::test
