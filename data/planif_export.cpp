@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -376,8 +377,16 @@ std::string ExportFileWithExtension(const std::string& sFile, TExportKind kind) 
   return sFile + kExportFilters[kind].sExtension;
 }
 
-TExportOutcome ExportPlanifByKind(TdmData& dm, TPlanifSimu& PS, TExportKind kind, const std::string& sFileIn,
+TExportKind ExportKindOfFile(const std::string& sFile, TExportKind chosen) {
+  const std::string sExt = ExtractFileExt(ExtractFileName(sFile));
+  for (std::size_t i = 0; i < std::size(kExportFilters); ++i)
+    if (SameText(sExt, kExportFilters[i].sExtension)) return static_cast<TExportKind>(i);
+  return chosen;
+}
+
+TExportOutcome ExportPlanifByKind(TdmData& dm, TPlanifSimu& PS, TExportKind chosen, const std::string& sFileIn,
                                   int iDayFrom, int iDayTo, int iLineWidth) {
+  const TExportKind kind = ExportKindOfFile(sFileIn, chosen);
   const std::string sFile = ExportFileWithExtension(sFileIn, kind);
   std::vector<std::string> aStatusNames;
   for (const auto& m : dm.RefMissionMessage) aStatusNames.push_back(m->sMessage);

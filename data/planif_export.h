@@ -88,14 +88,17 @@ inline constexpr TExportFilter kExportFilters[] = {
 std::string ExportDefaultFileName(int iDayFrom, int iDayTo);
 // A file whose name holds no "." receives the filter's extension.
 std::string ExportFileWithExtension(const std::string& sFile, TExportKind kind);
+// The format a typed name asks for: the offered format its extension names (whatever the case),
+// else the chosen filter's, so that "tours.kml" typed under the delimited filter is a KML file.
+TExportKind ExportKindOfFile(const std::string& sFile, TExportKind chosen);
 
 struct TExportOutcome {
   bool bOk = false;
   std::string sError;
 };
 // The command's export of the selected planification for the pickers' days iDayFrom..iDayTo
-// (whole days, the last one included) into sFile by the chosen kind. Every format covers the same
-// range. The status names are the configured driver messages.
+// (whole days, the last one included) into sFile by the kind its extension names, else by the
+// chosen kind. Every format covers the same range. The status names are the configured driver messages.
 TExportOutcome ExportPlanifByKind(TdmData& dm, TPlanifSimu& PS, TExportKind kind, const std::string& sFile,
                                   int iDayFrom, int iDayTo, int iLineWidth);
 

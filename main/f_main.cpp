@@ -141,7 +141,7 @@ void TFrmMain::FormCreate() {
 
   InitLoginPage();
   ui->stprMain->tabBar()->hide();
-  QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { DockRight(); }); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { CentreLoginWindow(); }); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::CreateParts() {
@@ -296,17 +296,18 @@ void TFrmMain::Trace(const std::string& sModule, const std::string& sMsg) {
 
 void TFrmMain::ReloadData() { LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
-void TFrmMain::DockRight() {
+void TFrmMain::CentreLoginWindow() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (!screen || isMaximized()) return;
   const QRect area = screen->availableGeometry();
   // The whole frame in the free area: its title bar lies above the contents, and a window moved
-  // is placed by its frame. The frame is known once the window manager has framed the window.
+  // is placed by its frame. The frame is known once the window manager has framed the window;
+  // before, centring leaves the room its borders take.
   const QSize frame = frameGeometry().size() - size();
   const int iTitle = frame.height() > 0 ? frame.height() : kTitleBarAllowance;
   const int iWidth = std::min(width(), area.width() - frame.width());
   resize(iWidth, area.height() - iTitle);
-  const QPoint topLeft(area.right() + 1 - iWidth - frame.width(), area.top());
+  const QPoint topLeft(area.left() + (area.width() - iWidth - frame.width()) / 2, area.top());
   if (QWindow* window = windowHandle())
     window->setFramePosition(topLeft);
   else

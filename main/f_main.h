@@ -114,7 +114,7 @@ private:
   void NavigateNews(const std::string& sUrl);
   void SetDateRange(TDateTime dt);
   void tiCurrentDateTimer();
-  void DockRight();
+  void CentreLoginWindow();
   void EnableSynchroIE();
   std::string SelectedLanguage() const;
 

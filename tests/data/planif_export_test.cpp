@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Commun/u_zyl_zone.h"
@@ -52,6 +53,14 @@ TEST(ExportNamesTest, DefaultNameAndExtensionOfTheChosenFilter) {
   EXPECT_EQ(ExportDefaultFileName(iDay, iDay + 2), "Tournees_20240110_20240112");
   EXPECT_EQ(ExportFileWithExtension("/a.b/export", ekOv2), "/a.b/export.ov2");
   EXPECT_EQ(ExportFileWithExtension("/a/export.dat", ekCsv), "/a/export.dat");
+  // A name's extension names the format when it is one of those offered.
+  for (const auto& [sFile, chosen, expected] : {std::tuple{"/a/tours.kml", ekCsv, ekKml},
+                                                 std::tuple{"/a/tours.ITN", ekTxt, ekItn},
+                                                 std::tuple{"/a/tours.txt", ekCsv, ekTxt},
+                                                 std::tuple{"/a/tours.dat", ekOv2, ekOv2},
+                                                 std::tuple{"/a.kml/tours", ekCsv, ekCsv},
+                                                 std::tuple{"/a/tours", ekItn, ekItn}})
+    EXPECT_EQ(ExportKindOfFile(sFile, chosen), expected) << sFile;
 }
 
 TEST(ExportZoneTest, OptionFieldGivesTheZoneRecord) {

@@ -93,6 +93,16 @@ TEST_F(ExportCommandTest, CancelledDialogOrNoPlanificationDoesNothing) {
   EXPECT_EQ(names.size(), 1u);
 }
 
+TEST_F(ExportCommandTest, ANameTypedWithAnotherFormatsExtensionIsWrittenInThatFormat) {
+  auto frm = Ready();
+  dm.WorkingSet.PSSelected()->iState = pssDataOptimized;
+  sChosen = "tours.KML";  // under the delimited filter
+  ui.ScriptAnswers({true});
+  Export(*frm);
+  EXPECT_NE(ReadTextFile(dir.file("tours.KML")).find("<kml"), std::string::npos);
+  EXPECT_EQ(opened, std::vector<std::string>{dir.file("tours.KML")});
+}
+
 TEST_F(ExportCommandTest, KmlTakesTheLineWidthBoxAndIsTitledWithTheDaysExported) {
   auto frm = Ready();
   test::ExchangeOf(*frm).cbLineWidth->setCurrentText("5");

@@ -262,12 +262,14 @@ TEST_F(MainWindowBehaviourTest, TheWindowFitsALaptopScreenOnEveryPage) {
 TEST_F(MainWindowBehaviourTest, TheLoginWindowHasItsTitleBarOnTheScreen) {
   auto frm = Open();
   frm->show();
-  // The docking runs once the window shows.
+  // The placing runs once the window shows.
   QApplication::processEvents();
   const QRect screen = QApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(screen.contains(frm->frameGeometry())) << frm->frameGeometry().y() << " " << frm->frameGeometry().height();
   EXPECT_GT(frm->geometry().top(), frm->frameGeometry().top());  // the title bar, above the contents
-  EXPECT_EQ(frm->frameGeometry().right(), screen.right());
+  // Centred across the screen, its borders' room left on both sides.
+  EXPECT_LT(frm->frameGeometry().width(), screen.width());
+  EXPECT_LE(std::abs(frm->frameGeometry().center().x() - screen.center().x()), 1);
 }
 
 TEST_F(MainWindowBehaviourTest, QtsOwnButtonsSpeakTheChosenLanguage) {
