@@ -10,7 +10,6 @@
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_memory.h"
 #include "platform/http.h"
 #include "platform/signed_file.h"
 
@@ -147,25 +147,11 @@ bool DownloadAndCheck(const std::string& sUrl, const std::string& sFile, const s
   return bValid;
 }
 
-long MaxRssKb() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// The peak memory of one download and check beyond what the process held before, in a fresh
-// run of this program.
+// The peak memory of one download and check beyond what the process held before.
 double PeakBytesOfOneUpdate(const TSignedInstaller& installer, const std::string& sUrl) {
-  const std::string sCommand = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + kPeakArgument +
-                               " '" + sUrl + "' '" + installer.sDownload + "' '" +
-                               Base64(reinterpret_cast<const unsigned char*>(installer.sSignature.data()), 64) + "' '" +
-                               installer.sPublicKey + "'";
-  FILE* pipe = ::popen(sCommand.c_str(), "r");
-  if (!pipe) return -1;
-  long peakKb = -1;
-  if (std::fscanf(pipe, "%ld", &peakKb) != 1) peakKb = -1;
-  ::pclose(pipe);
-  return static_cast<double>(peakKb) * 1024;
+  return bench::PeakBytesOfChild(std::string(kPeakArgument) + " '" + sUrl + "' '" + installer.sDownload + "' '" +
+                                 Base64(reinterpret_cast<const unsigned char*>(installer.sSignature.data()), 64) +
+                                 "' '" + installer.sPublicKey + "'");
 }
 
 void BM_DownloadAndCheckInstaller(benchmark::State& state) {
@@ -187,9 +173,9 @@ int main(int argc, char** argv) {
     unsigned char sig[66];
     if (EVP_DecodeBlock(sig, reinterpret_cast<const unsigned char*>(argv[4]), static_cast<int>(std::strlen(argv[4]))) < 64)
       return 1;
-    const long before = MaxRssKb();
+    const long before = bench::MaxRssKb();
     const bool bValid = DownloadAndCheck(argv[2], argv[3], std::string(reinterpret_cast<char*>(sig), 64), argv[5]);
-    std::printf("%ld\n", bValid ? MaxRssKb() - before : -1L);
+    std::printf("%ld\n", bValid ? bench::MaxRssKb() - before : -1L);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

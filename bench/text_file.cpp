@@ -5,13 +5,13 @@
 // and then split).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench_memory.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -38,26 +38,12 @@ public:
   std::string sFile;
 };
 
-long MaxRssKb() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 constexpr const char* kPeakArgument = "--peak-of-one-read";
 
 // The read's peak memory beyond what the process held before it, in a fresh run of this program
 // (a process keeps the heap of its earlier reads, which would hide the next one's).
 double PeakBytesOfOneRead(const std::string& sFile) {
-  std::string sCommand = "'";
-  sCommand += std::filesystem::read_symlink("/proc/self/exe").string();
-  sCommand += std::string("' ") + kPeakArgument + " '" + sFile + "'";
-  FILE* pipe = ::popen(sCommand.c_str(), "r");
-  if (!pipe) return -1;
-  long peakKb = -1;
-  if (std::fscanf(pipe, "%ld", &peakKb) != 1) peakKb = -1;
-  ::pclose(pipe);
-  return static_cast<double>(peakKb) * 1024;
+  return bench::PeakBytesOfChild(std::string(kPeakArgument) + " '" + sFile + "'");
 }
 
 void ReadLines(benchmark::State& state, TTextEncoding encoding) {
@@ -81,10 +67,10 @@ BENCHMARK(BM_ReadLinesWindows1252)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == kPeakArgument) {
-    const long before = MaxRssKb();
+    const long before = bench::MaxRssKb();
     const auto lines = ReadLinesFromFile(argv[2]);
     benchmark::DoNotOptimize(lines.data());
-    std::printf("%ld\n", MaxRssKb() - before);
+    std::printf("%ld\n", bench::MaxRssKb() - before);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

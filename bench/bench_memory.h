@@ -1,0 +1,32 @@
+#pragma once
+// Peak memory of one run of a piece of work, measured in a fresh run of the benchmark program
+// itself (a process keeps the heap of its earlier runs, which would hide the next one's): the
+// program's main answers kPeakArgument-style arguments by doing the work once and printing what
+// its peak grew by, in KB.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace tarnivo::bench {
+
+inline long MaxRssKb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Runs this program again with the arguments (each quoted) and reads the KB it prints; the bytes,
+// or a negative value when it printed none.
+inline double PeakBytesOfChild(const std::string& sQuotedArguments) {
+  const std::string sCommand = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + sQuotedArguments;
+  FILE* pipe = ::popen(sCommand.c_str(), "r");
+  if (!pipe) return -1;
+  long peakKb = -1;
+  if (std::fscanf(pipe, "%ld", &peakKb) != 1) peakKb = -1;
+  ::pclose(pipe);
+  return static_cast<double>(peakKb) * 1024;
+}
+
+}  // namespace tarnivo::bench
