@@ -342,6 +342,16 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
       for (const std::string& s : failures) outcome.sMessage += "\n" + s;
       return outcome;
     }
+    // Everything checked is there already: nothing is written, not even the name.
+    if (resources.iStored == 0 && steps.iStored == 0 &&
+        (!resources.aAlreadyThere.empty() || !steps.aAlreadyThere.empty())) {
+      transaction->Rollback();
+      restore();
+      iResult = 1;
+      outcome.bStored = outcome.bSucceeded = true;
+      outcome.sMessage = std::string(kImportNothingNew) + "\n" + AlreadyThereText(resources, steps);
+      return outcome;
+    }
     try {
       CountPlanifSteps(PS, db_);
       PS.UpdateToDB(db_);
@@ -367,9 +377,7 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
   dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
 
   outcome.bSucceeded = failures.empty();
-  const bool bNothingNew = resources.iStored == 0 && steps.iStored == 0 &&
-                           (!resources.aAlreadyThere.empty() || !steps.aAlreadyThere.empty());
-  outcome.sMessage = !outcome.bSucceeded ? kImportPartly : bNothingNew ? kImportNothingNew : kImportSuccess;
+  outcome.sMessage = outcome.bSucceeded ? kImportSuccess : kImportPartly;
   for (const std::string& s : failures) outcome.sMessage += "\n" + s;
   if (const std::string sThere = AlreadyThereText(resources, steps); !sThere.empty()) outcome.sMessage += "\n" + sThere;
   return outcome;

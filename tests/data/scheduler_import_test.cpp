@@ -247,6 +247,7 @@ TEST_F(SchedulerImportTest, ASecondImportOfTheSameOrdersSaysTheyAreThere) {
                                  " les interventions 42, 43.");
   EXPECT_EQ(Resources()->Count(), 2);
   EXPECT_EQ(Steps()->Count(), 3);
+  EXPECT_EQ(StoredName(1), "Semaine 10");  // nothing came: not even the name is written
   TPlanifSimu leftover;
   EXPECT_FALSE(leftover.LoadFromDB(2));
 

@@ -205,6 +205,7 @@ TEST_F(SchedulerWindowsTest, TheImportGoesIntoTheWorkingPlanificationThatTheComm
   EXPECT_EQ(LastBox().rfind(kImportNothingNew, 0), 0u) << LastBox();
   EXPECT_NE(LastBox().find("les interventions 9101, 9102, 9103, 9104, 9106"), std::string::npos);
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), iSteps + 5);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->sName, "Semaine 10");
   TPlanifSimu leftover;
   EXPECT_FALSE(leftover.LoadFromDB(2));
   test::SaveGrab(frm.get(), "scheduler_import_main");
