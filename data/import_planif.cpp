@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/import_resources.h"
 #include "data/import_files.h"
@@ -122,8 +123,10 @@ std::unique_ptr<TPlanifSimu> CheckRecord(const TPlanifSimu& PS, const std::strin
   return probe;
 }
 
-std::string ResourceCountsText(int iAdded, int iUpdated) {
-  return IntToStr(iAdded) + " ressource(s) ajoutée(s), " + IntToStr(iUpdated) + " mise(s) à jour";
+std::string ResourceCountsText(const TdmData& dm, int iAdded, int iUpdated) {
+  const std::string sLabel = dm.GetLangLabel("STR_IMPORT_RESOURCE_COUNTS",
+                                             "Ressources : %a ressource(s) ajoutée(s), %u mise(s) à jour.");
+  return ReplaceAll(ReplaceAll(sLabel, "%a", IntToStr(iAdded)), "%u", IntToStr(iUpdated));
 }
 
 }  // namespace
@@ -268,7 +271,7 @@ bool TPlanifImportController::Validate() {
         if (!bOk && sError.empty()) sError = PS->sError;
         iResourcesAdded = counts.iAdded;
         iResourcesUpdated = counts.iUpdated;
-        sResourceCounts = "Ressources : " + ResourceCountsText(counts.iAdded, counts.iUpdated) + ".";
+        sResourceCounts = ResourceCountsText(dm_, counts.iAdded, counts.iUpdated);
       }
       Stage("Ressources", bOk, "Ressources : importation réussie", "Ressources : importation échouée - " + sError);
     }

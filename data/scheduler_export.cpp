@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/scheduler_items.h"
 #include "data/scheduler_origin.h"
@@ -32,10 +33,16 @@ std::string VirtualResourceText(const std::string& sResCode) {
 }  // namespace
 
 std::string ExportCountsText(int iAccepted, int iLeftOut) {
-  std::string s = IntToStr(iAccepted) + " intervention(s) acceptée(s) par le serveur.";
+  // A count's sentence, translated by its label: "%d" the count.
+  const auto sentence = [](const char* sId, const char* sDefault, int n) {
+    const std::string sLabel = dmData ? dmData->GetLangLabel(sId, sDefault) : sDefault;
+    return ReplaceAll(sLabel, "%d", IntToStr(n));
+  };
+  std::string s = sentence("STR_SCHEDULER_ACCEPTED", "%d intervention(s) acceptée(s) par le serveur.", iAccepted);
   if (iLeftOut > 0)
-    s += "\n" + IntToStr(iLeftOut) +
-         " étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.";
+    s += "\n" + sentence("STR_SCHEDULER_LEFT_OUT",
+                         "%d étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.",
+                         iLeftOut);
   return s;
 }
 
@@ -141,7 +148,7 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
     }
   }
   // A success says what was done: nothing written is no success.
-  if (sError.empty() && outcome.iWritten == 0) sError = kExportNothing;
+  if (sError.empty() && outcome.iWritten == 0) sError = dm_.GetLangLabel("STR_SCHEDULER_EXPORT_NOTHING", kExportNothing);
   outcome.bSucceeded = sError.empty();
   const std::string sCounts = ExportCountsText(outcome.iWritten, outcome.iLeftOut);
   outcome.sMessage = (outcome.bSucceeded ? std::string(kExportSuccess) : sError) + "\n" + sCounts;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Commun/position.h"
+#include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/import_resources.h"
@@ -148,15 +149,22 @@ std::string IdList(const std::vector<int>& ids) {
   return s;
 }
 
+// A sentence of the language file by its label, "%s" standing for sValue.
+std::string Sentence(const char* sId, const char* sDefault, const std::string& sValue = {}) {
+  const std::string sLabel = dmData ? dmData->GetLangLabel(sId, sDefault) : sDefault;
+  return ReplaceAll(sLabel, "%s", sValue);
+}
+
 // The units and operations the planification held already, for the final message.
 std::string AlreadyThereText(const TSchedulerRowsReport& resources, const TSchedulerRowsReport& steps) {
   std::vector<std::string> parts;
-  if (!resources.aAlreadyThere.empty()) parts.push_back("les ressources " + IdList(resources.aAlreadyThere));
-  if (!steps.aAlreadyThere.empty()) parts.push_back("les interventions " + IdList(steps.aAlreadyThere));
+  if (!resources.aAlreadyThere.empty())
+    parts.push_back(Sentence("STR_SCHEDULER_UNITS", "les ressources %s", IdList(resources.aAlreadyThere)));
+  if (!steps.aAlreadyThere.empty())
+    parts.push_back(Sentence("STR_SCHEDULER_ORDERS", "les interventions %s", IdList(steps.aAlreadyThere)));
   if (parts.empty()) return {};
-  std::string s = "Déjà dans la planification, laissées telles quelles : " + parts[0];
-  if (parts.size() > 1) s += " ; " + parts[1];
-  return s + ".";
+  return Sentence("STR_SCHEDULER_ALREADY_THERE", "Déjà dans la planification, laissées telles quelles : %s.",
+                  parts.size() > 1 ? parts[0] + " ; " + parts[1] : parts[0]);
 }
 
 // The planification's counters as its rows have them.
@@ -205,10 +213,13 @@ TSchedulerRowsReport ImportSchedulerSteps(TPlanifSimu& PS, const TItemRows& rows
     // imported before, or a step that is not the server's and must never be exported as it.
     if (const int iTicket = TicketOfStep(iId, db); iTicket != 0) {
       if (iTicket != PS.iTicketId)
-        throw Exception(sStep + " non enregistrée : ce numéro est celui d'une étape de la planification " +
-                        IntToStr(iTicket) + ".");
+        throw Exception(sStep + ReplaceAll(Sentence("STR_SCHEDULER_NUMBER_ELSEWHERE",
+                                                    " non enregistrée : ce numéro est celui d'une étape de la "
+                                                    "planification %d."),
+                                           "%d", IntToStr(iTicket)));
       if (!IsSchedulerItem(TSchedulerOrigin::soOperation, PS.iTicketId, iId, db))
-        throw Exception(sStep + " non enregistrée : une étape de la planification porte déjà ce numéro.");
+        throw Exception(sStep + Sentence("STR_SCHEDULER_NUMBER_OWN",
+                                         " non enregistrée : une étape de la planification porte déjà ce numéro."));
       return TRowStored::rsAlreadyThere;
     }
     TPlanifDetail s = StepOfItem(c, k, PS.iTicketId);
@@ -349,7 +360,7 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
       restore();
       iResult = 1;
       outcome.bStored = outcome.bSucceeded = true;
-      outcome.sMessage = std::string(kImportNothingNew) + "\n" + AlreadyThereText(resources, steps);
+      outcome.sMessage = Sentence("STR_SCHEDULER_NOTHING_NEW", kImportNothingNew) + "\n" + AlreadyThereText(resources, steps);
       return outcome;
     }
     try {

@@ -155,7 +155,7 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
     TPlanifDetail stored;
     if (!stored.LoadFromDB(s.iTicketId, s.iId, db_)) {
       iResult = 0;
-      DisplayErrorBox(kStepGone);
+      DisplayErrorBox(dm_.GetLangLabel("STR_STEP_GONE", kStepGone));
       return {true, {}};
     }
   }
