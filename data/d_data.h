@@ -155,6 +155,10 @@ public:
   void TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt);
   // Unplans every step of the tour in the selected run. Database errors raise.
   void TourUnPlan(const std::string& sResCode, const std::string& sTourCode);
+  // The steps of the selected run planned on a resource, whatever their day: how many, and all
+  // of them unplanned (before the resource is deleted). Database errors raise.
+  int ResourcePlannedSteps(const std::string& sResCode) const;
+  void ResourceUnPlan(const std::string& sResCode);
   // Unplans steps of PDLSelected; their followers get their leg marked for computing, and with
   // bUpdateTour every planned tour that lost a step is renumbered. StepsUnPlan raises on
   // database errors.
@@ -332,6 +336,13 @@ public:
   // that fails ends its tour's timing, logged; the steps timed before it keep their new times
   // and the other tours are still timed. False when the rows could not be written.
   bool RecalcTours(const std::vector<TPlanifTour>& tours);
+  // Copies of the summaries of the planned tours that hold those steps of PDLSelected, each once,
+  // in list order: a command that changes a tour's steps takes them first, and times the tours
+  // again from their days once it made its change.
+  std::vector<TPlanifTour> ToursOfSteps(const std::vector<int>& aidSteps) const;
+  // RecalcTours on the steps as their orders now run: PDLSelected is sorted by resource, tour and
+  // order first, so that orders a command changed in memory are walked in their new sequence.
+  bool RecalcToursInOrder(const std::vector<TPlanifTour>& tours);
   // The local ordering of one tour of run (the design's TPlanifSimu.TourPlanWithTabu): the
   // resource is the one of ResourcesSelected whose number is sResCode, its profile's code and
   // toll permission drive the legs; TPlanifSimu::TourPlanWithTabu does the work.

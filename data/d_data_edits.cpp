@@ -241,6 +241,21 @@ void TdmData::TourUnPlan(const std::string& sResCode, const std::string& sTourCo
   q.ExecSQL();
 }
 
+int TdmData::ResourcePlannedSteps(const std::string& sResCode) const {
+  TDbQuery q(MainConnectionString,
+             "SELECT COUNT(*) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:tid AND PLNDRESOURCECODE=:res");
+  q.SetParam("tid", SelectedTicket(*this)).SetParam("res", sResCode);
+  q.Open();
+  return q.Eof() ? 0 : q.Field(0).AsInteger();
+}
+
+void TdmData::ResourceUnPlan(const std::string& sResCode) {
+  TDbQuery q(MainConnectionString, std::string(kUnplanRowsSQL) + "WHERE PLNDTICKETID=:tid AND PLNDRESOURCECODE=:res");
+  SetUnplanParams(q);
+  q.SetParam("tid", SelectedTicket(*this)).SetParam("res", sResCode);
+  q.ExecSQL();
+}
+
 void TdmData::StepUnPlan(int idStep, bool bUpdateTour) {
   if (!WorkingSet.PDLSelected()) return;
   TPlanifDetailList& list = *WorkingSet.PDLSelected();

@@ -3,7 +3,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Commun/u_zyl_const_log.h"
@@ -55,6 +57,14 @@ TDateTime FitIntoWorkingDay(const TResourceDetail& res, TDateTime start) {
   return start;
 }
 
+// The tour's day brought into the first step's validity: never before its first day nor after
+// its last. A validity date of 0 is none (a step created without one), not 30/12/1899.
+TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s) {
+  if (s.dtTo != 0 && day > s.dtTo) day = s.dtTo;
+  if (s.dtFrom != 0 && day < s.dtFrom) day = s.dtFrom;
+  return day;
+}
+
 // The resource of ResourcesSelected numbered by the code; null when the code is no whole number.
 const TResourceDetail* SelectedResource(const TdmData& dm, const std::string& sResCode) {
   const TResourceList* resources = dm.WorkingSet.ResourcesSelected();
@@ -88,12 +98,11 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
     const bool bLast = i + 1 == steps.size();
     if (!p) {
       res = SelectedResource(dm, s.sResCode);
-      TDateTime start = dtTourDay;
+      TDateTime start = IntoValidity(dtTourDay, s);
       if (res) {
         driving.bAllowToll = dm.GetProfilAllowToll(res->sProfilName);
         driving.sProfile = dm.GetProfilCode(res->sProfilName);
         driving.dSpeedFactor = res->iDrivingPeriodFactor / 100.0;
-        if (start > s.dtTo) start = s.dtTo;
         start = DateOf(start) + res->GetDayBegin(DayOfTheWeek(start)) / kMinsPerDay;
         const TLeg leg = driving.Leg(res->dLati, res->dLongi, s.dLati, s.dLongi);
         s.dKMBefore = leg.dKM;
@@ -102,8 +111,6 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
         // Only the first step waits for its window to open.
         if (s.iBeginSooner > MinuteOfDay(start)) start = DateOf(start) + s.iBeginSooner / kMinsPerDay;
       } else {
-        if (start < s.dtFrom) start = s.dtFrom;
-        if (start > s.dtTo) start = s.dtTo;
         s.dKMBefore = 0;
         s.dTimeBefore = 0;
       }
@@ -144,6 +151,25 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
 }  // namespace
 
 void TdmData::RecalcTour(const TPlanifTour& _Tour) { RecalcTours({_Tour}); }
+
+std::vector<TPlanifTour> TdmData::ToursOfSteps(const std::vector<int>& aidSteps) const {
+  std::vector<TPlanifTour> tours;
+  const TPlanifDetailList* list = WorkingSet.PDLSelected();
+  if (!list) return tours;
+  std::set<std::pair<std::string, std::string>> codes;
+  for (const int id : aidSteps)
+    if (const TPlanifDetail* s = list->GetItemById(id); s && !s->IsUnPlanned())
+      codes.emplace(s->sResCode.str(), s->sTourCode.str());
+  for (const auto& t : aGetTours())
+    if (codes.erase({t->sResCode.str(), t->sTourCode.str()}) > 0) tours.push_back(*t);
+  return tours;
+}
+
+bool TdmData::RecalcToursInOrder(const std::vector<TPlanifTour>& tours) {
+  if (tours.empty()) return true;
+  if (TPlanifDetailList* list = WorkingSet.PDLSelected()) list->OrderByTourOrder();
+  return RecalcTours(tours);
+}
 
 bool TdmData::RecalcTours(const std::vector<TPlanifTour>& tours) {
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();

@@ -255,10 +255,13 @@ void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bT
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
-  TFrmEditStep frm(dm_, &window_);
-  frm.EditPlanifDetail(*s);
-  frm.exec();
-  if (frm.p.iResult <= 0) return;
+  const int iResult = Commands.EditStep(iId, [this](TPlanifDetail& step) {
+    TFrmEditStep frm(dm_, &window_);
+    frm.EditPlanifDetail(step);
+    frm.exec();
+    return frm.p.iResult;
+  });
+  if (iResult <= 0) return;
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   int iRes = 0;
   const TResourceDetail* r = resources && TryStrToInt(s->sResCode.str(), iRes) ? resources->GetItemById(iRes) : nullptr;
@@ -266,7 +269,7 @@ void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bT
       AskConfirmation("Mise à jour", "Voulez-vous actualiser la mission sur le terminal TomTom ?"))
     sending_.SendStepWithMessage(*s);
   // The editor told the views of the step it changed; a result of 2 asks for the whole range.
-  if (bTickets && frm.p.iResult == 2) Reload();
+  if (bTickets && iResult == 2) Reload();
 }
 
 void TMainCommands::MoveSelectedStep() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -136,15 +137,38 @@ void TListCommands::MarkSelectedSteps(const std::vector<int>& aidSelected, TStep
   dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
 }
 
+std::string TListCommands::ResourceDeletionQuestion(int iPlannedSteps) const {
+  const std::string sQuestion = "Voulez-vous vraiment supprimer la ressource (cette opération est irréversible) ?";
+  if (iPlannedSteps <= 0) return sQuestion;
+  const std::string sPlanned =
+      iPlannedSteps == 1
+          ? dm_.GetLangLabel("STR_RES_DELETE_PLANNED_STEP",
+                             "La ressource a 1 étape planifiée, qui sera déplanifiée avec elle.")
+          : ReplaceAll(dm_.GetLangLabel("STR_RES_DELETE_PLANNED_STEPS",
+                                        "La ressource a %d étapes planifiées, qui seront déplanifiées avec elle."),
+                       "%d", IntToStr(iPlannedSteps));
+  return sPlanned + "\r\n" + sQuestion;
+}
+
 bool TListCommands::DeleteSelectedResource(int iResourceId) {
   TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   TResourceDetail* r = resources ? resources->GetItemById(iResourceId) : nullptr;
   if (!r) return false;
-  if (!AskConfirmation("Suppression de ressources",
-                       "Voulez-vous vraiment supprimer la ressource (cette opération est irréversible) ?"))
+  // Its tours would stay on a resource that no longer exists: they are unplanned with it.
+  const std::string sResCode = IntToStr(r->iId);
+  if (!AskConfirmation("Suppression de ressources", ResourceDeletionQuestion(dm_.ResourcePlannedSteps(sResCode))))
     return false;
-  if (!r->DeleteToDB()) {
-    ShowMessage("La suppression a échoué.");
+  try {
+    TDbTransaction transaction(MainConnectionString);
+    dm_.ResourceUnPlan(sResCode);
+    if (!r->DeleteToDB()) {
+      transaction.Rollback();
+      ShowMessage("La suppression a échoué.");
+      return false;
+    }
+    transaction.Commit();
+  } catch (const std::exception& e) {
+    DisplayErrorBox("La suppression a échoué.", e.what());
     return false;
   }
   if (reload_) reload_();
@@ -170,14 +194,35 @@ bool TListCommands::DeleteSelectedClients(const std::vector<int>& aidSelected) {
 
 TClientList* TListCommands::Clients() const { return ShownClients ? ShownClients() : dm_.WorkingSet.ClientSelected(); }
 
+void TListCommands::RetimeTours(const std::vector<TPlanifTour>& tours) {
+  if (!dm_.RecalcToursInOrder(tours)) DisplayErrorBox(kRecalcNotStoredText);
+}
+
 bool TListCommands::MoveStep(int iStepId, int iNewOrder) {
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* step = steps ? steps->GetItemById(iStepId) : nullptr;
   if (!step || step->IsUnPlanned() || iNewOrder == kUnplannedOrder) return false;
+  const std::vector<TPlanifTour> tours = dm_.ToursOfSteps({iStepId});
   ReorderTour(*steps, *step, iNewOrder);
   steps->UpdateOnlyResAndTourToDB2();
+  RetimeTours(tours);
   if (reload_) reload_();
   return true;
+}
+
+int TListCommands::EditStep(int iStepId, const std::function<int(TPlanifDetail&)>& edit) {
+  TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  TPlanifDetail* step = steps ? steps->GetItemById(iStepId) : nullptr;
+  if (!step || !edit) return 0;
+  const TPlanifDetail before = *step;
+  const std::vector<TPlanifTour> tours = dm_.ToursOfSteps({iStepId});
+  const int iResult = edit(*step);
+  // The editor wrote the list's own step: what moves the tour's times has it timed again.
+  const auto timing = [](const TPlanifDetail& s) {
+    return std::tuple(s.iBeginSooner, s.iBeginLater, s.dDuration, s.dtFrom, s.dtTo, s.dLati, s.dLongi);
+  };
+  if (iResult > 0 && timing(before) != timing(*step)) RetimeTours(tours);
+  return iResult;
 }
 
 bool TListCommands::AttachClientTo(int iClientId, int iTargetId) {
@@ -223,6 +268,9 @@ bool TListCommands::MergeSteps(int iSourceId) {
   TPlanifDetail* target = steps->GetItemById(iTargetId);
   if (!target) return false;
   const std::string sRes = source->sResCode.str(), sTour = source->sTourCode.str();
+  const bool bSourcePlanned = !source->IsUnPlanned();
+  // Both tours change: the source's loses a step, the target's takes its quantity and duration.
+  const std::vector<TPlanifTour> tours = dm_.ToursOfSteps({iSourceId, iTargetId});
 
   bool bDone = false, bClientsChanged = false;
   {
@@ -265,9 +313,11 @@ bool TListCommands::MergeSteps(int iSourceId) {
     }
   }
   if (bClientsChanged && ClientsChanged) ClientsChanged();
+  // Unplanned steps make no tour to renumber.
+  if (bDone && bSourcePlanned) dm_.StepUpdateTour(sRes, sTour);
   if (reload_) reload_();
   if (!bDone) return false;
-  dm_.StepUpdateTour(sRes, sTour);
+  RetimeTours(tours);
   TPlanifDetailList* reloaded = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* merged = reloaded ? reloaded->GetItemById(iTargetId) : nullptr;
   if (merged && merged->IsSentToIE() && SendStep &&
@@ -333,14 +383,18 @@ void ChangeEach(const List* list, const std::vector<int>& ids, const std::functi
 
 void TListCommands::ChangeStepWindows(const std::vector<int>& aidSelected, const TChangeCreneau& change,
                                       const std::function<void(int)>& progress) {
+  const std::vector<TPlanifTour> tours = dm_.ToursOfSteps(aidSelected);
   ChangeEach(dm_.WorkingSet.PDLSelected(), aidSelected, progress,
              [&](TPlanifDetail& s) { ApplyCreneauChange(s, change); });
+  RetimeTours(tours);
   dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
 }
 
 void TListCommands::ChangeStepDurations(const std::vector<int>& aidSelected, int iMinutes,
                                         const std::function<void(int)>& progress) {
+  const std::vector<TPlanifTour> tours = dm_.ToursOfSteps(aidSelected);
   ChangeEach(dm_.WorkingSet.PDLSelected(), aidSelected, progress, [&](TPlanifDetail& s) { s.dDuration = iMinutes; });
+  RetimeTours(tours);
   dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
 }
 

@@ -41,12 +41,22 @@ public:
   // The views are not reloaded.
   void MarkSelectedSteps(const std::vector<int>& aidSelected, TStepMark mark);
 
+  // Asks first, saying how many steps the resource has planned; on yes those steps are unplanned
+  // and the resource deleted, both or neither.
   bool DeleteSelectedResource(int iResourceId);
+  // The deletion question for a resource with that many planned steps.
+  std::string ResourceDeletionQuestion(int iPlannedSteps) const;
   bool DeleteSelectedClients(const std::vector<int>& aidSelected);
 
+  // The commands below that change a planned tour's steps time that tour again, from its day,
+  // before their reload.
   // The step takes the chosen order of its tour, the tour's other steps shift, every loaded
   // step's placement is stored; then the reload.
   bool MoveStep(int iStepId, int iNewOrder);
+  // The step editor on a loaded step: edit shows it and answers its result (above 0: saved).
+  // A saved window, duration, validity or position retimes the step's tour. Answers the result,
+  // 0 without the step.
+  int EditStep(int iStepId, const std::function<int(TPlanifDetail&)>& edit);
   // The focused step is merged into the one chosen by SelectStepToMerge (its own id refused);
   // the clients attached when both have one and the user agrees. Every write of the merge runs
   // in one transaction, rolled back when one fails.
@@ -89,6 +99,9 @@ public:
   std::function<void()> ReloadPOI;
 
 private:
+  // The tours timed again from their days, in their steps' orders; the error box when their
+  // rows could not be stored.
+  void RetimeTours(const std::vector<TPlanifTour>& tours);
   // The loaded steps among the ids, their WEBFLEET orders deleted unless never sent; their ids.
   std::vector<int> CancelOrdersOf(const std::vector<int>& aidSelected);
   TClientList* Clients() const;

@@ -10,6 +10,7 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
+#include "data/working_set_refresh.h"
 #include "main/map/map_frame.h"
 #include "main/map/map_script.h"
 #include "platform/db.h"
@@ -253,6 +254,16 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
       iId = NextStepId();
     }
     if (ExpressProgressStep) ExpressProgressStep();
+  }
+  // Steps put into a tour are timed with it from its day before they are shown, instead of
+  // waiting at midnight for the next evaluation.
+  if (iCount > 0 && iOrder != -1) {
+    LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo);
+    TPlanifTour tour;
+    tour.sResCode = sRes;
+    tour.sTourCode = sTour;
+    tour.dtBegin = dtDay;
+    if (!dm_.RecalcTours({tour})) DisplayErrorBox(kRecalcNotStoredText);
   }
   progressMax(-1);
   return iCount;

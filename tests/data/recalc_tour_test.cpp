@@ -236,6 +236,32 @@ TEST_F(RecalcTourTest, AFirstStepValidOnlyBeforeTheTourDayIsPlannedOnItsLastDay)
   EXPECT_NEAR(Minutes(Stored(1).dtStart - friday), 420 + 30, 1e-6);
 }
 
+TEST_F(RecalcTourTest, TheTourDayNeverTakesAStepBeforeItsValidity) {
+  struct Case {
+    const char* name;
+    TDateTime from, to;
+    TDateTime expectedDay;
+  };
+  const Case cases[] = {
+      {"valid from Wednesday", kMonday + 2, kMonday + 4, kMonday + 2},
+      // A step stored without validity dates keeps the tour's day, not 30/12/1899.
+      {"no validity", 0, 0, kMonday},
+  };
+  legs.Leg(kOrigin, 1, 10, 30);
+  legs.Leg(1, 2, 10, 30);
+  legs.Leg(2, kDestination, 10, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    for (int id : {1, 2})
+      test::InsertStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .dLati = static_cast<double>(id),
+                        .dLongi = 4, .iGeocoded = 100, .dtFrom = c.from, .dtTo = c.to});
+    Recalc();
+    EXPECT_NEAR(Minutes(Stored(1).dtStart - c.expectedDay), 480 + 30, 1e-6);
+    EXPECT_NEAR(Minutes(Stored(2).dtStart - c.expectedDay), 480 + 60, 1e-6);
+  }
+}
+
 TEST_F(RecalcTourTest, ArrivalsAgainstTheWorkingDay) {
   struct Case {
     const char* name;

@@ -318,7 +318,14 @@ TEST_F(ExpressTest, ClickedPointsBecomeStepsOfTheChosenTour) {
       EXPECT_EQ(s.sLabel, "Etape " + std::to_string(s.iId));
       EXPECT_EQ(s.iStepOrder, c.iFirstOrder == -1 ? -1 : c.iFirstOrder + i);
       EXPECT_EQ(s.sResCode, c.choice.sRes);
-      EXPECT_DOUBLE_EQ(s.dtStart, c.dtDay);
+      if (c.iFirstOrder == -1) {
+        EXPECT_DOUBLE_EQ(s.dtStart, c.dtDay);
+      } else {
+        // Timed with their tour on its day, not left at midnight.
+        EXPECT_EQ(DateOf(s.dtStart), c.dtDay);
+        EXPECT_GT(s.dtStart, c.dtDay);
+        EXPECT_EQ(s.sLastStatus, kStepStatusPlanned);
+      }
       EXPECT_EQ(s.iBeginSooner, 420);
       EXPECT_EQ(s.iBeginLater, 540);
       EXPECT_EQ(s.iQuantity, 1);

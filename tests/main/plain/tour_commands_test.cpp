@@ -2,12 +2,16 @@
 // tour dialogs' plain state on a SQLite working set.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "data/select_client.h"
 #include "dialogs/change_creneau.h"
 #include "dialogs/new_tour.h"
 #include "dialogs/tour_dialogs.h"
 #include "main/list_commands.h"
 #include "main/ttw_fixture_main.h"
+#include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
 
 namespace tarnivo::test {
@@ -80,6 +84,137 @@ TEST_F(TourOfFive, MovingAStepShiftsTheStepsBetweenInItsTourOnly) {
     EXPECT_EQ(Orders({11, 12, 13, 14, 15}), c.aOrders) << c.iStep << " to " << c.iNew;
     EXPECT_EQ(Orders({21, 22}), (std::vector<int>{1, 2}));
   }
+}
+
+// Every leg 10 km and 15 minutes; both vehicles work 08:00 to 18:00 every day.
+class TimedTourOfFive : public TourOfFive {
+protected:
+  TimedTourOfFive() {
+    previous_ = SetDistTimeProvider([](const std::string&, bool, double& km, double, double, double, double, double,
+                                       double& days, bool, bool) {
+      km = 10;
+      days = 15.0 / 1440;
+    });
+    for (int id : {1, 2}) {
+      TResourceDetail* r = dm.WorkingSet.ResourcesSelected()->GetItemById(id);
+      for (int* b : {&r->iBegin1, &r->iBegin2, &r->iBegin3, &r->iBegin4, &r->iBegin5, &r->iBegin6, &r->iBegin7}) *b = 480;
+      for (int* e : {&r->iEnd1, &r->iEnd2, &r->iEnd3, &r->iEnd4, &r->iEnd5, &r->iEnd6, &r->iEnd7}) *e = 1080;
+    }
+  }
+  ~TimedTourOfFive() override { SetDistTimeProvider(previous_); }
+  // The stored starts of a tour's steps in their order, minutes from the tour's Monday.
+  static std::vector<double> Starts(const std::string& sRes, const std::string& sTour) {
+    TPlanifDetailList list;
+    EXPECT_TRUE(list.LoadFromDB(1, 0, 0, 0, sRes, sTour));
+    std::vector<double> starts;
+    for (int i = 0; i < list.Count(); ++i)
+      starts.push_back(std::round((list.GetItem(i)->dtStart - EncodeDate(2024, 7, 1)) * 1440));
+    return starts;
+  }
+
+private:
+  TDistTimeProvider previous_;
+};
+
+TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
+  // Untimed, the tour reads 11:00 to 15:00; timed, it starts at 08:15 with 15 minutes a leg.
+  struct Case {
+    const char* sName;
+    std::function<void(TListCommands&, TdmData&)> command;
+    std::vector<double> aT1, aT2;  // starts by order afterwards
+  } cases[] = {
+      {"move", [](TListCommands& c, TdmData&) { c.MoveStep(15, 2); },
+       {495, 510, 525, 540, 555}, {660, 720}},
+      {"durations", [](TListCommands& c, TdmData&) { c.ChangeStepDurations({12}, 30, {}); },
+       {495, 510, 555, 570, 585}, {660, 720}},
+      {"windows",
+       [](TListCommands& c, TdmData&) {
+         TChangeCreneau change;
+         change.Validate(occSet, 600, occNothingToDo, 0);
+         c.ChangeStepWindows({11}, change, {});
+       },
+       {600, 615, 630, 645, 660}, {660, 720}},
+      {"edit",
+       [](TListCommands& c, TdmData&) {
+         c.EditStep(13, [](TPlanifDetail& s) {
+           s.dDuration = 45;
+           return s.UpdateToDB() ? 1 : 0;
+         });
+       },
+       {495, 510, 525, 585, 600}, {660, 720}},
+      {"merge",
+       [](TListCommands& c, TdmData& dm) {
+         dm.bAddDurationGroupStep = true;
+         dm.WorkingSet.PDLSelected()->GetItemById(21)->dDuration = 20;
+         c.SelectStepToMerge = [](const TPlanifDetail&) { return 12; };
+         c.MergeSteps(21);
+       },
+       {495, 510, 545, 560, 575}, {495}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    TourOfFive::SetUp();
+    TListCommands commands(dm, [this] { LoadSteps({}); });
+    c.command(commands, dm);
+    EXPECT_EQ(Starts("1", "T1"), c.aT1);
+    EXPECT_EQ(Starts("2", "T2"), c.aT2);
+    EXPECT_EQ(StoredStep(11).sLastStatus, kStepStatusPlanned);
+  }
+}
+
+TEST_F(TimedTourOfFive, AnEditThatLeavesTheTimesAloneKeepsThem) {
+  const int iResult = commands.EditStep(13, [](TPlanifDetail& s) {
+    s.sLabel = "Pharmacie";
+    return s.UpdateToDB() ? 1 : 0;
+  });
+  EXPECT_EQ(iResult, 1);
+  EXPECT_EQ(Starts("1", "T1"), (std::vector<double>{660, 720, 780, 840, 900}));
+  // A cancelled editor changes nothing either.
+  EXPECT_EQ(commands.EditStep(13, [](TPlanifDetail&) { return 0; }), 0);
+  EXPECT_EQ(commands.EditStep(999, [](TPlanifDetail&) { return 1; }), 0);
+}
+
+TEST_F(TourOfFive, DeletingAResourceSaysHowManyStepsItHasAndUnplansThem) {
+  struct Case {
+    int iRes;
+    std::vector<int> aUnplan;  // first, to leave the resource fewer steps
+    const char* sSaid;         // in the question, before the generic one
+    std::vector<int> aSteps;   // its steps, unplanned with it
+  } cases[] = {
+      {1, {}, "La ressource a 5 étapes planifiées, qui seront déplanifiées avec elle.", {11, 12, 13, 14, 15}},
+      {2, {22}, "La ressource a 1 étape planifiée, qui sera déplanifiée avec elle.", {21}},
+      {2, {21, 22}, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.iRes);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    TourOfFive::SetUp();
+    TResourceDetail stored;
+    if (!stored.LoadFromDB(1, c.iRes)) ASSERT_TRUE(dm.WorkingSet.ResourcesSelected()->GetItemById(c.iRes)->InsertToDB());
+    for (int id : c.aUnplan) dm.StepUnPlan(id, false);
+    ui.boxes.clear();
+    iReloads = 0;
+    ui.ScriptAnswers({false, true});
+    EXPECT_FALSE(commands.DeleteSelectedResource(c.iRes));  // "no": nothing changes
+    EXPECT_TRUE(stored.LoadFromDB(1, c.iRes));
+    for (int id : c.aSteps) EXPECT_EQ(StoredStep(id).sResCode.str(), std::to_string(c.iRes)) << id;
+    EXPECT_TRUE(commands.DeleteSelectedResource(c.iRes));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    const std::string sQuestion = "Voulez-vous vraiment supprimer la ressource (cette opération est irréversible) ?";
+    EXPECT_EQ(ui.boxes[1].sText, std::string("Suppression de ressources\r\n\r\n") +
+                                     (*c.sSaid ? std::string(c.sSaid) + "\r\n" : std::string()) + sQuestion);
+    EXPECT_FALSE(stored.LoadFromDB(1, c.iRes));
+    for (int id : c.aSteps) {
+      const TPlanifDetail s = StoredStep(id);
+      EXPECT_EQ(s.sResCode.str(), kUnplannedCode) << id;
+      EXPECT_EQ(s.sTourCode.str(), kUnplannedCode) << id;
+      EXPECT_EQ(s.sLastStatus, kStepStatusCreated) << id;
+    }
+    EXPECT_EQ(iReloads, 1);
+  }
+  // The other vehicle's tour stays as it was.
+  EXPECT_EQ(StoredStep(11).sResCode.str(), "1");
 }
 
 TEST_F(TourOfFive, AnUnplannedStepOffersNoPositionAndDoesNotMove) {
