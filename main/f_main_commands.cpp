@@ -247,7 +247,7 @@ void TMainCommands::NewStep() {
   frm.setWindowTitle(QStringLiteral("Nouvelle étape"));
   frm.CreatePlanifDetail();
   frm.exec();
-  if (frm.p.iResult == 1) Reload();
+  if (frm.p.iResult == 1 && frm.p.Step) Commands.StepCreated(*frm.p.Step);
 }
 
 void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bTickets) {

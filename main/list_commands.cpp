@@ -210,6 +210,35 @@ bool TListCommands::MoveStep(int iStepId, int iNewOrder) {
   return true;
 }
 
+std::string TListCommands::StepOutsideShownDaysText(const TPlanifDetail& step) const {
+  const TDateTime dtFrom = dm_.iDateFrom, dtTo = dm_.iDateTo;
+  // As the step list is loaded: a planned step by its start, another by its validity.
+  const bool bShown = step.IsUnPlanned() ? step.dtFrom < dtTo && step.dtTo >= dtFrom
+                                         : step.dtStart >= dtFrom && step.dtStart <= dtTo;
+  if (bShown) return {};
+  if (!step.IsUnPlanned() || DateOf(step.dtFrom) == DateOf(step.dtTo)) {
+    const TDateTime dtDay = step.IsUnPlanned() ? step.dtFrom : step.dtStart;
+    return ReplaceAll(dm_.GetLangLabel("STR_STEP_OUTSIDE_DAY",
+                                       "L'étape est valide le %s, en dehors des jours affichés : elle n'apparaît "
+                                       "pas dans la liste."),
+                      "%s", FormatDateTime("dd/mm/yyyy", dtDay));
+  }
+  const std::string sText = dm_.GetLangLabel(
+      "STR_STEP_OUTSIDE_DAYS",
+      "L'étape est valide du %s au %s, en dehors des jours affichés : elle n'apparaît pas dans la liste.");
+  // The two dates in their order in the text.
+  const std::size_t iFirst = sText.find("%s");
+  if (iFirst == std::string::npos) return sText;
+  return sText.substr(0, iFirst) + FormatDateTime("dd/mm/yyyy", step.dtFrom) +
+         ReplaceAll(sText.substr(iFirst + 2), "%s", FormatDateTime("dd/mm/yyyy", step.dtTo));
+}
+
+void TListCommands::StepCreated(const TPlanifDetail& step) {
+  if (reload_) reload_();
+  const std::string sText = StepOutsideShownDaysText(step);
+  if (!sText.empty()) DisplayInformationBox(sText);
+}
+
 int TListCommands::EditStep(int iStepId, const std::function<int(TPlanifDetail&)>& edit) {
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* step = steps ? steps->GetItemById(iStepId) : nullptr;

@@ -53,6 +53,11 @@ public:
   // The step takes the chosen order of its tour, the tour's other steps shift, every loaded
   // step's placement is stored; then the reload.
   bool MoveStep(int iStepId, int iNewOrder);
+  // After the step editor created a step: the reload, then, when the days shown leave the step
+  // out of the list, the box that says on which days it is valid.
+  void StepCreated(const TPlanifDetail& step);
+  // That box's text; empty when the days [iDateFrom, iDateTo) show the step.
+  std::string StepOutsideShownDaysText(const TPlanifDetail& step) const;
   // The step editor on a loaded step: edit shows it and answers its result (above 0: saved).
   // A saved window, duration, validity or position retimes the step's tour. Answers the result,
   // 0 without the step.

@@ -179,7 +179,9 @@ void TTTWMissions::SendOrders(const std::string& sResCode, const std::string& sT
       std::unique_ptr<TTTWResponse> answer = resource ? SendStepToTTW(s, *resource) : nullptr;
       progress.Step();
       if (!answer) {
-        ++report.iNbError;  // no vehicle: counted, no line
+        // No vehicle number to send to: a failure like the others, listed with its reason.
+        ++report.iNbError;
+        report.AddFailure(TTWStepMission(s), kTTWNoVehicleError);
       } else if (IsOk(*answer)) {
         ++report.iNbSuccess;
       } else {

@@ -89,6 +89,12 @@ TEST_F(MainCommandsTest, AStepMovedFromTheStepPageTakesItsNewPlaceInItsTour) {
   tour.sResCode = sRes;
   tour.sTourCode = sTour;
   EXPECT_EQ(TourIds(dm, tour).front(), iMoved);
+  // Its tour reads in order at once: each step starts after the one before it.
+  const TArrayOfPlanifDetail timed = dm.aGetSteps(sRes, sTour);
+  for (std::size_t i = 1; i < timed.size(); ++i) {
+    EXPECT_EQ(timed[i]->iStepOrder, timed[i - 1]->iStepOrder + 1);
+    EXPECT_GT(test::StoredStep(timed[i]->iId).dtStart, test::StoredStep(timed[i - 1]->iId).dtStart) << i;
+  }
 
   // The merge dialog lists every other step; closing it merges nothing.
   test::OnNextModal([&](QWidget* w) {
@@ -103,6 +109,50 @@ TEST_F(MainCommandsTest, AStepMovedFromTheStepPageTakesItsNewPlaceInItsTour) {
   QTest::mouseClick(c.btStepMerge, Qt::LeftButton);
   EXPECT_TRUE(dm.WorkingSet.PDLSelected()->GetItemById(iMoved) != nullptr);
   test::SaveGrab(frm.get(), "commands_steps_page_all");
+}
+
+TEST_F(MainCommandsTest, ANewStepValidOnADayNotShownSaysSo) {
+  auto frm = SignedIn();
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
+  QApplication::processEvents();
+  const int iSteps = dm.WorkingSet.PDLSelected()->Count();
+  test::OnNextModal([&](QWidget* w) {
+    auto* editor = qobject_cast<TFrmEditStep*>(w);
+    ASSERT_NE(editor, nullptr);
+    editor->ui->edLabel->setText(QStringLiteral("Livraison de demain"));
+    editor->ui->labLatitude->setText(QStringLiteral("48.85000"));
+    editor->ui->labLongitude->setText(QStringLiteral("2.35000"));
+    QTest::mouseClick(editor->ui->btValid, Qt::LeftButton);
+    if (editor->isVisible()) editor->reject();
+  });
+  // A new step is valid tomorrow; the days shown are today's.
+  QTest::mouseClick(test::CommandsOf(*frm).btStepNew, Qt::LeftButton);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), iSteps);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "L'étape est valide le " + FormatDateTime("dd/mm/yyyy", Date() + 1) +
+                                   ", en dehors des jours affichés : elle n'apparaît pas dans la liste.");
+}
+
+TEST_F(MainCommandsTest, AVehicleWithATourIsDeletedWithItsStepsUnplanned) {
+  auto frm = SignedIn();
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpRes);
+  QApplication::processEvents();
+  ClickRow(lists.uiRes->lvRes, 0);
+  const std::string sRes = std::to_string(lists.lvRes->Row(0)->iId);
+  int iPlanned = 0;
+  for (const auto& s : *dm.WorkingSet.PDLSelected()) iPlanned += s->sResCode == sRes ? 1 : 0;
+  ASSERT_GT(iPlanned, 1);
+  ui.ScriptAnswers({true});
+  QTest::mouseClick(test::CommandsOf(*frm).AdvSmoothButton12, Qt::LeftButton);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("La ressource a " + std::to_string(iPlanned) + " étapes planifiées"),
+            std::string::npos);
+  TResourceDetail stored;
+  EXPECT_FALSE(stored.LoadFromDB(1, std::stoi(sRes)));
+  for (const auto& s : *dm.WorkingSet.PDLSelected()) EXPECT_NE(s->sResCode, sRes) << s->iId;
+  for (const TPlanifTour& t : test::ViewsOf(*frm).Tours->aTours) EXPECT_NE(t.sResCode, sRes);
+  EXPECT_EQ(static_cast<int>(dm.aGetStepsUnPlanned().size()) >= iPlanned, true);
 }
 
 TEST_F(MainCommandsTest, ADoubleClickOnAStepRowIsTheEditCommand) {

@@ -217,6 +217,39 @@ TEST_F(TourOfFive, DeletingAResourceSaysHowManyStepsItHasAndUnplansThem) {
   EXPECT_EQ(StoredStep(11).sResCode.str(), "1");
 }
 
+TEST_F(TourCommands, ANewStepOutsideTheDaysShownSaysOnWhichDaysItIs) {
+  const TDateTime dtMonday = EncodeDate(2024, 7, 1);
+  dm.iDateFrom = static_cast<int>(dtMonday);
+  dm.iDateTo = static_cast<int>(dtMonday) + 1;  // Monday alone is shown
+  const std::string sAfter = ", en dehors des jours affichés : elle n'apparaît pas dans la liste.";
+  struct Case {
+    TDateTime from, to;
+    std::string sText;
+  } cases[] = {
+      {dtMonday, dtMonday, ""},
+      {dtMonday - 1, dtMonday + 3, ""},
+      {dtMonday + 1, dtMonday + 1, "L'étape est valide le 02/07/2024" + sAfter},
+      {dtMonday + 1, dtMonday + 3, "L'étape est valide du 02/07/2024 au 04/07/2024" + sAfter},
+      {dtMonday - 3, dtMonday - 1, "L'étape est valide du 28/06/2024 au 30/06/2024" + sAfter},
+  };
+  for (const Case& c : cases) {
+    TPlanifDetail s = TourStep(31, kUnplannedCode, kUnplannedCode, kUnplannedOrder);
+    s.dtFrom = c.from;
+    s.dtTo = c.to;
+    EXPECT_EQ(commands.StepOutsideShownDaysText(s), c.sText) << c.sText;
+  }
+  // After the reload, the box; none for a step the list shows.
+  TPlanifDetail hidden = TourStep(31, kUnplannedCode, kUnplannedCode, kUnplannedOrder);
+  hidden.dtFrom = hidden.dtTo = dtMonday + 1;
+  commands.StepCreated(hidden);
+  hidden.dtFrom = hidden.dtTo = dtMonday;
+  commands.StepCreated(hidden);
+  EXPECT_EQ(iReloads, 2);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkInformation);
+  EXPECT_EQ(ui.boxes[0].sText, "L'étape est valide le 02/07/2024" + sAfter);
+}
+
 TEST_F(TourOfFive, AnUnplannedStepOffersNoPositionAndDoesNotMove) {
   EXPECT_TRUE(TourPositions(*dm.WorkingSet.PDLSelected(), *Loaded(31)).empty());
   EXPECT_EQ(TourPositions(*dm.WorkingSet.PDLSelected(), *Loaded(21)), (std::vector<int>{1, 2}));

@@ -101,7 +101,7 @@ TEST_F(Missions, ARefusalIsNotSentAndNothingPlannedAsksNothing) {
   EXPECT_TRUE(wf.Calls().empty());
 }
 
-TEST_F(Missions, AVehicleWithoutNumberIsAFailureWithoutALine) {
+TEST_F(Missions, AVehicleWithoutNumberIsAFailureListedWithItsReason) {
   LoadSteps({TourStep(11, "1", "T1", 1), TourStep(21, "2", "T2", 1)});
   wf.Script("sendDestinationOrderExtern", WebfleetReply("8011,vehicle unknown"));
   ui.ScriptAnswers({true});
@@ -111,8 +111,9 @@ TEST_F(Missions, AVehicleWithoutNumberIsAFailureWithoutALine) {
   EXPECT_EQ(reports[0].iTypeOperation, 0);
   EXPECT_EQ(reports[0].iNbSuccess, 0);
   EXPECT_EQ(reports[0].iNbError, 2);
-  EXPECT_EQ(reports[0].slMissions, std::vector<std::string>{"1-11"});
-  EXPECT_EQ(reports[0].slErrors, std::vector<std::string>{"[8011] vehicle unknown"});
+  // Every failure has its line, the step without a vehicle number too (walked last step first).
+  EXPECT_EQ(reports[0].slMissions, (std::vector<std::string>{"1-21", "1-11"}));
+  EXPECT_EQ(reports[0].slErrors, (std::vector<std::string>{kTTWNoVehicleError, "[8011] vehicle unknown"}));
   EXPECT_EQ(StoredStep(11).sLastStatus, kTTWStatusSendFailed);
   EXPECT_EQ(StoredStep(21).sLastStatus, kStepStatusPlanned);
   EXPECT_EQ(CallsOf("sendDestinationOrderExtern").size(), 1u);
