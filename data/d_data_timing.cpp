@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Commun/position.h"
 #include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
 #include "planning/u_planif_basis_disttime.h"
@@ -104,7 +105,9 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
         driving.sProfile = dm.GetProfilCode(res->sProfilName);
         driving.dSpeedFactor = res->iDrivingPeriodFactor / 100.0;
         start = DateOf(start) + res->GetDayBegin(DayOfTheWeek(start)) / kMinsPerDay;
-        const TLeg leg = driving.Leg(res->dLati, res->dLongi, s.dLati, s.dLongi);
+        // A vehicle without an origin leaves from its first step: no leg from nowhere.
+        const TLeg leg = HasPosition(res->dLati, res->dLongi) ? driving.Leg(res->dLati, res->dLongi, s.dLati, s.dLongi)
+                                                               : TLeg{};
         s.dKMBefore = leg.dKM;
         s.dTimeBefore = leg.dTime;
         start += leg.dTime;
@@ -131,12 +134,13 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
     }
 
     if (bLast) {
-      if (res) {
+      // No destination to drive to (no resource, or one without a destination): the tour ends
+      // at its last step, and no point without a position goes to the route calculation.
+      if (res && HasPosition(res->dDestLati, res->dDestLongi)) {
         const TLeg back = driving.Leg(s.dLati, s.dLongi, res->dDestLati, res->dDestLongi);
         s.dKMAfter = back.dKM;
         s.dTimeAfter = back.dTime;
       } else {
-        // No destination to drive to: the tour ends at its last step.
         s.dKMAfter = 0;
         s.dTimeAfter = 0;
       }

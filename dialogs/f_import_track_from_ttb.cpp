@@ -46,6 +46,8 @@ TFrmImportTrackTTB::TFrmImportTrackTTB(TdmData& dm, QWidget* parent)
   Bind();
   p.FormCreate();
   lvVehiTrack->SetRows(p.VehicleListRows());
+  // "Id." carries the check box and the vehicle number: as wide as they are, not a bare box's width.
+  ui->lvVehiTrack->resizeColumnToContents(0);
   binding_.ToWidgets();
 
   connect(lvVehiTrack, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {

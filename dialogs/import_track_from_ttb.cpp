@@ -413,6 +413,11 @@ std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehi
     res.dLongi = bFirstPoint ? lvTracks.front().dLongi : kTrackDefaultLongi;
     res.iBegin = 0;
     res.iEnd = 1439;
+    // Its whole day every day, so that the tour of its track keeps its day when it is timed; the
+    // weekday hours are the ones the timing reads.
+    for (int* b : {&res.iBegin1, &res.iBegin2, &res.iBegin3, &res.iBegin4, &res.iBegin5, &res.iBegin6, &res.iBegin7})
+      *b = res.iBegin;
+    for (int* e : {&res.iEnd1, &res.iEnd2, &res.iEnd3, &res.iEnd4, &res.iEnd5, &res.iEnd6, &res.iEnd7}) *e = res.iEnd;
     res.iCapacity = 0;
     if (!res.InsertToDB()) {
       AddReport("Echec lors de la création de la ressource " + vehicle.sObjectNo, "", 1);
@@ -481,6 +486,8 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
     step.iBeginSooner = 0;
     step.iBeginLater = 1440;
     step.dtStart = UtcToLocalTime(row.dtTime);
+    // Valid on the day of its track: a step without validity dates is timed on no day.
+    step.dtFrom = step.dtTo = DateOf(step.dtStart);
     step.iQuantity = 0;
     step.dDuration = (row.eKind == tkPosition ? 1 : row.iDuration) / 60.0;
     step.dLati = row.dLati;

@@ -85,7 +85,9 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
     }
     int iRes = 0;
     const TResourceDetail* res = resources && TryStrToInt(sRes, iRes) ? resources->GetItemById(iRes) : nullptr;
-    if (bDepots && res) {
+    // A depot without a position is left out, marker and itinerary point alike: the route is
+    // never asked to -91/-181.
+    if (bDepots && res && HasPosition(res->dLati, res->dLongi)) {
       gmap_.AddStockIntoTour(sN, res->dLati, res->dLongi, "Tournée " + sTour + "-DEPART\n" + res->sLabel);
       if (bIti) coords.push_back({res->dLati, res->dLongi});
     }
@@ -96,8 +98,10 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
     if (bDepots && res) {
       const bool bSame = res->iIsSameDepDest == 1;
       const double dLat = bSame ? res->dLati : res->dDestLati, dLon = bSame ? res->dLongi : res->dDestLongi;
-      gmap_.AddStockIntoTour(sN, dLat, dLon, "Tournée " + sTour + "-ARRIVEE\n" + res->sLabel);
-      if (bIti) coords.push_back({dLat, dLon});
+      if (HasPosition(dLat, dLon)) {
+        gmap_.AddStockIntoTour(sN, dLat, dLon, "Tournée " + sTour + "-ARRIVEE\n" + res->sLabel);
+        if (bIti) coords.push_back({dLat, dLon});
+      }
     }
     const TColor iColor = dm_.getTourColor(sRes, sTour);
     gmap_.EndDrawTour(sN, iColor);

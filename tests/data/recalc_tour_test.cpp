@@ -262,6 +262,34 @@ TEST_F(RecalcTourTest, TheTourDayNeverTakesAStepBeforeItsValidity) {
   }
 }
 
+TEST_F(RecalcTourTest, AVehicleWithoutOriginOrDestinationSendsNoLegThere) {
+  struct Case {
+    const char* name;
+    bool bOrigin, bDestination;
+  } cases[] = {{"no destination", true, false}, {"no origin", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    pRes->dLati = c.bOrigin ? kOrigin : -91;
+    pRes->dLongi = c.bOrigin ? 4 : -181;
+    pRes->dDestLati = c.bDestination ? kDestination : -91;
+    pRes->dDestLongi = c.bDestination ? 4 : -181;
+    legs.calls.clear();
+    AddTwoSteps();
+    Recalc();
+    for (const TLegCall& call : legs.calls) {
+      EXPECT_NE(call.lat1, -91);
+      EXPECT_NE(call.lat2, -91);
+    }
+    EXPECT_EQ(legs.calls.size(), 2u);
+    const TPlanifDetail a = Stored(1), b = Stored(2);
+    EXPECT_EQ(a.dKMBefore, c.bOrigin ? 10 : 0);
+    EXPECT_EQ(b.dKMAfter, c.bDestination ? 10 : 0);
+    // Without the leg from the origin the first step starts at the day's begin.
+    EXPECT_NEAR(StartOf(1), c.bOrigin ? 510 : 480, 1e-6);
+  }
+}
+
 TEST_F(RecalcTourTest, ArrivalsAgainstTheWorkingDay) {
   struct Case {
     const char* name;

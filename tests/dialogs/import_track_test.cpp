@@ -6,12 +6,14 @@
 
 #include "Commun/u_utc.h"
 #include "data/d_data.h"
+#include "data/working_set_refresh.h"
 #include "dialogs/f_import_track_from_ttb.h"
 #include "dialogs/import_track_from_ttb.h"
 #include "planning/builders.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
+#include "planning/u_planif_basis_disttime.h"
 #include "planning/u_planif_basis_simu.h"
 #include "services/ttw_fixture.h"
 #include "ui_f_import_track_from_ttb.h"
@@ -272,6 +274,44 @@ TEST_F(TrackImportTest, TwoVehiclesGiveTwoToursTheKnownResourceReusedTheOtherCre
   for (const std::string& s : LogTexts()) EXPECT_EQ(s.find("s3cr3t"), std::string::npos) << s;
 }
 
+TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
+  auto p = Wizard("T");
+  p->btnValidClick();
+  ASSERT_EQ(p->iResult, 1);
+  // Each step is valid on its track's day, and the vehicle made for 102 works that whole day.
+  TDbQuery q(MainConnectionString, "SELECT PLNDDTFROM, PLNDDTTO FROM TBPLANIFDETAIL");
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    EXPECT_EQ(q.FieldByName("PLNDDTFROM").AsFloat(), kDay);
+    EXPECT_EQ(q.FieldByName("PLNDDTTO").AsFloat(), kDay);
+  }
+  TResourceDetail created;
+  ASSERT_TRUE(created.LoadFromDB(1, 2));
+  for (int iDay = 1; iDay <= 7; ++iDay) {
+    EXPECT_EQ(created.GetDayBegin(iDay), 0) << iDay;
+    EXPECT_EQ(created.GetDayEnd(iDay), 1439) << iDay;
+  }
+
+  // "Evaluer" on the day shown: the tour of 102 stays on it, its steps in their order.
+  const TDistTimeProvider previous = SetDistTimeProvider(
+      [](const std::string&, bool, double& km, double, double, double, double, double, double& days, bool, bool) {
+        km = 1;
+        days = 5.0 / 1440;
+      });
+  LoadWorkingSteps(dm, kDay, kDay + 1);
+  EXPECT_TRUE(dm.RecalcTours(TourCopies(dm.aGetTours())));
+  SetDistTimeProvider(previous);
+  TPlanifDetailList tour;
+  ASSERT_TRUE(tour.LoadFromDB(1, 0, 0, 0, "2", "T_102"));
+  ASSERT_EQ(tour.Count(), 2);
+  for (int i = 0; i < tour.Count(); ++i) EXPECT_EQ(DateOf(tour.GetItem(i)->dtStart), kDay) << i;
+  EXPECT_LT(tour.GetItem(0)->dtStart, tour.GetItem(1)->dtStart);
+  // Without a destination the tour ends at its last step.
+  EXPECT_EQ(tour.GetItem(1)->dKMAfter, 0);
+  LoadWorkingSteps(dm, kDay, kDay + 1);
+  EXPECT_EQ(dm.aGetSteps("2", "T_102").size(), 2u);  // still listed on its day
+}
+
 TEST_F(TrackImportTest, ASecondImportContinuesTheOrdersOfItsTourEvenWhenTheCodeIsCut) {
   for (int i = 0; i < 2; ++i) {
     auto p = Wizard("TOURNEE-LONGUE");  // "TOURNEE-LONGUE_101" is stored as "TOURNEE-LO"
@@ -373,6 +413,9 @@ TEST_F(TrackImportTest, TheWindowWalksThroughItsPages) {
   frm.ui->edNewTour->setText("T");
   frm.ui->btnNext->click();
   EXPECT_EQ(frm.lvVehiTrack->rowCount(), 2);
+  // The vehicle numbers show whole beside their check boxes.
+  const QAbstractItemView* vehicles = frm.ui->lvVehiTrack;
+  EXPECT_GE(frm.ui->lvVehiTrack->columnWidth(0), vehicles->sizeHintForColumn(0));
   frm.ui->cbDSPeriodEx->setCurrentIndex(2);
   emit frm.ui->cbDSPeriodEx->activated(2);
   EXPECT_TRUE(frm.ui->dtpTrackFrom->isVisible());

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Commun/position.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
 #include "fakes/http_server.h"
@@ -208,6 +209,18 @@ TEST_F(MapCommandsTest, TheItineraryAsksTheRouteThroughTheDepotsAndEveryStepOfTh
   const Statements got = frame.Statements();
   EXPECT_NE(std::find(got.begin(), got.end(), "InsertPointIntoITITour(0,47.900000,2.200000)"), got.end());
   EXPECT_TRUE(ui.boxes.empty());
+
+  // A vehicle without a destination: the route ends at the last step, no point at -91/-181 is sent
+  // for the return (the one -91 left is the step's own).
+  TResourceDetail& res = *dm.WorkingSet.ResourcesSelected()->GetItemById(1);
+  res.dDestLati = kNoLatitude;
+  res.dDestLongi = kNoLongitude;
+  commands.DrawToursOnMap(true);
+  const std::string sNoReturn = server.LastRequest().sBody;
+  EXPECT_EQ(sNoReturn.find("<dLatitude>47.6</dLatitude>"), std::string::npos);
+  const std::size_t iFirst = sNoReturn.find("<dLatitude>-91</dLatitude>");
+  ASSERT_NE(iFirst, std::string::npos);
+  EXPECT_EQ(sNoReturn.find("<dLatitude>-91</dLatitude>", iFirst + 1), std::string::npos) << sNoReturn;
 }
 
 TEST_F(MapCommandsTest, ATimeWindowLeftUnsetShowsDashes) {
