@@ -410,8 +410,10 @@ bool TConfigPlanifPresenter::btValidClick() {
   // matrix) stays as it is.
   StoreShown(bStored, kRouteForTabuSetting, Touched(&C::cbBoucle), cbBoucle ? "0" : "2");
   StoreShown(bStored, kUseMatrixForTabuSetting, Touched(&C::cbBoucle), cbBoucle ? "0" : "1");
-  FillConfigValues();
   WriteConfigTable(bStored);
+  // Every key as stored, so that what was saved shows at once (the window opened again, the
+  // point-of-interest labels), not after the next start.
+  FillConfigValues();
   // Each failed write is logged; the user learns that not all was kept.
   if (!bStored) DisplayErrorBox("Les paramètres n'ont pas tous pu être enregistrés.");
   SetDataModuleFields();
@@ -432,7 +434,6 @@ void TConfigPlanifPresenter::StoreTableSettings(bool& bStored) {
 }
 
 void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) {
-  // Read again at the cache's next reload.
   for (std::size_t i = 0; i < edType.size(); ++i)
     StoreShown(bStored, POITypeLabelKey(static_cast<int>(i)).c_str(), edType[i] != shown_.edType[i], Trim(edType[i]));
   // The xTour page shows the data module's fields: what the user left as shown stays as the table

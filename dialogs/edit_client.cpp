@@ -109,7 +109,9 @@ void TEditClientPresenter::SetAllDays(int iFrom, int iTo) {
 }
 
 bool TEditClientPresenter::EndIsMidnight(int iDay) const {
-  return iDay >= 1 && iDay <= 7 && PickerMinutes(dtpEnd[iDay - 1]) % 1440 == 0;
+  if (iDay < 1 || iDay > 7) return false;
+  const std::size_t i = static_cast<std::size_t>(iDay - 1);
+  return PickerMinutes(dtpEnd[i]) % 1440 == 0 && PickerMinutes(dtpStart[i]) % 1440 != 0;
 }
 
 TDialogAnswer TEditClientPresenter::btValidClick() {

@@ -38,7 +38,8 @@ public:
   // "Affecter pour tous les jours" after the time-window dialog answered: Monday takes the two
   // times and every other day Monday's.
   void SetAllDays(int iFrom, int iTo);
-  // A day's end at 00:00 shows its "(*)".
+  // A day's window that ends at midnight shows its "(*)": its end is 00:00 and its start is not
+  // (a day from 00:00 to 00:00 is closed, as the new client's Saturday and Sunday).
   bool EndIsMidnight(int iDay) const;
   TDialogAnswer btValidClick();
 

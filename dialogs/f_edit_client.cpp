@@ -41,8 +41,13 @@ void TFrmEditClient::Init() {
     policy.setRetainSizeWhenHidden(true);
     mark->setSizePolicy(policy);
   }
-  for (int i = 0; i < 7; ++i)
-    connect(ends_[i], &QTimeEdit::timeChanged, this, Guarded([this] {
+  for (QTimeEdit* picker : starts_)
+    connect(picker, &QTimeEdit::timeChanged, this, Guarded([this] {
+              binding_.FromWidgets();
+              ShowMidnightMarks();
+            }));
+  for (QTimeEdit* picker : ends_)
+    connect(picker, &QTimeEdit::timeChanged, this, Guarded([this] {
               binding_.FromWidgets();
               ShowMidnightMarks();
             }));

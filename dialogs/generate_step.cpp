@@ -11,6 +11,7 @@
 #include "data/tour_edits.h"
 #include "data/working_set_refresh.h"
 #include "dialogs/edit_step.h"
+#include "lists/list_formats.h"
 #include "lists/list_rows.h"
 #include "planning/u_planif_basis_resource.h"
 #include "platform/sysutils.h"
@@ -18,9 +19,8 @@
 namespace tarnivo {
 
 namespace {
-std::string DayTime(int iMinutes) {
-  return iMinutes == 0 ? "-" : FormatDateTime("hh:nn", iMinutes / 1440.0);
-}
+// As the step list shows a time of day: a day ending at midnight ends at "24:00", not "00:00".
+std::string DayTime(int iMinutes) { return iMinutes == 0 ? "-" : FormatMinuteOfDay(iMinutes); }
 std::string Cut10(const std::string& s) { return Utf8Left(s, 10); }
 }  // namespace
 

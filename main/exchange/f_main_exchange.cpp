@@ -63,6 +63,8 @@ TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTim
   for (int i = 1; i <= 10; ++i) cbLineWidth->addItem(QString::number(i));
   cbLineWidth->setCurrentIndex(2);
   ui.layPlanifCommands->insertWidget(ui.layPlanifCommands->indexOf(ui.btnExportPlanifSimu) + 1, cbLineWidth);
+  // Hidden, as the planification bar has it: the KML export still takes its width.
+  cbLineWidth->hide();
 
   SaveDialog = [this](const std::string& sFolder, std::string& sFile, TExportKind& kind) {
     QFileDialog sd(&window_, QString(), Q(sFolder));

@@ -145,6 +145,12 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorki
   using N = TWorkingSetNotifier;
   connect(&notifier, &TWorkingSetNotifier::partsChanged, this, Guarded([this](unsigned parts) {
             if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) DrawToursOnMap(true);
+            // The points and clients ticked are drawn again from the lists as they now are: one
+            // deleted leaves the map at once.
+            if (!GMAP->bInitialized) return;
+            if (parts & N::Bit(TWorkingSetPart::wspPOIs)) ShowPOIOnMap();
+            if (parts & (N::Bit(TWorkingSetPart::wspClients) | N::Bit(TWorkingSetPart::wspClientSelected)))
+              ShowClientsOnMap();
           }));
 }
 

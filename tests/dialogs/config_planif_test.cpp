@@ -121,7 +121,7 @@ TEST_F(ConfigPlanifTest, TheWebfleetAccountIsKeptOnlyForWebfleetAndItsPasswordOn
   EXPECT_EQ(dm.sTTWPrefix, "AC");
 }
 
-TEST_F(ConfigPlanifTest, ImportAndOrderingKeysReachTheCacheTheOthersOnlyTheTable) {
+TEST_F(ConfigPlanifTest, EveryKeyStoredReachesTheCacheAndShowsWhenTheWindowOpensAgain) {
   TConfigPlanifPresenter p = Opened();
   p.cbGroupStep = true;
   p.edDefaultDuration = "15";
@@ -133,9 +133,10 @@ TEST_F(ConfigPlanifTest, ImportAndOrderingKeysReachTheCacheTheOthersOnlyTheTable
   EXPECT_EQ(GetZYLConfigValueFromMemory("DEFAULT_STEP_DURATION_MINUTE"), "15");
   EXPECT_EQ(Table("ORVANE_ROUTE_FOR_TABU"), "<none>");  // left as shown: the default holds
   EXPECT_EQ(Table("LABEL_TYPE_POI3"), "Parking");
-  EXPECT_EQ(GetZYLConfigValueFromMemory("LABEL_TYPE_POI3"), "");
+  EXPECT_EQ(GetZYLConfigValueFromMemory("LABEL_TYPE_POI3"), "Parking");
   EXPECT_EQ(Table("XTOUR_REDUC_TOUR"), "1");
-  EXPECT_EQ(GetZYLConfigValueFromMemory("XTOUR_REDUC_TOUR"), "");
+  EXPECT_EQ(GetZYLConfigValueFromMemory("XTOUR_REDUC_TOUR"), "1");
+  EXPECT_EQ(Opened().edType[2], "Parking");
   EXPECT_TRUE(dm.bGroupStep);
   EXPECT_EQ(dm.dDefaultDuration, 15);
   EXPECT_TRUE(dm.bReducTour);

@@ -160,6 +160,13 @@ TEST_F(EditorFormsTest, ANewClientTypesItsNumber) {
   frm.show();
   EXPECT_TRUE(frm.ui->edID->isVisible());
   EXPECT_FALSE(frm.ui->btAddAlias->isEnabled());
+  // Saturday and Sunday are closed (00:00 to 00:00), not open until midnight: no "(*)" at first.
+  frm.ui->pcClient->setCurrentIndex(1);
+  for (const QLabel* mark : {frm.ui->labMinuit1, frm.ui->labMinuit6, frm.ui->labMinuit7})
+    EXPECT_FALSE(mark->isVisible()) << mark->objectName().toStdString();
+  frm.ui->dtpStart6->setTime(QTime(9, 0));  // Saturday now opens: its 00:00 end is midnight
+  EXPECT_TRUE(frm.ui->labMinuit6->isVisible());
+  frm.ui->pcClient->setCurrentIndex(0);
   frm.ui->edName->setText("Garage du Nord");
   frm.ui->edCity->setText("Lille");
   test::SaveGrab(&frm, "edit_client_new");

@@ -105,6 +105,9 @@ TEST_F(ExportCommandTest, ANameTypedWithAnotherFormatsExtensionIsWrittenInThatFo
 
 TEST_F(ExportCommandTest, KmlTakesTheLineWidthBoxAndIsTitledWithTheDaysExported) {
   auto frm = Ready();
+  // Hidden beside "Exporter", it still gives the width.
+  EXPECT_FALSE(test::ExchangeOf(*frm).cbLineWidth->isVisibleTo(frm.get()));
+  EXPECT_EQ(test::ExchangeOf(*frm).cbLineWidth->currentText(), "3");
   test::ExchangeOf(*frm).cbLineWidth->setCurrentText("5");
   chosen = ekKml;
   Export(*frm);

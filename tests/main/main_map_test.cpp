@@ -25,6 +25,9 @@
 #include "main/map/c_carto_gm.h"
 #include "main/map/f_main_explorer.h"
 #include "main/map/f_main_map.h"
+#include "lists/c_list_model.h"
+#include "main/f_main_commands.h"
+#include "main/f_main_lists.h"
 #include "main/f_main_views.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
@@ -33,6 +36,7 @@
 #include "ui_f_main.h"
 #include "ui_f_main_explorer.h"
 #include "ui_f_main_map.h"
+#include "ui_f_main_poi.h"
 #include "ui_f_new_poi.h"
 #include "ui_f_valid_express.h"
 
@@ -91,6 +95,26 @@ TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   test::SaveGrab(map.ui->panLegend, "main_map_legend");
   QApplication::processEvents();
   test::SaveGrab(frm.get(), "main_map_with_legend");
+}
+
+TEST_F(MainMapTest, ADeletedPointOfInterestLeavesTheMapAtOnce) {
+  auto frm = SignedIn();
+  TMainMap& map = test::MapPageOf(*frm);
+  ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->bInitialized; }, 60000));
+  const auto markers = [&] { return State(*map.GMAP).value("markers").toInt(); };
+  ASSERT_TRUE(test::WaitUntil([&] { return markers() == test::kDemoUnplannedSteps; }, 20000));
+  QTest::mouseClick(test::ViewsOf(*frm).Explorer->ui->btnCheckAllPoiDisplay, Qt::LeftButton);
+  ASSERT_TRUE(test::WaitUntil([&] { return markers() == test::kDemoUnplannedSteps + test::kDemoPOIs; }, 20000));
+
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpPOI);
+  QApplication::processEvents();
+  ClickRow(lists.uiPOI->lvPOI, 0);
+  ui.ScriptAnswers({true});
+  QTest::mouseClick(test::CommandsOf(*frm).sbDeletePOI, Qt::LeftButton);
+  EXPECT_EQ(lists.lvPOI->rowCount(), test::kDemoPOIs - 1);
+  EXPECT_TRUE(test::WaitUntil([&] { return markers() == test::kDemoUnplannedSteps + test::kDemoPOIs - 1; }, 20000))
+      << markers();
 }
 
 TEST_F(MainMapTest, TheMapOfAnEditorOpenModallyTakesTheUsersClose) {

@@ -36,9 +36,11 @@ TEST_F(EditClientTest, ANewClientShowsTheDefaultHours) {
   for (int d = 5; d < 7; ++d) {
     EXPECT_EQ(PickerMinutes(p.dtpStart[d]), 0) << d;
     EXPECT_EQ(PickerMinutes(p.dtpEnd[d]), 0) << d;
-    EXPECT_TRUE(p.EndIsMidnight(d + 1));
+    EXPECT_FALSE(p.EndIsMidnight(d + 1)) << d;  // closed, not open until midnight
   }
   EXPECT_FALSE(p.EndIsMidnight(1));
+  p.dtpEnd[0] = EncodeTime(0, 0, 0, 0);  // Monday from 08:00 until midnight
+  EXPECT_TRUE(p.EndIsMidnight(1));
   // No aliases before the client is saved.
   EXPECT_FALSE(p.bAliasButtons);
   answers = {std::string("ALIAS")};

@@ -19,7 +19,7 @@ protected:
     auto clients = std::make_unique<TClientList>();
     AddClient(*clients, "C1", "Boulangerie", 450, 720);
     AddClient(*clients, "C2", "Pharmacie", 0, 1080);
-    AddClient(*clients, "C3", "Garage", 600, 960);
+    AddClient(*clients, "C3", "Garage", 600, 1440);  // open until midnight
     dm.WorkingSet.SetlCLIENT(std::move(clients));
     auto resources = std::make_unique<TResourceList>();
     for (int id : {7, 8, 9}) {
@@ -148,6 +148,8 @@ TEST_F(GenerateStepTest, TheListsFilterSelectAndOrder) {
   EXPECT_EQ(row.aCells[7], "95");
   EXPECT_EQ(row.aCells[9], "-");  // no earliest time
   EXPECT_EQ(row.aCells[10], "18:00");
+  // A day ending at midnight reads as in the step list.
+  EXPECT_EQ(GenStepClientRow(*dm.WorkingSet.lCLIENT()->GetItem(2)).aCells[10], "24:00");
 
   p.eSearchChange("ar");  // no automatic selection: nothing refilled
   EXPECT_EQ(p.lvClient.size(), 3u);
