@@ -1,6 +1,7 @@
 #include "main/map/map_commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -10,7 +11,6 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
-#include "data/working_set_refresh.h"
 #include "main/map/map_frame.h"
 #include "main/map/map_script.h"
 #include "platform/db.h"
@@ -252,7 +252,11 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
     if (s.InsertToDB()) {
       ++iCount;
       ++iId;
-      if (iOrder != -1) ++iOrder;
+      if (iOrder != -1) {
+        ++iOrder;
+        // Its tour is timed with it below, as the loaded steps hold it.
+        if (TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) steps->Add(std::make_unique<TPlanifDetail>(s));
+      }
     } else {
       // Another program may have taken the number meanwhile: the next one is read again.
       iId = NextStepId();
@@ -262,12 +266,11 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
   // Steps put into a tour are timed with it from its day before they are shown, instead of
   // waiting at midnight for the next evaluation.
   if (iCount > 0 && iOrder != -1) {
-    LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo);
     TPlanifTour tour;
     tour.sResCode = sRes;
     tour.sTourCode = sTour;
     tour.dtBegin = dtDay;
-    if (!dm_.RecalcTours({tour})) DisplayErrorBox(kRecalcNotStoredText);
+    if (!dm_.RecalcToursInOrder({tour})) DisplayErrorBox(kRecalcNotStoredText);
   }
   progressMax(-1);
   return iCount;
