@@ -286,6 +286,8 @@ void TMainCommands::MoveSelectedStep() {
 
 void TMainCommands::MergeSelectedSteps(QTreeView* view, TListModel* model) {
   const int iId = CurrentId(view, model);
+  // The merge reloads, times both tours again and may reload after sending: one refill.
+  const TRefillHold hold(views_);
   if (iId >= 0) Commands.MergeSteps(iId);
 }
 
