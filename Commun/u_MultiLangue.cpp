@@ -11,6 +11,8 @@ namespace tarnivo {
 
 namespace {
 
+const TLangItemList* gActiveLanguage = nullptr;
+
 // A TAB-separated reader of the whole file, without a header.
 std::unique_ptr<TCSVAccess> OpenLanguageFile(const std::string& sFile) {
   auto csv = std::make_unique<TCSVAccess>();
@@ -38,6 +40,10 @@ TLangItemList::TLangItemList(std::string sLangFile, bool& bInitValid) : sFileNam
   }
 }
 
+TLangItemList::~TLangItemList() {
+  if (gActiveLanguage == this) gActiveLanguage = nullptr;
+}
+
 void TLangItemList::GetAvailableLangInFile(std::vector<std::string>* slLang) const {
   if (!slLang) return;
   try {
@@ -53,11 +59,15 @@ void TLangItemList::GetAvailableLangInFile(std::vector<std::string>* slLang) con
 
 bool TLangItemList::InitLangItems() {
   Items.clear();
+  textLabels_.clear();
+  patterns_.clear();
+  misses_.clear();
   bool bResult = true;
   try {
     const auto pCsv = OpenLanguageFile(sFileName);
     const TCSVAccess& csv = *pCsv;
     const int iFields = csv.LineCount() > 0 ? csv.GetFieldsCount(0) : 0;
+    const int iFrench = FrenchColumn(csv, iFields);
     for (int iLine = 1; iLine < csv.LineCount(); ++iLine) {
       if (csv.GetFieldsCount(iLine) != iFields) {
         sErrorDetail = "Line #" + IntToStr(iLine) + "do contain the correct number of fields";
@@ -67,7 +77,9 @@ bool TLangItemList::InitLangItems() {
       }
       Items.push_back(std::make_unique<TLangItem>(UpperCase(csv.GetFieldAsString(iLine, 0)),
                                                   csv.GetFieldAsString(iLine, iSelectedColumn)));
+      Items.back()->sFrench = csv.GetFieldAsString(iLine, iFrench);
     }
+    IndexTexts(csv, iFields, iFrench);
   } catch (const std::exception& e) {
     // An unreadable file ends the reading; what was read stays.
     WriteEventLog(nullptr, tlError, 0, std::string("TLangItemList.InitLangItems ") + e.what());
@@ -140,6 +152,185 @@ std::string TLangItemList::GetItemLabelById(const std::string& sId, const std::s
       return item.sLabel;
   }
   return sDefaultValue;
+}
+
+const TLangItem* TLangItemList::FindItem(const std::string& sId) const {
+  const std::string sKey = UpperCase(sId);
+  const auto it =
+      std::lower_bound(Items.begin(), Items.end(), sKey,
+                       [](const std::unique_ptr<TLangItem>& item, const std::string& k) { return item->sId < k; });
+  return it != Items.end() && (*it)->sId == sKey ? it->get() : nullptr;
+}
+
+const std::string* TLangItemList::FindLabel(const std::string& sId) const {
+  const TLangItem* item = FindItem(sId);
+  return item ? &item->sLabel : nullptr;
+}
+
+bool HasLetter(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    // The lead bytes of U+00C0 to U+027F in UTF-8: accented Latin letters.
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= 0xC3 && u <= 0xC9);
+  });
+}
+
+std::optional<TLangItemList::TTextPattern> TLangItemList::ParsePattern(const std::string& sFrench) {
+  TTextPattern p;
+  p.aLiterals.emplace_back();
+  for (std::size_t i = 0; i < sFrench.size(); ++i) {
+    const char c = sFrench[i];
+    const char next = i + 1 < sFrench.size() ? sFrench[i + 1] : '\0';
+    if (c == '%' && (next == 's' || next == 'd')) {
+      p.aPlaceholders.push_back(next);
+      p.aLiterals.emplace_back();
+      ++i;
+    } else if (c == '%' && next == '%') {
+      p.aLiterals.back() += '%';
+      ++i;
+    } else {
+      p.aLiterals.back() += c;
+    }
+  }
+  if (p.aPlaceholders.empty()) return std::nullopt;
+  return p;
+}
+
+namespace {
+
+// Matches sText from iPos against the pattern's pieces from iPiece on, the inserted parts
+// going to aValues. A text part takes as little as it can, so that the literal after it
+// anchors it; a number takes digits only.
+bool MatchPieces(std::string_view sText, std::size_t iPos, const std::vector<std::string>& aLiterals,
+                 const std::vector<char>& aPlaceholders, std::size_t iPiece, std::vector<std::string>& aValues) {
+  const std::string& sLiteral = aLiterals[iPiece];
+  if (sText.size() - iPos < sLiteral.size() || sText.compare(iPos, sLiteral.size(), sLiteral) != 0) return false;
+  iPos += sLiteral.size();
+  if (iPiece == aPlaceholders.size()) return iPos == sText.size();
+  const bool bNumber = aPlaceholders[iPiece] == 'd';
+  std::size_t iEnd = iPos;
+  if (bNumber && iEnd < sText.size() && sText[iEnd] == '-') ++iEnd;
+  const std::size_t iFirst = bNumber ? iEnd + 1 : iPos;
+  for (iEnd = iFirst; iEnd <= sText.size(); ++iEnd) {
+    if (bNumber && (sText[iEnd - 1] < '0' || sText[iEnd - 1] > '9')) break;
+    aValues.emplace_back(sText.substr(iPos, iEnd - iPos));
+    if (MatchPieces(sText, iEnd, aLiterals, aPlaceholders, iPiece + 1, aValues)) return true;
+    aValues.pop_back();
+  }
+  return false;
+}
+
+// sLabel with its placeholders replaced by aValues in their order ("%%" a percent sign).
+std::string FillPattern(const std::string& sLabel, const std::vector<std::string>& aValues) {
+  std::string sResult;
+  std::size_t iValue = 0;
+  for (std::size_t i = 0; i < sLabel.size(); ++i) {
+    const char next = i + 1 < sLabel.size() ? sLabel[i + 1] : '\0';
+    if (sLabel[i] == '%' && (next == 's' || next == 'd')) {
+      if (iValue < aValues.size()) sResult += aValues[iValue];
+      ++iValue;
+      ++i;
+    } else if (sLabel[i] == '%' && next == '%') {
+      sResult += '%';
+      ++i;
+    } else {
+      sResult += sLabel[i];
+    }
+  }
+  return sResult;
+}
+
+}  // namespace
+
+int TLangItemList::FrenchColumn(const TCSVAccess& csv, int iFields) {
+  // The one the heading calls so; the first language otherwise.
+  for (int i = 1; i < iFields; ++i)
+    if (LanguageLocaleCode(csv.GetFieldAsString(0, i)) == "fr") return i;
+  return 1;
+}
+
+void TLangItemList::IndexTexts(const TCSVAccess& csv, int iFields, int iFrench) {
+  bFrench_ = true;
+  if (iSelectedColumn <= 0 || iSelectedColumn >= iFields) return;
+  bFrench_ = iSelectedColumn == iFrench;
+  if (bFrench_) return;
+  // The lines meant for texts first, so that they win over a form's line of the same wording.
+  for (const bool bTextLines : {true, false})
+    for (int iLine = 1; iLine < csv.LineCount() && csv.GetFieldsCount(iLine) == iFields; ++iLine) {
+      if ((csv.GetFieldAsString(iLine, 0) == kTextLineId) != bTextLines) continue;
+      std::string sFrench = csv.GetFieldAsString(iLine, iFrench);
+      std::string sLabel = csv.GetFieldAsString(iLine, iSelectedColumn);
+      if (sFrench.empty() || sLabel.empty()) continue;
+      if (std::optional<TTextPattern> pattern = ParsePattern(sFrench)) {
+        pattern->sLabel = std::move(sLabel);
+        patterns_.push_back(std::move(*pattern));
+      } else {
+        textLabels_.emplace(std::move(sFrench), std::move(sLabel));
+      }
+    }
+  // The most specific pattern first: "Suppression de %d étapes" before "Suppression de %s".
+  const auto literalSize = [](const TTextPattern& p) {
+    std::size_t n = 0;
+    for (const std::string& s : p.aLiterals) n += s.size();
+    return n;
+  };
+  std::stable_sort(patterns_.begin(), patterns_.end(),
+                   [&](const TTextPattern& a, const TTextPattern& b) { return literalSize(a) > literalSize(b); });
+}
+
+std::optional<std::string> TLangItemList::FindText(const std::string& sFrench) const {
+  const std::string sText = Trim(sFrench);
+  if (const auto it = textLabels_.find(sText); it != textLabels_.end()) return it->second;
+  std::vector<std::string> aValues;
+  for (const TTextPattern& p : patterns_) {
+    aValues.clear();
+    if (!MatchPieces(sText, 0, p.aLiterals, p.aPlaceholders, 0, aValues)) continue;
+    // An inserted text with a line of its own is said in the language too ("Géocodage").
+    for (std::size_t i = 0; i < aValues.size(); ++i)
+      if (p.aPlaceholders[i] == 's')
+        if (const auto it = textLabels_.find(aValues[i]); it != textLabels_.end()) aValues[i] = it->second;
+    return FillPattern(p.sLabel, aValues);
+  }
+  return std::nullopt;
+}
+
+std::string TLangItemList::TranslateText(const std::string& sText) const {
+  if (bFrench_) return sText;
+  std::string sResult;
+  std::size_t iStart = 0;
+  while (iStart <= sText.size()) {
+    std::size_t iEnd = sText.find('\n', iStart);
+    if (iEnd == std::string::npos) iEnd = sText.size();
+    const std::string_view sLine = std::string_view(sText).substr(iStart, iEnd - iStart);
+    // The blanks and the CR around the line's words stay where they are.
+    std::size_t iFirst = 0, iLast = sLine.size();
+    while (iFirst < iLast && static_cast<unsigned char>(sLine[iFirst]) <= ' ') ++iFirst;
+    while (iLast > iFirst && static_cast<unsigned char>(sLine[iLast - 1]) <= ' ') --iLast;
+    const std::string sWords(sLine.substr(iFirst, iLast - iFirst));
+    sResult += sLine.substr(0, iFirst);
+    if (!HasLetter(sWords)) {
+      sResult += sWords;
+    } else if (std::optional<std::string> sLabel = FindText(sWords)) {
+      sResult += *sLabel;
+    } else {
+      misses_.insert(sWords);
+      sResult += sWords;
+    }
+    sResult += sLine.substr(iLast);
+    if (iEnd < sText.size()) sResult += '\n';
+    iStart = iEnd + 1;
+  }
+  return sResult;
+}
+
+void SetActiveLanguage(const TLangItemList* table) {
+  gActiveLanguage = table;
+}
+const TLangItemList* ActiveLanguage() {
+  return gActiveLanguage;
+}
+std::string TranslateText(const std::string& sText) {
+  return gActiveLanguage ? gActiveLanguage->TranslateText(sText) : sText;
 }
 
 const TLangItem* TLangItemList::GetItemAtIndex(int iIndex) const {

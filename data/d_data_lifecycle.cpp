@@ -84,6 +84,7 @@ void TdmData::DataModuleCreate() {
   bool bValid = false;
   FLangItems = std::make_unique<TLangItemList>(ResolveFileName(ProgramFolder(), ChangeFileExt(ExeName(), ".lng")), bValid);
   FslLangInFile.clear();
+  SetActiveLanguage(FLangItems.get());
   if (!bValid) ShowMessage(FLangItems->GetLastErrorString());
 
   ReadIni();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "Commun/u_MultiLangue.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "platform/files.h"
@@ -45,7 +46,7 @@ TFrmImportPlanif::TFrmImportPlanif(TdmData& dm, TPlanifImportController::TMode m
   ui->dtpDateExec->setDate(ToQDate(Controller.dtExec));
 
   Controller.ShowProgressText = [this](const std::string& sText) {
-    ui->labProgress->setText(Q(sText));
+    ui->labProgress->setText(Q(TranslateText(sText)));
     ui->labProgress->repaint();
   };
   Controller.SetWorking = [this](bool bOn) {

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QTreeView>
 
+#include "Commun/u_MultiLangue.h"
 #include "gui/c_convert.h"
 
 namespace tarnivo {
@@ -213,7 +214,8 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
 QVariant TListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   if (section < 0 || section >= columnCount()) return {};
-  return Q(columns_[static_cast<std::size_t>(section)].sCaption);
+  // In the language of the moment: headers are asked again at each paint.
+  return Q(TranslateText(columns_[static_cast<std::size_t>(section)].sCaption));
 }
 
 Qt::ItemFlags TListModel::flags(const QModelIndex& index) const {

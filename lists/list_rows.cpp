@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "lists/list_formats.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
@@ -442,7 +443,9 @@ std::vector<TPieSlice> PieSlices(const TToursTotals& totals) {
   };
 }
 
-std::string PieSliceLabel(const TPieSlice& slice) { return slice.sLabel + " " + FormatTotalHM(slice.dValue); }
+std::string PieSliceLabel(const TPieSlice& slice) {
+  return TranslateText(slice.sLabel) + " " + FormatTotalHM(slice.dValue);
+}
 
 TToursLabels ToursLabels(const TToursTotals& totals, int iTourRows) {
   TToursLabels l;
@@ -503,6 +506,9 @@ TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOf
   return out;
 }
 
-std::string PanelCaption(const std::string& sCaption, int iRows) { return sCaption + " (" + IntToStr(iRows) + ")"; }
+std::string PanelCaption(const std::string& sCaption, int iRows) {
+  // Set at every refresh, long after the window was translated.
+  return TranslateText(sCaption) + " (" + IntToStr(iRows) + ")";
+}
 
 }  // namespace tarnivo

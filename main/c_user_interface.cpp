@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "Commun/u_MultiLangue.h"
 #include "main/f_wait.h"
 
 namespace tarnivo {
@@ -38,10 +39,13 @@ TQtUserInterface::~TQtUserInterface() { SetUserInterface(previous_); }
 std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::string& sCaption,
                                               const std::string& sText, QWidget* parent) {
   const bool bAsk = kind == TMessageBoxKind::mbkConfirmation;
-  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString::fromStdString(sCaption), QString(),
+  // Every box speaks the chosen language: its French text is looked up line by line. A plain
+  // box's caption is the application's title alone, a name.
+  const std::string sShownCaption = kind == TMessageBoxKind::mbkPlain ? sCaption : TranslateText(sCaption);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString::fromStdString(sShownCaption), QString(),
                                            bAsk ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
   box->setTextFormat(Qt::PlainText);
-  box->setText(QString::fromStdString(sText));
+  box->setText(QString::fromStdString(TranslateText(sText)));
   box->setDefaultButton(bAsk ? QMessageBox::Yes : QMessageBox::Ok);
   // A box must not hide under a stay-on-top window (the map window).
   for (const QWidget* w : QApplication::topLevelWidgets())

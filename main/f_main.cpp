@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -70,6 +71,8 @@ void TFrmMain::FormCreate() {
   }
   FReloadClient = true;
   FsIniFile = ProgramSettingsFile();
+  // Every window of the program speaks the language chosen on the login page as it shows.
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(new TWindowTranslator(this));
 
   pmTickets = new QMenu(this);
   pmTickets->setObjectName(QStringLiteral("pmTickets"));

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "Commun/u_MultiLangue.h"
 #include "gui/c_style.h"
 #include "main/c_user_interface.h"
 #include "ui_f_wait.h"
@@ -26,7 +27,7 @@ TFrmWait::~TFrmWait() = default;
 
 void TFrmWait::SetMessage(const std::string& sMessage) {
   ProgressResumed(this);
-  ui->labMsg->setText(QString::fromStdString(sMessage));
+  ui->labMsg->setText(QString::fromStdString(TranslateText(sMessage)));
   ui->labMsg->repaint();
 }
 

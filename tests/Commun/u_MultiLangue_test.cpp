@@ -161,6 +161,90 @@ TEST_F(LangFile, DuplicateIdentifiersGiveOneOfTheirLabels) {
   EXPECT_TRUE(sLabel == "one" || sLabel == "two") << sLabel;
 }
 
+// Texts built in code are found by their French wording, whole or as a pattern.
+const std::string kTextsFile =
+    "ID\tFrançais\tEnglish\r\n"
+    "FrmMain.sbtnConnect\tSe connecter\tSign in\r\n"
+    "*\tValider\tConfirm\r\n"
+    "FrmEdit.btnValider\tValider\tOK\r\n"
+    "*\tEtes-vous sûr de vouloir envoyer %d missions ?\tAre you sure you want to send %d missions?\r\n"
+    "*\tLa tournée %s de la ressource %s est vide.\tResource %s's tour %s is empty.\r\n"
+    "*\tLe fichier \"%s\" est vide\tThe file \"%s\" is empty\r\n"
+    "*\tLe fichier \"%s\" est vide (%d lignes)\tThe file \"%s\" is empty (%d lines)\r\n"
+    "*\tTaux %d %%\tRate %d %%\r\n"
+    "*\tErreur dans le traitement.\tThe processing failed.\r\n"
+    "*\tPas encore traduit\t\r\n";
+
+TEST_F(LangFile, TextsAreFoundByTheirFrenchWording) {
+  bool bValid = false;
+  TLangItemList list(Write(kTextsFile), bValid);
+  ASSERT_TRUE(bValid);
+  // No language chosen, then French: every text stays byte for byte as the code wrote it.
+  for (const int iLanguage : {-1, 0}) {
+    if (iLanguage >= 0) ASSERT_TRUE(list.SetLangIndex(iLanguage));
+    EXPECT_TRUE(list.SpeaksFrench());
+    for (const char* sText : {"Valider", " Erreur dans le traitement.\r\n\r\nTaux 3 %", "Inconnu"})
+      EXPECT_EQ(list.TranslateText(sText), sText);
+    EXPECT_TRUE(list.TextMisses().empty());
+  }
+
+  ASSERT_TRUE(list.SetLangIndex(1));
+  EXPECT_FALSE(list.SpeaksFrench());
+  const struct {
+    const char* sFrench;
+    const char* sEnglish;
+  } kCases[] = {
+      // A line of its own wins over a form's line of the same wording; a form's line serves too.
+      {"Valider", "Confirm"},
+      {"Se connecter", "Sign in"},
+      // Numbers and texts inserted, in order; the longest pattern that matches wins.
+      {"Etes-vous sûr de vouloir envoyer 12 missions ?", "Are you sure you want to send 12 missions?"},
+      {"La tournée T1 de la ressource 3 est vide.", "Resource T1's tour 3 is empty."},
+      {"Le fichier \"a.csv\" est vide", "The file \"a.csv\" is empty"},
+      {"Le fichier \"a \" est vide\" est vide (-4 lignes)", "The file \"a \" est vide\" is empty (-4 lines)"},
+      {"Taux 7 %", "Rate 7 %"},
+      // An inserted text with a line of its own is translated too.
+      {"Le fichier \"Valider\" est vide", "The file \"Confirm\" is empty"},
+      // Line by line, the blanks and line breaks around the words kept.
+      {"Erreur dans le traitement.\r\n\r\n  Valider ", "The processing failed.\r\n\r\n  Confirm "},
+      // What has no line (or an empty label), and a number where a number is wanted, stays.
+      {"Erreur dans le traitement.\r\ndisk full", "The processing failed.\r\ndisk full"},
+      {"Etes-vous sûr de vouloir envoyer trois missions ?", "Etes-vous sûr de vouloir envoyer trois missions ?"},
+      {"Pas encore traduit", "Pas encore traduit"},
+      {"12:30 - 100", "12:30 - 100"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(list.TranslateText(c.sFrench), c.sEnglish) << c.sFrench;
+  EXPECT_EQ(list.TextMisses(), (std::set<std::string>{"disk full", "Etes-vous sûr de vouloir envoyer trois missions ?",
+                                                      "Pas encore traduit"}));
+  EXPECT_EQ(list.FindText(" Valider "), "Confirm");
+  EXPECT_EQ(list.FindText("Taux 3 %%"), std::nullopt);
+
+  // Identifiers still give the line of their own, whatever the wording.
+  ASSERT_NE(list.FindLabel("frmedit.BTNVALIDER"), nullptr);
+  EXPECT_EQ(*list.FindLabel("frmedit.BTNVALIDER"), "OK");
+  EXPECT_EQ(list.FindLabel("FrmEdit.absent"), nullptr);
+
+  // The active table translates what the box functions and the windows show.
+  EXPECT_EQ(TranslateText("Valider"), "Valider");
+  SetActiveLanguage(&list);
+  EXPECT_EQ(TranslateText("Valider"), "Confirm");
+  ASSERT_TRUE(list.SetLangIndex(0));
+  EXPECT_EQ(TranslateText("Valider"), "Valider");
+  SetActiveLanguage(nullptr);
+}
+
+TEST_F(LangFile, ATableGoneIsNoLongerActive) {
+  bool bValid = false;
+  {
+    TLangItemList list(Write(kTextsFile), bValid);
+    ASSERT_TRUE(list.SetLangIndex(1));
+    SetActiveLanguage(&list);
+    EXPECT_EQ(ActiveLanguage(), &list);
+  }
+  EXPECT_EQ(ActiveLanguage(), nullptr);
+  EXPECT_EQ(TranslateText("Valider"), "Valider");
+}
+
 // A file that goes between the reads keeps what was read, and each failed read is logged.
 class LangFileLogged : public test::DatabaseTest {
 protected:

@@ -1,12 +1,12 @@
 // Every dialog as a desktop user meets it: "Annuler" and "Valider" in one order, Tab stopping at
 // its fields only and going through them as they are laid out, the whole window on a laptop's
 // screen.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,33 +21,13 @@
 #include <QTabBar>
 #include <QTextEdit>
 
-#include "dialogs/f_address_selection.h"
-#include "dialogs/f_config_planif.h"
-#include "dialogs/f_confirm_generation_step.h"
-#include "dialogs/f_edit_client.h"
-#include "dialogs/f_edit_coord.h"
-#include "dialogs/f_edit_ressource.h"
-#include "dialogs/f_edit_step.h"
-#include "dialogs/f_generate_step.h"
-#include "dialogs/f_import_planif.h"
-#include "dialogs/f_import_track_from_ttb.h"
-#include "dialogs/f_new_poi.h"
-#include "dialogs/f_new_tour.h"
-#include "dialogs/f_select_client.h"
-#include "dialogs/f_tour_dialogs.h"
-#include "dialogs/f_valid_express.h"
+#include "all_dialogs.h"
 #include "editor_fixture.h"
 #include "gui/c_style.h"
 #include "gui_support.h"
-#include "main/exchange/f_import_scheduler.h"
 
 namespace tarnivo {
 namespace {
-
-struct TDialogCase {
-  const char* sName;
-  std::function<std::unique_ptr<QWidget>(TdmData& dm, const std::string& sFolder)> make;
-};
 
 // A widget that Tab may stop at: something the user types in, chooses or presses.
 bool IsField(const QWidget* w) {
@@ -82,40 +62,8 @@ QPushButton* ButtonWithText(QWidget* window, const QString& sText) {
 class DialogLayoutTest : public test::EditorTest {};
 
 TEST_F(DialogLayoutTest, ButtonsTabOrderAndSizeAreTheSameEverywhere) {
-  const TDialogCase cases[] = {
-      {"FrmEditStep", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditStep>(dm); }},
-      {"FrmEditClient", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditClient>(dm); }},
-      {"FrmEditResource", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditResource>(dm); }},
-      {"FrmEditCoord", [](TdmData&, const std::string&) { return std::make_unique<TFrmEditCoord>(); }},
-      {"FrmAddressSelection", [](TdmData&, const std::string&) { return std::make_unique<TFrmAddressSelection>(); }},
-      {"FrmConfigPlanif",
-       [](TdmData& dm, const std::string& sFolder) {
-         return std::make_unique<TFrmConfigPlanif>(dm, sFolder + "/tarnivo.ini");
-       }},
-      {"FrmConfGenStep", [](TdmData&, const std::string&) { return std::make_unique<TFrmConfGenStep>(); }},
-      {"FrmGenStep", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmGenStep>(dm); }},
-      {"FrmValidExpress", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmValidExpress>(dm); }},
-      {"FrmNewPOI", [](TdmData&, const std::string&) { return std::make_unique<TFrmNewPOI>(); }},
-      {"FrmTourNew", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmTourNew>(dm); }},
-      {"FrmSelectClient", [](TdmData&, const std::string&) { return std::make_unique<TFrmSelectClient>(); }},
-      {"FrmNewPosition", [](TdmData&, const std::string&) { return std::make_unique<TFrmNewPosition>(); }},
-      {"FrmSelectDate", [](TdmData&, const std::string&) { return std::make_unique<TFrmSelectDate>(); }},
-      {"FrmMergeStep",
-       [](TdmData& dm, const std::string&) {
-         return std::make_unique<TFrmMergeStep>(dm, 1, "Pharmacie", "F", "Paris", "75001", "rue de Rivoli");
-       }},
-      {"FrmInvertTour", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmInvertTour>(dm); }},
-      {"FrmDuplicateTour", [](TdmData&, const std::string&) { return std::make_unique<TFrmDuplicateTour>(); }},
-      {"FrmImportPlanif",
-       [](TdmData& dm, const std::string&) { return std::make_unique<TFrmImportPlanif>(dm, TPlanifImportSteps{}); }},
-      {"FrmImportTrackTTB", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmImportTrackTTB>(dm); }},
-      {"FrmImportScheduler",
-       [](TdmData& dm, const std::string& sFolder) {
-         return std::make_unique<TFrmImportScheduler>(dm, sFolder + "/OrvaneScheduler.ini");
-       }},
-  };
   const QRect area = QApplication::primaryScreen()->availableGeometry();
-  for (const TDialogCase& c : cases) {
+  for (const test::TDialogCase& c : test::AllDialogs()) {
     SCOPED_TRACE(c.sName);
     std::unique_ptr<QWidget> dialog = c.make(dm, dir.str());
     dialog->show();
@@ -130,7 +78,9 @@ TEST_F(DialogLayoutTest, ButtonsTabOrderAndSizeAreTheSameEverywhere) {
     // Tab stops only at fields, and through the fields of one box as they are read: left to
     // right, then the next row down.
     const std::vector<QWidget*> stops = TabStops(dialog.get());
-    EXPECT_FALSE(stops.empty());
+    // The progress windows alone hold nothing to type in or press.
+    const bool bProgress = std::string(c.sName) == "FrmWait" || std::string(c.sName) == "FrmWaiting";
+    EXPECT_NE(stops.empty(), !bProgress);
     for (std::size_t i = 0; i < stops.size(); ++i) {
       EXPECT_TRUE(IsField(stops[i])) << stops[i]->metaObject()->className() << " "
                                      << stops[i]->objectName().toStdString();

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_gestion_chaine.h"
 #include "gui_support.h"
 #include "main/f_wait.h"
 #include "platform/date_time.h"
+#include "test_support.h"
 #include "ui_f_wait.h"
 
 namespace tarnivo {
@@ -36,6 +38,34 @@ TEST(QtUserInterface, BoxesShowPlainTextWithoutIconAndTheKindsButtons) {
     EXPECT_EQ(box->text(), QString("<b>Client</b> & <i>x</i>"));
     EXPECT_EQ(box->windowTitle(), QString("Tarnivo - Erreur"));
   }
+}
+
+// In English, a box's caption and each line of its text are looked up by their French wording;
+// a plain box keeps the application's title, and a line without its English stays.
+TEST(QtUserInterface, BoxesSpeakTheActiveLanguage) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir.file("tarnivo.lng"),
+                       "ID\tFrançais\tEnglish\r\n"
+                       "*\t%s - Erreur\t%s - Error\r\n"
+                       "*\tEtes-vous sûr de vouloir envoyer %d missions ?\tAre you sure you want to send %d missions?\r\n"
+                       "*\tErreur dans le traitement.\tThe processing failed.\r\n");
+  bool bValid = false;
+  TLangItemList table(dir.file("tarnivo.lng"), bValid);
+  SetActiveLanguage(&table);
+  const std::string sText = "Erreur dans le traitement.\r\n\r\ndisk full";
+  ASSERT_TRUE(table.SetLangIndex(1));
+  auto box = CreateMessageBox(TMessageBoxKind::mbkError, "Tarnivo - Erreur", sText);
+  EXPECT_EQ(box->windowTitle(), QString("Tarnivo - Error"));
+  EXPECT_EQ(box->text(), QString("The processing failed.\r\n\r\ndisk full"));
+  box = CreateMessageBox(TMessageBoxKind::mbkPlain, "Tarnivo", "Etes-vous sûr de vouloir envoyer 3 missions ?");
+  EXPECT_EQ(box->windowTitle(), QString("Tarnivo"));
+  EXPECT_EQ(box->text(), QString("Are you sure you want to send 3 missions?"));
+  // French: as the code wrote it.
+  ASSERT_TRUE(table.SetLangIndex(0));
+  box = CreateMessageBox(TMessageBoxKind::mbkError, "Tarnivo - Erreur", sText);
+  EXPECT_EQ(box->windowTitle(), QString("Tarnivo - Erreur"));
+  EXPECT_EQ(box->text(), QString::fromStdString(sText));
+  SetActiveLanguage(nullptr);
 }
 
 // The three boxes of the client library through the installed interface: their captions, and a
