@@ -54,10 +54,7 @@ TEditResourcePresenter::TEditResourcePresenter(TdmData& dm, TEditorServices& ser
 
 int TEditResourcePresenter::GetNextResourceId() const {
   const TPlanifSimu* ps = dm_.WorkingSet.PSSelected();
-  TDbQuery q(db_.sConnection, "SELECT MAX(RESID) AS MAXID FROM TBRESOURCE WHERE RESTICKETID=:tid");
-  q.SetParam("tid", ps ? ps->iTicketId : 0);
-  q.Open();
-  return q.Eof() ? 1 : q.FieldByName("MAXID").AsInteger() + 1;
+  return static_cast<int>(NextResourceId(ps ? ps->iTicketId : 0, db_));
 }
 
 void TEditResourcePresenter::createRessource() {

@@ -58,13 +58,6 @@ std::size_t NextRecord(const std::vector<std::unique_ptr<T>>& items, std::size_t
   return i;
 }
 
-std::int64_t MaxOf(const std::string& sSql, const std::function<void(TDbQuery&)>& bind) {
-  TDbQuery q(MainConnectionString, sSql);
-  bind(q);
-  q.Open();
-  return q.Eof() ? 0 : q.Field(0).AsInt64();
-}
-
 }  // namespace
 
 namespace {
@@ -395,8 +388,7 @@ std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehi
     if (const TResourceDetail* r = resources->GetItemByCode(vehicle.sObjectNo)) sCode = std::to_string(r->iId);
   if (sCode.empty()) {
     // The run's numbers as stored, whatever the main window has loaded.
-    const std::int64_t iNext = MaxOf("SELECT MAX(RESID) FROM TBRESOURCE WHERE RESTICKETID=:t",
-                                     [&](TDbQuery& q) { q.SetParam("t", iTicket); }) + 1;
+    const std::int64_t iNext = NextResourceId(iTicket);
     if (iNext > INT32_MAX) {
       AddReport("Echec lors de la création de la ressource " + vehicle.sObjectNo, "", 1);
       return {};
@@ -450,12 +442,7 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
   // Both numbers as stored: the main window's list holds its date range only.
   int iNextId = NextStepId();
   const std::optional<int> iFirstOrder = NextStepOrders(
-      MaxOf("SELECT MAX(PLNDSTEPORDER) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t AND "
-            "PLNDRESOURCECODE=:r AND PLNDTOURCODE=:c",
-            [&](TDbQuery& q) {
-              q.SetParam("t", iTicket).SetParam("r", TString10(sResCode).str()).SetParam("c", sTourCode.str());
-            }),
-      FiNbData);
+      HighestStepOrder(iTicket, TString10(sResCode).str(), sTourCode.str()), FiNbData);
   if (!iFirstOrder) {
     // The tour's orders would pass the largest one: nothing is added to it.
     --iTours;

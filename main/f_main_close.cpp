@@ -7,7 +7,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "gui/c_slot_guard.h"
-#include "main/db_compaction.h"
+#include "data/db_compaction.h"
 #include "main/f_download.h"
 #include "main/f_main.h"
 #include "main/software_update.h"

@@ -23,18 +23,18 @@ namespace tarnivo {
 namespace {
 
 struct TMarkRule {
-  const char* sColumn;
+  TStepFlag eFlag;
   int iValue;
 };
 
 TMarkRule RuleOf(TStepMark mark) {
   switch (mark) {
-    case TStepMark::smActive: return {"PLNDACTIVE", 1};
-    case TStepMark::smInactive: return {"PLNDACTIVE", 0};
-    case TStepMark::smPriorityOn: return {"PLNDPRIORITY", 1};
-    case TStepMark::smPriorityOff: return {"PLNDPRIORITY", 0};
+    case TStepMark::smActive: return {TStepFlag::sfActive, 1};
+    case TStepMark::smInactive: return {TStepFlag::sfActive, 0};
+    case TStepMark::smPriorityOn: return {TStepFlag::sfPriority, 1};
+    case TStepMark::smPriorityOff: return {TStepFlag::sfPriority, 0};
   }
-  return {"PLNDACTIVE", 1};
+  return {TStepFlag::sfActive, 1};
 }
 
 // "<name> (<country>-<zip> <address>)" of the merge question.
@@ -53,16 +53,6 @@ std::string StepQuestion(const std::string& sVerb, int iCount) {
   if (iCount == 1) return "Voulez-vous vraiment " + sVerb + " la mission (cette opération est irréversible) ?";
   return "Voulez-vous vraiment " + sVerb + " les " + IntToStr(iCount) +
          " missions sélectionnées (cette opération est irréversible) ?";
-}
-
-void SetStepsFlag(const char* sColumn, int iValue, const std::vector<int>& aidSteps, const TPlanifDb& db) {
-  if (aidSteps.empty()) return;
-  // The column comes from the fixed table above, the ids travel as one bound integer list.
-  TDbQuery q(db.sConnection, std::string("UPDATE TBPLANIFDETAIL SET ") + sColumn +
-                                 "=:value WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
-  q.SetParamInt64("value", iValue);
-  q.SetParamIntList("ids", aidSteps);
-  q.ExecSQL();
 }
 
 TListCommands::TListCommands(TdmData& dm, std::function<void()> reload) : dm_(dm), reload_(std::move(reload)) {}
@@ -129,7 +119,7 @@ void TListCommands::MarkSelectedSteps(const std::vector<int>& aidSelected, TStep
   // Nothing selected: no statement and no box.
   if (ids.empty()) return;
   try {
-    SetStepsFlag(rule.sColumn, rule.iValue, ids);
+    SetStepsFlag(rule.eFlag, rule.iValue, ids);
     DisplayInformationBox("Traitement effectué avec succès.");
   } catch (const std::exception& e) {
     DisplayErrorBox(std::string("Erreur dans le traitement.\r\n") + e.what());

@@ -25,11 +25,6 @@ enum class TStepMark { smActive, smInactive, smPriorityOn, smPriorityOff };
 // "Voulez-vous vraiment <verb> la mission ..." for one step, "... les <n> missions ..." for more.
 std::string StepQuestion(const std::string& sVerb, int iCount);
 
-// Sets one flag column of the steps whose ids are given; the ids are bound as integers, never
-// spliced into the statement. Nothing runs for an empty list. Raises on a database error.
-void SetStepsFlag(const char* sColumn, int iValue, const std::vector<int>& aidSteps,
-                  const TPlanifDb& db = MainPlanifDb());
-
 class TListCommands {
 public:
   TListCommands(TdmData& dm, std::function<void()> reload);

@@ -113,6 +113,13 @@ void BindKeys(const R& r, TDbQuery& q) { q.SetParam("tid", r.iTicketId).SetParam
 
 }  // namespace
 
+std::int64_t NextResourceId(int iTicketId, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT MAX(RESID) AS MAXID FROM TBRESOURCE WHERE RESTICKETID=:tid");
+  q.SetParam("tid", iTicketId);
+  q.Open();
+  return q.Eof() ? 1 : q.FieldByName("MAXID").AsInt64() + 1;
+}
+
 std::string ResourceInsertSQL() {
   static const std::string sql = planif_fields::InsertSQL("TBRESOURCE", kResourceColumns);
   return sql;

@@ -2,6 +2,7 @@
 // Resources (vehicles) of a planification run: one TBRESOURCE row each, keyed by the run number
 // and the resource number. The resource number written in decimal is the resource code of steps
 // and tours ("-1" names none).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "planning/u_planif_basis_fields.h"
 
 namespace tarnivo {
+
+// The number after the highest resource number of the run as stored, whatever a window has
+// loaded (1 for a run without resources).
+std::int64_t NextResourceId(int iTicketId, const TPlanifDb& db = MainPlanifDb());
 
 class TResourceDetail {
 public:

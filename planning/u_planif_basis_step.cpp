@@ -117,6 +117,27 @@ std::optional<int> NextStepOrders(std::int64_t iHighest, std::int64_t n) {
   return static_cast<int>(iFirst);
 }
 
+std::int64_t HighestStepOrder(int iTicketId, const std::string& sResCode, const std::string& sTourCode,
+                              const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
+             "SELECT MAX(PLNDSTEPORDER) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:t AND "
+             "PLNDRESOURCECODE=:r AND PLNDTOURCODE=:c");
+  q.SetParam("t", iTicketId).SetParam("r", sResCode).SetParam("c", sTourCode);
+  q.Open();
+  return q.Eof() ? 0 : q.Field(0).AsInt64();
+}
+
+void SetStepsFlag(TStepFlag eFlag, int iValue, const std::vector<int>& aidSteps, const TPlanifDb& db) {
+  if (aidSteps.empty()) return;
+  // The column comes from the flag, the ids travel as one bound integer list.
+  const char* sColumn = eFlag == TStepFlag::sfActive ? "PLNDACTIVE" : "PLNDPRIORITY";
+  TDbQuery q(db.sConnection, std::string("UPDATE TBPLANIFDETAIL SET ") + sColumn +
+                                 "=:value WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
+  q.SetParamInt64("value", iValue);
+  q.SetParamIntList("ids", aidSteps);
+  q.ExecSQL();
+}
+
 std::string PlanifDetailInsertSQL(bool bWithId) {
   static const std::string sWithId = planif_fields::InsertSQL("TBPLANIFDETAIL", kStepColumns, {}, {kTagColumn});
   static const std::string sWithoutId =

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Commun/position.h"
 #include "planning/u_planif_basis_fields.h"
@@ -35,6 +36,15 @@ int NextStepId(const TPlanifDb& db = MainPlanifDb());
 // The first of n orders that follow iHighest, a tour's highest order (at least 1): none when the
 // last of them would pass the largest order a step holds.
 std::optional<int> NextStepOrders(std::int64_t iHighest, std::int64_t n);
+// The highest order of the tour's steps (run, resource code, tour code) as stored, whatever a
+// window has loaded; 0 for a tour without steps.
+std::int64_t HighestStepOrder(int iTicketId, const std::string& sResCode, const std::string& sTourCode,
+                              const TPlanifDb& db = MainPlanifDb());
+// The flags that the step list sets on several steps at once.
+enum class TStepFlag { sfActive, sfPriority };
+// Sets one flag of the steps whose ids are given; the ids are bound as integers, never spliced
+// into the statement. Nothing runs for an empty list. Raises on a database error.
+void SetStepsFlag(TStepFlag eFlag, int iValue, const std::vector<int>& aidSteps, const TPlanifDb& db = MainPlanifDb());
 // What a command that cannot number the steps it adds to a tour says (label
 // "STR_TOUR_ORDERS_FULL").
 inline constexpr const char* kTourOrdersFullLabel = "STR_TOUR_ORDERS_FULL";

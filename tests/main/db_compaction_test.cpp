@@ -1,7 +1,7 @@
 // The database maintenance of the close on real database files in a temporary program folder:
 // the log purge, the backups and their pruning, failed copies and compactions, and the close of
 // the main window that runs it.
-#include "main/db_compaction.h"
+#include "data/db_compaction.h"
 
 #include <gtest/gtest.h>
 

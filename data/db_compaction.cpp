@@ -1,4 +1,4 @@
-#include "main/db_compaction.h"
+#include "data/db_compaction.h"
 
 #include <algorithm>
 #include <exception>
