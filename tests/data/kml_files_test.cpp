@@ -71,31 +71,41 @@ struct KmlTest : ::testing::Test {
 };
 
 // A tour is its vehicle and its code: T1 of two vehicles is two folders, two lines, each with the
-// markers of its own steps.
+// markers of its own steps, whether an unplanned step stands between them in the list or not.
 TEST_F(KmlTest, TheSameTourCodeOnTwoResourcesIsTwoTours) {
-  Add(Planned(11, "1", "T1", 1, 48.85, 2.35));
-  Add(Planned(12, "1", "T1", 2, 48.86, 2.36));
-  Add(Unplanned(30, 48.9, 2.4));
-  Add(Planned(21, "2", "T1", 1, 48.87, 2.37));
-  Add(Planned(22, "2", "T1", 2, 48.88, 2.38));
-  Add(Planned(41, "2", "T2", 1, 48.8, 2.3));
-  const auto lines = PlanifKmlLines(in, kIcons, {});
-  std::vector<std::vector<std::string>> lineCoords, folderMarkers;
-  bool bInLine = false;
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (lines[i] == "<LineString>") lineCoords.emplace_back();
-    if (lines[i] == "<LineString>" || lines[i] == "</LineString>") bInLine = lines[i] == "<LineString>";
-    if (bInLine && lines[i].ends_with(",0")) lineCoords.back().push_back(lines[i]);
-    if (lines[i] == "<open>0</open>" && lines[i - 1].starts_with("<name>Tourn\xC3\xA9" "e ")) folderMarkers.emplace_back();
-    if (lines[i] == "<styleUrl>#Statut0</styleUrl>") folderMarkers.back().push_back(lines[i - 1]);
+  struct Case {
+    const char* sWhere;
+    bool bUnplannedBetween;
+    std::vector<std::vector<std::string>> folderMarkers;  // the markers' names are list positions
+  } cases[] = {
+      {"an unplanned step between", true, {{"<name>1</name>", "<name>2</name>"}, {"<name>4</name>", "<name>5</name>"}, {"<name>6</name>"}}},
+      {"next to each other", false, {{"<name>1</name>", "<name>2</name>"}, {"<name>3</name>", "<name>4</name>"}, {"<name>5</name>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sWhere);
+    steps.ClearList();
+    Add(Planned(11, "1", "T1", 1, 48.85, 2.35));
+    Add(Planned(12, "1", "T1", 2, 48.86, 2.36));
+    if (c.bUnplannedBetween) Add(Unplanned(30, 48.9, 2.4));
+    Add(Planned(21, "2", "T1", 1, 48.87, 2.37));
+    Add(Planned(22, "2", "T1", 2, 48.88, 2.38));
+    Add(Planned(41, "2", "T2", 1, 48.8, 2.3));
+    const auto lines = PlanifKmlLines(in, kIcons, {});
+    std::vector<std::vector<std::string>> lineCoords, folderMarkers;
+    bool bInLine = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (lines[i] == "<LineString>") lineCoords.emplace_back();
+      if (lines[i] == "<LineString>" || lines[i] == "</LineString>") bInLine = lines[i] == "<LineString>";
+      if (bInLine && lines[i].ends_with(",0")) lineCoords.back().push_back(lines[i]);
+      if (lines[i] == "<open>0</open>" && lines[i - 1].starts_with("<name>Tourn\xC3\xA9" "e ")) folderMarkers.emplace_back();
+      if (lines[i] == "<styleUrl>#Statut0</styleUrl>") folderMarkers.back().push_back(lines[i - 1]);
+    }
+    EXPECT_EQ(lineCoords, (std::vector<std::vector<std::string>>{{"2.35,48.85,0", "2.36,48.86,0"},
+                                                                  {"2.37,48.87,0", "2.38,48.88,0"},
+                                                                  {"2.3,48.8,0"}}));
+    EXPECT_EQ(folderMarkers, c.folderMarkers);
+    if (c.bUnplannedBetween) ExpectGolden(lines, "same_code_two_resources.kml");
   }
-  EXPECT_EQ(lineCoords, (std::vector<std::vector<std::string>>{{"2.35,48.85,0", "2.36,48.86,0"},
-                                                                {"2.37,48.87,0", "2.38,48.88,0"},
-                                                                {"2.3,48.8,0"}}));
-  EXPECT_EQ(folderMarkers, (std::vector<std::vector<std::string>>{{"<name>1</name>", "<name>2</name>"},
-                                                                   {"<name>4</name>", "<name>5</name>"},
-                                                                   {"<name>6</name>"}}));
-  ExpectGolden(lines, "same_code_two_resources.kml");
 }
 
 // KML's description is text; map programs read HTML from CDATA. The data texts in it stay escaped.
