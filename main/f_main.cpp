@@ -25,6 +25,7 @@
 #include "main/f_main_commands.h"
 #include "main/exchange/f_main_exchange.h"
 #include "main/f_main_lists.h"
+#include "main/map/f_main_explorer.h"
 #include "main/map/f_main_map.h"
 #include "main/missions/f_main_missions.h"
 #include "main/f_main_planif_commands.h"

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeView>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
@@ -20,23 +19,25 @@
 #include "gui/c_menus.h"
 #include "gui/c_page_controls.h"
 #include "gui/c_slot_guard.h"
-#include "lists/c_list_model.h"
-#include "main/f_main_lists.h"
-#include "main/f_main_tours.h"
+#include "main/c_list_pages.h"
 #include "main/f_wait.h"
 #include "planning/u_planif_basis_progress.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
-#include "ui_f_main_client.h"
-#include "ui_f_main_poi.h"
-#include "ui_f_main_res.h"
-#include "ui_f_main_steps.h"
-#include "ui_f_main_tours.h"
 
 namespace tarnivo {
 
-TMainCommands::TMainCommands(TdmData& dm, QWidget& window, TMainLists& lists, TMainTours& tours, QMenu* pmTickets,
-                             QMenu* pmTour, TWorkingSetViews& views, TStepSending& sending)
+namespace {
+
+constexpr TRecordList kSteps = TRecordList::rlSteps, kResources = TRecordList::rlResources,
+                      kClients = TRecordList::rlClients, kPOIs = TRecordList::rlPOIs;
+constexpr TTourList kTours = TTourList::tlTours, kTourSteps = TTourList::tlTourSteps,
+                    kUnplanned = TTourList::tlUnplannedSteps;
+
+}  // namespace
+
+TMainCommands::TMainCommands(TdmData& dm, QWidget& window, TRecordListPages& lists, TTourListPages& tours,
+                             QMenu* pmTickets, QMenu* pmTour, TWorkingSetViews& views, TStepSending& sending)
     : QObject(&window),
       Commands(dm, [this] { Reload(); }),
       dm_(dm),
@@ -55,21 +56,6 @@ TMainCommands::TMainCommands(TdmData& dm, QWidget& window, TMainLists& lists, TM
   CreateControls(pmTickets, pmTour);
 }
 
-std::vector<int> TMainCommands::SelectedStepIds() const {
-  const TMainLists& lists = lists_;
-  return SelectedIds(lists.uiStep->lvTickets, lists.lvTickets);
-}
-
-std::vector<int> TMainCommands::SelectedClientIds() const {
-  const TMainLists& lists = lists_;
-  return SelectedIds(lists.uiClient->lvClients, lists.lvClients);
-}
-
-std::vector<TPlanifTour> TMainCommands::SelectedTours() const {
-  if (CurrentId(tours_.uiTour->lvTour, tours_.lvTour) < 0) return {};
-  return tours_.SelectedTours();
-}
-
 void TMainCommands::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
 void TMainCommands::CreateControls(QMenu* pmTickets, QMenu* pmTour) {
@@ -78,16 +64,13 @@ void TMainCommands::CreateControls(QMenu* pmTickets, QMenu* pmTour) {
   CreateClientControls();
 
   // The resources page.
-  TMainLists& lists = lists_;
-  QTreeView* lvRes = lists.uiRes->lvRes;
-  auto deleteResource = ExclusiveCommand([this, &lists] {
-    Commands.DeleteSelectedResource(CurrentId(lists.uiRes->lvRes, lists.lvRes));
-  });
-  AddButtonRow(lists.uiRes->lay_stpRes, lvRes->parentWidget(), this,
+  auto deleteResource = ExclusiveCommand([this] { Commands.DeleteSelectedResource(lists_.ChosenRowId(kResources)); });
+  const TButtonRow resRow = lists_.ButtonRow(kResources);
+  AddButtonRow(resRow.layout, resRow.parent, this,
                {{&AdvSmoothButton7, "AdvSmoothButton7", "Nouvelle", ExclusiveCommand([this] { NewResource(); })},
                 {&AdvSmoothButton8, "AdvSmoothButton8", "Editer", ExclusiveCommand([this] { EditSelectedResource(); })},
                 {&AdvSmoothButton12, "AdvSmoothButton12", "Supprimer", deleteResource}});
-  connect(lvRes, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedResource(); }));
+  lists_.OnRowActivated(kResources, this, ExclusiveCommand([this] { EditSelectedResource(); }));
   // The resource list's pop-up menu, the window's own so that it is translated with it.
   pmResources = new QMenu(&window_);
   pmResources->setObjectName(QStringLiteral("pmResources"));
@@ -97,39 +80,33 @@ void TMainCommands::CreateControls(QMenu* pmTickets, QMenu* pmTour) {
   connect(pitmResNew, &QAction::triggered, this, ExclusiveCommand([this] { NewResource(); }));
   connect(pitmResModify, &QAction::triggered, this, ExclusiveCommand([this] { EditSelectedResource(); }));
   connect(pitmResDel, &QAction::triggered, this, deleteResource);
-  lvRes->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(lvRes, &QWidget::customContextMenuRequested, this, Guarded([this, lvRes](const QPoint& p) {
-            pmResources->popup(lvRes->viewport()->mapToGlobal(p));
-          }));
+  lists_.SetContextMenu(kResources, pmResources);
 
   // The points of interest page.
-  QTreeView* lvPOI = lists.uiPOI->lvPOI;
-  AddButtonRow(lists.uiPOI->lay_stpPOI, lvPOI->parentWidget(), this,
-               {{&sbDeletePOI, "sbDeletePOI", "Supprimer", ExclusiveCommand([this, &lists] {
-                   Commands.DeleteSelectedPOI(CurrentId(lists.uiPOI->lvPOI, lists.lvPOI));
-                 })}});
+  const TButtonRow poiRow = lists_.ButtonRow(kPOIs);
+  AddButtonRow(poiRow.layout, poiRow.parent, this,
+               {{&sbDeletePOI, "sbDeletePOI", "Supprimer",
+                 ExclusiveCommand([this] { Commands.DeleteSelectedPOI(lists_.ChosenRowId(kPOIs)); })}});
 }
 
 void TMainCommands::CreateStepControls(QMenu* pmTickets) {
-  TMainLists& lists = lists_;
-  QTreeView* lvTickets = lists.uiStep->lvTickets;
-  auto deleteSteps = ExclusiveCommand([this] { Commands.DeleteSelectedSteps(SelectedStepIds()); });
-  auto unplanSteps = ExclusiveCommand([this] { Commands.UnplanSelectedSteps(SelectedStepIds()); });
+  auto deleteSteps = ExclusiveCommand([this] { Commands.DeleteSelectedSteps(lists_.SelectedRowIds(kSteps)); });
+  auto unplanSteps = ExclusiveCommand([this] { Commands.UnplanSelectedSteps(lists_.SelectedRowIds(kSteps)); });
   auto moveStep = ExclusiveCommand([this] { MoveSelectedStep(); });
   // A double click on a row is "Editer": the editor holds the step while a timer could reload the list.
-  auto editStep = ExclusiveCommand([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); });
-  AddButtonRow(lists.uiStep->lay_stpStep, lvTickets->parentWidget(), this,
+  auto editStep = ExclusiveCommand([this] { EditChosenStep(lists_.ChosenRowId(kSteps), true); });
+  const TButtonRow row = lists_.ButtonRow(kSteps);
+  AddButtonRow(row.layout, row.parent, this,
                {{&btStepNew, "btStepNew", "Nouvelle", ExclusiveCommand([this] { NewStep(); })},
                 {&btStepModify, "btStepModify", "Editer", editStep},
                 {&btStepDel, "btStepDel", "Supprimer", deleteSteps},
                 {&btStepUnplan, "btStepUnplan", "Déplanifier", unplanSteps},
                 {&btStepMove, "btStepMove", "Déplacer", moveStep},
-                {&btStepMerge, "btStepMerge", "Fusionner", ExclusiveCommand([this, &lists] {
-                   MergeSelectedSteps(lists.uiStep->lvTickets, lists.lvTickets);
-                 })},
+                {&btStepMerge, "btStepMerge", "Fusionner",
+                 ExclusiveCommand([this] { MergeChosenStep(lists_.ChosenRowId(kSteps)); })},
                 {&btModifyCreneau, "btModifyCreneau", "Modifier créneau", ExclusiveCommand([this] { btModifyCreneauClick(); })},
                 {&btModifyDuree, "btModifyDuree", "Modifier durée", ExclusiveCommand([this] { btModifyDureeClick(); })}});
-  connect(lvTickets, &QTreeView::doubleClicked, this, editStep);
+  lists_.OnRowActivated(kSteps, this, editStep);
 
   QMenu* pm = pmTickets;
   if (!pm) return;
@@ -152,8 +129,7 @@ void TMainCommands::CreateStepControls(QMenu* pmTickets) {
   for (QAction* a : head->actions()) pm->insertAction(first, a);
   pm->insertSeparator(first);
   connect(pitmTicketNew, &QAction::triggered, this, ExclusiveCommand([this] { NewStep(); }));
-  connect(pitmTicketModify, &QAction::triggered, this,
-          ExclusiveCommand([this, &lists] { EditSelectedStep(lists.uiStep->lvTickets, lists.lvTickets, true); }));
+  connect(pitmTicketModify, &QAction::triggered, this, editStep);
   connect(pitmTicketDelete, &QAction::triggered, this, deleteSteps);
   connect(pitmTicketUnschedule, &QAction::triggered, this, unplanSteps);
   connect(pitmTicketMove, &QAction::triggered, this, moveStep);
@@ -162,11 +138,12 @@ void TMainCommands::CreateStepControls(QMenu* pmTickets) {
                                                   {pitmTicketPriorityOn, TStepMark::smPriorityOn},
                                                   {pitmTicketPriorityOff, TStepMark::smPriorityOff}};
   for (auto [a, mark] : marks)
-    connect(a, &QAction::triggered, this, ExclusiveCommand([this, mark] { Commands.MarkSelectedSteps(SelectedStepIds(), mark); }));
+    connect(a, &QAction::triggered, this,
+            ExclusiveCommand([this, mark] { Commands.MarkSelectedSteps(lists_.SelectedRowIds(kSteps), mark); }));
   // The marks of the focused step show when the menu opens.
-  connect(pm, &QMenu::aboutToShow, this, Guarded([this, &lists] {
+  connect(pm, &QMenu::aboutToShow, this, Guarded([this] {
             const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
-            const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
+            const int iId = lists_.ChosenRowId(kSteps);
             const TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
             if (!s) return;
             pitmTicketActivated->setChecked(s->iActive == 1);
@@ -177,12 +154,12 @@ void TMainCommands::CreateStepControls(QMenu* pmTickets) {
 }
 
 void TMainCommands::CreateTourControls(QMenu* pmTour) {
-  TMainTours& tours = tours_;
-  AddButtonRow(tours.uiTour->lay_panTour, tours.uiTour->lvTour->parentWidget(), this,
+  const TButtonRow row = tours_.ButtonRow(kTours);
+  AddButtonRow(row.layout, row.parent, this,
                {{&btTourNew, "btTourNew", "Nouvelle", ExclusiveCommand([this] { btTourNewClick(); })},
                 {&btTourEdit, "btTourEdit", "Modifier", ExclusiveCommand([this] { btTourEditClick(); })},
                 {&btTourUnPlan, "btTourUnPlan", "Déplanifier", ExclusiveCommand([this] { UnplanSelectedTours(); })}});
-  connect(&tours, &TMainTours::tourEditRequested, this, ExclusiveCommand([this] { btTourEditClick(); }));
+  tours_.OnRowActivated(kTours, this, ExclusiveCommand([this] { btTourEditClick(); }));
   if (pmTour) {
     QMenu* pm = pmTour;
     pm->addSeparator();
@@ -193,41 +170,38 @@ void TMainCommands::CreateTourControls(QMenu* pmTour) {
   }
 
   // The chosen tour's steps and the unplanned steps.
-  QTreeView* lvTourStep = tours.uiTour->lvTourStep;
-  QTreeView* lvUnplanned = tours.uiTour->lvTourStepUnplanned;
-  TMainTours* t = &tours;
-  auto editTourStep = ExclusiveCommand([this, t] { EditSelectedStep(t->uiTour->lvTourStep, t->lvTourStep, false); });
-  auto editUnplanned =
-      ExclusiveCommand([this, t] { EditSelectedStep(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned, false); });
-  AddButtonRow(tours.uiTour->lay_panTourStep, lvTourStep->parentWidget(), this,
+  auto editTourStep = ExclusiveCommand([this] { EditChosenStep(tours_.ChosenStepId(kTourSteps), false); });
+  auto editUnplanned = ExclusiveCommand([this] { EditChosenStep(tours_.ChosenStepId(kUnplanned), false); });
+  const TButtonRow stepRow = tours_.ButtonRow(kTourSteps);
+  AddButtonRow(stepRow.layout, stepRow.parent, this,
                {{&btTourStepEdit, "btTourStepEdit", "Editer", editTourStep},
-                {&btTourStepDelete, "btTourStepDelete", "Supprimer", ExclusiveCommand([this, t] {
-                   Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
+                {&btTourStepDelete, "btTourStepDelete", "Supprimer", ExclusiveCommand([this] {
+                   Commands.DeleteSelectedSteps(tours_.SelectedStepIds(kTourSteps));
                  })},
-                {&btTourStepUnPlan, "btTourStepUnPlan", "Déplanifier", ExclusiveCommand([this, t] {
-                   Commands.UnplanSelectedSteps(SelectedIds(t->uiTour->lvTourStep, t->lvTourStep));
+                {&btTourStepUnPlan, "btTourStepUnPlan", "Déplanifier", ExclusiveCommand([this] {
+                   Commands.UnplanSelectedSteps(tours_.SelectedStepIds(kTourSteps));
                  })},
                 {&btTourStepMerge, "btTourStepMerge", "Fusionner",
-                 ExclusiveCommand([this, t] { MergeSelectedSteps(t->uiTour->lvTourStep, t->lvTourStep); })}});
-  AddButtonRow(tours.uiTour->lay_panTourStepNP, lvUnplanned->parentWidget(), this,
+                 ExclusiveCommand([this] { MergeChosenStep(tours_.ChosenStepId(kTourSteps)); })}});
+  const TButtonRow unplannedRow = tours_.ButtonRow(kUnplanned);
+  AddButtonRow(unplannedRow.layout, unplannedRow.parent, this,
                {{&btTourStepNPEdit, "btTourStepNPEdit", "Editer", editUnplanned},
-                {&btTourStepNPDelete, "btTourStepNPDelete", "Supprimer", ExclusiveCommand([this, t] {
-                   Commands.DeleteSelectedSteps(SelectedIds(t->uiTour->lvTourStepUnplanned, t->lvTourStepUnplanned));
+                {&btTourStepNPDelete, "btTourStepNPDelete", "Supprimer", ExclusiveCommand([this] {
+                   Commands.DeleteSelectedSteps(tours_.SelectedStepIds(kUnplanned));
                  })}});
-  connect(lvTourStep, &QTreeView::doubleClicked, this, editTourStep);
-  connect(lvUnplanned, &QTreeView::doubleClicked, this, editUnplanned);
+  tours_.OnRowActivated(kTourSteps, this, editTourStep);
+  tours_.OnRowActivated(kUnplanned, this, editUnplanned);
 }
 
 void TMainCommands::CreateClientControls() {
-  TMainLists& lists = lists_;
-  QTreeView* lvClients = lists.uiClient->lvClients;
+  const TButtonRow row = lists_.ButtonRow(kClients);
   AddButtonRow(
-      lists.uiClient->lay_stpClient, lvClients->parentWidget(), this,
+      row.layout, row.parent, this,
       {{&btnNewClient, "btnNewClient", "Nouveau", ExclusiveCommand([this] { NewClient(); })},
        {&btnModifyClient, "btnModifyClient", "Editer", ExclusiveCommand([this] { EditSelectedClient(); })},
-       {&btnClientDelete, "btnClientDelete", "Supprimer", ExclusiveCommand([this, &lists] {
-          if (CurrentId(lists.uiClient->lvClients, lists.lvClients) < 0) return;
-          Commands.DeleteSelectedClients(SelectedClientIds());
+       {&btnClientDelete, "btnClientDelete", "Supprimer", ExclusiveCommand([this] {
+          if (lists_.ChosenRowId(kClients) < 0) return;
+          Commands.DeleteSelectedClients(lists_.SelectedRowIds(kClients));
         })},
        {&btnClientGeocode, "btnClientGeocode", "Géocoder", ExclusiveCommand([this] { btnClientGeocodeClick(); })},
        {&btnClientModifyCreneau, "btnClientModifyCreneau", "Modifier créneaux",
@@ -235,11 +209,11 @@ void TMainCommands::CreateClientControls() {
        {&btnClientModifyDuration, "btnClientModifyDuration", "Modifier durée",
         ExclusiveCommand([this] { btnClientModifyDurationClick(); })},
        {&btnClientGenStep, "btnClientGenStep", "Générer des étapes", ExclusiveCommand([this] { btnClientGenStepClick(); })},
-       {&btnClientToAlias, "btnClientToAlias", "Rattacher à un client", ExclusiveCommand([this, &lists] {
-          const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
+       {&btnClientToAlias, "btnClientToAlias", "Rattacher à un client", ExclusiveCommand([this] {
+          const int iId = lists_.ChosenRowId(kClients);
           if (iId >= 0 && Commands.AttachClientToOther(iId)) views_.MarkClientsChanged();
         })}});
-  connect(lvClients, &QTreeView::doubleClicked, this, ExclusiveCommand([this] { EditSelectedClient(); }));
+  lists_.OnRowActivated(kClients, this, ExclusiveCommand([this] { EditSelectedClient(); }));
 }
 
 void TMainCommands::NewStep() {
@@ -250,8 +224,7 @@ void TMainCommands::NewStep() {
   if (frm.p.iResult == 1 && frm.p.Step) Commands.StepCreated(*frm.p.Step);
 }
 
-void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bTickets) {
-  const int iId = CurrentId(view, model);
+void TMainCommands::EditChosenStep(int iId, bool bTickets) {
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
@@ -273,8 +246,7 @@ void TMainCommands::EditSelectedStep(QTreeView* view, TListModel* model, bool bT
 }
 
 void TMainCommands::MoveSelectedStep() {
-  TMainLists& lists = lists_;
-  const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
+  const int iId = lists_.ChosenRowId(kSteps);
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   const TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
@@ -284,8 +256,7 @@ void TMainCommands::MoveSelectedStep() {
   if (frm.iResult == 1) Commands.MoveStep(iId, frm.ChosenPosition());
 }
 
-void TMainCommands::MergeSelectedSteps(QTreeView* view, TListModel* model) {
-  const int iId = CurrentId(view, model);
+void TMainCommands::MergeChosenStep(int iId) {
   // The merge reloads, times both tours again and may reload after sending: one refill.
   const TRefillHold hold(views_);
   if (iId >= 0) Commands.MergeSteps(iId);
@@ -295,7 +266,7 @@ void TMainCommands::btModifyCreneauClick() {
   TFrmChangeCreneau frm(&window_);
   frm.exec();
   if (!frm.p.bOK) return;
-  const std::vector<int> ids = SelectedStepIds();
+  const std::vector<int> ids = lists_.SelectedRowIds(kSteps);
   StartProgress(frm.pb, static_cast<int>(ids.size()));
   Commands.ChangeStepWindows(ids, frm.p, [&frm](int k) { frm.pb->setValue(k); });
   views_.RefreshAll();
@@ -305,7 +276,7 @@ void TMainCommands::btModifyDureeClick() {
   TFrmChangeDuration frm(dm_.dDefaultDuration, &window_);
   frm.exec();
   if (!frm.p.bOK) return;
-  const std::vector<int> ids = SelectedStepIds();
+  const std::vector<int> ids = lists_.SelectedRowIds(kSteps);
   StartProgress(frm.pb, static_cast<int>(ids.size()));
   Commands.ChangeStepDurations(ids, frm.p.iDurationMinute, [&frm](int k) { frm.pb->setValue(k); });
   views_.RefreshAll();
@@ -330,7 +301,7 @@ void TMainCommands::btTourEditClick() {
   tours_.SelectTour(frm.p.sRes, frm.p.sTour);
 }
 
-void TMainCommands::UnplanSelectedTours() { Commands.UnplanSelectedTours(SelectedTours()); }
+void TMainCommands::UnplanSelectedTours() { Commands.UnplanSelectedTours(tours_.SelectedTours()); }
 
 void TMainCommands::ChangeSelectedToursDate() {
   TPlanifTour tour;
@@ -351,8 +322,7 @@ void TMainCommands::NewResource() {
 }
 
 void TMainCommands::EditSelectedResource() {
-  TMainLists& lists = lists_;
-  const int iId = CurrentId(lists.uiRes->lvRes, lists.lvRes);
+  const int iId = lists_.ChosenRowId(kResources);
   TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   TResourceDetail* r = resources && iId >= 0 ? resources->GetItemById(iId) : nullptr;
   if (!r) return;
@@ -373,9 +343,8 @@ void TMainCommands::NewClient() {
 }
 
 void TMainCommands::EditSelectedClient() {
-  TMainLists& lists = lists_;
-  const int iId = CurrentId(lists.uiClient->lvClients, lists.lvClients);
-  TClientList* clients = lists.ShownClients();
+  const int iId = lists_.ChosenRowId(kClients);
+  TClientList* clients = lists_.ShownClients();
   TClientDetail* c = clients && iId >= 0 ? clients->GetItemById(iId) : nullptr;
   if (!c) return;
   TFrmEditClient frm(dm_, &window_);
@@ -388,7 +357,7 @@ void TMainCommands::EditSelectedClient() {
 
 void TMainCommands::ChangeSelectedClients(
     const std::function<void(const std::vector<int>&, const std::function<void(int)>&)>& change) {
-  const std::vector<int> ids = SelectedClientIds();
+  const std::vector<int> ids = lists_.SelectedRowIds(kClients);
   {
     TFrmWait wait(&window_);
     wait.SetMaximum(100);

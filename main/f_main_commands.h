@@ -13,16 +13,14 @@
 class QAction;
 class QMenu;
 class QPushButton;
-class QTreeView;
 class QWidget;
 
 namespace tarnivo {
 
 class TdmData;
-class TListModel;
-class TMainLists;
-class TMainTours;
 class TPlanifTour;
+class TRecordListPages;
+class TTourListPages;
 
 class TMainCommands : public QObject {
   Q_OBJECT
@@ -31,14 +29,15 @@ public:
   // step list's menu (pmTickets) and the tour list's (pmTour, none without it); window: the main
   // window, which holds the menus and the dialogs; views: reloaded after a change; sending: the
   // new position of a sent step reaches its terminal.
-  TMainCommands(TdmData& dm, QWidget& window, TMainLists& lists, TMainTours& tours, QMenu* pmTickets, QMenu* pmTour,
-                TWorkingSetViews& views, TStepSending& sending);
+  TMainCommands(TdmData& dm, QWidget& window, TRecordListPages& lists, TTourListPages& tours, QMenu* pmTickets,
+                QMenu* pmTour, TWorkingSetViews& views, TStepSending& sending);
 
   void NewStep();
-  // The focused step of a list in the step editor; bTickets: the steps page's list, refilled.
-  void EditSelectedStep(QTreeView* view, TListModel* model, bool bTickets);
+  // The chosen step of a list in the step editor; bTickets: the steps page's list, refilled.
+  void EditChosenStep(int iId, bool bTickets);
   void MoveSelectedStep();
-  void MergeSelectedSteps(QTreeView* view, TListModel* model);
+  // The chosen step of a list merged into another (none for -1).
+  void MergeChosenStep(int iId);
   void btModifyCreneauClick();
   void btModifyDureeClick();
   void btTourNewClick();
@@ -82,10 +81,6 @@ private:
   void CreateTourControls(QMenu* pmTour);
   void CreateClientControls();
   void Reload();
-  // Copies of the tours of the tour list's selected rows / of its focused row (false for none).
-  std::vector<TPlanifTour> SelectedTours() const;
-  std::vector<int> SelectedStepIds() const;
-  std::vector<int> SelectedClientIds() const;
   // A change of the selected clients behind the wait window (progress k x 100 / n), then the
   // client list reloaded.
   void ChangeSelectedClients(
@@ -93,8 +88,8 @@ private:
 
   TdmData& dm_;
   QWidget& window_;
-  TMainLists& lists_;
-  TMainTours& tours_;
+  TRecordListPages& lists_;
+  TTourListPages& tours_;
   TWorkingSetViews& views_;
   TStepSending& sending_;
 };

@@ -2,7 +2,6 @@
 // import or export (data/import_clients.h), the reports and the opening of an exported file.
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QUrl>
 
 #include "Commun/u_gestion_chaine.h"
@@ -17,8 +16,6 @@
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
-#include "ui_f_main_client.h"
-#include "ui_f_main_poi.h"
 
 namespace tarnivo {
 
@@ -77,10 +74,10 @@ std::string ExportFileName(const TdmData& dm, const char* sSuffix) {
 }  // namespace
 
 void TFrmMain::ConnectFileExchange(TMainLists& lists) {
-  connect(lists.uiClient->btnClientImport, &QPushButton::clicked, this, Guarded([this] { btnClientImportClick(); }));
-  connect(lists.uiClient->btnClientExport, &QPushButton::clicked, this, Guarded([this] { btnClientExportClick(); }));
-  connect(lists.uiPOI->sbImportPOI, &QPushButton::clicked, this, Guarded([this] { sbImportPOIClick(); }));
-  connect(lists.uiPOI->sbExportPOI, &QPushButton::clicked, this, Guarded([this] { sbExportPOIClick(); }));
+  connect(&lists, &TMainLists::clientImportRequested, this, Guarded([this] { btnClientImportClick(); }));
+  connect(&lists, &TMainLists::clientExportRequested, this, Guarded([this] { btnClientExportClick(); }));
+  connect(&lists, &TMainLists::poiImportRequested, this, Guarded([this] { sbImportPOIClick(); }));
+  connect(&lists, &TMainLists::poiExportRequested, this, Guarded([this] { sbExportPOIClick(); }));
 }
 
 void TFrmMain::btnClientImportClick() {

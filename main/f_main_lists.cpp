@@ -78,6 +78,10 @@ TMainLists::TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidge
   connect(uiClient->edCustomerSearch, &QLineEdit::returnPressed, this, Command([this] { btnCustomerSearchClick(); }));
   connect(uiClient->btnClientRefresh, &QPushButton::clicked, this, Command([this] { emit clientRefreshRequested(); }));
   connect(uiPOI->sbRefreshPOI, &QPushButton::clicked, this, Command([this] { emit poiRefreshRequested(); }));
+  connect(uiClient->btnClientImport, &QPushButton::clicked, this, &TMainLists::clientImportRequested);
+  connect(uiClient->btnClientExport, &QPushButton::clicked, this, &TMainLists::clientExportRequested);
+  connect(uiPOI->sbImportPOI, &QPushButton::clicked, this, &TMainLists::poiImportRequested);
+  connect(uiPOI->sbExportPOI, &QPushButton::clicked, this, &TMainLists::poiExportRequested);
 }
 
 TMainLists::~TMainLists() = default;
@@ -101,6 +105,40 @@ void TMainLists::FillClientList(const TClientList* clients, TWorkingSetPart part
 TClientList* TMainLists::ShownClients() const {
   return eClientsShown_ == TWorkingSetPart::wspClients ? dm_.WorkingSet.lCLIENT() : dm_.WorkingSet.ClientSelected();
 }
+
+bool TMainLists::HasClientRows() const { return lvClients->rowCount() > 0; }
+
+QTreeView* TMainLists::View(TRecordList list) const {
+  switch (list) {
+    case TRecordList::rlSteps: return uiStep->lvTickets;
+    case TRecordList::rlResources: return uiRes->lvRes;
+    case TRecordList::rlClients: return uiClient->lvClients;
+    case TRecordList::rlPOIs: return uiPOI->lvPOI;
+  }
+  return nullptr;
+}
+
+TListModel* TMainLists::Model(TRecordList list) const {
+  switch (list) {
+    case TRecordList::rlSteps: return lvTickets;
+    case TRecordList::rlResources: return lvRes;
+    case TRecordList::rlClients: return lvClients;
+    case TRecordList::rlPOIs: return lvPOI;
+  }
+  return nullptr;
+}
+
+std::vector<int> TMainLists::SelectedRowIds(TRecordList list) const { return SelectedIds(View(list), Model(list)); }
+
+int TMainLists::ChosenRowId(TRecordList list) const { return CurrentId(View(list), Model(list)); }
+
+TButtonRow TMainLists::ButtonRow(TRecordList list) const { return ButtonRowOf(View(list)); }
+
+void TMainLists::OnRowActivated(TRecordList list, QObject* context, std::function<void()> command) {
+  connect(View(list), &QTreeView::doubleClicked, context, [command = std::move(command)] { command(); });
+}
+
+void TMainLists::SetContextMenu(TRecordList list, QMenu* menu) { PopUpOnRightClick(View(list), menu); }
 
 void TMainLists::FillPOI(const TPOIList* pois, const TPOITypeLabels& labels) {
   lvPOI->SetRows(POIRows(pois, labels));

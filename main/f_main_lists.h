@@ -10,8 +10,10 @@
 
 #include "data/working_set.h"
 #include "lists/list_rows.h"
+#include "main/c_list_pages.h"
 
 class QMenu;
+class QTreeView;
 class QWidget;
 
 namespace Ui {
@@ -27,7 +29,7 @@ class TTourViews;
 class TListModel;
 class TClientList;
 
-class TMainLists : public QObject {
+class TMainLists : public QObject, public TRecordListPages {
   Q_OBJECT
 public:
   // The four pages of the main window's form; pmTickets: the step list's pop-up menu, which
@@ -41,11 +43,18 @@ public:
   void FillResources(const TResourceList* resources);
   // The client list shows the clients of that part of the working set.
   void FillClientList(const TClientList* clients, TWorkingSetPart part);
-  // The list whose clients the client list shows, for the commands on its rows.
-  TClientList* ShownClients() const;
+  TClientList* ShownClients() const override;
+  // Whether the client list shows rows.
+  bool HasClientRows() const;
   void FillPOI(const TPOIList* pois, const TPOITypeLabels& labels);
   // The client search of the page (Enter in the edit, the search button).
   void btnCustomerSearchClick();
+
+  std::vector<int> SelectedRowIds(TRecordList list) const override;
+  int ChosenRowId(TRecordList list) const override;
+  TButtonRow ButtonRow(TRecordList list) const override;
+  void OnRowActivated(TRecordList list, QObject* context, std::function<void()> command) override;
+  void SetContextMenu(TRecordList list, QMenu* menu) override;
 
   std::unique_ptr<Ui::stpStep> uiStep;
   std::unique_ptr<Ui::stpRes> uiRes;
@@ -61,8 +70,16 @@ signals:
   // The clients' "Rafraîchir" and the points' "Rafraîchir".
   void clientRefreshRequested();
   void poiRefreshRequested();
+  // The clients' and the points' "Importer" and "Exporter".
+  void clientImportRequested();
+  void clientExportRequested();
+  void poiImportRequested();
+  void poiExportRequested();
 
 private:
+  QTreeView* View(TRecordList list) const;
+  TListModel* Model(TRecordList list) const;
+
   TTourViews& dm_;
   TWorkingSetPart eClientsShown_ = TWorkingSetPart::wspClientSelected;
   std::vector<std::string> aClientNames_;  // normalised, by row

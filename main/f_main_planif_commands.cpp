@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QTimer>
-#include <QTreeView>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
@@ -19,10 +18,9 @@
 #include "gui/c_convert.h"
 #include "gui/c_page_controls.h"
 #include "gui/c_slot_guard.h"
-#include "lists/c_list_model.h"
+#include "main/c_list_pages.h"
 #include "main/exchange/f_export_scheduler.h"
 #include "main/exchange/f_import_scheduler.h"
-#include "main/f_main_tours.h"
 #include "main/f_waiting.h"
 #include "main/missions/ttw_missions.h"
 #include "main/missions/ttw_synchro.h"
@@ -30,7 +28,6 @@
 #include "ui_f_main.h"
 #include "ui_f_main_planif_commands.h"
 #include "ui_f_main_tour_commands.h"
-#include "ui_f_main_tours.h"
 
 namespace tarnivo {
 
@@ -40,7 +37,7 @@ int DayOf(const QDateEdit* picker) { return static_cast<int>(Trunc(FromQDate(pic
 
 }  // namespace
 
-TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainTours& tours, TWorkingSetViews& views,
+TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourListPages& tours, TWorkingSetViews& views,
                                          QObject* parent)
     : QObject(parent),
       Commands(dm),
@@ -57,9 +54,10 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainTour
   // not fit a laptop's screen.
   ui.layStpPlanif->insertWidget(ui.layStpPlanif->indexOf(ui.panPlanifCommands) + 1, planifBar);
 
-  auto* tourBar = new QWidget(tours.uiTour->panTour);
+  const TButtonRow tourRow = tours.ButtonRow(TTourList::tlTours);
+  auto* tourBar = new QWidget(tourRow.parent);
   uiTour->setupUi(tourBar);
-  InsertButtonRow(tours.uiTour->lay_panTour, {tourBar});
+  InsertButtonRow(tourRow.layout, {tourBar});
   pmTourEvaluer = new QMenu(tourBar);
   pmTourEvaluer->setObjectName(QStringLiteral("pmTourEvaluer"));
   pitmEvaluateSelected = pmTourEvaluer->addAction(QStringLiteral("Evaluer la tournée sélectionnée"));
@@ -124,20 +122,13 @@ TDateTime TMainPlanifCommands::FirstDay() const { return DayOf(ui_.dtpFrom); }
 
 int TMainPlanifCommands::Days() const { return OrderingDays(DayOf(ui_.dtpFrom), DayOf(ui_.dtpTo)); }
 
-bool TMainPlanifCommands::HasCurrentTour() const { return ChosenRow(tours_.uiTour->lvTour) >= 0; }
-
-std::vector<TPlanifTour> TMainPlanifCommands::ListedTours() const {
-  std::vector<TPlanifTour> listed;
-  for (const TListRow& row : tours_.lvTour->Rows())
-    if (const TPlanifTour* t = tours_.TourOfRow(row.iId)) listed.push_back(*t);
-  return listed;
-}
-
 void TMainPlanifCommands::btnPlanPlanifSimuClick() { Commands.PlanAllTours(FirstDay(), Days()); }
 
 void TMainPlanifCommands::btnTourPlanifSimuClick() {
-  if (!HasCurrentTour()) return;
-  Commands.PlanTours(tours_.SelectedTours(), FirstDay(), Days());
+  // Nothing at all without a chosen tour.
+  const std::vector<TPlanifTour> tours = tours_.SelectedTours();
+  if (tours.empty()) return;
+  Commands.PlanTours(tours, FirstDay(), Days());
 }
 
 void TMainPlanifCommands::btnRecalcClick() { Commands.RecalcAllTours(); }
@@ -148,11 +139,11 @@ void TMainPlanifCommands::sbTourEvaluateClick() {
 }
 
 void TMainPlanifCommands::Evaluerlatourneslectionne1Click() {
-  if (const TPlanifTour* t = tours_.TourOfRow(CurrentId(tours_.uiTour->lvTour, tours_.lvTour)))
-    Commands.RecalcTours({*t});
+  TPlanifTour tour;
+  if (tours_.FocusedTour(tour)) Commands.RecalcTours({tour});
 }
 
-void TMainPlanifCommands::Evaluertouteslestournes1Click() { Commands.RecalcTours(ListedTours()); }
+void TMainPlanifCommands::Evaluertouteslestournes1Click() { Commands.RecalcTours(tours_.ListedTours()); }
 
 void TMainPlanifCommands::btRegeocodeClick() { Commands.Regeocode(); }
 
@@ -163,12 +154,12 @@ void TMainPlanifCommands::btDuplicateClick() { Commands.DuplicatePlanif(); }
 void TMainPlanifCommands::btDeletePlanifSimuClick() { Commands.DeletePlanif(); }
 
 void TMainPlanifCommands::btnPrintPlanifSimuClick() {
-  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, tours_.uiTour->lvTour->window());
+  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, ui_.stpTour->window());
   ShowModal(*FPRB);
 }
 
 void TMainPlanifCommands::btRoadBookClick() {
-  auto* sheet = new TFrmRoadBook(dm_, {}, tours_.uiTour->lvTour->window());
+  auto* sheet = new TFrmRoadBook(dm_, {}, ui_.stpTour->window());
   sheet->show();
 }
 

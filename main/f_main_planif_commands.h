@@ -27,7 +27,7 @@ class panTourCommands;
 namespace tarnivo {
 
 class TdmData;
-class TMainTours;
+class TTourListPages;
 class TFrmWaiting;
 class TFrmPrintRoadBook;
 
@@ -36,7 +36,7 @@ class TMainPlanifCommands : public QObject {
  public:
   // The buttons go into the planification page's command bar (ui) and above the tour list (tours);
   // every command ends with a reload of the views.
-  TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TMainTours& tours, TWorkingSetViews& views,
+  TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourListPages& tours, TWorkingSetViews& views,
                       QObject* parent = nullptr);
   ~TMainPlanifCommands() override;
 
@@ -77,14 +77,12 @@ class TMainPlanifCommands : public QObject {
   std::function<void(QDialog&)> ShowModal;
 
  private:
-  std::vector<TPlanifTour> ListedTours() const;
-  bool HasCurrentTour() const;
   TDateTime FirstDay() const;
   int Days() const;
 
   TdmData& dm_;
   Ui::FrmMain& ui_;
-  TMainTours& tours_;
+  TTourListPages& tours_;
   TWorkingSetViews& views_;
 };
 

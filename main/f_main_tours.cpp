@@ -63,9 +63,6 @@ TMainTours::TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QOb
   uiPlanif->panChart->layout()->addWidget(chartTime);
 
   connect(uiTour->lvTour, &QTreeView::clicked, this, Guarded([this] { ShowTourDetail(); }));
-  connect(uiTour->lvTour, &QTreeView::doubleClicked, this, Guarded([this] {
-            if (stl->isVisible()) emit tourEditRequested();
-          }));
   connect(uiPlanif->mDescr1, &QPlainTextEdit::textChanged, this, Guarded([this] { DescrChanged(); }));
   connect(uiPlanif->mDescr2, &QPlainTextEdit::textChanged, this, Guarded([this] { DescrChanged(); }));
   InitTimeLine();
@@ -173,6 +170,51 @@ std::vector<TPlanifTour> TMainTours::SelectedTours() const {
     if (const TPlanifTour* t = TourOfRow(iId)) selected.push_back(*t);
   return selected;
 }
+
+std::vector<TPlanifTour> TMainTours::ListedTours() const {
+  std::vector<TPlanifTour> listed;
+  for (const TListRow& row : lvTour->Rows())
+    if (const TPlanifTour* t = TourOfRow(row.iId)) listed.push_back(*t);
+  return listed;
+}
+
+QTreeView* TMainTours::View(TTourList list) const {
+  switch (list) {
+    case TTourList::tlTours: return uiTour->lvTour;
+    case TTourList::tlTourSteps: return uiTour->lvTourStep;
+    case TTourList::tlUnplannedSteps: return uiTour->lvTourStepUnplanned;
+  }
+  return nullptr;
+}
+
+TListModel* TMainTours::Model(TTourList list) const {
+  switch (list) {
+    case TTourList::tlTours: return lvTour;
+    case TTourList::tlTourSteps: return lvTourStep;
+    case TTourList::tlUnplannedSteps: return lvTourStepUnplanned;
+  }
+  return nullptr;
+}
+
+// The tour list's rows are tours, numbered by aTours: no step ids.
+std::vector<int> TMainTours::SelectedStepIds(TTourList list) const {
+  return list == TTourList::tlTours ? std::vector<int>{} : SelectedIds(View(list), Model(list));
+}
+
+int TMainTours::ChosenStepId(TTourList list) const {
+  return list == TTourList::tlTours ? -1 : CurrentId(View(list), Model(list));
+}
+
+TButtonRow TMainTours::ButtonRow(TTourList list) const { return ButtonRowOf(View(list)); }
+
+void TMainTours::OnRowActivated(TTourList list, QObject* context, std::function<void()> command) {
+  const bool bTours = list == TTourList::tlTours;
+  connect(View(list), &QTreeView::doubleClicked, context, [this, bTours, command = std::move(command)] {
+    if (!bTours || stl->isVisible()) command();
+  });
+}
+
+void TMainTours::SetContextMenu(TTourList list, QMenu* menu) { PopUpOnRightClick(View(list), menu); }
 
 bool TMainTours::ShowTourDetail() {
   const QModelIndex current = uiTour->lvTour->currentIndex();

@@ -9,9 +9,11 @@
 #include <QObject>
 
 #include "lists/list_rows.h"
+#include "main/c_list_pages.h"
 #include "main/time_line.h"
 
 class QWidget;
+class QTreeView;
 class QPieSeries;
 class QChartView;
 
@@ -27,7 +29,7 @@ class TListModel;
 class TTimeLineView;
 class TPlanifSimu;
 
-class TMainTours : public QObject {
+class TMainTours : public QObject, public TTourListPages {
   Q_OBJECT
 public:
   // stpTour: the tours page; layStpPlanif: the planification page's layout, which receives the
@@ -43,19 +45,21 @@ public:
   // The selected tour's steps and its day on the time line; nothing, and false, without a
   // selected row.
   bool ShowTourDetail();
-  // Selects and focuses the row of the tour with these codes, then shows its detail; false when
-  // no row has them.
-  bool SelectTour(const std::string& sRes, const std::string& sTour);
+  bool SelectTour(const std::string& sRes, const std::string& sTour) override;
   void FillTourSteps(const TPlanifTour& tour);
   // Empties the time line and spans the date range.
   void InitTimeLine();
   // The tour of a row's id of lvTour; none for an id that aTours does not hold.
   const TPlanifTour* TourOfRow(int iId) const;
-  // A copy of the focused row's tour (a reload during a command's dialog replaces aTours); false
-  // without a focused row.
-  bool FocusedTour(TPlanifTour& tour) const;
-  // Copies of the selected rows' tours, in the list's order.
-  std::vector<TPlanifTour> SelectedTours() const;
+  bool FocusedTour(TPlanifTour& tour) const override;
+  std::vector<TPlanifTour> SelectedTours() const override;
+  std::vector<TPlanifTour> ListedTours() const override;
+  std::vector<int> SelectedStepIds(TTourList list) const override;
+  int ChosenStepId(TTourList list) const override;
+  TButtonRow ButtonRow(TTourList list) const override;
+  // A double click on a tour row runs the command only while the time line shows.
+  void OnRowActivated(TTourList list, QObject* context, std::function<void()> command) override;
+  void SetContextMenu(TTourList list, QMenu* menu) override;
 
   std::unique_ptr<Ui::stpTour> uiTour;
   std::unique_ptr<Ui::panPlanifView> uiPlanif;
@@ -68,11 +72,9 @@ public:
   // Copies of the tours of lvTour's rows (by the row's id).
   std::vector<TPlanifTour> aTours;
 
-signals:
-  // A double-click on a tour row while the time line shows (the tour edit command).
-  void tourEditRequested();
-
 private:
+  QTreeView* View(TTourList list) const;
+  TListModel* Model(TTourList list) const;
   void ShowPie(const std::vector<TPieSlice>& slices);
   void DescrChanged();
 

@@ -153,7 +153,7 @@ void TMainViews::RefreshAll() {
   TWorkingSetNotifier::TBatch batch(*Notifier);
   TShowToursAtEnd atEnd(*Explorer);
   THourglass hourglass;
-  const bool bReloadClients = FReloadClient_ && Lists->lvClients->rowCount() > 0;
+  const bool bReloadClients = FReloadClient_ && Lists->HasClientRows();
   // Reloaded, the clients are as stored again: the later refreshes leave them.
   if (RefreshWorkingSet(dm_, bReloadClients) && bReloadClients) FReloadClient_ = false;
 }

@@ -7,7 +7,6 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "gui/c_slot_guard.h"
-#include "main/c_working_set_notifier.h"
 #include "main/f_main.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
@@ -27,8 +26,8 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
   dm_.WorkingSet.SetResourcesSelected(std::move(resources));
   // The answer changes the steps in memory one by one, out of the list's order: the views wait
   // for the reload from the database, which the final box then comes over.
-  std::optional<TWorkingSetNotifier::TBatch> held;
-  if (views_ && views_->Notifier) held.emplace(*views_->Notifier);
+  std::optional<TRefillHold> held;
+  if (views_) held.emplace(*views_);
   bool bShown = false;
   const auto showStored = [&] {
     LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);

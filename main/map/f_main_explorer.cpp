@@ -1,7 +1,9 @@
 #include "main/map/f_main_explorer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "data/tour_palette.h"
@@ -13,7 +15,7 @@
 
 namespace tarnivo {
 
-TMainExplorer::TMainExplorer(QWidget* parent) : QObject(parent), ui(std::make_unique<Ui::panMapExplorer>()) {
+TMainExplorer::TMainExplorer(QWidget* parent) : TExplorerPane(parent), ui(std::make_unique<Ui::panMapExplorer>()) {
   widget_ = new QWidget(parent);
   ui->setupUi(widget_);
   lvTourDisplay = new TListModel(TourDisplayColumns(), this);
@@ -32,6 +34,25 @@ TMainExplorer::TMainExplorer(QWidget* parent) : QObject(parent), ui(std::make_un
   connect(lvTourDisplay, &TListModel::checksToggled, this, Guarded(drawTours));
   connect(lvClientDisplay, &TListModel::checksToggled, this, Guarded([this] { emit showClientsRequested(); }));
   connect(lvPoiDisplay, &TListModel::checksToggled, this, Guarded([this] { emit showPOIRequested(); }));
+
+  // The check-all buttons and the check boxes under the lists.
+  connect(ui->btnCheckAllTourDisplay, &QToolButton::clicked, this, Command([this] { CheckAllTours(true); }));
+  connect(ui->btnUncheckAllTourDisplay, &QToolButton::clicked, this, Command([this] { CheckAllTours(false); }));
+  for (const auto& [button, bCheck] : {std::pair{ui->btnCheckAllClientDisplay, true}, std::pair{ui->btnUncheckAllClientDisplay, false}})
+    connect(button, &QToolButton::clicked, this, Command([this, bCheck = bCheck] {
+              lvClientDisplay->SetAllChecked(bCheck);
+              emit showClientsRequested();
+            }));
+  for (const auto& [button, bCheck] : {std::pair{ui->btnCheckAllPoiDisplay, true}, std::pair{ui->btnUncheckAllPoiDisplay, false}})
+    connect(button, &QToolButton::clicked, this, Command([this, bCheck = bCheck] {
+              CheckAllPOIs(bCheck);
+              emit showPOIRequested();
+            }));
+  connect(ui->cbDrawIti, &QCheckBox::clicked, this, Command([this] { emit drawToursRequested(true); }));
+  connect(ui->cbDisplayStep, &QCheckBox::clicked, this, Command([this](bool b) { emit stepsShownToggled(b); }));
+  connect(ui->cbDisplayStepUnPlanned, &QCheckBox::clicked, this,
+          Command([this](bool b) { emit unplannedStepsShownToggled(b); }));
+  connect(ui->cbLegend, &QCheckBox::clicked, this, &TExplorerPane::legendToggled);
 
   pmSelectTourDisplay = new QMenu(ui->lvTourDisplay);
   pmSelectTourDisplay->setObjectName(QStringLiteral("pmSelectTourDisplay"));
@@ -84,6 +105,15 @@ bool TMainExplorer::IsTourChecked(const std::string& sRes, const std::string& sT
 }
 
 bool TMainExplorer::ItineraryChecked() const { return ui->cbDrawIti->isChecked(); }
+
+bool TMainExplorer::UnplannedStepsChecked() const { return ui->cbDisplayStepUnPlanned->isChecked(); }
+
+void TMainExplorer::ShowStepChecks(bool bSteps, bool bUnplannedSteps) {
+  ui->cbDisplayStep->setChecked(bSteps);
+  ui->cbDisplayStepUnPlanned->setChecked(bUnplannedSteps);
+}
+
+void TMainExplorer::CheckAllPOIs(bool bChecked) { lvPoiDisplay->SetAllChecked(bChecked); }
 
 void TMainExplorer::CheckAllTours(bool bChecked) {
   lvTourDisplay->SetAllChecked(bChecked);

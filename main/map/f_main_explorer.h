@@ -1,15 +1,14 @@
 #pragma once
 // The map explorer: the lists beside the map of what it draws, tours (with check boxes and the
 // itinerary choice), clients and points of interest. Its clicks and check changes are told as
-// signals for the map to redraw.
+// the signals of TExplorerPane for the map to redraw.
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <QObject>
-
 #include "lists/list_rows.h"
+#include "main/map/c_explorer_pane.h"
 
 class QMenu;
 class QWidget;
@@ -22,14 +21,14 @@ namespace tarnivo {
 
 class TListModel;
 
-class TMainExplorer : public QObject {
+class TMainExplorer : public TExplorerPane {
   Q_OBJECT
 public:
   // The explorer's widget is made here; its parent places it.
   explicit TMainExplorer(QWidget* parent);
   ~TMainExplorer() override;
 
-  QWidget* Widget() const { return widget_; }
+  QWidget* Widget() const override { return widget_; }
   // codes: the resource and tour codes of each tour, by the rows' ids.
   void ShowTours(TListRows rows, std::vector<std::pair<std::string, std::string>> codes = {});
   void ShowClients(TListRows rows);
@@ -38,26 +37,21 @@ public:
   void ShowToursPage();
   // Ids of the checked rows.
   std::vector<int> CheckedTours() const;
-  std::vector<int> CheckedClients() const;
-  std::vector<int> CheckedPOIs() const;
-  // The check of the first tour row with these codes; false without such a row.
-  bool IsTourChecked(const std::string& sRes, const std::string& sTour) const;
-  bool ItineraryChecked() const;
+  std::vector<int> CheckedClients() const override;
+  std::vector<int> CheckedPOIs() const override;
+  bool IsTourChecked(const std::string& sRes, const std::string& sTour) const override;
+  bool ItineraryChecked() const override;
+  bool UnplannedStepsChecked() const override;
+  void ShowStepChecks(bool bSteps, bool bUnplannedSteps) override;
   // Every tour row checked or unchecked, then the tours drawn.
   void CheckAllTours(bool bChecked);
+  void CheckAllPOIs(bool bChecked) override;
 
   std::unique_ptr<Ui::panMapExplorer> ui;
   TListModel* lvTourDisplay = nullptr;
   TListModel* lvClientDisplay = nullptr;
   TListModel* lvPoiDisplay = nullptr;
   QMenu* pmSelectTourDisplay = nullptr;
-
-signals:
-  // Redraw the tours (with itineraries when bItinerary), the clients, the points.
-  void drawToursRequested(bool bItinerary);
-  void showClientsRequested();
-  void showPOIRequested();
-
 
 private:
   std::vector<std::pair<std::string, std::string>> aTourCodes_;

@@ -19,14 +19,12 @@
 #include "dialogs/f_valid_express.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
-#include "lists/c_list_model.h"
 #include "main/map/c_carto_gm.h"
 #include "main/c_working_set_notifier.h"
-#include "main/map/f_main_explorer.h"
+#include "main/map/c_explorer_pane.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
-#include "ui_f_main_explorer.h"
 #include "ui_f_main_map.h"
 
 namespace tarnivo {
@@ -47,7 +45,7 @@ TExpressChoice AskExpressPlacement(TdmData& dm, QWidget* parent) {
 
 }  // namespace
 
-TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorkingSetNotifier& notifier,
+TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorkingSetNotifier& notifier,
                    TWorkingSetViews& views, QObject* parent)
     : QObject(parent),
       ui(std::make_unique<Ui::panMap>()),
@@ -77,7 +75,7 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorki
   Commands->IsTourChecked = [this](const std::string& r, const std::string& t) { return explorer_.IsTourChecked(r, t); };
   Commands->ReloadPOIs = [this] { views_.FillPOI(); };
   Commands->CheckAllPOIs = [this] {
-    explorer_.lvPoiDisplay->SetAllChecked(true);
+    explorer_.CheckAllPOIs(true);
     ShowPOIOnMap();
   };
   Commands->AskExpress = [this] { return AskExpressPlacement(dm_, GMAP); };
@@ -96,37 +94,22 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorki
   tiPOICreation->setInterval(kPOITimerMs);
   connect(tiPOICreation, &QTimer::timeout, this, Command([this] { tiPOICreationTimer(); }));
 
-  Ui::panMapExplorer& e = *explorer.ui;
-  e.cbDisplayStep->setChecked(dm.bShowStepOnMap);
-  e.cbDisplayStepUnPlanned->setChecked(dm.bShowStepUnPlannedOnMap);
+  explorer.ShowStepChecks(dm.bShowStepOnMap, dm.bShowStepUnPlannedOnMap);
   Commands->cbDisplayStepUnPlanned = dm.bShowStepUnPlannedOnMap;
-  connect(&explorer, &TMainExplorer::drawToursRequested, this, Guarded([this](bool b) { DrawToursOnMap(b); }));
-  connect(&explorer, &TMainExplorer::showClientsRequested, this, Guarded([this] { ShowClientsOnMap(); }));
-  connect(&explorer, &TMainExplorer::showPOIRequested, this, Guarded([this] { ShowPOIOnMap(); }));
-  connect(e.btnCheckAllTourDisplay, &QToolButton::clicked, this, Command([this] { explorer_.CheckAllTours(true); }));
-  connect(e.btnUncheckAllTourDisplay, &QToolButton::clicked, this, Command([this] { explorer_.CheckAllTours(false); }));
-  for (const auto& [button, bCheck] : {std::pair{e.btnCheckAllClientDisplay, true}, std::pair{e.btnUncheckAllClientDisplay, false}})
-    connect(button, &QToolButton::clicked, this, Command([this, bCheck = bCheck] {
-              explorer_.lvClientDisplay->SetAllChecked(bCheck);
-              ShowClientsOnMap();
-            }));
-  for (const auto& [button, bCheck] : {std::pair{e.btnCheckAllPoiDisplay, true}, std::pair{e.btnUncheckAllPoiDisplay, false}})
-    connect(button, &QToolButton::clicked, this, Command([this, bCheck = bCheck] {
-              explorer_.lvPoiDisplay->SetAllChecked(bCheck);
-              ShowPOIOnMap();
-            }));
-  connect(e.cbDrawIti, &QCheckBox::clicked, this, Command([this] { DrawToursOnMap(true); }));
-  connect(e.cbDisplayStep, &QCheckBox::clicked, this, Command([this](bool b) {
+  connect(&explorer, &TExplorerPane::drawToursRequested, this, Guarded([this](bool b) { DrawToursOnMap(b); }));
+  connect(&explorer, &TExplorerPane::showClientsRequested, this, Guarded([this] { ShowClientsOnMap(); }));
+  connect(&explorer, &TExplorerPane::showPOIRequested, this, Guarded([this] { ShowPOIOnMap(); }));
+  connect(&explorer, &TExplorerPane::stepsShownToggled, this, Guarded([this](bool b) {
             if (b == dm_.bShowStepOnMap) return;
             dm_.bShowStepOnMap = b;
             DrawToursOnMap(false);
           }));
-  connect(e.cbDisplayStepUnPlanned, &QCheckBox::clicked, this, Command([this](bool b) {
+  connect(&explorer, &TExplorerPane::unplannedStepsShownToggled, this, Guarded([this](bool b) {
             if (b == dm_.bShowStepUnPlannedOnMap) return;
             dm_.bShowStepUnPlannedOnMap = b;
             DrawToursOnMap(false);
           }));
-  connect(e.cbLegend, &QCheckBox::clicked, this, Guarded([this](bool b) { cbLegendClick(b); }));
+  connect(&explorer, &TExplorerPane::legendToggled, this, Guarded([this](bool b) { cbLegendClick(b); }));
 
   connect(ui->btManagePOI, &QPushButton::clicked, this, Command([this] { btManagePOIClick(); }));
   connect(ui->btCreateStepExpress, &QPushButton::clicked, this, Command([this] { btCreateStepExpressClick(); }));
@@ -163,7 +146,7 @@ void TMainMap::FrameCreate() { GMAP->FrameCreate(); }
 void TMainMap::DrawToursOnMap(bool bDrawIti) {
   ++iDrawings;
   Commands->cbDrawIti = explorer_.ItineraryChecked();
-  Commands->cbDisplayStepUnPlanned = explorer_.ui->cbDisplayStepUnPlanned->isChecked();
+  Commands->cbDisplayStepUnPlanned = explorer_.UnplannedStepsChecked();
   if (!GMAP->bInitialized) {
     // Drawn when the page has loaded; nothing waits meanwhile.
     bDrawPending_ = true;

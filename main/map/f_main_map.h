@@ -20,8 +20,8 @@ class panMap;
 namespace tarnivo {
 
 class TdmData;
+class TExplorerPane;
 class TFrmGMap;
-class TMainExplorer;
 class TWorkingSetNotifier;
 
 class TMainMap : public QObject {
@@ -29,7 +29,7 @@ class TMainMap : public QObject {
 public:
   // stpMap: the page holding the explorer; views: reloaded after the express steps and the
   // points of interest made on the map.
-  TMainMap(TdmData& dm, QWidget* stpMap, TMainExplorer& explorer, TWorkingSetNotifier& notifier,
+  TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorkingSetNotifier& notifier,
            TWorkingSetViews& views, QObject* parent = nullptr);
   ~TMainMap() override;
 
@@ -63,7 +63,7 @@ private:
   TExpressDefaults ExpressDefaults() const;
 
   TdmData& dm_;
-  TMainExplorer& explorer_;
+  TExplorerPane& explorer_;
   TWorkingSetViews& views_;
   bool bDrawPending_ = false, bDrawPendingIti_ = false;
 };

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeView>
 
 #include <vector>
 
@@ -16,13 +15,8 @@
 #include "gui/c_menus.h"
 #include "gui/c_page_controls.h"
 #include "gui/c_slot_guard.h"
-#include "lists/c_list_model.h"
-#include "main/f_main_lists.h"
-#include "main/f_main_tours.h"
+#include "main/c_list_pages.h"
 #include "ui_f_main.h"
-#include "ui_f_main_res.h"
-#include "ui_f_main_steps.h"
-#include "ui_f_main_tours.h"
 
 namespace tarnivo {
 
@@ -32,7 +26,7 @@ constexpr int kSynchroIntervalMs = 60000;
 
 }  // namespace
 
-TMainMissions::TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TMainTours& tours, TMainLists& lists,
+TMainMissions::TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TTourListPages& tours, TRecordListPages& lists,
                              QAction* pitmTicketSend, QAction* pitmTicketCancelSend, TWorkingSetViews& views,
                              TWindowTrace& trace)
     : QObject(&window),
@@ -74,8 +68,8 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
   connect(ui.btSendPlanifSimu, &QPushButton::clicked, this, Command([this] { btSendPlanifSimuClick(); }));
 
   // The tours page and the tour list's menu.
-  TMainTours& tours = tours_;
-  AddButtonRow(tours.uiTour->lay_panTour, tours.uiTour->panTour, this,
+  const TButtonRow tourRow = tours_.ButtonRow(TTourList::tlTours);
+  AddButtonRow(tourRow.layout, tourRow.parent, this,
                {{&sbTourSend, "sbTourSend", "Envoyer", Guarded([this] { sbTourSendClick(); })},
                 {&sbTourCancelSending, "sbTourCancelSending", "Annuler l'envoi",
                  ExclusiveCommand([this] { CancelTourSending(); })}});
@@ -91,14 +85,11 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
           ExclusiveCommand([this] { SendTourOrders(); }));
   connect(AddMenuEntry(pmTour, "pitmTourCancelSend", "Annuler l'envoi"), &QAction::triggered, this,
           ExclusiveCommand([this] { CancelTourSending(); }));
-  QTreeView* lvTour = tours.uiTour->lvTour;
-  lvTour->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(lvTour, &QWidget::customContextMenuRequested, this,
-          Guarded([this, lvTour](const QPoint& p) { pmTour->popup(lvTour->viewport()->mapToGlobal(p)); }));
+  tours_.SetContextMenu(TTourList::tlTours, pmTour);
 
   // The steps page and the step list's menu.
-  TMainLists& lists = lists_;
-  AddButtonRow(lists.uiStep->lay_stpStep, lists.uiStep->lvTickets->parentWidget(), this,
+  const TButtonRow stepRow = lists_.ButtonRow(TRecordList::rlSteps);
+  AddButtonRow(stepRow.layout, stepRow.parent, this,
                {{&btStepSend, "btStepSend", "Envoyer", ExclusiveCommand([this] { SendSelectedStep(); })},
                 {&btStepCancelSend, "btStepCancelSend", "Annuler l'envoi",
                  ExclusiveCommand([this] { CancelStepSending(); })}});
@@ -106,7 +97,8 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
   connect(pitmTicketCancelSend, &QAction::triggered, this, ExclusiveCommand([this] { CancelStepSending(); }));
 
   // The resources page.
-  AddButtonRow(lists.uiRes->lay_stpRes, lists.uiRes->lvRes->parentWidget(), this,
+  const TButtonRow resRow = lists_.ButtonRow(TRecordList::rlResources);
+  AddButtonRow(resRow.layout, resRow.parent, this,
                {{&btClearOrders, "btClearOrders", "Purger les missions", ExclusiveCommand([this] { PurgeVehicleOrders(); })}});
 
   tiSynchroIE = new QTimer(this);
@@ -127,8 +119,7 @@ void TMainMissions::ShowReport(const TMissionReport& report) {
 }
 
 TPlanifDetail* TMainMissions::FocusedStep() const {
-  const TMainLists& lists = lists_;
-  const int iId = CurrentId(lists.uiStep->lvTickets, lists.lvTickets);
+  const int iId = lists_.ChosenRowId(TRecordList::rlSteps);
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   return iId < 0 || !steps ? nullptr : steps->GetItemById(iId);
 }
@@ -177,8 +168,7 @@ void TMainMissions::SendSelectedStep() {
 void TMainMissions::CancelStepSending() { Missions.CancelStepSending(FocusedStep()); }
 
 void TMainMissions::PurgeVehicleOrders() {
-  const TMainLists& lists = lists_;
-  const int iId = CurrentId(lists.uiRes->lvRes, lists.lvRes);
+  const int iId = lists_.ChosenRowId(TRecordList::rlResources);
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   if (iId >= 0 && resources) Missions.PurgeVehicleOrders(resources->GetItemById(iId));
 }

@@ -24,9 +24,9 @@ class FrmMain;
 namespace tarnivo {
 
 class TdmData;
-class TMainLists;
-class TMainTours;
 class TPlanifDetail;
+class TRecordListPages;
+class TTourListPages;
 class TPlanifTour;
 
 class TMainMissions : public QObject, public TStepSending {
@@ -35,7 +35,7 @@ public:
   // The buttons go into the planification bar (ui), the tours page, the steps and resources pages
   // (lists) and the step list's menu (its two sending entries); window: the main window, which
   // holds the menus and the report dialog; views: reloaded after a send or a synchronisation.
-  TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TMainTours& tours, TMainLists& lists,
+  TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TTourListPages& tours, TRecordListPages& lists,
                 QAction* pitmTicketSend, QAction* pitmTicketCancelSend, TWorkingSetViews& views,
                 TWindowTrace& trace);
   ~TMainMissions() override;
@@ -78,7 +78,7 @@ public:
 
 private:
   void CreateControls(QAction* pitmTicketSend, QAction* pitmTicketCancelSend);
-  // The focused step row's step; none without a focused row.
+  // The chosen step row's step; none without a chosen row.
   TPlanifDetail* FocusedStep() const;
   void RunSynchro();
   void ShowReport(const TMissionReport& report);
@@ -87,8 +87,8 @@ private:
   TdmData& dm_;
   QWidget& window_;
   Ui::FrmMain& ui_;
-  TMainTours& tours_;
-  TMainLists& lists_;
+  TTourListPages& tours_;
+  TRecordListPages& lists_;
   TWorkingSetViews& views_;
 };
 
