@@ -40,7 +40,7 @@ int DayOf(const QDateEdit* picker) { return static_cast<int>(Trunc(FromQDate(pic
 TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourListPages& tours, TWorkingSetViews& views,
                                          QObject* parent)
     : QObject(parent),
-      Commands(dm),
+      Commands(dm, *this),
       uiPlanif(std::make_unique<Ui::panPlanifSimuCommands>()),
       uiTour(std::make_unique<Ui::panTourCommands>()),
       dm_(dm),
@@ -69,35 +69,6 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourList
   pitmImportTrackTTB = new QAction(QStringLiteral("Importer des trajets TomTom"), planifBar);
   pitmImportTrackTTB->setObjectName(QStringLiteral("pitmImportTrackTTB"));
 
-  Commands.LoadPlanifDetails = [this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); };
-  Commands.ShowProgressWindow = [this](bool bShow) {
-    if (!bShow) {
-      Waiting.reset();
-      return;
-    }
-    Waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax);
-    Waiting->show();
-    Waiting->repaint();
-  };
-  Commands.SetWorkingTimer = [this](bool bOn) { views_.SetWorkingTimer(bOn); };
-  Commands.InvertTourDialog = [this] {
-    TFrmInvertTour frm(dm_, uiPlanif->btInvert->window());
-    frm.exec();
-    return TInvertChoice{frm.State.iResult == 1, frm.State.sResSelected, frm.State.sTourSelected};
-  };
-  Commands.DuplicateDialog = [this](const std::string& sName, TDateTime dtDay) {
-    TFrmDuplicateTour frm(uiPlanif->btDuplicate->window());
-    frm.SetSimuName(sName);
-    frm.SetSimuDateExec(dtDay);
-    ShowModal(frm);
-    return TDuplicateChoice{frm.result() == QDialog::Accepted, frm.sSimuName, frm.dtDateExec};
-  };
-  // The selection leaves no step list behind; the range is loaded again at once.
-  Commands.InitPlanifs = [this] {
-    views_.InitPlanifs();
-    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
-  };
-
   connect(uiPlanif->btnPlanPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPlanPlanifSimuClick(); }));
   connect(uiPlanif->btnRecalc, &QPushButton::clicked, this, ExclusiveCommand([this] { btnRecalcClick(); }));
   connect(uiPlanif->btRegeocode, &QPushButton::clicked, this, ExclusiveCommand([this] { btRegeocodeClick(); }));
@@ -117,6 +88,40 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourList
 }
 
 TMainPlanifCommands::~TMainPlanifCommands() = default;
+
+void TMainPlanifCommands::LoadPlanifDetails() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+
+void TMainPlanifCommands::ShowProgressWindow(bool bShow) {
+  if (!bShow) {
+    Waiting.reset();
+    return;
+  }
+  Waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax);
+  Waiting->show();
+  Waiting->repaint();
+}
+
+void TMainPlanifCommands::SetWorkingTimer(bool bOn) { views_.SetWorkingTimer(bOn); }
+
+TInvertChoice TMainPlanifCommands::InvertTourDialog() {
+  TFrmInvertTour frm(dm_, uiPlanif->btInvert->window());
+  frm.exec();
+  return {frm.State.iResult == 1, frm.State.sResSelected, frm.State.sTourSelected};
+}
+
+TDuplicateChoice TMainPlanifCommands::DuplicateDialog(const std::string& sName, TDateTime dtDay) {
+  TFrmDuplicateTour frm(uiPlanif->btDuplicate->window());
+  frm.SetSimuName(sName);
+  frm.SetSimuDateExec(dtDay);
+  ShowModal(frm);
+  return {frm.result() == QDialog::Accepted, frm.sSimuName, frm.dtDateExec};
+}
+
+// The selection leaves no step list behind; the range is loaded again at once.
+void TMainPlanifCommands::InitPlanifs() {
+  views_.InitPlanifs();
+  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+}
 
 TDateTime TMainPlanifCommands::FirstDay() const { return DayOf(ui_.dtpFrom); }
 

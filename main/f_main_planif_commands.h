@@ -31,7 +31,7 @@ class TTourListPages;
 class TFrmWaiting;
 class TFrmPrintRoadBook;
 
-class TMainPlanifCommands : public QObject {
+class TMainPlanifCommands : public QObject, private TPlanifWindow {
   Q_OBJECT
  public:
   // The buttons go into the planification page's command bar (ui) and above the tour list (tours);
@@ -77,6 +77,14 @@ class TMainPlanifCommands : public QObject {
   std::function<void(QDialog&)> ShowModal;
 
  private:
+  // What the commands ask of the window.
+  void LoadPlanifDetails() override;
+  void ShowProgressWindow(bool bShow) override;
+  void SetWorkingTimer(bool bOn) override;
+  TInvertChoice InvertTourDialog() override;
+  TDuplicateChoice DuplicateDialog(const std::string& sName, TDateTime dtDay) override;
+  void InitPlanifs() override;
+
   TDateTime FirstDay() const;
   int Days() const;
 

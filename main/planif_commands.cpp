@@ -44,29 +44,23 @@ std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sErr
   return "Problème rencontré dans l'ordonnancement de la tournée " + TourName(tour) + ", \r\n" + sError;
 }
 
-TPlanifCommands::TPlanifCommands(TdmData& dm) : dm_(dm) {
+TPlanifCommands::TPlanifCommands(TdmData& dm, TPlanifWindow& window) : dm_(dm), window_(window) {
   OrderTour = [this](TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays) {
     return dm_.TourPlanWithTabu(run, tour.sResCode.str(), tour.sTourCode.str(), dtStart, iDays, aoTabu);
   };
 }
 
-void TPlanifCommands::Reload() {
-  if (LoadPlanifDetails) LoadPlanifDetails();
-}
+void TPlanifCommands::Reload() { window_.LoadPlanifDetails(); }
 
 template <class F, class G>
 void TPlanifCommands::WithProgressWindow(F&& body, G&& afterwards) {
   struct TShown {
-    const std::function<void(bool)>& show;
-    explicit TShown(const std::function<void(bool)>& f) : show(f) {
-      if (show) show(true);
-    }
-    ~TShown() {
-      if (show) show(false);
-    }
+    TPlanifWindow& window;
+    explicit TShown(TPlanifWindow& w) : window(w) { window.ShowProgressWindow(true); }
+    ~TShown() { window.ShowProgressWindow(false); }
   };
   {
-    const TShown shown(ShowProgressWindow);
+    const TShown shown(window_);
     body();
   }
   afterwards();
@@ -124,14 +118,14 @@ void TPlanifCommands::Regeocode() {
     DisplayInformationBox(kNoPlanifSelected);
     return;
   }
-  if (SetWorkingTimer) SetWorkingTimer(true);
+  window_.SetWorkingTimer(true);
   if (AskConfirmation("Souhaitez-vous géocoder les étapes sur la période active ?")) {
     GeocodePlanifSimu(dm_, *run, true);
     // The loop stored the run's state through a record of its own.
     ReloadSelectedPlanif(dm_);
   }
   if (AskConfirmation("Souhaitez-vous géocoder tous les clients ?")) GeocodeClients(dm_, true);
-  if (SetWorkingTimer) SetWorkingTimer(false);
+  window_.SetWorkingTimer(false);
   Reload();
   DisplayInformationBox("Géocodage terminé.");
 }
@@ -141,8 +135,7 @@ void TPlanifCommands::InvertTour() {
     DisplayInformationBox(kNoPlanifSelected);
     return;
   }
-  if (!InvertTourDialog) return;
-  const TInvertChoice choice = InvertTourDialog();
+  const TInvertChoice choice = window_.InvertTourDialog();
   if (!choice.bDone) return;
   TPlanifTour tour;
   tour.sResCode = choice.sResSelected;
@@ -170,8 +163,7 @@ void TPlanifCommands::DuplicatePlanif() {
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   const TDateTime dtDay =
       DateOf(steps && steps->Count() > 0 ? steps->Item(0)->dtStart : run->dtBeginPlanification);
-  if (!DuplicateDialog) return;
-  const TDuplicateChoice choice = DuplicateDialog(run->sName + " bis", dtDay);
+  const TDuplicateChoice choice = window_.DuplicateDialog(run->sName + " bis", dtDay);
   if (!choice.bOK) return;
   const int iTicket = dm_.GetNextTicketId();
   // Every copy goes under the working ticket; when that is the run's own, its row and its
@@ -209,7 +201,7 @@ void TPlanifCommands::DuplicatePlanif() {
       copy.InsertToDB();
     });
   }
-  if (InitPlanifs) InitPlanifs();
+  window_.InitPlanifs();
 }
 
 void TPlanifCommands::DeletePlanif() {
@@ -226,7 +218,7 @@ void TPlanifCommands::DeletePlanif() {
   }
   if (iResult != 0) return;
   DisplayInformationBox("Suppression de la planification", "La planification a été supprimée avec succès.");
-  if (InitPlanifs) InitPlanifs();
+  window_.InitPlanifs();
 }
 
 }  // namespace tarnivo

@@ -2,8 +2,8 @@
 // What the planification commands of the main window do, without a widget: the local ordering
 // of every tour of the range or of the chosen tours, the evaluation of tours, the re-geocoding,
 // the inversion of a tour. The window gives the reload that ends each command, the timer of the
-// re-geocoding, the inversion and copy dialogs and the selector's reload, and keeps other
-// commands from running meanwhile.
+// re-geocoding, the inversion and copy dialogs and the selector's reload (TPlanifWindow), and
+// keeps other commands from running meanwhile.
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,26 +38,32 @@ struct TDuplicateChoice {
   TDateTime dtDay = 0;
 };
 
+// What the planification commands ask of the window.
+class TPlanifWindow {
+ public:
+  virtual ~TPlanifWindow() = default;
+  // The reload of the working set for the data module's range.
+  virtual void LoadPlanifDetails() = 0;
+  // The optimisation progress window, shown while an ordering runs and released before the
+  // reload.
+  virtual void ShowProgressWindow(bool bShow) = 0;
+  // The re-geocoding's counters timer, on and off.
+  virtual void SetWorkingTimer(bool bOn) = 0;
+  // Shows the inversion dialog modally.
+  virtual TInvertChoice InvertTourDialog() = 0;
+  // Shows the copy dialog modally, preset with a name and a day.
+  virtual TDuplicateChoice DuplicateDialog(const std::string& sName, TDateTime dtDay) = 0;
+  // The reload of the planification selector, then of the range.
+  virtual void InitPlanifs() = 0;
+};
+
 class TPlanifCommands {
  public:
-  explicit TPlanifCommands(TdmData& dm);
+  TPlanifCommands(TdmData& dm, TPlanifWindow& window);
 
   // The ordering of one tour of the run from dtStart over iDays more days; false with the run's
   // sError set. TdmData::TourPlanWithTabu unless a test puts another in.
   std::function<bool(TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays)> OrderTour;
-  // The window's reload of the working set for its range.
-  std::function<void()> LoadPlanifDetails;
-  // The optimisation progress window, shown while an ordering runs and released before the
-  // reload.
-  std::function<void(bool bShow)> ShowProgressWindow;
-  // The re-geocoding's counters timer, on and off.
-  std::function<void(bool bOn)> SetWorkingTimer;
-  // Shows the inversion dialog modally.
-  std::function<TInvertChoice()> InvertTourDialog;
-  // Shows the copy dialog modally, preset with a name and a day.
-  std::function<TDuplicateChoice(const std::string& sName, TDateTime dtDay)> DuplicateDialog;
-  // The window's reload of the planification selector.
-  std::function<void()> InitPlanifs;
 
   // The planification bar's "Ordonnancer": the run's resources reloaded, each tour of the range
   // with a resource ordered, one box per tour ("OK", or "KO" and the error). Nothing without a
@@ -95,6 +101,7 @@ class TPlanifCommands {
   void WithProgressWindow(F&& body, G&& afterwards);
 
   TdmData& dm_;
+  TPlanifWindow& window_;
 };
 
 }  // namespace tarnivo

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
+#include <optional>
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_tomtomwork_type.h"
@@ -66,6 +67,35 @@ struct TOrderCall {
   int iDays;
 };
 
+// Counts the reloads of the working set's steps: each command that reloads ends with one.
+class TStepReloads : public TWorkingSetListener {
+ public:
+  TStepReloads(TWorkingSet& ws, int& iCount) : ws_(ws), iCount_(iCount) { ws_.AddListener(this); }
+  ~TStepReloads() override { ws_.RemoveListener(this); }
+  void WorkingSetReloaded(TWorkingSetPart part) override {
+    if (part == TWorkingSetPart::wspSteps) ++iCount_;
+  }
+  void WorkingSetChanged(TWorkingSetPart) override {}
+
+ private:
+  TWorkingSet& ws_;
+  int& iCount_;
+};
+
+// The window of the planification commands, recorded: its reloads and a scripted inversion.
+class TRecordingPlanifWindow : public TPlanifWindow {
+ public:
+  void LoadPlanifDetails() override { ++iReloads; }
+  void ShowProgressWindow(bool) override {}
+  void SetWorkingTimer(bool) override {}
+  TInvertChoice InvertTourDialog() override { return invert; }
+  TDuplicateChoice DuplicateDialog(const std::string&, TDateTime) override { return {}; }
+  void InitPlanifs() override {}
+
+  TInvertChoice invert;
+  int iReloads = 0;
+};
+
 class PlanifCommandsTest : public test::MainWindowTest {
  protected:
   PlanifCommandsTest() {
@@ -74,11 +104,7 @@ class PlanifCommandsTest : public test::MainWindowTest {
   std::unique_ptr<TFrmMain> SignedIn() {
     auto frm = MainWindowTest::SignedIn();
     cmds = &test::PlanifCommandsOf(*frm);
-    const auto load = cmds->Commands.LoadPlanifDetails;
-    cmds->Commands.LoadPlanifDetails = [this, load] {
-      ++iReloads;
-      load();
-    };
+    reloads.emplace(dm.WorkingSet, iReloads);
     realOrderTour = cmds->Commands.OrderTour;
     // Tour 2 of the demonstration fails.
     cmds->Commands.OrderTour = [this](TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays) {
@@ -120,6 +146,7 @@ class PlanifCommandsTest : public test::MainWindowTest {
   TMainPlanifCommands* cmds = nullptr;
   std::function<bool(TPlanifSimu&, const TPlanifTour&, TDateTime, int)> realOrderTour;
   int iReloads = 0;
+  std::optional<TStepReloads> reloads;
   std::vector<TOrderCall> orders;
   bool bProgressShownWhileOrdering = false;
   bool bBoxAboveProgress = false;
@@ -255,7 +282,8 @@ TEST_F(PlanifCommandsTest, RegeocodingAsksTwiceAndKeepsTheCountersTimerOnMeanwhi
 
 TEST_F(PlanifCommandsTest, InversionOnlyEvaluatesATourThatTheDialogInvertedAndTheWorkingSetHolds) {
   auto frm = SignedIn();
-  TPlanifCommands& c = cmds->Commands;
+  TRecordingPlanifWindow window;
+  TPlanifCommands c(dm, window);
   const auto dtStart = [] {
     TDbQuery q(MainConnectionString, "SELECT PLNDDTSTART FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDID=1");
     q.Open();
@@ -263,14 +291,14 @@ TEST_F(PlanifCommandsTest, InversionOnlyEvaluatesATourThatTheDialogInvertedAndTh
   };
   const double dBefore = dtStart();
   for (const TInvertChoice& choice : {TInvertChoice{}, TInvertChoice{true, "9", "T9"}}) {
-    c.InvertTourDialog = [&] { return choice; };
+    window.invert = choice;
     c.InvertTour();
-    EXPECT_EQ(iReloads, 0);
+    EXPECT_EQ(window.iReloads, 0);
     EXPECT_EQ(dtStart(), dBefore);
   }
-  c.InvertTourDialog = [] { return TInvertChoice{true, "1", "T1"}; };
+  window.invert = TInvertChoice{true, "1", "T1"};
   c.InvertTour();
-  EXPECT_EQ(iReloads, 1);
+  EXPECT_EQ(window.iReloads, 1);
 
   dm.WorkingSet.SetPSSelected(nullptr);
   for (auto command : {&TPlanifCommands::InvertTour, &TPlanifCommands::Regeocode, &TPlanifCommands::DuplicatePlanif,
