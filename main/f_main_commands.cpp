@@ -39,24 +39,29 @@ constexpr TTourList kTours = TTourList::tlTours, kTourSteps = TTourList::tlTourS
 TMainCommands::TMainCommands(TdmData& dm, QWidget& window, TRecordListPages& lists, TTourListPages& tours,
                              QMenu* pmTickets, QMenu* pmTour, TWorkingSetViews& views, TStepSending& sending)
     : QObject(&window),
-      Commands(dm, [this] { Reload(); }),
+      Commands(dm, *this),
       dm_(dm),
       window_(window),
       lists_(lists),
       tours_(tours),
       views_(views),
       sending_(sending) {
-  Commands.SelectStepToMerge = [this](const TPlanifDetail& s) {
-    return SelectStepToMerge(dm_, s.iId, s.sLabel, s.sCodePays, s.sCity, s.sCodePostal, s.sAddress, &window_);
-  };
-  Commands.SendStep = [this](TPlanifDetail& s) { sending_.SendStepWithMessage(s); };
-  Commands.ClientsChanged = [this] { views_.MarkClientsChanged(); };
-  Commands.ShownClients = [this] { return lists_.ShownClients(); };
-  Commands.ReloadPOI = [this] { views_.FillPOI(); };
   CreateControls(pmTickets, pmTour);
 }
 
 void TMainCommands::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+
+void TMainCommands::ClientsChanged() { views_.MarkClientsChanged(); }
+
+void TMainCommands::ReloadPOI() { views_.FillPOI(); }
+
+TClientList* TMainCommands::ShownClients() { return lists_.ShownClients(); }
+
+int TMainCommands::SelectStepToMerge(const TPlanifDetail& s) {
+  return tarnivo::SelectStepToMerge(dm_, s.iId, s.sLabel, s.sCodePays, s.sCity, s.sCodePostal, s.sAddress, &window_);
+}
+
+void TMainCommands::SendStep(TPlanifDetail& step) { sending_.SendStepWithMessage(step); }
 
 void TMainCommands::CreateControls(QMenu* pmTickets, QMenu* pmTour) {
   CreateStepControls(pmTickets);

@@ -22,7 +22,7 @@ class TPlanifTour;
 class TRecordListPages;
 class TTourListPages;
 
-class TMainCommands : public QObject {
+class TMainCommands : public QObject, private TListWindow {
   Q_OBJECT
 public:
   // The buttons go onto the list pages (lists) and the tours page (tours), the entries into the
@@ -76,11 +76,18 @@ public:
   TListCommands Commands;
 
 private:
+  // What the list commands ask of the window.
+  void Reload() override;
+  void ClientsChanged() override;
+  void ReloadPOI() override;
+  TClientList* ShownClients() override;
+  int SelectStepToMerge(const TPlanifDetail& source) override;
+  void SendStep(TPlanifDetail& step) override;
+
   void CreateControls(QMenu* pmTickets, QMenu* pmTour);
   void CreateStepControls(QMenu* pmTickets);
   void CreateTourControls(QMenu* pmTour);
   void CreateClientControls();
-  void Reload();
   // A change of the selected clients behind the wait window (progress k x 100 / n), then the
   // client list reloaded.
   void ChangeSelectedClients(

@@ -55,7 +55,7 @@ std::string StepQuestion(const std::string& sVerb, int iCount) {
          " missions sélectionnées (cette opération est irréversible) ?";
 }
 
-TListCommands::TListCommands(TdmData& dm, std::function<void()> reload) : dm_(dm), reload_(std::move(reload)) {}
+TListCommands::TListCommands(TdmData& dm, TListWindow& window) : dm_(dm), window_(window) {}
 
 std::vector<int> TListCommands::CancelOrdersOf(const std::vector<int>& aidSelected) {
   std::vector<int> ids;
@@ -84,7 +84,7 @@ bool TListCommands::DeleteSelectedSteps(const std::vector<int>& aidSelected) {
     const std::vector<int> ids = CancelOrdersOf(aidSelected);
     if (TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) steps->MultipleDelete(ids);
   }
-  if (reload_) reload_();
+  window_.Reload();
   return true;
 }
 
@@ -98,7 +98,7 @@ bool TListCommands::UnplanSelectedSteps(const std::vector<int>& aidSelected) {
   } catch (const std::exception& e) {
     DisplayErrorBox("Erreur dans le traitement.", e.what());
   }
-  if (reload_) reload_();
+  window_.Reload();
   return true;
 }
 
@@ -161,7 +161,7 @@ bool TListCommands::DeleteSelectedResource(int iResourceId) {
     DisplayErrorBox("La suppression a échoué.", e.what());
     return false;
   }
-  if (reload_) reload_();
+  window_.Reload();
   return true;
 }
 
@@ -172,17 +172,15 @@ bool TListCommands::DeleteSelectedClients(const std::vector<int>& aidSelected) {
     return false;
   {
     THourglass hourglass;
-    const TClientList* clients = Clients();
+    const TClientList* clients = window_.ShownClients();
     for (const int id : aidSelected)
       if (TClientDetail* c = clients ? clients->GetItemById(id) : nullptr) c->DeleteToDB();
   }
   // Before the reload, which then drops the deleted clients' rows.
-  if (ClientsChanged) ClientsChanged();
-  if (reload_) reload_();
+  window_.ClientsChanged();
+  window_.Reload();
   return true;
 }
-
-TClientList* TListCommands::Clients() const { return ShownClients ? ShownClients() : dm_.WorkingSet.ClientSelected(); }
 
 void TListCommands::RetimeTours(const std::vector<TPlanifTour>& tours) {
   if (!dm_.RecalcToursInOrder(tours)) DisplayErrorBox(kRecalcNotStoredText);
@@ -196,7 +194,7 @@ bool TListCommands::MoveStep(int iStepId, int iNewOrder) {
   ReorderTour(*steps, *step, iNewOrder);
   steps->UpdateOnlyResAndTourToDB2();
   RetimeTours(tours);
-  if (reload_) reload_();
+  window_.Reload();
   return true;
 }
 
@@ -224,7 +222,7 @@ std::string TListCommands::StepOutsideShownDaysText(const TPlanifDetail& step) c
 }
 
 void TListCommands::StepCreated(const TPlanifDetail& step) {
-  if (reload_) reload_();
+  window_.Reload();
   const std::string sText = StepOutsideShownDaysText(step);
   if (!sText.empty()) DisplayInformationBox(sText);
 }
@@ -252,13 +250,13 @@ bool TListCommands::AttachClientTo(int iClientId, int iTargetId) {
   client.iId = iClientId;
   if (!client.DeleteToDB()) return false;
   transaction.Commit();
-  if (ClientsChanged) ClientsChanged();
-  if (reload_) reload_();
+  window_.ClientsChanged();
+  window_.Reload();
   return true;
 }
 
 bool TListCommands::AttachClientToOther(int iClientId) {
-  TClientList* clients = Clients();
+  TClientList* clients = window_.ShownClients();
   const TClientDetail* client = clients ? clients->GetItemById(iClientId) : nullptr;
   if (!client) return false;
   TZYLArrayOfId ids;
@@ -277,8 +275,8 @@ bool TListCommands::AttachClientToOther(int iClientId) {
 bool TListCommands::MergeSteps(int iSourceId) {
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* source = steps ? steps->GetItemById(iSourceId) : nullptr;
-  if (!source || !SelectStepToMerge) return false;
-  const int iTargetId = SelectStepToMerge(*source);
+  if (!source) return false;
+  const int iTargetId = window_.SelectStepToMerge(*source);
   if (iTargetId == -1) return false;
   if (iTargetId == iSourceId) {
     DisplayErrorBox("Vous devez sélectionner 2 étapes différentes.");
@@ -331,18 +329,18 @@ bool TListCommands::MergeSteps(int iSourceId) {
       DisplayErrorBox("Erreur dans le traitement.");
     }
   }
-  if (bClientsChanged && ClientsChanged) ClientsChanged();
+  if (bClientsChanged) window_.ClientsChanged();
   // Unplanned steps make no tour to renumber.
   if (bDone && bSourcePlanned) dm_.StepUpdateTour(sRes, sTour);
-  if (reload_) reload_();
+  window_.Reload();
   if (!bDone) return false;
   RetimeTours(tours);
   TPlanifDetailList* reloaded = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* merged = reloaded ? reloaded->GetItemById(iTargetId) : nullptr;
-  if (merged && merged->IsSentToIE() && SendStep &&
+  if (merged && merged->IsSentToIE() &&
       AskConfirmation("Mise à jour", "Voulez-vous actualiser la mission sur le terminal embarqué ?")) {
-    SendStep(*merged);
-    if (reload_) reload_();
+    window_.SendStep(*merged);
+    window_.Reload();
   }
   return true;
 }
@@ -353,9 +351,9 @@ void TListCommands::TourWritten(const std::string& sRes, const std::string& sTou
   tour.sTourCode = Utf8Left(sTour, 10);
   tour.iTicketId = dm_.WorkingSet.PSSelected() ? dm_.WorkingSet.PSSelected()->iTicketId : -1;
   tour.dtBegin = dtBegin;
-  if (reload_) reload_();
+  window_.Reload();
   dm_.RecalcTour(tour);
-  if (reload_) reload_();
+  window_.Reload();
 }
 
 bool TListCommands::UnplanSelectedTours(const std::vector<TPlanifTour>& tours) {
@@ -369,7 +367,7 @@ bool TListCommands::UnplanSelectedTours(const std::vector<TPlanifTour>& tours) {
   } catch (const std::exception& e) {
     DisplayErrorBox("Erreur dans le traitement.", e.what());
   }
-  if (reload_) reload_();
+  window_.Reload();
   return true;
 }
 
@@ -419,13 +417,13 @@ void TListCommands::ChangeStepDurations(const std::vector<int>& aidSelected, int
 
 void TListCommands::ChangeClientWindows(const std::vector<int>& aidSelected, const TChangeCreneauHebdo& change,
                                         const std::function<void(int)>& progress) {
-  ChangeEach(Clients(), aidSelected, progress,
+  ChangeEach(window_.ShownClients(), aidSelected, progress,
              [&](TClientDetail& c) { ApplyWeeklyWindows(c, change); });
 }
 
 void TListCommands::ChangeClientDurations(const std::vector<int>& aidSelected, int iMinutes,
                                           const std::function<void(int)>& progress) {
-  ChangeEach(Clients(), aidSelected, progress, [&](TClientDetail& c) { c.dDuration = iMinutes; });
+  ChangeEach(window_.ShownClients(), aidSelected, progress, [&](TClientDetail& c) { c.dDuration = iMinutes; });
 }
 
 bool TListCommands::DeleteSelectedPOI(int iPOIId) {
@@ -435,7 +433,7 @@ bool TListCommands::DeleteSelectedPOI(int iPOIId) {
   if (!AskConfirmation("Suppression de point d'intérêt", "Voulez-vous vraiment supprimer le point d'intérêt ?"))
     return false;
   if (!poi->DeleteToDB()) return false;
-  if (ReloadPOI) ReloadPOI();
+  window_.ReloadPOI();
   return true;
 }
 

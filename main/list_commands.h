@@ -3,8 +3,8 @@
 // unplanning steps (their WEBFLEET orders deleted first), marking steps active or priority,
 // moving and merging steps, unplanning tours and moving them to another day, the bulk window and
 // duration changes, deleting a resource, clients or a point. The window hands over the ids of
-// its selected rows in list order and the outcome of its dialogs; a command ends with the reload
-// it is given.
+// its selected rows in list order and the outcome of its dialogs; a command ends with the
+// window's reload (TListWindow).
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,9 +25,27 @@ enum class TStepMark { smActive, smInactive, smPriorityOn, smPriorityOff };
 // "Voulez-vous vraiment <verb> la mission ..." for one step, "... les <n> missions ..." for more.
 std::string StepQuestion(const std::string& sVerb, int iCount);
 
+// What the list commands ask of the window.
+class TListWindow {
+public:
+  virtual ~TListWindow() = default;
+  // The reload of the working set for the data module's range.
+  virtual void Reload() = 0;
+  // The clients must be reloaded with the next refresh.
+  virtual void ClientsChanged() = 0;
+  // The points reloaded and their views refilled.
+  virtual void ReloadPOI() = 0;
+  // The clients the client list shows, whose rows the client commands act on.
+  virtual TClientList* ShownClients() = 0;
+  // The merge dialog: the chosen step's id, -1 for none.
+  virtual int SelectStepToMerge(const TPlanifDetail& source) = 0;
+  // Sends a step to its terminal again (the mission sending).
+  virtual void SendStep(TPlanifDetail& step) = 0;
+};
+
 class TListCommands {
 public:
-  TListCommands(TdmData& dm, std::function<void()> reload);
+  TListCommands(TdmData& dm, TListWindow& window);
 
   // Both ask first; false when nothing was selected or the user said no.
   bool DeleteSelectedSteps(const std::vector<int>& aidSelected);
@@ -57,7 +75,7 @@ public:
   // A saved window, duration, validity or position retimes the step's tour. Answers the result,
   // 0 without the step.
   int EditStep(int iStepId, const std::function<int(TPlanifDetail&)>& edit);
-  // The focused step is merged into the one chosen by SelectStepToMerge (its own id refused);
+  // The focused step is merged into the one chosen by the merge dialog (its own id refused);
   // the clients attached when both have one and the user agrees. Every write of the merge runs
   // in one transaction, rolled back when one fails.
   bool MergeSteps(int iSourceId);
@@ -86,28 +104,15 @@ public:
   // Asks, deletes the point and reloads the points.
   bool DeleteSelectedPOI(int iPOIId);
 
-  // The merge dialog: the chosen step's id, -1 for none.
-  std::function<int(const TPlanifDetail& source)> SelectStepToMerge;
-  // Sends a step to its terminal again (the mission sending).
-  std::function<void(TPlanifDetail& step)> SendStep;
-  // Set when the clients must be reloaded with the next refresh.
-  std::function<void()> ClientsChanged;
-  // The clients the client list shows, whose rows the client commands act on (ClientSelected
-  // when not set).
-  std::function<TClientList*()> ShownClients;
-  // The points reloaded and their views refilled.
-  std::function<void()> ReloadPOI;
-
 private:
   // The tours timed again from their days, in their steps' orders; the error box when their
   // rows could not be stored.
   void RetimeTours(const std::vector<TPlanifTour>& tours);
   // The loaded steps among the ids, their WEBFLEET orders deleted unless never sent; their ids.
   std::vector<int> CancelOrdersOf(const std::vector<int>& aidSelected);
-  TClientList* Clients() const;
 
   TdmData& dm_;
-  std::function<void()> reload_;
+  TListWindow& window_;
 };
 
 }  // namespace tarnivo

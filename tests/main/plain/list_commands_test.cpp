@@ -5,6 +5,7 @@
 #include "main/list_commands.h"
 #include "main/ttw_fixture_main.h"
 #include "main/missions/ttw_missions.h"
+#include "main/recording_list_window.h"
 #include "platform/db.h"
 
 namespace tarnivo::test {
@@ -12,7 +13,6 @@ namespace {
 
 class ListCommands : public TTWWorkingSet {
 protected:
-  ListCommands() : commands(dm, [this] { ++iReloads; }) {}
 
   // Steps 11 and 12 sent to the vehicle, 13 never sent.
   void LoadThreeSteps() {
@@ -28,8 +28,8 @@ protected:
     return ids;
   }
 
-  TListCommands commands;
-  int iReloads = 0;
+  TRecordingListWindow window{dm};
+  TListCommands commands{dm, window};
 };
 
 TEST(StepQuestions, SingularForOneStepAndTheCountBetweenThePartsOtherwise) {
@@ -51,7 +51,7 @@ TEST_F(ListCommands, DeletingStepsDeletesTheOrdersOfSentStepsOnly) {
   for (const WebfleetCall& c : CallsOf("deleteOrderExtern")) EXPECT_EQ(c.Param("mark_deleted"), "1");
   for (int id : {11, 12, 13}) EXPECT_FALSE(StepStored(id)) << id;
   EXPECT_TRUE(StepStored(21));
-  EXPECT_EQ(iReloads, 1);
+  EXPECT_EQ(window.iReloads, 1);
 }
 
 TEST_F(ListCommands, AFailingOrderDeletionStillDeletesTheStep) {
@@ -75,7 +75,7 @@ TEST_F(ListCommands, RefusedOrEmptyCommandsChangeNothing) {
   EXPECT_EQ(ui.boxes.size(), 2u);  // nothing selected asks nothing
   EXPECT_TRUE(wf.Calls().empty());
   for (int id : {11, 12, 13}) EXPECT_EQ(StoredStep(id).sResCode.str(), "1") << id;
-  EXPECT_EQ(iReloads, 0);
+  EXPECT_EQ(window.iReloads, 0);
 }
 
 TEST_F(ListCommands, UnplanningStepsCancelsTheirOrdersAndRenumbersTheTour) {
@@ -93,7 +93,7 @@ TEST_F(ListCommands, UnplanningStepsCancelsTheirOrdersAndRenumbersTheTour) {
   }
   EXPECT_EQ(StoredStep(11).iStepOrder, 1);
   EXPECT_EQ(StoredStep(21).sResCode.str(), "2");
-  EXPECT_EQ(iReloads, 1);
+  EXPECT_EQ(window.iReloads, 1);
 }
 
 TEST_F(ListCommands, MarksSetTheFlagInMemoryAndInTheDatabaseOfTheSelectedStepsOnly) {
@@ -124,7 +124,7 @@ TEST_F(ListCommands, MarksSetTheFlagInMemoryAndInTheDatabaseOfTheSelectedStepsOn
     EXPECT_EQ(StoredStep(12).iActive, 1);
     EXPECT_EQ(StoredStep(12).iPriority, 0);
   }
-  EXPECT_EQ(iReloads, 0);
+  EXPECT_EQ(window.iReloads, 0);
 }
 
 TEST_F(ListCommands, MarkingNothingRunsNoStatementAndShowsNoBox) {
@@ -153,7 +153,7 @@ TEST_F(ListCommands, DeletingAResourceAsksThenReloads) {
   TDbQuery q(MainConnectionString, "SELECT RESID FROM TBRESOURCE WHERE RESID=2");
   q.Open();
   EXPECT_TRUE(q.Eof());
-  EXPECT_EQ(iReloads, 1);
+  EXPECT_EQ(window.iReloads, 1);
   EXPECT_FALSE(commands.DeleteSelectedResource(-1));  // no focused row
   EXPECT_EQ(ui.boxes.size(), 2u);
 }

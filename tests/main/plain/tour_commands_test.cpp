@@ -10,6 +10,7 @@
 #include "dialogs/new_tour.h"
 #include "dialogs/tour_dialogs.h"
 #include "main/list_commands.h"
+#include "main/recording_list_window.h"
 #include "main/ttw_fixture_main.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
@@ -19,8 +20,6 @@ namespace {
 
 class TourCommands : public TTWWorkingSet {
 protected:
-  TourCommands() : commands(dm, [this] { ++iReloads; }) {}
-
   TPlanifDetail* Loaded(int iId) const { return dm.WorkingSet.PDLSelected()->GetItemById(iId); }
   std::vector<int> Orders(const std::vector<int>& ids) const {
     std::vector<int> orders;
@@ -48,8 +47,8 @@ protected:
     return q.Field(0).AsInteger();
   }
 
-  TListCommands commands;
-  int iReloads = 0;
+  TRecordingListWindow window{dm};
+  TListCommands commands{dm, window};
 };
 
 // Tour 1/T1 with five steps 11..15, tour 2/T2 with two steps, one unplanned step.
@@ -120,22 +119,22 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
   // Untimed, the tour reads 11:00 to 15:00; timed, it starts at 08:15 with 15 minutes a leg.
   struct Case {
     const char* sName;
-    std::function<void(TListCommands&, TdmData&)> command;
+    std::function<void(TListCommands&, TRecordingListWindow&, TdmData&)> command;
     std::vector<double> aT1, aT2;  // starts by order afterwards
   } cases[] = {
-      {"move", [](TListCommands& c, TdmData&) { c.MoveStep(15, 2); },
+      {"move", [](TListCommands& c, TRecordingListWindow&, TdmData&) { c.MoveStep(15, 2); },
        {495, 510, 525, 540, 555}, {660, 720}},
-      {"durations", [](TListCommands& c, TdmData&) { c.ChangeStepDurations({12}, 30, {}); },
+      {"durations", [](TListCommands& c, TRecordingListWindow&, TdmData&) { c.ChangeStepDurations({12}, 30, {}); },
        {495, 510, 555, 570, 585}, {660, 720}},
       {"windows",
-       [](TListCommands& c, TdmData&) {
+       [](TListCommands& c, TRecordingListWindow&, TdmData&) {
          TChangeCreneau change;
          change.Validate(occSet, 600, occNothingToDo, 0);
          c.ChangeStepWindows({11}, change, {});
        },
        {600, 615, 630, 645, 660}, {660, 720}},
       {"edit",
-       [](TListCommands& c, TdmData&) {
+       [](TListCommands& c, TRecordingListWindow&, TdmData&) {
          c.EditStep(13, [](TPlanifDetail& s) {
            s.dDuration = 45;
            return s.UpdateToDB() ? 1 : 0;
@@ -143,10 +142,10 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
        },
        {495, 510, 525, 585, 600}, {660, 720}},
       {"merge",
-       [](TListCommands& c, TdmData& dm) {
+       [](TListCommands& c, TRecordingListWindow& w, TdmData& dm) {
          dm.bAddDurationGroupStep = true;
          dm.WorkingSet.PDLSelected()->GetItemById(21)->dDuration = 20;
-         c.SelectStepToMerge = [](const TPlanifDetail&) { return 12; };
+         w.iMergeTarget = 12;
          c.MergeSteps(21);
        },
        {495, 510, 545, 560, 575}, {495}},
@@ -155,8 +154,10 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
     SCOPED_TRACE(c.sName);
     TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
     TourOfFive::SetUp();
-    TListCommands commands(dm, [this] { LoadSteps({}); });
-    c.command(commands, dm);
+    TRecordingListWindow reloading(dm);
+    reloading.onReload = [this] { LoadSteps({}); };
+    TListCommands commands(dm, reloading);
+    c.command(commands, reloading, dm);
     EXPECT_EQ(Starts("1", "T1"), c.aT1);
     EXPECT_EQ(Starts("2", "T2"), c.aT2);
     EXPECT_EQ(StoredStep(11).sLastStatus, kStepStatusPlanned);
@@ -194,7 +195,7 @@ TEST_F(TourOfFive, DeletingAResourceSaysHowManyStepsItHasAndUnplansThem) {
     if (!stored.LoadFromDB(1, c.iRes)) ASSERT_TRUE(dm.WorkingSet.ResourcesSelected()->GetItemById(c.iRes)->InsertToDB());
     for (int id : c.aUnplan) dm.StepUnPlan(id, false);
     ui.boxes.clear();
-    iReloads = 0;
+    window.iReloads = 0;
     ui.ScriptAnswers({false, true});
     EXPECT_FALSE(commands.DeleteSelectedResource(c.iRes));  // "no": nothing changes
     EXPECT_TRUE(stored.LoadFromDB(1, c.iRes));
@@ -211,7 +212,7 @@ TEST_F(TourOfFive, DeletingAResourceSaysHowManyStepsItHasAndUnplansThem) {
       EXPECT_EQ(s.sTourCode.str(), kUnplannedCode) << id;
       EXPECT_EQ(s.sLastStatus, kStepStatusCreated) << id;
     }
-    EXPECT_EQ(iReloads, 1);
+    EXPECT_EQ(window.iReloads, 1);
   }
   // The other vehicle's tour stays as it was.
   EXPECT_EQ(StoredStep(11).sResCode.str(), "1");
@@ -244,7 +245,7 @@ TEST_F(TourCommands, ANewStepOutsideTheDaysShownSaysOnWhichDaysItIs) {
   commands.StepCreated(hidden);
   hidden.dtFrom = hidden.dtTo = dtMonday;
   commands.StepCreated(hidden);
-  EXPECT_EQ(iReloads, 2);
+  EXPECT_EQ(window.iReloads, 2);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkInformation);
   EXPECT_EQ(ui.boxes[0].sText, "L'étape est valide le 02/07/2024" + sAfter);
@@ -256,16 +257,16 @@ TEST_F(TourOfFive, AnUnplannedStepOffersNoPositionAndDoesNotMove) {
   EXPECT_FALSE(commands.MoveStep(31, 1));
   EXPECT_FALSE(commands.MoveStep(11, -1));  // the empty choice
   EXPECT_EQ(Orders({11, 31}), (std::vector<int>{1, -1}));
-  EXPECT_EQ(iReloads, 0);
+  EXPECT_EQ(window.iReloads, 0);
 }
 
 TEST_F(TourOfFive, MergingAStepWithItselfIsRefused) {
-  commands.SelectStepToMerge = [](const TPlanifDetail& s) { return s.iId; };
+  window.iMergeTarget = 12;
   EXPECT_FALSE(commands.MergeSteps(12));
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].sText.find("Vous devez sélectionner 2 étapes différentes."), std::string::npos);
   EXPECT_TRUE(StepStored(12));
-  commands.SelectStepToMerge = [](const TPlanifDetail&) { return -1; };
+  window.iMergeTarget = -1;
   EXPECT_FALSE(commands.MergeSteps(12));
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
@@ -289,9 +290,7 @@ TEST_F(TourOfFive, AMergeAddsTheQuantityAttachesTheClientAndRenumbersTheTour) {
   Loaded(12)->iQuantity = 3;
   Loaded(21)->iQuantity = 4;
   dm.bAddDurationGroupStep = true;
-  int iClientsChanged = 0;
-  commands.ClientsChanged = [&] { ++iClientsChanged; };
-  commands.SelectStepToMerge = [](const TPlanifDetail&) { return 21; };
+  window.iMergeTarget = 21;
   ui.ScriptAnswers({true});
   EXPECT_TRUE(commands.MergeSteps(12));
 
@@ -305,7 +304,7 @@ TEST_F(TourOfFive, AMergeAddsTheQuantityAttachesTheClientAndRenumbersTheTour) {
   EXPECT_EQ(Orders({11, 13, 14, 15}), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 0);
   EXPECT_TRUE(ClientAliasExists(iTo, "Boulangerie/rue Haute/75001/Paris"));
-  EXPECT_EQ(iClientsChanged, 1);
+  EXPECT_EQ(window.iClientsChanged, 1);
 }
 
 TEST_F(TourOfFive, AFailingWriteRollsTheWholeMergeBack) {
@@ -318,7 +317,7 @@ TEST_F(TourOfFive, AFailingWriteRollsTheWholeMergeBack) {
   TDbQuery(MainConnectionString,
            "CREATE TRIGGER keep12 BEFORE DELETE ON TBPLANIFDETAIL WHEN OLD.PLNDID=12 BEGIN SELECT RAISE(ABORT, 'kept'); END")
       .ExecSQL();
-  commands.SelectStepToMerge = [](const TPlanifDetail&) { return 21; };
+  window.iMergeTarget = 21;
   ui.ScriptAnswers({true});
   EXPECT_FALSE(commands.MergeSteps(12));
 
@@ -400,7 +399,7 @@ TEST_F(TourOfFive, UnplanningToursAsksOnceAndUnplansEachOne) {
   EXPECT_TRUE(commands.UnplanSelectedTours({t1, t2}));
   EXPECT_NE(ui.boxes[1].sText.find("déplanifier les tournées sélectionnées"), std::string::npos);
   for (int id : {11, 15, 21, 22}) EXPECT_EQ(StoredStep(id).sResCode.str(), kUnplannedCode) << id;
-  EXPECT_EQ(iReloads, 1);
+  EXPECT_EQ(window.iReloads, 1);
 }
 
 TEST_F(TourOfFive, BulkWindowsAndDurationsChangeTheSelectedStepsOnly) {
