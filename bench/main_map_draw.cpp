@@ -107,14 +107,25 @@ protected:
   std::string ReadResult() override { return {}; }
 };
 
+// The map page with every tour checked; the drawing asks nothing else of it.
+class TAllToursChecked : public TMapPage {
+public:
+  bool IsTourChecked(const std::string&, const std::string&) const override { return true; }
+  void ReloadPOIs() override {}
+  void CheckAllPOIs() override {}
+  TExpressChoice AskExpress() override { return {}; }
+  void ExpressProgressMax(int) override {}
+  void ExpressProgressStep() override {}
+};
+
 void BM_BuildDrawStatements(benchmark::State& state) {
   TdmData dm;
   const int kTours = static_cast<int>(state.range(0));
   FillWorkingSet(dm, kTours);
   TCountingFrame frame(dm);
   frame.bInitialized = true;
-  TMapCommands commands(dm, frame);
-  commands.IsTourChecked = [](const std::string&, const std::string&) { return true; };
+  TAllToursChecked page;
+  TMapCommands commands(dm, frame, page);
   for (auto _ : state) commands.DrawToursOnMap(false);
   benchmark::DoNotOptimize(frame.iBytes);
   state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);
@@ -139,8 +150,8 @@ void BM_DrawIntoThePage(benchmark::State& state) {
     state.SkipWithError("the map page did not load");
     return;
   }
-  TMapCommands commands(dm, frame);
-  commands.IsTourChecked = [](const std::string&, const std::string&) { return true; };
+  TAllToursChecked page;
+  TMapCommands commands(dm, frame, page);
   const std::string sExpected = std::to_string(kTours * kStepsPerTour);
   // What the helpers use while the page shows and nothing is asked of it, per second.
   {

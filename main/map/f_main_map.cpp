@@ -35,14 +35,6 @@ constexpr int kPOITimerMs = 100;
 
 int MinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
-// The placement dialog of the express steps: which tour they join, or none.
-TExpressChoice AskExpressPlacement(TdmData& dm, QWidget* parent) {
-  TFrmValidExpress placement(dm, parent);
-  placement.exec();
-  const TValidExpressPresenter& p = placement.p;
-  return {p.iResult, p.sTour, p.sRes, p.IsNewTour(), p.dtExec};
-}
-
 }  // namespace
 
 TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorkingSetNotifier& notifier,
@@ -70,23 +62,8 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   splitter->setSizes({320, 900});
   stpMap->layout()->addWidget(splitter);
 
-  Commands = std::make_unique<TMapCommands>(dm, *GMAP);
+  Commands = std::make_unique<TMapCommands>(dm, *GMAP, static_cast<TMapPage&>(*this));
   Commands->sIniFile = ProgramSettingsFile();
-  Commands->IsTourChecked = [this](const std::string& r, const std::string& t) { return explorer_.IsTourChecked(r, t); };
-  Commands->ReloadPOIs = [this] { views_.FillPOI(); };
-  Commands->CheckAllPOIs = [this] {
-    explorer_.CheckAllPOIs(true);
-    ShowPOIOnMap();
-  };
-  Commands->AskExpress = [this] { return AskExpressPlacement(dm_, GMAP); };
-  Commands->ExpressProgressMax = [this](int iMax) {
-    ui->pbExpress->setVisible(iMax >= 0);
-    if (iMax >= 0) {
-      ui->pbExpress->setMaximum(iMax);
-      ui->pbExpress->setValue(0);
-    }
-  };
-  Commands->ExpressProgressStep = [this] { ui->pbExpress->setValue(ui->pbExpress->value() + 1); };
   dm.CartoGMV3 = &MapWindow;
 
   tiPOICreation = new QTimer(this);
@@ -142,6 +119,34 @@ TMainMap::~TMainMap() {
 }
 
 void TMainMap::FrameCreate() { GMAP->FrameCreate(); }
+
+bool TMainMap::IsTourChecked(const std::string& sRes, const std::string& sTour) const {
+  return explorer_.IsTourChecked(sRes, sTour);
+}
+
+void TMainMap::ReloadPOIs() { views_.FillPOI(); }
+
+void TMainMap::CheckAllPOIs() {
+  explorer_.CheckAllPOIs(true);
+  ShowPOIOnMap();
+}
+
+// The placement dialog of the express steps: which tour they join, or none.
+TExpressChoice TMainMap::AskExpress() {
+  TFrmValidExpress placement(dm_, GMAP);
+  placement.exec();
+  const TValidExpressPresenter& p = placement.p;
+  return {p.iResult, p.sTour, p.sRes, p.IsNewTour(), p.dtExec};
+}
+
+void TMainMap::ExpressProgressMax(int iMax) {
+  ui->pbExpress->setVisible(iMax >= 0);
+  if (iMax < 0) return;
+  ui->pbExpress->setMaximum(iMax);
+  ui->pbExpress->setValue(0);
+}
+
+void TMainMap::ExpressProgressStep() { ui->pbExpress->setValue(ui->pbExpress->value() + 1); }
 
 void TMainMap::DrawToursOnMap(bool bDrawIti) {
   ++iDrawings;

@@ -24,7 +24,7 @@ class TExplorerPane;
 class TFrmGMap;
 class TWorkingSetNotifier;
 
-class TMainMap : public QObject {
+class TMainMap : public QObject, private TMapPage {
   Q_OBJECT
 public:
   // stpMap: the page holding the explorer; views: reloaded after the express steps and the
@@ -58,6 +58,14 @@ public:
   void cbLegendClick(bool bChecked);
 
 private:
+  // What the map commands ask of the page.
+  bool IsTourChecked(const std::string& sRes, const std::string& sTour) const override;
+  void ReloadPOIs() override;
+  void CheckAllPOIs() override;
+  TExpressChoice AskExpress() override;
+  void ExpressProgressMax(int iMax) override;
+  void ExpressProgressStep() override;
+
   void SyncPOIButton();
   void SetExpressButtons(bool bCollecting);
   TExpressDefaults ExpressDefaults() const;

@@ -56,7 +56,7 @@ std::string POIText(const TPOIDetail& p, const std::string& sTypeLabel) {
 
 std::string ClientText(const TClientDetail& c) { return CleanPopup(c.sName + "\n" + c.sDescr); }
 
-TMapCommands::TMapCommands(TdmData& dm, TMapFrame& gmap) : dm_(dm), gmap_(gmap) {}
+TMapCommands::TMapCommands(TdmData& dm, TMapFrame& gmap, TMapPage& page) : dm_(dm), gmap_(gmap), page_(page) {}
 
 void TMapCommands::DrawToursOnMap(bool bDrawIti) {
   const bool bIti = bDrawIti && cbDrawIti;
@@ -75,7 +75,7 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
   int n = -1;
   for (const auto& t : dm_.aGetTours()) {
     const std::string sRes = t->sResCode.str(), sTour = t->sTourCode.str();
-    if (!IsTourChecked || !IsTourChecked(sRes, sTour)) continue;
+    if (!page_.IsTourChecked(sRes, sTour)) continue;
     const std::string sN = IntToStr(++n);
     gmap_.BeginDrawTour(sN);
     TITICoord coords;
@@ -154,7 +154,7 @@ void TMapCommands::btManagePOIClick() {
   sManagePOICaption = kManagePOICaption;
   bPOITimerActive = false;
   gmap_.ClosePOICreationMode();
-  if (ReloadPOIs) ReloadPOIs();
+  page_.ReloadPOIs();
 }
 
 void TMapCommands::tiPOICreationTimer() {
@@ -171,8 +171,8 @@ void TMapCommands::tiPOICreationTimer() {
   gmap_.DisplayPOIValidation(sAnswer);
   iManagePOITag = 0;
   // The point just stored shows in the lists and on the map at once.
-  if (ReloadPOIs) ReloadPOIs();
-  if (CheckAllPOIs) CheckAllPOIs();
+  page_.ReloadPOIs();
+  page_.CheckAllPOIs();
 }
 
 std::string TMapCommands::ExpressResultText(int iCount) {
@@ -183,17 +183,14 @@ std::string TMapCommands::ExpressResultText(int iCount) {
 
 int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
   const std::vector<TMapClick> clicks = ParseExpressAnswer(gmap_.sGetResultCreation());
-  const auto progressMax = [this](int i) {
-    if (ExpressProgressMax) ExpressProgressMax(i);
-  };
-  progressMax(static_cast<int>(clicks.size()));
+  page_.ExpressProgressMax(static_cast<int>(clicks.size()));
   if (clicks.empty()) {
-    progressMax(-1);
+    page_.ExpressProgressMax(-1);
     return 0;
   }
-  const TExpressChoice choice = AskExpress ? AskExpress() : TExpressChoice{};
+  const TExpressChoice choice = page_.AskExpress();
   if (choice.iResult == 0) {
-    progressMax(-1);
+    page_.ExpressProgressMax(-1);
     return 0;
   }
   const std::string sRes = choice.sRes.substr(0, 10), sTour = choice.sTour.substr(0, 10);
@@ -211,7 +208,7 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
     const std::optional<int> iFirst = NextStepOrders(iHighest, static_cast<std::int64_t>(clicks.size()));
     if (!iFirst) {
       DisplayErrorBox(dm_.GetLangLabel(kTourOrdersFullLabel, kTourOrdersFullText));
-      progressMax(-1);
+      page_.ExpressProgressMax(-1);
       return 0;
     }
     iOrder = *iFirst;
@@ -261,7 +258,7 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
       // Another program may have taken the number meanwhile: the next one is read again.
       iId = NextStepId();
     }
-    if (ExpressProgressStep) ExpressProgressStep();
+    page_.ExpressProgressStep();
   }
   // Steps put into a tour are timed with it from its day before they are shown, instead of
   // waiting at midnight for the next evaluation.
@@ -272,7 +269,7 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
     tour.dtBegin = dtDay;
     if (!dm_.RecalcToursInOrder({tour})) DisplayErrorBox(kRecalcNotStoredText);
   }
-  progressMax(-1);
+  page_.ExpressProgressMax(-1);
   return iCount;
 }
 

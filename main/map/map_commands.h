@@ -3,7 +3,6 @@
 // frame (unplanned steps, tours with their steps and depots, itineraries), the checked points of
 // interest and clients, the point-of-interest creation by a click and the express steps made of
 // clicked points. The Qt page (main/map/f_main_map.h) binds its widgets and timer to it.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,17 +47,32 @@ struct TExpressDefaults {
   int iLater = 18 * 60;
 };
 
+// What the map commands ask of the map page.
+class TMapPage {
+public:
+  virtual ~TMapPage() = default;
+  // Whether the tour's row of the explorer is checked.
+  virtual bool IsTourChecked(const std::string& sRes, const std::string& sTour) const = 0;
+  // Reloads the points from the database and refills their lists.
+  virtual void ReloadPOIs() = 0;
+  // Checks every point-of-interest row and draws them (the check-all button).
+  virtual void CheckAllPOIs() = 0;
+  // The express dialog; the steps are created only when it answers a result above 0.
+  virtual TExpressChoice AskExpress() = 0;
+  // The express progress bar: its maximum (shown), or hidden (-1); then a step stored.
+  virtual void ExpressProgressMax(int iMax) = 0;
+  virtual void ExpressProgressStep() = 0;
+};
+
 class TMapCommands {
 public:
-  TMapCommands(TdmData& dm, TMapFrame& gmap);
+  TMapCommands(TdmData& dm, TMapFrame& gmap, TMapPage& page);
 
   // State of the map page's controls.
   bool cbDrawIti = false;
   bool cbDisplayStepUnPlanned = true;
   // The workstation settings file ([Display] FirstLastRoute).
   std::string sIniFile;
-  // Whether the tour's row of the explorer is checked.
-  std::function<bool(const std::string& sRes, const std::string& sTour)> IsTourChecked;
 
   void DrawToursOnMap(bool bDrawIti);
   // The checked rows' ids (points' and clients' numbers), in list order.
@@ -70,20 +84,11 @@ public:
   bool bPOITimerActive = false;
   TDateTime dtStartPOITimer = 0;
   std::string sManagePOICaption = kManagePOICaption;
-  // Reloads the points from the database and refills their lists.
-  std::function<void()> ReloadPOIs;
-  // Checks every point-of-interest row and draws them (the check-all button).
-  std::function<void()> CheckAllPOIs;
   void btManagePOIClick();
   // Every 100 ms while the timer runs.
   void tiPOICreationTimer();
 
   // ---- Express steps ----
-  // The express dialog; the steps are created only when it answers a result above 0.
-  std::function<TExpressChoice()> AskExpress;
-  // The progress bar: its maximum (shown), each step stored, and hidden (-1).
-  std::function<void(int iMax)> ExpressProgressMax;
-  std::function<void()> ExpressProgressStep;
   // Creates the steps of the page's clicked points; answers how many were stored.
   int CreateExpressSteps(const TExpressDefaults& defaults);
   // The information text of a count.
@@ -92,6 +97,7 @@ public:
 private:
   TdmData& dm_;
   TMapFrame& gmap_;
+  TMapPage& page_;
 };
 
 }  // namespace tarnivo

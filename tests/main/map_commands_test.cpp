@@ -67,7 +67,6 @@ struct MapCommandsTest : test::DatabaseTest {
     r1->sLabel = "VL1";
     resources->Add(std::move(r1));
     dm.WorkingSet.SetResourcesSelected(std::move(resources));
-    commands.IsTourChecked = [this](const std::string& r, const std::string& t) { return checked.count(r + "/" + t) > 0; };
     commands.sIniFile = dir.file("tarnivo.ini");
     frame.bInitialized = true;
   }
@@ -76,8 +75,8 @@ struct MapCommandsTest : test::DatabaseTest {
   test::TFakeUserInterface ui;
   TNoGeocodingDm dm;
   test::TRecordingMapFrame frame{dm};
-  TMapCommands commands{dm, frame};
-  std::set<std::string> checked;
+  test::TRecordingMapPage page;
+  TMapCommands commands{dm, frame, page};
 };
 
 TEST_F(MapCommandsTest, OnlyCheckedToursAreDrawnWithTheirDepotsWhenAsked) {
@@ -104,7 +103,7 @@ TEST_F(MapCommandsTest, OnlyCheckedToursAreDrawnWithTheirDepotsWhenAsked) {
   };
   for (const auto& c : cases) {
     frame.Clear();
-    checked = c.checked;
+    page.checked = c.checked;
     Depots(c.bDepots);
     commands.DrawToursOnMap(true);
     ASSERT_EQ(frame.scripts.size(), 1u);
@@ -139,7 +138,7 @@ TEST_F(MapCommandsTest, APointOfInterestShowsItsTypesLabel) {
 }
 
 TEST_F(MapCommandsTest, EachDrawingTakesTheToursAsTheListHoldsThemThen) {
-  checked = {"1/A", "2/B"};
+  page.checked = {"1/A", "2/B"};
   // The steps drawn into each tour, as "tour:order".
   const auto drawn = [&] {
     frame.Clear();
@@ -165,7 +164,7 @@ TEST_F(MapCommandsTest, EachDrawingTakesTheToursAsTheListHoldsThemThen) {
 }
 
 TEST_F(MapCommandsTest, HiddenStepsAndUnplannedStepsAndItineraries) {
-  checked = {"2/B"};
+  page.checked = {"2/B"};
   dm.bShowStepOnMap = false;
   commands.cbDisplayStepUnPlanned = false;
   commands.DrawToursOnMap(true);
@@ -194,7 +193,7 @@ TEST_F(MapCommandsTest, TheItineraryAsksTheRouteThroughTheDepotsAndEveryStepOfTh
         200, "application/soap+xml; charset=utf-8");
   });
   frame.Orvanet = [&server] { return GetWS_OrvanetSoap(false, server.Url("/orvanet")); };
-  checked = {"1/A"};
+  page.checked = {"1/A"};
   Depots(true);
   commands.cbDrawIti = true;
   commands.DrawToursOnMap(true);
@@ -234,12 +233,6 @@ TEST_F(MapCommandsTest, ATimeWindowLeftUnsetShowsDashes) {
 
 TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   ScopedFakeClock clock(EncodeDate(2024, 3, 5) + 0.5);
-  int iReloads = 0, iShows = 0, iReloadsAtShow = -1;
-  commands.ReloadPOIs = [&] { ++iReloads; };
-  commands.CheckAllPOIs = [&] {
-    ++iShows;
-    iReloadsAtShow = iReloads;
-  };
   std::vector<TPOIDetail> shown;
   frame.ShowNewPOI = [&](TPOIDetail& p) { shown.push_back(p); };
 
@@ -262,7 +255,7 @@ TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   commands.btManagePOIClick();
   EXPECT_EQ(frame.Statements(), Statements{"closePOICreationMode()"});
   EXPECT_EQ(commands.iManagePOITag, 0);
-  EXPECT_EQ(iReloads, 1);
+  EXPECT_EQ(page.iPOIReloads, 1);
 
   // A click found by the timer opens the dialog; the points are read again, the new one with
   // them, before they are shown.
@@ -272,9 +265,9 @@ TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(commands.iManagePOITag, 0);
   EXPECT_FALSE(commands.bPOITimerActive);
-  EXPECT_EQ(iShows, 1);
-  EXPECT_EQ(iReloads, 2);
-  EXPECT_EQ(iReloadsAtShow, 2);
+  EXPECT_EQ(page.iCheckAlls, 1);
+  EXPECT_EQ(page.iPOIReloads, 2);
+  EXPECT_EQ(page.iPOIReloadsAtCheckAll, 2);
 }
 
 struct ExpressTest : MapCommandsTest {
@@ -306,23 +299,22 @@ TEST_F(ExpressTest, ClickedPointsBecomeStepsOfTheChosenTour) {
       {"4860000;250000/4870000;251000/", {1, "-1", "-1"}, 2, -1, EncodeDate(2024, 3, 5)},
       {"4860000;250000/", {1, "T9", "1", true, EncodeDate(2024, 3, 9) + 0.5}, 1, 1, EncodeDate(2024, 3, 9)},
   };
-  int iAsked = 0;
-  const TExpressChoice* current = nullptr;
-  commands.AskExpress = [&] {
-    ++iAsked;
-    return *current;
-  };
   TExpressDefaults defaults;
   defaults.sQuantity = "";
   defaults.iSooner = 9 * 60;
   defaults.iLater = 7 * 60;  // swapped
   for (const auto& c : cases) {
     const std::size_t iBefore = Stored().size();
-    current = &c.choice;
-    iAsked = 0;
+    page.express = c.choice;
+    page.iExpressAsked = page.iProgressSteps = 0;
+    page.progressMaxima.clear();
     frame.sAnswer = c.sAnswer;
     EXPECT_EQ(commands.CreateExpressSteps(defaults), c.iCount) << c.sAnswer;
-    EXPECT_EQ(iAsked, c.sAnswer.empty() ? 0 : 1);
+    EXPECT_EQ(page.iExpressAsked, c.sAnswer.empty() ? 0 : 1);
+    // The bar counts the points and is hidden again, whatever the outcome.
+    ASSERT_FALSE(page.progressMaxima.empty());
+    EXPECT_EQ(page.progressMaxima.back(), -1);
+    EXPECT_EQ(page.iProgressSteps, c.iCount);
     const auto stored = Stored();
     ASSERT_EQ(stored.size(), iBefore + c.iCount);
     for (int i = 0; i < c.iCount; ++i) {
@@ -348,8 +340,7 @@ TEST_F(ExpressTest, ClickedPointsBecomeStepsOfTheChosenTour) {
   }
   // A tour at the largest order takes none of the points: no order wraps, and the user is told.
   dm.WorkingSet.PDLSelected()->GetItemById(2)->iStepOrder = INT32_MAX;
-  const TExpressChoice full{1, "A", "1"};
-  current = &full;
+  page.express = TExpressChoice{1, "A", "1"};
   frame.sAnswer = "4860000;250000/";
   const std::size_t iBefore = Stored().size();
   ui.boxes.clear();

@@ -70,8 +70,9 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   frame.FrameCreate();
   ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
 
-  TMapCommands commands(dm, frame);
-  commands.IsTourChecked = [](const std::string&, const std::string&) { return true; };
+  test::TRecordingMapPage page;
+  page.bAllChecked = true;
+  TMapCommands commands(dm, frame, page);
   commands.DrawToursOnMap(true);
   QJsonObject state;
   ASSERT_TRUE(test::WaitUntil(

@@ -1,13 +1,15 @@
 #pragma once
 // A map frame on a recording page: every script sent is kept, and the statements of each script
-// can be read back one by one; the page's answer is scripted. And the shipped page for the tests
-// that load it.
+// can be read back one by one; the page's answer is scripted. The map commands' page, recorded.
+// And the shipped page for the tests that load it.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "main/map/map_commands.h"
 #include "main/map/map_frame.h"
 
 namespace tarnivo::test {
@@ -54,6 +56,35 @@ protected:
     ++iAnswerReads;
     return sAnswer;
   }
+};
+
+// The map page of the map commands: the tours "res/tour" of checked (every one with bAllChecked)
+// are checked; the points' reloads and check-alls are counted, the express dialog answers
+// express, and the progress bar's maxima and steps are kept.
+class TRecordingMapPage : public TMapPage {
+public:
+  bool IsTourChecked(const std::string& sRes, const std::string& sTour) const override {
+    return bAllChecked || checked.count(sRes + "/" + sTour) > 0;
+  }
+  void ReloadPOIs() override { ++iPOIReloads; }
+  void CheckAllPOIs() override {
+    ++iCheckAlls;
+    iPOIReloadsAtCheckAll = iPOIReloads;
+  }
+  TExpressChoice AskExpress() override {
+    ++iExpressAsked;
+    return express;
+  }
+  void ExpressProgressMax(int iMax) override { progressMaxima.push_back(iMax); }
+  void ExpressProgressStep() override { ++iProgressSteps; }
+
+  std::set<std::string> checked;
+  bool bAllChecked = false;
+  int iPOIReloads = 0, iCheckAlls = 0, iPOIReloadsAtCheckAll = -1;
+  TExpressChoice express;
+  int iExpressAsked = 0;
+  std::vector<int> progressMaxima;
+  int iProgressSteps = 0;
 };
 
 }  // namespace tarnivo::test
