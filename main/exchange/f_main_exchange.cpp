@@ -42,13 +42,14 @@ QString QtFilter(const TExportFilter& f) {
 TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTimer* tiImportData,
                              const TMainSettings& settings, TWorkingSetViews& views, TWindowTrace& trace)
     : QObject(&window),
-      Watched(dm),
+      Watched(dm, *this),
       dm_(dm),
       window_(window),
       ui_(ui),
       tiImportData_(tiImportData),
       settings_(settings),
-      views_(views) {
+      views_(views),
+      trace_(trace) {
   btnImport = new QPushButton(QStringLiteral("Ajouter"), ui.panPlanifCommands);
   btnImport->setObjectName(QStringLiteral("btnImport"));
   ui.layPlanifCommands->insertWidget(ui.layPlanifCommands->indexOf(ui.btNewPlanifSimu) + 1, btnImport);
@@ -84,23 +85,6 @@ TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTim
   ShowImportWindow = [](TFrmImportPlanif& window) { window.exec(); };
   ImportSteps = [this] { return DataModuleImportSteps(dm_); };
 
-  Watched.ShowRange = [this](int iFirstDay, int iLastDay) {
-    views_.ShowRange(iFirstDay, iLastDay);
-    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
-  };
-  Watched.Reload = [this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); };
-  Watched.OptimizeTour = [this](const TResourceDetail* res, const std::string& sTourCode) {
-    return dm_.XTourOptimizeOneTour(res, sTourCode, false);
-  };
-  Watched.DeleteOrder = [this](const std::string& sOrderId) {
-    const TTTWCredentials c(dm_);
-    TTWDeleteOrder(c.sAccount, c.sLogin, c.sPassword, "", sOrderId, true);
-  };
-  Watched.Trace = [this, t = &trace](TZYLTypeLog iType, const std::string& sText) {
-    dm_.Trace(&dm_.Session, iType, 0, 1, sText);
-    t->Trace("AutoImport", sText);
-  };
-
   connect(ui.btnExportPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnExportPlanifSimuClick(); }));
   connect(btnImport, &QPushButton::clicked, this, Command([this] { btnImportClick(); }));
   connect(pitmImportData, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportDataClick(); }));
@@ -108,6 +92,27 @@ TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTim
   // The pass pumps events and may show a box: no command starts in the middle of it, and a tick
   // that comes while a command runs waits for the next one.
   connect(tiImportData_, &QTimer::timeout, this, ExclusiveCommand([this] { tiImportDataTimer(); }));
+}
+
+void TMainExchange::ShowRange(int iFirstDay, int iLastDay) {
+  views_.ShowRange(iFirstDay, iLastDay);
+  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+}
+
+void TMainExchange::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+
+bool TMainExchange::OptimizeTour(const TResourceDetail* res, const std::string& sTourCode) {
+  return dm_.XTourOptimizeOneTour(res, sTourCode, false);
+}
+
+void TMainExchange::DeleteOrder(const std::string& sOrderId) {
+  const TTTWCredentials c(dm_);
+  TTWDeleteOrder(c.sAccount, c.sLogin, c.sPassword, "", sOrderId, true);
+}
+
+void TMainExchange::Trace(TZYLTypeLog iType, const std::string& sText) {
+  dm_.Trace(&dm_.Session, iType, 0, 1, sText);
+  trace_.Trace("AutoImport", sText);
 }
 
 void TMainExchange::btnImportClick() {

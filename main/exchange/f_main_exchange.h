@@ -28,7 +28,7 @@ class TdmData;
 class TFrmImportPlanif;
 struct TMainSettings;
 
-class TMainExchange : public QObject {
+class TMainExchange : public QObject, private TWatchedFolderWindow {
   Q_OBJECT
  public:
   // Its controls go into the main window's planification bar (ui); window: the parent of its
@@ -65,12 +65,20 @@ class TMainExchange : public QObject {
   std::function<TPlanifImportSteps()> ImportSteps;
 
  private:
+  // What the watched-folder import asks of the window.
+  void ShowRange(int iFirstDay, int iLastDay) override;
+  void Reload() override;
+  bool OptimizeTour(const TResourceDetail* res, const std::string& sTourCode) override;
+  void DeleteOrder(const std::string& sOrderId) override;
+  void Trace(TZYLTypeLog iType, const std::string& sText) override;
+
   TdmData& dm_;
   QWidget& window_;
   Ui::FrmMain& ui_;
   QTimer* tiImportData_;
   const TMainSettings& settings_;
   TWorkingSetViews& views_;
+  TWindowTrace& trace_;
 };
 
 }  // namespace tarnivo

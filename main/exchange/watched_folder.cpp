@@ -68,11 +68,10 @@ bool CompareInputFiles(const TInputFile& a, const TInputFile& b) {
   return UpperCase(ExtractFileName(a.FsFileName)) < UpperCase(ExtractFileName(b.FsFileName));
 }
 
-TWatchedFolderImport::TWatchedFolderImport(TdmData& dm) : Steps(DataModuleImportSteps(dm)), dm_(dm) {}
+TWatchedFolderImport::TWatchedFolderImport(TdmData& dm, TWatchedFolderWindow& window)
+    : Steps(DataModuleImportSteps(dm)), dm_(dm), window_(window) {}
 
-void TWatchedFolderImport::Log(TZYLTypeLog iType, const std::string& sText) const {
-  if (Trace) Trace(iType, sText);
-}
+void TWatchedFolderImport::Log(TZYLTypeLog iType, const std::string& sText) const { window_.Trace(iType, sText); }
 
 std::string TWatchedFolderImport::ResultFileName(const std::string& sFile) const {
   const std::string sDir = sOutputDir.empty() ? sInputDir : sOutputDir;
@@ -186,13 +185,13 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   // that the refresh does not store the state of before over it.
   PS->LoadFromDB(PS->iTicketId);
   dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
-  if (ShowRange) ShowRange(iFirst, iLast);
+  window_.ShowRange(iFirst, iLast);
   for (const auto& [sRes, sTour] : aPairs) {
     const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
     const TResourceDetail* res = resources ? resources->GetItemById(StrToIntDef(sRes, -1)) : nullptr;
-    if (res && OptimizeTour) OptimizeTour(res, sTour);
+    if (res) window_.OptimizeTour(res, sTour);
   }
-  if (Reload) Reload();
+  window_.Reload();
 
   // One result per record, as the import counted them: a quoted cell may hold line breaks.
   std::vector<std::string> result;
@@ -245,9 +244,9 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
         result.push_back(records[i] + Fields({"-1", "-1", "-1", "40", kStepMissing}, cSep));
         continue;
       }
-      if (step->sLastStatus != kStepStatusCreated && DeleteOrder) {
+      if (step->sLastStatus != kStepStatusCreated) {
         try {
-          DeleteOrder(dm_.GetTTWOrderUniqueID(PS ? PS->iTicketId : step->iTicketId, step->iId, step->sCode));
+          window_.DeleteOrder(dm_.GetTTWOrderUniqueID(PS ? PS->iTicketId : step->iTicketId, step->iId, step->sCode));
         } catch (const std::exception& e) {
           // The order's answer is not examined; a failed call only leaves a trace.
           Log(tlError, std::string("AutoImportDeleteStepFile TTWDeleteOrder error: ") + e.what());
@@ -263,7 +262,7 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
   WriteLinesToFile(sResult, result);
   MoveAside(sFile, ".BAK");
   // The steps deleted leave the views.
-  if (bDeleted && Reload) Reload();
+  if (bDeleted) window_.Reload();
 }
 
 }  // namespace tarnivo

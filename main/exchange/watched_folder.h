@@ -4,7 +4,6 @@
 // geocoded, its tours optimised by the remote service, and answered by a "LOG_" result file; a
 // ".DEL" file deletes the steps it lists; a ".EMB" file is left alone. A handled input takes the
 // extension ".BAK", one that failed ".ERR".
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,24 +38,32 @@ inline constexpr const char* kStepNotDeleted = "L'étape n'a pas pu être suppri
 // required columns); the message is why.
 inline constexpr const char* kFileRefusedCode = "1";
 
+// What the watched-folder import asks of the window.
+class TWatchedFolderWindow {
+public:
+  virtual ~TWatchedFolderWindow() = default;
+  // The pickers and the data module's range (iDateTo the day after the last day) to the file's
+  // days, then the reload.
+  virtual void ShowRange(int iFirstDay, int iLastDay) = 0;
+  // The reload of the working set for the data module's range.
+  virtual void Reload() = 0;
+  // The remote optimisation of one loaded resource's tour (TdmData::XTourOptimizeOneTour).
+  virtual bool OptimizeTour(const TResourceDetail* res, const std::string& sTourCode) = 0;
+  // The WEBFLEET order deletion of a step (TTWDeleteOrder with the data module's account).
+  virtual void DeleteOrder(const std::string& sOrderId) = 0;
+  // A line of the import's trace.
+  virtual void Trace(TZYLTypeLog iType, const std::string& sText) = 0;
+};
+
 class TWatchedFolderImport {
 public:
-  explicit TWatchedFolderImport(TdmData& dm);
+  TWatchedFolderImport(TdmData& dm, TWatchedFolderWindow& window);
 
   // Both ending with the path delimiter; the result folder is the input folder when empty.
   std::string sInputDir, sOutputDir;
 
   // The import, geocoding and position routines (DataModuleImportSteps by default).
   TPlanifImportSteps Steps;
-  // The pickers, the data module's range (iDateTo the day after the last day) and the reload.
-  std::function<void(int iFirstDay, int iLastDay)> ShowRange;
-  // The reload of the working set for the data module's range.
-  std::function<void()> Reload;
-  // The remote optimisation of one loaded resource's tour (TdmData::XTourOptimizeOneTour).
-  std::function<bool(const TResourceDetail* res, const std::string& sTourCode)> OptimizeTour;
-  // The WEBFLEET order deletion of a step (TTWDeleteOrder with the data module's account).
-  std::function<void(const std::string& sOrderId)> DeleteOrder;
-  std::function<void(TZYLTypeLog iType, const std::string& sText)> Trace;
 
   // One tick: the files listed, those whose size and modification time did not change since the
   // previous tick handled in order. A file whose handling raises is traced and renamed ".ERR";
@@ -82,6 +89,7 @@ private:
   };
   std::map<std::string, TSeen> seen_;
   TdmData& dm_;
+  TWatchedFolderWindow& window_;
 };
 
 }  // namespace tarnivo

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <string>
 
+#include "Commun/u_zyl_tomtomwork_type.h"
 #include "dialogs/f_import_planif.h"
+#include "fakes/webfleet_server.h"
 #include "gui/c_slot_guard.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
@@ -132,8 +134,25 @@ TEST_F(ImportCommandTest, TheWatchedFolderIsAnExclusiveCommandWhoseDeletionsLeav
   const int iId = (*planned)->iId;
   const int iRows = test::ViewsOf(*frm).Lists->lvTickets->rowCount();
   test::WriteFileBytes(dir.file("in/d.DEL"), "ID\r\n" + std::to_string(iId) + "\r\n");
-  bool bBusyDuringThePass = false;
-  test::ExchangeOf(*frm).Watched.DeleteOrder = [&](const std::string&) { bBusyDuringThePass = IsBusy(); };
+  // The order of the deleted step is deleted at a loopback peer; the reload that ends the pass
+  // tells whether it ran as a command.
+  test::FakeWebfleetServer wf;
+  const TTWEndpointSettings previous = TTWSettings();
+  SetTTWSettings(MakeTTWEndpointSettings("key", wf.ExternUrl()));
+  struct TRestore {
+    const TTWEndpointSettings& settings;
+    ~TRestore() { SetTTWSettings(settings); }
+  } restore{previous};
+  struct TBusyAtReload : TWorkingSetListener {
+    explicit TBusyAtReload(TWorkingSet& w) : ws(w) { ws.AddListener(this); }
+    ~TBusyAtReload() override { ws.RemoveListener(this); }
+    void WorkingSetReloaded(TWorkingSetPart part) override {
+      if (part == TWorkingSetPart::wspSteps) bBusy = IsBusy();
+    }
+    void WorkingSetChanged(TWorkingSetPart) override {}
+    TWorkingSet& ws;
+    bool bBusy = false;
+  } reload(dm.WorkingSet);
   QTimer* tick = frm->tiImportData;
   tick->setInterval(1);
   const auto waitForTheFile = [&] {
@@ -148,7 +167,10 @@ TEST_F(ImportCommandTest, TheWatchedFolderIsAnExclusiveCommandWhoseDeletionsLeav
   waitForTheFile();
   tick->stop();
   ASSERT_FALSE(FileExists(dir.file("in/d.DEL")));
-  EXPECT_TRUE(bBusyDuringThePass);
+  EXPECT_TRUE(reload.bBusy);
+  int iDeletions = 0;
+  for (const test::WebfleetCall& c : wf.Calls()) iDeletions += c.Action() == "deleteOrderExtern";
+  EXPECT_EQ(iDeletions, 1);
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(iId), nullptr);
   EXPECT_EQ(test::ViewsOf(*frm).Lists->lvTickets->rowCount(), iRows - 1);
 }

@@ -50,11 +50,13 @@ TEST(InputFilesTest, ListsRegularFilesOfTheMaskInAnyCase) {
   EXPECT_EQ(InputFileCreationTime(dir.file("missing")), EncodeDate(1900, 1, 1));
 }
 
-class WatchedFolderTest : public test::DatabaseTest {
+// The fixture is the import's window: it records the range shown, the reloads (which load
+// reloaded), the tours optimised, the orders deleted and the trace.
+class WatchedFolderTest : public test::DatabaseTest, public TWatchedFolderWindow {
 protected:
   TdmData dm;
   TPlanifSimu PS;
-  TWatchedFolderImport w{dm};
+  TWatchedFolderImport w{dm, *this};
   std::vector<std::string> imported, traces, optimised, deletedOrders;
   std::vector<std::vector<std::string>> importedLines;
   std::pair<int, int> defaultDays;
@@ -105,24 +107,25 @@ protected:
     };
     w.Steps.GeocodeClients = [] { return true; };
     w.Steps.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
-    w.ShowRange = [this](int iFirst, int iLast) {
-      dm.iDateFrom = iFirst;
-      dm.iDateTo = iLast + 1;
-    };
-    w.Reload = [this] {
-      ++iReloads;
-      auto steps = std::make_unique<TPlanifDetailList>();
-      for (const auto& spec : reloaded) steps->Add(test::NewStep(spec));
-      dm.WorkingSet.SetPDLSelected(std::move(steps));
-    };
-    w.OptimizeTour = [this](const TResourceDetail* res, const std::string& sTour) {
-      optimised.push_back(std::to_string(res->iId) + "/" + sTour);
-      return true;
-    };
-    w.DeleteOrder = [this](const std::string& sId) { deletedOrders.push_back(sId); };
-    w.Trace = [this](TZYLTypeLog, const std::string& s) { traces.push_back(s); };
   }
   ~WatchedFolderTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
+
+  void ShowRange(int iFirst, int iLast) override {
+    dm.iDateFrom = iFirst;
+    dm.iDateTo = iLast + 1;
+  }
+  void Reload() override {
+    ++iReloads;
+    auto steps = std::make_unique<TPlanifDetailList>();
+    for (const auto& spec : reloaded) steps->Add(test::NewStep(spec));
+    dm.WorkingSet.SetPDLSelected(std::move(steps));
+  }
+  bool OptimizeTour(const TResourceDetail* res, const std::string& sTour) override {
+    optimised.push_back(std::to_string(res->iId) + "/" + sTour);
+    return true;
+  }
+  void DeleteOrder(const std::string& sId) override { deletedOrders.push_back(sId); }
+  void Trace(TZYLTypeLog, const std::string& s) override { traces.push_back(s); }
 
   std::string In(const std::string& sName) const { return dir.file("in/" + sName); }
   void Drop(const std::string& sName, const std::string& sContent) { test::WriteFileBytes(In(sName), sContent); }
