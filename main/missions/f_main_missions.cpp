@@ -30,8 +30,7 @@ TMainMissions::TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TTou
                              QAction* pitmTicketSend, QAction* pitmTicketCancelSend, TWorkingSetViews& views,
                              TWindowTrace& trace)
     : QObject(&window),
-      Missions(dm, {[this](const TMissionReport& r) { ShowReport(r); },
-                    [this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }}),
+      Missions(dm, *this),
       Synchro(dm, [t = &trace](const std::string& sModule, const std::string& sMsg) { t->Trace(sModule, sMsg); }),
       dm_(dm),
       window_(window),
@@ -110,6 +109,8 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
 void TMainMissions::PopupBelow(QMenu* menu, QPushButton* button) {
   menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
+
+void TMainMissions::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
 void TMainMissions::ShowReport(const TMissionReport& report) {
   TFTTWSendMissionReport dialog(&window_);

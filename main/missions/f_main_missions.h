@@ -29,7 +29,7 @@ class TRecordListPages;
 class TTourListPages;
 class TPlanifTour;
 
-class TMainMissions : public QObject, public TStepSending {
+class TMainMissions : public QObject, public TStepSending, private TMissionWindow {
   Q_OBJECT
 public:
   // The buttons go into the planification bar (ui), the tours page, the steps and resources pages
@@ -81,7 +81,9 @@ private:
   // The chosen step row's step; none without a chosen row.
   TPlanifDetail* FocusedStep() const;
   void RunSynchro();
-  void ShowReport(const TMissionReport& report);
+  // What the missions ask of the window.
+  void ShowReport(const TMissionReport& report) override;
+  void Reload() override;
   void PopupBelow(QMenu* menu, QPushButton* button);
 
   TdmData& dm_;

@@ -78,7 +78,7 @@ std::string TTWPlainOrderText(const TPlanifDetail& step) {
 
 std::string TTWStepMission(const TPlanifDetail& step) { return IntToStr(step.iTicketId) + "-" + IntToStr(step.iId); }
 
-TTTWMissions::TTTWMissions(TdmData& dm, THooks hooks) : dm_(dm), hooks_(std::move(hooks)) {}
+TTTWMissions::TTTWMissions(TdmData& dm, TMissionWindow& window) : dm_(dm), window_(window) {}
 
 std::string TTTWMissions::Account() const { return TTTWCredentials(dm_).sAccount; }
 std::string TTTWMissions::Login() const { return TTTWCredentials(dm_).sLogin; }
@@ -129,7 +129,7 @@ std::unique_ptr<TTTWResponse> TTTWMissions::SendStepToTTW(TPlanifDetail& step, c
 
 void TTTWMissions::Report(const TMissionReport& report, bool bSummaryWhenNoError) const {
   if (report.iNbError > 0) {
-    if (hooks_.ShowReport) hooks_.ShowReport(report);
+    window_.ShowReport(report);
   } else if (bSummaryWhenNoError) {
     DisplayInformationBox("Compte-rendu d'envoi de missions",
                           IntToStr(report.iNbSuccess) + " missions traitées : " + IntToStr(report.iNbSuccess) +
@@ -399,7 +399,7 @@ void TTTWMissions::SendStepWithMessage(TPlanifDetail* step) {
     return;
   }
   DisplayInformationBox("Envoi OK");
-  if (hooks_.Reload) hooks_.Reload();
+  window_.Reload();
 }
 
 void TTTWMissions::CancelStepSending(TPlanifDetail* step) {
@@ -420,7 +420,7 @@ void TTTWMissions::CancelStepSending(TPlanifDetail* step) {
     return;
   }
   WriteStatus(*step, kTTWStatusNotSent);
-  if (hooks_.Reload) hooks_.Reload();
+  window_.Reload();
 }
 
 void TTTWMissions::PurgeVehicleOrders(const TResourceDetail* resource) {
@@ -450,7 +450,7 @@ void TTTWMissions::PurgeVehicleOrders(const TResourceDetail* resource) {
     return;
   }
   DisplayInformationBox("La purge est terminée");
-  if (hooks_.Reload) hooks_.Reload();
+  window_.Reload();
 }
 
 }  // namespace tarnivo

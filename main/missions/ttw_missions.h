@@ -55,15 +55,19 @@ std::string TTWPlainOrderText(const TPlanifDetail& step);
 // "<ticket>-<id>", the mission of a step in the report.
 std::string TTWStepMission(const TPlanifDetail& step);
 
+// What the missions ask of the window.
+class TMissionWindow {
+public:
+  virtual ~TMissionWindow() = default;
+  // The mission report dialog, shown modally.
+  virtual void ShowReport(const TMissionReport& report) = 0;
+  // The working set reloaded for the date range.
+  virtual void Reload() = 0;
+};
+
 class TTTWMissions {
 public:
-  // ShowReport: the mission report dialog, shown modally; Reload: the working set reloaded for
-  // the date range. Either may be empty.
-  struct THooks {
-    std::function<void(const TMissionReport&)> ShowReport;
-    std::function<void()> Reload;
-  };
-  TTTWMissions(TdmData& dm, THooks hooks);
+  TTTWMissions(TdmData& dm, TMissionWindow& window);
 
   // The vehicle of a step: the resource of ResourcesSelected whose id is the step's resource
   // code; none for a code that is not a number ("-1" included).
@@ -109,7 +113,7 @@ private:
   std::string Password() const;
 
   TdmData& dm_;
-  THooks hooks_;
+  TMissionWindow& window_;
 };
 
 }  // namespace tarnivo

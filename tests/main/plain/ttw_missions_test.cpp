@@ -8,12 +8,13 @@
 namespace tarnivo::test {
 namespace {
 
-class Missions : public TTWWorkingSet {
+// The fixture is the missions' window: it keeps the reports shown and counts the reloads.
+class Missions : public TTWWorkingSet, public TMissionWindow {
 protected:
-  Missions()
-      : missions(dm, {[this](const TMissionReport& r) { reports.push_back(r); }, [this] { ++iReloads; }}) {}
+  void ShowReport(const TMissionReport& r) override { reports.push_back(r); }
+  void Reload() override { ++iReloads; }
 
-  TTTWMissions missions;
+  TTTWMissions missions{dm, *this};
   std::vector<TMissionReport> reports;
   int iReloads = 0;
 };
