@@ -182,6 +182,9 @@ void TMainExchange::tiImportDataTimer() {
   } restart{timer};
   Watched.sInputDir = settings_.FsStepInputDir;
   Watched.sOutputDir = settings_.FsStepOutputDir;
+  // A step file shows its range and reloads after its optimisations: the views refill once for
+  // the pass, whatever its files.
+  const TRefillHold hold(views_);
   Watched.RunPass();
 }
 

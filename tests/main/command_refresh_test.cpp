@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
+#include <filesystem>
 #include <string>
 
 #include "dialogs/f_edit_step.h"
@@ -29,6 +31,7 @@
 #include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
+#include "platform/files.h"
 #include "platform/soap/transport.h"
 #include "platform/sysutils.h"
 #include "ui_f_edit_step.h"
@@ -140,6 +143,21 @@ TEST_F(CommandRefreshTest, EachCommandRefillsEachListAndDrawsTheMapOnce) {
   test::ExchangeOf(*frm).pitmImportData->trigger();
   EXPECT_EQ(Take(), once) << "Importer des données";
   EXPECT_FALSE(ui.boxes.empty());
+
+  // The watched folder's pass over a step file: it shows the file's range, then reloads.
+  std::filesystem::create_directory(dir.path() / "in");
+  frm->Settings.FsStepInputDir = frm->Settings.FsStepOutputDir = dir.file("in") + "/";
+  const int iToday = static_cast<int>(Trunc(Date()));
+  TMainExchange& x = test::ExchangeOf(*frm);
+  x.Watched.Steps = test::SucceedingImport(iToday, iToday);
+  test::WriteFileBytes(dir.file("in/a.CSV"), "NOM;CODE_POSTAL\r\nA;75001\r\n");
+  QTimer* tick = frm->tiImportData;
+  tick->setInterval(1);
+  tick->start();
+  for (int i = 0; i < 200 && FileExists(dir.file("in/a.CSV")); ++i) QTest::qWait(10);
+  tick->stop();
+  ASSERT_TRUE(FileExists(dir.file("in/LOG_a.CSV")));
+  EXPECT_EQ(Take(), once) << "the watched folder";
 }
 
 }  // namespace

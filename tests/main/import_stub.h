@@ -19,6 +19,13 @@ inline TPlanifImportSteps SucceedingImport(const int& iFirst, const int& iLast) 
     }
     return true;
   };
+  // The watched folder's import of the lines it read.
+  s.ImportStepLines = [&iFirst, &iLast](TPlanifSimu&, const std::vector<std::string>&, int& iFrom, int& iTo,
+                                        std::string&, std::vector<int>*, TResourceTourPairs*) {
+    iFrom = iFirst;
+    iTo = iLast;
+    return true;
+  };
   s.ImportResources = [](TPlanifSimu&, bool, std::string&, TResourceImportCounts*) { return true; };
   s.GeocodePlanif = [](const TPlanifSimu&) { return true; };
   s.GeocodeClients = [] { return true; };
