@@ -99,14 +99,17 @@ std::vector<std::string_view> BlankSeparated(std::string_view s) {
 }
 
 // One header, its words separated by blanks, folded (RFC 5322) before a word that would take its
-// line past kMaxHeaderLine characters. The name's line always keeps its first word.
+// line past kMaxHeaderLine characters. The name's line keeps its first word unless that word
+// passes the limit there and fits on a line of its own (a Message-ID under a long domain).
 class THeaderLine {
 public:
   explicit THeaderLine(std::string_view sName) : text_(std::string(sName) + ":"), iLine_(text_.size()) {}
 
   void Word(std::string_view sWord) {
     // An empty word (a second blank) never starts a line: a line of blanks alone would end the header.
-    if (bWordOnLine_ && !sWord.empty() && iLine_ + 1 + sWord.size() > kMaxHeaderLine) Fold();
+    if (!sWord.empty() && iLine_ + 1 + sWord.size() > kMaxHeaderLine &&
+        (bWordOnLine_ || 1 + sWord.size() <= kMaxHeaderLine))
+      Fold();
     text_ += ' ';
     text_ += sWord;
     iLine_ += 1 + sWord.size();
@@ -463,7 +466,9 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
     const std::string sFromAddress = EnvelopeAddress(sFrom);
     Slist headers;
     Append(headers, "Date: " + RfcDate(NowUtc()));
-    Append(headers, "Message-ID: " + MessageId(sFromAddress));
+    THeaderLine messageId("Message-ID");
+    messageId.Word(MessageId(sFromAddress));
+    Append(headers, messageId.Value());
     Append(headers, MailboxHeader("From", sName, sFromAddress));
     Append(headers, "Reply-To: <" + EnvelopeAddress(sReply) + ">");
     Append(headers, HeaderText("Organization", sOrgan));

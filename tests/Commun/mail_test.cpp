@@ -297,8 +297,11 @@ TEST_F(MailTest, EachMailHasItsOwnMessageIdUnderTheSendersDomain) {
   ASSERT_EQ(Send(m), 0);
   m.sFrom = "Planner <planner@[127.0.0.1]>";
   ASSERT_EQ(Send(m), 0);
+  // A domain of a real size: the id takes a line of its own rather than pass 76 characters.
+  m.sFrom = "planner@transports-reunis-de-lyon.fr";
+  ASSERT_EQ(Send(m), 0);
   const auto mails = sink.Mails();
-  ASSERT_EQ(mails.size(), 3u);
+  ASSERT_EQ(mails.size(), 4u);
   const std::string first = ParseMime(mails[0].sData).Header("Message-ID");
   const std::string second = ParseMime(mails[1].sData).Header("Message-ID");
   EXPECT_TRUE(first.starts_with("<") && first.ends_with("@corp.test>")) << first;
@@ -306,6 +309,11 @@ TEST_F(MailTest, EachMailHasItsOwnMessageIdUnderTheSendersDomain) {
   EXPECT_NE(first, second);
   // A sender without a plain domain name: the no-reply address's.
   EXPECT_TRUE(ParseMime(mails[2].sData).Header("Message-ID").ends_with("@relay.test>"));
+  const MimePart long_domain = ParseMime(mails[3].sData);
+  EXPECT_EQ(test::HeaderProblems(long_domain), std::vector<std::string>{});
+  const std::string folded = long_domain.Header("Message-ID");
+  EXPECT_TRUE(folded.starts_with("<") && folded.ends_with("@transports-reunis-de-lyon.fr>")) << folded;
+  EXPECT_EQ(folded.find(' '), std::string::npos) << folded;
 }
 
 TEST_F(MailTest, RecipientsDisplayNamesAreEncodedAsTheSendersIs) {

@@ -467,7 +467,10 @@ MimePart ParseMime(const std::string& sMessage) {
   const std::string head = sMessage.substr(0, headEnd);
   part.sBody = headEnd == std::string::npos ? "" : sMessage.substr(headEnd + 4);
   std::string name, value;
+  // The field body without its leading blanks, whichever line they stand on (a value folded
+  // right after the name's colon starts on the next line).
   auto flush = [&] {
+    value.erase(0, std::min(value.size(), value.find_first_not_of(" \t")));
     if (!name.empty()) part.headers[Lower(name)] = value;
     name.clear();
     value.clear();
@@ -488,8 +491,6 @@ MimePart ParseMime(const std::string& sMessage) {
     const auto colon = line.find(':');
     name = line.substr(0, colon);
     value = colon == std::string::npos ? "" : line.substr(colon + 1);
-    value.erase(0, value.find_first_not_of(" \t") == std::string::npos ? value.size()
-                                                                          : value.find_first_not_of(" \t"));
   }
   flush();
   if (part.MediaType().rfind("multipart/", 0) == 0) {
