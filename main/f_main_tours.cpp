@@ -1,8 +1,11 @@
 #include "main/f_main_tours.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPlainTextEdit>
@@ -51,8 +54,6 @@ TMainTours::TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QOb
   uiTour->panTimeLine->layout()->addWidget(stl);
 
   pieSeries = new QPieSeries();
-  // Room beside the pie for the slices' labels, which are cut at the chart's edge otherwise.
-  pieSeries->setPieSize(0.55);
   auto* chart = new QChart();
   chart->setTitle(QStringLiteral("Répartition"));
   chart->addSeries(pieSeries);
@@ -61,6 +62,7 @@ TMainTours::TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QOb
   chartTime->setObjectName(QStringLiteral("chartTime"));
   chartTime->setRenderHint(QPainter::Antialiasing);
   uiPlanif->panChart->layout()->addWidget(chartTime);
+  connect(chart, &QChart::plotAreaChanged, this, Guarded([this](const QRectF&) { FitPieToLabels(); }));
 
   connect(uiTour->lvTour, &QTreeView::clicked, this, Guarded([this] { ShowTourDetail(); }));
   connect(uiPlanif->mDescr1, &QPlainTextEdit::textChanged, this, Guarded([this] { DescrChanged(); }));
@@ -104,6 +106,25 @@ void TMainTours::ShowPie(const std::vector<TPieSlice>& slices) {
     slice->setLabelVisible(true);
     slice->setLabel(Q(PieSliceLabel(s)));
   }
+  FitPieToLabels();
+}
+
+void TMainTours::FitPieToLabels() {
+  // The chart elides a callout that passes its plot area ("Intervention 09..."): the pie leaves
+  // the widest label its width beside the end of its arm, on either side and above.
+  constexpr double kMargin = 12, kSmallest = 0.3, kLargest = 0.7;
+  const QRectF plot = chartTime->chart()->plotArea();
+  if (plot.isEmpty() || pieSeries->count() == 0) return;
+  double dWidest = 0, dHeight = 0, dArm = 0;
+  for (const QPieSlice* slice : pieSeries->slices()) {
+    const QFontMetricsF metrics(slice->labelFont());
+    dWidest = std::max(dWidest, metrics.horizontalAdvance(slice->label()));
+    dHeight = std::max(dHeight, metrics.height());
+    dArm = std::max(dArm, slice->labelArmLengthFactor());
+  }
+  const double dRadius =
+      std::min(plot.width() / 2 - dWidest - kMargin, plot.height() / 2 - dHeight - kMargin) / (1 + dArm);
+  pieSeries->setPieSize(std::clamp(2 * dRadius / std::min(plot.width(), plot.height()), kSmallest, kLargest));
 }
 
 void TMainTours::ShowPlanifCounters(const TPlanifSimu* planif) {

@@ -76,6 +76,8 @@ private:
   QTreeView* View(TTourList list) const;
   TListModel* Model(TTourList list) const;
   void ShowPie(const std::vector<TPieSlice>& slices);
+  // The pie's size that leaves every slice's label its room inside the plot area.
+  void FitPieToLabels();
   void DescrChanged();
 
   TTourViews& dm_;

@@ -3,12 +3,20 @@
 // and a planification selected without a reload. Each page is saved as a picture to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QChart>
+#include <QChartView>
+#include <QFontMetricsF>
 #include <QPieSeries>
+#include <QPieSlice>
+#include <QtMath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -78,6 +86,48 @@ TEST_F(MainViewsTest, EveryListShowsTheWorkingSet) {
     QApplication::processEvents();
     test::SaveGrab(frm.get(), name);
   }
+}
+
+// The chart elides a callout that its plot area cuts ("Intervention 09..."): each slice's label
+// has its whole width beside the end of its arm, whichever side of the pie it falls on.
+TEST_F(MainViewsTest, EverySlicesCalloutFitsInThePlanificationChart) {
+  auto frm = SignedIn();
+  frm->resize(1366, 740);
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpPlanif);
+  TMainTours& t = *test::ViewsOf(*frm).Tours;
+  struct Case {
+    const char* sName;
+    double dDriving, dService;
+    int iWaiting, iDelay;
+  } cases[] = {
+      {"the demonstration's day", 393, 570, 180, 159},
+      {"no driving: the service's callout on the right", 0, 570, 180, 159},
+      {"the service alone on the left", 600, 30, 10, 600},
+      {"long figures", 6000, 5999, 0, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TToursAndSteps fill;
+    fill.totals.dDrivingMinutes = c.dDriving;
+    fill.totals.dServiceMinutes = c.dService;
+    fill.totals.iWaitingMinutes = c.iWaiting;
+    fill.totals.iDelayMinutes = c.iDelay;
+    t.ShowToursAndSteps(fill);
+    QApplication::processEvents();
+    const QRectF plot = t.chartTime->chart()->plotArea();
+    const double dRadius = t.pieSeries->pieSize() * std::min(plot.width(), plot.height()) / 2;
+    for (const QPieSlice* s : t.pieSeries->slices()) {
+      // The arm leaves the slice's middle, then runs along the label, away from the pie.
+      const double dAngle = qDegreesToRadians(s->startAngle() + s->angleSpan() / 2);
+      const double dArmEnd = plot.center().x() + std::sin(dAngle) * dRadius * (1 + s->labelArmLengthFactor());
+      const double dText = QFontMetricsF(s->labelFont()).horizontalAdvance(s->label()) + 4;  // its text box
+      const double dFar = std::sin(dAngle) >= 0 ? dArmEnd + dText : dArmEnd - dText;
+      EXPECT_TRUE(dFar >= plot.left() && dFar <= plot.right())
+          << s->label().toStdString() << " ends at " << dFar << ", the plot area spans " << plot.left() << " to "
+          << plot.right();
+    }
+  }
+  test::SaveGrab(t.chartTime, "main_planif_chart");
 }
 
 TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
