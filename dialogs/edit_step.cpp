@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_resource.h"
@@ -96,7 +97,8 @@ void TEditStepPresenter::displayPlanifDetail() {
     labelStart.clear();
     shpTour = kWhite;
   }
-  labStatus = s.sLastStatus;
+  // The statuses are stored as the program's French words: shown in the chosen language.
+  labStatus = TranslateText(s.sLastStatus);
   DisplayActions();
 }
 
@@ -136,7 +138,7 @@ void TEditStepPresenter::DisplayActions() {
     TStepActionRow row;
     row.iActionId = a.iId;
     row.sDate = FormatDateTime("dd/mm/yyyy hh:nn", a.dtDate);
-    row.sAction = a.sStatus;
+    row.sAction = TranslateText(a.sStatus);
     row.sUserStatus = a.sUserStatus;
     row.sAddress = a.sAddressId.empty()
                        ? fmt::format("{}, {} ({}-{})", a.sAddress, a.sCity, a.sCountry, a.sZipCode)

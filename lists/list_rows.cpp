@@ -152,7 +152,8 @@ const TStepTable& StepTable() {
       {SC::scLati, "Latitude", K::ckSmart, [](const SS& x) { return FormatLatitude(x.s.dLati); }},
       {SC::scLongi, "Longitude", K::ckSmart, [](const SS& x) { return FormatLongitude(x.s.dLongi); }},
       {SC::scGeocoded, "Qualité", K::ckSmart, [](const SS& x) { return IntToStr(x.s.iGeocoded); }},
-      {SC::scStatus, "Status", K::ckSmart, [](const SS& x) { return x.s.sLastStatus; }},
+      // Stored as the program's French word, shown in the chosen language.
+      {SC::scStatus, "Status", K::ckSmart, [](const SS& x) { return TranslateText(x.s.sLastStatus); }},
       {SC::scStatusChange, "Dernière modification", K::ckSmart, [](const SS& x) { return FormatStamp(x.s.dtLastStatusChange); }},
       {SC::scDataUser, "Description", K::ckSmart, [](const SS& x) { return x.s.sDataUser; }},
   });

@@ -1,6 +1,7 @@
 #include "main/time_line.h"
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/sysutils.h"
@@ -63,7 +64,7 @@ void TTimeLine::AddTimeLineDepotSections(const TDepotAddress& start, const TDepo
 
 std::string StepHint(const TPlanifDetail& s) {
   return s.sLabel + " " + IntToStr(s.iId) + " - " + s.sLabel + " [" + FormatDateTime("hh:nn", s.dtStart) + "-" +
-         FormatDateTime("hh:nn", StepEnd(s)) + "] " + s.sLastStatus + kCrLf + s.sCodePays + "-" + s.sCodePostal + " " +
+         FormatDateTime("hh:nn", StepEnd(s)) + "] " + TranslateText(s.sLastStatus) + kCrLf + s.sCodePays + "-" + s.sCodePostal + " " +
          s.sCity + kCrLf + s.sAddress + kCrLf + s.sDataUser;
 }
 

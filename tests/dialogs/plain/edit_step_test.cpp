@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Commun/position.h"
+#include "Commun/u_MultiLangue.h"
 #include "dialogs/editor_fixture.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_action.h"
@@ -310,6 +311,21 @@ TEST_F(EditStepTest, ThePlanningPanelAndTheHistory) {
   EXPECT_EQ(p.lvActions[0].sAddress, "5 rue Lepic, Paris (F-75018)");
   EXPECT_EQ(p.lvActions[1].sAddress, "[A9] 5 rue Lepic, Paris (F-75018)");
   EXPECT_EQ(p.lvActions[1].sUserStatus, "RAS");
+  EXPECT_EQ(p.lvActions[1].sAction, "Terminé");
+  {
+    // In English the stored French words read in English.
+    bool bValid = false;
+    TLangItemList table((test::SourceDir() / "resources" / "tarnivo.lng").string(), bValid);
+    ASSERT_TRUE(bValid && table.SetLangIndex(table.GetLangIndex("English")));
+    SetActiveLanguage(&table);
+    auto english = Presenter();
+    english.EditPlanifDetail(Listed(0));
+    SetActiveLanguage(nullptr);
+    EXPECT_EQ(english.labStatus, "Planned");
+    ASSERT_EQ(english.lvActions.size(), 2u);
+    EXPECT_EQ(english.lvActions[0].sAction, "On site");
+    EXPECT_EQ(english.lvActions[1].sAction, "Finished");
+  }
 
   auto unplanned = Presenter();
   unplanned.EditPlanifDetail(Listed(1));
