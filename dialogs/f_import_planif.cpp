@@ -14,6 +14,7 @@
 #include "Commun/u_MultiLangue.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
+#include "gui/c_translate.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "ui_f_import_planif.h"
@@ -64,8 +65,7 @@ TFrmImportPlanif::TFrmImportPlanif(TdmData& dm, TPlanifImportController::TMode m
     ui->btValid->setEnabled(!bOn);
   };
   OpenDialog = [this](std::string& sFile) {
-    QFileDialog od(this, QString(), Q(ProgramFolder()),
-                   QStringLiteral("Fichiers CSV (*.CSV *.csv);;Fichiers Texte (*.TXT *.txt)"));
+    QFileDialog od(this, QString(), Q(ProgramFolder()), ImportFileFilters());
     od.setObjectName(QStringLiteral("od"));
     od.setDefaultSuffix(QStringLiteral("CSV"));
     od.setFileMode(QFileDialog::ExistingFile);

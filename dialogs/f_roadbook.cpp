@@ -12,6 +12,7 @@
 #include "dialogs/c_report.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
+#include "gui/c_translate.h"
 #include "gui/c_style.h"
 #include "lists/c_list_model.h"
 #include "ui_f_roadbook.h"
@@ -21,7 +22,7 @@ namespace tarnivo {
 namespace {
 
 std::string AskWithSaveDialog(QWidget* parent) {
-  QFileDialog dialog(parent, QString(), QString(), QStringLiteral("Texte (*.CSV)"));
+  QFileDialog dialog(parent, QString(), QString(), FileFilter("Texte", "*.CSV"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("TXT"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

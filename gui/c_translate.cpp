@@ -202,4 +202,12 @@ bool TWindowTranslator::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+QString FileFilter(const std::string& sDescription, const std::string& sPatterns) {
+  return QString::fromStdString(TranslateText(sDescription) + " (" + sPatterns + ")");
+}
+
+QString ImportFileFilters() {
+  return FileFilter("Fichiers CSV", "*.CSV *.csv") + QStringLiteral(";;") + FileFilter("Fichiers Texte", "*.TXT *.txt");
+}
+
 }  // namespace tarnivo

@@ -19,6 +19,7 @@
 #include <string>
 
 #include <QObject>
+#include <QString>
 
 class QWidget;
 
@@ -39,5 +40,11 @@ public:
   explicit TWindowTranslator(QObject* parent = nullptr) : QObject(parent) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// A file dialog's filter, "<description> (<patterns>)" ("Fichiers CSV", "*.CSV *.csv"): Qt's file
+// dialogs are not walked, so the description is given in the chosen language here.
+QString FileFilter(const std::string& sDescription, const std::string& sPatterns);
+// The open dialogs' filters of the imports: delimited and text files.
+QString ImportFileFilters();
 
 }  // namespace tarnivo

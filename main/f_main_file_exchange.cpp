@@ -9,6 +9,7 @@
 #include "data/import_clients.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
+#include "gui/c_translate.h"
 #include "main/f_main.h"
 #include "main/f_main_lists.h"
 #include "planning/u_planif_basis_simu.h"
@@ -23,7 +24,7 @@ namespace {
 
 // The open dialog of the imports, in the program folder; empty when none was chosen.
 std::string ChooseImportFile(QWidget* parent) {
-  QFileDialog od(parent, QString(), Q(ProgramFolder()), QStringLiteral("Fichiers CSV (*.CSV *.csv);;Fichiers Texte (*.TXT *.txt)"));
+  QFileDialog od(parent, QString(), Q(ProgramFolder()), ImportFileFilters());
   od.setObjectName(QStringLiteral("od"));
   od.setAcceptMode(QFileDialog::AcceptOpen);
   od.setFileMode(QFileDialog::ExistingFile);
@@ -34,7 +35,7 @@ std::string ChooseImportFile(QWidget* parent) {
 
 // The save dialog of the exports, preset with the file name.
 std::string ChooseExportFile(QWidget* parent, const std::string& sName) {
-  QFileDialog fsExport(parent, QString(), Q(ProgramFolder()), QStringLiteral("Texte (*.CSV *.csv)"));
+  QFileDialog fsExport(parent, QString(), Q(ProgramFolder()), FileFilter("Texte", "*.CSV *.csv"));
   fsExport.setObjectName(QStringLiteral("fsExport"));
   fsExport.setAcceptMode(QFileDialog::AcceptSave);
   fsExport.setDefaultSuffix(QStringLiteral("TXT"));

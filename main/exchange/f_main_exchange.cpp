@@ -20,6 +20,7 @@
 #include "dialogs/f_new_planif.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
+#include "gui/c_translate.h"
 #include "main/planif_commands.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
@@ -32,10 +33,6 @@ namespace tarnivo {
 namespace {
 
 int DayOf(const QDateEdit* picker) { return static_cast<int>(Trunc(FromQDate(picker->date()))); }
-
-QString QtFilter(const TExportFilter& f) {
-  return Q(f.sDescription) + QStringLiteral(" (*") + Q(f.sExtension) + QStringLiteral(")");
-}
 
 }  // namespace
 
@@ -72,7 +69,7 @@ TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTim
     sd.setObjectName(QStringLiteral("sd"));
     sd.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters;
-    for (const TExportFilter& f : kExportFilters) filters << QtFilter(f);
+    for (const TExportFilter& f : kExportFilters) filters << FileFilter(f.sDescription, std::string("*") + f.sExtension);
     sd.setNameFilters(filters);
     sd.selectNameFilter(filters.front());
     sd.selectFile(Q(sFile));

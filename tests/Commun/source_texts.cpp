@@ -54,6 +54,7 @@ const std::set<std::string> kSinks = {"DisplayErrorBox",
                                       "getExistingDirectory",
                                       "setNameFilter",
                                       "setNameFilters",
+                                      "FileFilter",
                                       "Stage",
                                       "Progress",
                                       "AddMenuEntry"};
@@ -239,10 +240,11 @@ void IndexDefinitions(const TSourceFile& f, TDefinitions& defs) {
   }
 }
 
-// A line worth a translation: it has a letter and is no date or number format, and no single
-// technical word (a name of the code, a key, a colour, a file name, a query).
+// A line worth a translation: it has a letter and is no date or number format, no file dialog's
+// patterns ("*.CSV *.csv"), and no single technical word (a name of the code, a key, a colour, a
+// file name, a query).
 bool IsUserLine(const std::string& s) {
-  static const std::regex kFormat(R"(^[hnmsdyzHMSt:./ \-]+$|^%[0-9.]*[a-z]$|^\{[^}]*\}$)");
+  static const std::regex kFormat(R"(^[hnmsdyzHMSt:./ \-]+$|^%[0-9.]*[a-z]$|^\{[^}]*\}$|^(\*\.[A-Za-z0-9]+ ?)+$)");
   static const std::regex kTechnical(
       R"(^[a-z][A-Za-z0-9]*$|^[A-Za-z0-9]*[a-z][A-Z][A-Za-z0-9]*$|^[^ ]*[._/#<>=\[\]%0-9][^ ]*$)");
   static const std::regex kQuery(R"(\b(SELECT|DELETE|INSERT|UPDATE|FROM|WHERE|ORDER BY)\b)");

@@ -4,6 +4,7 @@
 // text must be that same one byte for byte, and in English, where every text the user reads must
 // be an English wording of the language file.
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "Commun/u_MultiLangue.h"
@@ -37,9 +40,15 @@
 #include "data/d_data.h"
 #include "dialogs/all_dialogs.h"
 #include "fakes/demo_working_set.h"
+#include "gui_support.h"
+#include "main/exchange/f_main_exchange.h"
+#include "main/f_main_lists.h"
+#include "main/f_main_views.h"
+#include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
 #include "ui_f_main.h"
+#include "ui_f_main_client.h"
 
 namespace tarnivo {
 namespace {
@@ -219,6 +228,28 @@ protected:
     return windows;
   }
 
+  // The language file read the other way round: its English wordings (and patterns) as the
+  // source, so that FindText tells whether a text is the English of one of its lines. It takes the
+  // program folder's language file.
+  std::unique_ptr<TLangItemList> EnglishWordings() {
+    std::string sReverse = "ID\tFrançais\tEnglish\r\n";
+    std::istringstream in(test::ReadFileBytes(test::SourceDir() / "resources" / "tarnivo.lng"));
+    std::string s;
+    std::getline(in, s);
+    while (std::getline(in, s)) {
+      if (!s.empty() && s.back() == '\r') s.pop_back();
+      std::vector<std::string> f;
+      std::stringstream line(s);
+      for (std::string field; std::getline(line, field, '\t');) f.push_back(field);
+      if (f.size() == 3) sReverse += f[0] + "\t" + f[2] + "\t" + f[1] + "\n";
+    }
+    WriteLanguageFile(sReverse);
+    bool bValid = false;
+    auto reverse = std::make_unique<TLangItemList>(dir.file("tarnivo.lng"), bValid);
+    EXPECT_TRUE(reverse->SetLangIndex(1));
+    return reverse;
+  }
+
   bool bModuleStarted_ = false;
 };
 
@@ -239,25 +270,9 @@ TEST_F(EnglishFormsTest, EveryFormSpeaksEnglishAndFrenchIsLeftAsItWas) {
           << (it == french.at(sWindow).end() ? std::string("(nothing)") : it->second.toStdString()) << "\"";
     }
 
-  // English: each line the user reads is the English of a line of the language file. The file
-  // read the other way round tells: its English wordings (and patterns) as the source.
-  std::string sReverse = "ID\tFrançais\tEnglish\r\n";
-  {
-    std::istringstream in(test::ReadFileBytes(test::SourceDir() / "resources" / "tarnivo.lng"));
-    std::string s;
-    std::getline(in, s);
-    while (std::getline(in, s)) {
-      if (!s.empty() && s.back() == '\r') s.pop_back();
-      std::vector<std::string> f;
-      std::stringstream line(s);
-      for (std::string field; std::getline(line, field, '\t');) f.push_back(field);
-      if (f.size() == 3) sReverse += f[0] + "\t" + f[2] + "\t" + f[1] + "\n";
-    }
-  }
-  WriteLanguageFile(sReverse);
-  bool bValid = false;
-  TLangItemList reverse(dir.file("tarnivo.lng"), bValid);
-  ASSERT_TRUE(reverse.SetLangIndex(1));
+  // English: each line the user reads is the English of a line of the language file.
+  std::unique_ptr<TLangItemList> english_wordings = EnglishWordings();
+  const TLangItemList& reverse = *english_wordings;
   // What the demonstration's data and the program's names put in the windows, English or not.
   const std::set<std::string> kData = {"Français",
                                        "English",
@@ -287,6 +302,69 @@ TEST_F(EnglishFormsTest, EveryFormSpeaksEnglishAndFrenchIsLeftAsItWas) {
 
   // Every form of the tree is met: a new dialog gets its case above.
   for (const std::string& sRoot : FormRoots()) EXPECT_TRUE(names.count(sRoot)) << sRoot << " is never opened";
+}
+
+// The file dialogs are Qt's, which no translation walks: the formats they offer are named in the
+// chosen language by the code, and the export still writes the format whose filter was chosen.
+TEST_F(EnglishFormsTest, TheFileDialogsNameTheirFormatsInEnglish) {
+  UseLanguageFile(true);
+  ClearConfigValues();
+  test::WriteDemoWorkingSet(Now());
+  auto frm = Open();
+  bModuleStarted_ = true;
+  frm->show();
+  const int iEnglish = frm->ui->scbLanguage->findText(QStringLiteral("English"));
+  ASSERT_GE(iEnglish, 0);
+  frm->ui->scbLanguage->setCurrentIndex(iEnglish);
+  emit frm->ui->scbLanguage->activated(iEnglish);
+  SignIn(*frm, "demo", test::kTestPassword);
+
+  std::map<std::string, QStringList> offered;  // dialog -> its filters
+  const auto capture = [&](const std::string& sDialog, const QString& sChoose = {}) {
+    test::OnNextModal([&offered, sDialog, sChoose](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (!dialog) return w->close(), void();
+      offered[sDialog] = dialog->nameFilters();
+      for (const QString& f : dialog->nameFilters())
+        if (!sChoose.isEmpty() && f.endsWith(sChoose)) dialog->selectNameFilter(f);
+      if (sChoose.isEmpty()) return dialog->reject();
+      dialog->selectFile(QStringLiteral("tours"));
+      // accept() is protected: the dialog's own "Save" is clicked, as the user does.
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+  };
+  capture("export of the planification", QStringLiteral("(*.kml)"));
+  std::string sFile = "Tournees";
+  TExportKind kind = ekCsv;
+  ASSERT_TRUE(test::ExchangeOf(*frm).SaveDialog(dir.str(), sFile, kind));
+  EXPECT_EQ(kind, ekKml);
+  TMainLists& lists = *test::ViewsOf(*frm).Lists;
+  capture("import of clients");
+  QTest::mouseClick(lists.uiClient->btnClientImport, Qt::LeftButton);
+  capture("export of clients");
+  QTest::mouseClick(lists.uiClient->btnClientExport, Qt::LeftButton);
+  {
+    TFrmImportPlanif import(dm, TPlanifImportSteps{});
+    capture("import of a planification");
+    EXPECT_FALSE(import.OpenDialog(sFile));
+  }
+  {
+    TFrmRoadBook roadbook(dm);
+    capture("export of a roadbook");
+    EXPECT_EQ(roadbook.AskExportFile(), "");
+  }
+  ASSERT_EQ(offered.size(), 5u);
+
+  const std::unique_ptr<TLangItemList> reverse = EnglishWordings();
+  for (const auto& [sDialog, filters] : offered) {
+    EXPECT_FALSE(filters.isEmpty()) << sDialog;
+    for (const QString& f : filters) {
+      const std::string sName = f.left(f.lastIndexOf(QStringLiteral(" ("))).toStdString();
+      EXPECT_TRUE(reverse->FindText(sName)) << sDialog << ": \"" << f.toStdString() << "\" is no English wording";
+    }
+  }
+  frm.reset();
+  dm.WorkingSet.SetPSSelected(nullptr);
 }
 
 }  // namespace
