@@ -8,6 +8,8 @@
 
 #include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
+#include "data/module_log.h"
+#include "platform/date_time.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -83,7 +85,16 @@ void TdmData::RefreshOperationTypes() {
 }
 
 void TdmData::RefreshUnitsAndLocations() {
-  auto fresh = Frozen(GetZylTracking()->GetUnitsAndLastLocations(&Session));
+  zyl::TZYLArrayOfUnitLocation answer = GetZylTracking()->GetUnitsAndLastLocations(&Session);
+  // A position dated outside what the program's dates hold is refused: the unit stays, without
+  // a position (0/0, as a vehicle without a fix reports), and the row says which one it was.
+  for (const auto& location : answer) {
+    if (!location || IsDateTimeInRange(location->dt)) continue;
+    LogDataModuleWarning("RefreshUnitsAndLocations", "position of unit " + IntToStr(location->iUnitID) + " dated " +
+                                                         FloatToStr(location->dt, '.') + " refused");
+    location->dt = location->dLati = location->dLongi = 0;
+  }
+  auto fresh = Frozen(std::move(answer));
   std::lock_guard lock(csPositionsLock);
   FUnitsAndLocations.swap(fresh);
   iNbItems = static_cast<int>(FUnitsAndLocations.size());

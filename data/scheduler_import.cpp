@@ -28,7 +28,34 @@ namespace {
 // The last day the calendar writes: an item without a latest date stays in every date range.
 constexpr TDateTime kNoLatestDate = 2958465;
 
+// A value of the server's record that its field cannot hold refuses the row, naming the value
+// as the server does (label "STR_SCHEDULER_VALUE_REFUSED", "%s" the field, "%v" the value, "%a"
+// and "%b" the limits): a quantity past an int wrapped, a length of 1e308 became an endless duration.
+[[noreturn]] void RefuseValue(const std::string& sRow, const char* sField, double dValue, const std::string& sMin,
+                              const std::string& sMax) {
+  const std::string sDefault = " non enregistrée : %s vaut %v, hors des limites (%a à %b).";
+  const std::string sLabel = dmData ? dmData->GetLangLabel("STR_SCHEDULER_VALUE_REFUSED", sDefault) : sDefault;
+  throw Exception(sRow + FillPlaceholders(sLabel, {{'s', sField}, {'v', FloatToStr(dValue, '.')}, {'a', sMin},
+                                                   {'b', sMax}}));
+}
+
+// The value when it lies within the limits (NaN does not), else the row is refused.
+double Checked(const std::string& sRow, const char* sField, double dValue, double dMin, double dMax) {
+  if (!(dValue >= dMin && dValue <= dMax))
+    RefuseValue(sRow, sField, dValue, FloatToStr(dMin, '.'), FloatToStr(dMax, '.'));
+  return dValue;
+}
+
+// A date of the record: none (0, or the latest day) when it is not a number, else one the dates
+// hold.
+TDateTime CheckedDate(const std::string& sRow, const char* sField, double dValue, TDateTime dtNone) {
+  if (!std::isfinite(dValue)) return dtNone;
+  if (!IsDateTimeInRange(dValue)) RefuseValue(sRow, sField, dValue, "01/01/0001", "31/12/9999");
+  return dValue;
+}
+
 TResourceDetail ResourceOfUnit(const zyl::TZYLUnitData& u, int iTicketId) {
+  const std::string sRow = "Ressource " + IntToStr(u.iID);
   TResourceDetail r;
   r.iTicketId = iTicketId;
   r.iId = u.iID;
@@ -45,9 +72,9 @@ TResourceDetail ResourceOfUnit(const zyl::TZYLUnitData& u, int iTicketId) {
   r.sCodeInsee.clear();
   r.sNumAddress = std::string();
   r.iGeocoded = HasPosition(r.dLati, r.dLongi) ? 100 : 0;
-  r.iBegin = u.iDayBegin;
-  r.iEnd = u.iDayEnd;
-  r.iCapacity = static_cast<int>(Round(u.dCapacity));
+  r.iBegin = static_cast<int>(Checked(sRow, "iDayBegin", u.iDayBegin, 0, kImportMaxMinuteOfDay));
+  r.iEnd = static_cast<int>(Checked(sRow, "iDayEnd", u.iDayEnd, 0, kImportMaxMinuteOfDay));
+  r.iCapacity = static_cast<int>(Round(Checked(sRow, "dCapacity", u.dCapacity, 0, INT32_MAX)));
   r.sDataUser.clear();
   SameDepotEveryDay(r);
   return r;
@@ -55,6 +82,7 @@ TResourceDetail ResourceOfUnit(const zyl::TZYLUnitData& u, int iTicketId) {
 
 TPlanifDetail StepOfItem(const TZYLPlanningItemConsoRecord& c, int iRow, int iTicketId) {
   const TZYLPlanningItemRecordV2& m = c.plnItemMaster;
+  const std::string sRow = "Etape " + IntToStr(m.OperationId);
   TPlanifDetail s;
   s.iTicketId = iTicketId;
   s.iId = m.OperationId;
@@ -75,9 +103,10 @@ TPlanifDetail StepOfItem(const TZYLPlanningItemConsoRecord& c, int iRow, int iTi
   s.dLati = m.LatiIn;
   s.dLongi = m.LongiIn;
   s.iGeocoded = HasPosition(s.dLati, s.dLongi) ? 100 : 0;
-  s.dDuration = c.dLength * 24 * 60;
+  s.dDuration = Checked(sRow, "dLength", c.dLength, 0, kImportMaxDurationMinutes / kMinsPerDay) * kMinsPerDay;
   if (s.dDuration == 0) s.dDuration = 2;
-  s.iQuantity = static_cast<int>(Round(m.OperationQuantity));
+  s.iQuantity = static_cast<int>(
+      Round(Checked(sRow, "OperationQuantity", m.OperationQuantity, kImportMinQuantity, kImportMaxQuantity)));
   s.dtStart = 0;
   s.iBeginSooner = 0;
   s.iBeginLater = 1440;
@@ -85,8 +114,9 @@ TPlanifDetail StepOfItem(const TZYLPlanningItemConsoRecord& c, int iRow, int iTi
   s.sLastStatus = kStepStatusImported;
   // The planning window of the item, so that the unplanned step shows in the date ranges it
   // may be planned in.
-  s.dtFrom = std::isfinite(m.dReplanSooner) ? m.dReplanSooner : 0;
-  s.dtTo = std::isfinite(m.dReplanLater) && m.dReplanLater != 0 ? m.dReplanLater : kNoLatestDate;
+  s.dtFrom = CheckedDate(sRow, "dReplanSooner", m.dReplanSooner, 0);
+  s.dtTo = CheckedDate(sRow, "dReplanLater", m.dReplanLater, kNoLatestDate);
+  if (s.dtTo == 0) s.dtTo = kNoLatestDate;
   return s;
 }
 

@@ -16,6 +16,11 @@ inline constexpr double kMSecsPerDay = 86400000.0;
 // 1970-01-01 00:00 as a TDateTime.
 inline constexpr TDateTime kUnixDateDelta = 25569.0;
 
+// The moments of the years EncodeDate takes, 0001-01-01 to 9999-12-31 (the days before 1899-12-30
+// count back, their fraction forward). A value from outside (a file, an answer) beyond them, or
+// not a number, is no date: the routines' day counts would overflow on it.
+constexpr bool IsDateTimeInRange(TDateTime dt) noexcept { return dt > -693594.0 && dt < 2958466.0; }
+
 bool IsLeapYear(int iYear);
 int DaysInAMonth(int iYear, int iMonth);
 

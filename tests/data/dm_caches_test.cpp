@@ -3,6 +3,7 @@
 #include "data/d_data.h"
 #include "dm_server_fixture.h"
 #include "platform/date_time.h"
+#include "platform/db.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -101,6 +102,41 @@ TEST_F(DataCachesTest, UnitsAreTakenFromTheFirstPositionsThatHoldAny) {
   EXPECT_EQ(dm.unitIds, (zyl::TZYLArrayOfId{3, 9}));
   EXPECT_EQ(dm.GetCountLocations(), 1);  // the positions themselves are replaced
   EXPECT_NE(LastCriteriaRequest().find("(OPEUNITID IN (3,9))"), std::string::npos);
+}
+
+// A position dated beyond the years the dates hold is refused where it comes in: its unit stays
+// without a position, which the last-positions KML leaves out, the row naming it.
+TEST_F(DataCachesTest, APositionDatedBeyondTheDatesIsRefused) {
+  const auto located = [](int iUnitId, const char* sDate) {
+    return test::ZylInlineRecord("urn:u_zyl_unit", "TZYLUnitLocationData",
+                                 {{"iUnitID", test::ZylInt(iUnitId)}, {"sName", test::ZylText("VL " + std::to_string(iUnitId))},
+                                  {"dt", test::ZylScalar("xsd:double", sDate)}, {"dLati", test::ZylDouble(48.85)},
+                                  {"dLongi", test::ZylDouble(2.35)}});
+  };
+  ScriptPositions({located(3, "46091.5"), located(9, "1e308"), located(4, "-1e308"), located(5, "INF")});
+  dm.FsTempDir = dir.str() + "/";
+  dm.ActiveAutomaticRefresh();
+  EXPECT_EQ(dm.unitIds, (zyl::TZYLArrayOfId{3, 9, 4, 5}));
+  EXPECT_DOUBLE_EQ(dm.GetUnitAndLocationByUnitId(3)->dLati, 48.85);
+  for (int iUnit : {9, 4, 5}) {
+    SCOPED_TRACE(iUnit);
+    const auto refused = dm.GetUnitAndLocationByUnitId(iUnit);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->dt, 0);
+    EXPECT_EQ(refused->dLati, 0);
+    EXPECT_EQ(refused->dLongi, 0);
+  }
+  server.Script("IZYLGeneralServices", "GetConfigValue",
+                ZylReturns("urn:GeneralServicesIntf-IZYLGeneralServices", "GetConfigValue", test::ZylText("")));
+  const std::string sKml = test::ReadFileBytes(dm.sGetKMLFileFromLastLocation({3, 9, 4, 5}));
+  EXPECT_NE(sKml.find("<name>VL 3</name>"), std::string::npos) << sKml;
+  EXPECT_NE(sKml.find("10/03 12:00"), std::string::npos) << sKml;
+  EXPECT_EQ(sKml.find("<name>VL 9</name>"), std::string::npos) << sKml;
+  TDbQuery log(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG WHERE LOGERRORDETAIL LIKE '%dated%'");
+  log.Open();
+  ASSERT_FALSE(log.Eof());
+  EXPECT_NE(log.FieldByName("LOGERRORDETAIL").AsString().find("position of unit 9 dated 1E308 refused"),
+            std::string::npos);
 }
 
 TEST_F(DataCachesTest, ARecordHeldStaysWhatItWasAfterARefreshReplacesTheCache) {

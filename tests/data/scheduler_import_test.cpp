@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -306,6 +308,66 @@ TEST_F(SchedulerImportTest, AFailedImportLeavesNoRowBehind) {
     EXPECT_TRUE(Recorded(TSchedulerOrigin::soUnit).empty());
   }
   dm.WorkingSet.SetPSSelected(nullptr);
+}
+
+// A value of the server's records that its field cannot hold refuses its row, naming it: the
+// quantity wrapped, a length or a date of 1e308 overflowed the dates once the step was timed.
+TEST_F(SchedulerImportTest, AValueItsFieldCannotHoldRefusesTheRow) {
+  AddWorkingRun();
+  const struct {
+    const char* sCase;
+    std::function<void(TZYLPlanningItemConsoRecord&)> set;
+    const char* sWhy;
+  } items[] = {
+      {"quantity", [](auto& c) { c.plnItemMaster.OperationQuantity = 3e9; },
+       "Etape 42 non enregistrée : OperationQuantity vaut 3000000000, hors des limites (-2147483647 à 2147483647)."},
+      {"length", [](auto& c) { c.dLength = 1e308; },
+       "Etape 42 non enregistrée : dLength vaut 1E308, hors des limites (0 à 24855.1347222222)."},
+      {"negative length", [](auto& c) { c.dLength = -1; },
+       "Etape 42 non enregistrée : dLength vaut -1, hors des limites (0 à 24855.1347222222)."},
+      {"earliest date", [](auto& c) { c.plnItemMaster.dReplanSooner = 1e308; },
+       "Etape 42 non enregistrée : dReplanSooner vaut 1E308, hors des limites (01/01/0001 à 31/12/9999)."},
+      {"latest date", [](auto& c) { c.plnItemMaster.dReplanLater = -1e7; },
+       "Etape 42 non enregistrée : dReplanLater vaut -10000000, hors des limites (01/01/0001 à 31/12/9999)."},
+  };
+  for (const auto& k : items) {
+    SCOPED_TRACE(k.sCase);
+    TZYLPlanningItemConsoRecord c = Joined(42, "X", 0.1);
+    k.set(c);
+    const TSchedulerRowsReport report = ImportSchedulerSteps(run, {{&c, true}});
+    EXPECT_EQ(report.sError, std::string(" ") + k.sWhy);
+    EXPECT_EQ(report.iStored, 0);
+    EXPECT_EQ(Steps()->Count(), 1);
+  }
+  const struct {
+    const char* sCase;
+    std::function<void(zyl::TZYLUnitData&)> set;
+    const char* sWhy;
+  } units[] = {
+      {"start", [](auto& u) { u.iDayBegin = 2147483647; },
+       "Ressource 7 non enregistrée : iDayBegin vaut 2147483647, hors des limites (0 à 1440)."},
+      {"end", [](auto& u) { u.iDayEnd = -1; }, "Ressource 7 non enregistrée : iDayEnd vaut -1, hors des limites (0 à 1440)."},
+      {"capacity", [](auto& u) { u.dCapacity = 1e10; },
+       "Ressource 7 non enregistrée : dCapacity vaut 10000000000, hors des limites (0 à 2147483647)."},
+  };
+  for (const auto& k : units) {
+    SCOPED_TRACE(k.sCase);
+    const auto u = Unit(7, "A", 48.85, 2.35);
+    k.set(*u);
+    const TSchedulerRowsReport report = ImportSchedulerResources(run, {{u.get(), true}});
+    EXPECT_EQ(report.sError, std::string(" ") + k.sWhy);
+    EXPECT_EQ(Resources()->Count(), 1);
+  }
+  // Dates that are no number stay no date, as before.
+  TZYLPlanningItemConsoRecord c = Joined(42, "X", 0.1);
+  c.plnItemMaster.dReplanSooner = std::numeric_limits<double>::quiet_NaN();
+  c.plnItemMaster.dReplanLater = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(ImportSchedulerSteps(run, {{&c, true}}).Ok());
+  const auto steps = Steps();
+  const TPlanifDetail* stored = steps->GetItemById(42);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->dtFrom, 0);
+  EXPECT_EQ(stored->dtTo, 2958465);
 }
 
 TEST_F(SchedulerImportTest, NoNameDoesNothing) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "platform/sysutils.h"
 #include "test_support.h"
@@ -43,6 +44,28 @@ TEST(DateTimeEncode, InvalidDatesAndTimes) {
   EXPECT_FALSE(TryEncodeTime(0, 60, 0, 0, dt));
   EXPECT_FALSE(TryEncodeTime(0, 0, 0, 1000, dt));
   EXPECT_THROW(EncodeTime(-1, 0, 0, 0), EConvertError);
+}
+
+// The dates a value from outside may hold: those of the years EncodeDate takes, each of which the
+// routines read and write; beyond them, and what is not a number, is no date.
+TEST(DateTimeRange, TheYearsOneToNineThousandNineHundredNinetyNine) {
+  const struct {
+    TDateTime dt;
+    bool bInRange;
+    const char* sText;
+  } cases[] = {
+      {-693593.999, true, "0001-01-01 23:58:33"}, {-693593, true, "0001-01-01 00:00:00"},
+      {0, true, "1899-12-30 00:00:00"},           {2958465.9999, true, "9999-12-31 23:59:51"},
+      {-693594, false, nullptr},                  {2958466, false, nullptr},
+      {1e308, false, nullptr},                    {-1e308, false, nullptr},
+      {std::numeric_limits<double>::infinity(), false, nullptr},
+      {std::numeric_limits<double>::quiet_NaN(), false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dt);
+    EXPECT_EQ(IsDateTimeInRange(c.dt), c.bInRange);
+    if (c.sText) EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", c.dt), c.sText);
+  }
 }
 
 TEST(DateTimeDecode, TimeOfDayToTheMillisecond) {
