@@ -58,6 +58,12 @@ inline constexpr const char* kXTourErrorText = "Une erreur s'est produite pendan
 inline constexpr const char* kRecalcNotStoredText =
     "Les temps de l'évaluation n'ont pas pu être enregistrés : rien n'a été enregistré.";
 inline constexpr const char* kXTourNotStoredText = "Les étapes optimisées n'ont pas pu être enregistrées : rien n'a été enregistré.";
+// An answer of the tour-optimisation service that is not written at all, for it names a step
+// twice or a step that was not sent; what() is the reason, the program's own sentence.
+class EXTourAnswerRefused : public Exception {
+public:
+  using Exception::Exception;
+};
 // The tour-optimisation service may take hours to answer.
 inline constexpr long kXTourReceiveTimeoutMs = 7200000;
 
@@ -369,7 +375,9 @@ public:
   // Writes an answer of the service into the steps of PDLSelected (the one tour pRes and
   // sTourCode, or every tour for a null pRes) and stores their rows in one transaction, all or
   // none; announces the steps changed. Answers the number of steps planned, none when the rows
-  // could not be stored.
+  // could not be stored. An answer that names a step twice (planned or left out), or a step of
+  // PDLSelected that the request of that tour or tours does not send, raises EXTourAnswerRefused
+  // before any step is changed.
   std::optional<int> StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
                                       const std::string& sTourCode);
 

@@ -213,13 +213,8 @@ private:
     }
   }
 
-  // The resource a step's code names; none for an unplanned code. A code that is no number raises.
-  const TResourceDetail* ResourceOf(const TPlanifDetail& step) const {
-    const std::string& sRes = step.sResCode;
-    if (sRes.empty() || sRes == kUnplannedCode) return nullptr;
-    return Find(resources_, StrToInt(sRes));
-  }
-
+public:
+  // Whether the request sends the step.
   bool IsOrder(const TPlanifDetail& step) const {
     if (one_)
       return step.sLastStatus == kStepStatusPlanned && step.sResCode == std::to_string(one_.pRes->iId) &&
@@ -229,6 +224,14 @@ private:
     if (sRes.empty() || sRes == kUnplannedCode) return true;
     const TResourceDetail* res = ResourceOf(step);
     return res && res->iActive >= 1;
+  }
+
+private:
+  // The resource a step's code names; none for an unplanned code. A code that is no number raises.
+  const TResourceDetail* ResourceOf(const TPlanifDetail& step) const {
+    const std::string& sRes = step.sResCode;
+    if (sRes.empty() || sRes == kUnplannedCode) return nullptr;
+    return Find(resources_, StrToInt(sRes));
   }
 
   void AddOrder(XT_PlanningOptimize_Request& r, const TPlanifDetail& step) const {
@@ -277,6 +280,43 @@ private:
   int iDays_;
   int iW0_;
 };
+
+// Refuses an answer that names a step twice, planned or left out (300,000 entries for one step
+// rewrote its row as often), or a step of the working set that the request did not send (a step
+// of another tour, or an inactive one). An id that is no step (the way back to the depot) is
+// passed over, as the writer passes it over.
+void CheckXTourAnswer(const TdmData& dm, const TOneTour& one, const XT_PlanningOptimize_Response& answer) {
+  const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
+  if (!steps) return;
+  const TXTourRequestBuilder request(dm, one);
+  // Per step of the working set: whether it was sent, and whether the answer named it already.
+  struct TNamed {
+    bool bSent = false, bNamed = false;
+  };
+  std::unordered_map<int, TNamed> named;
+  named.reserve(static_cast<std::size_t>(steps->Count()));
+  for (int i = 0; i < steps->Count(); ++i) {
+    const TPlanifDetail& step = *steps->GetItem(i);
+    named.emplace(step.iId, TNamed{request.IsOrder(step), false});
+  }
+  const auto refuse = [&dm](const char* sLabel, const char* sDefault, std::int32_t id) {
+    throw EXTourAnswerRefused(FillPlaceholders(dm.GetLangLabel(sLabel, sDefault), {{'d', IntToStr(id)}}));
+  };
+  const auto name = [&](std::int32_t id) {
+    const auto it = named.find(id);
+    if (it == named.end()) return;
+    if (!it->second.bSent)
+      refuse("STR_XTOUR_ANSWER_NOT_SENT", "La réponse de l'optimisation nomme l'étape %d, qui ne lui a pas été "
+                                          "envoyée : rien n'est enregistré.", id);
+    if (it->second.bNamed)
+      refuse("STR_XTOUR_ANSWER_TWICE", "La réponse de l'optimisation nomme l'étape %d plus d'une fois : rien n'est "
+                                       "enregistré.", id);
+    it->second.bNamed = true;
+  };
+  for (std::int32_t id : answer.unscheduledOrdersId.Values()) name(id);
+  for (std::size_t i = 0; i < answer.ordersPlanned.Count(); ++i)
+    if (const XT_Order_Planned* entry = answer.ordersPlanned[i]) name(entry->idPln);
+}
 
 // Writes the answer into the steps of the working set; answers the number of steps planned.
 class TXTourAnswerWriter {
@@ -397,6 +437,7 @@ bool TdmData::IsXTourUsed() const { return false; }
 std::optional<int> TdmData::StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
                                              const std::string& sTourCode) {
   const TOneTour one{pRes, sTourCode};
+  CheckXTourAnswer(*this, one, answer);
   TXTourAnswerWriter writer(*this, one);
   writer.Unschedule(answer);
   const int iPlanned = writer.Plan(answer);
@@ -434,6 +475,8 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     NotifyOptimProgress(kOptimPhase1Optimise, 0);
     try {
       answer = CallXTour(*request);
+      // A refused answer fails as a call does, before the user is asked to keep it.
+      if (answer) CheckXTourAnswer(*this, one, *answer);
       bAnswered = true;
     } catch (const std::exception& e) {
       if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());

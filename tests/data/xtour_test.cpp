@@ -552,6 +552,61 @@ TEST_F(XTourTest, AnAnswerThatCannotBeStoredEndsWithTheErrorAndKeepsTheCount) {
   }
 }
 
+// An answer that names a step twice, or a step it was not sent, is refused whole, as a failed
+// call is: no step changes, in memory or stored, and the error says which step.
+TEST_F(XTourTest, AnAnswerNamingAStepTwiceOrOneNotSentIsRefusedWhole) {
+  TResourceDetail& res = AddResource(3);
+  AddStep({.iId = 1, .iOrder = 5});
+  AddStep({.iId = 2, .iOrder = 6}).iActive = 0;  // never sent
+  AddStep({.iId = 3, .sRes = "3", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
+  const struct {
+    const char* sCase;
+    std::vector<int> planned, unscheduled;
+    bool bOneTour;
+    const char* sText;
+  } cases[] = {
+      {"planned twice", {1, 3, 1}, {}, false, "nomme l'étape 1 plus d'une fois"},
+      {"planned and left out", {1}, {1}, false, "nomme l'étape 1 plus d'une fois"},
+      {"left out twice", {}, {3, 3}, false, "nomme l'étape 3 plus d'une fois"},
+      {"an inactive step", {1, 2}, {}, false, "nomme l'étape 2, qui ne lui a pas été envoyée"},
+      {"a step of another tour", {3, 1}, {}, true, "nomme l'étape 1, qui ne lui a pas été envoyée"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sCase);
+    XT_PlanningOptimize_Response answer;
+    for (int id : c.planned) Entry(answer, id, 1, 3);
+    answer.unscheduledOrdersId.Set(std::vector<std::int32_t>(c.unscheduled.begin(), c.unscheduled.end()));
+    server.Answer(answer);
+    ui.boxes.clear();
+    if (c.bOneTour) {
+      EXPECT_FALSE(dm.XTourOptimizeOneTour(&res, "T1", false));
+      EXPECT_TRUE(ui.boxes.empty());
+    } else {
+      EXPECT_FALSE(dm.XTourOptimize());
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+      EXPECT_NE(ui.boxes[0].sText.find(c.sText), std::string::npos) << ui.boxes[0].sText;
+    }
+    for (const auto& [id, iOrder] : {std::pair{1, 5}, {2, 6}, {3, 1}}) {
+      EXPECT_EQ(Step(id).iStepOrder, iOrder);
+      EXPECT_EQ(test::StoredStep(id).iStepOrder, iOrder);
+    }
+    EXPECT_EQ(Step(1).sResCode, kUnplannedCode);
+    EXPECT_EQ(Step(3).sTourCode, "T1");
+    // Given to the module directly, the answer is refused the same way.
+    try {
+      dm.StoreXTourAnswer(answer, c.bOneTour ? &res : nullptr, c.bOneTour ? "T1" : "");
+      ADD_FAILURE() << "stored";
+    } catch (const EXTourAnswerRefused& e) {
+      EXPECT_NE(std::string(e.what()).find(c.sText), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Step(1).iStepOrder, 5);
+  }
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.iNbSecto1, 0);
+}
+
 TEST_F(XTourTest, AStalledServiceEndsWithTheTimeOutError) {
   AddResource(3);
   server.Stall();
