@@ -341,8 +341,19 @@ void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
       std::unique_ptr<TTTWTracksList> slice = TTWShowTracks(sAccount, sUser, sPwd, "", sNo, period.iRangePattern, dtFrom, dtTo);
       if (!slice) continue;
       ReportFetchError(slice.get(), "Erreur lors du chargement des trajets");
-      for (auto& record : slice->Tracks())
-        if (record) FTracks->Tracks().push_back(std::move(record));
+      // A longer track is not held: what the list and the import take has its bound.
+      bool bCut = false;
+      for (auto& record : slice->Tracks()) {
+        if (!record) continue;
+        if ((bCut = FTracks->Count() == kTTWMaxTrackPoints)) break;
+        FTracks->Tracks().push_back(std::move(record));
+      }
+      if (bCut) {
+        DisplayErrorBox(fmt::format("Le trajet compte plus de {} positions : seules les {} premières sont lues, "
+                                    "choisissez une période plus courte.",
+                                    kTTWMaxTrackPoints, kTTWMaxTrackPoints));
+        break;
+      }
     }
     iTotal += FTracks->Count();
   }

@@ -673,8 +673,9 @@ std::unique_ptr<TTTWTracksList> TTWShowTracks(const std::string& sAccount, const
   TTWParams p = RangeParams(iRangePattern, dtFrom, dtTo);
   p.emplace_back("objectno", sObjectNo);
   return ReadRecords<TTTWTracksList>(
-      TTWHttpCall(sAccount, sUserName, sPassword, sLang, "showTracks", p), TTWShowTracksRespFieldNames,
-      kTrackColumns, "TTWShowTracks error: ", [&sObjectNo](TTTWTracks& t) { t.sObjectNo = sObjectNo; });
+      TTWHttpCall(sAccount, sUserName, sPassword, sLang, "showTracks", p, kTTWMaxTrackPoints),
+      TTWShowTracksRespFieldNames, kTrackColumns, "TTWShowTracks error: ",
+      [&sObjectNo](TTTWTracks& t) { t.sObjectNo = sObjectNo; });
 }
 
 std::unique_ptr<TTTWIdleExceptionsList> TTWShowIdleExceptions(

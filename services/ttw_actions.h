@@ -130,6 +130,10 @@ std::unique_ptr<TTTWStandStillsList> TTWShowStandStills(const std::string& sAcco
                                                         const std::string& sPassword, const std::string& sLang,
                                                         const std::string& sObjectNo, int iRangePattern,
                                                         TDateTime dtFrom, TDateTime dtTo);
+// The most points of one track answer, and of the track an import holds: a point every 3.5
+// seconds over the two days an import asks at a time. An answer of more is refused unread
+// (ErrorId "-1"), not held.
+inline constexpr int kTTWMaxTrackPoints = 50000;
 // Each track point carries the vehicle number asked for.
 std::unique_ptr<TTTWTracksList> TTWShowTracks(const std::string& sAccount, const std::string& sUserName,
                                               const std::string& sPassword, const std::string& sLang,

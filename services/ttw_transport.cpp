@@ -135,13 +135,14 @@ std::size_t Utf8SequenceLength(unsigned char c) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The records of a delimited text, each a list of raw (untrimmed) cells.
-std::vector<std::vector<std::string>> SplitRecords(std::string_view s) {
-  std::vector<std::vector<std::string>> records;
+// Walks the records of a delimited text: onCell(cell) for each raw (untrimmed) cell, onRecord()
+// at the end of each record. Nothing is kept, so that a caller counts first and holds only what
+// it keeps.
+template <class OnCell, class OnRecord>
+void ScanRecords(std::string_view s, OnCell onCell, OnRecord onRecord) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   while (i < n) {
-    std::vector<std::string> record;
     bool bEndOfRecord = false;
     while (!bEndOfRecord) {
       std::string cell;
@@ -164,7 +165,7 @@ std::vector<std::vector<std::string>> SplitRecords(std::string_view s) {
         }
       }
       while (i < n && s[i] != ';' && s[i] != '\r' && s[i] != '\n') cell += s[i++];
-      record.push_back(std::move(cell));
+      onCell(std::move(cell));
       if (i < n && s[i] == ';') {
         ++i;
         continue;
@@ -177,19 +178,19 @@ std::vector<std::vector<std::string>> SplitRecords(std::string_view s) {
         ++i;
       }
     }
-    records.push_back(std::move(record));
+    onRecord();
   }
-  return records;
 }
 
 std::string ExeFileNameOnly() { return std::filesystem::path(ExePath()).filename().string(); }
 
 // Reads an answer text into the response (the steps shared by GET and POST).
-void ReadAnswer(const std::string& sText, TTTWResponse& response, bool bPost) {
+void ReadAnswer(const std::string& sText, TTTWResponse& response, bool bPost,
+                std::size_t iMaxRows = kTTWAnyRowCount) {
   TTWParseStatusLine(sText, response.ErrorId, response.ErrorString);
   if (response.ErrorId == "0" || SameText(response.ErrorId, "WFCQCS_E0003")) {
     try {
-      TTWReadTable(sText, response);
+      TTWReadTable(sText, response, iMaxRows);
     } catch (const std::exception& e) {
       response.ErrorId = "-1";
       response.ErrorString = e.what();
@@ -320,12 +321,13 @@ void TTWParseStatusLine(std::string_view sText, std::string& sId, std::string& s
   }
 }
 
-void TTWReadTable(std::string_view sText, TTTWResponse& response) {
-  std::vector<std::vector<std::string>> records = SplitRecords(sText);
-  if (records.empty()) return;
-  const std::vector<std::string>& header = records.front();
-  const std::size_t iCols = header.size();
-  const std::size_t iRows = records.size() - 1;
+void TTWReadTable(std::string_view sText, TTTWResponse& response, std::size_t iMaxRows) {
+  // Counted first: nothing is held for a table that is refused.
+  std::size_t iRecords = 0, iCols = 0;
+  ScanRecords(sText, [&](std::string&&) { if (iRecords == 0) ++iCols; }, [&] { ++iRecords; });
+  if (iRecords == 0) return;
+  const std::size_t iRows = iRecords - 1;
+  if (iRows > iMaxRows) throw Exception(fmt::format("Answer refused: more than {} rows", iMaxRows));
   // Each cell of an answer takes at least its separator or line break, so a table of more cells
   // than the answer has bytes is only short rows under a wide header: their padding would ask for
   // memory out of all proportion to the answer (or sizes past an int).
@@ -334,18 +336,27 @@ void TTWReadTable(std::string_view sText, TTTWResponse& response) {
     throw Exception(fmt::format("Malformed answer: a table of {} rows of {} columns cannot come from {} bytes", iRows,
                                 iCols, sText.size()));
   response.SetHeaderLength(static_cast<int>(iCols));
-  for (std::size_t c = 0; c < iCols; ++c) response.Header[c] = Trim(header[c]);
   response.ColCount = static_cast<int>(iCols);
   response.SetDataLength(static_cast<int>(iRows * iCols));
-  for (std::size_t r = 0; r < iRows; ++r) {
-    const std::vector<std::string>& row = records[r + 1];
-    const std::size_t iKept = std::min(row.size(), iCols);
-    for (std::size_t c = 0; c < iKept; ++c) response.Data[r * iCols + c] = Trim(row[c]);
-    ++response.DataCount;
-  }
+  // The cells go straight to their places: a short row keeps its padding, a long one is cut.
+  std::size_t iRecord = 0, iCell = 0;
+  ScanRecords(
+      sText,
+      [&](std::string&& cell) {
+        if (iCell < iCols) {
+          std::string& target = iRecord == 0 ? response.Header[iCell] : response.Data[(iRecord - 1) * iCols + iCell];
+          target = Trim(cell);
+        }
+        ++iCell;
+      },
+      [&] {
+        if (iRecord > 0) ++response.DataCount;
+        ++iRecord;
+        iCell = 0;
+      });
 }
 
-std::unique_ptr<TTTWResponse> TTWHttpCallUrl(const std::string& sUrl) {
+std::unique_ptr<TTTWResponse> TTWHttpCallUrl(const std::string& sUrl, std::size_t iMaxRows) {
   auto response = std::make_unique<TTTWResponse>();
   TTWHttpResult raw = TTWHttpGetUrlAsString(sUrl);
   if (!raw.Ok()) {
@@ -353,7 +364,7 @@ std::unique_ptr<TTTWResponse> TTWHttpCallUrl(const std::string& sUrl) {
     response->ErrorString = std::move(raw.sErrorText);
     return response;
   }
-  ReadAnswer(raw.sBody, *response, false);
+  ReadAnswer(raw.sBody, *response, false, iMaxRows);
   return response;
 }
 
@@ -401,14 +412,15 @@ std::unique_ptr<TTTWResponse> ComposeError(const char* sWhere, const std::except
 
 std::unique_ptr<TTTWResponse> TTWHttpCall(const std::string& sAccount, const std::string& sUserName,
                                           const std::string& sPassword, const std::string& sLang,
-                                          const std::string& sAction, const TTWParams& params) {
+                                          const std::string& sAction, const TTWParams& params,
+                                          std::size_t iMaxRows) {
   std::string sUrl;
   try {
     sUrl = Compose(TTWSettings().sGetUrlTemplate, sAccount, sUserName, sPassword, sLang, sAction, params);
   } catch (const std::exception& e) {
     return ComposeError("TTWHttpCall", e);
   }
-  return TTWHttpCallUrl(sUrl);
+  return TTWHttpCallUrl(sUrl, iMaxRows);
 }
 
 std::unique_ptr<TTTWResponse> TTWHttpPost(const std::string& sAccount, const std::string& sUserName,

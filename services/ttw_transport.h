@@ -63,25 +63,30 @@ void TTWParseStatusLine(std::string_view sText, std::string& sId, std::string& s
 // empty for a number that has none.
 std::string TTWInternetErrorText(std::uint32_t iCode);
 
+// No bound on the rows of an answer's table but its bytes.
+inline constexpr std::size_t kTTWAnyRowCount = static_cast<std::size_t>(-1);
+
 // Reads the answer as a table into the response: the first record gives the column names, each
 // further record one row. Records end at CR LF, LF or CR outside quotes; ";" separates cells; a
 // cell that begins with a double quote runs to its closing quote (a doubled one standing for
 // one, line breaks included). Cells are trimmed; a short row is padded with empty cells and the
 // extra cells of a long row are dropped, so row r always starts at r * ColCount. A table of more
-// cells than the answer has bytes (plus one) cannot be a well-formed answer: it raises, with
-// nothing read.
-void TTWReadTable(std::string_view sText, TTTWResponse& response);
+// cells than the answer has bytes (plus one) cannot be a well-formed answer, and one of more than
+// iMaxRows rows is more than was asked: either raises, with nothing read (the records are
+// counted before any is held).
+void TTWReadTable(std::string_view sText, TTTWResponse& response, std::size_t iMaxRows = kTTWAnyRowCount);
 
 // GET of a composed address, or relay POST of a composed body, and the reading of the answer:
-// "0" and "WFCQCS_E0003" are read as tables; "10000" sends the critical-error report; other ids
-// come back with their message and no table.
-std::unique_ptr<TTTWResponse> TTWHttpCallUrl(const std::string& sUrl);
+// "0" and "WFCQCS_E0003" are read as tables (of at most iMaxRows rows, else "-1" and no table);
+// "10000" sends the critical-error report; other ids come back with their message and no table.
+std::unique_ptr<TTTWResponse> TTWHttpCallUrl(const std::string& sUrl, std::size_t iMaxRows = kTTWAnyRowCount);
 std::unique_ptr<TTTWResponse> TTWHttpPostUrl(const std::string& sUrl, const std::string& sBody);
 
 // One action by GET, or by POST through the relay. An empty language is "fr".
 std::unique_ptr<TTTWResponse> TTWHttpCall(const std::string& sAccount, const std::string& sUserName,
                                           const std::string& sPassword, const std::string& sLang,
-                                          const std::string& sAction, const TTWParams& params);
+                                          const std::string& sAction, const TTWParams& params,
+                                          std::size_t iMaxRows = kTTWAnyRowCount);
 std::unique_ptr<TTTWResponse> TTWHttpPost(const std::string& sAccount, const std::string& sUserName,
                                           const std::string& sPassword, const std::string& sLang,
                                           const std::string& sAction, const TTWParams& params);

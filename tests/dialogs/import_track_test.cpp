@@ -15,6 +15,7 @@
 #include "lists/c_list_model.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "planning/u_planif_basis_simu.h"
+#include "services/ttw_actions.h"
 #include "services/ttw_fixture.h"
 #include "ui_f_import_track_from_ttb.h"
 
@@ -374,6 +375,29 @@ TEST_F(TrackImportTest, FetchesSliceLongPeriodsAndShowErrorsButNoData) {
   EXPECT_TRUE(p.cbImportPos);
   EXPECT_EQ(p.lvTracks.size(), 3u);
   EXPECT_FALSE(p.lvTracks[1].bChecked);
+}
+
+// A track longer than the bound is held up to it: the slices after it are not asked, and the box
+// says why the list ends there.
+TEST_F(TrackImportTest, ATrackPastTheBoundIsHeldUpToItAndSaysSo) {
+  constexpr int kPerSlice = 30000;  // the second slice passes the bound: the last two are not asked
+  for (const int iSlice : {0, 1, 2})
+    for (int i = 0; i < kPerSlice; ++i)
+      wf.AddTrackPoint({"101", LocalTimeToUtc(kDay - 2 + 2 * iSlice + 0.3) + i / 86400.0, 48.85, 2.35, 0, ""});
+  TImportTrackTTBPresenter p(dm);
+  p.FormCreate();
+  p.cbImportPos = true;
+  p.cbDSPeriodEx = 2;
+  p.dtpTrackFrom = kDay - 2;
+  p.dtpTrackTo = kDay + 4;  // four slices
+  p.LoadVehicleData(0);
+  std::size_t iAsked = 0;
+  for (const test::WebfleetCall& c : wf.Calls()) iAsked += c.Action() == "showTracks";
+  EXPECT_EQ(iAsked, 2u);
+  EXPECT_EQ(p.FTracks->Count(), kTTWMaxTrackPoints);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "Le trajet compte plus de 50000 positions : seules les 50000 premières sont lues, "
+                               "choisissez une période plus courte.");
 }
 
 TEST_F(TrackImportTest, TheWizardRefusesAnEmptyTourAndNoVehicle) {

@@ -431,6 +431,26 @@ TEST_F(TTWActions, VehicleReportReadsDegreeTexts) {
   EXPECT_EQ(list->GetObjectByNo("102")->sPosText, "Brest");
 }
 
+// A track answer past its bound is refused unread, whatever its bytes allow: 50,001 points are
+// no list of 50,001 records (400,000 of them took gigabytes), the bound itself is read whole.
+TEST_F(TTWActions, ATrackPastItsBoundIsRefusedUnread) {
+  for (const int iPoints : {kTTWMaxTrackPoints, kTTWMaxTrackPoints + 1}) {
+    SCOPED_TRACE(iPoints);
+    std::string sBody = "pos_time;latitude;longitude\r\n";
+    for (int i = 0; i < iPoints; ++i) sBody += "2014-01-01T08:00:00Z;48856600;2352200\r\n";
+    wf.Script("showTracks", WebfleetReply(sBody));
+    auto tracks = TTWShowTracks(A, U, P, "", "101", 1, 0, 0);
+    if (iPoints == kTTWMaxTrackPoints) {
+      EXPECT_EQ(tracks->ErrorId, "0");
+      EXPECT_EQ(tracks->Count(), iPoints);
+    } else {
+      EXPECT_EQ(tracks->ErrorId, "-1");
+      EXPECT_EQ(tracks->ErrorString, "Answer refused: more than 50000 rows");
+      EXPECT_EQ(tracks->Count(), 0);
+    }
+  }
+}
+
 TEST_F(TTWActions, ReportsOfAVehicle) {
   wf.Script("showTracks", WebfleetReply("pos_time;latitude;longitude;speed;fuelusage\r\n"
                                         "2014-01-01T08:00:00Z;48856600;2352200;50;1.5\r\n"
