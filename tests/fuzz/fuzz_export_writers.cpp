@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.dLongi = Coordinate(in, 0);
     p.iSpeed = in.ConsumeIntegral<int>();
     p.iStatus = in.ConsumeIntegralInRange(0, 2);
-    p.dt = in.ConsumeFloatingPointInRange(0.0, 80000.0);  // dates the date routines hold
+    // Any date a position may come in with (one beyond the dates is refused where it comes in).
+    p.dt = in.ConsumeFloatingPointInRange(-693593.999, 2958465.999);
     positions.push_back(std::move(p));
   }
   TKmlLabels labels;
