@@ -146,6 +146,19 @@ TEST_F(GeocodeTest, GeocodeTakesTheFirstCandidateWhateverTheScoreOrErrorCode) {
   EXPECT_THROW(dm.Geocode("FR", "75018", "Paris", "rue Lepic", "", dLati, dLongi, iQuality), ESOAPError);
 }
 
+// An address pasted from a spreadsheet cell (a vertical tab) with a carriage return reaches a
+// peer that reads as standard servers do: nothing XML forbids is sent, and the CR stays a CR.
+TEST_F(GeocodeTest, APastedAddressReachesAPeerThatReadsAsStandardParsersDo) {
+  double dLati = 0, dLongi = 0;
+  int iQuality = 0;
+  EXPECT_TRUE(dm.Geocode("FR", "75018", "Paris\r", "rue\vLepic", "4", dLati, dLongi, iQuality));
+  EXPECT_EQ(dLati, kLepic.dLati);
+  EXPECT_EQ(iQuality, test::kDemoExactScore);
+  const std::string sSent = orvanet.server.LastRequest().sBody;
+  EXPECT_NE(sSent.find("<sStreet>rue Lepic</sStreet>"), std::string::npos) << sSent;
+  EXPECT_NE(sSent.find("<sCity>Paris&#13;</sCity>"), std::string::npos) << sSent;
+}
+
 TEST_F(GeocodeTest, ReverseGeocodeGivesTheStreetWithoutItsNumberAndFailsQuietly) {
   std::string sCountry = "?", sCP = "?", sCity = "?", sAddress = "?";
   int iQuality = -1;

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "fakes/soap_replies.h"
+#include "fakes/strict_xml.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo::test {
@@ -121,6 +122,9 @@ CannedReply TDemoOrvanet::Answer(const RecordedRequest& r) const {
   pugi::xml_document doc;
   if (!doc.load_buffer(r.sBody.data(), r.sBody.size()))
     return Soap(Soap12Fault("soap:Sender", "Requête illisible"), 500);
+  // As a standard server reads it: what XML forbids is refused, also where pugixml lets it pass.
+  if (const std::string sProblem = StrictXmlProblem(r.sBody); !sProblem.empty())
+    return Soap(Soap12Fault("soap:Sender", sProblem), 500);
   if (pugi::xml_node request = Find(doc, "ORLGeocode")) {
     const std::string sStreet = Text(request, "sStreet"), sPostCode = Text(request, "sPostCode"),
                       sCity = Text(request, "sCity");
