@@ -1,19 +1,25 @@
 #include "dialogs/c_report.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/sysutils.h"
+#include "platform/ui.h"
 
 namespace tarnivo {
 
@@ -130,9 +136,109 @@ void RenderReportPdf(const TReportDocument& doc, const std::string& sFile) {
   if (!painter.end()) throw Exception("Echec de l'écriture du fichier " + sFile);
 }
 
+namespace {
+
+std::string NotOpenedText(const std::string& sFile) { return "Aucune application n'a pu ouvrir " + sFile; }
+
+}  // namespace
+
+// A started xdg-open, its output thrown away (a viewer it runs writes to nobody's pipe).
+struct TDesktopOpener::TOpening {
+  std::string sFile;
+  QProcess process;
+  QElapsedTimer started;
+  bool bAnswered = false;  // its run is over: what it does later is no answer of that run
+  bool Failed() const {
+    return process.state() == QProcess::NotRunning &&
+           (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0);
+  }
+};
+
+TDesktopOpener::TDesktopOpener(int iAnswerMs) : iAnswerMs_(iAnswerMs) {}
+
+// An opening still running is xdg-open waiting on the viewer it started: ending xdg-open leaves
+// the viewer open.
+TDesktopOpener::~TDesktopOpener() {
+  for (const std::unique_ptr<TOpening>& o : openings_) {
+    if (o->process.state() == QProcess::NotRunning) continue;
+    o->process.kill();
+    o->process.waitForFinished(1000);
+  }
+}
+
+bool TDesktopOpener::Start(const std::string& sFile, std::string& sError) {
+  const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (launcher.isEmpty()) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(sFile)))) return true;
+    sError = NotOpenedText(sFile);
+    return false;
+  }
+  auto opening = std::make_unique<TOpening>();
+  opening->sFile = sFile;
+  opening->process.setStandardInputFile(QProcess::nullDevice());
+  opening->process.setStandardOutputFile(QProcess::nullDevice());
+  opening->process.setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(&opening->process, &QProcess::finished, &opening->process, [this, o = opening.get()] {
+    if (o == first_) Answer(o->Failed() ? TAnswer::taRefused : TAnswer::taTaken);
+  });
+  opening->process.start(launcher, {QString::fromStdString(sFile)});
+  if (!opening->process.waitForStarted()) {
+    sError = NotOpenedText(sFile) + " : " + opening->process.errorString().toStdString();
+    return false;
+  }
+  opening->started.start();
+  if (answer_ == TAnswer::taAwaited) first_ = opening.get();
+  openings_.push_back(std::move(opening));
+  return true;
+}
+
+void TDesktopOpener::Answer(TAnswer answer) {
+  answer_ = answer;
+  first_ = nullptr;
+  if (answer != TAnswer::taTaken) return;
+  std::string sError;
+  for (const std::string& sFile : std::exchange(aKept_, {}))
+    if (!Start(sFile, sError)) aFailed_.emplace_back(sFile, sError);
+}
+
+bool TDesktopOpener::Launch(const std::string& sFile, std::string& sError) {
+  // Still running after its time, the first opening is the viewer showing its file.
+  if (first_ && first_->started.hasExpired(iAnswerMs_)) Answer(TAnswer::taTaken);
+  if (answer_ == TAnswer::taRefused) {
+    sError = NotOpenedText(sFile);
+    return false;
+  }
+  if (first_) {
+    aKept_.push_back(sFile);
+    return true;
+  }
+  return Start(sFile, sError);
+}
+
+std::vector<std::pair<std::string, std::string>> TDesktopOpener::Settle(const std::function<bool()>& bStop) {
+  while (first_) {
+    if (first_->started.hasExpired(iAnswerMs_) || (bStop && bStop())) {
+      Answer(TAnswer::taTaken);
+      break;
+    }
+    first_->process.waitForFinished(20);
+    ProcessMessages();
+  }
+  std::vector<std::pair<std::string, std::string>> failures = std::exchange(aFailed_, {});
+  for (const std::unique_ptr<TOpening>& o : openings_)
+    if (!o->bAnswered && o->Failed()) failures.emplace_back(o->sFile, NotOpenedText(o->sFile));
+  for (const std::string& sFile : std::exchange(aKept_, {})) failures.emplace_back(sFile, NotOpenedText(sFile));
+  std::erase_if(openings_, [](const std::unique_ptr<TOpening>& o) {
+    o->bAnswered = true;
+    return o->process.state() == QProcess::NotRunning;
+  });
+  answer_ = TAnswer::taAwaited;
+  return failures;
+}
+
 bool OpenWithDesktop(const std::string& sFile, std::string& sError) {
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(sFile)))) return true;
-  sError = "Aucune application n'a pu ouvrir " + sFile;
+  sError = NotOpenedText(sFile);
   return false;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // The roadbook renderer: paints laid-out report pages into a PDF file with QPdfWriter and
 // QPainter, in DejaVu Sans, whose file the PDF embeds so that accents show on any reader.
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogs/report_layout.h"
 
@@ -11,7 +15,45 @@ namespace tarnivo {
 void RenderReportPdf(const TReportDocument& doc, const std::string& sFile);
 // Widths as RenderReportPdf paints them.
 TTextMeasure ReportTextMeasure();
-// Opens a file with the desktop's viewer.
+// Opens a file with the desktop's viewer; only the launcher's start is known.
 bool OpenWithDesktop(const std::string& sFile, std::string& sError);
+
+// Opens files with the desktop's "open" (xdg-open) and hears its answers. Its start alone says
+// little: it may start, look for an application for the file's type, find none and fail (at
+// once or after seconds, while it tries every browser it knows), or run the viewer until it is
+// closed. A run's files are of one type: the first one's answer is the desktop's for them all,
+// so the others wait for it (a day of tours without a PDF viewer asks the desktop once, not once
+// a tour). Without xdg-open, Qt's own launcher is asked, whose start is all that is known.
+class TDesktopOpener {
+public:
+  // iAnswerMs: how long the first opening may take to fail; still running then, it shows its file.
+  explicit TDesktopOpener(int iAnswerMs = 5000);
+  ~TDesktopOpener();
+  TDesktopOpener(const TDesktopOpener&) = delete;
+  TDesktopOpener& operator=(const TDesktopOpener&) = delete;
+
+  // Hands the file to the desktop, or keeps it until the desktop has answered for the run's
+  // first one (the events pumped meanwhile tell it); false with the reason when it cannot start
+  // or the desktop refused the run's first file.
+  bool Launch(const std::string& sFile, std::string& sError);
+  // Waits, pumping the events, for the desktop's answer to the run's first file (iAnswerMs at
+  // most, less when bStop says so); the files of the run it could not open, each with why. The
+  // run ends there: the next Launch asks the desktop anew.
+  std::vector<std::pair<std::string, std::string>> Settle(const std::function<bool()>& bStop = {});
+
+private:
+  struct TOpening;
+  enum class TAnswer { taAwaited, taTaken, taRefused };
+  bool Start(const std::string& sFile, std::string& sError);
+  // The desktop's answer for the run: taken, the files kept go to it.
+  void Answer(TAnswer answer);
+
+  int iAnswerMs_;
+  TAnswer answer_ = TAnswer::taAwaited;
+  TOpening* first_ = nullptr;  // the run's first opening, while its answer is awaited
+  std::vector<std::string> aKept_;  // files given while that answer was awaited
+  std::vector<std::pair<std::string, std::string>> aFailed_;  // the run's files that could not start
+  std::vector<std::unique_ptr<TOpening>> openings_;
+};
 
 }  // namespace tarnivo

@@ -15,9 +15,13 @@ namespace tarnivo {
 
 TFrmPrintRoadBook::TFrmPrintRoadBook(TdmData& dm, QWidget* parent)
     : QDialog(parent),
-      State(dm, &RenderReportPdf, &OpenWithDesktop, ReportTextMeasure()),
-      ui(std::make_unique<Ui::FrmPrintRoadBook>()) {
+      State(dm, &RenderReportPdf, {}, ReportTextMeasure()),
+      ui(std::make_unique<Ui::FrmPrintRoadBook>()),
+      desktop_(std::make_unique<TDesktopOpener>()) {
   ui->setupUi(this);
+  // The run's box also counts the files the desktop refused once their opening had started.
+  State.SetOpener([this](const std::string& sFile, std::string& sError) { return desktop_->Launch(sFile, sError); },
+                  [this](const std::function<bool()>& bStop) { return desktop_->Settle(bStop); });
   lvTour = new TListModel(PrintTourColumns(), this);
   lvTour->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
   SetUpListView(ui->lvTour, lvTour, true);

@@ -4,7 +4,9 @@
 // window and shown again at each use, so the choices stay. While a run prints, the window answers
 // (the run pumps the events under a busy guard, so no command or timer handler starts): its bar
 // shows the tours done, and "Arrêter", "Fermer" or closing the window stop the run before its next
-// tour (closing it then closes the window once the run has stopped).
+// tour (closing it then closes the window once the run has stopped). The files are opened with
+// the desktop's "open", whose answer to the run's first file the run waits for at its end (a few
+// seconds at most), so that its one box also counts the files of a desktop that cannot open them.
 #include <memory>
 
 #include <QDialog>
@@ -17,6 +19,7 @@ class FrmPrintRoadBook;
 
 namespace tarnivo {
 
+class TDesktopOpener;
 class TListModel;
 
 class TFrmPrintRoadBook : public QDialog {
@@ -44,6 +47,7 @@ private:
   void ShowRunning(bool bRunning);
 
   bool bCloseAfterRun_ = false;
+  std::unique_ptr<TDesktopOpener> desktop_;
 };
 
 }  // namespace tarnivo

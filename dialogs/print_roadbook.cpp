@@ -283,6 +283,12 @@ TPrintRunReport TPrintRoadBook::ReportPrint(const std::vector<int>& aChecked,
     if (progress) progress(++iDone, n);
     ProcessMessages();
   }
+  if (settle_ && report.iPrinted > 0) {
+    for (const auto& [sFile, sWhy] : settle_([this] { return bCancel_; })) {
+      if (report.aNotOpened.empty()) report.sOpenError = sWhy;
+      report.aNotOpened.push_back(sFile);
+    }
+  }
   report.bCancelled = layout && iDone < n;
   return report;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/report_tables.h"
@@ -53,6 +54,10 @@ bool ReportInsertEvent(TReportTables& tables, const TReportEvent& event);
 using TReportRenderer = std::function<void(const TReportDocument& doc, const std::string& sFile)>;
 // Opens a file with the desktop; false with the reason on a failure.
 using TFileOpener = std::function<bool(const std::string& sFile, std::string& sError)>;
+// The files the desktop could not open after all, each with why: its "open" may start, then
+// fail (no application for the type). Waits for its answers until bStop says so.
+using TOpenFailures = std::vector<std::pair<std::string, std::string>>;
+using TOpenSettler = std::function<TOpenFailures(const std::function<bool()>& bStop)>;
 
 inline constexpr const char* kReportLayoutFile = "Tarnivo.rav";
 inline constexpr const char* kReportLogoFile = "LOGO_RAPPORT.BMP";
@@ -83,7 +88,12 @@ public:
   // The tours of the list, one per row (the row's iId is its index here).
   std::vector<TPlanifTour> aTours;
 
-  void SetOpener(TFileOpener opener) { opener_ = std::move(opener); }
+  // The opener, and what the desktop says of the run's files once it has answered (none: each
+  // opening's answer is final).
+  void SetOpener(TFileOpener opener, TOpenSettler settle = {}) {
+    opener_ = std::move(opener);
+    settle_ = std::move(settle);
+  }
 
   // Refills aTours and answers the list's rows, none checked.
   TListRows DisplayTours();
@@ -96,7 +106,8 @@ public:
   // Prepares, then lays out, renders and opens one PDF per id, the layout read once for the run.
   // progress(done, total) after each tour (total 0 while the rows are written), then the events
   // are pumped; after Cancel the run stops before the next tour and keeps what it printed. A
-  // failure does not stop the run: the answer gathers them for ReportFailures.
+  // failure does not stop the run: the answer gathers them for ReportFailures, the openings the
+  // desktop refused after they started included.
   TPrintRunReport ReportPrint(const std::vector<int>& aChecked, const std::function<void(int, int)>& progress = {});
   // The one error box of a run's failures (PrintFailureText), when it had any.
   void ReportFailures(const TPrintRunReport& report) const;
@@ -115,6 +126,7 @@ private:
   TdmData& dm_;
   TReportRenderer renderer_;
   TFileOpener opener_;
+  TOpenSettler settle_;
   TTextMeasure measure_;
   std::optional<TReportTables> tables_;
   std::string sLayoutFile_;

@@ -2,10 +2,14 @@
 // files with their openings.
 #include "dialogs/print_roadbook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -279,6 +283,108 @@ std::string PdfText(const std::string& sFile) {
     pclose(p);
   }
   return sOut;
+}
+
+// A desktop whose "open" is a script of the test's own, first on PATH: it notes each file it is
+// given, then does what the case says (the real xdg-open fails with 3 when no application takes
+// the file's type, after it tried every browser it knows).
+class TFakeDesktop {
+public:
+  explicit TFakeDesktop(const std::string& sBody) : sPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    const std::string sScript = dir.file("xdg-open");
+    test::WriteFileBytes(sScript, "#!/bin/sh\necho \"$1\" >> '" + dir.file("calls") + "'\n" + sBody + "\n");
+    std::filesystem::permissions(sScript, std::filesystem::perms::owner_all);
+    setenv("PATH", (dir.str() + ":" + sPath_).c_str(), 1);
+  }
+  ~TFakeDesktop() { setenv("PATH", sPath_.c_str(), 1); }
+  TFakeDesktop(const TFakeDesktop&) = delete;
+  TFakeDesktop& operator=(const TFakeDesktop&) = delete;
+
+  std::string Calls() const { return FileExists(dir.file("calls")) ? test::ReadFileBytes(dir.file("calls")) : ""; }
+
+private:
+  test::TempDir dir;
+  std::string sPath_;
+};
+
+// The desktop's answer is its launcher's end, which may come seconds after its start: a failure
+// then is a file not opened; a launcher still running is the viewer it waits on, and what it does
+// afterwards is no answer of the files asked before.
+TEST(DesktopOpener, AFileIsOpenedUnlessTheDesktopsOpenEndsInFailure) {
+  test::TempDir dir;
+  const std::string sFile = dir.file("tournee.pdf");
+  test::WriteFileBytes(sFile, "%PDF-1.4\n");
+  struct Case {
+    const char* sName;
+    const char* sOpen;
+    bool bOpened;
+    int iThenMs;  // waited before the next answers, which must say nothing of this file
+  } cases[] = {
+      {"an application took the file", "exit 0", true, 0},
+      {"no application for its type", "exit 3", false, 0},
+      {"the failure comes after a while", "sleep 0.3; exit 4", false, 0},
+      {"the viewer stays open", "exec sleep 30", true, 0},
+      {"the viewer ends in failure later", "sleep 1.5; exit 1", true, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    const TFakeDesktop desktop(c.sOpen);
+    TDesktopOpener opener(1000);
+    std::string sError;
+    ASSERT_TRUE(opener.Launch(sFile, sError)) << sError;
+    const auto failures = opener.Settle();
+    EXPECT_EQ(desktop.Calls(), sFile + "\n");
+    if (c.bOpened) {
+      EXPECT_TRUE(failures.empty());
+    } else {
+      EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{
+                              {sFile, "Aucune application n'a pu ouvrir " + sFile}}));
+    }
+    if (c.iThenMs > 0) {
+      QTest::qWait(c.iThenMs);
+      EXPECT_TRUE(opener.Settle().empty());
+    }
+  }
+}
+
+// A run's files wait for the desktop's answer to its first one: taken, they follow it; refused,
+// they are files not opened without the desktop being asked again, until the run's end.
+TEST(DesktopOpener, TheRunsFilesFollowTheDesktopsAnswerToItsFirstOne) {
+  test::TempDir dir;
+  const std::vector<std::string> files = {dir.file("a.pdf"), dir.file("b.pdf"), dir.file("c.pdf")};
+  struct Case {
+    const char* sName;
+    const char* sOpen;
+    bool bTaken;
+  } cases[] = {
+      {"taken", "sleep 0.3; exit 0", true},
+      {"refused", "sleep 0.3; exit 3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    const TFakeDesktop desktop(c.sOpen);
+    TDesktopOpener opener(5000);
+    std::string sError;
+    for (const std::string& f : files) EXPECT_TRUE(opener.Launch(f, sError)) << f;
+    const auto failures = opener.Settle();
+    if (c.bTaken) {
+      EXPECT_TRUE(failures.empty());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.Calls() == files[0] + "\n" + files[1] + "\n" + files[2] + "\n"; }))
+          << desktop.Calls();
+    } else {
+      ASSERT_EQ(failures.size(), 3u);
+      for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(failures[i].first, files[i]);
+      EXPECT_EQ(desktop.Calls(), files[0] + "\n");
+      // The next run asks again; a file given once its refusal is known is refused at once.
+      EXPECT_TRUE(opener.Launch(files[0], sError));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls() == files[0] + "\n" + files[0] + "\n"; }));
+      QTest::qWait(1500);
+      EXPECT_FALSE(opener.Launch(files[1], sError));
+      EXPECT_EQ(sError, "Aucune application n'a pu ouvrir " + files[1]);
+      EXPECT_EQ(opener.Settle().size(), 1u);
+      EXPECT_EQ(desktop.Calls(), files[0] + "\n" + files[0] + "\n");
+    }
+  }
 }
 
 struct TOpened {
@@ -684,6 +790,21 @@ TEST_F(PrintRoadBookTest, TheDialogPrintsTheCheckedToursInTheChosenLayout) {
   EXPECT_EQ(opened.files.size(), 3u);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_THAT(ui.boxes[0].sText, HasSubstr("2 fichiers n'ont pas pu être ouverts"));
+}
+
+// A desktop without an application for PDF files starts its "open", which then fails: the run's
+// one box says so for every file, as when no "open" can start at all.
+TEST_F(PrintRoadBookTest, ADesktopThatCannotOpenPdfFilesIsToldInTheRunsOneBox) {
+  const TFakeDesktop desktop("exit 3");
+  TFrmPrintRoadBook frm(dm);
+  frm.show();
+  frm.lvTour->SetAllChecked(true);
+  frm.btValidClick();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("2 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier"));
+  // The desktop is asked once for the run.
+  const std::string sCalls = desktop.Calls();
+  EXPECT_EQ(std::count(sCalls.begin(), sCalls.end(), '\n'), 1);
 }
 
 TEST_F(PrintRoadBookTest, SpaceTicksEverySelectedTour) {
