@@ -1,7 +1,10 @@
 // The roadbook print run: one tour of 42 steps laid out and rendered to its PDF (the goal is
 // under 50 ms), and whole runs of 30 to 240 such tours, the report rows written, read back,
-// laid out and rendered, which must stay linear (240 tours in under 10 s). The opening by the
-// desktop is left out: it starts another program.
+// laid out and rendered, which must stay linear (240 tours in under 10 s) and give the window
+// back at least every 0.2 s: "busy_ms" is the longest stretch of a run without a pump of the
+// events. The opening by the desktop is left out: it starts another program.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "data/d_data.h"
 #include "dialogs/c_report.h"
 #include "dialogs/print_roadbook.h"
+#include "fakes/ui_fake.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/files.h"
@@ -107,11 +111,38 @@ void BM_RoadbookOfOneTour(benchmark::State& state) {
   state.counters["kB"] = static_cast<double>(std::filesystem::file_size(sFile)) / 1024;
 }
 
+// The longest stretch between two pumps of the events, the run's start and end included.
+class TLongestBusyStretch {
+public:
+  explicit TLongestBusyStretch(test::TFakeUserInterface& ui) {
+    ui.onProcessMessages = [this] { Mark(); };
+  }
+  void Start() { last_ = Clock::now(); }
+  void Mark() {
+    const Clock::time_point now = Clock::now();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  double Milliseconds() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last_;
+  Clock::duration longest_{};
+};
+
 void BM_PrintRun(benchmark::State& state) {
   TPrintFixture f(static_cast<int>(state.range(0)));
-  for (auto _ : state) f.printer->ReportPrint(f.all);
+  test::TFakeUserInterface ui;
+  TLongestBusyStretch busy(ui);
+  for (auto _ : state) {
+    busy.Start();
+    f.printer->ReportPrint(f.all);
+    busy.Mark();
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
+  state.counters["busy_ms"] = busy.Milliseconds();
 }
 
 }  // namespace
