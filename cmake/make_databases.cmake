@@ -1,7 +1,7 @@
-# Creates each program-folder database from its schema script when the file is missing,
-# so that a developer's data survives a rebuild. A database that the build fills wholly (one
-# with a data-filling script of the same name, e.g. the communes) holds no data of its own:
-# it is made again when its schema or filling script is newer than it. A new database also gets
+# Creates each program-folder database from its schema script when the file is missing, so that
+# a developer's data survives a rebuild, and brings a kept one up to its schema. A database that
+# the build fills wholly (one with a data-filling script of the same name, e.g. the communes)
+# holds no data of its own: it is made again when its schema or filling script is newer than it. A new database also gets
 # the reference rows of its <schema>.reference.sql, when there is one.
 file(MAKE_DIRECTORY ${BIN_DIR})
 set(pairs "main.sql=TARNIVO.MDB" "commune.sql=INSEE.MDB" "matrix.sql=ORVANE_MATRIX.MDB")
@@ -17,6 +17,15 @@ foreach(pair ${pairs})
   elseif(EXISTS ${fill})
     if(${SCHEMA_DIR}/${script} IS_NEWER_THAN ${BIN_DIR}/${db} OR ${fill} IS_NEWER_THAN ${BIN_DIR}/${db})
       set(make_it TRUE)
+    endif()
+  endif()
+  if(NOT make_it AND NOT EXISTS ${fill} AND EXISTS ${SCHEMA_DIR}/${script})
+    # A database kept from an earlier build takes the tables, indexes and triggers its schema has
+    # gained since: every statement of a schema script is "IF NOT EXISTS".
+    execute_process(COMMAND ${SQLITE3} -bail ${BIN_DIR}/${db}
+      INPUT_FILE ${SCHEMA_DIR}/${script} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "Cannot bring ${db} up to its schema: ${err}")
     endif()
   endif()
   if(make_it AND EXISTS ${SCHEMA_DIR}/${script})

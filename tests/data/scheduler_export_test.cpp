@@ -14,6 +14,8 @@
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/date_time.h"
+#include "platform/db.h"
+#include "test_support.h"
 
 namespace tarnivo {
 namespace {
@@ -188,6 +190,27 @@ TEST_F(SchedulerExportTest, RowTexts) {
   EXPECT_EQ(unplanned[5], "-");
   EXPECT_EQ(unplanned[17], "");
   EXPECT_EQ(ExportStepRowTexts(Step(503, "42", 1, 0), &planif, nullptr)[1], "Ressource42");
+}
+
+// A database kept from a build before the scheduler's items lacks their table: the build and the
+// demonstration bring it up to its schema by running the schema again, which must keep its rows.
+TEST(MainSchemaTest, ADatabaseKeptFromBeforeTakesWhatItsSchemaGainedAndKeepsItsRows) {
+  test::TempDir dir;
+  const std::string sFile = test::MakeTempDatabase(dir, "main.sql", "TARNIVO.MDB");
+  const test::ScopedConnectionStrings strings(test::JetConnectionString(sFile));
+  ExecScript(MainConnectionString,
+             "DROP TRIGGER TR_TBPLANIFDETAIL_SCHEDULERITEM; DROP TRIGGER TR_TBRESOURCE_SCHEDULERITEM; "
+             "DROP TABLE TBSCHEDULERITEM; INSERT INTO TBCONFIG (CFGKEY, CFGVALUE) VALUES ('KEPT', 'yes');");
+  EXPECT_ANY_THROW(RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101));
+
+  const std::string sSchema = test::ReadFileBytes(test::SchemaFile("main.sql"));
+  ASSERT_NO_THROW(ExecScript(MainConnectionString, sSchema));
+  ASSERT_NO_THROW(ExecScript(MainConnectionString, sSchema));  // and again, as every build does
+  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101);
+  EXPECT_TRUE(IsSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101));
+  TDbQuery kept(MainConnectionString, "SELECT CFGVALUE FROM TBCONFIG WHERE CFGKEY='KEPT'");
+  kept.Open();
+  EXPECT_EQ(kept.FieldByName("CFGVALUE").AsString(), "yes");
 }
 
 }  // namespace

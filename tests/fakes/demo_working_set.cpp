@@ -299,8 +299,10 @@ std::vector<TDemoAddress> DemoAddresses() {
 void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
   dtDay = DateOf(dtDay);
   iTours = std::max(iTours, kDemoTours);
-  // The vehicle profiles the program folder's database is made with, which a demonstration
-  // folder made before them lacks: the resources name them.
+  // The tables and the vehicle profiles the program folder's database is made with, which a
+  // demonstration folder made before them lacks (the scheduler's items, say): the resources name
+  // the profiles. Every statement of the schema is "IF NOT EXISTS".
+  ExecScript(MainConnectionString, ReadFileBytes(SchemaFile("main.sql")));
   ExecScript(MainConnectionString, ReadFileBytes(SchemaFile("main.reference.sql")));
   // The set's day is its earliest date; a date of 0 (the steps of the track import, express steps
   // without validity) is no day and stays 0 when the set moves.
