@@ -68,10 +68,7 @@ TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s) {
 
 // The resource of ResourcesSelected numbered by the code; null when the code is no whole number.
 const TResourceDetail* SelectedResource(const TdmData& dm, const std::string& sResCode) {
-  const TResourceList* resources = dm.WorkingSet.ResourcesSelected();
-  int iResId = 0;
-  if (!resources || !TryStrToInt(sResCode, iResId)) return nullptr;
-  return resources->GetItemById(iResId);
+  return ResourceOfCode(dm.WorkingSet.ResourcesSelected(), sResCode);
 }
 
 }  // namespace

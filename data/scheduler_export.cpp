@@ -20,12 +20,6 @@ namespace tarnivo {
 
 namespace {
 
-const TResourceDetail* ResourceOfCode(const TResourceList* resources, const std::string& sResCode) {
-  int iId = 0;
-  if (!resources || !TryStrToInt(sResCode, iId)) return nullptr;
-  return resources->GetItemById(iId);
-}
-
 std::string VirtualResourceText(const std::string& sResCode) {
   return sResCode == kUnplannedCode ? std::string() : "Ressource" + sResCode;
 }

@@ -14,9 +14,6 @@ namespace tarnivo {
 class TdmData;
 class TTourViews;
 
-// The run that the main window works on.
-inline constexpr int kWorkingTicketId = 1;
-
 // The items of the hidden planification selector: they own the planifications, and the working
 // set points to the selected one.
 class TPlanifSelector {

@@ -81,10 +81,8 @@ void TEditStepPresenter::displayPlanifDetail() {
   labResource = sRes;
   const TPlanifSimu* ps = dm_.WorkingSet.PSSelected();
   const bool bVirtual = ps && ps->iVirtualResources == 1;
-  int iResId = 0;
-  if (!bVirtual && TryStrToInt(sRes, iResId))
-    if (const TResourceList* resources = dm_.WorkingSet.ResourcesSelected())
-      if (const TResourceDetail* r = resources->GetItemById(iResId)) labResource = r->sLabel;
+  if (!bVirtual)
+    if (const TResourceDetail* r = ResourceOfCode(dm_.WorkingSet.ResourcesSelected(), sRes)) labResource = r->sLabel;
   if (s.sTourCode.str() != kUnplannedCode) {
     labTour = s.sTourCode.str();
     shpTour = dm_.getTourColor(sRes, s.sTourCode.str());

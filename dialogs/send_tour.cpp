@@ -9,10 +9,7 @@ namespace tarnivo {
 void TSendTour::DisplayTour(const TPlanifTour& tour, const TPlanifDetailList* steps, const TResourceList* resources) {
   sTourLabel = "Tournée: " + tour.sTourCode.str();
   if (tour.bIsRealResource) {
-    int iId = 0;
-    const TResourceDetail* resource =
-        resources && TryStrToInt(tour.sResCode.str(), iId) ? resources->GetItemById(iId) : nullptr;
-    if (resource) sTourLabel += " Ressource: " + resource->sLabel;
+    if (const TResourceDetail* resource = ResourceOfCode(resources, tour.sResCode.str())) sTourLabel += " Ressource: " + resource->sLabel;
   } else {
     sTourLabel += " Ressource: " + tour.sResCode.str();
   }

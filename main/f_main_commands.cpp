@@ -240,9 +240,7 @@ void TMainCommands::EditChosenStep(int iId, bool bTickets) {
     return frm.p.iResult;
   });
   if (iResult <= 0) return;
-  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
-  int iRes = 0;
-  const TResourceDetail* r = resources && TryStrToInt(s->sResCode.str(), iRes) ? resources->GetItemById(iRes) : nullptr;
+  const TResourceDetail* r = ResourceOfCode(dm_.WorkingSet.ResourcesSelected(), s->sResCode.str());
   if (r && !Trim(r->sCode).empty() && s->IsSentToIE() &&
       AskConfirmation("Mise à jour", "Voulez-vous actualiser la mission sur le terminal TomTom ?"))
     sending_.SendStepWithMessage(*s);

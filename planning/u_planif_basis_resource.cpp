@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Commun/u_zyl_const.h"
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 
@@ -226,6 +227,12 @@ TResourceDetail* TResourceList::GetItemById(int id) const {
 
 TResourceDetail* TResourceList::GetItemByCode(const std::string& code) const {
   return FindFirst([&](const TResourceDetail& r) { return r.sCode == code; });
+}
+
+TResourceDetail* ResourceOfCode(const TResourceList* resources, const std::string& sResCode) {
+  int iId = 0;
+  if (!resources || !TryStrToInt(sResCode, iId)) return nullptr;
+  return resources->GetItemById(iId);
 }
 
 bool TResourceList::LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive, const TPlanifDb& db) {

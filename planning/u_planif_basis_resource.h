@@ -113,4 +113,8 @@ public:
   bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
 };
 
+// The resource of a step's or a tour's resource code (the resource's number as text) in that
+// list; null without a list, for a code that is no whole number or a number the list lacks.
+TResourceDetail* ResourceOfCode(const TResourceList* resources, const std::string& sResCode);
+
 }  // namespace tarnivo

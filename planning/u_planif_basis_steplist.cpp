@@ -15,8 +15,6 @@ namespace tarnivo {
 
 namespace {
 
-constexpr int kWorkingRun = 1;
-
 template <typename T>
 int Sign(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
@@ -74,7 +72,7 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
           "(((PLNDDTFROM<:dt12) AND (PLNDDTTO>=:dt11) AND (PLNDRESOURCECODE=:res1)) OR "
           "((PLNDDTSTART<=:dt22) AND (PLNDDTSTART>=:dt21) AND (PLNDRESOURCECODE<>:res2))) "
           "ORDER BY PLNDRESOURCECODE, PLNDTOURCODE, PLNDSTEPORDER, PLNDID");
-      q.SetParam("tid", kWorkingRun)
+      q.SetParam("tid", kWorkingTicketId)
           .SetParam("dt11", dtFrom)
           .SetParam("dt21", dtFrom)
           .SetParam("dt12", dtTo)
@@ -105,7 +103,7 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
           "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
           "(PLNDTOURCODE=:sCode) AND (PLNDRESOURCECODE=:sRes) AND (PLNDDTFROM<=:dt2) AND (PLNDDTTO>=:dt1) "
           "ORDER BY PLNDSTEPORDER, PLNDID");
-      q.SetParam("tid", kWorkingRun).SetParam("dt1", dtFrom).SetParam("dt2", dtTo);
+      q.SetParam("tid", kWorkingTicketId).SetParam("dt1", dtFrom).SetParam("dt2", dtTo);
     } else {
       q.SetSQL(
           "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "

@@ -12,6 +12,9 @@
 
 namespace tarnivo {
 
+// The run that the main window works on: the loads of a date range read its steps.
+inline constexpr int kWorkingTicketId = 1;
+
 // The summary of one resource and tour pair; computed, never stored.
 class TPlanifTour {
 public:
@@ -50,11 +53,11 @@ public:
   // The first step of exactly that code and validity dates.
   TPlanifDetail* GetItemByNameFromTo(const std::string& _sName, TDateTime _dtFrom, TDateTime _dtTo) const;
 
-  // With dtFrom 0: every step of run iTicket. Otherwise the steps of run 1 (whatever iTicket):
+  // With dtFrom 0: every step of run iTicket. Otherwise the steps of the working run (whatever iTicket):
   // unplanned ones whose validity meets [dtFrom, dtTo], planned ones starting in it. Only
   // steps of at least iQualityMin; ordered by resource code, tour code and order.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const TPlanifDb& db = MainPlanifDb());
-  // The steps of one resource and tour, by order; with dtFrom not 0, those of run 1 valid in
+  // The steps of one resource and tour, by order; with dtFrom not 0, those of the working run valid in
   // the range. Failures give false and a log row.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const std::string& sResCode,
                   const std::string& sTourCode, const TPlanifDb& db = MainPlanifDb());

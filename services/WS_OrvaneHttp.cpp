@@ -5,20 +5,12 @@
 #include "platform/soap/doc_literal.h"
 #include "platform/soap/errors.h"
 #include "platform/sysutils.h"
+#include "services/soap_binding.h"
 
 namespace tarnivo {
 
 const TSoapInterfaceInfo& WS_OrvaneHttpSoapInterface() {
-  static const TSoapInterfaceInfo info = [] {
-    TSoapInterfaceInfo i;
-    i.sName = "WS_OrvaneHttpSoap";
-    i.sNamespace = kWS_OrvaneHttpNamespace;
-    i.sEncoding = "utf-8";
-    i.eVersion = TSoapVersion::sv12;
-    i.eStyle = TSoapStyle::ssDocumentLiteral;
-    i.operations.push_back({"HttpPost", kWS_OrvaneHttpNamespace + "HttpPost", "HttpPostResult", true});
-    return i;
-  }();
+  static const TSoapInterfaceInfo info = DocLitInterface("WS_OrvaneHttpSoap", kWS_OrvaneHttpNamespace, {"HttpPost"});
   return info;
 }
 
@@ -51,12 +43,9 @@ private:
 std::shared_ptr<WS_OrvaneHttpSoap> GetWS_OrvaneHttpSoap(bool bUseWSDL, const std::string& sAddr,
                                                         std::shared_ptr<TSoapProxy> pHTTPRIO) {
   RegisterWS_OrvaneHttp();
-  std::string addr = sAddr;
-  if (addr.empty()) addr = bUseWSDL ? kWS_OrvaneHttpDefaultAddress + "?WSDL" : kWS_OrvaneHttpDefaultAddress;
-  if (!pHTTPRIO) pHTTPRIO = std::make_shared<TSoapProxy>();
-  if (bUseWSDL) pHTTPRIO->SetServiceDescription(addr, kWS_OrvaneHttpService, kWS_OrvaneHttpPort);
-  else pHTTPRIO->SetURL(addr);
-  return std::make_shared<WS_OrvaneHttpSoapProxy>(std::move(pHTTPRIO));
+  return std::make_shared<WS_OrvaneHttpSoapProxy>(
+      BindingProxy(bUseWSDL, sAddr, std::move(pHTTPRIO),
+                   {kWS_OrvaneHttpDefaultAddress, "?WSDL", kWS_OrvaneHttpService, kWS_OrvaneHttpPort}));
 }
 
 }  // namespace tarnivo

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/soap/doc_literal.h"
+#include "services/soap_binding.h"
 #include "services/ws_getmap.h"
 #include "services/ws_getmap_route_types.h"
 
@@ -182,14 +183,9 @@ const TArrayTypeInfo& ArrayOfInt2() {
 
 const TSoapInterfaceInfo& WS_OrvaneXTourSoapInterface() {
   static const TSoapInterfaceInfo info = [] {
-    TSoapInterfaceInfo i;
-    i.sName = "WS_OrvaneXTourSoap";
-    i.sNamespace = kWS_OrvaneXTourNamespace;
-    i.sEncoding = "utf-8";
-    i.eVersion = TSoapVersion::sv12;
-    i.eStyle = TSoapStyle::ssDocumentLiteral;
-    for (const char* op : {"HelloWorld", "XT_PlanningOptimize", "XT_Optimize", "XT_OptimizeV2", "GetRouteInfoWithProfile"})
-      i.operations.push_back({op, kWS_OrvaneXTourNamespace + op, std::string(op) + "Result", true});
+    TSoapInterfaceInfo i =
+        DocLitInterface("WS_OrvaneXTourSoap", kWS_OrvaneXTourNamespace,
+                        {"HelloWorld", "XT_PlanningOptimize", "XT_Optimize", "XT_OptimizeV2", "GetRouteInfoWithProfile"});
     i.operations.back().itemNames = {{"pts", "PlainPoint"}};
     return i;
   }();
@@ -259,15 +255,9 @@ private:
 std::shared_ptr<WS_OrvaneXTourSoap> GetWS_OrvaneXTourSoap(bool bUseWSDL, const std::string& sAddr,
                                                           std::shared_ptr<TSoapProxy> pHTTPRIO) {
   RegisterWS_OrvaneXTour();
-  std::string addr = sAddr;
-  if (addr.empty() && !pHTTPRIO)
-    addr = bUseWSDL ? kWS_OrvaneXTourDefaultAddress + "?WSDL" : kWS_OrvaneXTourDefaultAddress;
-  if (!pHTTPRIO) pHTTPRIO = std::make_shared<TSoapProxy>();
-  if (!addr.empty()) {
-    if (bUseWSDL) pHTTPRIO->SetServiceDescription(addr, kWS_OrvaneXTourService, kWS_OrvaneXTourPort);
-    else pHTTPRIO->SetURL(addr);
-  }
-  return std::make_shared<WS_OrvaneXTourSoapProxy>(std::move(pHTTPRIO));
+  return std::make_shared<WS_OrvaneXTourSoapProxy>(
+      BindingProxy(bUseWSDL, sAddr, std::move(pHTTPRIO),
+                   {kWS_OrvaneXTourDefaultAddress, "?WSDL", kWS_OrvaneXTourService, kWS_OrvaneXTourPort}));
 }
 
 }  // namespace tarnivo

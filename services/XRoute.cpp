@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "services/XRoute_wrappers.h"
+#include "services/soap_binding.h"
 #include "services/ws_getmap_xroute_types.h"
 
 namespace tarnivo::XRoute {
@@ -95,17 +96,17 @@ TARNIVO_XROUTE_OPERATIONS(TARNIVO_XROUTE_DEFINE_MESSAGES)
 // ---- Interface
 const TSoapInterfaceInfo& XRouteWSInterface() {
   static const TSoapInterfaceInfo info = [] {
-    TSoapInterfaceInfo i;
-    i.sName = "XRouteWS";
-    i.sNamespace = kNsXRouteService;
-    i.sEncoding = "UTF-8";
-    i.eVersion = TSoapVersion::sv11;
-    i.eStyle = TSoapStyle::ssDocumentLiteral;
+    std::vector<std::string> operations;
+#define TARNIVO_XROUTE_OPERATION_NAME(Op, Result) operations.push_back(#Op);
+    TARNIVO_XROUTE_OPERATIONS(TARNIVO_XROUTE_OPERATION_NAME)
+#undef TARNIVO_XROUTE_OPERATION_NAME
+    TSoapInterfaceInfo i = DocLitInterface("XRouteWS", kNsXRouteService, operations, TSoapVersion::sv11, "UTF-8");
     // The request and response elements are the argument and the result themselves; the default
     // SOAP action is empty.
-#define TARNIVO_XROUTE_OPERATION_INFO(Op, Result) i.operations.push_back({#Op, "", "result", true});
-    TARNIVO_XROUTE_OPERATIONS(TARNIVO_XROUTE_OPERATION_INFO)
-#undef TARNIVO_XROUTE_OPERATION_INFO
+    for (TSoapOperationInfo& op : i.operations) {
+      op.sAction.clear();
+      op.sResultName = "result";
+    }
     return i;
   }();
   return info;

@@ -5,6 +5,7 @@
 
 #include "platform/soap/doc_literal.h"
 #include "platform/soap/values.h"
+#include "services/soap_binding.h"
 #include "services/ws_getmap_xroute_types.h"
 
 namespace tarnivo {
@@ -32,24 +33,18 @@ const TArrayTypeInfo& ArrayOfAnyType() {
 
 const TSoapInterfaceInfo& WS_GetMapSoapInterface() {
   static const TSoapInterfaceInfo info = [] {
-    TSoapInterfaceInfo i;
-    i.sName = "WS_GetMapSoap";
-    i.sNamespace = kWS_GetMapNamespace;
-    i.sEncoding = "utf-8";
-    i.eVersion = TSoapVersion::sv12;
-    i.eStyle = TSoapStyle::ssDocumentLiteral;
-    for (const char* op : {"calculateExtendedRoute", "calculateExtendedRoute2", "GetRouteInfoPolygon",
-                           "GetRouteInfoRoadBook", "GetRouteInfoEx", "GetRouteInfoWithProfile", "ReverseGeocodeXY",
-                           "ReverseGeocodeEx", "ReverseGeocodeEx_Old", "GeocodeMulti", "MapLoad", "MapLoadWithPOI",
-                           "ActiveTimerCarto", "GeocodeEx", "GetActiveTimerCarto"}) {
-      const std::string name(op);
-      if (name == "ActiveTimerCarto") i.operations.push_back({name, kWS_GetMapNamespace + name, "", true});
-      else i.operations.push_back({name, kWS_GetMapNamespace + name, name + "Result", name != "GetActiveTimerCarto"});
-    }
-    // The itinerary operations answer a route of the routing schema, in that schema's namespace.
+    TSoapInterfaceInfo i = DocLitInterface(
+        "WS_GetMapSoap", kWS_GetMapNamespace,
+        {"calculateExtendedRoute", "calculateExtendedRoute2", "GetRouteInfoPolygon", "GetRouteInfoRoadBook",
+         "GetRouteInfoEx", "GetRouteInfoWithProfile", "ReverseGeocodeXY", "ReverseGeocodeEx", "ReverseGeocodeEx_Old",
+         "GeocodeMulti", "MapLoad", "MapLoadWithPOI", "ActiveTimerCarto", "GeocodeEx", "GetActiveTimerCarto"});
     auto operation = [&i](std::string_view sName) -> TSoapOperationInfo& {
       return const_cast<TSoapOperationInfo&>(i.Operation(sName));
     };
+    // ActiveTimerCarto answers nothing; GetActiveTimerCarto always answers its value.
+    operation("ActiveTimerCarto").sResultName.clear();
+    operation("GetActiveTimerCarto").bResultOptional = false;
+    // The itinerary operations answer a route of the routing schema, in that schema's namespace.
     for (const char* op : {"calculateExtendedRoute", "calculateExtendedRoute2", "GetRouteInfoPolygon",
                            "GetRouteInfoRoadBook"}) {
       operation(op).sResultNamespace = kXRouteNamespace;
@@ -212,11 +207,8 @@ private:
 std::shared_ptr<WS_GetMapSoap> GetWS_GetMapSoap(bool bUseWSDL, const std::string& sAddr,
                                                 std::shared_ptr<TSoapProxy> pHTTPRIO, long iReceiveTimeoutMs) {
   RegisterWS_GetMap();
-  std::string addr = sAddr;
-  if (addr.empty()) addr = bUseWSDL ? kWS_GetMapDefaultAddress + "?wsdl" : kWS_GetMapDefaultAddress;
-  if (!pHTTPRIO) pHTTPRIO = std::make_shared<TSoapProxy>();
-  if (bUseWSDL) pHTTPRIO->SetServiceDescription(addr, kWS_GetMapService, kWS_GetMapPort);
-  else pHTTPRIO->SetURL(addr);
+  pHTTPRIO = BindingProxy(bUseWSDL, sAddr, std::move(pHTTPRIO),
+                          {kWS_GetMapDefaultAddress, "?wsdl", kWS_GetMapService, kWS_GetMapPort});
   pHTTPRIO->SetReceiveTimeout(iReceiveTimeoutMs);
   return std::make_shared<WS_GetMapSoapProxy>(std::move(pHTTPRIO));
 }

@@ -3,56 +3,22 @@
 #include <mutex>
 
 #include "platform/soap/doc_literal.h"
+#include "services/soap_binding.h"
 
 namespace tarnivo {
 
 const TSoapInterfaceInfo& WS_OrvanetSoapInterface() {
-  static const TSoapInterfaceInfo info = [] {
-    TSoapInterfaceInfo i;
-    i.sName = "WS_OrvanetSoap";
-    i.sNamespace = kWS_OrvanetNamespace;
-    i.sEncoding = "utf-8";
-    i.eVersion = TSoapVersion::sv12;
-    i.eStyle = TSoapStyle::ssDocumentLiteral;
-    for (const char* op : {
-      "ORLGetCredits",
-      "ORLConvertXY2LL",
-      "ORLConvertLL2XY",
-      "OSMGeocode",
-      "ADGGeocode",
-      "ORLGoogleGeocode",
-      "ADGReverseGeocode",
-      "OSMReverseGeocode",
-      "ORLGoogleReverseGeocode",
-      "IsReverseGeocoded",
-      "ORLGeocode",
-      "ORLReverseGeocode",
-      "ORLCalculateRoute",
-      "ORLCalculateRouteTruck",
-      "ORLCalculateItinerary",
-      "xxxORLCalculateItinerary",
-      "ORLGetInfoRoute",
-      "ORLCalculateMatrix",
-      "ORLTTWGeocode",
-      "ORLTTWSendMessage",
-      "ORLTTWSendOrder",
-      "ORLTTWSendItineraryOrder",
-      "ORLTTWUpdateOrder",
-      "ORLTTWCancelOrder",
-      "ORLTTWDeleteOrder",
-      "ORLTTWReassignOrder",
-      "ORLTOLTTWSendOrder",
-      "ORLTOLTTWUpdateOrder",
-      "ORLTOLTTWDeleteOrder",
-      "ORLTOLTTWReassignOrder",
-      "ORLTOLMERASendOrder",
-      "ORLTOLMERAUpdateOrder",
-      "ORLTOLMERADeleteOrder",
-      "ORLTOLMERAReassignOrder",
-      "getClosestCity"})
-      i.operations.push_back({op, kWS_OrvanetNamespace + op, std::string(op) + "Result", true});
-    return i;
-  }();
+  static const TSoapInterfaceInfo info = DocLitInterface(
+      "WS_OrvanetSoap", kWS_OrvanetNamespace,
+      {"ORLGetCredits", "ORLConvertXY2LL", "ORLConvertLL2XY", "OSMGeocode", "ADGGeocode",
+       "ORLGoogleGeocode", "ADGReverseGeocode", "OSMReverseGeocode", "ORLGoogleReverseGeocode",
+       "IsReverseGeocoded", "ORLGeocode", "ORLReverseGeocode", "ORLCalculateRoute",
+       "ORLCalculateRouteTruck", "ORLCalculateItinerary", "xxxORLCalculateItinerary", "ORLGetInfoRoute",
+       "ORLCalculateMatrix", "ORLTTWGeocode", "ORLTTWSendMessage", "ORLTTWSendOrder",
+       "ORLTTWSendItineraryOrder", "ORLTTWUpdateOrder", "ORLTTWCancelOrder", "ORLTTWDeleteOrder",
+       "ORLTTWReassignOrder", "ORLTOLTTWSendOrder", "ORLTOLTTWUpdateOrder", "ORLTOLTTWDeleteOrder",
+       "ORLTOLTTWReassignOrder", "ORLTOLMERASendOrder", "ORLTOLMERAUpdateOrder", "ORLTOLMERADeleteOrder",
+       "ORLTOLMERAReassignOrder", "getClosestCity"});
   return info;
 }
 
@@ -185,12 +151,8 @@ private:
 std::shared_ptr<WS_OrvanetSoap> GetWS_OrvanetSoap(bool bUseWSDL, const std::string& sAddr,
                                                   std::shared_ptr<TSoapProxy> pHTTPRIO) {
   RegisterWS_Orvanet();
-  std::string addr = sAddr;
-  if (addr.empty()) addr = bUseWSDL ? kWS_OrvanetDefaultAddress + "?wsdl" : kWS_OrvanetDefaultAddress;
-  if (!pHTTPRIO) pHTTPRIO = std::make_shared<TSoapProxy>();
-  if (bUseWSDL) pHTTPRIO->SetServiceDescription(addr, kWS_OrvanetService, kWS_OrvanetPort);
-  else pHTTPRIO->SetURL(addr);
-  return std::make_shared<WS_OrvanetSoapProxy>(std::move(pHTTPRIO));
+  return std::make_shared<WS_OrvanetSoapProxy>(BindingProxy(
+      bUseWSDL, sAddr, std::move(pHTTPRIO), {kWS_OrvanetDefaultAddress, "?wsdl", kWS_OrvanetService, kWS_OrvanetPort}));
 }
 
 }  // namespace tarnivo

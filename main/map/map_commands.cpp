@@ -83,8 +83,7 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
       gmap_.BeginDrawITITour(sN);
       coords.reserve(128);
     }
-    int iRes = 0;
-    const TResourceDetail* res = resources && TryStrToInt(sRes, iRes) ? resources->GetItemById(iRes) : nullptr;
+    const TResourceDetail* res = ResourceOfCode(resources, sRes);
     // A depot without a position is left out, marker and itinerary point alike: the route is
     // never asked to -91/-181.
     if (bDepots && res && HasPosition(res->dLati, res->dLongi)) {
@@ -213,9 +212,7 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
     }
     iOrder = *iFirst;
   }
-  int iRes = 0;
-  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
-  const TResourceDetail* res = resources && TryStrToInt(sRes, iRes) ? resources->GetItemById(iRes) : nullptr;
+  const TResourceDetail* res = ResourceOfCode(dm_.WorkingSet.ResourcesSelected(), sRes);
   const TPlanifSimu* planif = dm_.WorkingSet.PSSelected();
 
   int iSooner = defaults.iSooner, iLater = defaults.iLater;

@@ -86,10 +86,7 @@ std::string TTTWMissions::Password() const { return TTTWCredentials(dm_).sPasswo
 bool TTTWMissions::HasAccount() const { return TTTWCredentials(dm_).Complete(); }
 
 TResourceDetail* TTTWMissions::StepResource(const TPlanifDetail& step) const {
-  const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
-  int iId = 0;
-  if (!resources || !TryStrToInt(step.sResCode.str(), iId)) return nullptr;
-  return resources->GetItemById(iId);
+  return ResourceOfCode(dm_.WorkingSet.ResourcesSelected(), step.sResCode.str());
 }
 
 bool TTTWMissions::CheckCanSend(const char* sCaption, const char* sVirtual, const char* sAccount) const {
