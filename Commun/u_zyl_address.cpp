@@ -120,9 +120,17 @@ void GeocodeThroughMapService(A& a) {
     request.Street = a.sAddress1;
     request.Timeout = 10000;
     if (const auto answer = geocoder(request)) {
+      const double dLati = answer->y / 100000.0, dLongi = answer->x / 100000.0;
+      // An answer outside the ranges is none: the address stays as it was.
+      if (!IsGeocodingResult(dLati, dLongi, answer->quality)) {
+        WriteEventLog(nullptr, tlWarning, 0,
+                      "TZYLAddressData.GeocodeAddress: answer left out: " + IntToStr(answer->y) + " / " +
+                          IntToStr(answer->x) + ", quality " + IntToStr(answer->quality));
+        return;
+      }
       a.iQualityGeo = answer->quality;
-      a.dLati = answer->y / 100000.0;
-      a.dLongi = answer->x / 100000.0;
+      a.dLati = dLati;
+      a.dLongi = dLongi;
     }
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlEvent, 0, std::string("TZYLAddressData.GeocodeAddress ") + e.what());

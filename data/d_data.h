@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "Commun/u_MultiLangue.h"
+#include "Commun/position.h"
 #include "Commun/u_zyl_const.h"
+#include "data/editor_services.h"
 #include "data/map_view.h"
 #include "data/module_log.h"
 #include "data/settings_file.h"
@@ -34,7 +36,12 @@ class TSoapProxy;
 struct HttpRequest;
 class XT_PlanningOptimize_Request;
 class XT_PlanningOptimize_Response;
-class ORL_GeocodeResponse;
+class ORL_GetInfoRouteResponse;
+class WS_OrvanetSoap;
+
+// The candidates a geocoding asks for and keeps: the editors' choice list, whose first one the
+// bulk geocoding takes.
+inline constexpr int kGeocodeCandidates = 20;
 
 // The on-board system that missions are sent to.
 enum TTypeEmbeddedSystem { tesNone, tesOrvaneFleet, tesTomTom };
@@ -76,7 +83,7 @@ struct TOrvanetAccount {
 
 // The tour views and edits (data/tour_views.h, data/tour_edits.h) are roles of the module, so
 // that a window needing only those takes them; the working set and the day range come with them.
-class TdmData : public TTourEdits {
+class TdmData : public TTourEdits, public TEditorServices {
 public:
   TdmData();
   ~TdmData() override;
@@ -102,8 +109,7 @@ public:
   // Reads the remote-optimisation and import settings from TBCONFIG.
   void ReadStartupSettings();
 
-  // The translation of an identifier, or its French default.
-  std::string GetLangLabel(const std::string& sId, const std::string& sDefault) const;
+  std::string GetLangLabel(const std::string& sId, const std::string& sDefault) const override;
 
   // ---- Vehicle profiles ----
   // Fills slProfils from TBPROFIL, one line "name|description|profile id|code|toll" per row in
@@ -133,20 +139,33 @@ public:
   int AssignStepsToNewCustomerId(int iOldCliId, int iNewCliId);
   int AssignAliasToNewCustomerId(int iOldCliId, int iNewCliId);
 
-  // ---- Geocoding (d_data_geocode.cpp) ----
-  // One ORLGeocode call with every address text sent, empty ones too; the caller owns the
-  // answer, null when it carried no result. Transport and SOAP errors raise.
-  std::unique_ptr<ORL_GeocodeResponse> GeocodeEx(const std::string& sCountry, const std::string& sCP,
-                                                 const std::string& sCity, const std::string& sAdress,
-                                                 const std::string& sNoAdress);
-  // The first candidate's position and score, whatever the answer's error code; false with
-  // no position and 0 when there is none. Errors of GeocodeEx raise.
+  // ---- The Orvanet service (d_data_geocode.cpp) ----
+  // The service on HTTPRIO_ORL, the one every request below goes through; ESOAPError when the
+  // proxy is not set up.
+  std::shared_ptr<WS_OrvanetSoap> OrvanetService();
+  // The one geocoding request: ORLGeocode with every address text sent, empty ones too, asking
+  // kGeocodeCandidates. The answer's first kGeocodeCandidates items, in order, less the nil ones
+  // and those whose position is none or whose score is outside 0..100 (a warning each); their
+  // error code is not looked at. Nothing when the answer carried no result, or reported an error
+  // and no candidate (a warning). Transport and SOAP errors raise.
+  std::optional<std::vector<TAddressCandidate>> GeocodeEx(const std::string& sCountry, const std::string& sCP,
+                                                          const std::string& sCity, const std::string& sAdress,
+                                                          const std::string& sNoAdress);
+  // GeocodeEx for the editors: an error is logged and gives nothing.
+  std::optional<std::vector<TAddressCandidate>> GeocodeCandidates(const std::string& sCountry, const std::string& sCP,
+                                                                  const std::string& sCity, const std::string& sAdress,
+                                                                  const std::string& sNoAdress) override;
+  // The first candidate's position and score; false with no position and 0 when there is none.
+  // Errors of GeocodeEx raise.
   bool Geocode(const std::string& sCountry, const std::string& sCP, const std::string& sCity, const std::string& sAdress,
                const std::string& sNoAdress, double& dLati, double& dLongi, int& iQuality);
-  // The address of a position (street without house number); false on any failure, the
-  // outputs then untouched.
-  virtual bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,
-                      std::string& sAddress, int& iQuality);
+  // The address of a position (street without house number) from an answer of error code 0
+  // whose first result has a score of 0 to 100; false on any failure, the outputs then untouched.
+  bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,
+                      std::string& sAddress, int& iQuality) override;
+  // The road through the points in order (ORLGetInfoRoute, with an empty session); null when the
+  // answer carried no result. Transport and SOAP errors raise.
+  std::unique_ptr<ORL_GetInfoRouteResponse> GetInfoRoute(const std::vector<TCoord>& points);
 
   // ---- Tour and step edits (d_data_edits.cpp) ----
   // The edits write the database and leave PDLSelected holding every step of the selected run
@@ -301,7 +320,7 @@ public:
   bool bShowStepOnMap = true, bShowStepUnPlannedOnMap = true;
   // Shows the position in the map window with that zoom; nothing without a
   // position (HasPosition) or without a map window.
-  void CenterMap(double dLati, double dLongi, int zoom);
+  void CenterMap(double dLati, double dLongi, int zoom) override;
 
   // ---- On-board system and WEBFLEET account ----
   TTypeEmbeddedSystem tesEmbeddedSystem = tesNone;
@@ -331,8 +350,6 @@ public:
   void aGetTours(TArrayOfPlanifTour& Tours) const;
   // Kept per version of PDLSelected, so colouring every row of a list stays linear.
   int getIndexTour(const std::string& sResCode, const std::string& sTourCode) const override;
-  // The palette colour of the tour's position (modulo 16), white when there is no such tour.
-  TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const;
   // Label of the first step with that tour code and order, whatever its resource.
   std::string GetStepLabel(const std::string& sTourCode, int iStepOrder) const;
   void RecalcTour(const TPlanifTour& _Tour) override;

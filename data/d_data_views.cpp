@@ -145,10 +145,6 @@ TColor TourPaletteColor(int iPosition) {
   return kTourPalette[static_cast<std::size_t>(iPosition) % kTourPalette.size()];
 }
 
-TColor TdmData::getTourColor(const std::string& sResCode, const std::string& sTourCode) const {
-  return TourPaletteColor(getIndexTour(sResCode, sTourCode));
-}
-
 std::string TdmData::GetStepLabel(const std::string& sTourCode, int iStepOrder) const {
   if (!WorkingSet.PDLSelected()) return {};
   for (const auto& s : *WorkingSet.PDLSelected()) {

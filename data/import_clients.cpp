@@ -82,8 +82,8 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
       case ccCodePostal: c.sCodePostal = sValue; break;
       case ccLocality: c.sLocality = sValue; break;
       case ccAddress: c.sAddress = sValue; break;
-      case ccLati: c.dLati = StrToFloatDef(sValue, kNoLatitude); break;
-      case ccLongi: c.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
+      case ccLati: c.dLati = read.Latitude(i, sValue); break;
+      case ccLongi: c.dLongi = read.Longitude(i, sValue); break;
       case ccType: c.iType = ParseImportType(sValue); break;
       case ccTourCode: c.sTourCode = sValue; break;
       case ccDescr: c.sDescr = sValue; break;
@@ -173,8 +173,8 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
       case pcCodePostal: p.sCodePostal = sValue; break;
       case pcCity: p.sCity = sValue; break;
       case pcAddress: p.sAddress = sValue; break;
-      case pcLati: p.dLati = StrToFloatDef(sValue, kNoLatitude); break;
-      case pcLongi: p.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
+      case pcLati: p.dLati = read.Latitude(i, sValue); break;
+      case pcLongi: p.dLongi = read.Longitude(i, sValue); break;
       case pcType: p.iType = ParseImportType(sValue); break;
       case pcDescr: p.sDescr = sValue; break;
       case pcXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Commun/position.h"
 #include "planning/u_planif_basis_log.h"
 #include "platform/date_time.h"
 
@@ -162,6 +163,11 @@ public:
   int Whole(std::size_t iColumn, std::string_view sValue, std::int64_t iMin, std::int64_t iMax, int iUnreadable);
   // A decimal number ("," accepted).
   double Decimal(std::size_t iColumn, std::string_view sValue, double dMin, double dMax, double dUnreadable);
+  // Degrees of a latitude (-90..90) or a longitude (-180..180); no position when unreadable.
+  double Latitude(std::size_t iColumn, std::string_view sValue) { return Decimal(iColumn, sValue, -90, 90, kNoLatitude); }
+  double Longitude(std::size_t iColumn, std::string_view sValue) {
+    return Decimal(iColumn, sValue, -180, 180, kNoLongitude);
+  }
   // Minutes by the time-of-day rule: 0 to 1440 for a minute of the day, else within the limits.
   int MinuteOfDay(std::size_t iColumn, std::string_view sValue, int iUnreadable) {
     return Minutes(iColumn, sValue, 0, kImportMaxMinuteOfDay, iUnreadable);

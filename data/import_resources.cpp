@@ -43,8 +43,8 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
       case rcCity: r.sCity = sValue; break;
       case rcAddress: r.sAddress = sValue; break;
       case rcNumAddress: r.sNumAddress = Utf8Left(sValue, 10); break;
-      case rcLati: r.dLati = StrToFloatDef(sValue, kNoLatitude); break;
-      case rcLongi: r.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
+      case rcLati: r.dLati = read.Latitude(i, sValue); break;
+      case rcLongi: r.dLongi = read.Longitude(i, sValue); break;
       case rcBegin: r.iBegin = read.MinuteOfDay(i, sValue, 0); break;
       case rcEnd: r.iEnd = read.MinuteOfDay(i, sValue, 1439); break;
       case rcCapacity: r.iCapacity = read.Whole(i, sValue, 0, INT32_MAX, 0); break;

@@ -188,8 +188,8 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
       case scCity: step_.sCity = sValue; break;
       case scAddress: step_.sAddress = sValue; break;
       case scNumAddress: step_.sNumAddress = sValue; break;
-      case scLati: step_.dLati = StrToFloatDef(sValue, kNoLatitude); break;
-      case scLongi: step_.dLongi = StrToFloatDef(sValue, kNoLongitude); break;
+      case scLati: step_.dLati = read.Latitude(i, sValue); break;
+      case scLongi: step_.dLongi = read.Longitude(i, sValue); break;
       case scDuration: step_.dDuration = read.Duration(i, sValue, -1); break;
       case scQuantity: step_.iQuantity = read.Whole(i, sValue, kImportMinQuantity, kImportMaxQuantity, 0); break;
       case scDateStart: step_.dtStart = dateOr(sValue, iFirstDay_); break;

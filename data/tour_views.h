@@ -1,9 +1,12 @@
 #pragma once
 // What a window reads of the tours: the working set, the day range its steps were loaded for,
-// and the tours as runs of those steps. The data module implements it; a window that only shows
-// or picks tours takes this instead of the whole module.
+// the tours as runs of those steps and their colours, and the labels of the language file. The
+// data module implements it; a window that only shows or picks tours takes this instead of the
+// whole module.
 #include <string>
 
+#include "Commun/u_zyl_const.h"
+#include "data/tour_palette.h"
 #include "data/working_set.h"
 #include "planning/u_planif_basis_steplist.h"
 
@@ -29,6 +32,12 @@ public:
   virtual TArrayOfPlanifTour aGetTours() const = 0;
   // Position of the tour in aGetTours, -1 when none.
   virtual int getIndexTour(const std::string& sResCode, const std::string& sTourCode) const = 0;
+  // The palette colour of the tour's position (modulo 16), white when there is no such tour.
+  TColor getTourColor(const std::string& sResCode, const std::string& sTourCode) const {
+    return TourPaletteColor(getIndexTour(sResCode, sTourCode));
+  }
+  // The translation of an identifier of the language file, or its French default.
+  virtual std::string GetLangLabel(const std::string& sId, const std::string& sDefault) const = 0;
 
 protected:
   TTourViews() = default;

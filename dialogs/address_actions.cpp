@@ -26,10 +26,12 @@ std::string GeocodePanel(TAddressPanel& panel, int& iScore, TEditorServices& ser
     ShowMessage("Le nom de la ville ne peut pas être vide.");
     return kFocusCity;
   }
-  const auto candidates = services.GeocodeEx(panel.sCountry, panel.sPostCode,
-                                             panel.bHouseNumber ? panel.sHouseNumber : std::string(), panel.sStreet,
-                                             panel.sCity);
+  auto candidates = services.GeocodeCandidates(panel.sCountry, panel.sPostCode, panel.sCity, panel.sStreet,
+                                               panel.bHouseNumber ? panel.sHouseNumber : std::string());
   if (!candidates) return {};
+  // A candidate without a position or with a score out of range is none: it is not offered.
+  std::erase_if(*candidates,
+                [](const TAddressCandidate& c) { return !IsGeocodingResult(c.dLatitude, c.dLongitude, c.iScore); });
   int iMode = amWithoutNumber;
   const int iChosen = dialogs.SelectAddress(*candidates, iMode);
   if (iChosen < 0 || iChosen >= static_cast<int>(candidates->size())) return {};
@@ -53,7 +55,8 @@ bool ModifyPanelCoordinates(TAddressPanel& panel, int& iScore, TEditorServices& 
   panel.ShowPosition(dLati, dLongi, 100);
   iScore = 100;
   std::string sCountry, sPostCode, sCity, sStreet;
-  if (services.ReverseGeocode(dLati, dLongi, sCountry, sPostCode, sCity, sStreet)) {
+  int iQuality = 0;
+  if (services.ReverseGeocode(dLati, dLongi, sCountry, sPostCode, sCity, sStreet, iQuality)) {
     panel.sCountry = sCountry;
     panel.sPostCode = sPostCode;
     panel.sCity = sCity;

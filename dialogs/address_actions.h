@@ -3,36 +3,12 @@
 // "Positionner sur la carte") and the services and dialogs they go through. The panel holds the
 // texts of its controls; the actions change them and the score of the object being edited, and
 // the editor's "Valider" takes the rest into that object.
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/editor_services.h"
+
 namespace tarnivo {
-
-// One candidate of a geocoding answer.
-struct TAddressCandidate {
-  std::string sCountry, sPostCode, sCity, sStreet, sHouseNumber;
-  double dLatitude = 0;
-  double dLongitude = 0;
-  int iScore = 0;
-};
-
-// Geocoding and the map as the editors reach them (the data module in the program, fakes in
-// the tests).
-class TEditorServices {
-public:
-  virtual ~TEditorServices() = default;
-  // The candidates of the address in the order of the answer; nothing without an answer.
-  virtual std::optional<std::vector<TAddressCandidate>> GeocodeEx(const std::string& sCountry,
-                                                                  const std::string& sPostCode,
-                                                                  const std::string& sHouseNumber,
-                                                                  const std::string& sStreet,
-                                                                  const std::string& sCity) = 0;
-  // The address of the first answer for the position; false without one.
-  virtual bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sPostCode,
-                              std::string& sCity, std::string& sStreet) = 0;
-  virtual void CenterMap(double dLati, double dLongi, int iZoom) = 0;
-};
 
 // What the address selection dialog takes over from the chosen candidate.
 enum TAddressMode {

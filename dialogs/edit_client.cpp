@@ -4,7 +4,8 @@
 #include <exception>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/module_log.h"
+#include "data/tour_views.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -22,13 +23,13 @@ int& CloseOf(TClientDetail& c, int i) {
 constexpr std::size_t kAliasMinLength = 3;
 }  // namespace
 
-TEditClientPresenter::TEditClientPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs,
-                                           TInputBox inputBox, TPlanifDb db)
-    : dm_(dm), services_(services), dialogs_(dialogs), inputBox_(std::move(inputBox)), db_(std::move(db)) {}
+TEditClientPresenter::TEditClientPresenter(const TTourViews& views, TEditorServices& services,
+                                           TAddressDialogs& dialogs, TInputBox inputBox, TPlanifDb db)
+    : views_(views), services_(services), dialogs_(dialogs), inputBox_(std::move(inputBox)), db_(std::move(db)) {}
 
 int TEditClientPresenter::GetNextClientId() const {
   int iMax = 0;
-  if (const TClientList* clients = dm_.WorkingSet.ClientSelected())
+  if (const TClientList* clients = views_.WorkingSet.ClientSelected())
     for (int i = 0; i < clients->Count(); ++i) iMax = std::max(iMax, clients->GetItem(i)->iId);
   return iMax + 1;
 }

@@ -16,12 +16,13 @@
 
 namespace tarnivo {
 
-class TdmData;
+class TTourViews;
 
 class TEditClientPresenter {
 public:
-  TEditClientPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
-                       TPlanifDb db = MainPlanifDb());
+  // views: the working set, whose client view numbers a new client.
+  TEditClientPresenter(const TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs,
+                       TInputBox inputBox, TPlanifDb db = MainPlanifDb());
 
   // Creation mode with a new client, shown.
   void createClientDetail();
@@ -62,7 +63,7 @@ public:
   bool bAliasButtons = false;  // "Ajouter" and "Supprimer" enabled
 
 private:
-  TdmData& dm_;
+  const TTourViews& views_;
   TEditorServices& services_;
   TAddressDialogs& dialogs_;
   TInputBox inputBox_;

@@ -4,9 +4,10 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_MultiLangue.h"
-#include "data/d_data.h"
+#include "data/tour_views.h"
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_simu.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -21,8 +22,9 @@ bool IsValidEmail(const std::string& s) {
   return Utf8Length(s) >= 6 && s.find('@') != std::string::npos && s.find('.') != std::string::npos;
 }
 
-TEditStepPresenter::TEditStepPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TPlanifDb db)
-    : dm_(dm), services_(services), dialogs_(dialogs), db_(std::move(db)) {}
+TEditStepPresenter::TEditStepPresenter(TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs,
+                                       TPlanifDb db)
+    : views_(views), services_(services), dialogs_(dialogs), db_(std::move(db)) {}
 
 int TEditStepPresenter::GetNextStepId() const { return NextStepId(db_); }
 
@@ -31,7 +33,7 @@ void TEditStepPresenter::CreatePlanifDetail() {
   target_ = nullptr;
   Step = std::make_unique<TPlanifDetail>();
   Step->iId = GetNextStepId();
-  if (const TPlanifSimu* ps = dm_.WorkingSet.PSSelected()) Step->iTicketId = ps->iTicketId;
+  if (const TPlanifSimu* ps = views_.WorkingSet.PSSelected()) Step->iTicketId = ps->iTicketId;
   Step->sCodePays = "F";
   Step->iBeginSooner = 480;
   Step->iBeginLater = 1080;
@@ -79,13 +81,13 @@ void TEditStepPresenter::displayPlanifDetail() {
 
   const std::string sRes = s.sResCode.str();
   labResource = sRes;
-  const TPlanifSimu* ps = dm_.WorkingSet.PSSelected();
+  const TPlanifSimu* ps = views_.WorkingSet.PSSelected();
   const bool bVirtual = ps && ps->iVirtualResources == 1;
   if (!bVirtual)
-    if (const TResourceDetail* r = ResourceOfCode(dm_.WorkingSet.ResourcesSelected(), sRes)) labResource = r->sLabel;
+    if (const TResourceDetail* r = ResourceOfCode(views_.WorkingSet.ResourcesSelected(), sRes)) labResource = r->sLabel;
   if (s.sTourCode.str() != kUnplannedCode) {
     labTour = s.sTourCode.str();
-    shpTour = dm_.getTourColor(sRes, s.sTourCode.str());
+    shpTour = views_.getTourColor(sRes, s.sTourCode.str());
     labOrdre = IntToStr(s.iStepOrder);
     labelStart = DateTimeToStr(s.dtStart);
   } else {
@@ -155,7 +157,7 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
     TPlanifDetail stored;
     if (!stored.LoadFromDB(s.iTicketId, s.iId, db_)) {
       iResult = 0;
-      DisplayErrorBox(dm_.GetLangLabel("STR_STEP_GONE", kStepGone));
+      DisplayErrorBox(views_.GetLangLabel("STR_STEP_GONE", kStepGone));
       return {true, {}};
     }
   }
@@ -208,7 +210,7 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
   iResult = 1;
   if (target_) {
     *target_ = s;
-    dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+    views_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
   }
   return {true, {}};
 }

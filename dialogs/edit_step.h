@@ -18,7 +18,7 @@
 
 namespace tarnivo {
 
-class TdmData;
+class TTourViews;
 
 // One row of the history list: date, action, user entry and address.
 struct TStepActionRow {
@@ -40,7 +40,9 @@ inline constexpr const char* kStepGone =
 
 class TEditStepPresenter {
 public:
-  TEditStepPresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TPlanifDb db = MainPlanifDb());
+  // views: the working set it edits, the tours' colours and the language file's labels.
+  TEditStepPresenter(TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs,
+                     TPlanifDb db = MainPlanifDb());
 
   // Creation mode with a new step of the selected planification, shown.
   void CreatePlanifDetail();
@@ -86,7 +88,7 @@ public:
   std::vector<TStepActionRow> lvActions;
 
 private:
-  TdmData& dm_;
+  TTourViews& views_;
   TEditorServices& services_;
   TAddressDialogs& dialogs_;
   TPlanifDb db_;

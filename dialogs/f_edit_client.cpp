@@ -11,17 +11,17 @@
 
 namespace tarnivo {
 
-TFrmEditClient::TFrmEditClient(TdmData& dm, QWidget* parent)
+TFrmEditClient::TFrmEditClient(const TTourViews& views, TEditorServices& services, QWidget* parent)
     : QDialog(parent),
-      own_(std::make_unique<TDefaultEditorServices>(dm, this)),
+      own_(std::make_unique<TQtAddressDialogs>(this)),
       ui(std::make_unique<Ui::FrmEditClient>()),
-      p(dm, own_->services, own_->dialogs, QtInputBox(this)) {
+      p(views, services, *own_, QtInputBox(this)) {
   Init();
 }
 
-TFrmEditClient::TFrmEditClient(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
-                               QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmEditClient>()), p(dm, services, dialogs, std::move(inputBox)) {
+TFrmEditClient::TFrmEditClient(const TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs,
+                               TInputBox inputBox, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmEditClient>()), p(views, services, dialogs, std::move(inputBox)) {
   Init();
 }
 

@@ -18,16 +18,17 @@ class FrmEditClient;
 
 namespace tarnivo {
 
-struct TDefaultEditorServices;
+class TQtAddressDialogs;
 
 class TFrmEditClient : public QDialog {
   Q_OBJECT
 
-  std::unique_ptr<TDefaultEditorServices> own_;
+  std::unique_ptr<TQtAddressDialogs> own_;
 
 public:
-  explicit TFrmEditClient(TdmData& dm, QWidget* parent = nullptr);
-  TFrmEditClient(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
+  // The address dialogs and the input box as windows over the editor.
+  TFrmEditClient(const TTourViews& views, TEditorServices& services, QWidget* parent = nullptr);
+  TFrmEditClient(const TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
                  QWidget* parent = nullptr);
   ~TFrmEditClient() override;
 

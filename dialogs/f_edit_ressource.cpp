@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 
+#include "data/d_data.h"
 #include "dialogs/c_address_dialogs.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
@@ -14,9 +15,9 @@ namespace tarnivo {
 
 TFrmEditResource::TFrmEditResource(TdmData& dm, QWidget* parent)
     : QDialog(parent),
-      own_(std::make_unique<TDefaultEditorServices>(dm, this)),
+      own_(std::make_unique<TQtAddressDialogs>(this)),
       ui(std::make_unique<Ui::FrmEditResource>()),
-      p(dm, own_->services, own_->dialogs, QtInputBox(this)) {
+      p(dm, dm, *own_, QtInputBox(this)) {
   Init();
 }
 

@@ -17,12 +17,12 @@ class FrmEditResource;
 
 namespace tarnivo {
 
-struct TDefaultEditorServices;
+class TQtAddressDialogs;
 
 class TFrmEditResource : public QDialog {
   Q_OBJECT
 
-  std::unique_ptr<TDefaultEditorServices> own_;
+  std::unique_ptr<TQtAddressDialogs> own_;
 
 public:
   explicit TFrmEditResource(TdmData& dm, QWidget* parent = nullptr);

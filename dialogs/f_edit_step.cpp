@@ -12,17 +12,19 @@
 
 namespace tarnivo {
 
-TFrmEditStep::TFrmEditStep(TdmData& dm, QWidget* parent)
+TFrmEditStep::TFrmEditStep(TTourViews& views, TEditorServices& services, QWidget* parent)
     : QDialog(parent),
-      own_(std::make_unique<TDefaultEditorServices>(dm, this)),
-      dm_(dm),
+      own_(std::make_unique<TQtAddressDialogs>(this)),
+      views_(views),
+      services_(services),
       ui(std::make_unique<Ui::FrmEditStep>()),
-      p(dm, own_->services, own_->dialogs) {
+      p(views, services, *own_) {
   Init();
 }
 
-TFrmEditStep::TFrmEditStep(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dm_(dm), ui(std::make_unique<Ui::FrmEditStep>()), p(dm, services, dialogs) {
+TFrmEditStep::TFrmEditStep(TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), views_(views), services_(services), ui(std::make_unique<Ui::FrmEditStep>()),
+      p(views, services, dialogs) {
   Init();
 }
 
@@ -101,7 +103,7 @@ void TFrmEditStep::btValidClick() {
 void TFrmEditStep::btnShowCustomerClick() {
   std::unique_ptr<TClientDetail> client = p.LoadCustomer();
   if (!client) return;
-  TFrmEditClient frm(dm_, this);
+  TFrmEditClient frm(views_, services_, this);
   frm.EditClientDetail(*client);
   frm.exec();
 }

@@ -14,21 +14,21 @@ class FrmEditStep;
 
 namespace tarnivo {
 
-struct TDefaultEditorServices;
-
 class TListModel;
+class TQtAddressDialogs;
 
 class TFrmEditStep : public QDialog {
   Q_OBJECT
 
   // Before the presenter, which refers to them.
-  std::unique_ptr<TDefaultEditorServices> own_;
-  TdmData& dm_;
+  std::unique_ptr<TQtAddressDialogs> own_;
+  TTourViews& views_;
+  TEditorServices& services_;
 
 public:
-  // Geocoding and the map through the data module, the address dialogs as windows.
-  explicit TFrmEditStep(TdmData& dm, QWidget* parent = nullptr);
-  TFrmEditStep(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, QWidget* parent = nullptr);
+  // The address dialogs as windows over the editor.
+  TFrmEditStep(TTourViews& views, TEditorServices& services, QWidget* parent = nullptr);
+  TFrmEditStep(TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, QWidget* parent = nullptr);
   ~TFrmEditStep() override;
 
   void CreatePlanifDetail();

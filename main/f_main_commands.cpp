@@ -222,7 +222,7 @@ void TMainCommands::CreateClientControls() {
 }
 
 void TMainCommands::NewStep() {
-  TFrmEditStep frm(dm_, &window_);
+  TFrmEditStep frm(dm_, dm_, &window_);
   frm.setWindowTitle(QStringLiteral("Nouvelle étape"));
   frm.CreatePlanifDetail();
   frm.exec();
@@ -234,7 +234,7 @@ void TMainCommands::EditChosenStep(int iId, bool bTickets) {
   TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
   const int iResult = Commands.EditStep(iId, [this](TPlanifDetail& step) {
-    TFrmEditStep frm(dm_, &window_);
+    TFrmEditStep frm(dm_, dm_, &window_);
     frm.EditPlanifDetail(step);
     frm.exec();
     return frm.p.iResult;
@@ -336,7 +336,7 @@ void TMainCommands::EditSelectedResource() {
 }
 
 void TMainCommands::NewClient() {
-  TFrmEditClient frm(dm_, &window_);
+  TFrmEditClient frm(dm_, dm_, &window_);
   frm.setWindowTitle(QStringLiteral("Nouveau client"));
   frm.createClientDetail();
   frm.exec();
@@ -350,7 +350,7 @@ void TMainCommands::EditSelectedClient() {
   TClientList* clients = lists_.ShownClients();
   TClientDetail* c = clients && iId >= 0 ? clients->GetItemById(iId) : nullptr;
   if (!c) return;
-  TFrmEditClient frm(dm_, &window_);
+  TFrmEditClient frm(dm_, dm_, &window_);
   frm.EditClientDetail(*c);
   frm.exec();
   if (frm.p.iResult <= 0) return;

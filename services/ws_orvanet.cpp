@@ -32,6 +32,13 @@ void RegisterWS_Orvanet() {
 
 namespace {
 
+// A geocoding answer keeps the candidates the request asked for, whatever more it holds; a request
+// that names no number takes them all.
+std::size_t CandidatesAsked(const ORL_GeocodeRequest* request) {
+  const int iAsked = request && request->param ? request->param->iNbMaxResponses : 0;
+  return iAsked > 0 ? static_cast<std::size_t>(iAsked) : kAllItems;
+}
+
 class WS_OrvanetSoapProxy final : public WS_OrvanetSoap {
 public:
   explicit WS_OrvanetSoapProxy(std::shared_ptr<TSoapProxy> proxy) : proxy_(std::move(proxy)) {}
@@ -67,7 +74,8 @@ public:
     return DocLitCall<ORL_IsAddressGeocoded>(*proxy_, WS_OrvanetSoapInterface(), "IsReverseGeocoded", {RecordParam("_address", _address), ValueParam("dLat", dLat), ValueParam("dLng", dLng)});
   }
   std::unique_ptr<ORL_GeocodeResponse> ORLGeocode(const ORL_GeocodeRequest* request) override {
-    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLGeocode",
+                                           {RecordParam("request", request)}, CandidatesAsked(request));
   }
   std::unique_ptr<ORL_ReverseGeocodeResponse> ORLReverseGeocode(const ORL_ReverseGeocodeRequest* request) override {
     return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLReverseGeocode", {RecordParam("request", request)});

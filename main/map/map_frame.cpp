@@ -9,10 +9,9 @@
 #include "main/map/map_script.h"
 #include "planning/u_planif_basis_poi.h"
 #include "platform/date_time.h"
-#include "platform/soap/transport.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
-#include "services/ws_orvanet.h"
+#include "services/ws_orvanet_types.h"
 
 namespace tarnivo {
 
@@ -52,11 +51,7 @@ std::optional<TGeocodedPlace> ReverseGeocodePlace(TdmData& dm, double dLati, dou
   return p;
 }
 
-TMapFrame::TMapFrame(TdmData& dm) : dm_(dm) {
-  Orvanet = [this] {
-    return dm_.HTTPRIO_ORL ? GetWS_OrvanetSoap(false, dm_.HTTPRIO_ORL->URL(), dm_.HTTPRIO_ORL) : GetWS_OrvanetSoap();
-  };
-}
+TMapFrame::TMapFrame(TdmData& dm) : dm_(dm) {}
 
 TMapFrame::~TMapFrame() = default;
 
@@ -157,15 +152,7 @@ void TMapFrame::DrawItinerary(const std::string& sTour, const TITICoord& coords,
   THourglass hourglass;
   std::unique_ptr<ORL_GetInfoRouteResponse> answer;
   try {
-    ORL_GetInfoRouteRequest request;
-    request.session.Create();
-    request.steps.MarkSpecified();
-    for (const TCoord& c : coords) {
-      ORL_Coordinates& p = request.steps.AddNew();
-      p.dLatitude = c.dLati;
-      p.dLongitude = c.dLongi;
-    }
-    answer = Orvanet()->ORLGetInfoRoute(&request);
+    answer = dm_.GetInfoRoute(coords);
   } catch (const std::exception& e) {
     DisplayErrorBox(std::string("Erreur Calcul d'itinéraire ") + e.what());
     return;

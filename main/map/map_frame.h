@@ -1,7 +1,7 @@
 #pragma once
 // The map frame's plain side (the design's TFrmGMap without its widgets): every drawing request
 // becomes one statement of the map page's contract (main/map/map_script.h), the page's answer is
-// read back, itineraries are asked of the Orvanet service, a clicked point becomes a new point of
+// read back, itineraries are asked of the data module's Orvanet service, a clicked point becomes a new point of
 // interest, an address is searched. The Qt frame (main/map/c_carto_gm.h) supplies the page: loading,
 // running a script and reading the answer; tests supply a recording page.
 #include <functional>
@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "Commun/position.h"
 #include "Commun/u_zyl_const.h"
 
 namespace tarnivo {
 
 class TdmData;
 class TPOIDetail;
-class WS_OrvanetSoap;
 
-struct TCoord {
-  double dLati = 0;
-  double dLongi = 0;
-};
 using TITICoord = std::vector<TCoord>;
 
 // How long a drawing waits for the page before it is skipped (logged).
@@ -79,7 +75,7 @@ public:
   void BeginDrawITITour(const std::string& sTour);
   void AddPointIntoITITour(const std::string& sTour, double dLati, double dLongi);
   void EndDrawITITour(const std::string& sTour, TColor iColor);
-  // Asks the Orvanet service for the route through coords and draws it as the tour's itinerary.
+  // Asks the data module for the road through coords and draws it as the tour's itinerary.
   void DrawItinerary(const std::string& sTour, const TITICoord& coords, TColor iColor);
   void AddPOI(int iType, double lat, double lon, const std::string& name);
   void ClearAllPOI();
@@ -112,8 +108,6 @@ public:
     TMapFrame& frame_;
   };
 
-  // The Orvanet service asked for itineraries; the built-in proxy by default.
-  std::function<std::shared_ptr<WS_OrvanetSoap>()> Orvanet;
   // Shows the prepared point of interest for the user to complete and store.
   std::function<void(TPOIDetail&)> ShowNewPOI;
   // The busy guard of the windows while a wait pumps events, and whether one is held.

@@ -186,7 +186,7 @@ void TDocLitCodec::DecodeAttribute(TRemotable& record, const TMemberInfo& m, std
 void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::xml_node el, int iDepth) const {
   // An unbounded member meets one element per item; a nil record item keeps its slot, empty.
   if (m.bUnbounded && m.eShape == TMemberShape::msArray) {
-    m.pfAddItem(record, Decode(el, *m.Type(), iDepth + 1));
+    if (m.pfCount(record) < iMaxItems_) m.pfAddItem(record, Decode(el, *m.Type(), iDepth + 1));
     return;
   }
   if (IsNil(el)) return;
@@ -199,7 +199,8 @@ void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::
       case TMemberShape::msArray: {
         m.pfMarkSpecified(record);
         const std::string item = ItemName(m);
-        for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling())
+        for (pugi::xml_node child = el.first_child(); child && m.pfCount(record) < iMaxItems_;
+             child = child.next_sibling())
           if (child.type() == pugi::node_element && LocalName(child) == item)
             m.pfAddItem(record, Decode(child, *m.Type(), iDepth + 1));
         break;
@@ -207,11 +208,12 @@ void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::
       case TMemberShape::msValues: {
         m.pfMarkSpecified(record);
         if (m.bUnbounded) {
-          m.pfAddItemText(record, ElementText(el));
+          if (m.pfCount(record) < iMaxItems_) m.pfAddItemText(record, ElementText(el));
           break;
         }
         const std::string item = ItemName(m);
-        for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling())
+        for (pugi::xml_node child = el.first_child(); child && m.pfCount(record) < iMaxItems_;
+             child = child.next_sibling())
           if (child.type() == pugi::node_element && LocalName(child) == item && !IsNil(child))
             m.pfAddItemText(record, ElementText(child));
         break;
@@ -245,9 +247,10 @@ pugi::xml_node Exchange(TSoapProxy& proxy, const TSoapInterfaceInfo& iface, cons
 
 std::unique_ptr<TRemotable> DocLitCall(TSoapProxy& proxy, const TSoapInterfaceInfo& iface, std::string_view sOperation,
                                        const std::vector<TSoapParam>& params, const TRemotableTypeInfo& resultType,
-                                       const TRemotableTypeRegistry& registry) {
+                                       const TRemotableTypeRegistry& registry, std::size_t iMaxItems) {
   const TSoapOperationInfo& op = iface.Operation(sOperation);
   TDocLitCodec codec(iface, registry);
+  codec.SetMaxItems(iMaxItems);
   pugi::xml_document doc;
   pugi::xml_node body = Exchange(proxy, iface, codec, op, params, doc);
   pugi::xml_node result = codec.ResultElement(body, op);

@@ -13,7 +13,9 @@
 //   // null when the answer has no result element; faults raise ESOAPFault
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,9 +45,16 @@ TSoapParam ValueParam(std::string sName, bool bValue);
 TSoapParam ValueParam(std::string sName, const std::string& sValue);
 TSoapParam ArrayParam(std::string sName, std::string sItemName, std::vector<const TRemotable*> items);
 
+// Every item of an answer's lists is decoded.
+inline constexpr std::size_t kAllItems = std::numeric_limits<std::size_t>::max();
+
 class TDocLitCodec {
 public:
   explicit TDocLitCodec(const TSoapInterfaceInfo& iface, const TRemotableTypeRegistry& registry = RemTypeRegistry());
+
+  // Decodes at most that many items of each list of a record; the items after them are passed
+  // over unread, so an answer far longer than what was asked costs no records.
+  void SetMaxItems(std::size_t iMaxItems) { iMaxItems_ = iMaxItems; }
 
   std::string EncodeRequest(const TSoapOperationInfo& op, const std::vector<TSoapParam>& params) const;
   // Writes the members of the record into the element (and xsi:type when the record's class is
@@ -66,17 +75,21 @@ private:
 
   const TSoapInterfaceInfo& iface_;
   const TRemotableTypeRegistry& registry_;
+  std::size_t iMaxItems_ = kAllItems;
 };
 
-// One call: the answer's result as a record of the given type, or null when it has none.
+// One call: the answer's result as a record of the given type, or null when it has none; at most
+// iMaxItems items of each of its lists.
 std::unique_ptr<TRemotable> DocLitCall(TSoapProxy& proxy, const TSoapInterfaceInfo& iface, std::string_view sOperation,
                                        const std::vector<TSoapParam>& params, const TRemotableTypeInfo& resultType,
-                                       const TRemotableTypeRegistry& registry = RemTypeRegistry());
+                                       const TRemotableTypeRegistry& registry = RemTypeRegistry(),
+                                       std::size_t iMaxItems = kAllItems);
 
 template <class R>
 std::unique_ptr<R> DocLitCall(TSoapProxy& proxy, const TSoapInterfaceInfo& iface, std::string_view sOperation,
-                              const std::vector<TSoapParam>& params) {
-  std::unique_ptr<TRemotable> result = DocLitCall(proxy, iface, sOperation, params, R::TypeInfo());
+                              const std::vector<TSoapParam>& params, std::size_t iMaxItems = kAllItems) {
+  std::unique_ptr<TRemotable> result =
+      DocLitCall(proxy, iface, sOperation, params, R::TypeInfo(), RemTypeRegistry(), iMaxItems);
   return std::unique_ptr<R>(static_cast<R*>(result.release()));  // its class derives from R
 }
 

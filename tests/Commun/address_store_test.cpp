@@ -363,6 +363,23 @@ TEST_F(WebGeocoder, AnswerGivesPositionAndQualityAndLeavesTheStatus) {
   EXPECT_TRUE(Logs().empty());
 }
 
+// A position outside the ranges or a score outside 0..100 is no answer: nothing is taken.
+TEST_F(WebGeocoder, AnAnswerOutsideTheRangesLeavesTheAddressAsItWas) {
+  for (const char* sResult : {"<x>234000</x><y>9500000</y><quality>87</quality>",
+                              "<x>20000000</x><y>4886000</y><quality>87</quality>",
+                              "<x>234000</x><y>4886000</y><quality>-5</quality>",
+                              "<x>234000</x><y>4886000</y><quality>101</quality>"}) {
+    Reply(Answer(std::string("<GeocodeExResult>") + sResult + "</GeocodeExResult>"));
+    TZYLAddressData record;
+    Fill(record);
+    record.GeocodeAddress();
+    EXPECT_EQ(record.dLati, -91) << sResult;
+    EXPECT_EQ(record.dLongi, -181) << sResult;
+    EXPECT_EQ(record.iQualityGeo, -1) << sResult;
+  }
+  EXPECT_EQ(Logs().size(), 4u);
+}
+
 TEST_F(WebGeocoder, FaultIsLoggedAndTheAddressStaysAsItWas) {
   Reply(test::Soap12Fault("soap:Receiver", "geocoder down"), 500);
   TZYLAddressData record;

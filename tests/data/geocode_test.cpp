@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/d_data.h"
@@ -159,6 +160,116 @@ TEST_F(GeocodeTest, APastedAddressReachesAPeerThatReadsAsStandardParsersDo) {
   EXPECT_NE(sSent.find("<sCity>Paris&#13;</sCity>"), std::string::npos) << sSent;
 }
 
+// The log rows' details, in order.
+std::vector<std::string> LogDetails() {
+  std::vector<std::string> v;
+  TDbQuery q(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG ORDER BY LOGID");
+  for (q.Open(); !q.Eof(); q.Next()) v.push_back(q.FieldByName("LOGERRORDETAIL").AsString());
+  return v;
+}
+
+std::string GeocodeResult(const std::string& sCandidates, int iErrorCode = 0) {
+  return test::OrvanetAnswer("ORLGeocode", "<iErrorCode>" + IntToStr(iErrorCode) + "</iErrorCode><adressesgeocoded>" +
+                                               sCandidates + "</adressesgeocoded>");
+}
+
+// A candidate at that latitude and longitude, as the answer writes them.
+std::string CandidateAt(const std::string& sLati, const std::string& sLongi, int iScore = 80) {
+  return "<ORL_AddressGeocoded><address><sStreet>rue Lepic</sStreet></address><coordinates><dLatitude>" + sLati +
+         "</dLatitude><dLongitude>" + sLongi + "</dLongitude></coordinates><score>" + IntToStr(iScore) +
+         "</score></ORL_AddressGeocoded>";
+}
+
+TEST_F(GeocodeTest, TheEditorsGetTheCandidatesInOrderWithoutTheNilOnes) {
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  peer.Reply(GeocodeResult(kNilCandidate + test::OrvanetCandidate(kRivoli, 80, "3") + kNilCandidate +
+                           test::OrvanetCandidate(kLepic, 40)));
+  const auto candidates = dm.GeocodeCandidates("FR", "75001", "Paris", "rue de Rivoli", "3");
+  ASSERT_TRUE(candidates);
+  ASSERT_EQ(candidates->size(), 2u);
+  EXPECT_EQ((*candidates)[0].sStreet, "rue de Rivoli");
+  EXPECT_EQ((*candidates)[0].sHouseNumber, "3");
+  EXPECT_EQ((*candidates)[0].dLatitude, kRivoli.dLati);
+  EXPECT_EQ((*candidates)[0].iScore, 80);
+  EXPECT_EQ((*candidates)[1].sStreet, "rue Lepic");
+  // The request asks for as many candidates as an answer may keep.
+  EXPECT_NE(peer.server.LastRequest().sBody.find("<iNbMaxResponses>20</iNbMaxResponses>"), std::string::npos);
+
+  peer.Reply(GeocodeResult(kNilCandidate));
+  const auto none = dm.GeocodeCandidates("FR", "75001", "Paris", "rue de Rivoli", "");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+}
+
+// Candidates whose position is none or whose score is out of range are left out, each with a
+// warning: the next one is taken, and with none left the address stays not geocoded.
+TEST_F(GeocodeTest, ACandidateOutsideTheRangesIsNoCandidate) {
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  const std::string good = test::OrvanetCandidate(kRivoli, 70);
+  for (const std::string& bad : {CandidateAt("NaN", "2.3"), CandidateAt("48.8", "INF"), CandidateAt("-INF", "2.3"),
+                                 CandidateAt("95", "2.3"), CandidateAt("48.8", "200"), CandidateAt("48.8", "2.3", -5),
+                                 CandidateAt("48.8", "2.3", 101),
+                                 std::string("<ORL_AddressGeocoded><score>80</score></ORL_AddressGeocoded>")}) {
+    TDbQuery(MainConnectionString, "DELETE FROM TBS_LOG").ExecSQL();
+    peer.Reply(GeocodeResult(bad));
+    double dLati = 1, dLongi = 1;
+    int iQuality = 1;
+    EXPECT_FALSE(dm.Geocode("FR", "75018", "Paris", "rue Lepic", "", dLati, dLongi, iQuality)) << bad;
+    EXPECT_EQ(dLati, kNoLatitude);
+    EXPECT_EQ(dLongi, kNoLongitude);
+    EXPECT_EQ(iQuality, 0);
+    const auto candidates = dm.GeocodeCandidates("FR", "75018", "Paris", "rue Lepic", "");
+    ASSERT_TRUE(candidates) << bad;
+    EXPECT_TRUE(candidates->empty()) << bad;
+    const std::vector<std::string> log = LogDetails();
+    ASSERT_EQ(log.size(), 2u) << bad;
+    EXPECT_NE(log[0].find("TdmData.GeocodeEx: candidate left out"), std::string::npos) << log[0];
+
+    peer.Reply(GeocodeResult(bad + good));
+    ASSERT_TRUE(dm.Geocode("FR", "75001", "Paris", "rue de Rivoli", "", dLati, dLongi, iQuality)) << bad;
+    EXPECT_EQ(dLati, kRivoli.dLati);
+    EXPECT_EQ(iQuality, 70);
+  }
+}
+
+// The candidates are read whatever the error code; an error that comes with none is no answer,
+// which the editors then do not show as an empty choice.
+TEST_F(GeocodeTest, AnErrorCodeWithoutCandidatesIsNoAnswer) {
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  peer.Reply(test::OrvanetAnswer("ORLGeocode", "<iErrorCode>4</iErrorCode><sError>adresse inconnue</sError>"));
+  EXPECT_FALSE(dm.GeocodeCandidates("FR", "75018", "Paris", "rue Lepic", ""));
+  ASSERT_EQ(LogDetails().size(), 1u);
+  EXPECT_NE(LogDetails()[0].find("TdmData.GeocodeEx: no candidate, error 4: adresse inconnue"), std::string::npos);
+  peer.Reply(GeocodeResult(test::OrvanetCandidate(kLepic, 30), 4));
+  const auto candidates = dm.GeocodeCandidates("FR", "75018", "Paris", "rue Lepic", "");
+  ASSERT_TRUE(candidates);
+  EXPECT_EQ(candidates->size(), 1u);
+  // Without a result element there is no answer either; a fault is logged and gives none.
+  peer.Reply(test::Soap12Envelope("<ORLGeocodeResponse xmlns='http://tempuri.org/'/>"));
+  EXPECT_FALSE(dm.GeocodeCandidates("FR", "75018", "Paris", "rue Lepic", ""));
+  peer.Reply(test::Soap12Fault("soap:Receiver", "panne"), 500);
+  EXPECT_FALSE(dm.GeocodeCandidates("FR", "75018", "Paris", "rue Lepic", ""));
+  EXPECT_NE(LogDetails().back().find("TdmData.GeocodeEx/ERROR:"), std::string::npos);
+}
+
+// An answer far longer than asked keeps the first candidates asked for, in order.
+TEST_F(GeocodeTest, AnAnswerKeepsTheCandidatesAskedFor) {
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  std::string sMany;
+  for (int i = 0; i < 1000; ++i) sMany += CandidateAt(FloatToStr(40 + i / 100.0, '.'), "2.3", i % 101);
+  peer.Reply(GeocodeResult(sMany));
+  const auto candidates = dm.GeocodeCandidates("FR", "75018", "Paris", "rue Lepic", "");
+  ASSERT_TRUE(candidates);
+  ASSERT_EQ(candidates->size(), static_cast<std::size_t>(kGeocodeCandidates));
+  EXPECT_EQ(candidates->front().iScore, 0);
+  EXPECT_EQ(candidates->back().iScore, kGeocodeCandidates - 1);
+  EXPECT_DOUBLE_EQ(candidates->back().dLatitude, 40.19);
+}
+
 TEST_F(GeocodeTest, ReverseGeocodeGivesTheStreetWithoutItsNumberAndFailsQuietly) {
   std::string sCountry = "?", sCP = "?", sCity = "?", sAddress = "?";
   int iQuality = -1;
@@ -175,6 +286,10 @@ TEST_F(GeocodeTest, ReverseGeocodeGivesTheStreetWithoutItsNumberAndFailsQuietly)
        {test::OrvanetAnswer("ORLReverseGeocode",
                             "<iErrorCode>2</iErrorCode><adressesgeocoded>" +
                                 test::OrvanetCandidate(kRivoli, 80, "", "ORL_AddressReverseGeocoded") +
+                                "</adressesgeocoded>"),
+        test::OrvanetAnswer("ORLReverseGeocode",
+                            "<iErrorCode>0</iErrorCode><adressesgeocoded>" +
+                                test::OrvanetCandidate(kRivoli, -5, "", "ORL_AddressReverseGeocoded") +
                                 "</adressesgeocoded>"),
         test::Soap12Fault("soap:Receiver", "panne")}) {
     peer.Reply(sBody, sBody.find("Fault") == std::string::npos ? 200 : 500);
@@ -298,6 +413,32 @@ TEST_F(GeocodeTest, TheClientsLoopGoesOnAfterAnErrorThePointsLoopStops) {
   EXPECT_FALSE(GeocodePOIs(dm));
   EXPECT_EQ(qualities("SELECT POIGEOCODED AS Q FROM TBPOI ORDER BY POIID"),
             (std::vector<int>{test::kDemoExactScore, 0, 0}));
+}
+
+// A client answered with no position keeps none and stays to be geocoded: it is not stored at
+// 0/0 with the answer's score, out of the next passes.
+TEST_F(GeocodeTest, AClientAnsweredWithNoPositionStaysToBeGeocoded) {
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  TClientDetail c;
+  c.sCodePays = "FR";
+  c.sCodePostal = kLepic.sPostCode;
+  c.sLocality = kLepic.sCity;
+  c.sAddress = kLepic.sStreet;
+  ASSERT_TRUE(c.InsertToDB());
+  auto stored = [] {
+    TDbQuery q(MainConnectionString, "SELECT CLILATI, CLILONGI, CLIISGEOCODED FROM TBCLIENT");
+    q.Open();
+    return std::tuple{q.FieldByName("CLILATI").AsFloat(), q.FieldByName("CLILONGI").AsFloat(),
+                      q.FieldByName("CLIISGEOCODED").AsInteger()};
+  };
+  const auto before = stored();
+  peer.Reply(GeocodeResult(CandidateAt("NaN", "2.334", 90)));
+  ASSERT_TRUE(GeocodeClients(dm, false));
+  EXPECT_EQ(stored(), before);
+  peer.Reply(GeocodeResult(test::OrvanetCandidate(kLepic, 90)));
+  ASSERT_TRUE(GeocodeClients(dm, false));
+  EXPECT_EQ(stored(), (std::tuple{kLepic.dLati, kLepic.dLongi, 90}));
 }
 
 TEST_F(GeocodeTest, StepsTakeThePositionOfTheirResource) {

@@ -179,6 +179,23 @@ TEST_F(ClientFileTest, TypesMinutesAndDurationsKeepWithinTheirFields) {
   EXPECT_NE(ClientExportLines(clients, iErrors, sLast)[1].find(";2147483647;"), std::string::npos);
 }
 
+// Coordinates outside the earth's ranges are refused by line and column; the client and the point
+// come with no position, to be geocoded, never with 1e308 at quality 100.
+TEST_F(ClientFileTest, CoordinatesOutOfRangeAreNoPosition) {
+  ASSERT_TRUE(ImportClients("NOM;LATITUDE;LONGITUDE\r\nLoin;95;2.3\r\n"));
+  EXPECT_EQ(sError, " Ligne 1, colonne LATITUDE : la valeur 95 est hors des limites (-90 à 90).");
+  const TClientDetail c = Client("Loin");
+  EXPECT_EQ(c.dLati, kNoLatitude);
+  EXPECT_DOUBLE_EQ(c.dLongi, 2.3);
+  EXPECT_EQ(c.iGeocoded, 0);
+  ASSERT_TRUE(ImportPOIs("NOM;LATITUDE;LONGITUDE\r\nP;48.8;1e308\r\n"));
+  TPOIList list;
+  ASSERT_TRUE(list.LoadFromDB(0, false));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Item(0)->dLongi, kNoLongitude);
+  EXPECT_EQ(list.Item(0)->iGeocoded, 0);
+}
+
 TEST(ClientExportTest, GoldenLinesAndRoundTrip) {
   TClientList empty;
   int iErrors = 0;

@@ -121,6 +121,26 @@ TEST_F(ImportResourceFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
   EXPECT_EQ(list->Item(0)->iCapacity, 0);
 }
 
+// A coordinate outside the earth's ranges is refused too: the resource comes with no position and
+// waits for the geocoding, instead of 1e308 stored as a place found.
+TEST_F(ImportResourceFileTest, CoordinatesOutOfRangeAreNoPosition) {
+  std::string sError;
+  ASSERT_TRUE(Import("NOM;LOCALITE;LATITUDE;LONGITUDE\r\nCamion;Paris;1e308;2.35\r\nBenne;Paris;48.85;-180.5\r\n",
+                     false, sError));
+  EXPECT_EQ(StoredPlanif()->sError,
+            "Ligne 1, colonne LATITUDE : la valeur 1e308 est hors des limites (-90 à 90)."
+            " Ligne 2, colonne LONGITUDE : la valeur -180.5 est hors des limites (-180 à 180).");
+  const auto list = Stored();
+  ASSERT_EQ(list->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const TResourceDetail& r = *list->Item(i);
+    EXPECT_FALSE(HasPosition(r.dLati, r.dLongi)) << r.sLabel;
+    EXPECT_TRUE(r.dLati == kNoLatitude || r.dLongi == kNoLongitude) << r.sLabel;
+    EXPECT_EQ(r.iGeocoded, 0) << r.sLabel;
+  }
+  EXPECT_EQ(StoredPlanif()->iState, pssToGeocode);
+}
+
 TEST_F(ImportResourceFileTest, HeaderErrorsAndCheckOnly) {
   std::string sError;
   EXPECT_TRUE(Import("NOM;LOCALITE\r\nCamion;Paris\r\n", true, sError));

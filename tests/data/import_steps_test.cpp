@@ -243,6 +243,8 @@ TEST_F(ImportStepFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
       {"HEURE_AU_PLUS_TOT", "2147483647", "(0 à 1440)"},
       {"AU_PLUS_TARD", "1441", "(0 à 1440)"},
       {"X_LAMBERT93", "1e308", "(-2147483647 à 2147483647)"},
+      {"LATITUDE", "1e308", "(-90 à 90)"},
+      {"LONGITUDE", "-200", "(-180 à 180)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sColumn);

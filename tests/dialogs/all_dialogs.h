@@ -46,8 +46,8 @@ struct TDialogCase {
 
 inline const std::vector<TDialogCase>& AllDialogs() {
   static const std::vector<TDialogCase> cases = {
-      {"FrmEditStep", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditStep>(dm); }},
-      {"FrmEditClient", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditClient>(dm); }},
+      {"FrmEditStep", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditStep>(dm, dm); }},
+      {"FrmEditClient", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditClient>(dm, dm); }},
       {"FrmEditResource", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditResource>(dm); }},
       {"FrmEditCoord", [](TdmData&, const std::string&) { return std::make_unique<TFrmEditCoord>(); }},
       {"FrmAddressSelection", [](TdmData&, const std::string&) { return std::make_unique<TFrmAddressSelection>(); }},

@@ -26,20 +26,22 @@ struct TGeocodeCall {
 
 class TFakeEditorServices : public TEditorServices {
 public:
-  std::optional<std::vector<TAddressCandidate>> GeocodeEx(const std::string& sCountry, const std::string& sPostCode,
-                                                          const std::string& sHouseNumber, const std::string& sStreet,
-                                                          const std::string& sCity) override {
+  std::optional<std::vector<TAddressCandidate>> GeocodeCandidates(const std::string& sCountry,
+                                                                  const std::string& sPostCode,
+                                                                  const std::string& sCity, const std::string& sStreet,
+                                                                  const std::string& sHouseNumber) override {
     geocodeCalls.push_back({sCountry, sPostCode, sHouseNumber, sStreet, sCity});
     return answer;
   }
   bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sPostCode, std::string& sCity,
-                      std::string& sStreet) override {
+                      std::string& sStreet, int& iQuality) override {
     reverseCalls.emplace_back(dLati, dLongi);
     if (!reverse) return false;
     sCountry = reverse->sCountry;
     sPostCode = reverse->sPostCode;
     sCity = reverse->sCity;
     sStreet = reverse->sStreet;
+    iQuality = reverse->iScore;
     return true;
   }
   void CenterMap(double dLati, double dLongi, int iZoom) override { centered.emplace_back(dLati, dLongi, iZoom); }

@@ -15,6 +15,7 @@
 #include "platform/db.h"
 #include "platform/sysutils.h"
 #include "services/registrations.h"
+#include "platform/soap/transport.h"
 #include "services/ws_orvanet.h"
 #include "test_support.h"
 
@@ -192,7 +193,7 @@ TEST_F(MapCommandsTest, TheItineraryAsksTheRouteThroughTheDepotsAndEveryStepOfTh
                              "</ORLGetInfoRouteResponse>"),
         200, "application/soap+xml; charset=utf-8");
   });
-  frame.Orvanet = [&server] { return GetWS_OrvanetSoap(false, server.Url("/orvanet")); };
+  dm.HTTPRIO_ORL = std::make_shared<TSoapProxy>(server.Url("/orvanet"));
   page.checked = {"1/A"};
   Depots(true);
   commands.cbDrawIti = true;

@@ -15,6 +15,7 @@
 #include "planning/u_planif_basis_poi.h"
 #include "platform/date_time.h"
 #include "services/registrations.h"
+#include "platform/soap/transport.h"
 #include "services/ws_orvanet.h"
 
 namespace tarnivo {
@@ -209,7 +210,7 @@ struct MapItineraryTest : MapFrameTest {
       std::lock_guard lock(mutex);
       return reply;
     });
-    frame.Orvanet = [this] { return GetWS_OrvanetSoap(false, server.Url("/orvanet")); };
+    dm.HTTPRIO_ORL = std::make_shared<TSoapProxy>(server.Url("/orvanet"));
   }
   void Reply(const std::string& sResult, int iStatus = 200) {
     std::lock_guard lock(mutex);
@@ -260,7 +261,7 @@ TEST_F(MapItineraryTest, TheRouteIsDrawnOrItsErrorShown) {
 TEST_F(MapFrameTest, TheDemonstrationServiceAnswersAnItineraryAlongTheStreets) {
   RegisterServiceTypes();
   test::TDemoOrvanet orvanet;
-  frame.Orvanet = [&] { return GetWS_OrvanetSoap(false, orvanet.Url()); };
+  dm.HTTPRIO_ORL = std::make_shared<TSoapProxy>(orvanet.Url());
   frame.DrawItinerary("1", {{48.85, 2.35}, {48.86, 2.37}, {48.87, 2.34}}, 255);
   EXPECT_TRUE(ui.boxes.empty());
   const Statements drawn = frame.Statements();

@@ -159,6 +159,29 @@ TEST_F(Codec, XsiTypeBuildsOnlyTypesDerivedFromTheDeclaredOne) {
   }
 }
 
+// A list keeps its first items up to the bound, a nil one counting as an item; the rest of the
+// element is read as usual.
+TEST_F(Codec, ListsKeepAtMostTheItemsAsked) {
+  const std::string sXml =
+      "<shape xmlns:i='http://www.w3.org/2001/XMLSchema-instance'><points><Pt><dX>1</dX></Pt><Pt i:nil='true'/>"
+      "<Pt><dX>3</dX></Pt></points><tags><string>a</string><string>b</string><string>c</string></tags>"
+      "<ids><int>1</int><int>2</int><int>x</int></ids><iId>4</iId></shape>";
+  codec.SetMaxItems(2);
+  auto rec = Decode(sXml, TShape::TypeInfo());
+  auto* s = static_cast<TShape*>(rec.get());
+  ASSERT_EQ(s->points.Count(), 2u);
+  EXPECT_EQ(s->points[0]->dX, 1);
+  EXPECT_FALSE(s->points[1]);
+  EXPECT_EQ(s->tags.Values(), (std::vector<std::string>{"a", "b"}));
+  // The item passed over is not read: its bad value raises nothing.
+  EXPECT_EQ(s->ids.Values(), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(s->iId, 4);
+  codec.SetMaxItems(kAllItems);
+  EXPECT_EQ(static_cast<TShape*>(Decode(sXml.substr(0, sXml.find("<ids>")) + "</shape>", TShape::TypeInfo()).get())
+                ->points.Count(),
+            3u);
+}
+
 TEST_F(Codec, NilElementsLeaveMembersUnset) {
   auto rec = Decode("<shape xmlns:i='http://www.w3.org/2001/XMLSchema-instance'><sName i:nil='true'/>"
                     "<centre i:nil='1'/><iId>4</iId></shape>",

@@ -182,6 +182,25 @@ TEST_F(Orvanet, GeocodeAnswersWithNoneOneOrManyResults) {
   }
 }
 
+// The answer keeps the candidates the request asked for, the first ones; a request that names no
+// number keeps them all.
+TEST_F(Orvanet, GeocodeKeepsTheCandidatesAsked) {
+  std::string sResults;
+  for (int score : {90, 80, 70})
+    sResults += "<ORL_AddressGeocoded><score>" + std::to_string(score) + "</score></ORL_AddressGeocoded>";
+  Reply(Answer("ORLGeocode", "<ORLGeocodeResult><iErrorCode>0</iErrorCode><adressesgeocoded>" + sResults +
+                                 "</adressesgeocoded></ORLGeocodeResult>"));
+  for (const auto& [iAsked, scores] : {std::pair{2, std::vector<int>{90, 80}}, {0, {90, 80, 70}}, {5, {90, 80, 70}}}) {
+    ORL_GeocodeRequest req;
+    req.param.Create().iNbMaxResponses = iAsked;
+    auto answer = ws->ORLGeocode(&req);
+    ASSERT_TRUE(answer);
+    std::vector<int> got;
+    for (std::size_t i = 0; i < answer->adressesgeocoded.Count(); ++i) got.push_back(answer->adressesgeocoded[i]->score);
+    EXPECT_EQ(got, scores) << iAsked;
+  }
+}
+
 TEST_F(Orvanet, FailedCallsRaise) {
   ORL_GeocodeRequest req;
   Reply(Soap12Fault("soap:Receiver", "Server was unable to process request."), 500);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dialogs/address_selection.h"
 #include "dialogs/edit_coord.h"
 #include "dialogs/editor_fixture.h"
@@ -86,6 +88,28 @@ TEST_F(AddressActionsTest, GeocodingWithoutACityOrAnAnswerOrAChoiceChangesNothin
   EXPECT_EQ(iScore, 5);
   EXPECT_EQ(panel.labLatitude, "");
   EXPECT_EQ(panel.sCity, "paris");
+}
+
+// A candidate with no position (NaN, out of range) or a score outside 0..100 is none: it is not
+// offered, so choosing cannot show it as a position or store its score.
+TEST_F(AddressActionsTest, ACandidateWithoutAPositionOrAScoreInRangeIsNotOffered) {
+  auto at = [](double dLati, double dLongi, int iScore) {
+    TAddressCandidate c = test::ParisCandidate(iScore);
+    c.dLatitude = dLati;
+    c.dLongitude = dLongi;
+    return c;
+  };
+  services.answer = std::vector<TAddressCandidate>{at(std::nan(""), 2.35, 90), at(48.85, INFINITY, 90),
+                                                   at(95, 2.35, 90), at(48.85, 200, 90), at(48.85, 2.35, -5),
+                                                   at(48.85, 2.35, 101), test::ParisCandidate(70)};
+  TAddressPanel panel = Typed(false);
+  int iScore = 0;
+  GeocodePanel(panel, iScore, services, dialogs);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  ASSERT_EQ(dialogs.shown[0].size(), 1u);
+  EXPECT_EQ(dialogs.shown[0][0].iScore, 70);
+  EXPECT_EQ(panel.labLatitude, "48.85571");
+  EXPECT_EQ(iScore, 70);
 }
 
 TEST_F(AddressActionsTest, ModifyingTheCoordinatesGivesScore100AndTheAddressOfThePosition) {
