@@ -10,12 +10,11 @@
 #include "Commun/u_utc.h"
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
-#include "data/ttw_credentials.h"
+#include "data/ttw_reports.h"
 #include "planning/u_planif_basis_string10.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
-#include "services/ttw_actions.h"
 
 namespace tarnivo {
 
@@ -248,8 +247,7 @@ TListRows TImportTrackTTBPresenter::ReportListRows() const {
 
 void TImportTrackTTBPresenter::LoadVehicles() {
   lvVehiTrack.clear();
-  const TTTWCredentials c(dm_);
-  FObjects = TTWShowObject(c.sAccount, c.sLogin, c.sPassword, "", "", "");
+  FObjects = TTTWReports(dm_).Vehicles();
   if (!FObjects) return;
   if (FObjects->ErrorId != "0")
     DisplayErrorBox("Erreur lors du chargement des véhicules TomTom",
@@ -328,8 +326,7 @@ void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
   FStops.reset();
   FImmo.reset();
   const TTrackPeriod period = TrackPeriodRequest(cbDSPeriodEx, dtpTrackFrom, dtpTrackTo);
-  const TTTWCredentials c(dm_);
-  const std::string &sAccount = c.sAccount, &sUser = c.sLogin, &sPwd = c.sPassword;
+  const TTTWReports reports(dm_);
   const std::string& sNo = vehicle->sObjectNo;
   int iTotal = 0;
   if (cbImportPos) {
@@ -338,7 +335,7 @@ void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
                             : std::vector<std::pair<TDateTime, TDateTime>>{{period.dtFrom, period.dtTo}};
     FTracks = std::make_unique<TTTWTracksList>();
     for (const auto& [dtFrom, dtTo] : slices) {
-      std::unique_ptr<TTTWTracksList> slice = TTWShowTracks(sAccount, sUser, sPwd, "", sNo, period.iRangePattern, dtFrom, dtTo);
+      std::unique_ptr<TTTWTracksList> slice = reports.Tracks(sNo, period.iRangePattern, dtFrom, dtTo);
       if (!slice) continue;
       ReportFetchError(slice.get(), "Erreur lors du chargement des trajets");
       // A longer track is not held: what the list and the import take has its bound.
@@ -357,11 +354,10 @@ void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
     }
     iTotal += FTracks->Count();
   }
-  FStops = TTWShowStandStills(sAccount, sUser, sPwd, "", sNo, period.iRangePattern, period.dtFrom, period.dtTo);
+  FStops = reports.StandStills(sNo, period.iRangePattern, period.dtFrom, period.dtTo);
   ReportFetchError(FStops.get(), "Erreur lors du chargement des arrêts");
   if (FStops) iTotal += FStops->Count();
-  FImmo = TTWShowIdleExceptions(sAccount, sUser, sPwd, "", sNo, "", "", "", period.iRangePattern, period.dtFrom,
-                                period.dtTo);
+  FImmo = reports.IdleExceptions(sNo, period.iRangePattern, period.dtFrom, period.dtTo);
   ReportFetchError(FImmo.get(), "Erreur lors du chargement des immobilisations");
   if (FImmo) iTotal += FImmo->Count();
   if (iTotal == 0) DisplayErrorBox("Il n'y a aucun trajet disponible");

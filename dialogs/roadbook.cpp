@@ -3,15 +3,11 @@
 #include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
-#include "Commun/u_wszyl_general_services.h"
-#include "data/settings_file.h"
 #include "data/tour_views.h"
 #include "data/workstation_settings.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_steplist.h"
-#include "platform/ini_file.h"
-#include "platform/soap/transport.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
 #include "platform/ui.h"
@@ -162,19 +158,7 @@ std::vector<std::string> RoadBookExportLines(const std::vector<TRoadBookRow>& ro
 }
 
 TRoadBookService MapRoadBookService(const std::string& sSettingsFile) {
-  return [sSettingsFile](const std::vector<TRoadBookPoint>& points) {
-    const std::string sAddress =
-        TIniFile(sSettingsFile).ReadString(kIniSectionWebServices, kIniKeyGetMapAddress, kWS_GetMapDefaultAddress);
-    auto transport = std::make_shared<TSoapProxy>();
-    transport->HttpOptions().proxy = GetHTTPRIOViaProxy();
-    auto ws = GetWS_GetMapSoap(false, sAddress, transport, kRoadBookReceiveTimeoutMs);
-    std::vector<XPoint> steps(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      steps[i].dLati = points[i].dLati;
-      steps[i].dLongi = points[i].dLongi;
-    }
-    return ws->GetRouteInfoRoadBook(steps);
-  };
+  return [sSettingsFile](const std::vector<TRoadBookPoint>& points) { return RoadBookRoute(sSettingsFile, points); };
 }
 
 TRoadBook::TRoadBook(const TTourViews& dm, TRoadBookService service, std::string sSettingsFile)

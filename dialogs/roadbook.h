@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/road_book_route.h"
 #include "lists/list_columns.h"
 
 namespace tarnivo {
@@ -31,10 +32,7 @@ std::vector<TRoadBookChoice> RoadBookResources(const TPlanifDetailList* steps, c
 // The distinct trimmed tour codes of that resource's steps, in list order.
 std::vector<TRoadBookChoice> RoadBookTours(const TPlanifDetailList* steps, const std::string& sResCode);
 
-struct TRoadBookPoint {
-  double dLati = 0;
-  double dLongi = 0;
-};
+using TRoadBookPoint = TCoord;
 // The points of a tour in list order, between its depot when bDepot; the labels of its steps.
 struct TRoadBookPoints {
   std::vector<TRoadBookPoint> aPoints;
@@ -60,11 +58,8 @@ std::vector<std::string> RoadBookExportLines(const std::vector<TRoadBookRow>& ro
 
 // The itinerary of the points; raises on a transport error or a fault, null without an answer.
 using TRoadBookService = std::function<std::unique_ptr<Route>(const std::vector<TRoadBookPoint>& points)>;
-// The map service at the address of the settings file ([WebServices] GetMap), 90 s to answer.
+// The data module's road of the sheet (RoadBookRoute) from that settings file.
 TRoadBookService MapRoadBookService(const std::string& sSettingsFile);
-
-inline constexpr const char* kIniKeyGetMapAddress = "GetMap";
-inline constexpr long kRoadBookReceiveTimeoutMs = 90000;
 
 class TRoadBook {
 public:
