@@ -3,10 +3,12 @@
 // itself (a process keeps the heap of its earlier runs, which would hide the next one's): the
 // program's main answers kPeakArgument-style arguments by doing the work once and printing what
 // its peak grew by, in KB.
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tarnivo::bench {
@@ -27,6 +29,23 @@ inline double PeakBytesOfChild(const std::string& sQuotedArguments) {
   if (std::fscanf(pipe, "%ld", &peakKb) != 1) peakKb = -1;
   ::pclose(pipe);
   return static_cast<double>(peakKb) * 1024;
+}
+
+// The main of such a program: run with sPeakArgument and iArguments more, it does the work once
+// on those and prints what the peak grew by, in KB (-1 when the work answers false); otherwise it
+// runs the benchmarks.
+inline int PeakOrBenchmarksMain(int argc, char** argv, const char* sPeakArgument, int iArguments,
+                                const std::function<bool(char** arguments)>& work) {
+  if (argc == iArguments + 2 && std::string(argv[1]) == sPeakArgument) {
+    const long before = MaxRssKb();
+    const bool bDone = work(argv + 2);
+    std::printf("%ld\n", bDone ? MaxRssKb() - before : -1L);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace tarnivo::bench

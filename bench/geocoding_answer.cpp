@@ -73,15 +73,10 @@ BENCHMARK(BM_GeocodeAnswerWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == kPeakArgument) {
-    const std::string sAnswer = Answer();
-    const long before = bench::MaxRssKb();
-    benchmark::DoNotOptimize(Decode(sAnswer, std::stoull(argv[2])));
-    std::printf("%ld\n", bench::MaxRssKb() - before);
-    return 0;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  // The answer's text is made before the peak is measured, as the decode receives it.
+  const std::string sAnswer = argc == 3 ? Answer() : std::string();
+  return bench::PeakOrBenchmarksMain(argc, argv, kPeakArgument, 1, [&sAnswer](char** arguments) {
+    benchmark::DoNotOptimize(Decode(sAnswer, std::stoull(arguments[0])));
+    return true;
+  });
 }

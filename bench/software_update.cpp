@@ -169,17 +169,11 @@ BENCHMARK(BM_DownloadAndCheckInstaller)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 6 && std::string(argv[1]) == kPeakArgument) {
+  return bench::PeakOrBenchmarksMain(argc, argv, kPeakArgument, 4, [](char** arguments) {
     unsigned char sig[66];
-    if (EVP_DecodeBlock(sig, reinterpret_cast<const unsigned char*>(argv[4]), static_cast<int>(std::strlen(argv[4]))) < 64)
-      return 1;
-    const long before = bench::MaxRssKb();
-    const bool bValid = DownloadAndCheck(argv[2], argv[3], std::string(reinterpret_cast<char*>(sig), 64), argv[5]);
-    std::printf("%ld\n", bValid ? bench::MaxRssKb() - before : -1L);
-    return 0;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    if (EVP_DecodeBlock(sig, reinterpret_cast<const unsigned char*>(arguments[2]),
+                        static_cast<int>(std::strlen(arguments[2]))) < 64)
+      return false;
+    return DownloadAndCheck(arguments[0], arguments[1], std::string(reinterpret_cast<char*>(sig), 64), arguments[3]);
+  });
 }

@@ -66,15 +66,9 @@ BENCHMARK(BM_ReadLinesWindows1252)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == kPeakArgument) {
-    const long before = bench::MaxRssKb();
-    const auto lines = ReadLinesFromFile(argv[2]);
+  return bench::PeakOrBenchmarksMain(argc, argv, kPeakArgument, 1, [](char** arguments) {
+    const auto lines = ReadLinesFromFile(arguments[0]);
     benchmark::DoNotOptimize(lines.data());
-    std::printf("%ld\n", bench::MaxRssKb() - before);
-    return 0;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    return true;
+  });
 }
