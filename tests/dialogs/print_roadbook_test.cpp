@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -369,8 +370,15 @@ TEST(DesktopOpener, TheRunsFilesFollowTheDesktopsAnswerToItsFirstOne) {
     const auto failures = opener.Settle();
     if (c.bTaken) {
       EXPECT_TRUE(failures.empty());
-      EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.Calls() == files[0] + "\n" + files[1] + "\n" + files[2] + "\n"; }))
-          << desktop.Calls();
+      // The first file alone, then the others at once, in whichever order their openings end.
+      const auto calls = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(desktop.Calls());
+        for (std::string sLine; std::getline(in, sLine);) lines.push_back(sLine);
+        if (lines.size() > 1) std::sort(lines.begin() + 1, lines.end());
+        return lines;
+      };
+      EXPECT_TRUE(QTest::qWaitFor([&] { return calls() == files; })) << desktop.Calls();
     } else {
       ASSERT_EQ(failures.size(), 3u);
       for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(failures[i].first, files[i]);
