@@ -66,8 +66,9 @@ TResourceDetail ResourceOfUnit(const zyl::TZYLUnitData& u, int iTicketId) {
     r.sCodePostal = a->sZipCode;
     r.sCity = a->sLocality;
     r.sAddress = a->sAddress1;
-    r.dLati = a->dLati;
-    r.dLongi = a->dLongi;
+    const TCoord at = PositionOrNone(a->dLati, a->dLongi);
+    r.dLati = at.dLati;
+    r.dLongi = at.dLongi;
   }
   r.sCodeInsee.clear();
   r.sNumAddress = std::string();
@@ -100,8 +101,9 @@ TPlanifDetail StepOfItem(const TZYLPlanningItemConsoRecord& c, int iRow, int iTi
   // A server that sends the address in one text only: it is the street line, which the
   // geocoding reads whole, never a city.
   if (s.sAddress.empty() && s.sCodePostal.empty() && s.sCity.empty()) s.sAddress = CleanImportValue(m.FullLocality);
-  s.dLati = m.LatiIn;
-  s.dLongi = m.LongiIn;
+  const TCoord at = PositionOrNone(m.LatiIn, m.LongiIn);
+  s.dLati = at.dLati;
+  s.dLongi = at.dLongi;
   s.iGeocoded = HasPosition(s.dLati, s.dLongi) ? 100 : 0;
   s.dDuration = Checked(sRow, "dLength", c.dLength, 0, kImportMaxDurationMinutes / kMinsPerDay) * kMinsPerDay;
   if (s.dDuration == 0) s.dDuration = 2;

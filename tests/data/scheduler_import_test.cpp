@@ -370,6 +370,39 @@ TEST_F(SchedulerImportTest, AValueItsFieldCannotHoldRefusesTheRow) {
   EXPECT_EQ(stored->dtTo, 2958465);
 }
 
+// A server's position that is none (not a number, out of range) is stored as no position, not as
+// the NaN that reloads as 0/0 nor as 95 degrees, and the row is left to be geocoded.
+TEST_F(SchedulerImportTest, APositionThatIsNoneIsStoredAsNone) {
+  AddWorkingRun();
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double dLati, dLongi;
+  } positions[] = {{kNaN, 2.35}, {48.85, kNaN}, {95, 2.35}, {48.85, 200}, {std::numeric_limits<double>::infinity(), 0}};
+  int iId = 100;
+  for (const auto& p : positions) {
+    SCOPED_TRACE(iId);
+    ++iId;
+    TZYLPlanningItemConsoRecord c = Joined(iId, "X", 0.1);
+    c.plnItemMaster.LatiIn = p.dLati;
+    c.plnItemMaster.LongiIn = p.dLongi;
+    ASSERT_TRUE(ImportSchedulerSteps(run, {{&c, true}}).Ok());
+    const auto u = Unit(iId, "A", p.dLati, p.dLongi);
+    ASSERT_TRUE(ImportSchedulerResources(run, {{u.get(), true}}).Ok());
+    const auto steps = Steps();
+    const TPlanifDetail* step = steps->GetItemById(iId);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->dLati, kNoLatitude);
+    EXPECT_EQ(step->dLongi, kNoLongitude);
+    EXPECT_EQ(step->iGeocoded, 0);
+    const auto resources = Resources();
+    const TResourceDetail* resource = resources->GetItemById(iId);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(resource->dLati, kNoLatitude);
+    EXPECT_EQ(resource->dLongi, kNoLongitude);
+    EXPECT_EQ(resource->iGeocoded, 0);
+  }
+}
+
 TEST_F(SchedulerImportTest, NoNameDoesNothing) {
   const auto outcome = import->Validate("", {}, {}, view);
   EXPECT_FALSE(outcome.bStarted);
