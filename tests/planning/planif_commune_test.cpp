@@ -106,7 +106,7 @@ TEST_F(CommuneTest, ACityWideCodeThatTheDataHoldsIsNotAddedAgain) {
 TEST_F(CommuneTest, TheBuildRemakesOnlyTheDatabasesItFillsWholly) {
   const std::filesystem::path schema = dir.path() / "schema", bin = dir.path() / "bin";
   std::filesystem::create_directories(schema);
-  test::WriteFileBytes(schema / "main.sql", "CREATE TABLE T (X INTEGER);");
+  test::WriteFileBytes(schema / "main.sql", "CREATE TABLE IF NOT EXISTS T (X INTEGER);");
   test::WriteFileBytes(schema / "commune.sql", "CREATE TABLE TBINSEE (INSEE INTEGER);");
   test::WriteFileBytes(schema / "commune.fill.cmake",
                        "execute_process(COMMAND ${SQLITE3} ${DB_PART} \"INSERT INTO TBINSEE VALUES (1)\")");
@@ -138,12 +138,16 @@ TEST_F(CommuneTest, TheBuildRemakesOnlyTheDatabasesItFillsWholly) {
   // Unchanged scripts: both files are kept.
   ASSERT_EQ(make(), 0);
   EXPECT_EQ(rows("INSEE.MDB", "TBINSEE"), 2);
-  // Scripts newer than the files: the communes are made again, the main database is kept.
+  // Scripts newer than the files: the communes are made again, the main database is kept and
+  // takes the table its schema gained.
+  test::WriteFileBytes(schema / "main.sql",
+                       "CREATE TABLE IF NOT EXISTS T (X INTEGER); CREATE TABLE IF NOT EXISTS U (Y);");
   age(bin / "TARNIVO.MDB", 2);
   age(bin / "INSEE.MDB", 2);
   ASSERT_EQ(make(), 0);
   EXPECT_EQ(rows("INSEE.MDB", "TBINSEE"), 1);
   EXPECT_EQ(rows("TARNIVO.MDB", "T"), 1);
+  EXPECT_EQ(rows("TARNIVO.MDB", "U"), 0);
   EXPECT_FALSE(std::filesystem::exists(bin / "ORVANE_MATRIX.MDB"));  // no schema script for it
 }
 
