@@ -10,6 +10,7 @@
 #include "data/workstation_settings.h"
 #include "platform/http.h"
 #include "platform/ini_file.h"
+#include "planning/u_planif_basis_disttime.h"
 #include "platform/soap/transport.h"
 #include "services/ws_orvanet.h"
 
@@ -53,6 +54,9 @@ void TdmData::InitWebServices() {
   for (const auto& [proxy, eInterface] : proxies) zyl::SetZYLProxyBase(*proxy, eInterface, sBase);
   if (!HTTPRIO_ORL) HTTPRIO_ORL = std::make_shared<TSoapProxy>();
   HTTPRIO_ORL->SetURL(sOrvanet);
+  // The distance provider's routes go to the same service: its built-in address is this setting's
+  // default, and a placeholder it kept would fail every leg into a straight line.
+  SetOrvanetRouteAddress(sOrvanet);
 }
 
 int TdmData::OpenSession(const std::string& _sLogin, const std::string& _sPwd) {

@@ -4,9 +4,11 @@
 
 #include "data/d_data.h"
 #include "dm_server_fixture.h"
+#include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
 #include "platform/soap/transport.h"
 #include "services/registrations.h"
+#include "services/ws_orvanet.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -75,6 +77,19 @@ TEST_F(DataSessionDbTest, ProxyAddressesFromTheSettingThenFromTheSchedulerFile) 
   // Neither the calling nor the control interface is addressed by the module.
   EXPECT_EQ(dm.HTTPRIOCalling->URL(), "");
   EXPECT_EQ(dm.HTTPRIOControl->URL(), "");
+}
+
+// The distance provider's Orvanet routes go where the module's Orvanet calls go: the setting, else
+// the built-in address.
+TEST_F(DataSessionDbTest, TheRoutesOfTheDistanceProviderTakeTheOrvanetAddressOfTheSettings) {
+  TdmData dm;
+  dm.InitWebServices();
+  EXPECT_EQ(OrvanetRouteAddress(), kWS_OrvanetDefaultAddress);
+  test::WriteFileBytes(dir.file("tarnivo.INI"), "[WebServices]\r\nOrvanet=http://127.0.0.1:8081/ws_orvanet.asmx\r\n");
+  dm.InitWebServices();
+  EXPECT_EQ(dm.HTTPRIO_ORL->URL(), "http://127.0.0.1:8081/ws_orvanet.asmx");
+  EXPECT_EQ(OrvanetRouteAddress(), "http://127.0.0.1:8081/ws_orvanet.asmx");
+  SetOrvanetRouteAddress("");
 }
 
 TEST(DataSession, EverySessionAccessorGivesTheOneSession) {
