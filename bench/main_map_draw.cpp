@@ -102,6 +102,9 @@ public:
   std::size_t iBytes = 0;
 
 protected:
+  void ShowNewPOI(TPOIDetail&) override {}
+  std::shared_ptr<void> HoldBusy() override { return nullptr; }
+  bool IsBusyNow() const override { return false; }
   void LoadMapPage() override {}
   void RunScript(const std::string& s) override { iBytes += s.size(); }
   std::string ReadResult() override { return {}; }

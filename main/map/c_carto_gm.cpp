@@ -57,14 +57,6 @@ TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm
   WebBrowser1 = NewMapView(this);
   WebBrowser1->setMinimumSize(200, 200);
   static_cast<QVBoxLayout*>(layout())->addWidget(WebBrowser1, 1);
-  HoldBusy = [] { return std::make_shared<TBusyGuard>(); };
-  IsBusyNow = [] { return IsBusy(); };
-  ShowNewPOI = [this](TPOIDetail& poi) {
-    TFrmNewPOI frm(this);
-    *frm.p.POI = poi;
-    frm.Display();
-    frm.exec();
-  };
   connect(WebBrowser1, &QWebEngineView::loadFinished, this, Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
   connect(ui->btnSearchAddress, &QPushButton::clicked, this, Command([this] { btnSearchAddressClick(); }));
   connect(ui->eSearchAddress, &QLineEdit::returnPressed, this, Command([this] { btnSearchAddressClick(); }));
@@ -72,6 +64,17 @@ TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm
 }
 
 TFrmGMap::~TFrmGMap() { alive_.reset(); }
+
+void TFrmGMap::ShowNewPOI(TPOIDetail& poi) {
+  TFrmNewPOI frm(this);
+  *frm.p.POI = poi;
+  frm.Display();
+  frm.exec();
+}
+
+std::shared_ptr<void> TFrmGMap::HoldBusy() { return std::make_shared<TBusyGuard>(); }
+
+bool TFrmGMap::IsBusyNow() const { return IsBusy(); }
 
 void TFrmGMap::LoadMapPage() { WebBrowser1->load(QUrl::fromLocalFile(Q(MapPageFile()))); }
 

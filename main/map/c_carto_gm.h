@@ -46,6 +46,9 @@ signals:
   void scriptsDone();
 
 protected:
+  void ShowNewPOI(TPOIDetail& poi) override;
+  std::shared_ptr<void> HoldBusy() override;
+  bool IsBusyNow() const override;
   void LoadMapPage() override;
   void RunScript(const std::string& sScript) override;
   std::string ReadResult() override;

@@ -62,11 +62,11 @@ void TMapFrame::FrameCreate() {
 
 bool TMapFrame::IsMapReady() {
   if (bInitialized) return true;
-  if (IsBusyNow && IsBusyNow()) {
+  if (IsBusyNow()) {
     WriteEventLog(nullptr, tlWarning, 0, "TFrmGMap.IsMapReady: page not loaded during another wait, drawing skipped");
     return false;
   }
-  const std::shared_ptr<void> busy = HoldBusy ? HoldBusy() : nullptr;
+  const std::shared_ptr<void> busy = HoldBusy();
   if (WaitWithEvents([this] { return bInitialized; }, iReadyTimeoutMs, 50)) return true;
   WriteEventLog(nullptr, tlWarning, 0, "TFrmGMap.IsMapReady: page not loaded in time, drawing skipped");
   return false;
@@ -206,7 +206,7 @@ void TMapFrame::DisplayPOIValidation(const std::string& sPos) {
       poi.dLongi = click->Longi();
       poi.iGeocoded = 100;
       if (const auto place = ReverseGeocodePlace(dm_, poi.dLati, poi.dLongi)) ApplyPlace(*place, poi);
-      if (ShowNewPOI) ShowNewPOI(poi);
+      ShowNewPOI(poi);
     }
   } catch (...) {
     ClosePOICreationMode();

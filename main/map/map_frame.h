@@ -108,14 +108,15 @@ public:
     TMapFrame& frame_;
   };
 
-  // Shows the prepared point of interest for the user to complete and store.
-  std::function<void(TPOIDetail&)> ShowNewPOI;
-  // The busy guard of the windows while a wait pumps events, and whether one is held.
-  std::function<std::shared_ptr<void>()> HoldBusy;
-  std::function<bool()> IsBusyNow;
   int iReadyTimeoutMs = kMapReadyTimeoutMs;
 
 protected:
+  // What the frame asks of its window, which every frame gives: the prepared point of interest
+  // shown for the user to complete and store; the windows' busy guard held while a wait pumps
+  // events, and whether one is held.
+  virtual void ShowNewPOI(TPOIDetail& poi) = 0;
+  virtual std::shared_ptr<void> HoldBusy() = 0;
+  virtual bool IsBusyNow() const = 0;
   virtual void LoadMapPage() = 0;
   // Runs a script in the page; failures are swallowed.
   virtual void RunScript(const std::string& sScript) = 0;

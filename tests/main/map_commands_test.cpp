@@ -235,7 +235,7 @@ TEST_F(MapCommandsTest, ATimeWindowLeftUnsetShowsDashes) {
 TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   ScopedFakeClock clock(EncodeDate(2024, 3, 5) + 0.5);
   std::vector<TPOIDetail> shown;
-  frame.ShowNewPOI = [&](TPOIDetail& p) { shown.push_back(p); };
+  frame.showNewPOI = [&](TPOIDetail& p) { shown.push_back(p); };
 
   commands.btManagePOIClick();
   EXPECT_EQ(frame.Statements(), Statements{"startPOICreationMode()"});

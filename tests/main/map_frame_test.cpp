@@ -103,7 +103,7 @@ public:
 };
 
 struct MapFrameTest : ::testing::Test {
-  MapFrameTest() { frame.ShowNewPOI = [this](TPOIDetail& p) { shown.push_back(p); }; }
+  MapFrameTest() { frame.showNewPOI = [this](TPOIDetail& p) { shown.push_back(p); }; }
   test::TFakeUserInterface ui;
   TGeocodingDm dm;
   test::TRecordingMapFrame frame{dm};
@@ -198,7 +198,7 @@ TEST_F(MapFrameTest, TheReadyWaitEndsAfterItsTimeOutAndANestedWaitDoesNotPump) {
   EXPECT_TRUE(frame.IsMapReady());
   frame.bInitialized = false;
   ui.iProcessMessagesCalls = 0;
-  frame.IsBusyNow = [] { return true; };
+  frame.bBusy = true;
   EXPECT_FALSE(frame.IsMapReady());
   EXPECT_EQ(ui.iProcessMessagesCalls, 0);
 }

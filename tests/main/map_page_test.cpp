@@ -39,6 +39,16 @@ test::TStepSpec Step(int iId, const std::string& sRes, const std::string& sTour,
   return s;
 }
 
+// The real frame, its new point of interest kept instead of shown in its modal dialog.
+class TKeptPOIFrame : public TFrmGMap {
+public:
+  using TFrmGMap::TFrmGMap;
+  std::vector<TPOIDetail> shown;
+
+protected:
+  void ShowNewPOI(TPOIDetail& poi) override { shown.push_back(poi); }
+};
+
 struct MapPageTest : test::DatabaseTest {
   MapPageTest() {
     tiles.Route("/none", test::CannedReply::Body(""));
@@ -64,7 +74,7 @@ struct MapPageTest : test::DatabaseTest {
 };
 
 TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsForm) {
-  TFrmGMap frame(dm);
+  TKeptPOIFrame frame(dm);
   frame.resize(900, 600);
   frame.show();
   frame.FrameCreate();
@@ -101,8 +111,7 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   EXPECT_FALSE(sGrab.empty());
 
   // A click in the point-of-interest mode, then the creation timer finds it.
-  std::vector<TPOIDetail> shown;
-  frame.ShowNewPOI = [&](TPOIDetail& p) { shown.push_back(p); };
+  const std::vector<TPOIDetail>& shown = frame.shown;
   commands.btManagePOIClick();
   frame.Evaluate("map.fire('click', {latlng: L.latLng(48.8566, 2.3522)}); 'ok'", 5000);
   commands.tiPOICreationTimer();

@@ -3,6 +3,8 @@
 // can be read back one by one; the page's answer is scripted. The map commands' page, recorded.
 // And the shipped page for the tests that load it.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ public:
 
   std::vector<std::string> scripts;
   std::string sAnswer;
+  // The window's side, replaced by the tests that look at it: the new point shown, the busy guard.
+  std::function<void(TPOIDetail&)> showNewPOI = [](TPOIDetail&) {};
+  bool bBusy = false;
   int iLoads = 0;
   int iAnswerReads = 0;
 
@@ -50,6 +55,9 @@ public:
   void Clear() { scripts.clear(); }
 
 protected:
+  void ShowNewPOI(TPOIDetail& poi) override { showNewPOI(poi); }
+  std::shared_ptr<void> HoldBusy() override { return nullptr; }
+  bool IsBusyNow() const override { return bBusy; }
   void LoadMapPage() override { ++iLoads; }
   void RunScript(const std::string& sScript) override { scripts.push_back(sScript); }
   std::string ReadResult() override {
