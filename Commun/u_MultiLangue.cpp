@@ -175,12 +175,20 @@ bool HasLetter(std::string_view s) {
   });
 }
 
-std::optional<TLangItemList::TTextPattern> TLangItemList::ParsePattern(const std::string& sFrench) {
-  TTextPattern p;
-  p.aLiterals.emplace_back();
-  for (std::size_t i = 0; i < sFrench.size(); ++i) {
-    const char c = sFrench[i];
-    const char next = i + 1 < sFrench.size() ? sFrench[i + 1] : '\0';
+namespace {
+
+// A text cut at its placeholders (%s, %d): the literal pieces around them, "%%" read as a percent
+// sign, one piece more than placeholders.
+struct TPieces {
+  std::vector<std::string> aLiterals{1};
+  std::vector<char> aPlaceholders;  // 's' or 'd'
+};
+
+TPieces CutAtPlaceholders(const std::string& sText) {
+  TPieces p;
+  for (std::size_t i = 0; i < sText.size(); ++i) {
+    const char c = sText[i];
+    const char next = i + 1 < sText.size() ? sText[i + 1] : '\0';
     if (c == '%' && (next == 's' || next == 'd')) {
       p.aPlaceholders.push_back(next);
       p.aLiterals.emplace_back();
@@ -192,7 +200,17 @@ std::optional<TLangItemList::TTextPattern> TLangItemList::ParsePattern(const std
       p.aLiterals.back() += c;
     }
   }
-  if (p.aPlaceholders.empty()) return std::nullopt;
+  return p;
+}
+
+}  // namespace
+
+std::optional<TLangItemList::TTextPattern> TLangItemList::ParsePattern(const std::string& sFrench) {
+  TPieces pieces = CutAtPlaceholders(sFrench);
+  if (pieces.aPlaceholders.empty()) return std::nullopt;
+  TTextPattern p;
+  p.aLiterals = std::move(pieces.aLiterals);
+  p.aPlaceholders = std::move(pieces.aPlaceholders);
   return p;
 }
 
@@ -220,22 +238,12 @@ bool MatchPieces(std::string_view sText, std::size_t iPos, const std::vector<std
   return false;
 }
 
-// sLabel with its placeholders replaced by aValues in their order ("%%" a percent sign).
-std::string FillPattern(const std::string& sLabel, const std::vector<std::string>& aValues) {
-  std::string sResult;
-  std::size_t iValue = 0;
-  for (std::size_t i = 0; i < sLabel.size(); ++i) {
-    const char next = i + 1 < sLabel.size() ? sLabel[i + 1] : '\0';
-    if (sLabel[i] == '%' && (next == 's' || next == 'd')) {
-      if (iValue < aValues.size()) sResult += aValues[iValue];
-      ++iValue;
-      ++i;
-    } else if (sLabel[i] == '%' && next == '%') {
-      sResult += '%';
-      ++i;
-    } else {
-      sResult += sLabel[i];
-    }
+// The label's pieces with aValues in its placeholders, in their order.
+std::string FillPattern(const std::vector<std::string>& aLabelLiterals, const std::vector<std::string>& aValues) {
+  std::string sResult = aLabelLiterals.front();
+  for (std::size_t i = 1; i < aLabelLiterals.size(); ++i) {
+    if (i - 1 < aValues.size()) sResult += aValues[i - 1];
+    sResult += aLabelLiterals[i];
   }
   return sResult;
 }
@@ -262,7 +270,7 @@ void TLangItemList::IndexTexts(const TCSVAccess& csv, int iFields, int iFrench) 
       std::string sLabel = csv.GetFieldAsString(iLine, iSelectedColumn);
       if (sFrench.empty() || sLabel.empty()) continue;
       if (std::optional<TTextPattern> pattern = ParsePattern(sFrench)) {
-        pattern->sLabel = std::move(sLabel);
+        pattern->aLabelLiterals = CutAtPlaceholders(sLabel).aLiterals;
         patterns_.push_back(std::move(*pattern));
       } else {
         textLabels_.emplace(std::move(sFrench), std::move(sLabel));
@@ -289,7 +297,7 @@ std::optional<std::string> TLangItemList::FindText(const std::string& sFrench) c
     for (std::size_t i = 0; i < aValues.size(); ++i)
       if (p.aPlaceholders[i] == 's')
         if (const auto it = textLabels_.find(aValues[i]); it != textLabels_.end()) aValues[i] = it->second;
-    return FillPattern(p.sLabel, aValues);
+    return FillPattern(p.aLabelLiterals, aValues);
   }
   return std::nullopt;
 }
@@ -313,7 +321,8 @@ std::string TLangItemList::TranslateText(const std::string& sText) const {
     } else if (std::optional<std::string> sLabel = FindText(sWords)) {
       sResult += *sLabel;
     } else {
-      misses_.insert(sWords);
+      // A long session meets texts without end (a server's messages): the first ones are kept.
+      if (misses_.size() < kMaxTextMisses) misses_.insert(sWords);
       sResult += sWords;
     }
     sResult += sLine.substr(iLast);

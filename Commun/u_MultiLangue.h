@@ -11,6 +11,7 @@
 // inserted parts go, in their order, into the placeholders of the chosen language's text (an
 // inserted text that has a line of its own translated too); %% stands for a percent sign in a
 // pattern.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,7 +84,8 @@ public:
   // table speaks French.
   std::string TranslateText(const std::string& sText) const;
   // The lines TranslateText found no translation for (lines with a letter only), since the
-  // last language change.
+  // last language change; the first kMaxTextMisses of them.
+  static constexpr std::size_t kMaxTextMisses = 1000;
   const std::set<std::string>& TextMisses() const { return misses_; }
 
   int Count() const { return static_cast<int>(Items.size()); }
@@ -106,7 +108,7 @@ private:
   struct TTextPattern {
     std::vector<std::string> aLiterals;  // one more than aPlaceholders
     std::vector<char> aPlaceholders;     // 's' or 'd'
-    std::string sLabel;
+    std::vector<std::string> aLabelLiterals;  // the label cut at its placeholders likewise
   };
   bool SelectColumn(std::int32_t iIndex);
   static int FrenchColumn(const TCSVAccess& csv, int iFields);

@@ -425,6 +425,18 @@ std::string XTourOutcomeText(const TdmData& dm) {
                      iPlanned, iUnplanned);
 }
 
+// Writes an answer that CheckXTourAnswer let through into the working set and stores the rows
+// it changed; the steps planned, none when the rows could not be stored.
+std::optional<int> WriteXTourAnswer(TdmData& dm, const TOneTour& one, const XT_PlanningOptimize_Response& answer) {
+  TXTourAnswerWriter writer(dm, one);
+  writer.Unschedule(answer);
+  const int iPlanned = writer.Plan(answer);
+  const bool bStored = writer.Store();
+  if (writer.Written()) dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  if (!bStored) return std::nullopt;
+  return iPlanned;
+}
+
 std::string UnscheduledQuestion(std::size_t n) {
   return n == 1 ? std::string("1 étape n'a pas été intégrée.")
                 : ReplaceAll("%d étapes n'ont pas été intégrées.", "%d", std::to_string(n));
@@ -438,13 +450,7 @@ std::optional<int> TdmData::StoreXTourAnswer(const XT_PlanningOptimize_Response&
                                              const std::string& sTourCode) {
   const TOneTour one{pRes, sTourCode};
   CheckXTourAnswer(*this, one, answer);
-  TXTourAnswerWriter writer(*this, one);
-  writer.Unschedule(answer);
-  const int iPlanned = writer.Plan(answer);
-  const bool bStored = writer.Store();
-  if (writer.Written()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
-  if (!bStored) return std::nullopt;
-  return iPlanned;
+  return WriteXTourAnswer(*this, one, answer);
 }
 
 std::unique_ptr<XT_PlanningOptimize_Response> TdmData::CallXTour(const XT_PlanningOptimize_Request& request) {
@@ -489,7 +495,8 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     if (bAnswered && one && bConfirmIfUnscheduled && result.unscheduledOrdersId.Count() > 0)
       bSave = AskConfirmation(UnscheduledQuestion(result.unscheduledOrdersId.Count()), "Voulez-vous enregister la tournée ?");
     if (bSave) {
-      const std::optional<int> stored = StoreXTourAnswer(result, pRes, sTourCode);
+      // Checked when it came, before the question.
+      const std::optional<int> stored = WriteXTourAnswer(*this, one, result);
       if (stored) {
         iPlanned = *stored;
       } else {

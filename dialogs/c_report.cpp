@@ -168,11 +168,7 @@ TDesktopOpener::~TDesktopOpener() {
 
 bool TDesktopOpener::Start(const std::string& sFile, std::string& sError) {
   const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (launcher.isEmpty()) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(sFile)))) return true;
-    sError = NotOpenedText(sFile);
-    return false;
-  }
+  if (launcher.isEmpty()) return OpenWithDesktop(sFile, sError);
   auto opening = std::make_unique<TOpening>();
   opening->sFile = sFile;
   opening->process.setStandardInputFile(QProcess::nullDevice());

@@ -107,13 +107,9 @@ public:
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       edit->setPlaceholderText(Text(edit, QStringLiteral("placeholder"), edit->placeholderText()));
     } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-      spin->setPrefix(Text(spin, QStringLiteral("prefix"), spin->prefix()));
-      spin->setSuffix(Text(spin, QStringLiteral("suffix"), spin->suffix()));
-      spin->setSpecialValueText(Text(spin, QStringLiteral("special"), spin->specialValueText()));
+      SpinTexts(spin);
     } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
-      dspin->setPrefix(Text(dspin, QStringLiteral("prefix"), dspin->prefix()));
-      dspin->setSuffix(Text(dspin, QStringLiteral("suffix"), dspin->suffix()));
-      dspin->setSpecialValueText(Text(dspin, QStringLiteral("special"), dspin->specialValueText()));
+      SpinTexts(dspin);
     } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
       TreeItem(tree, tree->headerItem(), QStringLiteral("header"));
       for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -129,6 +125,14 @@ public:
           item->setText(Text(table, QStringLiteral("header%1").arg(i), item->text()));
     }
     w->setToolTip(Text(w, QStringLiteral("hint"), w->toolTip(), Key(w, ".HINT")));
+  }
+
+  // The texts around a spin box's value (QSpinBox and QDoubleSpinBox have them apart).
+  template <class Spin>
+  void SpinTexts(Spin* spin) const {
+    spin->setPrefix(Text(spin, QStringLiteral("prefix"), spin->prefix()));
+    spin->setSuffix(Text(spin, QStringLiteral("suffix"), spin->suffix()));
+    spin->setSpecialValueText(Text(spin, QStringLiteral("special"), spin->specialValueText()));
   }
 
   void TreeItem(QTreeWidget* tree, QTreeWidgetItem* item, const QString& sPath) const {

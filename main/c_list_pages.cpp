@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "gui/c_slot_guard.h"
+#include "lists/c_list_model.h"
 
 namespace tarnivo {
 
@@ -12,6 +13,10 @@ TButtonRow ButtonRowOf(QTreeView* view) {
   QWidget* page = view->parentWidget();
   return {qobject_cast<QBoxLayout*>(page->layout()), page};
 }
+
+std::vector<int> SelectedIdsOf(const TListOnPage& list) { return SelectedIds(list.view, list.model); }
+
+int ChosenIdOf(const TListOnPage& list) { return CurrentId(list.view, list.model); }
 
 void PopUpOnRightClick(QTreeView* view, QMenu* menu) {
   view->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -4,6 +4,7 @@
 // parts implement these with the questions of main/window_parts.h, so that no part reaches
 // another's form or models.
 #include <functional>
+#include <vector>
 
 #include "main/window_parts.h"
 
@@ -14,6 +15,8 @@ class QTreeView;
 class QWidget;
 
 namespace tarnivo {
+
+class TListModel;
 
 // The page's one row of buttons (InsertButtonRow, AddButtonRow of gui/c_page_controls.h) and the
 // widget that parents what goes into it.
@@ -35,9 +38,19 @@ public:
   virtual void SetContextMenu(List list, QMenu* menu) = 0;
 };
 
+// One list of a page: its view and the model it shows.
+struct TListOnPage {
+  QTreeView* view = nullptr;
+  TListModel* model = nullptr;
+};
+
 // What the list parts do for a page whose list sits in the page's own box layout: that layout
 // and the page, and the menu popped up where the list is right-clicked.
 TButtonRow ButtonRowOf(QTreeView* view);
+// The ids of the list's selected rows, and of its chosen row (SelectedIds and CurrentId of
+// lists/c_list_model.h).
+std::vector<int> SelectedIdsOf(const TListOnPage& list);
+int ChosenIdOf(const TListOnPage& list);
 void PopUpOnRightClick(QTreeView* view, QMenu* menu);
 
 // The steps, resources, clients and points pages (main/f_main_lists.h).

@@ -108,37 +108,27 @@ TClientList* TMainLists::ShownClients() const {
 
 bool TMainLists::HasClientRows() const { return lvClients->rowCount() > 0; }
 
-QTreeView* TMainLists::View(TRecordList list) const {
+TListOnPage TMainLists::List(TRecordList list) const {
   switch (list) {
-    case TRecordList::rlSteps: return uiStep->lvTickets;
-    case TRecordList::rlResources: return uiRes->lvRes;
-    case TRecordList::rlClients: return uiClient->lvClients;
-    case TRecordList::rlPOIs: return uiPOI->lvPOI;
+    case TRecordList::rlSteps: return {uiStep->lvTickets, lvTickets};
+    case TRecordList::rlResources: return {uiRes->lvRes, lvRes};
+    case TRecordList::rlClients: return {uiClient->lvClients, lvClients};
+    case TRecordList::rlPOIs: return {uiPOI->lvPOI, lvPOI};
   }
-  return nullptr;
+  return {};
 }
 
-TListModel* TMainLists::Model(TRecordList list) const {
-  switch (list) {
-    case TRecordList::rlSteps: return lvTickets;
-    case TRecordList::rlResources: return lvRes;
-    case TRecordList::rlClients: return lvClients;
-    case TRecordList::rlPOIs: return lvPOI;
-  }
-  return nullptr;
-}
+std::vector<int> TMainLists::SelectedRowIds(TRecordList list) const { return SelectedIdsOf(List(list)); }
 
-std::vector<int> TMainLists::SelectedRowIds(TRecordList list) const { return SelectedIds(View(list), Model(list)); }
+int TMainLists::ChosenRowId(TRecordList list) const { return ChosenIdOf(List(list)); }
 
-int TMainLists::ChosenRowId(TRecordList list) const { return CurrentId(View(list), Model(list)); }
-
-TButtonRow TMainLists::ButtonRow(TRecordList list) const { return ButtonRowOf(View(list)); }
+TButtonRow TMainLists::ButtonRow(TRecordList list) const { return ButtonRowOf(List(list).view); }
 
 void TMainLists::OnRowActivated(TRecordList list, QObject* context, std::function<void()> command) {
-  connect(View(list), &QTreeView::doubleClicked, context, [command = std::move(command)] { command(); });
+  connect(List(list).view, &QTreeView::doubleClicked, context, [command = std::move(command)] { command(); });
 }
 
-void TMainLists::SetContextMenu(TRecordList list, QMenu* menu) { PopUpOnRightClick(View(list), menu); }
+void TMainLists::SetContextMenu(TRecordList list, QMenu* menu) { PopUpOnRightClick(List(list).view, menu); }
 
 void TMainLists::FillPOI(const TPOIList* pois, const TPOITypeLabels& labels) {
   lvPOI->SetRows(POIRows(pois, labels));

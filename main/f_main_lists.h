@@ -13,7 +13,6 @@
 #include "main/c_list_pages.h"
 
 class QMenu;
-class QTreeView;
 class QWidget;
 
 namespace Ui {
@@ -77,8 +76,7 @@ signals:
   void poiExportRequested();
 
 private:
-  QTreeView* View(TRecordList list) const;
-  TListModel* Model(TRecordList list) const;
+  TListOnPage List(TRecordList list) const;
 
   TTourViews& dm_;
   TWorkingSetPart eClientsShown_ = TWorkingSetPart::wspClientSelected;

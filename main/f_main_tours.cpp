@@ -199,43 +199,36 @@ std::vector<TPlanifTour> TMainTours::ListedTours() const {
   return listed;
 }
 
-QTreeView* TMainTours::View(TTourList list) const {
+TListOnPage TMainTours::List(TTourList list) const {
   switch (list) {
-    case TTourList::tlTours: return uiTour->lvTour;
-    case TTourList::tlTourSteps: return uiTour->lvTourStep;
-    case TTourList::tlUnplannedSteps: return uiTour->lvTourStepUnplanned;
+    case TTourList::tlTours: return {uiTour->lvTour, lvTour};
+    case TTourList::tlTourSteps: return {uiTour->lvTourStep, lvTourStep};
+    case TTourList::tlUnplannedSteps: return {uiTour->lvTourStepUnplanned, lvTourStepUnplanned};
   }
-  return nullptr;
-}
-
-TListModel* TMainTours::Model(TTourList list) const {
-  switch (list) {
-    case TTourList::tlTours: return lvTour;
-    case TTourList::tlTourSteps: return lvTourStep;
-    case TTourList::tlUnplannedSteps: return lvTourStepUnplanned;
-  }
-  return nullptr;
+  return {};
 }
 
 // The tour list's rows are tours, numbered by aTours: no step ids.
 std::vector<int> TMainTours::SelectedStepIds(TTourList list) const {
-  return list == TTourList::tlTours ? std::vector<int>{} : SelectedIds(View(list), Model(list));
+  if (list == TTourList::tlTours) return {};
+  return SelectedIdsOf(List(list));
 }
 
 int TMainTours::ChosenStepId(TTourList list) const {
-  return list == TTourList::tlTours ? -1 : CurrentId(View(list), Model(list));
+  if (list == TTourList::tlTours) return -1;
+  return ChosenIdOf(List(list));
 }
 
-TButtonRow TMainTours::ButtonRow(TTourList list) const { return ButtonRowOf(View(list)); }
+TButtonRow TMainTours::ButtonRow(TTourList list) const { return ButtonRowOf(List(list).view); }
 
 void TMainTours::OnRowActivated(TTourList list, QObject* context, std::function<void()> command) {
   const bool bTours = list == TTourList::tlTours;
-  connect(View(list), &QTreeView::doubleClicked, context, [this, bTours, command = std::move(command)] {
+  connect(List(list).view, &QTreeView::doubleClicked, context, [this, bTours, command = std::move(command)] {
     if (!bTours || stl->isVisible()) command();
   });
 }
 
-void TMainTours::SetContextMenu(TTourList list, QMenu* menu) { PopUpOnRightClick(View(list), menu); }
+void TMainTours::SetContextMenu(TTourList list, QMenu* menu) { PopUpOnRightClick(List(list).view, menu); }
 
 bool TMainTours::ShowTourDetail() {
   const QModelIndex current = uiTour->lvTour->currentIndex();

@@ -13,7 +13,6 @@
 #include "main/time_line.h"
 
 class QWidget;
-class QTreeView;
 class QPieSeries;
 class QChartView;
 
@@ -73,8 +72,7 @@ public:
   std::vector<TPlanifTour> aTours;
 
 private:
-  QTreeView* View(TTourList list) const;
-  TListModel* Model(TTourList list) const;
+  TListOnPage List(TTourList list) const;
   void ShowPie(const std::vector<TPieSlice>& slices);
   // The pie's size that leaves every slice's label its room inside the plot area.
   void FitPieToLabels();
