@@ -195,19 +195,83 @@ bool DeleteFile(const std::string& sFile) {
   return ::unlink(sFile.c_str()) == 0;
 }
 
+namespace {
+
+// Copies sFrom into a new file sTo (created exclusively, never through a link) with the source's
+// mode. A copy that fails part way (a full disk) leaves nothing at sTo; errno tells why.
+bool CopyIntoNewFile(const std::string& sFrom, const std::string& sTo) {
+  const int in = ::open(sFrom.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0) {
+    const int err = errno;
+    ::close(in);
+    errno = err;
+    return false;
+  }
+  const int out = ::open(sTo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    errno = err;
+    return false;
+  }
+  bool bOk = ::fchmod(out, st.st_mode & 07777) == 0;
+  std::vector<char> buffer(1 << 16);
+  while (bOk) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      bOk = false;
+      break;
+    }
+    for (ssize_t done = 0; bOk && done < n;) {
+      const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        if (w == 0) errno = ENOSPC;
+        bOk = false;
+      } else {
+        done += w;
+      }
+    }
+  }
+  int err = bOk ? 0 : errno;
+  // Space the file system only gives at the close (a delayed allocation) fails there.
+  if (::close(out) != 0 && bOk) {
+    bOk = false;
+    err = errno;
+  }
+  ::close(in);
+  if (!bOk) {
+    ::unlink(sTo.c_str());
+    errno = err;
+  }
+  return bOk;
+}
+
+}  // namespace
+
+// A copy that fails (a full disk) leaves nothing behind and the target as it was; errno then says
+// why.
 bool CopyFile(const std::string& sFrom, const std::string& sTo, bool bFailIfExists) {
-  if (!FileExists(sFrom)) return false;
-  std::error_code ec;
+  if (!FileExists(sFrom)) {
+    errno = ENOENT;
+    return false;
+  }
   // Without overwriting, the copy is created exclusively: nothing at the name, a link included,
   // is opened.
-  if (bFailIfExists) return fs::copy_file(sFrom, sTo, fs::copy_options::none, ec) && !ec;
+  if (bFailIfExists) return CopyIntoNewFile(sFrom, sTo);
   // Replacing: a new copy beside the target renamed over it, so that a link at the target's name
   // is replaced and never written through.
   static unsigned iCopies = 0;
   const std::string sTemp = sTo + ".copy-" + std::to_string(::getpid()) + "-" + std::to_string(++iCopies);
-  if (!fs::copy_file(sFrom, sTemp, fs::copy_options::none, ec) || ec) return false;
+  if (!CopyIntoNewFile(sFrom, sTemp)) return false;
   if (::rename(sTemp.c_str(), sTo.c_str()) == 0) return true;
+  const int err = errno;
   ::unlink(sTemp.c_str());
+  errno = err;
   return false;
 }
 

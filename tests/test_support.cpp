@@ -1,7 +1,9 @@
 #include "test_support.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <stdexcept>
 
 #include "Commun/u_zyl_const.h"
+#include "full_disk.h"
 #include "platform/db.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -50,6 +53,23 @@ unsigned FileMode(const std::filesystem::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return 0;
   return st.st_mode & 07777;
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t iBytes) {
+  oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lim {};
+  getrlimit(RLIMIT_FSIZE, &lim);
+  iOldSoft_ = lim.rlim_cur;
+  lim.rlim_cur = iBytes;
+  if (setrlimit(RLIMIT_FSIZE, &lim) != 0) throw std::runtime_error("setrlimit(RLIMIT_FSIZE) failed");
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  rlimit lim {};
+  getrlimit(RLIMIT_FSIZE, &lim);
+  lim.rlim_cur = iOldSoft_;
+  setrlimit(RLIMIT_FSIZE, &lim);
+  std::signal(SIGXFSZ, oldHandler_);
 }
 
 ScopedTimeZone::ScopedTimeZone(const char* sTz) {

@@ -5,8 +5,13 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "full_disk.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -104,6 +109,28 @@ TEST(FileOps, CopyMoveRenameDelete) {
   EXPECT_TRUE(DeleteFile(c));
   EXPECT_FALSE(DeleteFile(c));
   EXPECT_FALSE(DeleteFile(dir.str()));  // a folder is no file
+}
+
+TEST(FileOps, ACopyThatFailsPartWayLeavesNothingBehind) {
+  TempDir dir;
+  const std::string a = dir.file("a.db"), b = dir.file("b.db");
+  WriteFileBytes(a, std::string(200000, 'x'));
+  WriteFileBytes(b, "old");
+  for (const bool bFailIfExists : {false, true}) {
+    const std::string sTo = bFailIfExists ? dir.file("new.db") : b;
+    {
+      const test::ScopedFileSizeLimit full(131072);  // the disk fills part way through
+      errno = 0;
+      EXPECT_FALSE(CopyFile(a, sTo, bFailIfExists)) << bFailIfExists;
+      EXPECT_EQ(errno, EFBIG);
+    }
+    // Only the source and the old target: no part of a copy, under any name.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.db", "b.db"})) << bFailIfExists;
+    EXPECT_EQ(ReadFileBytes(b), "old");
+  }
 }
 
 TEST(FileOps, Folders) {
