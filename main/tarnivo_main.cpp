@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 
@@ -38,8 +39,13 @@ int main(int argc, char** argv) {
   }
   SetCommandLine(argc, argv);
   // A second instance stops before it touches the program folder's files.
-  if (IsAlreadyRunning()) {
+  std::string sLockError;
+  if (IsAlreadyRunning(&sLockError)) {
     std::fprintf(stderr, "tarnivo: already running from this folder\n");
+    return 1;
+  }
+  if (!sLockError.empty()) {
+    std::fprintf(stderr, "tarnivo: %s\n", sLockError.c_str());
     return 1;
   }
   if (AllowWebViewAsRoot())
