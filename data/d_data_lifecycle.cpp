@@ -4,10 +4,14 @@
 #include <mutex>
 #include <string_view>
 
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
 #include "data/startup_settings.h"
 #include "platform/db.h"
+#include "platform/db_health.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
@@ -133,25 +137,17 @@ void TdmData::UpdateDB() {
   const std::string sFile = ResolveFileName(ProgramFolder(), "RUNONCE.SQL");
   if (!FileExists(sFile)) return;
   try {
-    const std::string sText = ReadTextFile(sFile);
-    TDbQuery q(MainConnectionString);
-    std::size_t start = 0;
-    while (start <= sText.size()) {
-      std::size_t end = sText.find('\n', start);
-      if (end == std::string::npos) end = sText.size();
-      const std::string sLine = Trim(std::string_view(sText).substr(start, end - start));
-      start = end + 1;
-      if (sLine.empty()) continue;
-      try {
-        q.SetSQL(sLine);
-        q.ExecSQL();
-      } catch (const std::exception& e) {
-        // Upgrade lines are written to run on any version, so some fail by design.
-        WriteEventLog(nullptr, tlWarning, 0, "TdmData.UpdateDB: " + sLine + " : " + e.what());
-      }
-    }
+    // Whole or not at all: a script left half done, or one holding a transaction open that every
+    // later write of the session would join and lose at the close, is worse than none.
+    ExecScriptInTransaction(MainConnectionString, ReadTextFile(sFile));
   } catch (const std::exception& e) {
+    // Kept for the next start: nothing of it is in the database.
     LogDataModuleError("UpdateDB", e);
+    DisplayErrorBox(fmt::format("Le script de mise à jour {} n'a pas pu être appliqué : rien n'en a été enregistré, "
+                                "il sera essayé de nouveau au prochain démarrage.",
+                                sFile),
+                    e.what());
+    return;
   }
   DeleteFile(sFile);
 }

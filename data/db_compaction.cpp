@@ -1,12 +1,19 @@
 #include "data/db_compaction.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "Commun/u_zyl_const.h"
+#include "Commun/u_MultiLangue.h"
+#include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const_log.h"
 #include "data/workstation_settings.h"
 #include "platform/db.h"
+#include "platform/db_health.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"
@@ -21,27 +28,81 @@ void LogMaintenanceError(const char* sRoutine, const std::exception& e) {
 }
 
 // The file holds everything written so far: the journal is folded into it and the connection
-// closed, so that a plain copy of the file is a whole database.
-void Settle(const std::string& sConnection) {
+// closed, so that a plain copy of the file is a whole database. Answers what is wrong with the
+// database, empty when it is whole.
+std::string SettleAndCheck(const std::string& sConnection) {
   try {
     TDbQuery q(sConnection, "PRAGMA wal_checkpoint(TRUNCATE)");
     q.Open();
   } catch (const std::exception& e) {
     LogMaintenanceError("CompactJetDatabase", e);
   }
+  std::string sDamage;
+  try {
+    sDamage = DatabaseDamage(sConnection);
+  } catch (...) {
+    CloseDatabase(sConnection);
+    throw;
+  }
   CloseDatabase(sConnection);
+  return sDamage;
+}
+
+// A backup of that database file: its name, ".bak_" and the twelve digits of its time. A file that
+// only begins so (a copy left half way by a crash) is none.
+bool IsBackupOf(const std::string& sDbName, const std::string& sName) {
+  const std::size_t n = sDbName.size() + 5;
+  if (sName.size() != n + 12 || !MatchesMask(sName.substr(0, n), sDbName + ".bak_")) return false;
+  return std::all_of(sName.begin() + static_cast<std::ptrdiff_t>(n), sName.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The backups of the database file, oldest first (their names carry the time).
+std::vector<TFileInfo> BackupsOf(const std::string& sFile) {
+  std::vector<TFileInfo> backups = ListFolder(ExtractFileDir(sFile), ExtractFileName(sFile) + ".bak_*");
+  std::erase_if(backups, [&](const TFileInfo& f) { return !IsBackupOf(ExtractFileName(sFile), f.sName); });
+  std::stable_sort(backups.begin(), backups.end(),
+                   [](const TFileInfo& a, const TFileInfo& b) { return CompareText(a.sName, b.sName) < 0; });
+  return backups;
+}
+
+// Why a file operation failed, in the user's words.
+std::string FileFailureText(int iErrno) {
+  switch (iErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "le disque est plein";
+    case EROFS:
+      return "le disque est en lecture seule";
+    case EACCES:
+    case EPERM:
+      return "l'écriture dans le dossier est refusée";
+    default:
+      return std::strerror(iErrno);
+  }
+}
+
+void ReportDamage(const std::string& sFile, const std::string& sDamage) {
+  WriteEventLog(nullptr, tlError, 0, "TFrmMain.CompactJetDatabase/ERROR: " + sFile + " is damaged: " + sDamage);
+  const std::string sGood = NewestGoodBackup(sFile);
+  DisplayErrorBox(fmt::format("La base de données {} est endommagée : elle n'a été ni sauvegardée ni compactée, "
+                              "ses sauvegardes sont gardées telles quelles.",
+                              sFile),
+                  sGood.empty() ? std::string("Elle n'a aucune sauvegarde intacte.")
+                                : fmt::format("Sa sauvegarde intacte la plus récente est {}.", sGood));
+}
+
+void ReportFailedBackup(const std::string& sFile, const std::string& sBackup, int iErrno) {
+  WriteEventLog(nullptr, tlError, 0,
+                "TFrmMain.CompactJetDatabase/ERROR: cannot copy " + sFile + " to " + sBackup + ": " + std::strerror(iErrno));
+  DisplayErrorBox(fmt::format("La base de données {} n'a pas pu être sauvegardée : {}. Elle n'a pas été compactée.",
+                              sFile, TranslateText(FileFailureText(iErrno))));
 }
 
 }  // namespace
 
-std::string ExtractDataSource(const std::string& s) {
-  static const std::string kKey = "Data Source=";
-  const std::size_t i = s.find(kKey);
-  if (i == std::string::npos) return s;
-  const std::size_t iFrom = i + kKey.size();
-  const std::size_t iEnd = s.find(';', iFrom);
-  return s.substr(iFrom, iEnd == std::string::npos ? std::string::npos : iEnd - iFrom);
-}
+std::string ExtractDataSource(const std::string& s) { return DatabaseFileOf(s); }
 
 bool ExecuteSQLList(const std::string& sConnection, const std::vector<TSqlStatement>& statements) {
   for (const TSqlStatement& st : statements) {
@@ -56,16 +117,25 @@ bool ExecuteSQLList(const std::string& sConnection, const std::vector<TSqlStatem
   return true;
 }
 
+std::string NewestGoodBackup(const std::string& sFile) {
+  const std::vector<TFileInfo> backups = BackupsOf(sFile);
+  for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
+    try {
+      if (DatabaseFileDamage(it->sPath).empty()) return it->sPath;
+    } catch (const std::exception& e) {
+      LogMaintenanceError("CompactJetDatabase", e);
+    }
+  }
+  return {};
+}
+
 std::string BackupFileName(const std::string& sFile, TDateTime dtNow) {
   return sFile + ".bak_" + FormatDateTime("yymmddhhnnss", dtNow);
 }
 
 void PruneBackups(const std::string& sFile, int iKeep) {
   // Only this database's backups: another's in the folder are not counted against it.
-  std::vector<TFileInfo> backups = ListFolder(ExtractFileDir(sFile), ExtractFileName(sFile) + ".bak_*");
-  if (static_cast<int>(backups.size()) <= iKeep) return;
-  std::stable_sort(backups.begin(), backups.end(),
-                   [](const TFileInfo& a, const TFileInfo& b) { return CompareText(a.sName, b.sName) < 0; });
+  const std::vector<TFileInfo> backups = BackupsOf(sFile);
   int iLeft = static_cast<int>(backups.size());
   for (const TFileInfo& f : backups) {
     if (iLeft <= iKeep) break;
@@ -79,8 +149,16 @@ bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile
   const THourglass hourglass;
   try {
     if (!FileExists(sFile)) return false;
-    Settle(sConnection);
-    if (!CopyFile(sFile, BackupFileName(sFile, Now()), false)) return false;
+    // A damaged database is never copied over the good backups nor compacted.
+    if (const std::string sDamage = SettleAndCheck(sConnection); !sDamage.empty()) {
+      ReportDamage(sFile, sDamage);
+      return false;
+    }
+    const std::string sBackup = BackupFileName(sFile, Now());
+    if (!CopyFile(sFile, sBackup, false)) {
+      ReportFailedBackup(sFile, sBackup, errno);
+      return false;
+    }
     ExecuteSQLList(sConnection, statements);
     try {
       // The copy takes the file's name in one rename: the file is never missing.

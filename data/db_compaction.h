@@ -20,20 +20,25 @@ struct TSqlStatement {
   std::vector<std::pair<std::string, double>> params;
 };
 
-// The database file named by "Data Source=" (case-sensitive) up to the next ";" or the end;
-// the whole text when it has none.
+// The database file that the connection string names, read as the database layer reads it
+// (DatabaseFileOf: "Data Source" in any case, quoted or not; a plain path as it is).
 std::string ExtractDataSource(const std::string& s);
 // Runs each statement in order; a failing one is logged and the next runs. Always true.
 bool ExecuteSQLList(const std::string& sConnection, const std::vector<TSqlStatement>& statements);
+// The newest backup of the database file that is a whole database; empty when it has none.
+std::string NewestGoodBackup(const std::string& sFile);
 // sFile + ".bak_" + the time as "yymmddHHnnss".
 std::string BackupFileName(const std::string& sFile, TDateTime dtNow);
-// Deletes the backups of the database file (its name + ".bak_*" in its folder), oldest first
-// (their names carry the time), until iKeep remain; a file that cannot be deleted is skipped.
+// Deletes the backups of the database file (its name + ".bak_" + twelve digits in its folder),
+// oldest first (their names carry the time), until iKeep remain; a file that cannot be deleted is
+// skipped.
 void PruneBackups(const std::string& sFile, int iKeep);
-// Backs the file up (false, nothing else done, when the copy fails), runs the statements, and
-// replaces the file by its compacted copy; a failed compaction leaves the file as it was and its
-// backup in place. Then prunes the folder's backups. SQLite files carry no password: sPassword is
-// taken for the callers' sake and not used.
+// Checks the database first: a damaged one is neither backed up nor compacted, its backups stay,
+// and a box names the file and its newest good backup (false). Backs the file up (false, nothing
+// else done and a box saying why, when the copy fails; no part of it is left), runs the
+// statements, and replaces the file by its compacted copy; a failed compaction leaves the file as
+// it was and its backup in place. Then prunes the folder's backups. SQLite files carry no
+// password: sPassword is taken for the callers' sake and not used.
 bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile, int iKeep,
                         const std::vector<TSqlStatement>& statements, const std::string& sPassword);
 // The purge of the logs older than iRetention days, then both databases, the wait window (when

@@ -1,5 +1,6 @@
 #include "platform/db.h"
 #include "platform/db_scan.h"
+#include "platform/db_health.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -19,6 +20,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "platform/date_time.h"
 #include "platform/files.h"
 #include "platform/secrets.h"
 #include "platform/sysutils.h"
@@ -27,7 +29,16 @@ namespace tarnivo {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
+// How long a statement waits for another program's write to end before it fails "locked". In WAL
+// mode readers never wait, and a writer waits only for another writer, whose transactions last
+// milliseconds: two seconds cover any ordinary write, and stay below the few seconds after which
+// a window that does not answer looks hung (the wait runs on the window's thread).
+constexpr std::uint64_t kBusyTimeoutMs = 2000;
+// Once a wait has ended "locked", the statements that follow on that database within this time do
+// not wait again while the lock is still there: the command that met it is ending, and what it
+// still writes on its way out (its rollback's log line, the rest of its loop) fails at once
+// instead of adding its wait to the window's.
+constexpr std::uint64_t kLockedNoWaitMs = 10000;
 // Compiled statements kept per connection; past this the idle ones are dropped.
 constexpr std::size_t kStatementCacheLimit = 256;
 
@@ -131,7 +142,7 @@ public:
       throw EDatabaseError(msg, rc);
     }
     sqlite3_extended_result_codes(pDb, 1);
-    sqlite3_busy_timeout(pDb, kBusyTimeoutMs);
+    sqlite3_busy_handler(pDb, &DbConnection::WaitForLock, this);
     try {
       if (!readOnly) Exec("PRAGMA journal_mode=WAL");
       Exec("PRAGMA synchronous=NORMAL");
@@ -194,6 +205,27 @@ public:
   int iTransactionDepth = 0;
 
 private:
+  // SQLite's busy handler: true to try again after a short sleep, false to fail "locked".
+  static int WaitForLock(void* self, int iAttempt) {
+    auto* conn = static_cast<DbConnection*>(self);
+    const std::uint64_t iNow = GetTickCount64();
+    if (iAttempt == 0) {
+      if (conn->bLockMet_ && iNow - conn->iLockMetAt_ < kLockedNoWaitMs) return 0;
+      conn->iWaitFrom_ = iNow;
+    }
+    if (iNow - conn->iWaitFrom_ >= kBusyTimeoutMs) {
+      conn->bLockMet_ = true;
+      conn->iLockMetAt_ = iNow;
+      return 0;
+    }
+    Sleep(static_cast<std::uint32_t>(std::min(5 * (iAttempt + 1), 50)));
+    return 1;
+  }
+
+  bool bLockMet_ = false;
+  std::uint64_t iLockMetAt_ = 0;
+  std::uint64_t iWaitFrom_ = 0;
+
   sqlite3* pDb = nullptr;
   std::string sFile;
   std::unordered_map<std::string, sqlite3_stmt*> mStatements;
@@ -656,6 +688,36 @@ void ExecScript(const std::string& connectionString, const std::string& script) 
   ConnectionFor(connectionString)->Exec(script);
 }
 
+namespace {
+
+// Refuses the statements that would change the transaction a script runs in; notes that it did.
+int RefuseTransactionStatements(void* refused, int action, const char*, const char*, const char*, const char*) {
+  if (action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT) return SQLITE_OK;
+  *static_cast<bool*>(refused) = true;
+  return SQLITE_DENY;
+}
+
+}  // namespace
+
+void ExecScriptInTransaction(const std::string& connectionString, const std::string& script) {
+  TDbTransaction tx(connectionString);
+  auto conn = ConnectionFor(connectionString);
+  bool bRefused = false;
+  sqlite3_set_authorizer(conn->Handle(), RefuseTransactionStatements, &bRefused);
+  try {
+    conn->Exec(script);
+  } catch (const EDatabaseError& e) {
+    sqlite3_set_authorizer(conn->Handle(), nullptr, nullptr);
+    if (bRefused)
+      throw EDatabaseError(std::string("the script may not begin, end or mark a transaction: it runs in one of its own (") +
+                               e.what() + ")",
+                           SQLITE_AUTH);
+    throw;
+  }
+  sqlite3_set_authorizer(conn->Handle(), nullptr, nullptr);
+  tx.Commit();
+}
+
 void CreateDatabase(const std::string& file, const std::string& schemaScript) {
   if (std::filesystem::exists(file)) throw EDatabaseError(fmt::format("The database '{}' already exists", file));
   std::string part = file + ".part";
@@ -728,6 +790,88 @@ void CompactDatabase(const std::string& connectionString, const std::string& sCo
   }
   std::filesystem::remove(file + "-shm", ec);
   std::filesystem::rename(copy, file);
+}
+
+namespace {
+
+bool IsDamage(int rc) {
+  // A file shorter than its pages say (truncated) reads short.
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// The first column of each row of sql; false, with SQLite's words in sDamage, when the file
+// reads as damaged. Raises what is no damage.
+bool FirstColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows, std::string& sDamage) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(stmt, 0);
+      rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+  if (rc == SQLITE_DONE) {
+    sqlite3_finalize(stmt);
+    return true;
+  }
+  const std::string sError = sqlite3_errmsg(db);
+  rc = sqlite3_extended_errcode(db);
+  sqlite3_finalize(stmt);
+  if (!IsDamage(rc)) throw EDatabaseError(sError + " [" + sql + "]", rc);
+  sDamage = sError;
+  return false;
+}
+
+// The quick check's findings on an open database, empty when it is whole.
+std::string QuickCheck(sqlite3* db) {
+  std::string sDamage;
+  std::vector<std::string> findings, tables;
+  if (!FirstColumn(db, "PRAGMA quick_check(5)", findings, sDamage)) return sDamage;
+  if (findings != std::vector<std::string>{"ok"}) return fmt::format("{}", fmt::join(findings, "; "));
+  if (!FirstColumn(db, "SELECT COUNT(*) FROM sqlite_master", tables, sDamage)) return sDamage;
+  if (tables.empty() || tables[0] == "0") return "the file holds no table";
+  return {};
+}
+
+// A file name as a URI ("file:" and the path, its reserved characters escaped).
+std::string FileUri(const std::string& file) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
+  }
+  return uri;
+}
+
+}  // namespace
+
+std::string DatabaseDamage(const std::string& connectionString) {
+  try {
+    auto conn = ConnectionFor(connectionString);
+    return QuickCheck(conn->Handle());
+  } catch (const EDatabaseError& e) {
+    // A file that is no database fails already when its connection opens.
+    if (IsDamage(e.Code())) return e.what();
+    throw;
+  }
+}
+
+std::string DatabaseFileDamage(const std::string& file) {
+  if (!std::filesystem::is_regular_file(file))
+    throw EDatabaseError(fmt::format("Cannot open database '{}': the file does not exist", file), SQLITE_CANTOPEN);
+  // Immutable: no lock taken and no journal or shared-memory file made beside the backup.
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close_v2);
+  if (rc != SQLITE_OK) {
+    if (IsDamage(rc)) return sqlite3_errstr(rc);
+    throw EDatabaseError(fmt::format("Cannot open database '{}': {}", file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  return QuickCheck(db);
 }
 
 void CloseDatabase(const std::string& connectionString) {

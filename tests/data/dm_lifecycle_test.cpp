@@ -114,26 +114,65 @@ TEST_F(DataModuleStartTest, ReadIniKeepsExistingValuesInTheFileWhateverItsCase) 
   EXPECT_EQ(ini.ReadString("Matrix", "ConnectionString"), Jet("ORVANE_MATRIX.MDB"));
 }
 
-TEST_F(DataModuleStartTest, RunOnceFileRunsEachNonBlankLineLogsFailuresAndIsDeleted) {
+int CountOf(const std::string& sConnection, const std::string& sSql) {
+  TDbQuery q(sConnection, sSql);
+  q.Open();
+  return q.Field(0).AsInteger();
+}
+
+TEST_F(DataModuleStartTest, RunOnceFileRunsWholeInOneTransactionAndIsDeleted) {
+  test::TFakeUserInterface ui;
   test::WriteFileBytes(dir.file("RUNONCE.SQL"),
-                       "CREATE TABLE TBNEW (A INTEGER)\r\n"
+                       "CREATE TABLE TBNEW (A INTEGER);\r\n"
                        "\r\n"
                        "    \r\n"
-                       "ALTER TABLE TBMISSING ADD COLUMN B INTEGER\r\n"
-                       "  INSERT INTO TBNEW (A) VALUES (7)  \r\n"
-                       "INSERT INTO TBNEW (A) VALUES (8)");
+                       "  INSERT INTO TBNEW (A) VALUES (7);  \r\n"
+                       "INSERT INTO TBNEW (A)\r\n  VALUES (8)");
   TdmData dm;
   dm.UpdateDB();
-  TDbQuery q(MainConnectionString, "SELECT A FROM TBNEW ORDER BY A");
-  q.Open();
-  ASSERT_EQ(q.RecordCount(), 2u);
-  EXPECT_EQ(q.FieldByName("A").AsInteger(), 7);
-  TDbQuery log(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG");
-  log.Open();
-  ASSERT_EQ(log.RecordCount(), 1u);
-  EXPECT_NE(log.FieldByName("LOGERRORDETAIL").AsString().find("ALTER TABLE TBMISSING"), std::string::npos);
-  EXPECT_NE(log.FieldByName("LOGERRORDETAIL").AsString().find("TBMISSING"), std::string::npos);
+  EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM TBNEW"), 2);
+  EXPECT_TRUE(ui.boxes.empty());
   EXPECT_FALSE(FileExists(dir.file("RUNONCE.SQL")));
+}
+
+// A script that fails, or that would leave a transaction open or end the program's own, changes
+// nothing, is said and logged, and stays for the next start; what the program writes afterwards
+// is committed as it goes.
+TEST_F(DataModuleStartTest, ARunOnceFileThatFailsOrHoldsATransactionChangesNothing) {
+  const struct {
+    const char* sName;
+    const char* sScript;
+  } scripts[] = {
+      {"a failing statement", "CREATE TABLE TBNEW (A INTEGER);\nINSERT INTO TBNEW (A) VALUES (1);\nALTER TABLE TBMISSING ADD COLUMN B INTEGER;\n"},
+      {"a BEGIN without its COMMIT", "BEGIN;\nCREATE TABLE TBNEW (A INTEGER);\n"},
+      {"a COMMIT half way", "CREATE TABLE TBNEW (A INTEGER);\nCOMMIT;\nINSERT INTO TBMISSING VALUES (1);\n"},
+      {"a savepoint", "SAVEPOINT s;\nCREATE TABLE TBNEW (A INTEGER);\n"},
+      {"a rollback", "CREATE TABLE TBNEW (A INTEGER);\nROLLBACK;\n"},
+  };
+  const std::string sReader = "Data Source=" + sMainFile + ";Mode=Read";  // a connection of its own
+  for (const auto& c : scripts) {
+    SCOPED_TRACE(c.sName);
+    test::TFakeUserInterface ui;
+    test::WriteFileBytes(dir.file("RUNONCE.SQL"), c.sScript);
+    TdmData dm;
+    dm.UpdateDB();
+    EXPECT_FALSE(TableExists(MainConnectionString, "TBNEW"));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+    EXPECT_NE(ui.boxes[0].sText.find("Le script de mise à jour " + dir.file("RUNONCE.SQL") +
+                                     " n'a pas pu être appliqué : rien n'en a été enregistré"),
+              std::string::npos)
+        << ui.boxes[0].sText;
+    EXPECT_TRUE(FileExists(dir.file("RUNONCE.SQL")));
+    EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM TBS_LOG WHERE LOGERRORDETAIL LIKE '%UpdateDB%'"), 1);
+    // The day's work is written at once, seen by another reader and kept after the close.
+    TDbQuery(MainConnectionString, "INSERT INTO TBPROFIL(PRFNAME, PRFCODE) VALUES ('car', 'c1')").ExecSQL();
+    EXPECT_EQ(CountOf(sReader, "SELECT COUNT(*) FROM TBPROFIL WHERE PRFCODE = 'c1'"), 1);
+    CloseAllDatabases();
+    EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM TBPROFIL WHERE PRFCODE = 'c1'"), 1);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPROFIL").ExecSQL();
+    TDbQuery(MainConnectionString, "DELETE FROM TBS_LOG").ExecSQL();
+  }
 }
 
 TEST_F(DataModuleStartTest, RunOnceFileElsewhereIsNotRun) {

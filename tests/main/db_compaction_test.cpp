@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "full_disk.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -58,7 +60,9 @@ TEST(DataSource, NamedByTheConnectionString) {
       {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/p/TARNIVO.MDB;Persist Security Info=False", "/p/TARNIVO.MDB"},
       {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/p/a b/TARNIVO.MDB", "/p/a b/TARNIVO.MDB"},
       {"/p/TARNIVO.MDB", "/p/TARNIVO.MDB"},
-      {"Provider=x;data source=/p/T.MDB", "Provider=x;data source=/p/T.MDB"},
+      // As the database layer reads it: any case, quoted, blanks around the key.
+      {"Provider=x;data source=/p/T.MDB", "/p/T.MDB"},
+      {"Provider=x; DATA SOURCE = \"/p/a;b/T.MDB\" ;Mode=Share Deny None", "/p/a;b/T.MDB"},
       {"Provider=x;Data Source=", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ExtractDataSource(c.s), c.sFile) << c.s;
@@ -113,7 +117,10 @@ TEST_F(CompactionTest, AFailedCopyNeitherPurgesNorCompacts) {
   ASSERT_TRUE(CreateDir(BackupFileName(sMainFile, kToday)));  // the copy cannot take that name
   const std::vector<TSqlStatement> purge{{"DELETE FROM TBS_LOG", {}}};
   EXPECT_FALSE(CompactJetDatabase(MainConnectionString, sMainFile, kBackupsKept, purge, ""));
-  EXPECT_EQ(LogRows(), 1);
+  EXPECT_EQ(LogRows(), 2);  // the row kept, and the failure's own
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "La base de données " + sMainFile +
+                                   " n'a pas pu être sauvegardée : Is a directory. Elle n'a pas été compactée.");
   EXPECT_FALSE(CompactJetDatabase(MainConnectionString, "", kBackupsKept, purge, ""));
   EXPECT_FALSE(CompactJetDatabase(MainConnectionString, Folder() + "/NONE.MDB", kBackupsKept, purge, ""));
   EXPECT_FALSE(FileExists(Folder() + "/NONE.MDB"));
@@ -158,6 +165,113 @@ TEST_F(CompactionTest, TwoClosesInOneSecondShareTheirBackup) {
   const ScopedNow now(kToday);
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(CompactJetDatabase(MainConnectionString, sMainFile, kBackupsKept, {}, ""));
   EXPECT_EQ(Backups(Folder()).size(), 1u);
+}
+
+// Five good dated backups of the main database beside it, the newest last.
+std::vector<std::string> MakeGoodBackups(const std::string& sFile) {
+  CloseAllDatabases();
+  std::vector<std::string> made;
+  for (int i = 1; i <= kBackupsKept; ++i) {
+    made.push_back(BackupFileName(sFile, kToday - 10 + i));
+    EXPECT_TRUE(CopyFile(sFile, made.back(), true));
+  }
+  return made;
+}
+
+TEST_F(CompactionTest, ADamagedDatabaseIsNeitherBackedUpNorCompactedAndTheCloseSaysSo) {
+  const struct {
+    const char* sName;
+    void (*damage)(const std::string&);
+  } damages[] = {
+      {"a page overwritten",
+       [](const std::string& f) {
+         std::string bytes = test::ReadFileBytes(f);
+         for (std::size_t i = 4096; i < 4 * 4096 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+         test::WriteFileBytes(f, bytes);
+       }},
+      {"truncated", [](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) / 3); }},
+      {"no database", [](const std::string& f) { test::WriteFileBytes(f, std::string(8192, 'x')); }},
+      {"empty", [](const std::string& f) { test::WriteFileBytes(f, ""); }},
+  };
+  const std::vector<std::string> good = MakeGoodBackups(sMainFile);
+  const std::string sGoodBytes = Bytes(good.back());
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.sName);
+    const TickingClock clock(kToday);
+    CloseAllDatabases();
+    const std::string sBefore = test::ReadFileBytes(sMainFile);
+    d.damage(sMainFile);
+    const std::string sDamaged = test::ReadFileBytes(sMainFile);
+    ui.boxes.clear();
+    for (int iClose = 0; iClose < 2; ++iClose) CompactDatabases(nullptr, 2);
+    // The good backups are all there, as they were; the matrix went on as usual.
+    std::vector<std::string> mainBackups;
+    for (const std::string& s : Backups(Folder()))
+      if (s.starts_with("TARNIVO.MDB")) mainBackups.push_back(Folder() + "/" + s);
+    EXPECT_EQ(mainBackups, good);
+    EXPECT_EQ(Bytes(good.back()), sGoodBytes);
+    if (!sDamaged.empty()) EXPECT_EQ(Bytes(sMainFile), sDamaged);  // nor compacted
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    for (const auto& box : ui.boxes) {
+      EXPECT_EQ(box.kind, TMessageBoxKind::mbkError);
+      EXPECT_NE(box.sText.find("La base de données " + sMainFile + " est endommagée"), std::string::npos) << box.sText;
+      EXPECT_NE(box.sText.find("Sa sauvegarde intacte la plus récente est " + good.back() + "."), std::string::npos)
+          << box.sText;
+    }
+    test::WriteFileBytes(sMainFile, sBefore);
+  }
+}
+
+TEST_F(CompactionTest, TheNewestGoodBackupPassesOverDamagedOnes) {
+  const std::vector<std::string> good = MakeGoodBackups(sMainFile);
+  test::WriteFileBytes(good[4], "not a database");
+  test::WriteFileBytes(good[3], "");
+  EXPECT_EQ(NewestGoodBackup(sMainFile), good[2]);
+  for (const std::string& s : good) test::WriteFileBytes(s, "x");
+  EXPECT_EQ(NewestGoodBackup(sMainFile), "");
+  // Checking a backup leaves nothing beside it that the pruning would count.
+  EXPECT_EQ(Backups(Folder()).size(), good.size());
+}
+
+TEST_F(CompactionTest, ABackupThatFailsOnAFullDiskLeavesNothingAndIsSaid) {
+  const ScopedNow now(kToday);
+  InsertLog(Trunc(kToday) - 30);
+  CloseAllDatabases();
+  const std::string sBefore = test::ReadFileBytes(sMainFile);
+  ASSERT_GT(sBefore.size(), 100000u);
+  {
+    const test::ScopedFileSizeLimit full(sBefore.size() * 3 / 4);
+    EXPECT_FALSE(CompactJetDatabase(MainConnectionString, sMainFile, kBackupsKept, {{"DELETE FROM TBS_LOG", {}}}, ""));
+  }
+  EXPECT_TRUE(ListFolder(Folder(), "TARNIVO.MDB.*").empty());  // no part of a copy under any name
+  EXPECT_EQ(LogRows(), 2);  // neither purged (the failure's own row added) nor compacted
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "La base de données " + sMainFile +
+                                   " n'a pas pu être sauvegardée : le disque est plein. Elle n'a pas été compactée.");
+}
+
+TEST_F(CompactionTest, TheCloseReadsTheDatabaseFileAsTheDatabaseLayerDoes) {
+  const ScopedNow now(kToday);
+  for (const std::string& cs : {"Provider=P;data source=" + sMainFile, "Provider=P;Data Source=\"" + sMainFile + "\""}) {
+    SCOPED_TRACE(cs);
+    const test::ScopedConnectionStrings strings(cs, {}, MatrixConnectionString);
+    for (const TFileInfo& f : ListFolder(Folder(), "*.bak_*")) DeleteFile(f.sPath);
+    CompactDatabases(nullptr, 2);
+    EXPECT_EQ(Backups(Folder()),
+              (std::vector<std::string>{"ORVANE_MATRIX.MDB.bak_260310183000", "TARNIVO.MDB.bak_260310183000"}));
+  }
+}
+
+TEST_F(CompactionTest, OnlyWholeBackupNamesArePruned) {
+  const TickingClock clock(kToday);
+  // A copy a crash left half way: no backup, never counted nor deleted as one.
+  const std::string sLeft = BackupFileName(sMainFile, kToday - 20) + ".copy-1-1";
+  test::WriteFileBytes(sLeft, "part");
+  for (int i = 0; i < kBackupsKept + 1; ++i) CompactJetDatabase(MainConnectionString, sMainFile, kBackupsKept, {}, "");
+  int iBackups = 0;
+  for (const std::string& s : Backups(Folder())) iBackups += s.starts_with("TARNIVO.MDB") && !s.ends_with("-1-1");
+  EXPECT_EQ(iBackups, kBackupsKept);
+  EXPECT_TRUE(FileExists(sLeft));
 }
 
 using CloseTest = test::MainWindowTest;
