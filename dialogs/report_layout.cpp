@@ -1,6 +1,8 @@
 #include "dialogs/report_layout.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "Commun/u_gestion_chaine.h"
@@ -261,24 +263,40 @@ TReportLayout ReadReportLayout(const std::string& sFile, const std::string& sRep
   if (!FileExists(sFile)) throw Exception("Fichier de mise en page introuvable : " + sFile);
   const TIniFile ini(sFile);
   if (!ini.SectionExists(sReport)) throw Exception("Mise en page \"" + sReport + "\" absente de " + sFile);
+  // The section's keys in one pass (the first of a key, without regard to case, as ReadString
+  // finds it): a search of the section for every column grew with the square of the columns.
+  std::unordered_map<std::string, std::string> values;
+  for (auto& [sKey, sValue] : ini.ReadSectionPairs(sReport)) values.emplace(UpperCase(sKey), std::move(sValue));
+  const auto value = [&values](const std::string& sKey) -> const std::string* {
+    const auto it = values.find(UpperCase(sKey));
+    return it == values.end() ? nullptr : &it->second;
+  };
+  const auto number = [&value](const char* sKey, double dDefault) {
+    const std::string* s = value(sKey);
+    return s ? StrToFloatDef(*s, dDefault) : dDefault;
+  };
   TReportLayout l;
-  l.sTitle = ini.ReadString(sReport, "Title", "");
-  l.dPageWidth = ini.ReadFloat(sReport, "PageWidth", l.dPageWidth);
-  l.dPageHeight = ini.ReadFloat(sReport, "PageHeight", l.dPageHeight);
-  l.dMargin = ini.ReadFloat(sReport, "Margin", l.dMargin);
-  l.dTitleSize = ini.ReadFloat(sReport, "TitleSize", l.dTitleSize);
-  l.dHeaderSize = ini.ReadFloat(sReport, "HeaderSize", l.dHeaderSize);
-  l.dFontSize = ini.ReadFloat(sReport, "FontSize", l.dFontSize);
-  l.dLogoWidth = ini.ReadFloat(sReport, "LogoWidth", l.dLogoWidth);
-  l.dLogoHeight = ini.ReadFloat(sReport, "LogoHeight", l.dLogoHeight);
-  for (int i = 1; ini.ValueExists(sReport, "Header" + IntToStr(i)); ++i) {
-    const std::vector<std::string> parts = ParsePipes(ini.ReadString(sReport, "Header" + IntToStr(i)));
+  if (const std::string* s = value("Title")) l.sTitle = *s;
+  l.dPageWidth = number("PageWidth", l.dPageWidth);
+  l.dPageHeight = number("PageHeight", l.dPageHeight);
+  l.dMargin = number("Margin", l.dMargin);
+  l.dTitleSize = number("TitleSize", l.dTitleSize);
+  l.dHeaderSize = number("HeaderSize", l.dHeaderSize);
+  l.dFontSize = number("FontSize", l.dFontSize);
+  l.dLogoWidth = number("LogoWidth", l.dLogoWidth);
+  l.dLogoHeight = number("LogoHeight", l.dLogoHeight);
+  for (int i = 1;; ++i) {
+    const std::string* s = value("Header" + IntToStr(i));
+    if (!s) break;
+    const std::vector<std::string> parts = ParsePipes(*s);
     if (parts.size() != 2) throw Exception("Header" + IntToStr(i) + ": expected caption|field");
     l.aHeader.push_back({parts[0], UpperCase(parts[1])});
   }
-  for (int i = 1; ini.ValueExists(sReport, "Column" + IntToStr(i)); ++i) {
+  for (int i = 1;; ++i) {
     const std::string sKey = "Column" + IntToStr(i);
-    l.aColumns.push_back(ParseColumn(sKey, ini.ReadString(sReport, sKey)));
+    const std::string* s = value(sKey);
+    if (!s) break;
+    l.aColumns.push_back(ParseColumn(sKey, *s));
   }
   if (l.aColumns.empty()) throw Exception("Mise en page \"" + sReport + "\" sans colonne");
   if (l.dPageHeight < 4 * l.dMargin + 40 || l.dPageWidth <= 2 * l.dMargin)

@@ -1,8 +1,15 @@
 #include "platform/ini_file.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-
+#include <map>
+#include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/files.h"
@@ -112,42 +119,57 @@ void SplitRawLines(std::string_view body, IniText& ini) {
 
 enum class LineKind { Other, Section, Key };
 
+// Views into the line parsed: a long value is copied only by the read that asks for it.
 struct ParsedLine {
   LineKind kind = LineKind::Other;
-  std::string name;   // section or key name, trimmed
-  std::string value;  // key value, trimmed
+  std::string_view name;   // section or key name, trimmed
+  std::string_view value;  // key value, trimmed
 };
+
+// Trim's rule (every byte up to the blank) without a copy.
+std::string_view TrimView(std::string_view s) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 ParsedLine ParseLine(std::string_view line) {
   ParsedLine p;
-  const std::string t = Trim(line);
+  const std::string_view t = TrimView(line);
   if (t.empty() || t[0] == ';') return p;
   if (t[0] == '[') {
     const auto close = t.find(']');
     p.kind = LineKind::Section;
-    p.name = Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    p.name = TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     return p;
   }
   const auto eq = t.find('=');
-  if (eq == std::string::npos) return p;
+  if (eq == std::string_view::npos) return p;
   p.kind = LineKind::Key;
-  p.name = Trim(std::string_view(t).substr(0, eq));
-  p.value = Trim(std::string_view(t).substr(eq + 1));
+  p.name = TrimView(t.substr(0, eq));
+  p.value = TrimView(t.substr(eq + 1));
   return p;
 }
 
-// An unreadable file reads as an empty one, as the profile functions do; before a write it is an
-// error, so that the lines that could not be read are not replaced.
-IniText Load(const std::string& file, bool forWrite = false) {
-  IniText ini;
-  std::string bytes;
+// The file's bytes; none when it does not exist. An unreadable file reads as an empty one, as the
+// profile functions do; before a write it is an error, so that the lines that could not be read
+// are not replaced.
+std::optional<std::string> ReadBytes(const std::string& file, bool forWrite) {
   try {
-    if (!FileExists(file)) return ini;
-    bytes = ReadBinaryFile(file);
+    if (!FileExists(file)) return std::nullopt;
+    return ReadBinaryFile(file);
   } catch (const EInOutError&) {
     if (forWrite) throw EIniFileException("Unable to read " + file);
-    return ini;
+    return std::nullopt;
   }
+}
+
+std::atomic<std::uint64_t> iSplits{0};
+
+IniText Parse(const std::string& bytes) {
+  ++iSplits;
+  IniText ini;
   ini.encoding = DetectEncoding(bytes);
   std::size_t iBom = 0;
   if (ini.encoding == TTextEncoding::Utf8Bom) iBom = 3;
@@ -168,6 +190,85 @@ IniText Load(const std::string& file, bool forWrite = false) {
   return ini;
 }
 
+// What a file's status tells of its content: another content, or the same file replaced, changes
+// one of these (but for a write of the same size within the clock's step, see bRacy below).
+struct TFileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  std::int64_t iMtime = 0, iCtime = 0;  // nanoseconds
+  bool operator==(const TFileStamp&) const = default;
+};
+
+std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+// The files read lately, split, by device and inode: a file whose status has not changed since
+// is not read and split again for every key. Every write of this process's settings files
+// forgets them all.
+class TIniCache {
+public:
+  static TIniCache& Instance() {
+    static TIniCache cache;
+    return cache;
+  }
+
+  // The file as it is now; an empty text when it does not exist or, for a read, cannot be read.
+  std::shared_ptr<const IniText> Get(const std::string& file, bool forWrite) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Uncached(file, forWrite);
+    const TFileStamp stamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    const std::lock_guard lock(mutex_);
+    const auto key = std::make_pair(stamp.dev, stamp.ino);
+    auto it = entries_.find(key);
+    const bool bSame = it != entries_.end() && it->second.stamp == stamp && it->second.iSaves == iSaves_;
+    if (bSame && !it->second.bRacy) return it->second.text;
+    const std::optional<std::string> bytes = ReadBytes(file, forWrite);
+    if (!bytes) return std::make_shared<const IniText>();
+    if (bSame && *bytes == it->second.bytes) return it->second.text;
+    if (it == entries_.end()) {
+      if (entries_.size() >= kMaxFiles) entries_.clear();
+      it = entries_.emplace(key, TEntry{}).first;
+    }
+    TEntry& e = it->second;
+    e.stamp = stamp;
+    e.iSaves = iSaves_;
+    e.text = std::make_shared<const IniText>(Parse(*bytes));
+    // A change of the same size within the clock's step after this read would leave the status
+    // as it is: until the status is older than that, the bytes are compared instead.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    e.bRacy = std::max(stamp.iMtime, stamp.iCtime) + kClockStepNs >= Nanoseconds(now);
+    e.bytes = e.bRacy ? *bytes : std::string();
+    return e.text;
+  }
+
+  void Saved() {
+    const std::lock_guard lock(mutex_);
+    ++iSaves_;
+    entries_.clear();
+  }
+
+private:
+  static constexpr std::size_t kMaxFiles = 16;
+  static constexpr std::int64_t kClockStepNs = 2'000'000'000;  // a coarse file system's step, and more
+
+  static std::shared_ptr<const IniText> Uncached(const std::string& file, bool forWrite) {
+    const std::optional<std::string> bytes = ReadBytes(file, forWrite);
+    return std::make_shared<const IniText>(bytes ? Parse(*bytes) : IniText());
+  }
+
+  struct TEntry {
+    TFileStamp stamp;
+    std::uint64_t iSaves = 0;
+    bool bRacy = false;
+    std::string bytes;  // while bRacy
+    std::shared_ptr<const IniText> text;
+  };
+  std::mutex mutex_;
+  std::uint64_t iSaves_ = 0;
+  std::map<std::pair<dev_t, ino_t>, TEntry> entries_;
+};
+
 // A value under a secret's key: the file is then its owner's only.
 bool HoldsSecret(const IniText& ini);
 
@@ -179,8 +280,10 @@ void Save(const std::string& file, const IniText& ini) {
   try {
     WriteTextFile(file, ini.Bytes(), TTextEncoding::Utf8, options);
   } catch (const EInOutError&) {
+    TIniCache::Instance().Saved();  // a failed write may have left anything
     throw EIniFileException("Unable to write to " + file);
   }
+  TIniCache::Instance().Saved();
 }
 
 // Line range [begin, end) of the body of the first section named so; begin == npos when none.
@@ -249,14 +352,16 @@ struct TIniHeldText {
 
 namespace {
 
-IniText Read(const std::string& file, TIniHeldText* held, bool forWrite = false) {
-  if (!held) return Load(file, forWrite);
+// The text the reads of an object see: what it holds since BeginUpdate, else the file.
+std::shared_ptr<const IniText> Read(const std::string& file, TIniHeldText* held, bool forWrite = false) {
+  if (!held) return TIniCache::Instance().Get(file, forWrite);
   if (!held->bLoaded || (forWrite && !held->bWritable && !held->bChanged)) {
-    held->text = Load(file, forWrite);
+    held->text = *TIniCache::Instance().Get(file, forWrite);
     held->bLoaded = true;
     held->bWritable = forWrite;
   }
-  return held->text;
+  // Lives as long as the object holds it: for the call that asked.
+  return std::shared_ptr<const IniText>(std::shared_ptr<void>(), &held->text);
 }
 
 void Write(const std::string& file, TIniHeldText* held, IniText ini) {
@@ -266,6 +371,8 @@ void Write(const std::string& file, TIniHeldText* held, IniText ini) {
 }
 
 }  // namespace
+
+std::uint64_t IniFileSplits() { return iSplits; }
 
 TIniFile::TIniFile(std::string sFileName) : sFileName_(std::move(sFileName)) {}
 
@@ -280,10 +387,11 @@ void TIniFile::UpdateFile() {
 }
 
 std::string TIniFile::ReadString(std::string_view sSection, std::string_view sKey, std::string_view sDefault) const {
-  const IniText ini = Read(sFileName_, held_.get());
+  const auto text = Read(sFileName_, held_.get());
+  const IniText& ini = *text;
   const std::size_t line = FindKey(ini, FindSection(ini, sSection), sKey);
   if (line == std::string::npos) return std::string(sDefault);
-  return ParseLine(ini.Text(line)).value;
+  return std::string(ParseLine(ini.Text(line)).value);
 }
 
 std::int64_t TIniFile::ReadInt64(std::string_view sSection, std::string_view sKey, std::int64_t iDefault) const {
@@ -326,13 +434,13 @@ double TIniFile::ReadFloat(std::string_view sSection, std::string_view sKey, dou
 
 void TIniFile::WriteString(std::string_view sSection, std::string_view sKey, std::string_view sValue) {
   CheckWritable(sSection, sKey, sValue);
-  IniText ini = Read(sFileName_, held_.get(), true);
+  IniText ini = *Read(sFileName_, held_.get(), true);
   const Range r = FindSection(ini, sSection);
   if (r.begin == std::string::npos) {
     ini.Insert(ini.Count(), "[" + Trim(sSection) + "]");
     ini.Insert(ini.Count(), Trim(sKey) + "=" + std::string(sValue));
   } else if (const std::size_t line = FindKey(ini, r, sKey); line != std::string::npos) {
-    ini.Set(line, ParseLine(ini.Text(line)).name + "=" + std::string(sValue));
+    ini.Set(line, std::string(ParseLine(ini.Text(line)).name) + "=" + std::string(sValue));
   } else {
     // After the section's last non-blank line, so blank separators stay before the next section.
     std::size_t at = r.end;
@@ -355,17 +463,19 @@ void TIniFile::WriteFloat(std::string_view sSection, std::string_view sKey, doub
 }
 
 bool TIniFile::SectionExists(std::string_view sSection) const {
-  return FindSection(Read(sFileName_, held_.get()), sSection).begin != std::string::npos;
+  return FindSection(*Read(sFileName_, held_.get()), sSection).begin != std::string::npos;
 }
 
 bool TIniFile::ValueExists(std::string_view sSection, std::string_view sKey) const {
-  const IniText ini = Read(sFileName_, held_.get());
+  const auto text = Read(sFileName_, held_.get());
+  const IniText& ini = *text;
   return FindKey(ini, FindSection(ini, sSection), sKey) != std::string::npos;
 }
 
 std::vector<std::string> TIniFile::ReadSection(std::string_view sSection) const {
   std::vector<std::string> keys;
-  const IniText ini = Read(sFileName_, held_.get());
+  const auto text = Read(sFileName_, held_.get());
+  const IniText& ini = *text;
   const Range r = FindSection(ini, sSection);
   if (r.begin == std::string::npos) return keys;
   for (std::size_t i = r.begin; i < r.end; ++i) {
@@ -373,7 +483,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view sSection) const 
     if (p.kind != LineKind::Key) continue;
     bool seen = false;
     for (const auto& k : keys) seen = seen || SameText(k, p.name);
-    if (!seen) keys.push_back(std::move(p.name));
+    if (!seen) keys.emplace_back(p.name);
   }
   return keys;
 }
@@ -384,13 +494,14 @@ void TIniFile::ReadSection(std::string_view sSection, std::vector<std::string>& 
 
 std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> sections;
-  const IniText ini = Read(sFileName_, held_.get());
+  const auto text = Read(sFileName_, held_.get());
+  const IniText& ini = *text;
   for (const IniLine& line : ini.lines) {
     ParsedLine p = ParseLine(line.text);
     if (p.kind != LineKind::Section) continue;
     bool seen = false;
     for (const auto& s : sections) seen = seen || SameText(s, p.name);
-    if (!seen) sections.push_back(std::move(p.name));
+    if (!seen) sections.emplace_back(p.name);
   }
   return sections;
 }
@@ -403,20 +514,21 @@ std::vector<std::string> TIniFile::ReadSectionValues(std::string_view sSection) 
 
 std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionPairs(std::string_view sSection) const {
   std::vector<std::pair<std::string, std::string>> pairs;
-  const IniText ini = Read(sFileName_, held_.get());
+  const auto text = Read(sFileName_, held_.get());
+  const IniText& ini = *text;
   const Range r = FindSection(ini, sSection);
   if (r.begin == std::string::npos) return pairs;
   std::unordered_set<std::string> seen;  // folded: the first of a key is the one ReadString finds
   for (std::size_t i = r.begin; i < r.end; ++i) {
     ParsedLine p = ParseLine(ini.Text(i));
     if (p.kind != LineKind::Key || !seen.insert(UpperCase(p.name)).second) continue;
-    pairs.emplace_back(std::move(p.name), std::move(p.value));
+    pairs.emplace_back(std::string(p.name), std::string(p.value));
   }
   return pairs;
 }
 
 void TIniFile::EraseSection(std::string_view sSection) {
-  IniText ini = Read(sFileName_, held_.get(), true);
+  IniText ini = *Read(sFileName_, held_.get(), true);
   bool changed = false;
   for (Range r = FindSection(ini, sSection); r.begin != std::string::npos; r = FindSection(ini, sSection)) {
     ini.Erase(r.header, r.end);
@@ -426,7 +538,7 @@ void TIniFile::EraseSection(std::string_view sSection) {
 }
 
 void TIniFile::DeleteKey(std::string_view sSection, std::string_view sKey) {
-  IniText ini = Read(sFileName_, held_.get(), true);
+  IniText ini = *Read(sFileName_, held_.get(), true);
   const Range r = FindSection(ini, sSection);
   bool changed = false;
   for (std::size_t line = FindKey(ini, r, sKey); line != std::string::npos; line = FindKey(ini, FindSection(ini, sSection), sKey)) {

@@ -5,8 +5,10 @@
 // default. Without a byte order mark each line is read on its own, as UTF-8 when it is valid
 // UTF-8 and as Windows-1252 otherwise, so that writing one line never changes how another reads;
 // a line written into a Windows-1252 file is written in that code page when it can be.
-// Each call reads or writes the file itself, so two objects on one file see each other's writes,
-// unless writes are held between BeginUpdate and UpdateFile.
+// Each call reads or writes the file as it is, so two objects on one file see each other's writes,
+// unless writes are held between BeginUpdate and UpdateFile. A file whose status (size, times,
+// inode) has not changed since it was last read is read and split once for all its keys and
+// objects, and a file changed within the last seconds is compared byte for byte instead.
 //
 // A settings file is the user's: one that is a symbolic link is written through to the file it
 // names, keeping that file's mode; a new file is its owner's only (0600), and so is a file once it
@@ -75,5 +77,9 @@ private:
   std::string sFileName_;
   std::shared_ptr<TIniHeldText> held_;
 };
+
+// How many times a settings file has been split into lines since the start: a test's measure of
+// a file read once.
+std::uint64_t IniFileSplits();
 
 }  // namespace tarnivo

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "planning/builders.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "platform/ini_file.h"
 #include "platform/process.h"
 #include "test_support.h"
 #include "ui_f_print_roadbook.h"
@@ -265,6 +267,24 @@ TEST(RoadBookLayout, EveryCaptionReadsWholeInTheFontThatPrintsIt) {
     for (const TReportHeaderLine& h : layout.aHeader)
       EXPECT_THAT(texts, ::testing::Contains(h.sCaption + " :")) << sReport;
   }
+}
+
+// 800 columns took seconds, each column's key being searched for in the file read again.
+TEST(RoadBookLayout, AWideLayoutIsReadInOnePassAsItsKeysRead) {
+  test::TempDir dir;
+  std::string sText = "[RoadBook]\r\nTitle=Large\r\nmargin=7\r\nHEADER1=Date|EVTDATESTART\r\n";
+  for (int i = 1; i <= 800; ++i) sText += "Column" + std::to_string(i) + "=C" + std::to_string(i) + "|10|EVTLABEL\r\n";
+  sText += "column2=Second|10|EVTLABEL\r\nColumn802=After a gap|10|EVTLABEL\r\n";
+  test::WriteFileBytes(dir.file("wide.rav"), sText);
+  const std::uint64_t iBefore = IniFileSplits();
+  const TReportLayout layout = ReadReportLayout(dir.file("wide.rav"), "RoadBook");
+  EXPECT_EQ(IniFileSplits() - iBefore, 1u);
+  EXPECT_EQ(layout.sTitle, "Large");
+  EXPECT_DOUBLE_EQ(layout.dMargin, 7);  // keys without regard to case
+  ASSERT_EQ(layout.aHeader.size(), 1u);
+  ASSERT_EQ(layout.aColumns.size(), 800u);  // up to the first number missing
+  EXPECT_EQ(layout.aColumns[1].sCaption, "C2");  // the first of a key
+  EXPECT_EQ(layout.aColumns[799].sCaption, "C800");
 }
 
 TEST(RoadBookLayout, ABrokenLayoutFileIsAnErrorThatNamesIt) {

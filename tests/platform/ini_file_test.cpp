@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -198,6 +200,37 @@ TEST(IniFile, HeldWritesChangeTheFileOnceAndSectionsReadInOnePass) {
   ini.BeginUpdate();
   ini.UpdateFile();
   EXPECT_EQ(ReadFileBytes(file), sBefore);
+}
+
+// A long line (a pasted list, a log caught in the file) made every key's read split it again.
+TEST(IniFile, AFileIsSplitOnceForAllItsKeysUntilItChanges) {
+  TempDir dir;
+  const std::string file = dir.file("tarnivo.ini");
+  std::string sText = "[Big]\r\nLine=" + std::string(100000, 'x') + "\r\n[Keys]\r\n";
+  for (int i = 0; i < 100; ++i) sText += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  WriteFileBytes(file, sText);
+  const std::uint64_t iBefore = IniFileSplits();
+  for (int iObject = 0; iObject < 3; ++iObject) {
+    const TIniFile ini(file);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(ini.ReadInteger("Keys", "K" + std::to_string(i), -1), i);
+    EXPECT_TRUE(ini.ValueExists("Big", "Line"));
+  }
+  EXPECT_EQ(IniFileSplits() - iBefore, 1u);
+
+  // Whoever changes it, every read after sees the change: a write of this process, another
+  // program's write of the same size at once, a file put in its place.
+  TIniFile(file).WriteString("Keys", "K1", "11");
+  EXPECT_EQ(TIniFile(file).ReadString("Keys", "K1"), "11");
+  sText = ReadFileBytes(file);
+  std::string sSameSize = sText;
+  sSameSize.replace(sSameSize.find("K2=2"), 4, "K2=3");
+  WriteFileBytes(file, sSameSize);
+  EXPECT_EQ(TIniFile(file).ReadString("Keys", "K2"), "3");
+  WriteFileBytes(dir.file("new.ini"), "[Keys]\r\nK2=4\r\n");
+  std::filesystem::rename(dir.file("new.ini"), file);
+  EXPECT_EQ(TIniFile(file).ReadString("Keys", "K2"), "4");
+  std::filesystem::remove(file);
+  EXPECT_EQ(TIniFile(file).ReadString("Keys", "K2", "none"), "none");
 }
 
 TEST(IniFile, AFileThatCantBeReadIsNotOverwritten) {
