@@ -146,8 +146,7 @@ std::string NotOpenedText(const std::string& sFile) { return "Aucune application
 struct TDesktopOpener::TOpening {
   std::string sFile;
   QProcess process;
-  QElapsedTimer started;
-  bool bAnswered = false;  // its run is over: what it does later is no answer of that run
+  int iRun = 0;
   bool Failed() const {
     return process.state() == QProcess::NotRunning &&
            (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0);
@@ -159,6 +158,7 @@ TDesktopOpener::TDesktopOpener(int iAnswerMs) : iAnswerMs_(iAnswerMs) {}
 // An opening still running is xdg-open waiting on the viewer it started: ending xdg-open leaves
 // the viewer open.
 TDesktopOpener::~TDesktopOpener() {
+  lateFailure_ = nullptr;  // an ending killed is nobody's answer
   for (const std::unique_ptr<TOpening>& o : openings_) {
     if (o->process.state() == QProcess::NotRunning) continue;
     o->process.kill();
@@ -176,13 +176,14 @@ bool TDesktopOpener::Start(const std::string& sFile, std::string& sError) {
   opening->process.setStandardErrorFile(QProcess::nullDevice());
   QObject::connect(&opening->process, &QProcess::finished, &opening->process, [this, o = opening.get()] {
     if (o == first_) Answer(o->Failed() ? TAnswer::taRefused : TAnswer::taTaken);
+    else if (o->iRun < iRun_ && o->Failed()) LateFailure(*o);
   });
+  opening->iRun = iRun_;
   opening->process.start(launcher, {QString::fromStdString(sFile)});
   if (!opening->process.waitForStarted()) {
     sError = NotOpenedText(sFile) + " : " + opening->process.errorString().toStdString();
     return false;
   }
-  opening->started.start();
   if (answer_ == TAnswer::taAwaited) first_ = opening.get();
   openings_.push_back(std::move(opening));
   return true;
@@ -197,9 +198,14 @@ void TDesktopOpener::Answer(TAnswer answer) {
     if (!Start(sFile, sError)) aFailed_.emplace_back(sFile, sError);
 }
 
+void TDesktopOpener::LateFailure(const TOpening& o) {
+  if (o.iRun <= iToldRun_) return;
+  iToldRun_ = o.iRun;
+  if (lateFailure_) lateFailure_(o.sFile, NotOpenedText(o.sFile));
+}
+
 bool TDesktopOpener::Launch(const std::string& sFile, std::string& sError) {
-  // Still running after its time, the first opening is the viewer showing its file.
-  if (first_ && first_->started.hasExpired(iAnswerMs_)) Answer(TAnswer::taTaken);
+  // However long the run took, its files wait for the desktop's answer to the first one.
   if (answer_ == TAnswer::taRefused) {
     sError = NotOpenedText(sFile);
     return false;
@@ -212,8 +218,12 @@ bool TDesktopOpener::Launch(const std::string& sFile, std::string& sError) {
 }
 
 std::vector<std::pair<std::string, std::string>> TDesktopOpener::Settle(const std::function<bool()>& bStop) {
+  QElapsedTimer waited;
+  waited.start();
   while (first_) {
-    if (first_->started.hasExpired(iAnswerMs_) || (bStop && bStop())) {
+    // Still running then, the first opening is the viewer showing its file (a failure it ends
+    // in later is told all the same).
+    if (waited.hasExpired(iAnswerMs_) || (bStop && bStop())) {
       Answer(TAnswer::taTaken);
       break;
     }
@@ -222,12 +232,11 @@ std::vector<std::pair<std::string, std::string>> TDesktopOpener::Settle(const st
   }
   std::vector<std::pair<std::string, std::string>> failures = std::exchange(aFailed_, {});
   for (const std::unique_ptr<TOpening>& o : openings_)
-    if (!o->bAnswered && o->Failed()) failures.emplace_back(o->sFile, NotOpenedText(o->sFile));
+    if (o->iRun == iRun_ && o->Failed()) failures.emplace_back(o->sFile, NotOpenedText(o->sFile));
   for (const std::string& sFile : std::exchange(aKept_, {})) failures.emplace_back(sFile, NotOpenedText(sFile));
-  std::erase_if(openings_, [](const std::unique_ptr<TOpening>& o) {
-    o->bAnswered = true;
-    return o->process.state() == QProcess::NotRunning;
-  });
+  std::erase_if(openings_, [](const std::unique_ptr<TOpening>& o) { return o->process.state() == QProcess::NotRunning; });
+  if (!failures.empty()) iToldRun_ = iRun_;
+  ++iRun_;
   answer_ = TAnswer::taAwaited;
   return failures;
 }

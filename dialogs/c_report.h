@@ -22,11 +22,13 @@ bool OpenWithDesktop(const std::string& sFile, std::string& sError);
 // little: it may start, look for an application for the file's type, find none and fail (at
 // once or after seconds, while it tries every browser it knows), or run the viewer until it is
 // closed. A run's files are of one type: the first one's answer is the desktop's for them all,
-// so the others wait for it (a day of tours without a PDF viewer asks the desktop once, not once
-// a tour). Without xdg-open, Qt's own launcher is asked, whose start is all that is known.
+// so the others wait for it, however long the run takes (a day of tours without a PDF viewer
+// asks the desktop once, not once a tour). Without xdg-open, Qt's own launcher is asked, whose
+// start is all that is known.
 class TDesktopOpener {
 public:
-  // iAnswerMs: how long the first opening may take to fail; still running then, it shows its file.
+  // iAnswerMs: how long Settle waits for the first opening's answer; still running then, it is
+  // taken to show its file, and a failure it ends in later is told by OnLateFailure.
   explicit TDesktopOpener(int iAnswerMs = 5000);
   ~TDesktopOpener();
   TDesktopOpener(const TDesktopOpener&) = delete;
@@ -40,6 +42,11 @@ public:
   // most, less when bStop says so); the files of the run it could not open, each with why. The
   // run ends there: the next Launch asks the desktop anew.
   std::vector<std::pair<std::string, std::string>> Settle(const std::function<bool()>& bStop = {});
+  // Told, once for a settled run that told no failure, of the first of its files that the
+  // desktop refused after the run's end (the file and why), from the event loop.
+  void OnLateFailure(std::function<void(const std::string& sFile, const std::string& sWhy)> told) {
+    lateFailure_ = std::move(told);
+  }
 
 private:
   struct TOpening;
@@ -48,7 +55,13 @@ private:
   // The desktop's answer for the run: taken, the files kept go to it.
   void Answer(TAnswer answer);
 
+  // An opening of a settled run ended in failure.
+  void LateFailure(const TOpening& o);
+
   int iAnswerMs_;
+  int iRun_ = 0;       // the run the Launches go to; Settle ends it
+  int iToldRun_ = -1;  // the last settled run whose failure has been told
+  std::function<void(const std::string&, const std::string&)> lateFailure_;
   TAnswer answer_ = TAnswer::taAwaited;
   TOpening* first_ = nullptr;  // the run's first opening, while its answer is awaited
   std::vector<std::string> aKept_;  // files given while that answer was awaited

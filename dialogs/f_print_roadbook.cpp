@@ -22,6 +22,15 @@ TFrmPrintRoadBook::TFrmPrintRoadBook(TdmData& dm, QWidget* parent)
   // The run's box also counts the files the desktop refused once their opening had started.
   State.SetOpener([this](const std::string& sFile, std::string& sError) { return desktop_->Launch(sFile, sError); },
                   [this](const std::function<bool()>& bStop) { return desktop_->Settle(bStop); });
+  // A desktop that refuses the files after the run's wait still gets the run's one box.
+  desktop_->OnLateFailure([this](const std::string& sFile, const std::string& sWhy) {
+    RunGuarded([&] {
+      TPrintRunReport report;
+      report.aNotOpened = {sFile};
+      report.sOpenError = sWhy;
+      State.ReportFailures(report);
+    });
+  });
   lvTour = new TListModel(PrintTourColumns(), this);
   lvTour->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
   SetUpListView(ui->lvTour, lvTour, true);

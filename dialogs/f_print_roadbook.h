@@ -6,7 +6,8 @@
 // shows the tours done, and "Arrêter", "Fermer" or closing the window stop the run before its next
 // tour (closing it then closes the window once the run has stopped). The files are opened with
 // the desktop's "open", whose answer to the run's first file the run waits for at its end (a few
-// seconds at most), so that its one box also counts the files of a desktop that cannot open them.
+// seconds at most), so that its one box also counts the files of a desktop that cannot open them;
+// a desktop that answers later still gets the run's box, once, when its refusal comes.
 #include <memory>
 
 #include <QDialog>

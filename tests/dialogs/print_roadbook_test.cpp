@@ -329,8 +329,8 @@ private:
 };
 
 // The desktop's answer is its launcher's end, which may come seconds after its start: a failure
-// then is a file not opened; a launcher still running is the viewer it waits on, and what it does
-// afterwards is no answer of the files asked before.
+// then is a file not opened; a launcher still running after the wait is the viewer it waits on,
+// and a failure it ends in later is told once, when it comes.
 TEST(DesktopOpener, AFileIsOpenedUnlessTheDesktopsOpenEndsInFailure) {
   test::TempDir dir;
   const std::string sFile = dir.file("tournee.pdf");
@@ -339,18 +339,21 @@ TEST(DesktopOpener, AFileIsOpenedUnlessTheDesktopsOpenEndsInFailure) {
     const char* sName;
     const char* sOpen;
     bool bOpened;
-    int iThenMs;  // waited before the next answers, which must say nothing of this file
+    bool bToldLate;  // told after the run's wait, within 1.5 s more
   } cases[] = {
-      {"an application took the file", "exit 0", true, 0},
-      {"no application for its type", "exit 3", false, 0},
-      {"the failure comes after a while", "sleep 0.3; exit 4", false, 0},
-      {"the viewer stays open", "exec sleep 30", true, 0},
-      {"the viewer ends in failure later", "sleep 1.5; exit 1", true, 1000},
+      {"an application took the file", "exit 0", true, false},
+      {"no application for its type", "exit 3", false, false},
+      {"the failure comes after a while", "sleep 0.3; exit 4", false, false},
+      {"the viewer stays open", "exec sleep 30", true, false},
+      {"the viewer closes without a failure", "sleep 1.3; exit 0", true, false},
+      {"the failure comes after the run's wait", "sleep 1.3; exit 3", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
     const TFakeDesktop desktop(c.sOpen);
     TDesktopOpener opener(1000);
+    std::vector<std::pair<std::string, std::string>> late;
+    opener.OnLateFailure([&](const std::string& f, const std::string& why) { late.emplace_back(f, why); });
     std::string sError;
     ASSERT_TRUE(opener.Launch(sFile, sError)) << sError;
     const auto failures = opener.Settle();
@@ -361,15 +364,18 @@ TEST(DesktopOpener, AFileIsOpenedUnlessTheDesktopsOpenEndsInFailure) {
       EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{
                               {sFile, "Aucune application n'a pu ouvrir " + sFile}}));
     }
-    if (c.iThenMs > 0) {
-      QTest::qWait(c.iThenMs);
-      EXPECT_TRUE(opener.Settle().empty());
-    }
+    QTest::qWait(1500);
+    if (c.bToldLate)
+      EXPECT_EQ(late, (std::vector<std::pair<std::string, std::string>>{{sFile, "Aucune application n'a pu ouvrir " + sFile}}));
+    else
+      EXPECT_TRUE(late.empty());
+    EXPECT_TRUE(opener.Settle().empty());  // what the run did is no answer of the next one
   }
 }
 
-// A run's files wait for the desktop's answer to its first one: taken, they follow it; refused,
-// they are files not opened without the desktop being asked again, until the run's end.
+// A run's files wait for the desktop's answer to its first one, however long the run takes to
+// give them: taken, they follow it; refused, they are files not opened without the desktop
+// being asked again, until the run's end.
 TEST(DesktopOpener, TheRunsFilesFollowTheDesktopsAnswerToItsFirstOne) {
   test::TempDir dir;
   const std::vector<std::string> files = {dir.file("a.pdf"), dir.file("b.pdf"), dir.file("c.pdf")};
@@ -377,16 +383,20 @@ TEST(DesktopOpener, TheRunsFilesFollowTheDesktopsAnswerToItsFirstOne) {
     const char* sName;
     const char* sOpen;
     bool bTaken;
+    int iRunMs;  // the run's time between its first file and the others
   } cases[] = {
-      {"taken", "sleep 0.3; exit 0", true},
-      {"refused", "sleep 0.3; exit 3", false},
+      {"taken", "sleep 0.3; exit 0", true, 0},
+      {"refused", "sleep 0.3; exit 3", false, 0},
+      {"refused after the others were given", "sleep 1.6; exit 3", false, 1200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
     const TFakeDesktop desktop(c.sOpen);
-    TDesktopOpener opener(5000);
+    TDesktopOpener opener(c.iRunMs > 0 ? 1000 : 5000);
     std::string sError;
-    for (const std::string& f : files) EXPECT_TRUE(opener.Launch(f, sError)) << f;
+    EXPECT_TRUE(opener.Launch(files[0], sError));
+    if (c.iRunMs > 0) QTest::qWait(c.iRunMs);
+    for (std::size_t i = 1; i < files.size(); ++i) EXPECT_TRUE(opener.Launch(files[i], sError)) << files[i];
     const auto failures = opener.Settle();
     if (c.bTaken) {
       EXPECT_TRUE(failures.empty());
@@ -403,6 +413,7 @@ TEST(DesktopOpener, TheRunsFilesFollowTheDesktopsAnswerToItsFirstOne) {
       ASSERT_EQ(failures.size(), 3u);
       for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(failures[i].first, files[i]);
       EXPECT_EQ(desktop.Calls(), files[0] + "\n");
+      if (c.iRunMs > 0) continue;
       // The next run asks again; a file given once its refusal is known is refused at once.
       EXPECT_TRUE(opener.Launch(files[0], sError));
       ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls() == files[0] + "\n" + files[0] + "\n"; }));
