@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_conv.h"
 #include "data/d_data.h"
+#include "data/xtour_request.h"
 #include "planning/u_planif_basis_progress.h"
 #include "platform/db.h"
 #include "platform/soap/transport.h"
@@ -107,6 +109,7 @@ public:
     r->vehicules.MarkSpecified();
     r->orders.MarkSpecified();
     const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+    if (!one_) IndexFixedOrders();
     if (one_) {
       NotifyOptimProgress(kOptimPhasePrepare, 0);
       AddVehicle(*r, *one_.pRes);
@@ -160,6 +163,13 @@ private:
     r.iUnplannedOrdersRank = dm_.iPriorityUnplanned;
   }
 
+  // The steps of every resource code in list order, gathered in one pass: a scan of the steps
+  // for each vehicle grew with the square of the day.
+  void IndexFixedOrders() {
+    if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected())
+      for (const auto& step : *steps) fixedOrders_[step->sResCode].push_back(step->iId);
+  }
+
   void AddVehicle(XT_PlanningOptimize_Request& r, const TResourceDetail& res) const {
     XT_Depot& v = r.vehicules.AddNew();
     v.id = res.iId;
@@ -184,12 +194,8 @@ private:
     v.servicePeriodFactor = 1.0;
     v.openingIntervals.MarkSpecified();
     v.fixedOrders.MarkSpecified();
-    if (!one_) {
-      const std::string sRes = std::to_string(res.iId);
-      if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected())
-        for (const auto& step : *steps)
-          if (step->sResCode == sRes) v.fixedOrders.Add(step->iId);
-    }
+    if (const auto it = fixedOrders_.find(std::to_string(res.iId)); it != fixedOrders_.end())
+      for (std::int32_t id : it->second) v.fixedOrders.Add(id);
     for (auto* list : {&v.openingIntervalsFrom, &v.openingIntervalsTo, &v.operatingIntervals}) list->MarkSpecified();
     v.breakIntervals.MarkSpecified();
     for (int iDay = dm_.iDateFrom; iDay < dm_.iDateTo; ++iDay) {
@@ -277,6 +283,7 @@ private:
   const TdmData& dm_;
   const TOneTour& one_;
   std::unordered_map<int, TResourceDetail*> resources_;
+  std::unordered_map<std::string, std::vector<std::int32_t>> fixedOrders_;  // XTourOptimize's only
   int iDays_;
   int iW0_;
 };
@@ -444,6 +451,12 @@ std::string UnscheduledQuestion(std::size_t n) {
 
 }  // namespace
 
+std::unique_ptr<XT_PlanningOptimize_Request> BuildXTourRequest(const TdmData& dm, const TResourceDetail* pRes,
+                                                               const std::string& sTourCode) {
+  const TOneTour one{pRes, sTourCode};
+  return TXTourRequestBuilder(dm, one).Build();
+}
+
 bool TdmData::IsXTourUsed() const { return false; }
 
 std::optional<int> TdmData::StoreXTourAnswer(const XT_PlanningOptimize_Response& answer, const TResourceDetail* pRes,
@@ -470,7 +483,7 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     TResultPhaseEnd resultEnd;
     std::unique_ptr<XT_PlanningOptimize_Request> request;
     try {
-      request = TXTourRequestBuilder(*this, one).Build();
+      request = BuildXTourRequest(*this, pRes, sTourCode);
     } catch (const EXTourValueRefused& e) {
       // Nothing is sent, and the steps stay as they are, as after a failed call.
       if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());

@@ -244,6 +244,23 @@ TEST_F(XTourTest, VehicleDaysSkipADayOffAndBreaksThatAreNone) {
   EXPECT_EQ(r->vehicules[0]->fixedOrders.Count(), 0u);
 }
 
+// The steps of each vehicle, gathered in one pass over the day's list: each vehicle its own,
+// in list order, wherever the list holds them.
+TEST_F(XTourTest, EachVehicleFixesItsOwnStepsInListOrder) {
+  AddResource(3);
+  AddResource(5);
+  AddStep({.iId = 1, .sRes = "5", .sTour = "T2", .sStatus = kStepStatusPlanned});
+  AddStep({.iId = 2, .sRes = "3", .sTour = "T1", .sStatus = kStepStatusPlanned});
+  AddStep({.iId = 3});
+  AddStep({.iId = 4, .sRes = "5", .sTour = "T2", .sStatus = kStepStatusPlanned});
+  ASSERT_TRUE(dm.XTourOptimize());
+  const auto r = Sent();
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->vehicules.Count(), 2u);
+  EXPECT_EQ(r->vehicules[0]->fixedOrders.Values(), std::vector<std::int32_t>{2});
+  EXPECT_EQ(r->vehicules[1]->fixedOrders.Values(), (std::vector<std::int32_t>{1, 4}));
+}
+
 struct TWindowCase {
   const char* sName;
   bool bHourConstraint;

@@ -1,0 +1,58 @@
+// Building the tour-optimisation request of a day: one vehicle for every 40 steps, as a fleet
+// grows with its day, and every step sent. Linear in the number of steps, the steps of each
+// vehicle being gathered in one pass.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "data/d_data.h"
+#include "data/xtour_request.h"
+
+namespace {
+
+constexpr int kStepsPerVehicle = 40;
+constexpr int kMonday = 45306;  // 2024-01-15
+
+void FillWorkingSet(tarnivo::TdmData& dm, int iSteps) {
+  dm.iDateFrom = kMonday;
+  dm.iDateTo = kMonday + 1;
+  dm.WorkingSet.SetResourcesSelected(std::make_unique<tarnivo::TResourceList>());
+  dm.WorkingSet.SetPDLSelected(std::make_unique<tarnivo::TPlanifDetailList>());
+  const int iVehicles = iSteps / kStepsPerVehicle;
+  for (int i = 1; i <= iVehicles; ++i) {
+    auto r = std::make_unique<tarnivo::TResourceDetail>();
+    r->iId = i;
+    r->iActive = 1;
+    r->sLabel = "VL " + std::to_string(i);
+    dm.WorkingSet.ResourcesSelected()->Add(std::move(r));
+  }
+  for (int i = 0; i < iSteps; ++i) {
+    auto s = std::make_unique<tarnivo::TPlanifDetail>();
+    s->iId = i + 1;
+    s->iActive = 1;
+    s->sLabel = "Etape " + std::to_string(i + 1);
+    // Every vehicle's steps spread over the day's list, as a reload orders them by time.
+    s->sResCode = std::to_string(i % iVehicles + 1);
+    s->sTourCode = "T1";
+    s->sLastStatus = tarnivo::kStepStatusPlanned;
+    s->dDuration = 10;
+    s->iQuantity = 1;
+    s->iFlux = 1;
+    dm.WorkingSet.PDLSelected()->Add(std::move(s));
+  }
+}
+
+void BM_XTourRequestOfADay(benchmark::State& state) {
+  tarnivo::TdmData dm;
+  FillWorkingSet(dm, static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(tarnivo::BuildXTourRequest(dm));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_XTourRequestOfADay)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
