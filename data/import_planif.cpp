@@ -49,7 +49,7 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
   TPlanifImportSteps s;
   const auto import = [&dm](TPlanifSimu& PS, const std::vector<std::string>* lines, int& iFirstDay, int& iLastDay,
                             bool bCheckOnly, std::string& sError, std::vector<int>* aStepIds,
-                            TResourceTourPairs* aResourceTours) {
+                            TResourceTourPairs* aResourceTours, TUnattendedImport* unattended) {
     std::vector<std::string> ids;
     TResourceTourList pairs;
     // The header check runs without the options.
@@ -57,7 +57,8 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
     const bool bOk = ImportStepFile(PS, iFirstDay, iLastDay, bCheckOnly, bOpt && dm.bTryToLinkStepToClient,
                                     bOpt && dm.bUpdateClientDuration, bOpt && dm.bUpdateClientOpenHours,
                                     bOpt && dm.bGroupStep, bOpt && dm.bAddDurationGroupStep, dm.dDefaultDuration,
-                                    sError, aStepIds ? &ids : nullptr, aResourceTours ? &pairs : nullptr, lines);
+                                    sError, aStepIds ? &ids : nullptr, aResourceTours ? &pairs : nullptr, lines,
+                                    unattended);
     if (aStepIds)
       for (const std::string& sId : ids) aStepIds->push_back(StrToIntDef(sId, -1));
     if (aResourceTours)
@@ -66,11 +67,12 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
   };
   s.ImportSteps = [import](TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, std::string& sError,
                            std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours) {
-    return import(PS, nullptr, iFirstDay, iLastDay, bCheckOnly, sError, aStepIds, aResourceTours);
+    return import(PS, nullptr, iFirstDay, iLastDay, bCheckOnly, sError, aStepIds, aResourceTours, nullptr);
   };
   s.ImportStepLines = [import](TPlanifSimu& PS, const std::vector<std::string>& lines, int& iFirstDay, int& iLastDay,
-                               std::string& sError, std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours) {
-    return import(PS, &lines, iFirstDay, iLastDay, false, sError, aStepIds, aResourceTours);
+                               std::string& sError, std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours,
+                               TUnattendedImport* unattended) {
+    return import(PS, &lines, iFirstDay, iLastDay, false, sError, aStepIds, aResourceTours, unattended);
   };
   s.ImportResources = [](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
     return ImportResourceFile(PS, bCheckOnly, sError, counts);

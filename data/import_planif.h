@@ -25,11 +25,12 @@ using TResourceTourPairs = std::vector<std::pair<std::string, std::string>>;
 using TStepFileImporter = std::function<bool(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly,
                                              std::string& sError, std::vector<int>* aStepIds,
                                              TResourceTourPairs* aResourceTours)>;
+struct TUnattendedImport;
 // The same import, in import mode, of the file's lines as its caller read them (the watched
-// folder reads its input once and answers from what it read).
+// folder reads its input once and answers from what it read), unattended when that is given.
 using TStepLinesImporter = std::function<bool(TPlanifSimu& PS, const std::vector<std::string>& lines, int& iFirstDay,
                                               int& iLastDay, std::string& sError, std::vector<int>* aStepIds,
-                                              TResourceTourPairs* aResourceTours)>;
+                                              TResourceTourPairs* aResourceTours, TUnattendedImport* unattended)>;
 struct TResourceImportCounts;
 // A resource file import (its sSrcResourceFileName and sSeparator), with what it added and
 // updated out when counts is given.

@@ -80,10 +80,10 @@ class TStepImport {
 public:
   TStepImport(TPlanifSimu& PS, int iFirstDay, int iLastDay, bool bLink, bool bUpdateDuration, bool bUpdateHours,
               bool bGroup, bool bAddDuration, double dDefaultDuration, std::vector<std::string>* lIds,
-              TResourceTourList* lResTour)
+              TResourceTourList* lResTour, TUnattendedImport* unattended)
       : PS_(PS), iFirstDay_(iFirstDay), iLastDay_(iLastDay), bLink_(bLink), bUpdateDuration_(bUpdateDuration),
         bUpdateHours_(bUpdateHours), bGroup_(bGroup), bAddDuration_(bAddDuration),
-        dDefaultDuration_(dDefaultDuration), lIds_(lIds), lResTour_(lResTour),
+        dDefaultDuration_(dDefaultDuration), lIds_(lIds), lResTour_(lResTour), unattended_(unattended),
         cSep_(PS.sSeparator.empty() ? ';' : PS.sSeparator[0]) {}
 
   // The records of the file, the header first, with the header's names and where each record
@@ -107,12 +107,15 @@ private:
   void UpdateClient();
   void Complete();
   void LookForMergeTarget();
-  // False when the user stops the import at an unknown resource.
+  // False when the user stops the import at an unknown resource; an unattended import keeps the
+  // step unplanned and notes why.
   bool CheckResource();
   void SetStatus(int k);
   bool Store();
-  void AddId(const std::string& sId) {
+  // The outcome of one data line: its step's id or "-1", and for an unattended import its note.
+  void AddId(const std::string& sId, const std::string& sNote = {}) {
     if (lIds_) lIds_->push_back(sId);
+    if (unattended_) unattended_->aNotes.push_back(sNote);
   }
 
   TPlanifSimu& PS_;
@@ -121,6 +124,7 @@ private:
   const double dDefaultDuration_;
   std::vector<std::string>* lIds_;
   TResourceTourList* lResTour_;
+  TUnattendedImport* unattended_;
   const char cSep_;
   const std::string sDateFormat_ = ImportShortDateFormat();
 
@@ -132,6 +136,8 @@ private:
   TPreviousLine previous_;
   std::string sLastResCode_;
   bool bLastResExists_ = true;
+  // What the line's step was given that its line did not say (an unattended import's note).
+  std::string sLineNote_;
   std::unique_ptr<TDbQuery> insert_;
   // The file line of the record being read, and the names of the quantity and duration columns,
   // for a merge refused.
@@ -337,12 +343,17 @@ bool TStepImport::CheckResource() {
     sLastResCode_ = sCode;
     TResourceDetail resource;
     bLastResExists_ = resource.LoadFromDB(1, iResource);
-    if (!bLastResExists_ &&
+    // Nobody answers an unattended import: it goes on, as the dispatcher's "Oui" does.
+    if (!bLastResExists_ && !unattended_ &&
         !AskConfirmation("Erreur",
                          fmt::format("La ressource \"{}\" n'existe pas. Voulez-vous continuer l'importation ?", sCode)))
       return false;
   }
-  if (!bLastResExists_) step_.UnPlan();
+  if (!bLastResExists_) {
+    step_.UnPlan();
+    // The note answers the software that dropped the file, in the answer's language.
+    sLineNote_ = fmt::format("La ressource \"{}\" n'existe pas : l'étape est importée non planifiée.", sCode);
+  }
   return true;
 }
 
@@ -396,7 +407,10 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
       continue;
     }
     ResetStep(k);
-    std::string sFileLabel;
+    sLineNote_.clear();
+    std::string sFileLabel, sId = "-1";
+    // What this line adds to the error text is its own note.
+    const std::size_t iErrorsBefore = sError.size();
     bool bStop = false;
     try {
       const std::size_t iLine = static_cast<std::size_t>(k) < lineReport.aFirstLine.size()
@@ -415,15 +429,18 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
         if (Store()) {
           ++iReaded;
           if (lResTour_) lResTour_->AddItem(step_.sResCode, step_.sTourCode);
-          AddId(IntToStr(step_.iId));
-        } else {
-          AddId("-1");
+          sId = IntToStr(step_.iId);
         }
       }
     } catch (const std::exception& e) {
       sError += " ";
       sError += e.what();
-      AddId("-1");
+    }
+    if (!bStop) {
+      std::string sNote = Trim(sError.substr(iErrorsBefore));
+      if (sId == "-1" && sNote.empty()) sNote = "La ligne n'a pas pu être enregistrée.";
+      if (!sLineNote_.empty()) sNote += (sNote.empty() ? "" : " ") + sLineNote_;
+      AddId(sId, sNote);
     }
     previous_ = {true, sFileLabel.empty() ? step_.sLabel : sFileLabel, step_.sCodePays, step_.sCodePostal,
                  step_.sCity, step_.iClientId, iDecision_};
@@ -440,13 +457,28 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
   insert_.reset();
 }
 
+// The client chooser set aside while it lives, when asked to.
+class TChooserAside {
+public:
+  explicit TChooserAside(bool bAside) : bAside_(bAside), chooser_(bAside ? SetClientChooser(nullptr) : nullptr) {}
+  ~TChooserAside() {
+    if (bAside_) SetClientChooser(chooser_);
+  }
+  TChooserAside(const TChooserAside&) = delete;
+  TChooserAside& operator=(const TChooserAside&) = delete;
+
+private:
+  bool bAside_;
+  TClientChooser* chooser_;
+};
+
 }  // namespace
 
 bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, bool bLinkToClient,
                     bool bUpdateClientDuration, bool bUpdateClientOpenHours, bool bGroupStep,
                     bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
                     std::vector<std::string>* lIds, TResourceTourList* lResTour,
-                    const std::vector<std::string>* pLines) {
+                    const std::vector<std::string>* pLines, TUnattendedImport* unattended) {
   sErrorOut.clear();
   SetDecimalSeparator('.');
   std::vector<std::string> lines;
@@ -479,11 +511,17 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   }
 
   TDbTransaction transaction(MainConnectionString);
+  std::vector<std::string> ownIds;
+  TResourceTourList ownPairs;
+  if (unattended && !lIds) lIds = &ownIds;
+  if (unattended && !lResTour) lResTour = &ownPairs;
   TStepImport import(PS, iFirstDay, iLastDay, bLinkToClient, bUpdateClientDuration, bUpdateClientOpenHours,
-                     bGroupStep, bAddDurationGroupStep, dDefaultDuration, lIds, lResTour);
+                     bGroupStep, bAddDurationGroupStep, dDefaultDuration, lIds, lResTour, unattended);
   if (bHeaderOk) {
     PS.iState = pssImporting;
     PS.UpdateToDB();
+    // Nobody would answer the client choice of an unattended import.
+    const TChooserAside aside(unattended != nullptr);
     import.Run(lines, aKinds, names, lineReport);
   }
   PS.iNbReaded = import.iReaded;
@@ -492,9 +530,10 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   PS.iState = !bHeaderOk ? pssError : import.bAllPositions ? pssDataGeocoded : pssToGeocode;
   PS.sError = sHeaderError + (bHeaderOk ? StrayQuotesText(lineReport) : std::string()) + import.sError;
   PS.UpdateToDB();
-  transaction.Commit();
   if (import.iSmallestDay != INT_MAX) iFirstDay = import.iSmallestDay;
   if (import.iLargestDay != INT_MIN + 1) iLastDay = import.iLargestDay;
+  if (unattended && unattended->Taken) unattended->Taken(*lIds, *lResTour, iFirstDay, iLastDay);
+  transaction.Commit();
   return true;
 }
 

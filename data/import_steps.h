@@ -2,6 +2,7 @@
 // Reading a planification's step file into TBPLANIFDETAIL rows of its ticket: client
 // attachment, grouping into an existing step of the same client and days, completion from the
 // client's hours, the resource check, status and order, and the day range the file covers.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,20 @@ private:
   std::vector<std::unique_ptr<TResourceTour>> items_;
 };
 
+// An import that nobody watches (the watched folder): it asks no question and says per line what
+// became of it. A line naming a vehicle the run lacks is kept as an unplanned step, and a step
+// whose client the chooser would be asked for gets a new client, as without the chooser.
+struct TUnattendedImport {
+  // Per data line, in file order: empty for a blank line and for a line taken as the file says;
+  // otherwise why the line gave no step, or how its step differs from the line and why.
+  std::vector<std::string> aNotes;
+  // Called inside the import's transaction once its lines are read, with what the import gives
+  // out (the ids per line as lIds, the pairs, the day range out): what it stores there is
+  // committed with the rows or not at all.
+  std::function<void(const std::vector<std::string>& lIds, const TResourceTourList& pairs, int iFirstDay, int iLastDay)>
+      Taken;
+};
+
 // Check-only: whether the header holds the required columns, the header error text out (empty
 // when it passes); nothing is written and the data lines are not read. Import (in one
 // transaction): one step per data line; the options are the data module's settings of the same
@@ -41,11 +56,11 @@ private:
 // in sError and sErrorOut) and for a file that cannot be read (its error in sErrorOut, nothing
 // written); true otherwise, also when the header check failed (then in the planification's
 // sError and state). pLines, when given, are the file's lines as its caller read them: the file
-// is not read again.
+// is not read again. unattended, when given, makes the import one that nobody watches.
 bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, bool bLinkToClient,
                     bool bUpdateClientDuration, bool bUpdateClientOpenHours, bool bGroupStep,
                     bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
                     std::vector<std::string>* lIds = nullptr, TResourceTourList* lResTour = nullptr,
-                    const std::vector<std::string>* pLines = nullptr);
+                    const std::vector<std::string>* pLines = nullptr, TUnattendedImport* unattended = nullptr);
 
 }  // namespace tarnivo

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -12,6 +13,8 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/import_files.h"
+#include "data/import_steps.h"
+#include "data/watched_files.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
@@ -37,6 +40,12 @@ bool StatEntry(const std::string& sPath, struct statx& stx) {
 }
 
 bool HasExtension(const std::string& sFile, const char* sExt) { return SameText(ExtractFileExt(sFile), sExt); }
+
+// A record whose every cell is empty (blanks, quotes and separators only).
+bool IsBlankRecord(const std::string& sRecord, char cSep) {
+  return std::all_of(sRecord.begin(), sRecord.end(),
+                     [cSep](char c) { return c == cSep || c == '"' || c == '\'' || c == ' ' || c == '\t' || c == '\r'; });
+}
 
 std::string Fields(const std::vector<std::string>& values, char cSep) {
   std::string s;
@@ -115,6 +124,7 @@ void TWatchedFolderImport::RunPass() {
   if (!files.empty()) Log(tlEvent, fmt::format("tiImportDataTimer: {} file(s) to treat", files.size()));
   for (const auto& f : files) {
     const std::string& sFile = f->FsFileName;
+    bTaken_ = false;
     try {
       if (HasExtension(sFile, ".TXT") || HasExtension(sFile, ".CSV"))
         AutoImportOptimizeStepFile(sFile);
@@ -124,6 +134,13 @@ void TWatchedFolderImport::RunPass() {
         AutoImportEmbFile();
     } catch (const std::exception& e) {
       Log(tlError, std::string("tiImportDataTimer error: ") + e.what());
+      // ".ERR" says that nothing was imported: a file imported stays where it is, recorded as
+      // taken, and is answered at the next tick.
+      if (bTaken_) {
+        Log(tlError, fmt::format("tiImportDataTimer: file={} imported, its answer is retried at the next tick",
+                                 ExtractFileName(sFile)));
+        continue;
+      }
       // Out of the masks, so that it never blocks the files after it again.
       if (FileExists(sFile)) MoveFile(sFile, FreeName(sFile, ".ERR"));
     }
@@ -159,59 +176,113 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     return;
   }
 
-  PS->sSeparator = std::string(1, cSep);
-  PS->sSrcFileName = sFile;
-  PS->sDstFileName = sFile;
-  PS->UpdateToDB();
-  // Steps without dates take the range shown: its last day is the one before the end bound.
-  int iFirst = dm_.iDateFrom, iLast = std::max(dm_.iDateFrom, dm_.iDateTo - 1);
-  std::vector<int> aStepIds;
-  TResourceTourPairs aPairs;
-  std::string sError;
-  if (!Steps.ImportStepLines) throw Exception("Importation des étapes non disponible");
-  if (!Steps.ImportStepLines(*PS, lines, iFirst, iLast, sError, &aStepIds, &aPairs)) {
-    WriteLinesToFile(sResult, {});
-    MoveAside(sFile, ".BAK");
-    PS->LoadFromDB(PS->iTicketId);
-    Log(tlError, fmt::format("AutoImportOptimizeStepFile import error (file={}, error={})", ExtractFileName(sFile),
-                             sError.empty() ? PS->sError : sError));
-    return;
+  // A file imported already (the program stopped before it was set aside, or its answer could
+  // not be written) is answered from what its import recorded, never imported again.
+  const std::string sName = ExtractFileName(sFile), sHash = WatchedFileHash(lines);
+  std::optional<TWatchedFileRecord> taken = FindWatchedFile(sName, sHash);
+  if (taken) {
+    bTaken_ = true;
+    Log(tlEvent, fmt::format("AutoImportOptimizeStepFile: file={} imported already, answered from its record", sName));
+  } else {
+    PS->sSeparator = std::string(1, cSep);
+    PS->sSrcFileName = sFile;
+    PS->sDstFileName = sFile;
+    PS->UpdateToDB();
+    // Steps without dates take the range shown: its last day is the one before the end bound.
+    int iFirst = dm_.iDateFrom, iLast = std::max(dm_.iDateFrom, dm_.iDateTo - 1);
+    TWatchedFileRecord record;
+    record.iTicketId = PS->iTicketId;
+    std::string sError;
+    if (!Steps.ImportStepLines) throw Exception("Importation des étapes non disponible");
+    TUnattendedImport unattended;
+    // The file is taken in the transaction of its rows.
+    unattended.Taken = [&](const std::vector<std::string>& lIds, const TResourceTourList& pairs, int iFrom, int iTo) {
+      TWatchedFileRecord r;
+      r.iTicketId = PS->iTicketId;
+      r.iFirstDay = iFrom;
+      r.iLastDay = iTo;
+      for (const std::string& sId : lIds) r.aIds.push_back(StrToIntDef(sId, -1));
+      r.aNotes = unattended.aNotes;
+      for (int i = 0; i < pairs.Count(); ++i) r.aPairs.emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
+      RecordWatchedFile(sName, sHash, r);
+    };
+    if (!Steps.ImportStepLines(*PS, lines, iFirst, iLast, sError, &record.aIds, &record.aPairs, &unattended)) {
+      WriteLinesToFile(sResult, {});
+      MoveAside(sFile, ".BAK");
+      PS->LoadFromDB(PS->iTicketId);
+      Log(tlError, fmt::format("AutoImportOptimizeStepFile import error (file={}, error={})", sName,
+                               sError.empty() ? PS->sError : sError));
+      return;
+    }
+    bTaken_ = true;
+    record.iFirstDay = iFirst;
+    record.iLastDay = iLast;
+    record.aNotes = std::move(unattended.aNotes);
+    taken = std::move(record);
   }
-  if (!Steps.GeocodePlanif(*PS))
-    Log(tlError, fmt::format("AutoImportOptimizeStepFile PlanifGeocode error (file={})", ExtractFileName(sFile)));
-  if (dm_.bTryToLinkStepToClient || dm_.bCreateClientImportingStep) Steps.GeocodeClients();
-  Steps.UpdateStepsResourcePosition(*PS);
-  // The geocoding stored the planification's state through a record of its own: read again, so
-  // that the refresh does not store the state of before over it.
-  PS->LoadFromDB(PS->iTicketId);
-  dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
-  window_.ShowRange(iFirst, iLast);
-  for (const auto& [sRes, sTour] : aPairs) {
-    const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
-    const TResourceDetail* res = resources ? resources->GetItemById(StrToIntDef(sRes, -1)) : nullptr;
-    if (res) window_.OptimizeTour(res, sTour);
+  if (!taken->bOptimised) {
+    if (!Steps.GeocodePlanif(*PS)) Log(tlError, fmt::format("AutoImportOptimizeStepFile PlanifGeocode error (file={})", sName));
+    if (dm_.bTryToLinkStepToClient || dm_.bCreateClientImportingStep) Steps.GeocodeClients();
+    Steps.UpdateStepsResourcePosition(*PS);
+    // The geocoding stored the planification's state through a record of its own: read again, so
+    // that the refresh does not store the state of before over it.
+    PS->LoadFromDB(PS->iTicketId);
+    dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
+  }
+  window_.ShowRange(taken->iFirstDay, taken->iLastDay);
+  if (!taken->bOptimised) {
+    for (const auto& [sRes, sTour] : taken->aPairs) {
+      const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
+      const TResourceDetail* res = resources ? resources->GetItemById(StrToIntDef(sRes, -1)) : nullptr;
+      if (res) window_.OptimizeTour(res, sTour);
+    }
+    MarkWatchedFileOptimised(sName, sHash);
   }
   window_.Reload();
 
+  WriteLinesToFile(sResult, ResultLines(records, cSep, *taken));
+  MoveAside(sFile, ".BAK");
+  ForgetWatchedFile(sName, sHash);
+}
+
+std::vector<std::string> TWatchedFolderImport::ResultLines(const std::vector<std::string>& records, char cSep,
+                                                           const TWatchedFileRecord& taken) const {
   // One result per record, as the import counted them: a quoted cell may hold line breaks.
   std::vector<std::string> result;
   result.push_back(records[0] + Fields(kStepResultColumns, cSep));
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   for (std::size_t i = 1; i < records.size(); ++i) {
-    const int iId = i - 1 < aStepIds.size() ? aStepIds[i - 1] : -1;
+    const int iId = i - 1 < taken.aIds.size() ? taken.aIds[i - 1] : -1;
+    const std::string sNote = i - 1 < taken.aNotes.size() ? taken.aNotes[i - 1] : std::string();
     const TPlanifDetail* step = iId > 0 && steps ? steps->GetItemById(iId) : nullptr;
+    // A step stored outside the days shown is answered as it is stored.
+    TPlanifDetail stored;
+    if (!step && iId > 0 && stored.LoadFromDB(taken.iTicketId, iId)) step = &stored;
     if (!step) {
-      result.push_back(records[i] + Fields({"-1", "-1", "", "-1", "0", ""}, cSep));
+      // A blank line gives no step and says nothing; any other line without a step was refused.
+      if (sNote.empty() && IsBlankRecord(records[i], cSep))
+        result.push_back(records[i] + Fields({"-1", "-1", "", "-1", "0", ""}, cSep));
+      else
+        result.push_back(records[i] + Fields({"-1", "-1", "", "-1", kLineRefusedCode,
+                                              sNote.empty() ? kLineNotImported : sNote},
+                                             cSep));
       continue;
     }
     const bool bNoPosition = !HasPosition(step->dLati, step->dLongi);
+    std::string sCode = "0", sMessage;
+    if (!sNote.empty()) {
+      sCode = kLineChangedCode;
+      sMessage = sNote + (bNoPosition ? std::string(" ") + kNotGeocoded : std::string());
+    } else if (bNoPosition) {
+      sCode = "2";
+      sMessage = kNotGeocoded;
+    }
     result.push_back(records[i] + Fields({step->sResCode, step->sTourCode,
                                           FormatDateTimeOrDash(kResultDateFormat, step->dtStart), IntToStr(step->iId),
-                                          bNoPosition ? "2" : "0", bNoPosition ? kNotGeocoded : ""},
+                                          sCode, sMessage},
                                          cSep));
   }
-  WriteLinesToFile(sResult, result);
-  MoveAside(sFile, ".BAK");
+  return result;
 }
 
 void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {

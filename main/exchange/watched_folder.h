@@ -3,7 +3,8 @@
 // oldest first. A ".TXT" or ".CSV" step file is imported into the selected planification,
 // geocoded, its tours optimised by the remote service, and answered by a "LOG_" result file; a
 // ".DEL" file deletes the steps it lists; a ".EMB" file is left alone. A handled input takes the
-// extension ".BAK", one that failed ".ERR".
+// extension ".BAK", one that failed before anything was imported ".ERR"; one imported whose answer
+// failed stays, recorded as taken (data/watched_files.h), and is answered at a later tick.
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ namespace tarnivo {
 class TdmData;
 class TInputFile;
 class TResourceDetail;
+struct TWatchedFileRecord;
 
 using TInputFileList = std::vector<std::unique_ptr<TInputFile>>;
 
@@ -37,6 +39,13 @@ inline constexpr const char* kStepNotDeleted = "L'étape n'a pas pu être suppri
 // The error code of every line of a step file refused whole (empty, or a header without its
 // required columns); the message is why.
 inline constexpr const char* kFileRefusedCode = "1";
+// The error code of a line that gave no step (refused or failed), the message why; a blank line
+// keeps code 0 and no message.
+inline constexpr const char* kLineRefusedCode = "3";
+inline constexpr const char* kLineNotImported = "La ligne n'a pas été importée.";
+// The error code of a line whose step differs from what it says (kept unplanned: its vehicle is
+// not in the planification), the message what and why.
+inline constexpr const char* kLineChangedCode = "4";
 
 // What the watched-folder import asks of the window.
 class TWatchedFolderWindow {
@@ -66,8 +75,9 @@ public:
   TPlanifImportSteps Steps;
 
   // One tick: the files listed, those whose size and modification time did not change since the
-  // previous tick handled in order. A file whose handling raises is traced and renamed ".ERR";
-  // the files after it are still handled.
+  // previous tick handled in order. A file whose handling raises is traced and renamed ".ERR",
+  // unless it was imported (then it stays, to be answered at the next tick); the files after it
+  // are still handled. No question is ever asked.
   void RunPass();
   void AutoImportOptimizeStepFile(const std::string& sFile);
   void AutoImportDeleteStepFile(const std::string& sFile);
@@ -80,6 +90,9 @@ public:
 
 private:
   void MoveAside(const std::string& sFile, const std::string& sExt);
+  // The answer of each record of a step file from what its import gave.
+  std::vector<std::string> ResultLines(const std::vector<std::string>& records, char cSep,
+                                       const TWatchedFileRecord& taken) const;
   void Log(TZYLTypeLog iType, const std::string& sText) const;
 
   struct TSeen {
@@ -88,6 +101,8 @@ private:
     bool operator==(const TSeen&) const = default;
   };
   std::map<std::string, TSeen> seen_;
+  // The file being handled was imported (its rows are stored).
+  bool bTaken_ = false;
   TdmData& dm_;
   TWatchedFolderWindow& window_;
 };

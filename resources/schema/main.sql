@@ -271,6 +271,22 @@ BEGIN
   DELETE FROM TBSCHEDULERITEM WHERE SCHKIND = 'U' AND SCHTICKETID = OLD.RESTICKETID AND SCHID = OLD.RESID;
 END;
 
+-- The step files of the watched folder that were imported and not yet set aside, written in the
+-- import's transaction: a file found again is answered from its row, never imported twice. WFLINES
+-- holds per data line "<step id><TAB><note>", WFPAIRS per tour "<resource><TAB><tour>", by LF.
+CREATE TABLE IF NOT EXISTS TBWATCHEDFILE (
+  WFNAME TEXT NOT NULL,
+  WFHASH TEXT NOT NULL,
+  WFTICKETID INTEGER NOT NULL,
+  WFFIRSTDAY INTEGER,
+  WFLASTDAY INTEGER,
+  WFLINES TEXT,
+  WFPAIRS TEXT,
+  WFOPTIMISED INTEGER NOT NULL DEFAULT 0,
+  WFDATE REAL,
+  PRIMARY KEY (WFNAME, WFHASH)
+);
+
 -- The roadbook print run's rows: one header per printed tour and one event per step, keyed by
 -- the run's report ids; every print run empties both tables first.
 CREATE TABLE IF NOT EXISTS TBREPORTHEADER (

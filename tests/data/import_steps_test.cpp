@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,38 @@ TEST_F(ImportStepFileTest, NoAtTheResourceQuestionStopsBeforeTheLine) {
   EXPECT_EQ(stored->iNbReaded, 1);
   EXPECT_EQ(stored->iInProgress, 100);
   EXPECT_EQ(stored->iState, pssToGeocode);
+}
+
+// Nobody answers an unattended import: the unknown vehicle's lines are kept unplanned, each line
+// is noted, and what the caller records of it is stored with the rows or not at all.
+TEST_F(ImportStepFileTest, AnUnattendedImportAsksNothingAndIsTakenWithItsRows) {
+  PS.sSrcFileName = dir.file("etapes.csv");
+  test::WriteFileBytes(PS.sSrcFileName, "CODE;RESOURCE_CODE;TOUR_CODE\r\nA;9;T2\r\n\r\nB;9;T2\r\n");
+  TUnattendedImport unattended;
+  std::vector<std::string> taken;
+  unattended.Taken = [&](const std::vector<std::string>& lIds, const TResourceTourList& p, int, int) {
+    taken = lIds;
+    EXPECT_EQ(p.Count(), 1);  // the unplanned pair
+    throw std::runtime_error("disque plein");
+  };
+  EXPECT_THROW(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
+                              nullptr, nullptr, &unattended),
+               std::runtime_error);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(taken.size(), 3u);
+  EXPECT_EQ(StepCount(), 0);  // rolled back with what was taken
+
+  unattended = {};
+  ids.clear();
+  ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
+                             nullptr, nullptr, &unattended));
+  EXPECT_TRUE(ui.boxes.empty());
+  ASSERT_EQ(unattended.aNotes.size(), 3u);
+  EXPECT_EQ(unattended.aNotes[0], "La ressource \"9\" n'existe pas : l'étape est importée non planifiée.");
+  EXPECT_EQ(unattended.aNotes[1], "");
+  EXPECT_EQ(unattended.aNotes[2], unattended.aNotes[0]);
+  EXPECT_EQ(Step(ids[2]).sResCode, kUnplannedCode);
+  EXPECT_EQ(StepCount(), 2);
 }
 
 // Two lines of one client and days: the second joins the first.

@@ -21,7 +21,7 @@ inline TPlanifImportSteps SucceedingImport(const int& iFirst, const int& iLast) 
   };
   // The watched folder's import of the lines it read.
   s.ImportStepLines = [&iFirst, &iLast](TPlanifSimu&, const std::vector<std::string>&, int& iFrom, int& iTo,
-                                        std::string&, std::vector<int>*, TResourceTourPairs*) {
+                                        std::string&, std::vector<int>*, TResourceTourPairs*, TUnattendedImport*) {
     iFrom = iFirst;
     iTo = iLast;
     return true;

@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "data/d_data.h"
+#include "data/import_files.h"
 #include "data/import_planif.h"
+#include "data/import_steps.h"
+#include "data/watched_files.h"
+#include "fakes/ui_fake.h"
 #include "main/exchange/watched_folder.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
@@ -83,7 +87,8 @@ protected:
     w.sInputDir = dir.file("in") + "/";
     w.sOutputDir = w.sInputDir;
     w.Steps.ImportStepLines = [this](TPlanifSimu& P, const std::vector<std::string>& lines, int& iFirst, int& iLast,
-                                     std::string&, std::vector<int>* ids, TResourceTourPairs* pairs) {
+                                     std::string&, std::vector<int>* ids, TResourceTourPairs* pairs,
+                                     TUnattendedImport*) {
       imported.push_back(ExtractFileName(P.sSrcFileName) + " sep=" + (P.sSeparator == "\t" ? "TAB" : P.sSeparator));
       importedLines.push_back(lines);
       if (DuringImport) DuringImport(P.sSrcFileName);
@@ -283,7 +288,8 @@ TEST_F(WatchedFolderTest, LinksAtTheResultAndAsideNamesAreNeverFollowed) {
   EXPECT_EQ(test::ReadFileBytes(sSettings), "[Database]\r\nConnectionString=TARNIVO.MDB\r\n");
   EXPECT_FALSE(std::filesystem::is_symlink(In("LOG_a.CSV")));
   EXPECT_EQ(test::ReadFileBytes(In("LOG_a.CSV")),
-            "NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\nA;-1;-1;;-1;0;\r\n");
+            "NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
+            "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9" "e.\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(In("a.BAK")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.ini")));
   EXPECT_EQ(ListFolder(dir.file("in"), "a_*.BAK").size(), 1u);
@@ -322,12 +328,126 @@ TEST_F(WatchedFolderTest, TheAnswerComesFromWhatWasImported) {
     ASSERT_EQ(importedLines.size(), 1u);
     EXPECT_EQ(importedLines[0], (std::vector<std::string>{"NOM", "A"}));
     EXPECT_EQ(test::ReadFileBytes(In("LOG_" + sName)),
-              "NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\nA;-1;-1;;-1;0;\r\n");
+              "NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
+            "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9" "e.\r\n");
     EXPECT_FALSE(FileExists(In(sName)));
   }
   EXPECT_EQ(test::ReadFileBytes(sSecret), "NOM\r\nmot de passe\r\n");
   // The link is set aside as it is; it leads on to the same file.
   EXPECT_TRUE(std::filesystem::is_symlink(In("link.BAK")));
+}
+
+// The real import, as nobody watches it: no question, every line answered with what became of it.
+class WatchedFolderImportTest : public WatchedFolderTest {
+protected:
+  test::TFakeUserInterface ui;
+  bool bStopAtOptimisation = false;
+
+  WatchedFolderImportTest() {
+    w.Steps.ImportStepLines = DataModuleImportSteps(dm).ImportStepLines;
+    test::TResourceSpec vehicle;
+    vehicle.iId = 2;
+    EXPECT_TRUE(test::NewResource(vehicle)->InsertToDB());
+  }
+  bool OptimizeTour(const TResourceDetail* res, const std::string& sTour) override {
+    // As the program killed while its tours are optimised: the rows are stored, nothing after.
+    if (bStopAtOptimisation) throw std::runtime_error("arrêt");
+    return WatchedFolderTest::OptimizeTour(res, sTour);
+  }
+  static int StepCount() {
+    TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBPLANIFDETAIL");
+    q.Open();
+    return q.Field(0).AsInteger();
+  }
+  // The answer's six last fields per line: resource, tour, date, id, code, message.
+  std::vector<std::vector<std::string>> Answer(const std::string& sName) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& sLine : SplitLines(test::ReadFileBytes(In("LOG_" + sName)))) {
+      std::vector<std::string> fields;
+      std::size_t iFrom = 0;
+      for (std::size_t i = sLine.find(';'); ; i = sLine.find(';', iFrom)) {
+        fields.push_back(sLine.substr(iFrom, i == std::string::npos ? std::string::npos : i - iFrom));
+        if (i == std::string::npos) break;
+        iFrom = i + 1;
+      }
+      rows.emplace_back(fields.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(6, fields.size())), fields.end());
+    }
+    return rows;
+  }
+  static constexpr const char* kFile =
+      "NOM;CODE_RESSOURCE;CODE_TOURNEE;LATITUDE;LONGITUDE\r\n"
+      "A;2;T1;48.85;2.35\r\n"
+      "B;99;T2;48.86;2.36\r\n"
+      "\r\n"
+      "C;FN1;T3;48.87;2.37\r\n"
+      "D;2;T1;48.88;2.38\r\n";
+};
+
+TEST_F(WatchedFolderImportTest, NoQuestionAndEveryLineSaysWhatBecameOfIt) {
+  Drop("u.CSV", kFile);
+  TwoTicks();
+  EXPECT_TRUE(ui.boxes.empty());
+  const auto rows = Answer("u.CSV");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][4], "0");
+  // The vehicle the run lacks: the step is kept, unplanned, and the answer says so.
+  EXPECT_EQ(rows[2][0], "-1");
+  EXPECT_NE(rows[2][3], "-1");
+  EXPECT_EQ(rows[2][4], kLineChangedCode);
+  EXPECT_EQ(rows[2][5], "La ressource \"99\" n'existe pas : l'\xE9tape est import\xE9" "e non planifi\xE9" "e.");
+  // An empty row says nothing; a refused line has its code and its reason.
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"-1", "-1", "", "-1", "0", ""}));
+  EXPECT_EQ(rows[4][3], "-1");
+  EXPECT_EQ(rows[4][4], kLineRefusedCode);
+  EXPECT_NE(rows[4][5], "");
+  EXPECT_EQ(rows[5][4], "0");  // the lines after it are still imported
+  EXPECT_EQ(StepCount(), 3);
+  EXPECT_EQ(optimised, std::vector<std::string>{"2/T1"});
+  EXPECT_TRUE(FileExists(In("u.BAK")));
+  EXPECT_FALSE(FindWatchedFile("u.CSV", WatchedFileHash(ReadImportLines(In("u.BAK")))));
+}
+
+// Stopped after its rows were stored, before its input was set aside: the next start answers the
+// file from what its import recorded, and optimises its tours, without importing it again.
+TEST_F(WatchedFolderImportTest, AFileImportedBeforeAStopIsNeverImportedAgain) {
+  Drop("k.CSV", kFile);
+  bStopAtOptimisation = true;
+  EXPECT_THROW(w.AutoImportOptimizeStepFile(In("k.CSV")), std::runtime_error);
+  EXPECT_EQ(StepCount(), 3);
+  bStopAtOptimisation = false;
+  TWatchedFolderImport restarted{dm, *this};
+  restarted.sInputDir = restarted.sOutputDir = w.sInputDir;
+  restarted.Steps = w.Steps;
+  restarted.RunPass();
+  restarted.RunPass();
+  EXPECT_EQ(StepCount(), 3);
+  EXPECT_EQ(optimised, std::vector<std::string>{"2/T1"});
+  const auto rows = Answer("k.CSV");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[2][4], kLineChangedCode);
+  EXPECT_EQ(rows[4][4], kLineRefusedCode);
+  EXPECT_TRUE(FileExists(In("k.BAK")));
+}
+
+// The answer cannot be written (the output folder full): the file imported is never marked
+// refused; it stays, is answered at a later tick, and its tours are not optimised twice.
+TEST_F(WatchedFolderImportTest, AnAnswerNotWrittenIsRetriedAndTheFileNeverMarkedRefused) {
+  std::filesystem::create_directory(In("LOG_f.CSV"));  // no file can be written at that name
+  Drop("f.CSV", kFile);
+  TwoTicks();
+  EXPECT_TRUE(FileExists(In("f.CSV")));
+  EXPECT_TRUE(ListFolder(dir.file("in"), "*.ERR").empty());
+  EXPECT_NE(std::find_if(traces.begin(), traces.end(),
+                         [](const std::string& t) { return t.find("retried at the next tick") != std::string::npos; }),
+            traces.end());
+  std::filesystem::remove(In("LOG_f.CSV"));
+  w.RunPass();
+  EXPECT_EQ(StepCount(), 3);
+  EXPECT_EQ(optimised, std::vector<std::string>{"2/T1"});
+  EXPECT_EQ(Answer("f.CSV").size(), 6u);
+  EXPECT_TRUE(FileExists(In("f.BAK")));
+  EXPECT_FALSE(FileExists(In("f.CSV")));
 }
 
 TEST_F(WatchedFolderTest, NoSelectedPlanificationTouchesNothing) {

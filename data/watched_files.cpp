@@ -1,0 +1,109 @@
+#include "data/watched_files.h"
+
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "Commun/u_gestion_chaine.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
+
+namespace tarnivo {
+
+namespace {
+
+// Fields of a stored line never hold a TAB or a line break.
+std::string Flat(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return out;
+}
+
+std::vector<std::string> SplitOn(const std::string& s, char c) {
+  std::vector<std::string> parts;
+  if (s.empty()) return parts;
+  std::size_t iFrom = 0;
+  for (std::size_t i = s.find(c); i != std::string::npos; i = s.find(c, iFrom)) {
+    parts.push_back(s.substr(iFrom, i - iFrom));
+    iFrom = i + 1;
+  }
+  parts.push_back(s.substr(iFrom));
+  return parts;
+}
+
+// "a<TAB>b" per entry, the entries joined by LF; an empty list is an empty text.
+template <typename F>
+std::string Rows(std::size_t n, F pair) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [a, b] = pair(i);
+    s += (i ? "\n" : "") + Flat(a) + "\t" + Flat(b);
+  }
+  return s;
+}
+
+std::pair<std::string, std::string> Cells(const std::string& sRow) {
+  const std::size_t i = sRow.find('\t');
+  return i == std::string::npos ? std::pair{sRow, std::string()} : std::pair{sRow.substr(0, i), sRow.substr(i + 1)};
+}
+
+}  // namespace
+
+std::string WatchedFileHash(const std::vector<std::string>& lines) {
+  std::uint64_t h = 14695981039346656037ull;
+  const auto add = [&h](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+  };
+  for (const std::string& sLine : lines) {
+    for (const char c : sLine) add(static_cast<unsigned char>(c));
+    add('\n');
+  }
+  return fmt::format("{:016x}", h);
+}
+
+void RecordWatchedFile(const std::string& sName, const std::string& sHash, const TWatchedFileRecord& r,
+                       const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
+             "INSERT OR REPLACE INTO TBWATCHEDFILE (WFNAME, WFHASH, WFTICKETID, WFFIRSTDAY, WFLASTDAY, WFLINES, "
+             "WFPAIRS, WFOPTIMISED, WFDATE) VALUES (:n, :h, :t, :f, :l, :lines, :pairs, :o, :d)");
+  const std::string sLines = Rows(r.aIds.size(), [&r](std::size_t i) {
+    return std::pair{IntToStr(r.aIds[i]), i < r.aNotes.size() ? r.aNotes[i] : std::string()};
+  });
+  const std::string sPairs = Rows(r.aPairs.size(), [&r](std::size_t i) { return r.aPairs[i]; });
+  q.SetParam("n", sName).SetParam("h", sHash).SetParam("t", r.iTicketId).SetParam("f", r.iFirstDay);
+  q.SetParam("l", r.iLastDay).SetParam("lines", sLines).SetParam("pairs", sPairs).SetParam("o", r.bOptimised ? 1 : 0);
+  q.SetParamDateTime("d", Now()).ExecSQL();
+}
+
+std::optional<TWatchedFileRecord> FindWatchedFile(const std::string& sName, const std::string& sHash,
+                                                  const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "SELECT * FROM TBWATCHEDFILE WHERE WFNAME=:n AND WFHASH=:h");
+  q.SetParam("n", sName).SetParam("h", sHash).Open();
+  if (q.Eof()) return std::nullopt;
+  TWatchedFileRecord r;
+  r.iTicketId = q.FieldByName("WFTICKETID").AsInteger();
+  r.iFirstDay = q.FieldByName("WFFIRSTDAY").AsInteger();
+  r.iLastDay = q.FieldByName("WFLASTDAY").AsInteger();
+  r.bOptimised = q.FieldByName("WFOPTIMISED").AsInteger() != 0;
+  for (const std::string& sRow : SplitOn(q.FieldByName("WFLINES").AsString(), '\n')) {
+    const auto [sId, sNote] = Cells(sRow);
+    r.aIds.push_back(StrToIntDef(sId, -1));
+    r.aNotes.push_back(sNote);
+  }
+  for (const std::string& sRow : SplitOn(q.FieldByName("WFPAIRS").AsString(), '\n')) r.aPairs.push_back(Cells(sRow));
+  return r;
+}
+
+void MarkWatchedFileOptimised(const std::string& sName, const std::string& sHash, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "UPDATE TBWATCHEDFILE SET WFOPTIMISED=1 WHERE WFNAME=:n AND WFHASH=:h");
+  q.SetParam("n", sName).SetParam("h", sHash).ExecSQL();
+}
+
+void ForgetWatchedFile(const std::string& sName, const std::string& sHash, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection, "DELETE FROM TBWATCHEDFILE WHERE WFNAME=:n AND WFHASH=:h");
+  q.SetParam("n", sName).SetParam("h", sHash).ExecSQL();
+}
+
+}  // namespace tarnivo

@@ -1,0 +1,36 @@
+#pragma once
+// What the watched folder records of a step file it imported, in the import's own transaction:
+// per data line the step it gave and its note, the tours to optimise and the days. A file found
+// again with its record (the program stopped before the input was set aside, or its answer could
+// not be written) is answered from the record and never imported twice; the record goes once the
+// input is set aside.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/import_planif.h"
+#include "planning/u_planif_basis_fields.h"
+
+namespace tarnivo {
+
+struct TWatchedFileRecord {
+  int iTicketId = 0;
+  int iFirstDay = 0, iLastDay = 0;
+  std::vector<int> aIds;               // per data line, -1 for no step
+  std::vector<std::string> aNotes;     // per data line, as the unattended import gave them
+  TResourceTourPairs aPairs;           // the tours met, in order
+  bool bOptimised = false;             // the tours were sent to the optimisation once
+};
+
+// The key of a file's content: its lines as read (64-bit FNV-1a, in hexadecimal).
+std::string WatchedFileHash(const std::vector<std::string>& lines);
+// Stores the record of that name and content (replacing one). Database errors reach the caller.
+void RecordWatchedFile(const std::string& sName, const std::string& sHash, const TWatchedFileRecord& record,
+                       const TPlanifDb& db = MainPlanifDb());
+// The record of that name and content, if any. Database errors reach the caller.
+std::optional<TWatchedFileRecord> FindWatchedFile(const std::string& sName, const std::string& sHash,
+                                                  const TPlanifDb& db = MainPlanifDb());
+void MarkWatchedFileOptimised(const std::string& sName, const std::string& sHash, const TPlanifDb& db = MainPlanifDb());
+void ForgetWatchedFile(const std::string& sName, const std::string& sHash, const TPlanifDb& db = MainPlanifDb());
+
+}  // namespace tarnivo
