@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   using namespace tarnivo::test;
   // tarnivo_demo_peers <program folder> [--scheduler] [--tours N]
   bool bScheduler = false, bUsage = argc < 2 || !DirectoryExists(argv[1]);
-  int iTours = kDemoTours;
+  // No size asked for: the working set is kept as the user left it.
+  int iTours = 0;
   for (int i = 2; i < argc && !bUsage; ++i) {
     const std::string sArg = argv[i];
     if (sArg == "--scheduler")

@@ -298,6 +298,7 @@ std::vector<TDemoAddress> DemoAddresses() {
 
 void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
   dtDay = DateOf(dtDay);
+  const bool bSizeAsked = iTours > 0;
   iTours = std::max(iTours, kDemoTours);
   // The tables and the vehicle profiles the program folder's database is made with, which a
   // demonstration folder made before them lacks (the scheduler's items, say): the resources name
@@ -312,8 +313,9 @@ void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
   count.SetParam("t", kRun).Open();
   const bool bWritten = count.FieldByName("N").AsInteger() > 0;
   // Another size asked for than the one written: the run's steps and vehicles are written again.
+  // Without a size asked for, what the run holds is the user's.
   bool bResize = false;
-  if (bWritten) {
+  if (bWritten && bSizeAsked) {
     TDbQuery vehicles(MainConnectionString, "SELECT COUNT(*) AS N FROM TBRESOURCE WHERE RESTICKETID=:t");
     vehicles.SetParam("t", kRun).Open();
     const int iVehicles = vehicles.FieldByName("N").AsInteger();

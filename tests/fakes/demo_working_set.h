@@ -21,10 +21,12 @@ inline constexpr int kDemoScaledTourSteps = 42;
 // Writes the set for the day of dtDay when the working run has no step; a set already written
 // for another day is moved to dtDay, times of day kept, so it always shows on the day of the
 // sign-in. The reference vehicle profiles are added when missing. Database errors reach the
-// caller. iTours above kDemoTours scales the set to that many vehicles, each tour past the first
-// three of kDemoScaledTourSteps steps (a large day: 240 tours hold about 10,000 steps); a set
-// written at another size is written again at this one, its clients and points kept.
-void WriteDemoWorkingSet(TDateTime dtDay, int iTours = kDemoTours);
+// caller. iTours, when asked for (above 0), is the set's size: above kDemoTours that many
+// vehicles, each tour past the first three of kDemoScaledTourSteps steps (a large day: 240 tours
+// hold about 10,000 steps); a set written at another size is written again at this one, its
+// clients and points kept. Not asked for (0), a set written is kept as the user left it (the
+// vehicles and orders a scheduler import added too), only moved to dtDay.
+void WriteDemoWorkingSet(TDateTime dtDay, int iTours = 0);
 
 // Every address of the set with its position: what the demonstration geocoder knows.
 struct TDemoAddress {

@@ -18,6 +18,7 @@
 #include <QTreeView>
 
 #include "data/d_data.h"
+#include "data/scheduler_origin.h"
 #include "dialogs/f_roadbook.h"
 #include "dialogs/f_send_tour.h"
 #include "dialogs/f_ttw_send_mission_report.h"
@@ -36,8 +37,10 @@
 #include "main_window_access.h"
 #include "map_recording_page.h"
 #include "planning/builders.h"
+#include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/date_time.h"
+#include "platform/db.h"
 #include "platform/files.h"
 #include "services/registrations.h"
 #include "test_support.h"
@@ -243,6 +246,36 @@ TEST_F(DemoRunTest, TheSetScalesToTheToursAskedForAndBack) {
   TPlanifDetailList steps;
   steps.LoadFromDB(1, dtDay, dtDay + 1, -1);
   EXPECT_EQ(steps.Count(), iStandardSteps + 7 * test::kDemoScaledTourSteps);
+}
+
+// A scheduler import adds the server's units and orders to the run; a start without a size asked
+// for keeps them, the set only moved to the day.
+TEST_F(DemoRunTest, AStartWithoutASizeKeepsWhatTheUserImported) {
+  const TDateTime dtDay = EncodeDate(2026, 3, 10);
+  test::WriteDemoWorkingSet(dtDay);
+  for (int iUnit : {101, 102, 103}) {
+    test::TResourceSpec unit;
+    unit.iId = iUnit;
+    ASSERT_TRUE(test::NewResource(unit)->InsertToDB());
+    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, iUnit);
+  }
+  test::TStepSpec order;
+  order.iId = 9101;
+  order.dtFrom = dtDay;
+  order.dtTo = dtDay + 1;
+  test::InsertStep(order);
+  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101);
+  test::WriteDemoWorkingSet(dtDay + 1);
+  const auto count = [](const char* sSQL) {
+    TDbQuery q(MainConnectionString, sSQL);
+    q.Open();
+    return q.Field(0).AsInteger();
+  };
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TBRESOURCE WHERE RESTICKETID=1"), test::kDemoTours + 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1"),
+            test::kDemoPlannedSteps + test::kDemoUnplannedSteps + 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TBSCHEDULERITEM WHERE SCHTICKETID=1"), 4);
+  EXPECT_DOUBLE_EQ(test::StoredStep(9101).dtFrom, dtDay + 1);
 }
 
 TEST(DemoXTour, EachVehicleTakesNoMoreThanItsCapacity) {
