@@ -108,6 +108,7 @@ void TFrmMain::FormCreate() {
   ui->btSendPlanifSimu->setVisible(!bScheduler);
   pitmTicketSend->setVisible(!bScheduler);
   pitmTicketCancelSend->setVisible(!bScheduler);
+  missions_->ShowSendCommands(!bScheduler);
   if (bScheduler) ui->btNewPlanifSimu->setVisible(false);
 
   for (QWidget* page : {ui->stpStep, ui->stpRes, ui->stpMap, ui->stpPlanif})

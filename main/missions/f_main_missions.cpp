@@ -133,6 +133,14 @@ void TMainMissions::btSendPlanifSimuClick() {
   PopupBelow(pmSendSimu, ui_.btSendPlanifSimu);
 }
 
+void TMainMissions::ShowSendCommands(bool bShow) {
+  for (QPushButton* b : {btCancelSending, sbTourSend, sbTourCancelSending, btStepSend, btStepCancelSend})
+    b->setVisible(bShow);
+  for (QAction* a : pmTour->actions())
+    if (a->objectName() == QLatin1String("pitmtourSend") || a->objectName() == QLatin1String("pitmTourCancelSend"))
+      a->setVisible(bShow);
+}
+
 void TMainMissions::btCancelSendingClick() { Missions.CancelSending("", ""); }
 
 void TMainMissions::sbTourSendClick() { PopupBelow(pmSendTour, sbTourSend); }

@@ -50,6 +50,9 @@ public:
   void SendSelectedStep();
   void CancelStepSending();
   void PurgeVehicleOrders();
+  // In the scheduler mode the scheduler sends the orders: the send commands of the planification
+  // bar, the steps and the tours pages (buttons and the tour list's menu entries) are hidden.
+  void ShowSendCommands(bool bShow);
   void SendStepWithMessage(TPlanifDetail& step) override { Missions.SendStepWithMessage(&step); }
 
   // ---- Synchronisation ----

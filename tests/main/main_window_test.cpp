@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
 #include "main/exchange/f_main_exchange.h"
+#include "main/missions/f_main_missions.h"
 #include "main/shell.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
@@ -219,6 +221,13 @@ TEST_F(MainWindowTest, TheSchedulerVariant) {
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
   EXPECT_FALSE(frm->pitmTicketSend->isVisible());
   EXPECT_FALSE(frm->pitmTicketCancelSend->isVisible());
+  // The steps and tours pages' send commands too: the scheduler sends the orders.
+  TMainMissions& missions = test::MissionsOf(*frm);
+  for (QWidget* w : {missions.btStepSend, missions.btStepCancelSend, missions.sbTourSend, missions.sbTourCancelSending,
+                     missions.btCancelSending})
+    EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+  for (const char* sAction : {"pitmtourSend", "pitmTourCancelSend"})
+    EXPECT_FALSE(missions.pmTour->findChild<QAction*>(sAction)->isVisible()) << sAction;
   frm->show();
   SignIn(*frm, "demo", test::kTestPassword);
   EXPECT_TRUE(frm->bInitComplete);
@@ -233,6 +242,7 @@ TEST_F(MainWindowTest, TheNormalVariantsCommands) {
   EXPECT_FALSE(frm->ui->btSendPlanifSimu->isHidden());
   EXPECT_TRUE(frm->pitmTicketSend->isVisible());
   EXPECT_TRUE(frm->pitmTicketCancelSend->isVisible());
+  EXPECT_FALSE(test::MissionsOf(*frm).btStepSend->isHidden());
 }
 
 TEST_F(MainWindowTest, TheLanguageTable) {
