@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -26,13 +28,23 @@ std::string VirtualResourceText(const std::string& sResCode) {
 
 }  // namespace
 
-std::string ExportCountsText(int iAccepted, int iLeftOut) {
-  // A count's sentence, translated by its label: "%d" the count.
-  const auto sentence = [](const char* sId, const char* sDefault, int n) {
+std::string ExportCountsText(int iAccepted, int iLeftOut, const std::vector<int>& aWithoutUnit, int iUnplanned) {
+  // A sentence, translated by its label: "%d" the count, "%s" the list.
+  const auto sentence = [](const char* sId, const char* sDefault, int n, const std::string& sList = {}) {
     const std::string sLabel = dmData ? dmData->GetLangLabel(sId, sDefault) : sDefault;
-    return ReplaceAll(sLabel, "%d", IntToStr(n));
+    return ReplaceAll(ReplaceAll(sLabel, "%d", IntToStr(n)), "%s", sList);
   };
   std::string s = sentence("STR_SCHEDULER_ACCEPTED", "%d intervention(s) acceptée(s) par le serveur.", iAccepted);
+  if (!aWithoutUnit.empty()) {
+    std::string sList;
+    for (int iOperation : aWithoutUnit) sList += (sList.empty() ? "" : ", ") + IntToStr(iOperation);
+    s += "\n" + sentence("STR_SCHEDULER_WITHOUT_UNIT",
+                         "%d intervention(s) planifiée(s) sans unité du serveur, leur véhicule n'étant pas une unité "
+                         "du planning ORVANE : %s.",
+                         static_cast<int>(aWithoutUnit.size()), sList);
+  }
+  if (iUnplanned > 0)
+    s += "\n" + sentence("STR_SCHEDULER_UNPLANNED", "%d intervention(s) renvoyée(s) non planifiée(s).", iUnplanned);
   if (iLeftOut > 0)
     s += "\n" + sentence("STR_SCHEDULER_LEFT_OUT",
                          "%d étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.",
@@ -82,9 +94,10 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
   TOutcome outcome;
   THourglass hourglass;
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
-  std::set<int> operations, units;
+  std::map<int, int> orders;  // step -> operation
+  std::set<int> units;
   try {
-    operations = SchedulerItemIds(TSchedulerOrigin::soOperation, kWorkingTicketId);
+    orders = SchedulerOrders(kWorkingTicketId);
     units = SchedulerItemIds(TSchedulerOrigin::soUnit, kWorkingTicketId);
   } catch (const std::exception& e) {
     LogDataModuleError("Export", e, "TFrmExportScheduler");
@@ -95,36 +108,56 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
   std::string sError;
   try {
     for (const TStepRow& row : rows) {
-      if (!row.bChecked || row.item->iStepOrder == kUnplannedOrder) continue;
+      if (!row.bChecked) continue;
       TPlanifDetail& s = *row.item;
+      const bool bPlanned = s.iStepOrder != kUnplannedOrder;
       // Only an operation of the server is written back: a step of the planner's own could share
       // the number of an unrelated operation.
-      if (operations.count(s.iId) == 0) {
-        ++outcome.iLeftOut;
+      const auto order = orders.find(s.iId);
+      if (order == orders.end()) {
+        if (bPlanned) ++outcome.iLeftOut;
         continue;
       }
-      std::unique_ptr<zyl::TZYLOperationData> o = OperationProxy->GetOperationEx(&dm_.Session, s.iId);
-      if (!o) throw Exception("Intervention " + IntToStr(s.iId) + " introuvable");
+      const int iOperation = order->second;
+      // An order unplanned since an export planned it goes back to what it was on the server;
+      // one no export planned has nothing to undo.
+      std::optional<TOperationBefore> before;
+      if (!bPlanned && !(before = OperationBefore(kWorkingTicketId, s.iId))) continue;
+      std::unique_ptr<zyl::TZYLOperationData> o = OperationProxy->GetOperationEx(&dm_.Session, iOperation);
+      if (!o) throw Exception("Intervention " + IntToStr(iOperation) + " introuvable");
+      if (!o->OperationStatus) o->OperationStatus = std::make_unique<zyl::TZYLOperationStatusData>();
+      if (!bPlanned) {
+        o->OperationStatus->iID = before->iStatus;
+        o->UnittId = before->iUnit;
+        OperationProxy->SetOperationAndPlanningitem(&dm_.Session, o.get(), "");
+        ForgetOperationBefore(kWorkingTicketId, s.iId);
+        ++outcome.iUnplanned;
+        s.sLastStatus = kStepStatusExported;
+        continue;
+      }
+      KeepOperationBefore(kWorkingTicketId, s.iId, iOperation, {o->OperationStatus->iID, o->UnittId});
       o->dtBegin = s.dtStart;
       o->dtEnd = o->dtBegin + o->dtLength;
       const double dDay = static_cast<double>(Trunc(o->dtBegin));
       o->dtBeginTh1 = dDay;
       o->dtEndTh1 = dDay + 1;
-      if (!o->OperationStatus) o->OperationStatus = std::make_unique<zyl::TZYLOperationStatusData>();
-      o->OperationStatus->iID = 3;
-      // A vehicle of the planner's own is no unit of the server: the operation keeps its unit.
+      o->OperationStatus->iID = kOperationStatusPlanned;
+      // A vehicle of the planner's own (or none the working set holds) is no unit of the server:
+      // the operation goes without one, never with the unit it had, and the box says so.
       const TResourceDetail* r = ResourceOfCode(resources, s.sResCode);
       if (r && units.count(r->iId) == 0) r = nullptr;
+      o->UnittId = r ? r->iId : 0;
       if (r) {
-        o->UnittId = r->iId;
         o->dtBeginTh1 = dDay + r->iBegin / 1440.0;
         o->dtEndTh1 = dDay + r->iEnd / 1440.0;
       }
       OperationProxy->SetOperationAndPlanningitem(&dm_.Session, o.get(), "");
-      ++outcome.iWritten;
       if (r) {
+        ++outcome.iWritten;
         const std::pair<int, int> pair{r->iId, static_cast<int>(dDay)};
         if (std::find(itineraries.begin(), itineraries.end(), pair) == itineraries.end()) itineraries.push_back(pair);
+      } else {
+        outcome.aWithoutUnit.push_back(iOperation);
       }
       // The status is shown, not stored.
       s.sLastStatus = kStepStatusExported;
@@ -142,9 +175,9 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
     }
   }
   // A success says what was done: nothing written is no success.
-  if (sError.empty() && outcome.iWritten == 0) sError = dm_.GetLangLabel("STR_SCHEDULER_EXPORT_NOTHING", kExportNothing);
+  if (sError.empty() && outcome.Sent() == 0) sError = dm_.GetLangLabel("STR_SCHEDULER_EXPORT_NOTHING", kExportNothing);
   outcome.bSucceeded = sError.empty();
-  const std::string sCounts = ExportCountsText(outcome.iWritten, outcome.iLeftOut);
+  const std::string sCounts = ExportCountsText(outcome.iWritten, outcome.iLeftOut, outcome.aWithoutUnit, outcome.iUnplanned);
   outcome.sMessage = (outcome.bSucceeded ? std::string(kExportSuccess) : sError) + "\n" + sCounts;
   return outcome;
 }

@@ -241,23 +241,15 @@ TSchedulerRowsReport ImportSchedulerSteps(TPlanifSimu& PS, const TItemRows& rows
   return ImportRows(PS, rows, view, db, [&](const TZYLPlanningItemConsoRecord& c, int k, int& iId, bool& bPosition) {
     iId = c.plnItemMaster.OperationId;
     const std::string sStep = "Etape " + IntToStr(iId);
-    // A step's number is unique over every run: one of that number is either this operation,
-    // imported before, or a step that is not the server's and must never be exported as it.
-    if (const int iTicket = TicketOfStep(iId, db); iTicket != 0) {
-      if (iTicket != PS.iTicketId)
-        throw Exception(sStep + ReplaceAll(Sentence("STR_SCHEDULER_NUMBER_ELSEWHERE",
-                                                    " non enregistrée : ce numéro est celui d'une étape de la "
-                                                    "planification %d."),
-                                           "%d", IntToStr(iTicket)));
-      if (!IsSchedulerItem(TSchedulerOrigin::soOperation, PS.iTicketId, iId, db))
-        throw Exception(sStep + Sentence("STR_SCHEDULER_NUMBER_OWN",
-                                         " non enregistrée : une étape de la planification porte déjà ce numéro."));
-      return TRowStored::rsAlreadyThere;
-    }
+    if (StepOfOperation(PS.iTicketId, iId, db) != 0) return TRowStored::rsAlreadyThere;
     TPlanifDetail s = StepOfItem(c, k, PS.iTicketId);
+    // The step takes the operation's number while no step holds it (a step's number is unique
+    // over every run), else one of ours: the link, not the number, says which operation it is.
+    if (TicketOfStep(iId, db) != 0) s.iId = NextStepId(db);
     bPosition = s.iGeocoded == 100;
     if (!s.InsertToDB(db)) throw Exception(sStep + " non enregistrée.");
-    RecordSchedulerItem(TSchedulerOrigin::soOperation, PS.iTicketId, iId, db);
+    RecordSchedulerItem(TSchedulerOrigin::soOperation, PS.iTicketId, s.iId, db);
+    RecordSchedulerOrder(PS.iTicketId, s.iId, iId, db);
     return TRowStored::rsStored;
   });
 }

@@ -47,7 +47,7 @@ void TFrmExportScheduler::btValidClick() {
     for (const TListRow& r : TicketsModel->Rows())
       if (TPlanifDetail* s = steps->Item(r.iId)) rows.push_back({s, r.iCheck == 1});
   const TSchedulerExport::TOutcome outcome = Export.Export(rows);
-  if (outcome.iWritten > 0) {
+  if (outcome.Sent() > 0) {
     // The exported steps show their new status; the checks stay as the user left them.
     TListRows fresh = SchedulerStepRows(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.PSSelected(),
                                         dm_.WorkingSet.ResourcesSelected());

@@ -71,11 +71,14 @@ TEST_F(SchedulerExportTest, WritesPlannedStepsAndRecomputesEachUnitAndDayOnce) {
   Step(501, "7", 1, dtMonday + 9.0 / 24);
   Step(502, "7", 2, dtMonday + 11.0 / 24);
   Step(503, "7", 1, dtMonday + 1 + 9.0 / 24);
-  Step(504, "-1", -1, 0);         // unplanned: no call
-  Step(505, "42", 1, dtMonday + 10.0 / 24);  // no such resource: whole day, unit left
+  Step(504, "-1", -1, 0);         // unplanned, never planned by an export: no call
+  Step(505, "42", 1, dtMonday + 10.0 / 24);  // no such resource: whole day, no unit
   const auto outcome = exporter->Export(Rows());
   EXPECT_TRUE(outcome.bSucceeded);
-  EXPECT_EQ(outcome.sMessage, std::string(kExportSuccess) + "\n4 intervention(s) acceptée(s) par le serveur.");
+  EXPECT_EQ(outcome.sMessage, std::string(kExportSuccess) +
+                                  "\n3 intervention(s) acceptée(s) par le serveur."
+                                  "\n1 intervention(s) planifiée(s) sans unité du serveur, leur véhicule n'étant pas une "
+                                  "unité du planning ORVANE : 505.");
   EXPECT_EQ(peer.OperationReads(), 4);
   const auto writes = peer.Writes();
   ASSERT_EQ(writes.size(), 4u);
@@ -133,10 +136,13 @@ TEST_F(SchedulerExportTest, OnlyTheServersOperationsAreSentAndTheOthersCounted) 
   Step(34, "-1", -1, 0, true);  // unplanned: neither sent nor counted
   const auto outcome = exporter->Export(Rows());
   EXPECT_TRUE(outcome.bSucceeded);
-  EXPECT_EQ(outcome.iWritten, 2);
+  EXPECT_EQ(outcome.iWritten, 1);
+  EXPECT_EQ(outcome.aWithoutUnit, std::vector<int>{502});
   EXPECT_EQ(outcome.iLeftOut, 2);
   EXPECT_EQ(outcome.sMessage, std::string(kExportSuccess) +
-                                  "\n2 intervention(s) acceptée(s) par le serveur."
+                                  "\n1 intervention(s) acceptée(s) par le serveur."
+                                  "\n1 intervention(s) planifiée(s) sans unité du serveur, leur véhicule n'étant pas une "
+                                  "unité du planning ORVANE : 502."
                                   "\n2 étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.");
   EXPECT_EQ(peer.OperationReads(), 2);
   const auto writes = peer.Writes();
@@ -159,6 +165,46 @@ TEST_F(SchedulerExportTest, OnlyTheServersOperationsAreSentAndTheOthersCounted) 
                                "\n0 intervention(s) acceptée(s) par le serveur."
                                "\n1 étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.");
   EXPECT_EQ(peer.OperationReads(), 2);
+}
+
+// What the server holds follows what the planner did: an order moved to a vehicle of the planner's
+// own loses the server's unit it was sent with, and one unplanned goes back to what it was
+// before the first export (once: after that there is nothing to undo).
+TEST_F(SchedulerExportTest, TheServerIsToldOfEveryChangeOfAnExportedOrder) {
+  TPlanifDetail& s = Step(501, "7", 1, dtMonday + 9.0 / 24);
+  ASSERT_TRUE(exporter->Export(Rows()).bSucceeded);
+  s.sResCode = "8";  // the planner's own vehicle
+  const auto moved = exporter->Export(Rows());
+  EXPECT_TRUE(moved.bSucceeded);
+  EXPECT_EQ(moved.aWithoutUnit, std::vector<int>{501});
+  s.sResCode = kUnplannedCode;
+  s.sTourCode = kUnplannedCode;
+  s.iStepOrder = kUnplannedOrder;
+  const auto unplanned = exporter->Export(Rows());
+  EXPECT_TRUE(unplanned.bSucceeded);
+  EXPECT_EQ(unplanned.sMessage, std::string(kExportSuccess) +
+                                    "\n0 intervention(s) acceptée(s) par le serveur."
+                                    "\n1 intervention(s) renvoyée(s) non planifiée(s).");
+  const auto writes = peer.Writes();
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0].iUnit, 7);
+  EXPECT_EQ(writes[0].iStatus, kOperationStatusPlanned);
+  EXPECT_EQ(writes[1].iUnit, 0);  // not the unit 7 it held
+  EXPECT_EQ(writes[1].iStatus, kOperationStatusPlanned);
+  EXPECT_EQ(writes[2].iUnit, 0);  // as before the first export
+  EXPECT_EQ(writes[2].iStatus, 1);
+  EXPECT_FALSE(exporter->Export(Rows()).bSucceeded);  // nothing left to undo
+  EXPECT_EQ(peer.Writes().size(), 3u);
+}
+
+// A step's number is ours: the export writes the operation the import linked it to.
+TEST_F(SchedulerExportTest, AStepWritesTheOperationItIsLinkedTo) {
+  Step(77, "7", 1, dtMonday + 9.0 / 24, true);
+  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 77);
+  RecordSchedulerOrder(1, 77, 9107);
+  ASSERT_TRUE(exporter->Export(Rows()).bSucceeded);
+  ASSERT_EQ(peer.Writes().size(), 1u);
+  EXPECT_EQ(peer.Writes()[0].iId, 9107);
 }
 
 TEST_F(SchedulerExportTest, RowTexts) {

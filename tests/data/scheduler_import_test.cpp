@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "fakes/planning_items_writer.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
+#include "planning/u_planif_basis_step.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/db.h"
 #include "platform/ini_file.h"
@@ -268,6 +270,37 @@ TEST_F(SchedulerImportTest, ASecondImportOfTheSameOrdersSaysTheyAreThere) {
 TEST_F(SchedulerImportTest, AFailedImportLeavesNoRowBehind) {
   AddWorkingRun();
   dm.WorkingSet.SetPSSelected(&run);
+  ExecScript(MainConnectionString,
+             "CREATE TRIGGER TR_FULL BEFORE INSERT ON TBPLANIFDETAIL WHEN NEW.PLNDLABEL = 'Y' "
+             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+  const auto a = Unit(7, "A", 48.85, 2.35);
+  const auto good = Joined(42, "X", 0.1);
+  const auto bad = Joined(43, "Y", 0.1);
+  const auto outcome = import->Validate("Nouvelle_planification", {{a.get(), true}}, {{&good, true}, {&bad, true}}, view);
+  const std::string sWhy = "Etapes : importation échouée -  Etape 43 non enregistrée.";
+  EXPECT_TRUE(outcome.bStarted);
+  EXPECT_FALSE(outcome.bStored);
+  EXPECT_FALSE(outcome.bSucceeded);
+  EXPECT_EQ(outcome.sMessage, std::string(kImportFailed) + "\n" + sWhy);
+  EXPECT_EQ(import->iResult, 0);
+  EXPECT_EQ(view.aInfo.back(), sWhy);
+  EXPECT_EQ(StoredName(1), "Courante");
+  EXPECT_EQ(run.sName, "Courante");
+  EXPECT_EQ(run.iState, pssDataOptimized);
+  EXPECT_EQ(Resources()->Count(), 1);
+  EXPECT_EQ(Steps()->Count(), 1);
+  EXPECT_TRUE(Recorded(TSchedulerOrigin::soOperation).empty());
+  EXPECT_TRUE(Recorded(TSchedulerOrigin::soUnit).empty());
+  EXPECT_TRUE(SchedulerOrders(1).empty());
+  dm.WorkingSet.SetPSSelected(nullptr);
+}
+
+// A step's number is ours and an order's the server's: an order whose number a step holds (the
+// planner's own step, one of another run, one the step editor numbered after the last import)
+// is stored under a number of ours, linked to its operation, and a later import of it finds it.
+TEST_F(SchedulerImportTest, AnOrderWhoseNumberAStepHoldsTakesANumberOfOurs) {
+  AddWorkingRun();  // the planner's own step 1
+  dm.WorkingSet.SetPSSelected(&run);
   TPlanifSimu other;
   other.iTicketId = 3;
   other.sName = "Ancienne";
@@ -276,37 +309,43 @@ TEST_F(SchedulerImportTest, AFailedImportLeavesNoRowBehind) {
   taken.iTicket = 3;
   taken.iId = 43;
   test::InsertStep(taken);
-  const auto a = Unit(7, "A", 48.85, 2.35);
-  struct Case {
-    const char* sName;
+  const auto first = Joined(42, "X", 0.1);
+  ASSERT_TRUE(import->Validate("Semaine 10", {}, {{&first, true}}, view).bSucceeded);
+  // The step editor's next number follows the order's.
+  TPlanifDetail local;
+  local.iTicketId = 1;
+  local.iId = NextStepId();
+  ASSERT_EQ(local.iId, 44);
+  ASSERT_TRUE(local.InsertToDB());
+
+  const auto own = Joined(1, "Own", 0.1), elsewhere = Joined(43, "Elsewhere", 0.1), next = Joined(44, "Next", 0.1);
+  TSchedulerImport second(dm, sSchedulerIni);
+  second.Geocode = [](TPlanifSimu&) { return true; };
+  const auto outcome = second.Validate("Semaine 10", {}, {{&own, true}, {&elsewhere, true}, {&next, true}}, view);
+  EXPECT_TRUE(outcome.bSucceeded) << outcome.sMessage;
+  const std::map<int, int> orders = SchedulerOrders(1);
+  ASSERT_EQ(orders.size(), 4u);
+  EXPECT_EQ(orders.at(42), 42);
+  const auto steps = Steps();
+  const struct {
     int iOperation;
-    const char* sWhy;
-  } cases[] = {
-      {"a step of another run", 43, "Etape 43 non enregistrée : ce numéro est celui d'une étape de la planification 3."},
-      {"a step of the planner's own", 1, "Etape 1 non enregistrée : une étape de la planification porte déjà ce numéro."},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.sName);
-    view.aInfo.clear();
-    const auto good = Joined(42, "X", 0.1);
-    const auto bad = Joined(k.iOperation, "Y", 0.1);
-    TSchedulerImport attempt(dm, sSchedulerIni);
-    attempt.Geocode = [](TPlanifSimu&) { return true; };
-    const auto outcome = attempt.Validate("Nouvelle_planification", {{a.get(), true}}, {{&good, true}, {&bad, true}}, view);
-    EXPECT_TRUE(outcome.bStarted);
-    EXPECT_FALSE(outcome.bStored);
-    EXPECT_FALSE(outcome.bSucceeded);
-    EXPECT_EQ(outcome.sMessage, std::string(kImportFailed) + "\nEtapes : importation échouée -  " + k.sWhy);
-    EXPECT_EQ(attempt.iResult, 0);
-    EXPECT_EQ(view.aInfo.back(), std::string("Etapes : importation échouée -  ") + k.sWhy);
-    EXPECT_EQ(StoredName(1), "Courante");
-    EXPECT_EQ(run.sName, "Courante");
-    EXPECT_EQ(run.iState, pssDataOptimized);
-    EXPECT_EQ(Resources()->Count(), 1);
-    EXPECT_EQ(Steps()->Count(), 1);
-    EXPECT_TRUE(Recorded(TSchedulerOrigin::soOperation).empty());
-    EXPECT_TRUE(Recorded(TSchedulerOrigin::soUnit).empty());
+    const char* sLabel;
+  } linked[] = {{1, "Own"}, {43, "Elsewhere"}, {44, "Next"}};
+  for (const auto& [iOperation, sLabel] : linked) {
+    SCOPED_TRACE(iOperation);
+    const int iStep = StepOfOperation(1, iOperation);
+    EXPECT_GT(iStep, 44);
+    ASSERT_NE(steps->GetItemById(iStep), nullptr);
+    EXPECT_EQ(steps->GetItemById(iStep)->sLabel, sLabel);
   }
+  EXPECT_EQ(steps->GetItemById(1)->sLabel, "Livraison");  // the planner's own steps stay theirs
+  EXPECT_EQ(test::StoredStep(43, 3).iTicketId, 3);
+  EXPECT_EQ(Recorded(TSchedulerOrigin::soOperation).count(44), 0u);  // the local step is no operation
+
+  TSchedulerImport third(dm, sSchedulerIni);
+  third.Geocode = [](TPlanifSimu&) { return true; };
+  EXPECT_EQ(third.Validate("Semaine 10", {}, {{&next, true}}, view).sMessage,
+            std::string(kImportNothingNew) + "\nDéjà dans la planification, laissées telles quelles : les interventions 44.");
   dm.WorkingSet.SetPSSelected(nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "fakes/demo_scheduler.h"
 
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include <pugixml.hpp>
 
@@ -55,6 +57,8 @@ struct TSchedulerPeer::TState {
   mutable std::mutex lock;
   std::vector<TZYLPlanningItemRecordV2> items;
   std::vector<TSchedulerWrite> writes;
+  // What the server holds of each operation written: its unit and status answer later reads.
+  std::map<int, std::pair<int, int>> held;
   std::vector<std::pair<int, int>> recomputes;
   int iReads = 0;
   int iFailIn = 0;
@@ -78,17 +82,19 @@ TSchedulerPeer::TSchedulerPeer(FakeZylServer& server, std::vector<TZYLPlanningIt
   server.Script("IZYLOperation", "GetOperationEx", [state](const ZylRecordedRequest& r) {
     const int iId = static_cast<int>(Number(r.sBody, "idToSearch"));
     double dLength = 1.0 / 24;
+    int iUnit = 0, iStatus = 1;
     {
       const std::lock_guard<std::mutex> guard(state->lock);
       ++state->iReads;
       for (const TZYLPlanningItemRecordV2& item : state->items)
         if (item.OperationId == iId && item.dLength > 0) dLength = item.dLength;
+      if (const auto it = state->held.find(iId); it != state->held.end()) std::tie(iUnit, iStatus) = it->second;
     }
     return ZylAnswer({ZylResponse(kOperationServiceNs, "GetOperationEx", {{"return", ZylRef("1")}}),
                       ZylMultiRef("1", "urn:u_zyl_operation", "TZYLOperationData",
-                                  {{"iID", ZylInt(iId)}, {"dtLength", ZylDouble(dLength)}, {"UnittId", ZylInt(0)},
+                                  {{"iID", ZylInt(iId)}, {"dtLength", ZylDouble(dLength)}, {"UnittId", ZylInt(iUnit)},
                                    {"OperationStatus", ZylInlineRecord("urn:u_zyl_operation_status",
-                                                                       "TZYLOperationStatusData", {{"iID", ZylInt(1)}})}})});
+                                                                       "TZYLOperationStatusData", {{"iID", ZylInt(iStatus)}})}})});
   });
   server.Script("IZYLOperation", "SetOperationAndPlanningitem", [state](const ZylRecordedRequest& r) {
     const std::lock_guard<std::mutex> guard(state->lock);
@@ -96,6 +102,7 @@ TSchedulerPeer::TSchedulerPeer(FakeZylServer& server, std::vector<TZYLPlanningIt
     state->writes.push_back({static_cast<int>(Number(r.sBody, "iID")), Number(r.sBody, "dtBegin"), Number(r.sBody, "dtEnd"),
                              Number(r.sBody, "dtBeginTh1"), Number(r.sBody, "dtEndTh1"),
                              static_cast<int>(Number(r.sBody, "UnittId")), StatusId(r.sBody)});
+    state->held[state->writes.back().iId] = {state->writes.back().iUnit, state->writes.back().iStatus};
     return ZylAnswer({ZylResponse(kOperationServiceNs, "SetOperationAndPlanningitem", {{"return", ZylInt(0)}})});
   });
   server.Script("IZYLCalling", "RecalculateItinerary", [state](const ZylRecordedRequest& r) {

@@ -1,8 +1,9 @@
 #pragma once
 // The scheduler's side of the loopback ZYL server: the account's units, the planning items not
 // yet dispatched (packed in the answer's attachment), and the operations that the export reads,
-// writes and whose itineraries it recomputes. Writes and recomputations are recorded; a write can
-// be scripted to fail. Used by the window tests and the demonstration run.
+// writes and whose itineraries it recomputes. Writes and recomputations are recorded, and an
+// operation answers the unit and status last written (unit 0, status 1 before); a write can be
+// scripted to fail. Used by the window tests and the demonstration run.
 #include <memory>
 #include <string>
 #include <utility>

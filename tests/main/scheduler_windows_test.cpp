@@ -122,16 +122,15 @@ TEST_F(SchedulerWindowsTest, AFailedImportWritesNothingAndKeepsTheWindowOpen) {
   run.iTicketId = 1;
   run.sName = "Courante";
   ASSERT_TRUE(run.InsertIntoDB());
-  // An order whose number a step of an older planification holds: it cannot be stored.
-  TPlanifDetail taken;
-  taken.iTicketId = 2;
-  taken.iId = 9102;
-  ASSERT_TRUE(taken.InsertToDB());
+  // An order the database refuses: it cannot be stored.
+  ExecScript(MainConnectionString,
+             "CREATE TRIGGER TR_FULL BEFORE INSERT ON TBPLANIFDETAIL WHEN NEW.PLNDTICKETID = 1 AND NEW.PLNDID = 9102 "
+             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
   TFrmImportScheduler frm(dm, sIni);
   frm.Import.Geocode = [](TPlanifSimu&) { return true; };
   QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
   const std::string sWhy =
-      "Etapes : importation échouée -  Etape 9102 non enregistrée : ce numéro est celui d'une étape de la planification 2.";
+      "Etapes : importation échouée -  Etape 9102 non enregistrée.";
   EXPECT_EQ(LastBox(), std::string(kImportFailed) + "\n" + sWhy);
   EXPECT_EQ(frm.Import.iResult, 0);
   EXPECT_NE(frm.result(), QDialog::Accepted);
