@@ -125,10 +125,23 @@ std::unique_ptr<TPlanifSimu> CheckRecord(const TPlanifSimu& PS, const std::strin
   return probe;
 }
 
-std::string ResourceCountsText(const TdmData& dm, int iAdded, int iUpdated) {
+// The counts, then each vehicle updated (its old and new name) with the tours that its new
+// capacity no longer holds.
+std::string ResourceCountsText(const TdmData& dm, const TResourceImportCounts& counts) {
   const std::string sLabel = dm.GetLangLabel("STR_IMPORT_RESOURCE_COUNTS",
                                              "Ressources : %a ressource(s) ajoutée(s), %u mise(s) à jour.");
-  return ReplaceAll(ReplaceAll(sLabel, "%a", IntToStr(iAdded)), "%u", IntToStr(iUpdated));
+  std::string s = ReplaceAll(ReplaceAll(sLabel, "%a", IntToStr(counts.iAdded)), "%u", IntToStr(counts.iUpdated));
+  const std::string sUpdated = dm.GetLangLabel("STR_IMPORT_RESOURCE_UPDATED", "Ressource %d mise à jour : %o → %n.");
+  const std::string sOver = dm.GetLangLabel("STR_IMPORT_RESOURCE_OVER_CAPACITY",
+                                            "Tournée(s) de %n que sa capacité de %c ne tient plus : %t.");
+  for (const TResourceUpdate& u : counts.aUpdated) {
+    s += "\n" + FillPlaceholders(sUpdated, {{'d', IntToStr(u.iId)}, {'o', u.sOldLabel}, {'n', u.sNewLabel}});
+    if (u.aToursOverCapacity.empty()) continue;
+    std::string sTours;
+    for (const std::string& sTour : u.aToursOverCapacity) sTours += (sTours.empty() ? "" : ", ") + sTour;
+    s += "\n" + FillPlaceholders(sOver, {{'n', u.sNewLabel}, {'c', IntToStr(u.iCapacity)}, {'t', sTours}});
+  }
+  return s;
 }
 
 }  // namespace
@@ -273,7 +286,7 @@ bool TPlanifImportController::Validate() {
         if (!bOk && sError.empty()) sError = PS->sError;
         iResourcesAdded = counts.iAdded;
         iResourcesUpdated = counts.iUpdated;
-        sResourceCounts = ResourceCountsText(dm_, counts.iAdded, counts.iUpdated);
+        sResourceCounts = ResourceCountsText(dm_, counts);
       }
       Stage("Ressources", bOk, "Ressources : importation réussie", "Ressources : importation échouée - " + sError);
     }

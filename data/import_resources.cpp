@@ -62,8 +62,18 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
   return r;
 }
 
-// A resource the run holds keeps what no resource file can say: the editor's settings and a
-// destination of its own.
+// Whether the line gives the vehicle the origin it had: the same address, and the same position
+// when the line gives one.
+bool SameOrigin(const TResourceDetail& r, const TResourceDetail& stored) {
+  if (r.sCodePays != stored.sCodePays || r.sCodePostal != stored.sCodePostal || r.sCity != stored.sCity ||
+      r.sAddress != stored.sAddress || r.sNumAddress != stored.sNumAddress)
+    return false;
+  return !HasPosition(r.dLati, r.dLongi) || (r.dLati == stored.dLati && r.dLongi == stored.dLongi);
+}
+
+// A resource the run holds keeps what no resource file can say: the editor's settings, and a
+// destination of its own while its origin stays; a vehicle the line moves elsewhere returns to
+// its new origin, as a new vehicle of that line would.
 void KeepWhatNoFileSays(TResourceDetail& r, const TResourceDetail& stored) {
   using R = TResourceDetail;
   for (int R::*f : {&R::iUserDriverRegulation, &R::iReturnToDepot, &R::iConsoX10, &R::iCO2, &R::iActive,
@@ -74,7 +84,7 @@ void KeepWhatNoFileSays(TResourceDetail& r, const TResourceDetail& stored) {
                     &R::iBreakLength5, &R::iBreakLength6, &R::iBreakLength7})
     r.*f = stored.*f;
   r.sProfilName = stored.sProfilName;
-  if (stored.iIsSameDepDest != 0) return;
+  if (stored.iIsSameDepDest != 0 || !SameOrigin(r, stored)) return;
   r.iIsSameDepDest = 0;
   for (std::string R::*f : {&R::sDestCodePays, &R::sDestCodePostal, &R::sDestCity, &R::sDestAddress}) r.*f = stored.*f;
   r.sDestNumAddress = stored.sDestNumAddress;
@@ -96,6 +106,22 @@ std::string LastLoggedError() {
   }
   if (const std::size_t i = s.find(" ["); i != std::string::npos && !s.empty() && s.back() == ']') s.resize(i);
   return s;
+}
+
+// The tours of the vehicle (run, resource code) whose load passes a capacity: "<tour> <day>
+// (<load>)".
+std::vector<std::string> ToursOverCapacity(int iTicketId, int iResource, int iCapacity) {
+  TDbQuery q(MainConnectionString,
+             "SELECT PLNDTOURCODE AS T, CAST(PLNDDTSTART AS INTEGER) AS D, SUM(PLNDQUANTITY) AS Q FROM TBPLANIFDETAIL "
+             "WHERE PLNDTICKETID=:t AND PLNDRESOURCECODE=:r AND PLNDTOURCODE<>'-1' "
+             "GROUP BY PLNDTOURCODE, CAST(PLNDDTSTART AS INTEGER) HAVING SUM(PLNDQUANTITY) > :c ORDER BY D, T");
+  q.SetParam("t", iTicketId).SetParam("r", IntToStr(iResource)).SetParam("c", iCapacity).Open();
+  std::vector<std::string> tours;
+  for (; !q.Eof(); q.Next())
+    tours.push_back(q.FieldByName("T").AsString() + " " +
+                    FormatDateTime("dd/mm/yyyy", static_cast<double>(q.FieldByName("D").AsInteger())) + " (" +
+                    q.FieldByName("Q").AsString() + ")");
+  return tours;
 }
 
 }  // namespace
@@ -173,6 +199,11 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
           if (bStored ? r.UpdateToDB() : r.InsertToDB2(&q)) {
             ++iReaded;
             ++(bStored ? done.iUpdated : done.iAdded);
+            if (bStored) {
+              done.aUpdated.push_back({k, stored.sLabel, r.sLabel, r.iCapacity, {}});
+              if (r.iCapacity != stored.iCapacity)
+                done.aUpdated.back().aToursOverCapacity = ToursOverCapacity(PS.iTicketId, k, r.iCapacity);
+            }
           } else {
             const std::string sWhy = LastLoggedError();
             sError += " Ligne " + IntToStr(k) + " : ressource " + IntToStr(k) + " non enregistrée" +

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a planification's resource file into TBRESOURCE rows of its run.
 #include <string>
+#include <vector>
 
 namespace tarnivo {
 
@@ -11,10 +12,20 @@ class TResourceDetail;
 // iBegin..iEnd hold on every weekday.
 void SameDepotEveryDay(TResourceDetail& r);
 
+// A resource of the run that a line updated.
+struct TResourceUpdate {
+  int iId = 0;
+  std::string sOldLabel, sNewLabel;
+  int iCapacity = 0;  // the new one
+  // Its tours that its new capacity no longer holds: "<tour> <day> (<load>)".
+  std::vector<std::string> aToursOverCapacity;
+};
+
 // What an import did with the file's lines.
 struct TResourceImportCounts {
   int iAdded = 0;    // resources new to the run
   int iUpdated = 0;  // resources of the run that the file's line replaced
+  std::vector<TResourceUpdate> aUpdated;
 };
 
 // Check-only: whether the header holds the required columns, with the header error text out;

@@ -47,6 +47,7 @@ protected:
   bool bStepsOk = true, bResourcesOk = true, bGeocodeOk = true;
   int iImportFirst = 0, iImportLast = 0;
   std::function<void(TPlanifSimu&)> resourcesImported;
+  TResourceImportCounts resourceCounts{2, 1, {}};
 
   ImportControllerTest() {
     selected.iTicketId = 1;
@@ -79,7 +80,7 @@ protected:
         PS.iState = pssError;
       }
       if (!bCheck && resourcesImported) resourcesImported(PS);
-      if (!bCheck && counts) *counts = {2, 1};
+      if (!bCheck && counts) *counts = resourceCounts;
       return bResourcesOk;
     };
     s.GeocodePlanif = [this](const TPlanifSimu&) {
@@ -151,6 +152,7 @@ TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocod
   calls.clear();
   iImportFirst = 20;
   iImportLast = 22;
+  resourceCounts.aUpdated = {{3, "Camion Sud", "Camion Ouest", 80, {"T1 17/12/2026 (95)"}}};
   ASSERT_TRUE(c->Validate());
   EXPECT_EQ(calls, (std::vector<std::string>{"working on", "check resources sep=\t", "import resources sep=\t",
                                              "check steps sep=;", "import steps sep=;", "geocode", "clients", "positions",
@@ -160,7 +162,11 @@ TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocod
                                              "Etapes : importation en cours", "Etapes : importation réussie",
                                              "Géocodage en cours", "Géocodage terminé"}));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].sText, std::string(kImportDone) + "\nRessources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour.");
+  // Each vehicle updated is named, with the tours its new capacity no longer holds.
+  EXPECT_EQ(ui.boxes[0].sText, std::string(kImportDone) +
+                                   "\nRessources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour."
+                                   "\nRessource 3 mise à jour : Camion Sud → Camion Ouest."
+                                   "\nTournée(s) de Camion Ouest que sa capacité de 80 ne tient plus : T1 17/12/2026 (95).");
   EXPECT_EQ(c->iResult, 1);
   EXPECT_FALSE(c->Failed());
   EXPECT_TRUE(c->bStepsImported);

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Commun/u_zyl_const.h"
 #include "data/import_resources.h"
+#include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
@@ -170,6 +172,8 @@ TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
   held.iTicketId = 1;
   held.iId = 1;
   held.sLabel = "Fourgon 1";
+  held.sCodePays = "F";
+  held.sCity = "Paris";  // where the file's line 1 leaves it
   held.sProfilName = "PL";
   held.iBreakLength3 = 45;
   held.iIsSameDepDest = 0;
@@ -207,6 +211,50 @@ TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
   const TResourceDetail& r2 = *list->GetItemById(2);
   EXPECT_EQ(r2.sLabel, "Camion 2");
   EXPECT_EQ(r2.sDestCity, "Lyon");  // a new resource ends where it starts
+}
+
+// A line that moves a vehicle of the run elsewhere without giving a destination: it returns to
+// its new origin, as a new vehicle of that line would, and the report names it with the tours
+// its new capacity no longer holds.
+TEST_F(ImportResourceFileTest, AVehicleMovedElsewhereReturnsToItsNewOrigin) {
+  TResourceDetail held;
+  held.iTicketId = 1;
+  held.iId = 1;
+  held.sLabel = "Camion Sud";
+  held.sCodePays = "F";
+  held.sCity = "Rungis";
+  held.iCapacity = 120;
+  held.iIsSameDepDest = 0;
+  held.sDestCity = "Saint-Denis";
+  held.dDestLati = 48.936;
+  held.dDestLongi = 2.357;
+  held.iDestGeocoded = 100;
+  ASSERT_TRUE(held.InsertToDB());
+  const TDateTime dtDay = EncodeDate(2026, 12, 17);
+  for (int i : {1, 2, 3}) {
+    test::TStepSpec s;
+    s.iId = i;
+    s.sRes = "1";
+    s.sTour = i < 3 ? "T1" : "T2";
+    s.iOrder = i;
+    s.iQuantity = 50;
+    s.dtStart = dtDay + 0.4;
+    test::InsertStep(s);
+  }
+  std::string sError;
+  TResourceImportCounts counts;
+  PS.sSrcResourceFileName = dir.file("ressources.csv");
+  test::WriteFileBytes(PS.sSrcResourceFileName, "NOM;LOCALITE;CAPACITE\r\nCamion Ouest;Boulogne;80\r\n");
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts));
+  const auto list = Stored();
+  const TResourceDetail& r = *list->GetItemById(1);
+  EXPECT_EQ(r.iIsSameDepDest, 1);
+  EXPECT_EQ(r.sDestCity, "Boulogne");
+  EXPECT_EQ(r.dDestLati, r.dLati);
+  ASSERT_EQ(counts.aUpdated.size(), 1u);
+  EXPECT_EQ(counts.aUpdated[0].sOldLabel, "Camion Sud");
+  EXPECT_EQ(counts.aUpdated[0].sNewLabel, "Camion Ouest");
+  EXPECT_EQ(counts.aUpdated[0].aToursOverCapacity, std::vector<std::string>{"T1 17/12/2026 (100)"});
 }
 
 }  // namespace
