@@ -141,11 +141,8 @@ TZYLAccount::TZYLAccount() {
   OrgId = -1;
   sSmtpHost = GetZYLConfigValue(kSmtpHostSetting);
   sSmtpUser = GetZYLConfigValue(kSmtpUserSetting);
-  try {
-    sSmtpPwd = ClearSmtpPassword(GetZYLConfigValue(kSmtpPasswordSetting));
-  } catch (const EDataProtectionError& e) {
-    WriteEventLog(nullptr, tlError, 0, std::string(kSmtpPasswordSetting) + " " + e.what());
-  }
+  // Protected in the table from its first reading on, as the other secrets of the table.
+  sSmtpPwd = GetZYLConfigSecret(kSmtpPasswordSetting);
   sSenderName = "No reply";
   sSenderEmail = GetZYLConfigValue(kSmtpNoReplySetting);
   iGeocodLocations = 1;

@@ -75,10 +75,10 @@ public:
 // (without touching the database) and on any failure.
 std::unique_ptr<TZYLAccountData> GetAccountData(std::int32_t id);
 
-// The SMTP password as ACCSMTPPWD and the SMTP_PASSWORD setting hold it: protected under the
-// user's key (platform/data_protection.h); a clear value written before reads as itself, and is
-// protected at the account's next write. ClearSmtpPassword raises EDataProtectionError for a
-// protected value that does not decrypt.
+// The SMTP password as ACCSMTPPWD holds it: protected under the user's key
+// (platform/data_protection.h); a clear value written before reads as itself, and is protected at
+// the account's next write. ClearSmtpPassword raises EDataProtectionError for a protected value
+// that does not decrypt. The SMTP_PASSWORD setting is a secret of TBCONFIG (GetZYLConfigSecret).
 std::string StoredSmtpPassword(const std::string& sClear);
 std::string ClearSmtpPassword(const std::string& sStored);
 

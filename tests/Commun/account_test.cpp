@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -204,6 +205,26 @@ TEST_F(AccountStore, NewAccountDefaultsComeFromTheInstallationsSettings) {
   EXPECT_EQ(configured.sSmtpUser, "relay-user");
   EXPECT_EQ(configured.sSmtpPwd, "s3cret");
   EXPECT_EQ(configured.sSenderEmail, "noreply@example.invalid");
+}
+
+// SMTP_PASSWORD written in clear (by hand) is protected in the table from its first reading on,
+// as the other secrets of the table are; one that no longer decrypts is none, logged without it.
+TEST_F(AccountStore, TheSmtpPasswordSettingIsProtectedFromItsFirstReading) {
+  SetConfig("SMTP_PASSWORD", "s3cret");
+  EXPECT_EQ(TZYLAccount().sSmtpPwd, "s3cret");
+  const std::string sStored = Scalar("SELECT CFGVALUE FROM TBCONFIG WHERE CFGKEY='SMTP_PASSWORD'");
+  EXPECT_TRUE(IsProtectedText(sStored)) << sStored;
+  ClearConfigValues();
+  EXPECT_EQ(TZYLAccount().sSmtpPwd, "s3cret");
+  EXPECT_EQ(Scalar("SELECT CFGVALUE FROM TBCONFIG WHERE CFGKEY='SMTP_PASSWORD'"), sStored);
+
+  Exec("DELETE FROM TBS_LOG");
+  std::filesystem::remove(DataProtectionKeyFile());
+  ClearConfigValues();
+  EXPECT_EQ(TZYLAccount().sSmtpPwd, "");
+  ASSERT_EQ(Logs().size(), 1u);
+  EXPECT_NE(Logs()[0].sDetail.find("SMTP_PASSWORD"), std::string::npos);
+  EXPECT_EQ(Logs()[0].sDetail.find("s3cret"), std::string::npos);
 }
 
 TEST_F(AccountStore, SmtpPasswordIsNeverSerialised) {
