@@ -34,7 +34,7 @@ TLangItemList::TLangItemList(std::string sLangFile, bool& bInitValid) : sFileNam
   slLanguages.emplace();
   GetAvailableLangInFile(&*slLanguages);
   if (slLanguages->empty()) {
-    sErrorDetail = "Initialization file do not contain any language";
+    sErrorDetail = "Le fichier de langues ne contient aucune langue";
     eError = leFileFormat;
     bInitValid = false;
   }
@@ -70,7 +70,7 @@ bool TLangItemList::InitLangItems() {
     const int iFrench = FrenchColumn(csv, iFields);
     for (int iLine = 1; iLine < csv.LineCount(); ++iLine) {
       if (csv.GetFieldsCount(iLine) != iFields) {
-        sErrorDetail = "Line #" + IntToStr(iLine) + "do contain the correct number of fields";
+        sErrorDetail = "Ligne " + IntToStr(iLine) + " : le nombre de champs est incorrect";
         eError = leFileFormat;
         bResult = false;
         break;
@@ -99,7 +99,7 @@ bool TLangItemList::SetLangIndex(std::int32_t iIndex) {
   if (!slLanguages || slLanguages->empty()) return false;
   const auto iCount = static_cast<std::int32_t>(slLanguages->size());
   if (iIndex >= 0 && iIndex <= iCount - 1) return SelectColumn(iIndex);
-  sErrorDetail = "The language index must be in the gap 0 to " + IntToStr(iCount - 1) + ". Selected index is " +
+  sErrorDetail = "L'index de langue doit être compris entre 0 et " + IntToStr(iCount - 1) + " ; index choisi : " +
                  IntToStr(iIndex);
   eError = leLanguageIndex;
   return false;
@@ -360,19 +360,23 @@ std::string TLangItemList::GetItemLabelAtIndex(int iIndex) const {
 std::string TLangItemList::GetLastErrorString() const {
   switch (eError) {
     case leNone:
-      return "Initialization done succesfully";
+      return "Initialisation réussie";
     case leFileNotExists:
-      return "Language resource file '" + sFileName + "' does not exist. " + "Default language is French.";
+      return StringReplace("Le fichier de langues '%s' n'existe pas. La langue par défaut est le français.", "%s",
+                           sFileName);
     case leFileFormat:
-      return !sErrorDetail.empty() ? sErrorDetail : "The format of '" + sFileName + "' file is incorrect";
-    case leLanguageIndex:
       return !sErrorDetail.empty() ? sErrorDetail
-                                   : "The language index (" + IntToStr(iSelectedColumn) + ") in  '" + sFileName +
-                                         "' file is incorrect";
+                                   : StringReplace("Le format du fichier '%s' est incorrect", "%s", sFileName);
+    case leLanguageIndex:
+      return !sErrorDetail.empty()
+                 ? sErrorDetail
+                 : StringReplace(StringReplace("L'index de langue (%d) du fichier '%s' est incorrect", "%d",
+                                               IntToStr(iSelectedColumn)),
+                                 "%s", sFileName);
     case leUserCancel:
-      return "The user has canceled the language selection";
+      return "L'utilisateur a annulé le choix de la langue";
     default:
-      return "Unknown error";
+      return "Erreur inconnue";
   }
 }
 

@@ -95,15 +95,11 @@ protected:
   std::vector<TLine> lines_;
 };
 
-// What the scan of the code meets that is no French text: the language table's own errors,
-// English as designed and shown before any language is chosen; the date formats' markers; the
+// What the scan of the code meets that is no French text: the date formats' markers; the
 // version after the window's title; English errors of the lower layers (the database, the SOAP
 // decoder) that follow a French text; and texts of files that a function of the same name as a
 // box's helper writes.
 const std::set<std::string> kNotFrench = {
-    "Initialization done succesfully", "Language resource file '", "' does not exist.", "Default language is French.",
-    "The format of '", "' file is incorrect", "The language index (", ") in  '", ") in",
-    "The user has canceled the language selection", "Unknown error",
     "AM", "PM", "- V",
     "No current row (end of data) [", "The query is not open [", "answer has no",
     "answer holds too many values for its size", "answer holds too much text for its size",

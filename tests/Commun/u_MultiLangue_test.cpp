@@ -34,7 +34,7 @@ TEST_F(LangFile, LanguagesAndSelection) {
   bool bValid = false;
   TLangItemList list(Write(kFile), bValid);
   EXPECT_TRUE(bValid);
-  EXPECT_EQ(list.GetLastErrorString(), "Initialization done succesfully");
+  EXPECT_EQ(list.GetLastErrorString(), "Initialisation réussie");
   ASSERT_TRUE(list.LanguageNames().has_value());
   EXPECT_EQ(*list.LanguageNames(), (std::vector<std::string>{"Français", "English"}));
   EXPECT_EQ(list.GetLangIndex(" English "), 1);
@@ -70,7 +70,7 @@ TEST_F(LangFile, LineWithTheWrongNumberOfFieldsStopsTheLoading) {
   TLangItemList list(Write("ID\tFR\tEN\nB\tb-fr\tb-en\nA\ta-fr\ta-en\nC\tc-fr\tc-en\textra\nD\td-fr\td-en\n"), bValid);
   EXPECT_FALSE(list.InitLangItems());
   EXPECT_EQ(list.GetLastError(), leFileFormat);
-  EXPECT_EQ(list.GetLastErrorString(), "Line #3do contain the correct number of fields");
+  EXPECT_EQ(list.GetLastErrorString(), "Ligne 3 : le nombre de champs est incorrect");
   EXPECT_TRUE(list.SetLangIndex(0));
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.GetItemLabelById("a", "-"), "a-fr");
@@ -83,9 +83,9 @@ TEST_F(LangFile, IndexOutOfRange) {
   TLangItemList list(Write(kFile), bValid);
   EXPECT_FALSE(list.SetLangIndex(5));
   EXPECT_EQ(list.GetLastError(), leLanguageIndex);
-  EXPECT_EQ(list.GetLastErrorString(), "The language index must be in the gap 0 to 1. Selected index is 5");
+  EXPECT_EQ(list.GetLastErrorString(), "L'index de langue doit être compris entre 0 et 1 ; index choisi : 5");
   EXPECT_FALSE(list.SetLangIndex(-1));
-  EXPECT_EQ(list.GetLastErrorString(), "The language index must be in the gap 0 to 1. Selected index is -1");
+  EXPECT_EQ(list.GetLastErrorString(), "L'index de langue doit être compris entre 0 et 1 ; index choisi : -1");
 }
 
 TEST_F(LangFile, MissingFileOrNoLanguage) {
@@ -94,7 +94,7 @@ TEST_F(LangFile, MissingFileOrNoLanguage) {
   EXPECT_FALSE(bValid);
   EXPECT_EQ(missing.GetLastError(), leFileNotExists);
   EXPECT_EQ(missing.GetLastErrorString(),
-            "Language resource file '" + dir.file("absent.lng") + "' does not exist. Default language is French.");
+            "Le fichier de langues '" + dir.file("absent.lng") + "' n'existe pas. La langue par défaut est le français.");
   EXPECT_FALSE(missing.LanguageNames().has_value());
   EXPECT_FALSE(missing.SetLangIndex(0));
   EXPECT_EQ(missing.GetLangIndex("Français"), -1);
@@ -104,7 +104,7 @@ TEST_F(LangFile, MissingFileOrNoLanguage) {
   TLangItemList noLanguage(Write("ID\nA\n"), bValid);
   EXPECT_FALSE(bValid);
   EXPECT_EQ(noLanguage.GetLastError(), leFileFormat);
-  EXPECT_EQ(noLanguage.GetLastErrorString(), "Initialization file do not contain any language");
+  EXPECT_EQ(noLanguage.GetLastErrorString(), "Le fichier de langues ne contient aucune langue");
   EXPECT_FALSE(noLanguage.SetLangIndex(0));
 }
 
