@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/sysutils.h"
+#include "platform/unicode_text.h"
 
 namespace tarnivo {
 
@@ -16,16 +17,8 @@ namespace {
 
 // Next code point of s at i (advancing i); a byte that starts no valid sequence gives U+FFFD.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  const std::size_t n = b0 < 0x80 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (n == 0 || i + n > s.size() || (n > 1 && !IsValidUtf8(s.substr(i, n)))) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = n == 1 ? b0 : b0 & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += n;
-  return cp;
+  char32_t cp = 0;
+  return NextUtf8CodePoint(s, i, cp) ? cp : 0xFFFD;
 }
 
 // C0 and C1 controls, DEL, and the two Unicode line and paragraph separators.

@@ -1,5 +1,6 @@
 #include "platform/soap/envelope.h"
 
+#include "platform/unicode_text.h"
 
 namespace tarnivo {
 
@@ -199,15 +200,17 @@ HttpHeaders SoapRequestHeaders(TSoapVersion eVersion, const std::string& sAction
 }
 
 std::string XmlSafeText(std::string_view sText) {
-  std::string out(sText);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      out[i] = ' ';
-    } else if (c == 0xEF && i + 2 < out.size() && static_cast<unsigned char>(out[i + 1]) == 0xBF &&
-               (static_cast<unsigned char>(out[i + 2]) & 0xFE) == 0xBE) {
-      out.replace(i, 3, " ");  // U+FFFE, U+FFFF
-    }
+  std::string out;
+  out.reserve(sText.size());
+  for (std::size_t i = 0; i < sText.size();) {
+    const std::size_t iStart = i;
+    char32_t cp = 0;
+    if (!NextUtf8CodePoint(sText, i, cp))
+      out += "\xEF\xBF\xBD";  // U+FFFD for each byte that starts no UTF-8 sequence
+    else if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF)
+      out += ' ';
+    else
+      out.append(sText.substr(iStart, i - iStart));
   }
   return out;
 }

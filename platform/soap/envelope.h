@@ -53,9 +53,10 @@ void ThrowIfFault(pugi::xml_node body);
 // Content-Type and SOAPAction headers of a request in that SOAP version.
 HttpHeaders SoapRequestHeaders(TSoapVersion eVersion, const std::string& sAction, const std::string& sEncoding);
 
-// The text as XML 1.0 can carry it: each character that it forbids (the C0 controls other than
-// tab, line feed and carriage return, U+FFFE and U+FFFF) becomes a blank, so that a standard
-// peer reads the message and the words on both sides stay apart.
+// The text as XML 1.0 in UTF-8 can carry it: each character that it forbids (the C0 controls
+// other than tab, line feed and carriage return, U+FFFE and U+FFFF) becomes a blank, so that a
+// standard peer reads the message and the words on both sides stay apart, and each byte that
+// starts no UTF-8 sequence becomes U+FFFD, the replacement character, as the logs have it.
 std::string XmlSafeText(std::string_view sText);
 // The element's character data; nothing for an empty text.
 void SetXmlText(pugi::xml_node element, std::string_view sText);

@@ -108,11 +108,11 @@ TEST_F(AttrCodec, SimpleMembersAreAttributesAndRecordsAndListsElements) {
 
 TEST_F(AttrCodec, AnAttributeTextKeepsItsLineEndsAndLosesWhatXmlForbids) {
   TAttrRecord r;
-  r.sText = "a\vb\r\nc\rd";
+  r.sText = "a\vb\r\nc\rd\xE9";
   const std::string xml = Encode(r, TAttrRecord::TypeInfo());
   EXPECT_EQ(StrictXmlProblem(xml), "");
   auto back = Decode(xml, TAttrRecord::TypeInfo());
-  EXPECT_EQ(static_cast<TAttrRecord*>(back.get())->sText.Value(), "a b\r\nc\rd");
+  EXPECT_EQ(static_cast<TAttrRecord*>(back.get())->sText.Value(), "a b\r\nc\rd\xEF\xBF\xBD");
 }
 
 TEST_F(AttrCodec, UnsetOptionalMembersAreLeftOut) {

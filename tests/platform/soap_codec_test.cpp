@@ -115,6 +115,12 @@ TEST_F(Codec, TextsReachAStrictParserAsTheyWereMeantWithCarriageReturnsKept) {
       {"tab\tkept", "tab\tkept"},
       {"non\xEF\xBF\xBE-\xEF\xBF\xBF" "char", "non - char"},
       {"\xEF\xBF\xBD \xC3\xA9", "\xEF\xBF\xBD \xC3\xA9"},
+      // Bytes that are no UTF-8 (Windows-1252, a cut sequence, a surrogate, an overlong form):
+      // one replacement character each, the text around them kept.
+      {"Caf\xE9 cr\xE8me", "Caf\xEF\xBF\xBD cr\xEF\xBF\xBDme"},
+      {"fin\xC3", "fin\xEF\xBF\xBD"},
+      {"s\xED\xA0\x80", "s\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC0\xAF.", "\xEF\xBF\xBD\xEF\xBF\xBD."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sRead);

@@ -109,12 +109,13 @@ TEST_F(RpcCodec, WritesRecordsOnceAsMultiReferenceValuesWithEveryMember) {
       request));
 }
 
-// What a standard peer's parser reads: no character that XML 1.0 forbids, and every line end kept.
+// What a standard peer's parser reads: no character that XML 1.0 forbids, and every line end kept;
+// a byte that is no UTF-8 is a replacement character, as in the document/literal codec.
 TEST_F(RpcCodec, TextsReachAStrictParserWithTheirCarriageReturns) {
   TRPoint point;
-  point.sLabel = "Quai\vB\r\nporte 2\r";
+  point.sLabel = "Quai\vB\r\nporte 2\r\xE9";
   const std::string request = RpcEncodeRequest(
-      iface, iface.Operation("SetShape"), {RpcRecord("value", &point), RpcValue("sName", "x\x01\ry\n")}, {}, registry);
+      iface, iface.Operation("SetShape"), {RpcRecord("value", &point), RpcValue("sName", "x\x01\ry\n\xC3")}, {}, registry);
   EXPECT_EQ(StrictXmlProblem(request), "");
   pugi::xml_document doc;
   ParseXml(doc, request);
@@ -122,8 +123,8 @@ TEST_F(RpcCodec, TextsReachAStrictParserWithTheirCarriageReturns) {
     pugi::xml_node n = doc.find_node([&](pugi::xml_node x) { return LocalName(x) == sLocal; });
     return ElementText(n);
   };
-  EXPECT_EQ(textOf("sLabel"), "Quai B\r\nporte 2\r");
-  EXPECT_EQ(textOf("sName"), "x \ry\n");
+  EXPECT_EQ(textOf("sLabel"), "Quai B\r\nporte 2\r\xEF\xBF\xBD");
+  EXPECT_EQ(textOf("sName"), "x \ry\n\xEF\xBF\xBD");
 }
 
 TEST_F(RpcCodec, RefusesARecordOfAnUnregisteredType) {

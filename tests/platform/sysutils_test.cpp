@@ -1,4 +1,5 @@
 #include "platform/sysutils.h"
+#include "platform/unicode_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,22 @@ TEST(SysUtilsText, TrimStripsControlsAndBlanksOnly) {
   EXPECT_EQ(TrimLeft("  a  "), "a  ");
   EXPECT_EQ(TrimRight("  a  "), "  a");
   EXPECT_EQ(Trim("   "), "");
+}
+
+// What the user reads in capitals: every letter that has a capital takes it, whatever its alphabet.
+TEST(SysUtilsText, Utf8UpperCaseTakesEveryLettersCapital) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Dépôt", "DÉPÔT"},
+      {"àâçèéêëîïôùûüÿæœ", "ÀÂÇÈÉÊËÎÏÔÙÛÜŸÆŒ"},
+      {"Straße", "STRASSE"},
+      {"łódź žluťoučký ĳ", "ŁÓDŹ ŽLUŤOUČKÝ Ĳ"},
+      {"αβγ ςσ άέήίόύώ", "ΑΒΓ ΣΣ ΆΈΉΊΌΎΏ"},
+      {"москва ёж", "МОСКВА ЁЖ"},
+      {"ạ ỹ", "Ạ Ỹ"},
+      {"÷ × µ 1-2 ÀÉ", "÷ × Μ 1-2 ÀÉ"},
+      {"a\xFF\xC3" "b", "A\xFF\xC3" "B"},  // bytes that are no UTF-8 stay
+  };
+  for (const auto& [sIn, sOut] : cases) EXPECT_EQ(Utf8UpperCase(sIn), sOut) << sIn;
 }
 
 TEST(SysUtilsText, CaseFoldsAsciiOnly) {

@@ -1,0 +1,16 @@
+#pragma once
+// Characters of a UTF-8 text one by one, and its letters in capitals as the user reads them.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarnivo {
+
+// The code point of the UTF-8 sequence at s[i], i moved past it; false, with i moved past one
+// byte, when no valid sequence starts there (overlong forms and surrogates are none).
+bool NextUtf8CodePoint(std::string_view s, std::size_t& i, char32_t& cp);
+// Every letter in capitals: the Latin letters with their accents, Greek and Cyrillic too
+// ("Dépôt" gives "DÉPÔT", "ß" gives "SS"); bytes that are no UTF-8 stay as they are.
+std::string Utf8UpperCase(std::string_view s);
+
+}  // namespace tarnivo
