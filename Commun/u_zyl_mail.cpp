@@ -245,41 +245,61 @@ bool IsAttributeChar(unsigned char c) {
          std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// libcurl writes `attachment; filename="name"` itself: kept for a short ASCII name. Another name
-// gets its RFC 2231 form (in sections when long) beside a plain one without accents; empty when
-// libcurl's own line does.
-std::string AttachmentDisposition(const std::string& sName) {
+// The headers of an attachment whose name libcurl's own `Content-Disposition: attachment;
+// filename="name"` cannot carry; empty texts keep libcurl's (a short plain ASCII name).
+struct TAttachmentHeaders {
+  std::string sType = "application/octet-stream";  // what follows "Content-Type: "
+  std::string sDisposition;                        // the whole header
+};
+
+// A plain ASCII name too long for libcurl's line keeps its plain form, on a line of its own.
+// Another name (accents, a quote, a backslash, or too long for any line) is given once, in its
+// RFC 2231 form (in sections when long): beside a plain filename it was a duplicate parameter,
+// which Python's email parser reports as a defect before it takes the first of the two. A reader
+// that knows only the plain form finds the name without its accents as the type's "name", as
+// older readers look for it, its end (the extension) kept when it is long.
+TAttachmentHeaders AttachmentHeaders(const std::string& sName) {
+  TAttachmentHeaders headers;
   const std::string sOwn = "Content-Disposition: attachment; filename=\"" + sName + "\"";
-  const bool bQuotable = sName.find_first_of("\"\\") == std::string::npos;
-  if (IsPlainAscii(sName) && bQuotable && sOwn.size() <= kMaxHeaderLine) return {};
+  const bool bQuotable = IsPlainAscii(sName) && sName.find_first_of("\"\\") == std::string::npos;
+  if (bQuotable && sOwn.size() <= kMaxHeaderLine) return headers;
+  THeaderLine h("Content-Disposition");
+  h.Word("attachment;");
+  if (bQuotable && 1 + std::string_view("filename=\"\"").size() + sName.size() <= kMaxHeaderLine) {
+    h.Word("filename=\"" + sName + "\"");
+    headers.sDisposition = h.Value();
+    return headers;
+  }
+  std::string sEncoded;
+  for (unsigned char c : sName) sEncoded += IsAttributeChar(c) ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+  const std::string sWhole = "filename*=UTF-8''" + sEncoded;
+  if (1 + sWhole.size() <= kMaxHeaderLine) {
+    h.Word(sWhole);
+  } else {
+    for (std::size_t i = 0, iSection = 0; i < sEncoded.size(); ++iSection) {
+      const std::string sHead = "filename*" + std::to_string(iSection) + "*=" + (iSection == 0 ? "UTF-8''" : "");
+      std::size_t n = std::min(sEncoded.size() - i, kMaxHeaderLine - 2 - sHead.size());  // the blank and ";"
+      if (i + n < sEncoded.size()) {
+        // A section never splits a "%XX".
+        const std::size_t iPercent = sEncoded.rfind('%', i + n - 1);
+        if (iPercent != std::string::npos && iPercent >= i && iPercent + 3 > i + n) n = iPercent - i;
+      }
+      h.Word(sHead + sEncoded.substr(i, n) + (i + n < sEncoded.size() ? ";" : ""));
+      i += n;
+    }
+  }
+  headers.sDisposition = h.Value();
   std::string sPlain = RemoveAccents(sName, true);
   for (char& c : sPlain)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '"' || c == '\\') c = '_';
   // The plain name stays on a line of its own: a long one keeps its end, the extension.
-  const std::size_t iMaxPlain = kMaxHeaderLine - std::string_view(" filename=\"\";").size();
+  const std::size_t iMaxPlain = kMaxHeaderLine - std::string_view(" name=\"\"").size();
   if (sPlain.size() > iMaxPlain) sPlain = sPlain.substr(sPlain.size() - iMaxPlain);
-  std::string sEncoded;
-  for (unsigned char c : sName) sEncoded += IsAttributeChar(c) ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
-  THeaderLine h("Content-Disposition");
-  h.Word("attachment;");
-  h.Word("filename=\"" + sPlain + "\";");
-  const std::string sWhole = "filename*=UTF-8''" + sEncoded;
-  if (1 + sWhole.size() <= kMaxHeaderLine) {
-    h.Word(sWhole);
-    return h.Value();
-  }
-  for (std::size_t i = 0, iSection = 0; i < sEncoded.size(); ++iSection) {
-    const std::string sHead = "filename*" + std::to_string(iSection) + "*=" + (iSection == 0 ? "UTF-8''" : "");
-    std::size_t n = std::min(sEncoded.size() - i, kMaxHeaderLine - 2 - sHead.size());  // the blank and ";"
-    if (i + n < sEncoded.size()) {
-      // A section never splits a "%XX".
-      const std::size_t iPercent = sEncoded.rfind('%', i + n - 1);
-      if (iPercent != std::string::npos && iPercent >= i && iPercent + 3 > i + n) n = iPercent - i;
-    }
-    h.Word(sHead + sEncoded.substr(i, n) + (i + n < sEncoded.size() ? ";" : ""));
-    i += n;
-  }
-  return h.Value();
+  THeaderLine type("Content-Type");
+  type.Word(headers.sType + ";");
+  type.Word("name=\"" + sPlain + "\"");
+  headers.sType = type.Value().substr(std::string_view("Content-Type: ").size());
+  return headers;
 }
 
 // libcurl writes a multipart entity's type as "Content-Type: <type>; boundary=<its 40 characters>",
@@ -470,7 +490,9 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
     messageId.Word(MessageId(sFromAddress));
     Append(headers, messageId.Value());
     Append(headers, MailboxHeader("From", sName, sFromAddress));
-    Append(headers, "Reply-To: <" + EnvelopeAddress(sReply) + ">");
+    THeaderLine replyTo("Reply-To");
+    replyTo.Word("<" + EnvelopeAddress(sReply) + ">");
+    Append(headers, replyTo.Value());
     Append(headers, HeaderText("Organization", sOrgan));
     Append(headers, HeaderText("Subject", sSubject));
     Append(headers, std::string("Content-Type: ") + kMixedType);
@@ -522,13 +544,14 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
     for (const auto& sPath : slAttach) {
       if (FileExists(sPath)) {
         curl_mimepart* part = curl_mime_addpart(mime.get());
+        const TAttachmentHeaders attachment = AttachmentHeaders(ExtractFileName(sPath));
         if (!part || curl_mime_filedata(part, sPath.c_str()) != CURLE_OK ||
-            curl_mime_type(part, "application/octet-stream") != CURLE_OK ||
+            curl_mime_type(part, attachment.sType.c_str()) != CURLE_OK ||
             curl_mime_encoder(part, "base64") != CURLE_OK)
           throw std::runtime_error("cannot attach " + sPath);
-        if (const std::string sDisposition = AttachmentDisposition(ExtractFileName(sPath)); !sDisposition.empty()) {
+        if (!attachment.sDisposition.empty()) {
           Slist partHeaders;
-          Append(partHeaders, sDisposition);
+          Append(partHeaders, attachment.sDisposition);
           if (curl_mime_headers(part, partHeaders.get(), 1) != CURLE_OK) throw std::runtime_error("cannot attach " + sPath);
           partHeaders.release();  // the part owns them now
         }

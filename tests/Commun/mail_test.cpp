@@ -67,11 +67,11 @@ protected:
     std::string sText = "plain body";
     std::string sHtml = "<p>html body</p>";
     std::string sTo = "to@corp.test";
-    std::string sCc, sBcc, sAttach;
+    std::string sCc, sBcc, sAttach, sReply;
     bool bHigh = false, bReceipt = false;
   };
   int Send(const Mail& m, std::string& sError) {
-    return SendEMail(m.bHigh, m.bReceipt, satDefault, m.sHost, m.sUser, m.sPwd, "Org", m.sName, m.sFrom, "",
+    return SendEMail(m.bHigh, m.bReceipt, satDefault, m.sHost, m.sUser, m.sPwd, "Org", m.sName, m.sFrom, m.sReply,
                      m.sSubject, m.sText, m.sHtml, m.sTo, m.sCc, m.sBcc, m.sAttach, sError);
   }
   int Send(const Mail& m) {
@@ -291,6 +291,16 @@ TEST_F(MailTest, EveryHeaderIsFoldedToLinesOfAtMost76Characters) {
   EXPECT_NE(std::find(last.headerLines.begin(), last.headerLines.end(), "Subject: Tours"), last.headerLines.end());
 }
 
+// A long reply address folds as every other header does, on a line of its own.
+TEST_F(MailTest, ALongReplyToAddressFoldsWithinTheLineLimit) {
+  Mail m;
+  m.sReply = "service-planification-des-tournees@transports-reunis-de-lyon.fr";
+  ASSERT_EQ(Send(m), 0);
+  const MimePart top = OnlyMail();
+  EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
+  EXPECT_EQ(top.Header("Reply-To"), "<" + m.sReply + ">");
+}
+
 TEST_F(MailTest, EachMailHasItsOwnMessageIdUnderTheSendersDomain) {
   Mail m;
   ASSERT_EQ(Send(m), 0);
@@ -331,15 +341,26 @@ TEST_F(MailTest, RecipientsDisplayNamesAreEncodedAsTheSendersIs) {
             (std::vector<std::string>{"rd@corp.test", "jm@corp.test", "plain@corp.test", "zl@corp.test"}));
 }
 
-TEST_F(MailTest, AttachmentNamesOutsideAsciiGetTheirRfc2231FormBesideAPlainOne) {
+// Each attachment's name reads back exactly as Python's email parser (strict, default and compat32
+// policies alike) takes it, without a defect: one filename parameter, plain when it can be, else
+// in its RFC 2231 form alone (a plain one beside it was a duplicate parameter, read instead of
+// it). A reader that knows only the plain form finds the name without accents as the type's name.
+TEST_F(MailTest, AttachmentNamesReadBackExactlyWithAPlainNameForPlainReaders) {
+  const std::string sLong = "Tourn\xC3\xA9" "es " + std::string(80, 'x') + ".csv";
+  const std::string sLongAscii = std::string(70, 'y') + ".csv";
   struct Case {
     std::string sFile;
-    std::string sPlain;  // empty: the disposition stays as it was
+    std::string sPlainName;     // Content-Type's name; empty: none, the disposition is plain
+    std::string sDisposition;   // empty: not checked
   } cases[] = {
-      {"notes.txt", ""},
-      {"Planning \xC3\xA9quipe \xC3\xA9t\xC3\xA9.pdf", "Planning equipe ete.pdf"},
-      {"Tourn\xC3\xA9" "es " + std::string(80, 'x') + ".csv", ""},
-      {"planification_export_du_mois_de_janvier.csv", "planification_export_du_mois_de_janvier.csv"},
+      {"notes.txt", "", "attachment; filename=\"notes.txt\""},
+      {"Planning \xC3\xA9quipe \xC3\xA9t\xC3\xA9.pdf", "Planning equipe ete.pdf",
+       "attachment; filename*=UTF-8''Planning%20%C3%A9quipe%20%C3%A9t%C3%A9.pdf"},
+      {sLong, "Tournees " + std::string(80, 'x') + ".csv", ""},
+      {"planification_export_du_mois_de_janvier.csv", "",
+       "attachment; filename=\"planification_export_du_mois_de_janvier.csv\""},
+      {sLongAscii, sLongAscii, ""},
+      {"rapport \"final\".pdf", "rapport _final_.pdf", "attachment; filename*=UTF-8''rapport%20%22final%22.pdf"},
   };
   std::string sAttach;
   for (const Case& c : cases) {
@@ -353,20 +374,21 @@ TEST_F(MailTest, AttachmentNamesOutsideAsciiGetTheirRfc2231FormBesideAPlainOne) 
   EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
   ASSERT_EQ(top.parts.size(), 1 + std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].sFile);
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.sFile);
     const MimePart& part = top.parts[i + 1];
-    EXPECT_EQ(part.FileName(), cases[i].sFile);
+    EXPECT_EQ(part.FileName(), c.sFile);
     EXPECT_EQ(part.DecodedBody(), "data");
-    const std::string disposition = part.Header("Content-Disposition");
-    if (i == 0) {
-      EXPECT_EQ(disposition, "attachment; filename=\"notes.txt\"");
+    EXPECT_EQ(part.MediaType(), "application/octet-stream");
+    if (!c.sDisposition.empty()) {
+      EXPECT_EQ(part.Header("Content-Disposition"), c.sDisposition);
     }
-    if (!cases[i].sPlain.empty()) {
-      EXPECT_NE(disposition.find("filename=\"" + cases[i].sPlain + "\""), std::string::npos);
-    }
+    // The plain name a plain reader takes: the whole one while it fits on a line, else its end.
+    const std::string sPlain = part.PlainName();
+    EXPECT_EQ(sPlain.empty(), c.sPlainName.empty()) << sPlain;
+    EXPECT_TRUE(c.sPlainName.ends_with(sPlain) && sPlain.ends_with(".csv") == c.sPlainName.ends_with(".csv")) << sPlain;
+    EXPECT_GE(sPlain.size(), std::min<std::size_t>(c.sPlainName.size(), 60)) << sPlain;
   }
-  EXPECT_NE(top.parts[2].Header("Content-Disposition").find("filename*=UTF-8''Planning%20%C3%A9quipe%20%C3%A9t%C3%A9.pdf"),
-            std::string::npos);
   EXPECT_NE(top.parts[3].Header("Content-Disposition").find("filename*1*="), std::string::npos);
 }
 

@@ -12,6 +12,7 @@
 #include <openssl/ssl.h>
 
 #include <cctype>
+#include <set>
 #include <chrono>
 #include <stdexcept>
 
@@ -411,11 +412,16 @@ std::vector<std::pair<std::string, std::string>> Params(const std::string& sValu
 std::string MimePart::FileName() const {
   const auto params = Params(Header("content-disposition"));
   std::string plain, whole;
+  bool bPlain = false, bPlainFirst = false;
   std::map<int, std::string> sections;
   for (const auto& [name, value] : params) {
-    if (name == "filename") plain = value;
-    else if (name == "filename*") whole = value;
-    else if (name.rfind("filename*", 0) == 0) {
+    if (name == "filename") {
+      if (!bPlain && whole.empty() && sections.empty()) bPlainFirst = true;
+      bPlain = true;
+      plain = value;
+    } else if (name == "filename*") {
+      whole = value;
+    } else if (name.rfind("filename*", 0) == 0) {
       std::string num = name.substr(9);
       const bool bEncoded = !num.empty() && num.back() == '*';
       if (bEncoded) num.pop_back();
@@ -427,6 +433,8 @@ std::string MimePart::FileName() const {
     const auto second = first == std::string::npos ? first : v.find('\'', first + 1);
     return second == std::string::npos ? v : v.substr(second + 1);
   };
+  // Of a name given twice, the first form (HeaderProblems names the duplicate).
+  if (bPlainFirst) return plain;
   if (!whole.empty()) return PercentDecoded(withoutCharset(whole));
   if (!sections.empty()) {
     std::string joined;
@@ -434,8 +442,36 @@ std::string MimePart::FileName() const {
     // The charset of a first encoded section precedes its text, itself percent-encoded.
     return withoutCharset(joined);
   }
-  return plain;
+  if (bPlain) return plain;
+  return PlainName();
 }
+
+std::string MimePart::PlainName() const {
+  for (const auto& [name, value] : Params(Header("content-type")))
+    if (name == "name") return value;
+  return {};
+}
+
+namespace {
+
+// A parameter named twice in a header, as "filename" and "filename*" (or "filename*0*"): a strict
+// reader reports the duplicate and reads the first only.
+void DuplicateParameters(const MimePart& part, std::vector<std::string>& problems) {
+  for (const char* sHeader : {"content-type", "content-disposition"}) {
+    std::map<std::string, std::set<std::string>> forms;  // name -> "plain", "extended", "section N"
+    for (const auto& [name, value] : Params(part.Header(sHeader))) {
+      const auto star = name.find('*');
+      const std::string base = name.substr(0, star);
+      std::string form = star == std::string::npos ? "plain" : name.substr(star);
+      if (form != "plain" && form != "*") form = "sections";
+      const bool bNew = forms[base].insert(form).second;
+      if (bNew ? forms[base].size() > 1 : form != "sections")
+        problems.push_back("duplicate parameter name " + base + " in " + sHeader + ": " + part.Header(sHeader));
+    }
+  }
+}
+
+}  // namespace
 
 std::vector<std::string> HeaderProblems(const MimePart& message, std::size_t iMaxLine) {
   std::vector<std::string> problems;
@@ -456,6 +492,7 @@ std::vector<std::string> HeaderProblems(const MimePart& message, std::size_t iMa
       at = end + 2;
     }
   }
+  DuplicateParameters(message, problems);
   for (const MimePart& p : message.parts)
     for (std::string& s : HeaderProblems(p, iMaxLine)) problems.push_back(std::move(s));
   return problems;

@@ -82,16 +82,21 @@ struct MimePart {
   std::string MediaType() const;
   // The body with its transfer encoding undone (base64 or quoted-printable).
   std::string DecodedBody() const;
-  // Content-Disposition's file name as readers take it: the RFC 2231 form (filename* or its
-  // sections filename*0*, filename*1*...) when there is one, else the plain filename.
+  // The file name as Python's email parser takes it (get_filename): Content-Disposition's
+  // filename, in its RFC 2231 form (filename* or its sections filename*0*, filename*1*...) or
+  // plain, the first of the two when both are there (a duplicate that HeaderProblems names);
+  // without one, Content-Type's name.
   std::string FileName() const;
+  // Content-Type's plain name, which readers that know no other form take.
+  std::string PlainName() const;
 };
 MimePart ParseMime(const std::string& sMessage);
 // A header value with its "=?UTF-8?B?...?=" words decoded (blanks between two words dropped).
 std::string DecodeEncodedWords(const std::string& sValue);
 // What a strict reader finds wrong with the header lines of a message and of all its parts: a
 // line past iMaxLine characters, a byte outside printable ASCII (a header without SMTPUTF8), an
-// encoded word longer than 75 characters. Empty when there is nothing.
+// encoded word longer than 75 characters, a parameter given twice (plain and in its RFC 2231
+// form). Empty when there is nothing.
 std::vector<std::string> HeaderProblems(const MimePart& message, std::size_t iMaxLine = 76);
 
 }  // namespace tarnivo::test
