@@ -161,6 +161,7 @@ public:
                const std::string& sNoAdress, double& dLati, double& dLongi, int& iQuality);
   // The address of a position (street without house number) from an answer of error code 0
   // whose first result has a score of 0 to 100; false on any failure, the outputs then untouched.
+  // It asks kGeocodeCandidates, and the binding decodes no more.
   bool ReverseGeocode(double dLati, double dLongi, std::string& sCountry, std::string& sCP, std::string& sCity,
                       std::string& sAddress, int& iQuality) override;
   // The road through the points in order (ORLGetInfoRoute, with an empty session); null when the

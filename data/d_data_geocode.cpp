@@ -133,6 +133,11 @@ bool TdmData::ReverseGeocode(double dLati, double dLongi, std::string& sCountry,
     ORL_Coordinates& c = request.coordinates.Create();
     c.dLatitude = dLati;
     c.dLongitude = dLongi;
+    // The first usable candidate is taken: as many are asked as the geocoding asks, and the
+    // binding decodes no more.
+    ORL_ReverseGeocodeParam& p = request.param.Create();
+    p.iTimeOut = kGeocodeTimeOutMs;
+    p.iNbMaxResponses = kGeocodeCandidates;
     const std::unique_ptr<ORL_ReverseGeocodeResponse> response = service->ORLReverseGeocode(&request);
     if (!response || response->iErrorCode != 0) return false;
     const ORL_AddressReverseGeocoded* first = FirstResult(response->adressesgeocoded);

@@ -32,9 +32,10 @@ void RegisterWS_Orvanet() {
 
 namespace {
 
-// A geocoding answer keeps the candidates the request asked for, whatever more it holds; a request
-// that names no number takes them all.
-std::size_t CandidatesAsked(const ORL_GeocodeRequest* request) {
+// A geocoding or reverse geocoding answer keeps the candidates the request asked for, whatever
+// more it holds; a request that names no number takes them all.
+template <class Request>
+std::size_t CandidatesAsked(const Request* request) {
   const int iAsked = request && request->param ? request->param->iNbMaxResponses : 0;
   return iAsked > 0 ? static_cast<std::size_t>(iAsked) : kAllItems;
 }
@@ -53,22 +54,28 @@ public:
     return DocLitCall<ORL_ConvertResponseLL2XY>(*proxy_, WS_OrvanetSoapInterface(), "ORLConvertLL2XY", {RecordParam("request", request)});
   }
   std::unique_ptr<ORL_GeocodeResponse> OSMGeocode(const ORL_GeocodeRequest* request) override {
-    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "OSMGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "OSMGeocode", {RecordParam("request", request)},
+                                           CandidatesAsked(request));
   }
   std::unique_ptr<ORL_GeocodeResponse> ADGGeocode(const ORL_GeocodeRequest* request) override {
-    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ADGGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ADGGeocode", {RecordParam("request", request)},
+                                           CandidatesAsked(request));
   }
   std::unique_ptr<ORL_GeocodeResponse> ORLGoogleGeocode(const ORL_GeocodeRequest* request) override {
-    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLGoogleGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLGoogleGeocode", {RecordParam("request", request)},
+                                           CandidatesAsked(request));
   }
   std::unique_ptr<ORL_ReverseGeocodeResponse> ADGReverseGeocode(const ORL_ReverseGeocodeRequest* request) override {
-    return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ADGReverseGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ADGReverseGeocode", {RecordParam("request", request)},
+                                                  CandidatesAsked(request));
   }
   std::unique_ptr<ORL_ReverseGeocodeResponse> OSMReverseGeocode(const ORL_ReverseGeocodeRequest* request) override {
-    return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "OSMReverseGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "OSMReverseGeocode", {RecordParam("request", request)},
+                                                  CandidatesAsked(request));
   }
   std::unique_ptr<ORL_ReverseGeocodeResponse> ORLGoogleReverseGeocode(const ORL_ReverseGeocodeRequest* request) override {
-    return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLGoogleReverseGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLGoogleReverseGeocode", {RecordParam("request", request)},
+                                                  CandidatesAsked(request));
   }
   std::unique_ptr<ORL_IsAddressGeocoded> IsReverseGeocoded(const ORL_Address* _address, double dLat, double dLng) override {
     return DocLitCall<ORL_IsAddressGeocoded>(*proxy_, WS_OrvanetSoapInterface(), "IsReverseGeocoded", {RecordParam("_address", _address), ValueParam("dLat", dLat), ValueParam("dLng", dLng)});
@@ -78,7 +85,8 @@ public:
                                            {RecordParam("request", request)}, CandidatesAsked(request));
   }
   std::unique_ptr<ORL_ReverseGeocodeResponse> ORLReverseGeocode(const ORL_ReverseGeocodeRequest* request) override {
-    return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLReverseGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_ReverseGeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLReverseGeocode", {RecordParam("request", request)},
+                                                  CandidatesAsked(request));
   }
   std::unique_ptr<ORL_CalculateRouteResponse> ORLCalculateRoute(const ORL_CalculateRouteRequest* request) override {
     return DocLitCall<ORL_CalculateRouteResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLCalculateRoute", {RecordParam("request", request)});
@@ -99,7 +107,8 @@ public:
     return DocLitCall<ORL_CalculateMatrixResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLCalculateMatrix", {RecordParam("request", request)});
   }
   std::unique_ptr<ORL_GeocodeResponse> ORLTTWGeocode(const ORL_GeocodeRequest* request) override {
-    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLTTWGeocode", {RecordParam("request", request)});
+    return DocLitCall<ORL_GeocodeResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLTTWGeocode", {RecordParam("request", request)},
+                                           CandidatesAsked(request));
   }
   std::unique_ptr<ORL_TTWSendMessageResponse> ORLTTWSendMessage(const ORL_TTWSendMessageRequest* request) override {
     return DocLitCall<ORL_TTWSendMessageResponse>(*proxy_, WS_OrvanetSoapInterface(), "ORLTTWSendMessage", {RecordParam("request", request)});

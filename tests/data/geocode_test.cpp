@@ -270,6 +270,26 @@ TEST_F(GeocodeTest, AnAnswerKeepsTheCandidatesAskedFor) {
   EXPECT_DOUBLE_EQ(candidates->back().dLatitude, 40.19);
 }
 
+// The reverse geocoding uses the first candidate: it asks for as many as the geocoding, and an
+// answer of thousands is decoded no further (it took 1.5 s and 400 MB for 60,000).
+TEST_F(GeocodeTest, ReverseGeocodeAsksForTheCandidatesItMayUse) {
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  std::string sMany = test::OrvanetCandidate(kLepic, 90, "", "ORL_AddressReverseGeocoded");
+  for (int i = 0; i < 1000; ++i) sMany += test::OrvanetCandidate(kRivoli, 50, "", "ORL_AddressReverseGeocoded");
+  peer.Reply(test::OrvanetAnswer("ORLReverseGeocode", "<iErrorCode>0</iErrorCode><adressesgeocoded>" + sMany +
+                                                          "</adressesgeocoded>"));
+  std::string sCountry, sCP, sCity, sAddress;
+  int iQuality = 0;
+  ASSERT_TRUE(dm.ReverseGeocode(48.8866, 2.3341, sCountry, sCP, sCity, sAddress, iQuality));
+  EXPECT_EQ(sAddress, "rue Lepic");
+  EXPECT_EQ(iQuality, 90);
+  const std::string sSent = peer.server.LastRequest().sBody;
+  EXPECT_NE(sSent.find("<iNbMaxResponses>" + std::to_string(kGeocodeCandidates) + "</iNbMaxResponses>"),
+            std::string::npos)
+      << sSent;
+}
+
 TEST_F(GeocodeTest, ReverseGeocodeGivesTheStreetWithoutItsNumberAndFailsQuietly) {
   std::string sCountry = "?", sCP = "?", sCity = "?", sAddress = "?";
   int iQuality = -1;

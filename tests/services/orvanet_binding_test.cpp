@@ -183,22 +183,30 @@ TEST_F(Orvanet, GeocodeAnswersWithNoneOneOrManyResults) {
 }
 
 // The answer keeps the candidates the request asked for, the first ones; a request that names no
-// number keeps them all.
-TEST_F(Orvanet, GeocodeKeepsTheCandidatesAsked) {
+// number keeps them all. The same for the reverse geocoding, whose answer was kept whole.
+template <class Request, class Call>
+void ExpectCandidatesAsked(Orvanet& t, const std::string& sOperation, const std::string& sItem, Call call) {
   std::string sResults;
-  for (int score : {90, 80, 70})
-    sResults += "<ORL_AddressGeocoded><score>" + std::to_string(score) + "</score></ORL_AddressGeocoded>";
-  Reply(Answer("ORLGeocode", "<ORLGeocodeResult><iErrorCode>0</iErrorCode><adressesgeocoded>" + sResults +
-                                 "</adressesgeocoded></ORLGeocodeResult>"));
+  for (int score : {90, 80, 70}) sResults += "<" + sItem + "><score>" + std::to_string(score) + "</score></" + sItem + ">";
+  t.Reply(Answer(sOperation, "<" + sOperation + "Result><iErrorCode>0</iErrorCode><adressesgeocoded>" + sResults +
+                                 "</adressesgeocoded></" + sOperation + "Result>"));
   for (const auto& [iAsked, scores] : {std::pair{2, std::vector<int>{90, 80}}, {0, {90, 80, 70}}, {5, {90, 80, 70}}}) {
-    ORL_GeocodeRequest req;
+    Request req;
     req.param.Create().iNbMaxResponses = iAsked;
-    auto answer = ws->ORLGeocode(&req);
+    auto answer = call(req);
     ASSERT_TRUE(answer);
     std::vector<int> got;
     for (std::size_t i = 0; i < answer->adressesgeocoded.Count(); ++i) got.push_back(answer->adressesgeocoded[i]->score);
-    EXPECT_EQ(got, scores) << iAsked;
+    EXPECT_EQ(got, scores) << sOperation << " " << iAsked;
   }
+}
+
+TEST_F(Orvanet, GeocodeKeepsTheCandidatesAsked) {
+  ExpectCandidatesAsked<ORL_GeocodeRequest>(*this, "ORLGeocode", "ORL_AddressGeocoded",
+                                            [&](const ORL_GeocodeRequest& r) { return ws->ORLGeocode(&r); });
+  ExpectCandidatesAsked<ORL_ReverseGeocodeRequest>(
+      *this, "ORLReverseGeocode", "ORL_AddressReverseGeocoded",
+      [&](const ORL_ReverseGeocodeRequest& r) { return ws->ORLReverseGeocode(&r); });
 }
 
 TEST_F(Orvanet, FailedCallsRaise) {
