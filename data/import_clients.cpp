@@ -84,7 +84,7 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
       case ccAddress: c.sAddress = sValue; break;
       case ccLati: c.dLati = read.Latitude(i, sValue); break;
       case ccLongi: c.dLongi = read.Longitude(i, sValue); break;
-      case ccType: c.iType = ParseImportType(sValue); break;
+      case ccType: c.iType = read.Type(i, sValue); break;
       case ccTourCode: c.sTourCode = sValue; break;
       case ccDescr: c.sDescr = sValue; break;
       case ccDuration: c.dDuration = read.Minutes(i, sValue, 0, static_cast<int>(kImportMaxDurationMinutes), 0); break;
@@ -175,7 +175,7 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
       case pcAddress: p.sAddress = sValue; break;
       case pcLati: p.dLati = read.Latitude(i, sValue); break;
       case pcLongi: p.dLongi = read.Longitude(i, sValue); break;
-      case pcType: p.iType = ParseImportType(sValue); break;
+      case pcType: p.iType = read.Type(i, sValue); break;
       case pcDescr: p.sDescr = sValue; break;
       case pcXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
       case pcYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
@@ -245,10 +245,12 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
       try {
         const std::string sTrimmed = Trim(lines[k]);
         LogClient(">>>           Import CLIENT " + IntToStr(static_cast<std::int64_t>(k)) + "  " + sTrimmed);
-        if (PrepareImportLine(sTrimmed, true).empty()) continue;
+        if (IsBlankImportRecord(sTrimmed, cSep)) continue;
         std::string sAlias;
         TImportValueReader read(lineReport.aFirstLine[k], names, sErrorOut);
         TClientDetail c = ReadClientLine(sTrimmed, cSep, aKinds, sAlias, read);
+        // A line with a value refused creates nothing: the reader noted why.
+        if (read.Refused()) continue;
         if (sAlias.empty()) {
           StoreNamedClient(c, bUpdate);
         } else {
@@ -281,9 +283,10 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
     for (std::size_t k = 1; k < lines.size(); ++k) {
       try {
         const std::string sLine = PrepareImportLine(lines[k], false);
-        if (PrepareImportLine(sLine, true).empty()) continue;
+        if (IsBlankImportRecord(sLine, cSep)) continue;
         TImportValueReader read(lineReport.aFirstLine[k], names, sErrorOut);
         TPOIDetail p = ReadPOILine(sLine, cSep, aKinds, read);
+        if (read.Refused()) continue;
         if (!p.InsertToDB2(&insert))
           sErrorOut += " Ligne " + IntToStr(static_cast<std::int64_t>(k)) + " : point d'intérêt non enregistré.";
       } catch (const std::exception& e) {

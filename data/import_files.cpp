@@ -367,6 +367,24 @@ std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int 
   return values;
 }
 
+bool IsBlankImportRecord(std::string_view sRecord, char cSep) {
+  std::size_t iPos = 0;
+  while (iPos < sRecord.size())
+    if (!Trim(PrepareImportLine(ReadImportField(sRecord, iPos, cSep), true)).empty()) return false;
+  return true;
+}
+
+namespace {
+
+// The fields of a line read alone, an open quote read as it stands.
+std::size_t FieldsAsItStands(std::string_view sLine, char cSep) {
+  std::size_t iFields = 0;
+  for (std::size_t iPos = 0; iPos < sLine.size(); ++iFields) ReadImportField(sLine, iPos, cSep);
+  return iFields;
+}
+
+}  // namespace
+
 std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep, TImportLineReport* report) {
   std::vector<std::string> records;
   records.reserve(lines.size());
@@ -395,7 +413,15 @@ std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cS
         if (end != TQuotedEnd::Open || iFields > iColumns) break;
       }
     }
-    if (iFields <= iColumns && j < lines.size() && end == TQuotedEnd::Closed) {
+    // Lines that each hold the header's columns are the records they look like: a stray quote
+    // opened a cell that another one closed further down.
+    const auto eachWhole = [&] {
+      for (std::size_t i = k; i <= j; ++i)
+        if (FieldsAsItStands(lines[i], cSep) != iColumns) return false;
+      return true;
+    };
+    if (iFields <= iColumns && j < lines.size() && end == TQuotedEnd::Closed && !eachWhole()) {
+      if (report) report->aJoined.emplace_back(k, j);
       std::string sRecord = std::move(lines[k]);
       for (std::size_t i = k + 1; i <= j; ++i) {
         sRecord += '\n';
@@ -407,7 +433,8 @@ std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cS
     }
     if (report) report->aStrayQuotes.push_back(k);
     // Each line is looked at twice at most: the lines the cell ran over are not tried again. The
-    // line that took the record past the header's columns may start a record of its own.
+    // line that took the record past the header's columns, or closed the cell of lines each
+    // whole, may start a record of its own.
     for (; k < j; ++k) keep(k, std::move(lines[k]));
   }
   return records;
@@ -419,6 +446,11 @@ std::string StrayQuotesText(const TImportLineReport& report) {
   std::string sText;
   for (std::size_t iLine : report.aStrayQuotes)
     sText += " " + ReplaceAll(sLabel, "%d", IntToStr(static_cast<std::int64_t>(iLine)));
+  const std::string sJoinedDefault = "Lignes %a à %b : lues comme un seul enregistrement, une cellule entre guillemets les réunit.";
+  const std::string sJoined = dmData ? dmData->GetLangLabel("STR_IMPORT_JOINED_LINES", sJoinedDefault) : sJoinedDefault;
+  for (const auto& [iFirst, iLast] : report.aJoined)
+    sText += " " + FillPlaceholders(sJoined, {{'a', IntToStr(static_cast<std::int64_t>(iFirst))},
+                                              {'b', IntToStr(static_cast<std::int64_t>(iLast))}});
   return sText;
 }
 
@@ -455,17 +487,71 @@ std::string ImportValueRefusedText(std::size_t iLine, std::string_view sColumn, 
                                          {'b', sMax}});
 }
 
+namespace {
+
+struct TUnreadableText {
+  TImportValueKind eKind;
+  const char* sLabel;
+  const char* sDefault;
+};
+
+constexpr TUnreadableText kUnreadableTexts[] = {
+    {TImportValueKind::ivWhole, "STR_IMPORT_VALUE_NOT_WHOLE",
+     "Ligne %d, colonne %s : la valeur %v n'est pas un nombre entier."},
+    {TImportValueKind::ivNumber, "STR_IMPORT_VALUE_NOT_NUMBER", "Ligne %d, colonne %s : la valeur %v n'est pas un nombre."},
+    {TImportValueKind::ivTime, "STR_IMPORT_VALUE_NOT_TIME",
+     "Ligne %d, colonne %s : la valeur %v n'est pas une heure (hh:mm) ni un nombre de minutes."},
+    {TImportValueKind::ivDuration, "STR_IMPORT_VALUE_NOT_DURATION",
+     "Ligne %d, colonne %s : la valeur %v n'est pas une durée (hh:mm ou minutes)."},
+    {TImportValueKind::ivDate, "STR_IMPORT_VALUE_NOT_DATE",
+     "Ligne %d, colonne %s : la valeur %v n'est pas une date au format %f."},
+    {TImportValueKind::ivFlux, "STR_IMPORT_VALUE_NOT_FLUX",
+     "Ligne %d, colonne %s : la valeur %v n'est ni un nombre, ni DELIVERY, ni PICKUP."},
+};
+
+// A refused value as the file wrote it, cut short when it is long.
+std::string ShownValue(std::string_view sValue) { return Utf8Left(Trim(sValue), 40); }
+
+bool Given(std::string_view sValue) { return !Trim(sValue).empty(); }
+
+}  // namespace
+
+std::string ImportValueUnreadableText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
+                                      TImportValueKind eKind, std::string_view sDateFormat) {
+  const TUnreadableText* text = &kUnreadableTexts[0];
+  for (const TUnreadableText& t : kUnreadableTexts)
+    if (t.eKind == eKind) text = &t;
+  const std::string sLabel = dmData ? dmData->GetLangLabel(text->sLabel, text->sDefault) : text->sDefault;
+  return " " + FillPlaceholders(sLabel, {{'d', IntToStr(static_cast<std::int64_t>(iLine))},
+                                         {'s', sColumn},
+                                         {'v', sValue},
+                                         {'f', sDateFormat}});
+}
+
+std::string TImportValueReader::Column(std::size_t iColumn) const {
+  return iColumn < names_.size() ? names_[iColumn] : IntToStr(static_cast<std::int64_t>(iColumn) + 1);
+}
+
 void TImportValueReader::Refuse(std::size_t iColumn, std::string_view sValue, const std::string& sMin,
                                 const std::string& sMax) {
-  const std::string sColumn = iColumn < names_.size() ? names_[iColumn] : IntToStr(static_cast<std::int64_t>(iColumn) + 1);
-  // A refused value is named as the file wrote it, cut short when it is long.
-  sErrors_ += ImportValueRefusedText(iLine_, sColumn, Utf8Left(Trim(sValue), 40), sMin, sMax);
+  bRefused_ = true;
+  sErrors_ += ImportValueRefusedText(iLine_, Column(iColumn), ShownValue(sValue), sMin, sMax);
+}
+
+void TImportValueReader::RefuseUnreadable(std::size_t iColumn, std::string_view sValue, TImportValueKind eKind,
+                                          std::string_view sDateFormat) {
+  bRefused_ = true;
+  sErrors_ += ImportValueUnreadableText(iLine_, Column(iColumn), ShownValue(sValue), eKind, sDateFormat);
 }
 
 int TImportValueReader::Whole(std::size_t iColumn, std::string_view sValue, std::int64_t iMin, std::int64_t iMax,
                               int iUnreadable) {
   std::int64_t i = 0;
-  if (!TryStrToInt64(Trim(sValue), i)) return iUnreadable;
+  if (!Given(sValue)) return iUnreadable;
+  if (!TryStrToInt64(Trim(sValue), i)) {
+    RefuseUnreadable(iColumn, sValue, TImportValueKind::ivWhole);
+    return iUnreadable;
+  }
   if (i < iMin || i > iMax) {
     Refuse(iColumn, sValue, IntToStr(iMin), IntToStr(iMax));
     return iUnreadable;
@@ -476,7 +562,11 @@ int TImportValueReader::Whole(std::size_t iColumn, std::string_view sValue, std:
 double TImportValueReader::Decimal(std::size_t iColumn, std::string_view sValue, double dMin, double dMax,
                                    double dUnreadable) {
   double d = 0;
-  if (!TryStrToFloat(sValue, d)) return dUnreadable;
+  if (!Given(sValue)) return dUnreadable;
+  if (!TryStrToFloat(sValue, d)) {
+    RefuseUnreadable(iColumn, sValue, TImportValueKind::ivNumber);
+    return dUnreadable;
+  }
   if (!(d >= dMin && d <= dMax)) {
     Refuse(iColumn, sValue, FloatToStr(dMin, '.'), FloatToStr(dMax, '.'));
     return dUnreadable;
@@ -486,7 +576,11 @@ double TImportValueReader::Decimal(std::size_t iColumn, std::string_view sValue,
 
 int TImportValueReader::Minutes(std::size_t iColumn, std::string_view sValue, int iMin, int iMax, int iUnreadable) {
   int i = 0;
-  if (!TryParseTimeOfDay(sValue, i)) return iUnreadable;
+  if (!Given(sValue)) return iUnreadable;
+  if (!TryParseTimeOfDay(sValue, i)) {
+    RefuseUnreadable(iColumn, sValue, TImportValueKind::ivTime);
+    return iUnreadable;
+  }
   if (i < iMin || i > iMax) {
     Refuse(iColumn, sValue, IntToStr(iMin), IntToStr(iMax));
     return iUnreadable;
@@ -496,12 +590,40 @@ int TImportValueReader::Minutes(std::size_t iColumn, std::string_view sValue, in
 
 double TImportValueReader::Duration(std::size_t iColumn, std::string_view sValue, double dUnreadable) {
   double d = 0;
-  if (!TryParseDuration(sValue, d)) return dUnreadable;
+  if (!Given(sValue)) return dUnreadable;
+  if (!TryParseDuration(sValue, d)) {
+    RefuseUnreadable(iColumn, sValue, TImportValueKind::ivDuration);
+    return dUnreadable;
+  }
   if (!(d >= 0 && d <= kImportMaxDurationMinutes)) {
     Refuse(iColumn, sValue, "0", FloatToStr(kImportMaxDurationMinutes, '.'));
     return dUnreadable;
   }
   return d;
+}
+
+TDateTime TImportValueReader::Date(std::size_t iColumn, std::string_view sValue, std::string_view sFormat,
+                                   TDateTime dtUnreadable) {
+  TDateTime dt = 0;
+  if (!Given(sValue)) return dtUnreadable;
+  if (!TryParseImportDateTime(sValue, dt, sFormat)) {
+    RefuseUnreadable(iColumn, sValue, TImportValueKind::ivDate, sFormat);
+    return dtUnreadable;
+  }
+  return dt;
+}
+
+int TImportValueReader::Flux(std::size_t iColumn, std::string_view sValue) {
+  const std::string s = Trim(sValue);
+  int iFlux = 0;
+  if (Given(s) && !TryStrToInt(s, iFlux) && !SameText(s, "DELIVERY") && !SameText(s, "PICKUP"))
+    RefuseUnreadable(iColumn, sValue, TImportValueKind::ivFlux);
+  return ParseImportFlux(s);
+}
+
+int TImportValueReader::Type(std::size_t iColumn, std::string_view sValue) {
+  Whole(iColumn, sValue, INT32_MIN, INT32_MAX, 0);
+  return ParseImportType(sValue);
 }
 
 bool TryParseDuration(std::string_view sValue, double& dMinutes) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Commun/position.h"
@@ -111,19 +112,28 @@ std::string ReadImportField(std::string_view sLine, std::size_t& iPos, char cSep
 // With bBlankQuotes every double and single quote of a value becomes a blank and the value is
 // trimmed, as the step, client and point-of-interest readers want them.
 std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int iColumns, bool bBlankQuotes = false);
+// A record whose every cell is empty, blanks and quotes aside: a blank line, or the row of
+// separators that a spreadsheet writes for an empty row (";;;;").
+bool IsBlankImportRecord(std::string_view sRecord, char cSep);
 // Where the records of a file stand among its lines (the header is line 0, the first data line 1).
 struct TImportLineReport {
   std::vector<std::size_t> aFirstLine;    // per record, the line it starts on
   std::vector<std::size_t> aStrayQuotes;  // the lines whose open quote was read as it stands
+  // The first and last line of each record joined from several lines.
+  std::vector<std::pair<std::size_t, std::size_t>> aJoined;
 };
 // The records of a file's lines, the header (line 0) first and alone: a line that ends inside a
 // quoted cell is joined with the lines that follow, by "\n", up to the one that closes the cell,
-// as long as the record keeps within the header's columns. A cell that never closes, closes
-// badly or would take the record past those columns joins nothing: the lines it ran over stay
-// lines of their own, as they always were, and the report lists the line it opened on.
+// as long as the record keeps within the header's columns, and the report names the lines joined.
+// A cell that never closes, closes badly or would take the record past those columns joins
+// nothing, nor does one whose lines each, read as they stand, hold the header's columns (each
+// reads whole as a record of its own): the lines it ran over stay lines of their own, and the
+// report lists the line it opened on.
 std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep, TImportLineReport* report = nullptr);
-// " Ligne <n> : guillemet non refermé, ligne lue telle quelle." for each stray quote of a report
-// (label "STR_IMPORT_STRAY_QUOTE", "%d" the line), to follow an import's error text.
+// The notes of a report, to follow an import's error text: " Ligne <n> : guillemet non refermé,
+// ligne lue telle quelle." for each stray quote (label "STR_IMPORT_STRAY_QUOTE", "%d" the line),
+// then " Lignes <a> à <b> : ..." for each record joined (label "STR_IMPORT_JOINED_LINES", "%a" and
+// "%b" its first and last line).
 std::string StrayQuotesText(const TImportLineReport& report);
 // A cell of an exported file that standard CSV readers and these readers read back whole: a value
 // holding the separator, a double quote or a line break goes between double quotes, its quotes
@@ -152,13 +162,28 @@ inline constexpr double kImportMaxLambertMetres = INT32_MAX;
 std::string ImportValueRefusedText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
                                    std::string_view sMin, std::string_view sMax);
 
-// Reads the values of one record. A value outside its limits is refused as an unreadable one is
-// (it gives the column's unreadable value) and noted in sErrors, naming the record's line and
-// the column (names: the header's names, in header order).
+// What a value that cannot be read should have been.
+enum class TImportValueKind { ivWhole, ivNumber, ivTime, ivDuration, ivDate, ivFlux };
+// " Ligne <line>, colonne <column> : la valeur <value> n'est pas <what the kind is>." (labels
+// "STR_IMPORT_VALUE_NOT_WHOLE", "_NOT_NUMBER", "_NOT_TIME", "_NOT_DURATION", "_NOT_DATE" with "%f"
+// the date format, "_NOT_FLUX"), to follow an import's error text.
+std::string ImportValueUnreadableText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
+                                      TImportValueKind eKind, std::string_view sDateFormat = {});
+
+// Reads the values of one record. An empty value is not given and takes the column's default
+// (iUnreadable...); a value that is given and cannot be read, or lies outside its limits, is
+// refused: it is noted in sErrors, naming the record's line, the column (names: the header's
+// names, in header order), the value and why, and the record is refused whole (Refused()), so
+// that no line is stored with a value the file did not give.
 class TImportValueReader {
 public:
   TImportValueReader(std::size_t iLine, const std::vector<std::string>& names, std::string& sErrors)
       : iLine_(iLine), names_(names), sErrors_(sErrors) {}
+  // Whether a value of the record was refused: the record creates nothing.
+  bool Refused() const { return bRefused_; }
+  // A value that is no value of that kind.
+  void RefuseUnreadable(std::size_t iColumn, std::string_view sValue, TImportValueKind eKind,
+                        std::string_view sDateFormat = {});
   // A whole number.
   int Whole(std::size_t iColumn, std::string_view sValue, std::int64_t iMin, std::int64_t iMax, int iUnreadable);
   // A decimal number ("," accepted).
@@ -175,12 +200,20 @@ public:
   int Minutes(std::size_t iColumn, std::string_view sValue, int iMin, int iMax, int iUnreadable);
   // A step's duration by the duration rule, 0 to kImportMaxDurationMinutes.
   double Duration(std::size_t iColumn, std::string_view sValue, double dUnreadable);
+  // A date with an optional time in that short date format.
+  TDateTime Date(std::size_t iColumn, std::string_view sValue, std::string_view sFormat, TDateTime dtUnreadable);
+  // A flux as ParseImportFlux reads it; empty gives -1.
+  int Flux(std::size_t iColumn, std::string_view sValue);
+  // A client's or point's type: the file's whole number minus 1, at least 0; empty gives 0.
+  int Type(std::size_t iColumn, std::string_view sValue);
 
 private:
   void Refuse(std::size_t iColumn, std::string_view sValue, const std::string& sMin, const std::string& sMax);
+  std::string Column(std::size_t iColumn) const;
   std::size_t iLine_;
   const std::vector<std::string>& names_;
   std::string& sErrors_;
+  bool bRefused_ = false;
 };
 
 // A duration in minutes: a time of day (not rounded) when the value holds ":", else a decimal.

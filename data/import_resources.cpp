@@ -17,10 +17,10 @@ namespace tarnivo {
 
 namespace {
 
-// One data line into a new resource of the run.
-TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TResourceFileColumn>& aKinds,
-                                 int iTicketId, int iId, TImportValueReader& read) {
-  TResourceDetail r;
+// One data line into a new resource of the run; false when a value of the line was refused.
+bool ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TResourceFileColumn>& aKinds,
+                      int iTicketId, int iId, TImportValueReader& read, TResourceDetail& r) {
+  r = TResourceDetail();
   r.iTicketId = iTicketId;
   r.iId = iId;
   r.sCodePays = "F";
@@ -59,7 +59,7 @@ TResourceDetail ReadResourceLine(const std::string& sLine, char cSep, const std:
   if (HasPosition(r.dLati, r.dLongi)) r.iGeocoded = 100;
   // The file has no destination columns.
   SameDepotEveryDay(r);
-  return r;
+  return !read.Refused();
 }
 
 // Whether the line gives the vehicle the origin it had: the same address, and the same position
@@ -185,9 +185,10 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
     for (int k = 1; k < iLines; ++k) {
       try {
         const std::string sLine = PrepareImportLine(lines[k], false);
-        if (!sLine.empty()) {
-          TImportValueReader read(lineReport.aFirstLine[static_cast<std::size_t>(k)], names, sError);
-          TResourceDetail r = ReadResourceLine(sLine, cSep, aKinds, PS.iTicketId, k, read);
+        TImportValueReader read(lineReport.aFirstLine[static_cast<std::size_t>(k)], names, sError);
+        TResourceDetail r;
+        // A line with a value refused creates nothing: the reader noted why.
+        if (!IsBlankImportRecord(sLine, cSep) && ReadResourceLine(sLine, cSep, aKinds, PS.iTicketId, k, read, r)) {
           if (r.iGeocoded == 100) {
             ++iGeocoded;
           } else {

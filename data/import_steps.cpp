@@ -4,12 +4,14 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <map>
 
 #include <fmt/format.h>
 
 #include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const.h"
+#include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/select_client.h"
 #include "planning/u_planif_basis_client.h"
@@ -91,6 +93,9 @@ public:
   void Run(const std::vector<std::string>& lines, const std::vector<TStepFileColumn>& aKinds,
            const std::vector<std::string>& names, const TImportLineReport& lineReport);
 
+  // The steps whose start was moved, by day, to follow the import's error text.
+  std::string MovedText() const;
+
   std::string sError;
   int iSmallestDay = INT_MAX;
   int iLargestDay = INT_MIN + 1;
@@ -100,7 +105,8 @@ public:
 
 private:
   void ResetStep(int k);
-  void ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds, TImportValueReader& read);
+  void ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds,
+                   const std::vector<std::string>& names, TImportValueReader& read);
   void PrepareStep(int k);
   void AttachClient();
   bool LoadClient(int iId);
@@ -143,7 +149,22 @@ private:
   // for a merge refused.
   std::size_t iLine_ = 0;
   std::string sQuantityColumn_ = "QUANTITE", sDurationColumn_ = "DUREE";
+  // The start column's name when the line gave a start; the day its start was moved to (-1
+  // when it stays); per day, the steps stored with a start moved there, and the column's name.
+  std::string sStartColumn_;
+  int iMovedTo_ = -1;
+  std::map<int, int> moved_;
+  std::string sMovedColumn_;
 };
+
+std::string TStepImport::MovedText() const {
+  const std::string sDefault = "%d étape(s) déplacée(s) au %s : la date de leur colonne %c tombait hors de leurs jours de validité.";
+  const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_STEPS_MOVED", sDefault) : sDefault;
+  std::string sText;
+  for (const auto& [iDay, iCount] : moved_)
+    sText += " " + FillPlaceholders(sLabel, {{'d', IntToStr(iCount)}, {'s', DateToStr(iDay)}, {'c', sMovedColumn_}});
+  return sText;
+}
 
 void TStepImport::ResetStep(int k) {
   step_ = TPlanifDetail();
@@ -170,19 +191,15 @@ void TStepImport::ResetStep(int k) {
 }
 
 void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds,
-                              TImportValueReader& read) {
+                              const std::vector<std::string>& names, TImportValueReader& read) {
+  sStartColumn_.clear();
   TLambertPairs lambert;
   const std::vector<std::string> values = SplitImportLine(sLine, cSep_, static_cast<int>(aKinds.size()), true);
-  const auto dateOr = [this](const std::string& sValue, TDateTime dtUnreadable) {
-    TDateTime dt = 0;
-    return TryParseImportDateTime(sValue, dt, sDateFormat_) ? dt : dtUnreadable;
-  };
   const auto codeOrUnplanned = [](const std::string& sValue) {
     return sValue.empty() ? TString10(kUnplannedCode) : TString10(sValue);
   };
   for (std::size_t i = 0; i < aKinds.size(); ++i) {
     const std::string sValue = CleanImportValue(values[i]);
-    int iValue = 0;
     switch (aKinds[i]) {
       case scIgnored: break;
       case scName:
@@ -198,15 +215,22 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
       case scLongi: step_.dLongi = read.Longitude(i, sValue); break;
       case scDuration: step_.dDuration = read.Duration(i, sValue, -1); break;
       case scQuantity: step_.iQuantity = read.Whole(i, sValue, kImportMinQuantity, kImportMaxQuantity, 0); break;
-      case scDateStart: step_.dtStart = dateOr(sValue, iFirstDay_); break;
-      case scDateFrom: step_.dtFrom = dateOr(sValue, iFirstDay_); break;
-      case scDateTo: step_.dtTo = dateOr(sValue, iLastDay_); break;
+      case scDateStart:
+        step_.dtStart = read.Date(i, sValue, sDateFormat_, iFirstDay_);
+        if (!Trim(sValue).empty()) sStartColumn_ = i < names.size() ? names[i] : "DATE_DEBUT";
+        break;
+      case scDateFrom: step_.dtFrom = read.Date(i, sValue, sDateFormat_, iFirstDay_); break;
+      case scDateTo: step_.dtTo = read.Date(i, sValue, sDateFormat_, iLastDay_); break;
       case scBeginSooner: step_.iBeginSooner = read.MinuteOfDay(i, sValue, -1); break;
       case scBeginLater: step_.iBeginLater = read.MinuteOfDay(i, sValue, -1); break;
-      case scResCode: step_.sResCode = codeOrUnplanned(sValue); break;
+      case scResCode:
+        // A resource is named by its number, the line of the resource file.
+        step_.sResCode = codeOrUnplanned(sValue);
+        if (step_.sResCode != kUnplannedCode) read.Whole(i, sValue, 0, INT32_MAX, -1);
+        break;
       case scTourCode: step_.sTourCode = codeOrUnplanned(sValue); break;
-      case scStepOrder: step_.iStepOrder = TryStrToInt(Trim(sValue), iValue) ? iValue : -1; break;
-      case scFlux: step_.iFlux = ParseImportFlux(sValue); break;
+      case scStepOrder: step_.iStepOrder = read.Whole(i, sValue, INT32_MIN, INT32_MAX, -1); break;
+      case scFlux: step_.iFlux = read.Flux(i, sValue); break;
       case scMasterTour: step_.sMasterTour = sValue; break;
       case scContactName: step_.sContactName = sValue; break;
       case scContactTel: step_.sContactTel = sValue; break;
@@ -228,8 +252,12 @@ void TStepImport::PrepareStep(int k) {
   step_.sCode = Utf8Left(step_.sCode, 20);
   if (step_.dtFrom == 0) step_.dtFrom = iFirstDay_;
   if (step_.dtTo == 0) step_.dtTo = iLastDay_;
-  if (step_.dtStart < step_.dtFrom || step_.dtStart > step_.dtTo)
+  iMovedTo_ = -1;
+  if (step_.dtStart < step_.dtFrom || step_.dtStart > step_.dtTo) {
+    // A start the file gave is moved to a day it did not say: the report tells.
+    if (!sStartColumn_.empty() && WholeDay(step_.dtStart) != WholeDay(step_.dtFrom)) iMovedTo_ = WholeDay(step_.dtFrom);
     step_.dtStart = DateOf(step_.dtFrom) + TimeOf(step_.dtStart);
+  }
   iSmallestDay = std::min(iSmallestDay, WholeDay(step_.dtFrom));
   iLargestDay = std::max(iLargestDay, WholeDay(step_.dtTo));
   if (HasPosition(step_.dLati, step_.dLongi)) {
@@ -402,7 +430,7 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
   int iLastPercent = -1;
   for (int k = 1; k < iLines; ++k) {
     const std::string sLine = PrepareImportLine(lines[static_cast<std::size_t>(k)], false);
-    if (PrepareImportLine(sLine, true).empty()) {
+    if (IsBlankImportRecord(sLine, cSep_)) {
       AddId("-1");
       continue;
     }
@@ -418,18 +446,25 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
                                     : static_cast<std::size_t>(k);
       iLine_ = iLine;
       TImportValueReader read(iLine, names, sError);
-      ReadColumns(sLine, aKinds, read);
-      PrepareStep(k);
-      sFileLabel = step_.sLabel;
-      if (bLink_ && iDecision_ == 0) AttachClient();
-      Complete();
-      bStop = !CheckResource();
-      if (!bStop) {
-        SetStatus(k);
-        if (Store()) {
-          ++iReaded;
-          if (lResTour_) lResTour_->AddItem(step_.sResCode, step_.sTourCode);
-          sId = IntToStr(step_.iId);
+      ReadColumns(sLine, aKinds, names, read);
+      // A line with a value refused creates nothing: its note says why.
+      if (!read.Refused()) {
+        PrepareStep(k);
+        sFileLabel = step_.sLabel;
+        if (bLink_ && iDecision_ == 0) AttachClient();
+        Complete();
+        bStop = !CheckResource();
+        if (!bStop) {
+          SetStatus(k);
+          if (Store()) {
+            ++iReaded;
+            if (iMovedTo_ != -1) {
+              ++moved_[iMovedTo_];
+              sMovedColumn_ = sStartColumn_;
+            }
+            if (lResTour_) lResTour_->AddItem(step_.sResCode, step_.sTourCode);
+            sId = IntToStr(step_.iId);
+          }
         }
       }
     } catch (const std::exception& e) {
@@ -528,7 +563,7 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   PS.iNbGeocoded = import.iGeocoded;
   PS.iInProgress = 100;
   PS.iState = !bHeaderOk ? pssError : import.bAllPositions ? pssDataGeocoded : pssToGeocode;
-  PS.sError = sHeaderError + (bHeaderOk ? StrayQuotesText(lineReport) : std::string()) + import.sError;
+  PS.sError = sHeaderError + (bHeaderOk ? StrayQuotesText(lineReport) : std::string()) + import.sError + import.MovedText();
   PS.UpdateToDB();
   if (import.iSmallestDay != INT_MAX) iFirstDay = import.iSmallestDay;
   if (import.iLargestDay != INT_MIN + 1) iLastDay = import.iLargestDay;

@@ -149,24 +149,37 @@ TEST_F(ClientFileTest, POIImportStoresTheTypeFromZeroAndInactive) {
   EXPECT_EQ(p.iGeocoded, 100);
 }
 
-// Types of any whole number read without wrapping; minutes and durations outside a day or what a
-// duration may be are refused by line and column; the line is still imported.
-TEST_F(ClientFileTest, TypesMinutesAndDurationsKeepWithinTheirFields) {
-  ASSERT_TRUE(ImportClients("NOM;TYPE;MARDI_DEBUT;AU_PLUS_TARD;DUREE;LATITUDE;LONGITUDE\r\n"
-                            "Bas;-2147483648;99999;08:00;-3;1;1\r\n"
-                            "Haut;2147483647;08:00;2000;2147483647;1;1\r\n"));
+// Types of any whole number read without wrapping; minutes, durations and coordinates outside
+// their ranges, or values that cannot be read, are refused by line and column and their line
+// creates nothing (a client at 91.5 degrees was created and geocoded by its address).
+TEST_F(ClientFileTest, ARefusedValueCreatesNoClientNorPoint) {
+  ASSERT_TRUE(ImportClients("NOM;TYPE;MARDI_DEBUT;AU_PLUS_TARD;DUREE;LATITUDE;LONGITUDE;RUE\r\n"
+                            "Bas;-2147483648;;08:00;;1;1\r\n"
+                            "Haut;2147483647;08:00;;12;1;1\r\n"
+                            "Tôt;1;99999;08:00;-3;1;1\r\n"
+                            "Loin;1;;;;91.5;2.3;3 rue Haute\r\n"
+                            "Long;1;;;abc;48.8;2.3\r\n"
+                            "Typé;deux;;;;48.8;2.3\r\n"
+                            ";;;;;;;\r\n"));
   EXPECT_EQ(sError,
-            " Ligne 1, colonne MARDI_DEBUT : la valeur 99999 est hors des limites (0 à 1440)."
-            " Ligne 1, colonne DUREE : la valeur -3 est hors des limites (0 à 35791394)."
-            " Ligne 2, colonne AU_PLUS_TARD : la valeur 2000 est hors des limites (0 à 1440)."
-            " Ligne 2, colonne DUREE : la valeur 2147483647 est hors des limites (0 à 35791394).");
+            " Ligne 3, colonne MARDI_DEBUT : la valeur 99999 est hors des limites (0 à 1440)."
+            " Ligne 3, colonne DUREE : la valeur -3 est hors des limites (0 à 35791394)."
+            " Ligne 4, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90)."
+            " Ligne 5, colonne DUREE : la valeur abc n'est pas une heure (hh:mm) ni un nombre de minutes."
+            " Ligne 6, colonne TYPE : la valeur deux n'est pas un nombre entier.");
   const TClientDetail low = Client("Bas"), high = Client("Haut");
   EXPECT_EQ(low.iType, 0);
   EXPECT_EQ(high.iType, 2147483646);
-  EXPECT_EQ(low.GetDayOpen(2), 0);
-  EXPECT_EQ(high.GetDayClose(3), 0);
-  EXPECT_DOUBLE_EQ(low.dDuration, 0);
-  ASSERT_TRUE(ImportPOIs("NOM;TYPE;LATITUDE;LONGITUDE\r\nP;-2147483648;1;1\r\n"));
+  EXPECT_DOUBLE_EQ(high.dDuration, 12);
+  for (const char* sName : {"Tôt", "Loin", "Long", "Typé"}) EXPECT_EQ(GetClientIdByName(sName), -1) << sName;
+  TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBCLIENT");
+  q.Open();
+  EXPECT_EQ(q.Field(0).AsInteger(), 2);
+
+  ASSERT_TRUE(ImportPOIs("NOM;TYPE;LATITUDE;LONGITUDE\r\nP;-2147483648;1;1\r\nQ;1;48.8;1e308\r\nR;x;1;1\r\n"));
+  EXPECT_EQ(sError,
+            " Ligne 2, colonne LONGITUDE : la valeur 1e308 est hors des limites (-180 à 180)."
+            " Ligne 3, colonne TYPE : la valeur x n'est pas un nombre entier.");
   TPOIList list;
   ASSERT_TRUE(list.LoadFromDB(0, false));
   ASSERT_EQ(list.Count(), 1);
@@ -177,23 +190,6 @@ TEST_F(ClientFileTest, TypesMinutesAndDurationsKeepWithinTheirFields) {
   int iErrors = 0;
   std::string sLast;
   EXPECT_NE(ClientExportLines(clients, iErrors, sLast)[1].find(";2147483647;"), std::string::npos);
-}
-
-// Coordinates outside the earth's ranges are refused by line and column; the client and the point
-// come with no position, to be geocoded, never with 1e308 at quality 100.
-TEST_F(ClientFileTest, CoordinatesOutOfRangeAreNoPosition) {
-  ASSERT_TRUE(ImportClients("NOM;LATITUDE;LONGITUDE\r\nLoin;95;2.3\r\n"));
-  EXPECT_EQ(sError, " Ligne 1, colonne LATITUDE : la valeur 95 est hors des limites (-90 à 90).");
-  const TClientDetail c = Client("Loin");
-  EXPECT_EQ(c.dLati, kNoLatitude);
-  EXPECT_DOUBLE_EQ(c.dLongi, 2.3);
-  EXPECT_EQ(c.iGeocoded, 0);
-  ASSERT_TRUE(ImportPOIs("NOM;LATITUDE;LONGITUDE\r\nP;48.8;1e308\r\n"));
-  TPOIList list;
-  ASSERT_TRUE(list.LoadFromDB(0, false));
-  ASSERT_EQ(list.Count(), 1);
-  EXPECT_EQ(list.Item(0)->dLongi, kNoLongitude);
-  EXPECT_EQ(list.Item(0)->iGeocoded, 0);
 }
 
 TEST(ClientExportTest, GoldenLinesAndRoundTrip) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -230,32 +231,41 @@ TEST(ImportLines, QuotedCellsAreReadWholeAndOtherFieldsAsTheyStand) {
   EXPECT_EQ(kinds, (std::vector<TStepFileColumn>{scName, scIgnored, scCode}));
 }
 
-// A quoted cell joins the lines it spans while the record keeps within the header's columns; a
-// quote that does not close so is left as it stands and named by its line.
+// A quoted cell joins the lines it spans while the record keeps within the header's columns,
+// and the report names the lines joined; a quote that does not close so, or that opens on lines
+// that each hold the header's columns, is left as it stands and named by its line.
 TEST(ImportLines, LinesJoinWhileAQuotedCellIsOpen) {
   using L = std::vector<std::string>;
   using N = std::vector<std::size_t>;
+  using J = std::vector<std::pair<std::size_t, std::size_t>>;
   const struct {
     L lines, want;
     N firstLines, strayQuotes;
+    J joined;
   } cases[] = {
-      {{"NOM;D;E", "A;\"x", "", "y\";z", "B;w"}, {"NOM;D;E", "A;\"x\n\ny\";z", "B;w"}, {0, 1, 4}, {}},
-      {{"A;B;C", "A;\"x", "y\";\"z", "t\""}, {"A;B;C", "A;\"x\ny\";\"z\nt\""}, {0, 1}, {}},
+      {{"NOM;D;E", "A;\"x", "", "y\";z", "B;w"}, {"NOM;D;E", "A;\"x\n\ny\";z", "B;w"}, {0, 1, 4}, {}, {{1, 3}}},
+      {{"A;B;C", "A;\"x", "y\";\"z", "t\""}, {"A;B;C", "A;\"x\ny\";\"z\nt\""}, {0, 1}, {}, {{1, 3}}},
       // The header is a line of its own, whatever it holds.
-      {{"NOM;\"D", "A;b\""}, {"NOM;\"D", "A;b\""}, {0, 1}, {}},
+      {{"NOM;\"D", "A;b\""}, {"NOM;\"D", "A;b\""}, {0, 1}, {}, {}},
       // A cell that never closes, or closes badly, joins nothing.
-      {{"NOM;D", "A;\"x", "B;y"}, {"NOM;D", "A;\"x", "B;y"}, {0, 1, 2}, {1}},
-      {{"NOM;D", "A;\"x", "y\"z;1", "B;\"u", "v\""}, {"NOM;D", "A;\"x", "y\"z;1", "B;\"u\nv\""}, {0, 1, 2, 3}, {1}},
-      {{"NOM;D", "A;\"\"", "B"}, {"NOM;D", "A;\"\"", "B"}, {0, 1, 2}, {}},
+      {{"NOM;D", "A;\"x", "B;y"}, {"NOM;D", "A;\"x", "B;y"}, {0, 1, 2}, {1}, {}},
+      {{"NOM;D", "A;\"x", "y\"z;1", "B;\"u", "v\""}, {"NOM;D", "A;\"x", "y\"z;1", "B;\"u\nv\""}, {0, 1, 2, 3}, {1}, {{3, 4}}},
+      {{"NOM;D", "A;\"\"", "B"}, {"NOM;D", "A;\"\"", "B"}, {0, 1, 2}, {}, {}},
       // A stray quote would have made one record of four: the record that closes it would hold
       // three fields under two columns.
       {{"CODE;NOM", "A;\"Chez Paul", "B;Bureau", "C;Cave", "D;Ecran 24\";d"},
-       {"CODE;NOM", "A;\"Chez Paul", "B;Bureau", "C;Cave", "D;Ecran 24\";d"}, {0, 1, 2, 3, 4}, {1}},
+       {"CODE;NOM", "A;\"Chez Paul", "B;Bureau", "C;Cave", "D;Ecran 24\";d"}, {0, 1, 2, 3, 4}, {1}, {}},
+      // Or one record within the columns, of four lines that each are a record of their own.
+      {{"NOM;ADRESSE;LATITUDE;LONGITUDE", "A;\"Chez Paul;48.81;2.31", "B;Bureau;48.82;2.32", "C;Cave;48.83;2.33",
+        "D;Ecran 24\";48.84;2.34"},
+       {"NOM;ADRESSE;LATITUDE;LONGITUDE", "A;\"Chez Paul;48.81;2.31", "B;Bureau;48.82;2.32", "C;Cave;48.83;2.33",
+        "D;Ecran 24\";48.84;2.34"},
+       {0, 1, 2, 3, 4}, {1}, {}},
       // The line past the columns starts a record of its own and may open a cell that closes.
-      {{"CODE;NOM", "A;\"x", "y\";\"z", "w\""}, {"CODE;NOM", "A;\"x", "y\";\"z\nw\""}, {0, 1, 2}, {1}},
-      {{"CODE;NOM", "A;B;\"x", "y\""}, {"CODE;NOM", "A;B;\"x", "y\""}, {0, 1, 2}, {1}},
+      {{"CODE;NOM", "A;\"x", "y\";\"z", "w\""}, {"CODE;NOM", "A;\"x", "y\";\"z\nw\""}, {0, 1, 2}, {1}, {{2, 3}}},
+      {{"CODE;NOM", "A;B;\"x", "y\""}, {"CODE;NOM", "A;B;\"x", "y\""}, {0, 1, 2}, {1}, {}},
       // Within the columns, the separators and quotes inside the cell do not count.
-      {{"CODE;NOM;N", "A;\"x;y", "z;\"\"t\"\"\";3"}, {"CODE;NOM;N", "A;\"x;y\nz;\"\"t\"\"\";3"}, {0, 1}, {}},
+      {{"CODE;NOM;N", "A;\"x;\"\"y", "z\";3"}, {"CODE;NOM;N", "A;\"x;\"\"y\nz\";3"}, {0, 1}, {}, {{1, 2}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines[1]);
@@ -263,13 +273,27 @@ TEST(ImportLines, LinesJoinWhileAQuotedCellIsOpen) {
     EXPECT_EQ(JoinQuotedLines(c.lines, ';', &report), c.want);
     EXPECT_EQ(report.aFirstLine, c.firstLines);
     EXPECT_EQ(report.aStrayQuotes, c.strayQuotes);
+    EXPECT_EQ(report.aJoined, c.joined);
     EXPECT_EQ(JoinQuotedLines(c.lines, ';'), c.want);
   }
   TImportLineReport report;
   report.aStrayQuotes = {1, 12};
+  report.aJoined = {{3, 5}};
   EXPECT_EQ(StrayQuotesText(report),
             " Ligne 1 : guillemet non refermé, ligne lue telle quelle. Ligne 12 : guillemet non refermé, ligne lue "
-            "telle quelle.");
+            "telle quelle. Lignes 3 à 5 : lues comme un seul enregistrement, une cellule entre guillemets les réunit.");
+}
+
+TEST(ImportLines, ARowOfSeparatorsIsABlankRecord) {
+  const struct {
+    const char* sRecord;
+    char cSep;
+    bool bBlank;
+  } cases[] = {
+      {"", ';', true},          {";;;;;;;;;;", ';', true}, {" ; ;\t", ';', true}, {"\"\";'';\" \"", ';', true},
+      {"\t\t\t", '\t', true}, {";;x;", ';', false},     {"0;;", ';', false},    {";\"a;b\";", ';', false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsBlankImportRecord(c.sRecord, c.cSep), c.bBlank) << c.sRecord;
 }
 
 TEST(ExportCells, OnlyCellsThatNeedItAreQuotedAndTheyReadBackWhole) {
@@ -324,6 +348,66 @@ TEST(ImportLines, TheOversizedFileTextIsTranslated) {
   EXPECT_EQ(StrayQuotesText(report), " Line 4: a quote is never closed, the line is read as it stands.");
   // What the file wrote is never taken for a placeholder.
   EXPECT_EQ(ImportValueRefusedText(3, "%v%d", "%a", "0", "9"), " Line 3, column %v%d: the value %a is out of range (0 to 9).");
+  EXPECT_EQ(ImportValueUnreadableText(2, "DATE", "%f", TImportValueKind::ivDate, "dd/mm/yyyy"),
+            " Line 2, column DATE: the value %f is not a date in the format dd/mm/yyyy.");
+  report.aStrayQuotes.clear();
+  report.aJoined = {{2, 3}};
+  EXPECT_EQ(StrayQuotesText(report), " Lines 2 to 3: read as one record, a quoted cell joins them.");
+}
+
+// A value given that cannot be read is refused as one out of range is: noted by line, column,
+// value and reason, and its record refused; an empty value is not given and takes the default.
+TEST(ImportValues, AValueGivenThatCannotBeReadRefusesItsRecord) {
+  using R = TImportValueReader;
+  const struct {
+    const char* sValue;
+    std::function<double(R&)> read;
+    double dWant;  // the default taken
+    const char* sError;
+  } cases[] = {
+      {"beaucoup", [](R& r) { return r.Whole(0, "beaucoup", 0, 9, -1); }, -1,
+       " Ligne 4, colonne QUANTITE : la valeur beaucoup n'est pas un nombre entier."},
+      {"abc", [](R& r) { return r.Latitude(0, "abc"); }, kNoLatitude,
+       " Ligne 4, colonne QUANTITE : la valeur abc n'est pas un nombre."},
+      {"25:99", [](R& r) { return r.MinuteOfDay(0, "25:99", -1); }, -1,
+       " Ligne 4, colonne QUANTITE : la valeur 25:99 n'est pas une heure (hh:mm) ni un nombre de minutes."},
+      {"8.5", [](R& r) { return r.MinuteOfDay(0, "8.5", -1); }, -1,
+       " Ligne 4, colonne QUANTITE : la valeur 8.5 n'est pas une heure (hh:mm) ni un nombre de minutes."},
+      {"abc", [](R& r) { return r.Duration(0, "abc", -1); }, -1,
+       " Ligne 4, colonne QUANTITE : la valeur abc n'est pas une durée (hh:mm ou minutes)."},
+      {"2026-12-17", [](R& r) { return r.Date(0, "2026-12-17", kDefaultShortDateFormat, 7); }, 7,
+       " Ligne 4, colonne QUANTITE : la valeur 2026-12-17 n'est pas une date au format dd/mm/yyyy[ HH:nn[:ss]]."},
+      {"17.12.2026", [](R& r) { return r.Date(0, "17.12.2026", kDefaultShortDateFormat, 7); }, 7,
+       " Ligne 4, colonne QUANTITE : la valeur 17.12.2026 n'est pas une date au format dd/mm/yyyy[ HH:nn[:ss]]."},
+      {"livraison", [](R& r) { return r.Flux(0, "livraison"); }, -1,
+       " Ligne 4, colonne QUANTITE : la valeur livraison n'est ni un nombre, ni DELIVERY, ni PICKUP."},
+      {"x", [](R& r) { return r.Type(0, "x"); }, 0, " Ligne 4, colonne QUANTITE : la valeur x n'est pas un nombre entier."},
+      // Not given: the default, no refusal.
+      {"", [](R& r) { return r.Whole(0, " ", 0, 9, -1); }, -1, ""},
+      {"", [](R& r) { return r.Latitude(0, ""); }, kNoLatitude, ""},
+      {"", [](R& r) { return r.MinuteOfDay(0, "", -1); }, -1, ""},
+      {"", [](R& r) { return r.Duration(0, "", -1); }, -1, ""},
+      {"", [](R& r) { return r.Date(0, "", kDefaultShortDateFormat, 7); }, 7, ""},
+      {"", [](R& r) { return r.Flux(0, ""); }, -1, ""},
+      {"", [](R& r) { return r.Type(0, ""); }, 0, ""},
+      // Read: no refusal.
+      {"PICKUP", [](R& r) { return r.Flux(0, "pickup"); }, -1, ""},
+      {"3", [](R& r) { return r.Type(0, "3"); }, 2, ""},
+  };
+  const std::vector<std::string> names{"QUANTITE"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sValue);
+    std::string sErrors;
+    R read(4, names, sErrors);
+    EXPECT_DOUBLE_EQ(c.read(read), c.dWant);
+    EXPECT_EQ(sErrors, c.sError);
+    EXPECT_EQ(read.Refused(), !sErrors.empty());
+  }
+  std::string sErrors;
+  R read(4, names, sErrors);
+  read.Whole(0, "12", 0, 9, -1);
+  EXPECT_TRUE(read.Refused());
+  EXPECT_EQ(sErrors, " Ligne 4, colonne QUANTITE : la valeur 12 est hors des limites (0 à 9).");
 }
 
 TEST(ImportLines, ClientFileSeparatorTestsTheCapitals) {

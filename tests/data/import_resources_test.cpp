@@ -107,40 +107,34 @@ TEST_F(ImportResourceFileTest, PositionsFromTheFileAndFreeDataColumns) {
   EXPECT_EQ(stored->sDataUser, "TEL;EMAIL");
 }
 
-// Hours outside a day and a capacity below 0 are refused by line and column, the resource still
-// imported with the columns' unreadable values.
-TEST_F(ImportResourceFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
+// A value outside its limits (hours outside a day, a capacity below 0, a coordinate off the
+// earth, instead of 1e308 stored as a place found) or that cannot be read is refused by line and
+// column, and its line makes no resource: the next lines keep their numbers, and a blank line or
+// a row of separators is skipped as it always was.
+TEST_F(ImportResourceFileTest, ARefusedValueRefusesItsResource) {
   std::string sError;
-  ASSERT_TRUE(Import("NOM;LOCALITE;DEBUT;FIN;CAPACITE\r\nCamion;Paris;2147483647;1500;-1\r\n", false, sError));
+  ASSERT_TRUE(Import("NOM;LOCALITE;DEBUT;FIN;CAPACITE;LATITUDE;LONGITUDE\r\n"
+                     "Camion;Paris;2147483647;1500;-1;;\r\n"
+                     "Benne;Paris;;;;1e308;-180.5\r\n"
+                     ";;;;;;\r\n"
+                     "Fourgon;Paris;7h;17:00;beaucoup;abc;2.35\r\n"
+                     "Porteur;Paris;07:30;17:00;12;48.85;2.35\r\n",
+                     false, sError));
   EXPECT_EQ(StoredPlanif()->sError,
             "Ligne 1, colonne DEBUT : la valeur 2147483647 est hors des limites (0 à 1440)."
             " Ligne 1, colonne FIN : la valeur 1500 est hors des limites (0 à 1440)."
-            " Ligne 1, colonne CAPACITE : la valeur -1 est hors des limites (0 à 2147483647).");
+            " Ligne 1, colonne CAPACITE : la valeur -1 est hors des limites (0 à 2147483647)."
+            " Ligne 2, colonne LATITUDE : la valeur 1e308 est hors des limites (-90 à 90)."
+            " Ligne 2, colonne LONGITUDE : la valeur -180.5 est hors des limites (-180 à 180)."
+            " Ligne 4, colonne DEBUT : la valeur 7h n'est pas une heure (hh:mm) ni un nombre de minutes."
+            " Ligne 4, colonne CAPACITE : la valeur beaucoup n'est pas un nombre entier."
+            " Ligne 4, colonne LATITUDE : la valeur abc n'est pas un nombre.");
   const auto list = Stored();
   ASSERT_EQ(list->Count(), 1);
-  EXPECT_EQ(list->Item(0)->iBegin, 0);
-  EXPECT_EQ(list->Item(0)->iEnd, 1439);
-  EXPECT_EQ(list->Item(0)->iCapacity, 0);
-}
-
-// A coordinate outside the earth's ranges is refused too: the resource comes with no position and
-// waits for the geocoding, instead of 1e308 stored as a place found.
-TEST_F(ImportResourceFileTest, CoordinatesOutOfRangeAreNoPosition) {
-  std::string sError;
-  ASSERT_TRUE(Import("NOM;LOCALITE;LATITUDE;LONGITUDE\r\nCamion;Paris;1e308;2.35\r\nBenne;Paris;48.85;-180.5\r\n",
-                     false, sError));
-  EXPECT_EQ(StoredPlanif()->sError,
-            "Ligne 1, colonne LATITUDE : la valeur 1e308 est hors des limites (-90 à 90)."
-            " Ligne 2, colonne LONGITUDE : la valeur -180.5 est hors des limites (-180 à 180).");
-  const auto list = Stored();
-  ASSERT_EQ(list->Count(), 2);
-  for (int i = 0; i < 2; ++i) {
-    const TResourceDetail& r = *list->Item(i);
-    EXPECT_FALSE(HasPosition(r.dLati, r.dLongi)) << r.sLabel;
-    EXPECT_TRUE(r.dLati == kNoLatitude || r.dLongi == kNoLongitude) << r.sLabel;
-    EXPECT_EQ(r.iGeocoded, 0) << r.sLabel;
-  }
-  EXPECT_EQ(StoredPlanif()->iState, pssToGeocode);
+  EXPECT_EQ(list->Item(0)->iId, 5);
+  EXPECT_EQ(list->Item(0)->iBegin, 450);
+  EXPECT_EQ(list->Item(0)->iCapacity, 12);
+  EXPECT_EQ(StoredPlanif()->iNbReaded, 1);
 }
 
 TEST_F(ImportResourceFileTest, HeaderErrorsAndCheckOnly) {

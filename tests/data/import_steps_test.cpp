@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -189,7 +190,10 @@ TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
   ASSERT_EQ(ids.size(), 5u);
   EXPECT_EQ(ids[1], "-1");  // the empty line
   EXPECT_EQ(ids[4], "-1");  // the resource code is no number
-  EXPECT_EQ(PS.sError, " 'V12' is not a valid integer value");
+  EXPECT_EQ(PS.sError,
+            " Ligne 5, colonne RESOURCE_CODE : la valeur V12 n'est pas un nombre entier."
+            " 1 étape(s) déplacée(s) au 15/12/2026 : la date de leur colonne DATE_DEBUT tombait hors de leurs jours de "
+            "validité.");
 
   const TPlanifDetail planned = Step(ids[0]);
   EXPECT_EQ(planned.sLabel, "C1");
@@ -230,8 +234,8 @@ TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
   EXPECT_EQ(pairs.GetItem(2), nullptr);
 }
 
-// A value outside what its field holds and its use needs is refused as an unreadable one is,
-// and the error names its line and column.
+// A value outside what its field holds and its use needs is refused, the error naming its line
+// and column, and its line creates nothing.
 TEST_F(ImportStepFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
   const struct {
     const char* sColumn;
@@ -254,13 +258,79 @@ TEST_F(ImportStepFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(StoredPlanif()->sError, std::string("Ligne 2, colonne ") + c.sColumn + " : la valeur " + c.sValue +
                                           " est hors des limites " + c.sLimits + ".");
-    const TPlanifDetail refused = Step(ids[1]);
-    EXPECT_EQ(refused.iQuantity, 0);
-    EXPECT_DOUBLE_EQ(refused.dDuration, 7);  // the default, as for no duration
-    EXPECT_EQ(refused.iBeginSooner, 0);
-    EXPECT_EQ(refused.iBeginLater, 1440);
-    EXPECT_EQ(refused.iGeocoded, 0);  // no Lambert pair without its X
+    EXPECT_NE(ids[0], "-1");
+    EXPECT_EQ(ids[1], "-1");
+    EXPECT_EQ(StoredPlanif()->iNbReaded, 1);
   }
+  EXPECT_EQ(StepCount(), static_cast<int>(std::size(cases)));
+}
+
+// A value given that cannot be read is refused as one out of range is: its line creates nothing
+// and the planification's error names the line, the column, the value and why. The good lines
+// are imported; a row of separators, as a spreadsheet writes an empty row, is a blank line.
+TEST_F(ImportStepFileTest, UnreadableValuesRefuseTheirLine) {
+  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
+  const struct {
+    const char* sColumn;
+    const char* sGood;
+    const char* sValue;
+    const char* sWhy;
+  } cases[] = {
+      {"CODE_RESSOURCE", "5", "FN1", "n'est pas un nombre entier."},
+      {"LATITUDE", "48.8", "abc", "n'est pas un nombre."},
+      {"HEURE_AU_PLUS_TOT", "08:00", "25:99", "n'est pas une heure (hh:mm) ni un nombre de minutes."},
+      {"QUANTITE", "3", "beaucoup", "n'est pas un nombre entier."},
+      {"DUREE", "12", "abc", "n'est pas une durée (hh:mm ou minutes)."},
+      {"ORDRE", "2", "premier", "n'est pas un nombre entier."},
+      {"FLUX", "pickup", "livraison", "n'est ni un nombre, ni DELIVERY, ni PICKUP."},
+      {"DATE", "15/12/2026", "2026-12-17", "n'est pas une date au format dd/mm/yyyy[ HH:nn[:ss]]."},
+      {"DATE_AU_PLUS_TOT", "15/12/2026", "17.12.2026", "n'est pas une date au format dd/mm/yyyy[ HH:nn[:ss]]."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sColumn);
+    ids.clear();
+    const std::string sGood = c.sGood;
+    ASSERT_TRUE(Import(std::string("NOM;CODE_TOURNEE;") + c.sColumn + "\r\nA;T1;" + sGood + "\r\n;;\r\nB;T1;" +
+                       c.sValue + "\r\n;;;;;;;;\r\nC;T1;\r\n"));
+    ASSERT_EQ(ids.size(), 5u);
+    EXPECT_NE(ids[0], "-1");
+    EXPECT_EQ(ids[1], "-1");
+    EXPECT_EQ(ids[2], "-1");
+    EXPECT_EQ(ids[3], "-1");
+    EXPECT_NE(ids[4], "-1");
+    const auto stored = StoredPlanif();
+    EXPECT_EQ(stored->sError, std::string("Ligne 3, colonne ") + c.sColumn + " : la valeur " + c.sValue + " " + c.sWhy);
+    EXPECT_EQ(stored->iNbReaded, 2);
+    EXPECT_EQ(Step(ids[4]).sLabel, "C");  // no "Etape" made of the rows of separators
+  }
+  EXPECT_EQ(StepCount(), 2 * static_cast<int>(std::size(cases)));
+}
+
+// A start the file gives outside its step's days is moved to the first of them, as it always
+// was, and the report says how many were moved and to which day.
+TEST_F(ImportStepFileTest, StartsMovedIntoTheirDaysAreCountedByDay) {
+  iFirstDay = iLastDay = kMonday + 3;
+  ASSERT_TRUE(Import("NOM;DATE\r\nA;18/12/2026 10:00\r\nB;17/12/2026 11:00\r\nC;16/12/2026\r\nD\r\n"
+                     "E;17/12/2026 09:00;\r\n"));
+  ASSERT_EQ(ids.size(), 5u);
+  EXPECT_DOUBLE_EQ(Step(ids[0]).dtStart, kMonday + 3 + 10 / 24.0);
+  EXPECT_DOUBLE_EQ(Step(ids[1]).dtStart, kMonday + 3 + 11 / 24.0);
+  EXPECT_DOUBLE_EQ(Step(ids[2]).dtStart, kMonday + 3);
+  EXPECT_EQ(StoredPlanif()->sError,
+            "2 étape(s) déplacée(s) au 17/12/2026 : la date de leur colonne DATE tombait hors de leurs jours de "
+            "validité.");
+}
+
+// A stray quote opens a cell that another line closes further down: the lines, each a record of
+// the header's columns, stay the steps they are, and the quote is named.
+TEST_F(ImportStepFileTest, AStrayQuoteDoesNotMergeWholeLines) {
+  ASSERT_TRUE(Import("NOM;ADRESSE;LATITUDE;LONGITUDE\r\nA;\"Chez Paul;48.81;2.31\r\nB;Bureau;48.82;2.32\r\n"
+                     "C;Cave;48.83;2.33\r\nD;Ecran 24\";48.84;2.34\r\n"));
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_EQ(StepCount(), 4);
+  EXPECT_DOUBLE_EQ(Step(ids[0]).dLati, 48.81);
+  EXPECT_DOUBLE_EQ(Step(ids[3]).dLongi, 2.34);
+  EXPECT_EQ(StoredPlanif()->sError, "Ligne 1 : guillemet non refermé, ligne lue telle quelle.");
 }
 
 // Grouped lines add up on 64 bits: a sum that no quantity can hold fails its line.
@@ -317,10 +387,11 @@ TEST_F(ImportStepFileTest, DatesFollowTheWorkstationsShortDateFormat) {
   const TPlanifDetail a = Step(ids[0]);
   EXPECT_DOUBLE_EQ(a.dtFrom, kMonday + 2);
   EXPECT_NEAR(a.dtStart, kMonday + 2 + 555 / 1440.0, 1e-9);
-  // Dates of another format are unreadable: the range passed in.
-  const TPlanifDetail b = Step(ids[1]);
-  EXPECT_DOUBLE_EQ(b.dtFrom, kMonday);
-  EXPECT_DOUBLE_EQ(b.dtTo, kSunday);
+  // Dates of another format are unreadable: the line is refused.
+  EXPECT_EQ(ids[1], "-1");
+  EXPECT_EQ(StoredPlanif()->sError,
+            "Ligne 2, colonne DATE_AU_PLUS_TOT : la valeur 16/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn]."
+            " Ligne 2, colonne DATE_AU_PLUS_TARD : la valeur 17/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn].");
 }
 
 TEST_F(ImportStepFileTest, OneQuestionPerRunOfAnUnknownResource) {
