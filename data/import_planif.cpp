@@ -125,6 +125,13 @@ std::unique_ptr<TPlanifSimu> CheckRecord(const TPlanifSimu& PS, const std::strin
   return probe;
 }
 
+// A step import that stored lines and has something to say of others.
+std::string StepsWithRemarksText(const TdmData& dm, int iStored, const std::string& sRemarks) {
+  const std::string sLabel =
+      dm.GetLangLabel("STR_IMPORT_STEPS_WITH_REMARKS", "Etapes : %d étape(s) importée(s), avec ces remarques :%s");
+  return FillPlaceholders(sLabel, {{'d', IntToStr(iStored)}, {'s', sRemarks}});
+}
+
 // The counts, then each vehicle updated (its old and new name) with the tours that its new
 // capacity no longer holds.
 std::string ResourceCountsText(const TdmData& dm, const TResourceImportCounts& counts) {
@@ -177,8 +184,13 @@ TFileAnalysis TPlanifImportController::AnalyseResourceFile(const std::string& sF
 TFileAnalysis TPlanifImportController::Analyse(const std::string& sFile, bool bSteps) {
   TFileAnalysis a;
   const std::vector<std::string> lines = ReadImportLines(sFile);
-  a.sCount = lines.empty() ? std::string("Fichier vide") : IntToStr(static_cast<std::int64_t>(lines.size()) - 1);
   if (!lines.empty()) DetectImportSeparator(lines[0], sSep, a.sSepLabel);
+  // The records the import reads: blank lines and rows of separators make none.
+  const char cSep = sSep.empty() ? ';' : sSep[0];
+  const std::vector<std::string> records = JoinQuotedLines(lines, cSep);
+  const auto iRecords = std::count_if(records.begin() + (records.empty() ? 0 : 1), records.end(),
+                                      [cSep](const std::string& r) { return !IsBlankImportRecord(r, cSep); });
+  a.sCount = lines.empty() ? std::string("Fichier vide") : IntToStr(static_cast<std::int64_t>(iRecords));
   (bSteps ? sStepSep : sResourceSep) = sSep;
   (bSteps ? sStepFileName : sResourceFileName) = sFile;
   TPlanifSimu* PS = Planif();
@@ -255,18 +267,46 @@ bool TPlanifImportController::Validate() {
     ShowMessage("Vous devez sélectionner une planification.");
     return false;
   }
+  // Each chosen file's header first. A file refused is not imported and its name is not
+  // written; in the import window, files all refused change nothing (not the planification's
+  // row, its state nor its files) and the window stays open.
+  std::string sStepHeaderError, sResourceHeaderError;
+  const bool bResourcesOk =
+      bResources && CheckHeader(*PS, sResourceFileName, false, sResourceSep, sResourceHeaderError);
+  const bool bStepsOk = bSteps && CheckHeader(*PS, sStepFileName, true, sStepSep, sStepHeaderError);
+  const std::string sResourcesRefused = "Ressources : importation échouée - " + sResourceHeaderError;
+  const std::string sStepsRefused = "Etapes : importation échouée - " + sStepHeaderError;
+  // The working run's row exists most often: it is updated, never inserted a second time. A file
+  // refused keeps the names the row holds, whatever its analysis put in the record.
+  TPlanifSimu stored;
+  const bool bRowExists = PS->iTicketId != -1 && stored.LoadFromDB(PS->iTicketId);
+  if (bSteps && !bStepsOk) {
+    PS->sSrcFileName = bRowExists ? stored.sSrcFileName : std::string();
+    PS->sDstFileName = bRowExists ? stored.sDstFileName : std::string();
+  }
+  if (bResources && !bResourcesOk) {
+    PS->sSrcResourceFileName = bRowExists ? stored.sSrcResourceFileName : std::string();
+    PS->sDstResourceFileName = bRowExists ? stored.sDstResourceFileName : std::string();
+  }
+  if (mode_ == imSelected && !bStepsOk && !bResourcesOk) {
+    if (bResources) Stage("Ressources", false, {}, sResourcesRefused);
+    if (bSteps) Stage("Etapes", false, {}, sStepsRefused);
+    ShowMessage(ImportOutcomeText(aFailureTexts, false));
+    return false;
+  }
   THourglass hourglass;
   iResult = 1;
   std::string sResourceCounts;
   {
     TWorkingGuard working(bWorking_, SetWorking);
-    PS->sSrcFileName = sStepFileName;
-    PS->sDstFileName = ImportCopy(dm_, sStepFileName);
-    PS->sSrcResourceFileName = sResourceFileName;
-    PS->sDstResourceFileName = ImportCopy(dm_, sResourceFileName);
-    // The working run's row exists most often: it is updated, never inserted a second time.
-    TPlanifSimu stored;
-    const bool bRowExists = PS->iTicketId != -1 && stored.LoadFromDB(PS->iTicketId);
+    if (bStepsOk || !bSteps) {
+      PS->sSrcFileName = sStepFileName;
+      PS->sDstFileName = ImportCopy(dm_, sStepFileName);
+    }
+    if (bResourcesOk || !bResources) {
+      PS->sSrcResourceFileName = sResourceFileName;
+      PS->sDstResourceFileName = ImportCopy(dm_, sResourceFileName);
+    }
     if (mode_ == imNew) FillNewPlanif(*PS, bRowExists);
     Progress("Insertion en base de données");
     const bool bStored = bRowExists ? PS->UpdateToDB() : PS->InsertIntoDB();
@@ -274,10 +314,9 @@ bool TPlanifImportController::Validate() {
 
     if (bResources) {
       Progress("Ressources : importation en cours");
-      std::string sError;
+      std::string sError = sResourceHeaderError;
       TResourceImportCounts counts;
-      // A file whose header is refused is not imported: the planification keeps its state.
-      bool bOk = CheckHeader(*PS, sResourceFileName, false, sResourceSep, sError);
+      bool bOk = bResourcesOk;
       if (bOk) {
         // Each file is read with the separator found in it.
         PS->sSeparator = sResourceSep;
@@ -292,24 +331,31 @@ bool TPlanifImportController::Validate() {
     }
     if (bSteps) {
       Progress("Etapes : importation en cours");
-      std::string sError;
+      std::string sError = sStepHeaderError;
+      std::string sFailed = sStepsRefused;
       int iFrom = FiNewDateFrom, iTo = FiNewDateTo;
-      bool bOk = CheckHeader(*PS, sStepFileName, true, sStepSep, sError);
+      bool bOk = bStepsOk;
       if (bOk) {
         PS->sSeparator = sStepSep;
         bOk = steps_.ImportSteps(*PS, iFrom, iTo, false, sError, nullptr, nullptr);
-        // A header without its required columns is reported in the run's state, not the result.
-        if (bOk && PS->iState == pssError) {
+        if (!bOk) {
+          sFailed = "Etapes : importation échouée - " + sError;
+        } else if (PS->iState == pssError) {
+          // A header without its required columns is reported in the run's state, not the result.
           bOk = false;
-          sError = PS->sError;
+          sFailed = "Etapes : importation échouée - " + PS->sError;
+        } else {
+          bStepsImported = true;
+          FiNewDateFrom = iFrom;
+          FiNewDateTo = iTo;
+          // Lines refused, dates moved, quotes read as they stand: the run's error text says which.
+          if (!PS->sError.empty()) {
+            bOk = false;
+            sFailed = StepsWithRemarksText(dm_, PS->iNbReaded, PS->sError);
+          }
         }
       }
-      if (bOk) {
-        bStepsImported = true;
-        FiNewDateFrom = iFrom;
-        FiNewDateTo = iTo;
-      }
-      Stage("Etapes", bOk, "Etapes : importation réussie", "Etapes : importation échouée - " + sError);
+      Stage("Etapes", bOk, "Etapes : importation réussie", sFailed);
     }
     Progress("Géocodage en cours");
     Stage("Géocodage", steps_.GeocodePlanif(*PS), "Géocodage terminé", "Géocodage terminé avec échec");

@@ -95,8 +95,9 @@ public:
   // on; off: the timer off, "Annuler" enabled (the bar and information hidden after success).
   std::function<void(bool bOn)> SetWorking;
 
-  // "Valider": false when nothing was started (no file chosen in the import window) and the
-  // window stays open; true when the window closes.
+  // "Valider": false when nothing was started (no file chosen in the import window, or every
+  // file chosen refused by its header check, which the box says) and the window stays open; true
+  // when the window closes.
   bool Validate();
   // The percent done of the run as its row holds it, read into a record of its own so that the
   // import's object is never reloaded under it; -1 when it cannot be read.

@@ -10,6 +10,7 @@
 #include "data/import_resources.h"
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis_simu.h"
+#include "platform/db.h"
 #include "platform/text_file.h"
 #include "test_support.h"
 
@@ -154,9 +155,10 @@ TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocod
   iImportLast = 22;
   resourceCounts.aUpdated = {{3, "Camion Sud", "Camion Ouest", 80, {"T1 17/12/2026 (95)"}}};
   ASSERT_TRUE(c->Validate());
-  EXPECT_EQ(calls, (std::vector<std::string>{"working on", "check resources sep=\t", "import resources sep=\t",
-                                             "check steps sep=;", "import steps sep=;", "geocode", "clients", "positions",
-                                             "working off"}));
+  // Both headers are checked before anything is written.
+  EXPECT_EQ(calls, (std::vector<std::string>{"check resources sep=\t", "check steps sep=;", "working on",
+                                             "import resources sep=\t", "import steps sep=;", "geocode", "clients",
+                                             "positions", "working off"}));
   EXPECT_EQ(texts, (std::vector<std::string>{"Insertion en base de données", "Insertion en base réussie",
                                              "Ressources : importation en cours", "Ressources : importation réussie",
                                              "Etapes : importation en cours", "Etapes : importation réussie",
@@ -178,6 +180,7 @@ TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocod
 TEST_F(ImportControllerTest, FailedStagesAreNamedInsteadOfTheSuccess) {
   auto c = Make(TPlanifImportController::imSelected);
   c->AnalysePlanifFile(File("e.csv", "X;Y\r\n"));
+  c->AnalyseResourceFile(File("r.csv", "NOM;CODE_POSTAL\r\n"));
   bStepsOk = false;
   bGeocodeOk = false;
   calls.clear();
@@ -186,12 +189,68 @@ TEST_F(ImportControllerTest, FailedStagesAreNamedInsteadOfTheSuccess) {
   EXPECT_EQ(c->aFailedStages, (std::vector<std::string>{"Etapes", "Géocodage"}));
   EXPECT_EQ(ui.boxes.back().sText, "L'importation a rencontré des erreurs :\n"
                                    "Etapes : importation échouée - Champ NOM non trouvé.\n"
-                                   "Géocodage terminé avec échec");
-  // The file refused by its check is not imported, and the range stays.
+                                   "Géocodage terminé avec échec\n"
+                                   "Ressources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour.");
+  // The file refused by its check is not imported, its name is not written, and the range stays.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "import steps sep=;"), 0);
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.sSrcFileName, "");
+  EXPECT_EQ(stored.sSrcResourceFileName, dir.file("r.csv"));
   EXPECT_FALSE(c->bStepsImported);
   EXPECT_TRUE(c->Failed());
   EXPECT_EQ(calls.back(), "working off");
+}
+
+// A file refused by its check, chosen alone, changes nothing: neither the planification's row
+// (its state, its files) nor anything the geocoding would store; the window stays open.
+TEST_F(ImportControllerTest, AFileRefusedAloneChangesNothing) {
+  selected.iState = pssDataExported;
+  selected.sSrcFileName = dir.file("avant.csv");
+  ASSERT_TRUE(selected.UpdateToDB());
+  TPlanifImportController c(dm, TPlanifImportController::imSelected, DataModuleImportSteps(dm));
+  EXPECT_NE(c.AnalysePlanifFile(File("e.csv", "X;Y\r\nA;B\r\n")).sControl, kSyntaxOk);
+  EXPECT_FALSE(c.Validate());
+  EXPECT_EQ(c.iResult, 0);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "L'importation a rencontré des erreurs :\nEtapes : importation échouée - Champ NOM/CODE  non trouvé.");
+  TPlanifSimu stored;
+  ASSERT_TRUE(stored.LoadFromDB(1));
+  EXPECT_EQ(stored.iState, pssDataExported);
+  EXPECT_EQ(stored.sSrcFileName, dir.file("avant.csv"));
+  EXPECT_EQ(selected.sSrcFileName, dir.file("avant.csv"));
+}
+
+// The good lines of a step file are imported and the lines refused are named in the one box
+// that ends the import, with the run's error text, as the resource stage does; the analysis
+// counts no row of separators.
+TEST_F(ImportControllerTest, TheStepStageShowsTheLinesItRefused) {
+  TPlanifImportSteps steps = Fakes();
+  steps.ImportSteps = DataModuleImportSteps(dm).ImportSteps;
+  TPlanifImportController c(dm, TPlanifImportController::imSelected, std::move(steps));
+  const TFileAnalysis a = c.AnalysePlanifFile(File("e.csv", "NOM;CODE_RESSOURCE;CODE_TOURNEE;LATITUDE;LONGITUDE;DATE\r\n"
+                                                            "A;;;48.85;2.35;\r\n"
+                                                            "B;FN1;T1;48.85;2.35;\r\n"
+                                                            "C;;;abc;2.35;\r\n"
+                                                            "D;;;48.85;2.35;2026-12-17\r\n"
+                                                            ";;;;;\r\n"
+                                                            "E;;;48.86;2.36;\r\n"));
+  EXPECT_EQ(a.sCount, "5");
+  ASSERT_TRUE(c.Validate());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText,
+            "L'importation a rencontré des erreurs :\n"
+            "Etapes : 2 étape(s) importée(s), avec ces remarques :"
+            " Ligne 2, colonne CODE_RESSOURCE : la valeur FN1 n'est pas un nombre entier."
+            " Ligne 3, colonne LATITUDE : la valeur abc n'est pas un nombre."
+            " Ligne 4, colonne DATE : la valeur 2026-12-17 n'est pas une date au format dd/mm/yyyy[ HH:nn[:ss]].");
+  EXPECT_TRUE(c.bStepsImported);
+  EXPECT_TRUE(c.Failed());
+  TDbQuery q(MainConnectionString, "SELECT PLNDLABEL FROM TBPLANIFDETAIL ORDER BY PLNDID");
+  q.Open();
+  std::vector<std::string> labels;
+  for (; !q.Eof(); q.Next()) labels.push_back(q.Field(0).AsString());
+  EXPECT_EQ(labels, (std::vector<std::string>{"A", "E"}));
 }
 
 TEST_F(ImportControllerTest, TheRangeShownIsTheDefaultOfStepsWithoutDates) {
