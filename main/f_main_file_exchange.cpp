@@ -44,14 +44,19 @@ std::string ChooseExportFile(QWidget* parent, const std::string& sName) {
   return S(fsExport.selectedFiles().front());
 }
 
-// The report of an import: its refusal, or its success and the lines that failed.
-bool ReportImport(bool bOk, const std::string& sError, const std::string& sCaption, const std::string& sSuccess) {
+// The report of an import in one box: its refusal, its success, or the lines it refused or
+// could not store under sErrors.
+bool ReportImport(bool bOk, const std::string& sError, const std::string& sCaption, const std::string& sSuccess,
+                  const std::string& sErrors) {
   if (!bOk) {
     DisplayErrorBox(sCaption, sError);
     return false;
   }
-  DisplayInformationBox(sCaption, sSuccess);
-  if (!Trim(sError).empty()) DisplayErrorBox(sCaption, Trim(sError));
+  if (Trim(sError).empty()) {
+    DisplayInformationBox(sCaption, sSuccess);
+  } else {
+    DisplayErrorBox(sCaption, sErrors + "\n" + Trim(sError));
+  }
   return true;
 }
 
@@ -90,7 +95,8 @@ void TFrmMain::btnClientImportClick() {
     THourglass hourglass;
     bOk = ImportClientFile(dm_, sFile, dm_.bUpdateClientAlreadyPresent, sError);
   }
-  if (!ReportImport(bOk, sError, "Importation de clients.", "L'importation de clients a été réalisée avec succès."))
+  if (!ReportImport(bOk, sError, "Importation de clients.", "L'importation de clients a été réalisée avec succès.",
+                    "L'importation de clients a rencontré des erreurs :"))
     return;
   FReloadClient = true;
   ReloadClientList();
@@ -105,7 +111,8 @@ void TFrmMain::sbImportPOIClick() {
     THourglass hourglass;
     bOk = ImportPOIFile(dm_, sFile, sError);
   }
-  if (ReportImport(bOk, sError, "Importation de POI", "L'importation de points d'intérêt a été réalisée avec succès."))
+  if (ReportImport(bOk, sError, "Importation de POI", "L'importation de points d'intérêt a été réalisée avec succès.",
+                   "L'importation de points d'intérêt a rencontré des erreurs :"))
     FillPOI();
 }
 

@@ -65,6 +65,20 @@ TEST_F(FileExchangeTest, ClientPageImportsAndExports) {
   ASSERT_NE(dm.WorkingSet.lCLIENT(), nullptr);
   EXPECT_NE(GetClientIdByName("Boulangerie des Lilas"), -1);
 
+  // A line refused is named in the one box of the import, under its error, and creates nothing.
+  test::WriteFileBytes(sFile, "NOM;RUE;CODE_POSTAL;LOCALITE;LATITUDE;LONGITUDE\r\n"
+                              "Cave Martin;3 rue Haute;75011;Paris;48.86;2.37\r\n"
+                              "Hors carte;4 rue Haute;75011;Paris;91.5;2.37\r\n");
+  ChooseFile(sFile);
+  const std::size_t iBoxesBefore = ui.boxes.size();
+  lists.uiClient->btnClientImport->click();
+  ASSERT_EQ(ui.boxes.size(), iBoxesBefore + 1);
+  EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
+  EXPECT_EQ(ui.boxes.back().sText, "Importation de clients.\r\n\r\nL'importation de clients a rencontré des erreurs :\n"
+                                   "Ligne 2, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90).");
+  EXPECT_NE(GetClientIdByName("Cave Martin"), -1);
+  EXPECT_EQ(GetClientIdByName("Hors carte"), -1);
+
   // A file without NOM says why instead of reporting success.
   test::WriteFileBytes(sFile, "LIBELLE;RUE\r\nA;B\r\n");
   ChooseFile(sFile);
