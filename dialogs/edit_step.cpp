@@ -191,8 +191,13 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
   if (iLater <= iSooner) iLater = 1440;
   s.iBeginSooner = iSooner;
   s.iBeginLater = iLater;
-  s.dtFrom = DateOf(dtpValidFrom);
-  s.dtTo = DateOf(dtpValidTo);
+  // The pickers show days: a validity whose day the user left keeps its time (an order of the
+  // scheduler is valid up to its hour), a day chosen is a whole day.
+  const auto validity = [](TDateTime dtPicker, TDateTime dtShown) {
+    return DateOf(dtPicker) == DateOf(dtShown) ? dtShown : DateOf(dtPicker);
+  };
+  s.dtFrom = validity(dtpValidFrom, s.dtFrom);
+  s.dtTo = validity(dtpValidTo, s.dtTo);
   s.dDuration = PickerDuration(dtpDuration);
 
   address.ReadPosition(s.dLati, s.dLongi);

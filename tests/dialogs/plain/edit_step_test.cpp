@@ -269,6 +269,34 @@ TEST_F(EditStepTest, TheListsStepChangesOnlyAfterASuccessfulWrite) {
   EXPECT_EQ(test::StoredStep(3).sLabel, "Après");
 }
 
+// The validity pickers show days, as the form reads them back: a day left as it was keeps the
+// stored time (an order of the scheduler valid up to 18:00), a day chosen is a whole day.
+TEST_F(EditStepTest, AValidityDayLeftAsItWasKeepsItsTime) {
+  const TDateTime dtFrom = EncodeDateTime(2026, 12, 19, 8, 0, 0, 0), dtTo = EncodeDateTime(2026, 12, 19, 18, 0, 0, 0);
+  LoadSteps({{.iId = 3, .sLabel = "Commande", .dLati = 48.8, .dLongi = 2.3, .iGeocoded = 100, .iQuantity = 2,
+              .dtFrom = dtFrom, .dtTo = dtTo}});
+  {
+    auto p = Presenter();
+    p.EditPlanifDetail(Listed(0));
+    p.dtpValidFrom = DateOf(p.dtpValidFrom);
+    p.dtpValidTo = DateOf(p.dtpValidTo);
+    p.edQty = "5";
+    ASSERT_TRUE(p.btValidClick().bClose);
+  }
+  TPlanifDetail stored = test::StoredStep(3);
+  EXPECT_EQ(stored.iQuantity, 5);
+  EXPECT_DOUBLE_EQ(stored.dtFrom, dtFrom);
+  EXPECT_DOUBLE_EQ(stored.dtTo, dtTo);
+
+  auto p = Presenter();
+  p.EditPlanifDetail(Listed(0));
+  p.dtpValidTo = DateOf(dtTo) + 1;
+  ASSERT_TRUE(p.btValidClick().bClose);
+  stored = test::StoredStep(3);
+  EXPECT_DOUBLE_EQ(stored.dtFrom, dtFrom);
+  EXPECT_DOUBLE_EQ(stored.dtTo, DateOf(dtTo) + 1);
+}
+
 TEST_F(EditStepTest, TheHouseNumberIsShownBeforeTheStreetAndNotAddedAgain) {
   TStepSpec spec{.iId = 2, .dLati = 48.8, .dLongi = 2.3};
   LoadSteps({spec});
