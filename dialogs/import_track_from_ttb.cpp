@@ -484,10 +484,17 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
     step.dtFrom = step.dtTo = DateOf(step.dtStart);
     step.iQuantity = 0;
     step.dDuration = (row.eKind == tkPosition ? 1 : row.iDuration) / 60.0;
-    step.dLati = row.dLati;
-    step.dLongi = row.dLongi;
-    step.iGeocoded = 100;
-    if (cbGeocodeTracks) {
+    // A point WEBFLEET gave without a valid position is a step without one, left to be
+    // geocoded, never a place stored as exact.
+    const bool bPosition = HasPosition(row.dLati, row.dLongi);
+    const TCoord position = PositionOrNone(row.dLati, row.dLongi);
+    step.dLati = position.dLati;
+    step.dLongi = position.dLongi;
+    step.iGeocoded = bPosition ? 100 : 0;
+    if (!bPosition)
+      AddReport("Etape N°" + std::to_string(row.iNumber) + " sans position valide",
+                fmt::format("{:.6f}, {:.6f}", row.dLati, row.dLongi), 1);
+    if (cbGeocodeTracks && bPosition) {
       std::string sCountry, sCP, sCity, sStreet;
       int iQuality = 0;
       if (dm_.ReverseGeocode(row.dLati, row.dLongi, sCountry, sCP, sCity, sStreet, iQuality)) {

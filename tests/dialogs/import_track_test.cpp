@@ -329,6 +329,35 @@ TEST_F(TrackImportTest, ASecondImportContinuesTheOrdersOfItsTourEvenWhenTheCodeI
   EXPECT_EQ(steps[0].sLabel, "Paris");  // geocoded: the label is the city
 }
 
+// A point WEBFLEET answered without a valid position is a step without one, not geocoded
+// backwards from it and not stored as exact, so that it is geocoded later; the report names it.
+TEST_F(TrackImportTest, APointWithoutAValidPositionIsAStepWithoutOne) {
+  wf.AddVehicle({"103", "VL 103", 48.85, 2.35, "Paris"});
+  const TDateTime dt8 = LocalTimeToUtc(kDay + 8.0 / 24);
+  wf.AddStandStill({"103", dt8, 95, 2.35, 600, "Nulle part"});
+  wf.AddTrackPoint({"103", dt8 + 1 / 1440.0, 48.85, 200, 0, ""});
+  auto p = Wizard("T");
+  ASSERT_EQ(p->lvVehiTrack.size(), 3u);
+  p->lvVehiTrack[0].bChecked = p->lvVehiTrack[1].bChecked = false;
+  p->cbGeocodeTracks = true;
+  p->btnValidClick();
+  TDbQuery q(MainConnectionString, "SELECT PLNDLATI, PLNDLONGI, PLNDISGEOCODED, PLNDLABEL FROM TBPLANIFDETAIL");
+  q.Open();
+  int iSteps = 0;
+  for (; !q.Eof(); q.Next(), ++iSteps) {
+    EXPECT_DOUBLE_EQ(q.FieldByName("PLNDLATI").AsFloat(), kNoLatitude);
+    EXPECT_DOUBLE_EQ(q.FieldByName("PLNDLONGI").AsFloat(), kNoLongitude);
+    EXPECT_EQ(q.FieldByName("PLNDISGEOCODED").AsInteger(), 0);
+    EXPECT_NE(q.FieldByName("PLNDLABEL").AsString(), "Paris");
+  }
+  EXPECT_EQ(iSteps, 2);
+  const std::vector<std::string> report = Report(*p);
+  EXPECT_NE(std::find(report.begin(), report.end(), "Etape N°1 sans position valide (95.000000, 2.350000)"),
+            report.end());
+  EXPECT_NE(std::find(report.begin(), report.end(), "Etape N°2 sans position valide (48.850000, 200.000000)"),
+            report.end());
+}
+
 // A tour whose highest order leaves no room for the new steps gets none: no order wraps.
 TEST_F(TrackImportTest, ATourAtTheLargestOrderGetsNoStep) {
   test::InsertStep({.iId = 50, .sRes = "1", .sTour = "T_101", .iOrder = INT32_MAX, .sStatus = kStepStatusPlanned});
