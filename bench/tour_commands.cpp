@@ -33,6 +33,8 @@ public:
   explicit TBudgetedWaitWindow(int& iRepaints) : iRepaints_(iRepaints) {}
   void SetMessage(const std::string&) override {}
   void SetMaximum(int iMaximum) override { iMaximum_ = iMaximum; }
+  void OfferCancel() override {}
+  bool Cancelled() const override { return false; }
   void SetProgress(int iValue) override {
     if (budget_.Due(iValue, iMaximum_)) ++iRepaints_;
   }
@@ -51,6 +53,8 @@ public:
   void SetHourglass(bool) override {}
   std::unique_ptr<TWaitWindow> CreateWaitWindow() override { return std::make_unique<TBudgetedWaitWindow>(iRepaints); }
   void ProcessMessages() override {}
+  bool CallWaits(std::uint64_t) override { return false; }
+  void CallEnds() override {}
   int iRepaints = 0;
 
 private:

@@ -64,6 +64,11 @@ inline constexpr const char* kXTourDefaultAddress = "http://scheduler.orvane.inv
 inline constexpr const char* kXTourErrorText = "Une erreur s'est produite pendant la phase d'optimisation";
 inline constexpr const char* kRecalcNotStoredText =
     "Les temps de l'évaluation n'ont pas pu être enregistrés : rien n'a été enregistré.";
+// The optimisation's box when the user cancelled the call: nothing of an answer was stored.
+// The sign-in's box when the session could not be opened for another reason than a refusal; the
+// reason follows it.
+inline constexpr const char* kSessionFailedText = "La session n'a pas pu être ouverte.";
+inline constexpr const char* kXTourCancelledText = "Optimisation annulée : rien n'a été enregistré.";
 inline constexpr const char* kXTourNotStoredText = "Les étapes optimisées n'ont pas pu être enregistrées : rien n'a été enregistré.";
 // An answer of the tour-optimisation service that is not written at all, for it names a step
 // twice or a step that was not sent; what() is the reason, the program's own sentence.
@@ -229,6 +234,10 @@ public:
   // the login or the user read. The account and the fleets are asked whatever the status; when
   // they can't be read the account (and the fleets) are left empty and the status stands.
   int OpenSession(const std::string& _sLogin, const std::string& _sPwd);
+  // Why the last OpenSession gave -1 (the server not reached, its certificate, the time-out, an
+  // answer that cannot be read, its fault), as the user reads it; empty when the server answered
+  // the login and the user read, refusing or not.
+  std::string sSessionError;
   // A client login; its session replaces Session. 0, or -1 after an error.
   int OpenSessionClient(const std::string& _sLogin, const std::string& _sPwd);
   // The unit ids of one fleet; errors pass to the caller.

@@ -61,6 +61,7 @@ void TdmData::InitWebServices() {
 
 int TdmData::OpenSession(const std::string& _sLogin, const std::string& _sPwd) {
   int status = -1;
+  sSessionError.clear();
   try {
     std::unique_ptr<TZYLSession> session;
     status = GetZylConnect()->Login(_sLogin, _sPwd, session);
@@ -71,7 +72,9 @@ int TdmData::OpenSession(const std::string& _sLogin, const std::string& _sPwd) {
       User = std::move(user);
     }
   } catch (const std::exception& e) {
+    // Not a refusal: the sign-in tells this reason rather than the credentials' box.
     LogDataModuleError("OpenSession", e);
+    sSessionError = e.what();
     return -1;
   }
   try {

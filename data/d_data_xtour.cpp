@@ -17,6 +17,7 @@
 #include "data/xtour_request.h"
 #include "planning/u_planif_basis_progress.h"
 #include "platform/db.h"
+#include "platform/soap/errors.h"
 #include "platform/soap/transport.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -499,6 +500,7 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       bAnswered = true;
     } catch (const std::exception& e) {
       if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
+      else if (IsCancelledCall(e)) DisplayInformationBox(kXTourCancelledText);
       else DisplayErrorBox(kXTourErrorText, e.what());
     }
     NotifyOptimProgress(kOptimPhase1Optimise, 100);

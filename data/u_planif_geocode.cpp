@@ -50,13 +50,15 @@ void GeocodeAndStore(TdmData& dm, const TDbQuery& row, std::string T::*sCity, co
 
 // Walks the rows of an open query behind the wait window, the bar showing the row index. Each
 // time the whole percent done (by row index) changes, onPercent runs and pending events are
-// processed: at most 100 times a loop.
+// processed: at most 100 times a loop. The window's "Annuler" ends the geocoding call waiting and
+// the walk before its next row; the rows stored so far stay.
 template <class Row, class Percent>
 void WalkRows(TDbQuery& q, TWaitWindow& wait, Row&& row, Percent&& onPercent) {
   const int iCount = static_cast<int>(q.RecordCount());
   wait.SetMaximum(iCount);
+  wait.OfferCancel();
   int iPrevious = -1;
-  for (int i = 0; !q.Eof(); q.Next(), ++i) {
+  for (int i = 0; !q.Eof() && !wait.Cancelled(); q.Next(), ++i) {
     wait.SetProgress(i);
     row(q);
     SetDecimalSeparator('.');

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QPushButton>
+#include <QThread>
 
 #include "Commun/u_MultiLangue.h"
+#include "gui/c_slot_guard.h"
 #include "main/f_wait.h"
 
 namespace tarnivo {
@@ -12,6 +16,64 @@ namespace {
 
 constexpr const char* kProgressWindow = "tarnivoProgressWindow";
 constexpr const char* kHiddenForBox = "tarnivoHiddenForBox";
+constexpr const char* kCancelWindow = "tarnivoCancelWindow";
+constexpr const char* kCallsCancelled = "tarnivoCallsCancelled";
+
+bool AnyCancelWindowShown() {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->property(kCancelWindow).toBool()) return true;
+  return false;
+}
+
+bool IsCancelWindow(const QWidget* w) { return w && w->window()->property(kCancelWindow).toBool(); }
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// While a call waits, the user's input reaches the cancel windows only, as a modal window's
+// would; the rest is dropped, not kept for after the call. A window closed by hand stays.
+class TCallInputFilter : public QObject {
+public:
+  TCallInputFilter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TCallInputFilter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  TCallInputFilter(const TCallInputFilter&) = delete;
+  TCallInputFilter& operator=(const TCallInputFilter&) = delete;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!IsUserInput(event->type())) return false;
+    // The window system's events reach a window before its widgets, which are filtered here.
+    if (watched->isWindowType() && event->type() != QEvent::Shortcut) return false;
+    if (IsCancelWindow(qobject_cast<QWidget*>(watched))) return false;
+    event->ignore();
+    return true;
+  }
+};
 
 void HideProgressWindows() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -30,6 +92,42 @@ bool ProgressResumed(QWidget* window) {
   window->setProperty(kHiddenForBox, false);
   window->show();
   return true;
+}
+
+void MarkCancelWindow(QWidget* window) { window->setProperty(kCancelWindow, true); }
+
+void CancelCalls(QWidget* window, bool bCancelled) { window->setProperty(kCallsCancelled, bCancelled); }
+
+bool CallsCancelled() {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->property(kCallsCancelled).toBool()) return true;
+  return false;
+}
+
+bool TCancelButton::Offer(QWidget* window, QPushButton* button) {
+  if (button_) return false;
+  window_ = window;
+  button_ = button;
+  MarkCancelWindow(window);
+  QObject::connect(button, &QPushButton::clicked, window, Guarded([this] { Click(); }));
+  button->show();
+  return true;
+}
+
+void TCancelButton::Click() {
+  bCancelled_ = true;
+  CancelCalls(window_);
+  button_->setEnabled(false);
+}
+
+bool PaintWhileCallWaits() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return false;
+  const TBusyGuard busy;
+  const TCallInputFilter filter;
+  // The timers stay off: their handlers are commands of their own, some not held by the guard.
+  QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+  return CallsCancelled();
 }
 
 TQtUserInterface::TQtUserInterface() { previous_ = SetUserInterface(this); }
@@ -77,5 +175,16 @@ void TQtUserInterface::SetHourglass(bool bOn) {
 std::unique_ptr<TWaitWindow> TQtUserInterface::CreateWaitWindow() { return std::make_unique<TFrmWait>(); }
 
 void TQtUserInterface::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool TQtUserInterface::CallWaits(std::uint64_t iWaitedMs) {
+  const TBusyGuard busy;  // the wait window paints as it opens
+  if (!callWindow_ && iWaitedMs >= kCallWindowAfterMs && !AnyCancelWindowShown()) {
+    callWindow_ = std::make_unique<TFrmWait>();
+    callWindow_->OfferCancel();
+  }
+  return PaintWhileCallWaits();
+}
+
+void TQtUserInterface::CallEnds() { callWindow_.reset(); }
 
 }  // namespace tarnivo

@@ -7,6 +7,7 @@
 
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
+#include "main/c_user_interface.h"
 #include "platform/ui.h"
 #include "ui_f_download.h"
 
@@ -28,6 +29,8 @@ TFrmDownload::TFrmDownload(QWidget* parent) : QDialog(parent), ui(std::make_uniq
   // As small as its label, bar and button: the size a fixed dialog has.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   connect(ui->btnCancel, &QPushButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+  // Its "Annuler" is taken also while the download waits for the server.
+  MarkCancelWindow(this);
   CenterOnScreen(this);
 }
 
@@ -66,6 +69,7 @@ void TFrmDownload::closeEvent(QCloseEvent* event) {
 
 void TFrmDownload::btnCancelClick() {
   bCancelled_ = true;
+  CancelCalls(this);
   ui->btnCancel->setEnabled(false);
 }
 
@@ -75,6 +79,7 @@ bool TFrmDownload::DownloadFile(const std::string& sUrl, const TUpdateSettings& 
   const TBusyGuard busy;
   bStarted_ = false;
   bCancelled_ = false;
+  CancelCalls(this, false);
   bDownloading_ = true;
   ui->btnCancel->setEnabled(true);
   struct TEnd {

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "Commun/u_MultiLangue.h"
+#include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
@@ -236,7 +237,11 @@ void TFrmMain::sbtnConnectClick() {
   dm_.sLogin = S(ui->edLogin->text());
   dm_.sPwd = S(ui->edPwd->text());
   if (dm_.OpenSession(dm_.sLogin, dm_.sPwd) != 0) {
-    ShowMessage(dm_.GetLangLabel("STR_LOGIN_ERR", "Connection impossible, vérifier vos identifiants."));
+    // A session the server refused is the credentials'; any other failure says its reason.
+    if (dm_.sSessionError.empty())
+      ShowMessage(dm_.GetLangLabel("STR_LOGIN_ERR", "Connection impossible, vérifier vos identifiants."));
+    else
+      DisplayErrorBox(kSessionFailedText, dm_.sSessionError);
     return;
   }
   if (ui->scbLanguage->currentIndex() < 0) ui->scbLanguage->setCurrentIndex(LoginLanguageIndex(-1));

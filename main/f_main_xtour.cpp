@@ -38,6 +38,8 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
     // An exclusive command: the boxes of the optimisation run their own event loops, and no timer
     // or command starts meanwhile.
     auto waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax, this);
+    // Its "Annuler" ends the call: nothing of an answer is stored.
+    waiting->OfferCancel();
     waiting->show();
     try {
       dm_.XTourOptimize(showStored);

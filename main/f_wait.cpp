@@ -1,7 +1,10 @@
 #include "main/f_wait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 
 #include "Commun/u_MultiLangue.h"
@@ -24,6 +27,25 @@ TFrmWait::TFrmWait(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::F
 }
 
 TFrmWait::~TFrmWait() = default;
+
+void TFrmWait::OfferCancel() {
+  if (!cancel_.Offer(this, ui->btnCancel)) return;
+  setFixedSize(302, 57 + ui->btnCancel->sizeHint().height() + layout()->spacing());
+  // Over a modal dialog (an editor's geocoding), its button must not be blocked by it.
+  if (QApplication::activeModalWidget() && windowModality() == Qt::NonModal && isVisible()) {
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+  }
+}
+
+void TFrmWait::reject() {
+  // Where it offers the cancel, the window goes with what opened it, not by hand.
+  if (cancel_.Offered())
+    cancel_.Click();
+  else
+    QDialog::reject();
+}
 
 void TFrmWait::SetMessage(const std::string& sMessage) {
   ProgressResumed(this);

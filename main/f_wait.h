@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "main/c_user_interface.h"
 #include "platform/ui.h"
 
 namespace Ui {
@@ -24,9 +25,17 @@ public:
   void SetMaximum(int iMaximum) override;
   void SetProgress(int iValue) override;
 
+  // Shows "Annuler" (the window grows to hold it); Escape gives it too.
+  void OfferCancel() override;
+  bool Cancelled() const override { return cancel_.Cancelled(); }
+
   std::unique_ptr<Ui::FrmWait> ui;
 
+protected:
+  void reject() override;
+
 private:
+  TCancelButton cancel_;
   TRepaintBudget budget_;
 };
 

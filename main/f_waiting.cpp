@@ -1,5 +1,6 @@
 #include "main/f_waiting.h"
 
+
 #include "Commun/u_MultiLangue.h"
 #include "gui/c_style.h"
 #include "main/c_user_interface.h"
@@ -18,6 +19,16 @@ TFrmWaiting::TFrmWaiting(int iNbMinuteTimeMachineMax, QWidget* parent)
 }
 
 TFrmWaiting::~TFrmWaiting() { UnregisterOptimProgressSink(this); }
+
+void TFrmWaiting::OfferCancel() { cancel_.Offer(this, ui->btnCancel); }
+
+void TFrmWaiting::reject() {
+  // Where it offers the cancel, the window goes with the command that opened it, not by hand.
+  if (cancel_.Offered())
+    cancel_.Click();
+  else
+    QDialog::reject();
+}
 
 void TFrmWaiting::OptimProgress(int iPhase, int iPercent) {
   const bool bBack = ProgressResumed(this);

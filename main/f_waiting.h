@@ -1,10 +1,12 @@
 #pragma once
-// The optimisation progress window: stays on top while the local ordering runs and receives the
-// optimisers' progress as the registered sink, from its creation until it goes away.
+// The optimisation progress window: stays on top while the local ordering or the remote
+// optimisation runs and receives the optimisers' progress as the registered sink, from its
+// creation until it goes away. The remote optimisation's offers "Annuler".
 #include <memory>
 
 #include <QDialog>
 
+#include "main/c_user_interface.h"
 #include "platform/ui.h"
 
 namespace Ui {
@@ -24,9 +26,18 @@ public:
   // the thread, and some report the same percentage for every step they handle.
   void OptimProgress(int iPhase, int iPercent) override;
 
+  // Shows "Annuler", which ends the service call that the command waits for (and any it would
+  // make after it, while the window shows); Escape and the window's closing do the same.
+  void OfferCancel();
+  bool Cancelled() const { return cancel_.Cancelled(); }
+
   std::unique_ptr<Ui::FrmWaiting> ui;
 
+protected:
+  void reject() override;
+
 private:
+  TCancelButton cancel_;
   int iNbMinuteTimeMachineMax_;
   TRepaintBudget budget_;
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/sysutils.h"
+#include "platform/ui.h"
 
 namespace tarnivo {
 
@@ -73,29 +74,40 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* st = static_cast<TransferState*>(user);
   const std::size_t n = size * count;
+  // Headers are the answer coming as much as its body is.
+  st->lastActivity = Clock::now();
   ReadHttpHeaderLine(std::string_view(data, n), st->response->headers);
   return n;
+}
+
+// Whether the call is over one of its limits now (noting which). Silence only counts once
+// connected: connecting has its own time-out.
+bool OverLimit(TransferState& st, Clock::time_point now) {
+  if (Elapsed(st, now) > st.iTotalTimeoutMs) {
+    st.bTotalTimedOut = true;
+    return true;
+  }
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(st.handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  if (pretransfer == 0) {
+    st.lastActivity = now;
+  } else if (std::chrono::duration_cast<std::chrono::milliseconds>(now - st.lastActivity).count() >
+             st.iReceiveTimeoutMs) {
+    st.bReceiveTimedOut = true;
+    return true;
+  }
+  return false;
 }
 
 int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t /*ulTotal*/, curl_off_t ulNow) {
   auto* st = static_cast<TransferState*>(user);
   const auto now = Clock::now();
-  if (Elapsed(*st, now) > st->iTotalTimeoutMs) {
-    st->bTotalTimedOut = true;
-    return 1;
-  }
-  curl_off_t pretransfer = 0;
-  curl_easy_getinfo(st->handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-  // Silence only counts once connected: connecting has its own time-out.
-  if (pretransfer == 0 || dlNow != st->lastDown || ulNow != st->lastUp) {
+  if (dlNow != st->lastDown || ulNow != st->lastUp) {
     st->lastActivity = now;
     st->lastDown = dlNow;
     st->lastUp = ulNow;
-  } else if (std::chrono::duration_cast<std::chrono::milliseconds>(now - st->lastActivity).count() >
-             st->iReceiveTimeoutMs) {
-    st->bReceiveTimedOut = true;
-    return 1;
   }
+  if (OverLimit(*st, now)) return 1;
   if (st->onProgress && *st->onProgress && !(*st->onProgress)(dlNow, dlTotal)) {
     st->bCancelled = true;
     return 1;
@@ -103,22 +115,80 @@ int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t /*ul
   return 0;
 }
 
+// Runs the transfer on the multi handle, waking at least every kCallWaitIntervalMs: the window
+// is told while the call waits (it repaints, and its "Annuler" cancels), and any byte arriving
+// on the connection, of the headers or the body, breaks the silence. A call made while an outer
+// one tells the window (from a repaint) waits without telling it again.
+CURLcode RunTransfer(CURLM* multi, TransferState& st) {
+  static thread_local int iTelling = 0;
+  const bool bTell = iTelling == 0;
+  bool bTold = false;
+  CURLcode code = CURLE_OK;
+  if (curl_multi_add_handle(multi, st.handle) != CURLM_OK) return CURLE_RECURSIVE_API_CALL;  // already running
+  for (bool bDone = false; !bDone;) {
+    int iRunning = 0;
+    if (curl_multi_perform(multi, &iRunning) != CURLM_OK) {
+      code = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    int iLeft = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &iLeft))
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == st.handle) {
+        code = msg->data.result;
+        bDone = true;
+      }
+    if (bDone) break;
+    int iEvents = 0;
+    if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(kCallWaitIntervalMs), &iEvents) != CURLM_OK) {
+      code = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    const auto now = Clock::now();
+    if (iEvents > 0) st.lastActivity = now;
+    if (OverLimit(st, now)) {
+      code = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    if (bTell && Elapsed(st, now) >= static_cast<long>(kCallWaitIntervalMs)) {
+      bTold = true;
+      ++iTelling;
+      const bool bCancel = CallWaits(static_cast<std::uint64_t>(Elapsed(st, now)));
+      --iTelling;
+      if (bCancel) {
+        st.bCancelled = true;
+        code = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+    }
+  }
+  curl_multi_remove_handle(multi, st.handle);
+  if (bTold) CallEnds();
+  return code;
+}
+
 HttpError MakeError(int iCode, std::string sMessage) {
   return HttpError{iCode, WinInetErrorName(iCode), std::move(sMessage)};
 }
 
-int TlsVerifyErrorCode(CURL* handle) {
+// sMessage: libcurl's text of the failure.
+int TlsVerifyErrorCode(CURL* handle, std::string_view sMessage) {
+  // libcurl checks the name itself once the chain is good, and then leaves the chain's result
+  // unset (OpenSSL's "unspecified"); it says so in its text.
+  if (sMessage.find("target host name") != std::string_view::npos) return ERROR_INTERNET_SEC_CERT_CN_INVALID;
   long verify = X509_V_OK;
   curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify);
   switch (verify) {
-    case X509_V_OK: return ERROR_INTERNET_SEC_CERT_CN_INVALID;  // chain good, name wrong
+    case X509_V_OK:  // chain good, name wrong
+    case X509_V_ERR_HOSTNAME_MISMATCH:  // as OpenSSL checks it
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+    case X509_V_ERR_EMAIL_MISMATCH: return ERROR_INTERNET_SEC_CERT_CN_INVALID;
     case X509_V_ERR_CERT_HAS_EXPIRED:
     case X509_V_ERR_CERT_NOT_YET_VALID: return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
     default: return ERROR_INTERNET_INVALID_CA;
   }
 }
 
-int MapCurlCode(CURLcode code, CURL* handle) {
+int MapCurlCode(CURLcode code, CURL* handle, std::string_view sMessage) {
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
     case CURLE_URL_MALFORMAT: return ERROR_INTERNET_INVALID_URL;
@@ -130,7 +200,7 @@ int MapCurlCode(CURLcode code, CURL* handle) {
     case CURLE_PARTIAL_FILE: return ERROR_INTERNET_CONNECTION_ABORTED;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR: return ERROR_INTERNET_CONNECTION_RESET;
-    case CURLE_PEER_FAILED_VERIFICATION: return TlsVerifyErrorCode(handle);
+    case CURLE_PEER_FAILED_VERIFICATION: return TlsVerifyErrorCode(handle, sMessage);
     case CURLE_SSL_CACERT_BADFILE: return ERROR_INTERNET_INVALID_CA;
     case CURLE_SSL_CERTPROBLEM: return ERROR_INTERNET_SEC_CERT_ERRORS;
     case CURLE_SSL_CONNECT_ERROR: return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
@@ -156,8 +226,14 @@ std::string HttpErrorText(const HttpError& error) {
     case ERROR_INTERNET_CONNECTION_ABORTED:
     case ERROR_INTERNET_CONNECTION_RESET: sWhat = "La connexion au serveur a été interrompue."; break;
     case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+      sWhat = "La connexion sécurisée au serveur a échoué : son certificat est expiré ou pas encore valide.";
+      break;
     case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+      sWhat = "La connexion sécurisée au serveur a échoué : son certificat est délivré pour un autre nom.";
+      break;
     case ERROR_INTERNET_INVALID_CA:
+      sWhat = "La connexion sécurisée au serveur a échoué : son certificat vient d'une autorité inconnue.";
+      break;
     case ERROR_INTERNET_SEC_CERT_ERRORS:
     case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
       sWhat = "La connexion sécurisée au serveur a échoué : son certificat n'a pas pu être vérifié.";
@@ -210,17 +286,26 @@ void ReadHttpHeaderLine(std::string_view sLine, HttpHeaders& headers) {
 
 struct THttpClient::Impl {
   CURL* handle = nullptr;
+  // Holds the connection cache, so consecutive calls keep their connection.
+  CURLM* multi = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 THttpClient::THttpClient(HttpSettings settings) : settings_(std::move(settings)), impl_(std::make_unique<Impl>()) {
   GlobalInitOnce();
   impl_->handle = curl_easy_init();
-  if (!impl_->handle) throw std::runtime_error("libcurl: no easy handle");
+  impl_->multi = curl_multi_init();
+  if (!impl_->handle || !impl_->multi) {
+    if (impl_->handle) curl_easy_cleanup(impl_->handle);
+    if (impl_->multi) curl_multi_cleanup(impl_->multi);
+    throw std::runtime_error("libcurl: no handle");
+  }
 }
 
 THttpClient::~THttpClient() {
-  if (impl_ && impl_->handle) curl_easy_cleanup(impl_->handle);
+  if (!impl_) return;
+  if (impl_->handle) curl_easy_cleanup(impl_->handle);
+  if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
 HttpResult THttpClient::Get(const std::string& sUrl, const HttpHeaders& headers) {
@@ -316,7 +401,7 @@ HttpResult THttpClient::Perform(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &st);
 
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = RunTransfer(impl_->multi, st);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.response.iStatus);
 
@@ -334,7 +419,8 @@ HttpResult THttpClient::Perform(const HttpRequest& request) {
     result.error = MakeError(ERROR_INTERNET_OPERATION_CANCELLED, "cancelled");
   } else {
     std::string message = impl_->errorBuffer[0] ? impl_->errorBuffer : curl_easy_strerror(code);
-    result.error = MakeError(MapCurlCode(code, h), std::move(message));
+    const int iCode = MapCurlCode(code, h, message);
+    result.error = MakeError(iCode, std::move(message));
   }
   return result;
 }

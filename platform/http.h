@@ -1,5 +1,8 @@
 #pragma once
-// HTTP(S) client on libcurl's easy interface, blocking on the calling thread.
+// HTTP(S) client on libcurl, synchronous for its caller: a call returns with its answer. While it
+// waits for the peer it tells the user interface (platform/ui.h CallWaits) every
+// kCallWaitIntervalMs, so that the windows repaint and the progress window's "Annuler" can end it
+// (ERROR_INTERNET_OPERATION_CANCELLED, nothing of the answer kept); nothing else runs meanwhile.
 //
 // One THttpClient per service keeps its handle, so consecutive calls reuse the open connection.
 // Transport failures never throw: they come back as an HttpError carrying the WinInet error number
@@ -78,8 +81,8 @@ inline constexpr long kDefaultHttpTotalTimeoutMs = 5 * 60 * 1000;
 // Settings of one client; every call may override the time-outs.
 struct HttpSettings {
   long iConnectTimeoutMs = 30000;
-  // Longest silence while waiting for or reading the answer; 0 or less means this default, so a
-  // call never waits without end.
+  // Longest silence while waiting for or reading the answer (any byte arriving, of the headers
+  // or the body, ends a silence); 0 or less means this default, so a call never waits without end.
   long iReceiveTimeoutMs = 60000;
   // Longest whole call, from connecting to the answer's last byte, so that a peer sending a byte
   // just before each silence ends cannot hold a call for ever; 0 or less means the default. Never

@@ -1,6 +1,7 @@
 #include "platform/ui.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "platform/date_time.h"
 
@@ -13,6 +14,8 @@ public:
   void SetMessage(const std::string&) override {}
   void SetMaximum(int) override {}
   void SetProgress(int) override {}
+  void OfferCancel() override {}
+  bool Cancelled() const override { return false; }
 };
 
 // Without a GUI nobody can answer: boxes are written to stderr and a confirmation answers No,
@@ -26,6 +29,8 @@ public:
   void SetHourglass(bool) override {}
   std::unique_ptr<TWaitWindow> CreateWaitWindow() override { return std::make_unique<THeadlessWaitWindow>(); }
   void ProcessMessages() override {}
+  bool CallWaits(std::uint64_t) override { return false; }
+  void CallEnds() override {}
 };
 
 THeadlessUserInterface& Headless() {
@@ -40,6 +45,7 @@ std::string& Title() {
 }
 int gHourglassDepth = 0;
 TOptimProgressSink* gProgressSink = nullptr;
+std::thread::id gProgressThread;
 
 }  // namespace
 
@@ -61,6 +67,10 @@ bool ShowMessageBox(TMessageBoxKind kind, const std::string& sCaption, const std
 void ShowMessage(const std::string& sText) { ShowMessageBox(TMessageBoxKind::mbkPlain, ApplicationTitle(), sText); }
 
 void ProcessMessages() { UserInterface().ProcessMessages(); }
+
+bool CallWaits(std::uint64_t iWaitedMs) { return UserInterface().CallWaits(iWaitedMs); }
+
+void CallEnds() { UserInterface().CallEnds(); }
 
 THourglass::THourglass() {
   if (gHourglassDepth++ == 0) UserInterface().SetHourglass(true);
@@ -84,7 +94,10 @@ bool TRepaintBudget::Due(int iValue, int iMaximum) {
   return DueAt(iMaximum > 0 ? static_cast<int>(static_cast<long long>(iValue) * 100 / iMaximum) : 0);
 }
 
-void RegisterOptimProgressSink(TOptimProgressSink* sink) { gProgressSink = sink; }
+void RegisterOptimProgressSink(TOptimProgressSink* sink) {
+  gProgressSink = sink;
+  gProgressThread = std::this_thread::get_id();
+}
 
 void UnregisterOptimProgressSink(TOptimProgressSink* sink) {
   if (gProgressSink == sink) gProgressSink = nullptr;
@@ -93,7 +106,9 @@ void UnregisterOptimProgressSink(TOptimProgressSink* sink) {
 TOptimProgressSink* OptimProgressSink() { return gProgressSink; }
 
 bool SendOptimProgress(int iPhase, int iPercent) {
-  if (!gProgressSink) return false;
+  // A window is told from its own thread only: an optimiser running elsewhere (a loopback peer
+  // in the same process) must not paint it while the window's thread runs its events.
+  if (!gProgressSink || std::this_thread::get_id() != gProgressThread) return false;
   gProgressSink->OptimProgress(iPhase, iPercent);
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the core asks of the user interface: message boxes, the hourglass cursor, the wait window,
-// the optimisation progress sink and the event pump. The GUI installs its Qt implementation at
+// the optimisation progress sink, the event pump and the repaint while a service call waits. The GUI installs its Qt implementation at
 // start; without one, a headless default answers (boxes go to stderr, confirmations answer No).
 // Tests install the recording fake of tests/fakes/ui_fake.h.
 #include <cstdint>
@@ -29,6 +29,11 @@ public:
   // more than the work reported. Loops call it once per unit of work (a step, a row), also
   // with an unchanged value, so that the window keeps repainting while they run.
   virtual void SetProgress(int iValue) = 0;
+  // Offers "Annuler" in a loop of service calls: once the user gives it, the call waiting ends
+  // cancelled (CallWaits answers true while the window shows) and Cancelled answers true, so that
+  // the loop stops before its next unit.
+  virtual void OfferCancel() = 0;
+  virtual bool Cancelled() const = 0;
 };
 
 // When a progress window repaints during a loop that holds the thread: at once when what it
@@ -67,7 +72,17 @@ public:
   virtual std::unique_ptr<TWaitWindow> CreateWaitWindow() = 0;
   // Handles pending events, then returns.
   virtual void ProcessMessages() = 0;
+  // A service call waits for its peer (platform/http): called on the thread that made it about
+  // every kCallWaitIntervalMs, iWaitedMs after the call began. Repaints the windows and lets in the
+  // click on a progress window's "Annuler", nothing else: no command, timer or other user input
+  // runs meanwhile. True once the user has cancelled: the call then ends with nothing of its
+  // answer.
+  virtual bool CallWaits(std::uint64_t iWaitedMs) = 0;
+  // The call CallWaits was told of has ended (whatever its outcome).
+  virtual void CallEnds() = 0;
 };
+
+inline constexpr std::uint64_t kCallWaitIntervalMs = 50;
 
 // The installed interface, or the headless default.
 TUserInterface& UserInterface();
@@ -85,6 +100,9 @@ bool ShowMessageBox(TMessageBoxKind kind, const std::string& sCaption, const std
 void ShowMessage(const std::string& sText);
 
 void ProcessMessages();
+// Through the installed interface.
+bool CallWaits(std::uint64_t iWaitedMs);
+void CallEnds();
 
 inline std::unique_ptr<TWaitWindow> CreateWaitWindow() { return UserInterface().CreateWaitWindow(); }
 

@@ -25,6 +25,12 @@ private:
   HttpError error_;
 };
 
+// Whether e is a call the user cancelled while it waited (its window's "Annuler").
+inline bool IsCancelledCall(const std::exception& e) {
+  const auto* transport = dynamic_cast<const ESOAPTransportError*>(&e);
+  return transport && transport->Code() == ERROR_INTERNET_OPERATION_CANCELLED;
+}
+
 // An HTTP status other than success without a SOAP fault in the body.
 class ESOAPHttpError : public ESOAPError {
 public:

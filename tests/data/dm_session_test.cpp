@@ -14,6 +14,7 @@
 namespace tarnivo {
 namespace {
 
+using test::CannedReply;
 using test::ZylAnswer;
 using test::ZylArray;
 using test::ZylFaultReply;
@@ -213,6 +214,11 @@ TEST_F(DataSessionDbTest, OpenSessionOverHttpsWithTheServersCertificateVerified)
   TdmData dm;
   dm.InitWebServices();
   EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), -1);  // an authority nobody trusts
+  EXPECT_EQ(dm.sSessionError.rfind("La connexion sécurisée au serveur a échoué : son certificat vient d'une autorité "
+                                   "inconnue. Détail : ERROR_INTERNET_INVALID_CA",
+                                   0),
+            0u)
+      << dm.sSessionError;
   for (const auto& [proxy, sPath] : ServerProxies(dm)) proxy->HttpOptions().sCaFile = cert.CaFile();
   EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), 0);
   EXPECT_EQ(dm.Session.SessionId, 812);
@@ -226,6 +232,50 @@ TEST_F(DataOpenSessionTest, TransportFailureGivesMinusOne) {
   dm.InitWebServices();
   EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), -1);
   EXPECT_EQ(dm.OpenSessionClient("dupont", "s3cret"), -1);
+}
+
+// A session the server refused has no reason of its own (the credentials' box tells it); any
+// other failure of the login keeps what went wrong, as the user reads it.
+TEST_F(DataOpenSessionTest, AFailureThatIsNoRefusalKeepsItsReason) {
+  const auto login = [this](CannedReply reply) { server.Script("IZYLConnection", "Login", std::move(reply)); };
+  CannedReply redirect = CannedReply::Body("", 302);
+  redirect.headers = {{"Location", "file:///etc/passwd"}};
+  const struct {
+    const char* sName;
+    std::function<void()> breakIt;
+    int iExpected;
+    std::string sReasonStart;  // empty: no reason kept
+  } cases[] = {
+      {"refused", [&] { login(test::ZylSessionReply(test::kConnectionNs, "Login", 4, 0, 0)); }, 4, ""},
+      {"redirect to a file", [&] { login(redirect); }, -1, "HTTP"},
+      {"unreadable answer", [&] { login(CannedReply::Body("<<not xml", 200)); }, -1, ""},
+      {"server fault", [&] { login(ZylFaultReply("SOAP-ENV:Server", "base en maintenance")); }, -1, "base en maintenance"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    ScriptWholeLogin(server);
+    c.breakIt();
+    EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), c.iExpected);
+    if (c.iExpected != -1) {
+      EXPECT_EQ(dm.sSessionError, "");
+    } else {
+      EXPECT_FALSE(dm.sSessionError.empty());
+      EXPECT_NE(dm.sSessionError.find(c.sReasonStart), std::string::npos) << dm.sSessionError;
+    }
+  }
+  // A later success forgets the reason.
+  ScriptWholeLogin(server);
+  EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), 0);
+  EXPECT_EQ(dm.sSessionError, "");
+  // The server not reached.
+  test::WriteFileBytes(dir.file("tarnivo.INI"),
+                       "[WebServices]\r\nZYL=http://127.0.0.1:" + std::to_string(test::FakeHttpServer::ClosedPort()) +
+                           "/soap/\r\n");
+  dm.InitWebServices();
+  EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), -1);
+  EXPECT_EQ(dm.sSessionError.rfind("La connexion au serveur a échoué. Détail : ERROR_INTERNET_CANNOT_CONNECT", 0), 0u)
+      << dm.sSessionError;
+  EXPECT_EQ(dm.sSessionError.find("s3cret"), std::string::npos);
 }
 
 TEST_F(DataOpenSessionTest, ClientLoginReplacesTheSession) {

@@ -75,6 +75,14 @@ struct GeocodeTest : test::DatabaseTest {
     r->sDestCodePostal = to.sPostCode, r->sDestCity = to.sCity, r->sDestAddress = to.sStreet;
     ASSERT_TRUE(r->InsertToDB());
   }
+  static void InsertClient(const TDemoAddress& a) {
+    TClientDetail c;
+    c.sCodePays = "FR";
+    c.sCodePostal = a.sPostCode;
+    c.sLocality = a.sCity;
+    c.sAddress = a.sStreet;
+    ASSERT_TRUE(c.InsertToDB());
+  }
   static TResourceDetail StoredResource(int iId) {
     TResourceDetail r;
     EXPECT_TRUE(r.LoadFromDB(1, iId));
@@ -435,17 +443,34 @@ TEST_F(GeocodeTest, TheClientsLoopGoesOnAfterAnErrorThePointsLoopStops) {
             (std::vector<int>{test::kDemoExactScore, 0, 0}));
 }
 
+// "Annuler" of the wait window while a client's call waits: that call ends with nothing stored,
+// and the loop asks no more; the clients stay to be geocoded.
+TEST_F(GeocodeTest, AnnulerEndsTheWaitingCallAndTheLoop) {
+  ScriptedOrvanet peer;
+  Point(peer.server.Url(test::kDemoOrvanetPath));
+  for (const TDemoAddress& a : {kRivoli, kDepot, kLepic}) InsertClient(a);
+  peer.Reply(GeocodeResult(test::OrvanetCandidate(kRivoli, 90)));
+  peer.reply.iDelayMs = 2000;
+  ui.onCallWaits = [&](std::uint64_t) {
+    EXPECT_TRUE(ui.waitWindows.back()->bCancelOffered);
+    ui.waitWindows.back()->bCancelled = true;  // the user's click, as the window takes it
+    return true;
+  };
+  ASSERT_TRUE(GeocodeClients(dm, false));
+  // One call at most: the cancel may come before the peer has read the first request.
+  EXPECT_LE(peer.server.Requests().size(), 1u);
+  EXPECT_EQ(ui.iCallEnds, 1);
+  TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBCLIENT WHERE CLIISGEOCODED=0");
+  q.Open();
+  EXPECT_EQ(q.Field(0).AsInteger(), 3);
+}
+
 // A client answered with no position keeps none and stays to be geocoded: it is not stored at
 // 0/0 with the answer's score, out of the next passes.
 TEST_F(GeocodeTest, AClientAnsweredWithNoPositionStaysToBeGeocoded) {
   ScriptedOrvanet peer;
   Point(peer.server.Url(test::kDemoOrvanetPath));
-  TClientDetail c;
-  c.sCodePays = "FR";
-  c.sCodePostal = kLepic.sPostCode;
-  c.sLocality = kLepic.sCity;
-  c.sAddress = kLepic.sStreet;
-  ASSERT_TRUE(c.InsertToDB());
+  InsertClient(kLepic);
   auto stored = [] {
     TDbQuery q(MainConnectionString, "SELECT CLILATI, CLILONGI, CLIISGEOCODED FROM TBCLIENT");
     q.Open();

@@ -3,7 +3,8 @@
 // vehicles and its relay, on 127.0.0.1. Points the settings of the program folder given as
 // argument at them, writes the demonstration working set into the folder's database (or moves it
 // to today; --tours N scales it to N tours), prints the account to sign in with, and serves until
-// it is told to stop (SIGINT, SIGTERM) or a day has passed.
+// it is told to stop (SIGINT, SIGTERM) or a day has passed. --xtour-delay S makes the optimisation
+// answer S seconds late, as a service thinking would.
 #include <signal.h>
 
 #include <cstdio>
@@ -32,16 +33,19 @@ namespace {
 constexpr std::time_t kLongestRunSeconds = 24 * 3600;
 // A large day of the dispatchers' is 240 tours; a few times that is still a demonstration.
 constexpr int kMostDemoTours = 1000;
+// Long enough to see the window wait and cancel it, short of any time-out.
+constexpr int kLongestXTourDelaySeconds = 55;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tarnivo;
   using namespace tarnivo::test;
-  // tarnivo_demo_peers <program folder> [--scheduler] [--tours N]
+  // tarnivo_demo_peers <program folder> [--scheduler] [--tours N] [--xtour-delay S]
   bool bScheduler = false, bUsage = argc < 2 || !DirectoryExists(argv[1]);
   // No size asked for: the working set is kept as the user left it.
   int iTours = 0;
+  int iXTourDelay = 0;
   for (int i = 2; i < argc && !bUsage; ++i) {
     const std::string sArg = argv[i];
     if (sArg == "--scheduler")
@@ -49,12 +53,17 @@ int main(int argc, char** argv) {
     else if (sArg == "--tours" && i + 1 < argc && TryStrToInt(argv[i + 1], iTours) && iTours >= kDemoTours &&
              iTours <= kMostDemoTours)
       ++i;
+    else if (sArg == "--xtour-delay" && i + 1 < argc && TryStrToInt(argv[i + 1], iXTourDelay) && iXTourDelay >= 0 &&
+             iXTourDelay <= kLongestXTourDelaySeconds)
+      ++i;
     else
       bUsage = true;
   }
   if (bUsage) {
-    std::fprintf(stderr, "usage: tarnivo_demo_peers <program folder> [--scheduler] [--tours N (%d to %d)]\n",
-                 kDemoTours, kMostDemoTours);
+    std::fprintf(stderr,
+                 "usage: tarnivo_demo_peers <program folder> [--scheduler] [--tours N (%d to %d)]"
+                 " [--xtour-delay S (0 to %d seconds)]\n",
+                 kDemoTours, kMostDemoTours, kLongestXTourDelaySeconds);
     return 2;
   }
   const std::string sFolder = IncludeTrailingPathDelimiter(argv[1]);
@@ -74,6 +83,8 @@ int main(int argc, char** argv) {
 
   FakeXTourServer xtour;
   xtour.Plan(DemoXTourPlan);
+  // The optimisation thinks that long before it answers: the window's wait can be seen.
+  xtour.Delay(iXTourDelay * 1000);
 
   TDemoWebfleet webfleet(TDemoWebfleetAccount{.sPassword = NewDemoPassword()});
   webfleet.PointFolderAt(sFolder);

@@ -77,7 +77,7 @@ void WritePem(const std::filesystem::path& file, X509* cert, EVP_PKEY* key) {
 
 }  // namespace
 
-TestCertificate::TestCertificate(const std::filesystem::path& dir)
+TestCertificate::TestCertificate(const std::filesystem::path& dir, const std::string& sNames)
     : caFile_(dir / "test-ca.pem"), certFile_(dir / "server-cert.pem"), keyFile_(dir / "server-key.pem") {
   Key caKey = NewKey();
   Cert ca = NewCert(caKey.get(), "Tarnivo test authority", 1);
@@ -88,11 +88,11 @@ TestCertificate::TestCertificate(const std::filesystem::path& dir)
   Check(X509_sign(ca.get(), caKey.get(), EVP_sha256()) > 0, "CA signature");
 
   Key key = NewKey();
-  Cert cert = NewCert(key.get(), "127.0.0.1", 2);
+  Cert cert = NewCert(key.get(), sNames == kLoopbackNames ? "127.0.0.1" : "test peer", 2);
   X509_set_issuer_name(cert.get(), X509_get_subject_name(ca.get()));
   AddExtension(cert.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
   AddExtension(cert.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-  AddExtension(cert.get(), ca.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+  AddExtension(cert.get(), ca.get(), NID_subject_alt_name, sNames.c_str());
   AddExtension(cert.get(), ca.get(), NID_authority_key_identifier, "keyid");
   Check(X509_sign(cert.get(), caKey.get(), EVP_sha256()) > 0, "server signature");
 

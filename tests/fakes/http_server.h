@@ -51,11 +51,13 @@ struct CannedReply {
   static CannedReply Drip(int iEveryMs);
 };
 
-// A self-signed authority and a server certificate for 127.0.0.1 (and "localhost"), made with
-// OpenSSL when constructed and written as PEM files into the given folder.
+// A self-signed authority and a server certificate for 127.0.0.1 (and "localhost"), or for the
+// names given ("DNS:other.example": a certificate issued for another name), made with OpenSSL
+// when constructed and written as PEM files into the given folder.
+inline constexpr const char* kLoopbackNames = "IP:127.0.0.1,DNS:localhost";
 class TestCertificate {
 public:
-  explicit TestCertificate(const std::filesystem::path& dir);
+  explicit TestCertificate(const std::filesystem::path& dir, const std::string& sNames = kLoopbackNames);
   std::string CaFile() const { return caFile_.string(); }     // trust this one
   std::string CertFile() const { return certFile_.string(); }
   std::string KeyFile() const { return keyFile_.string(); }

@@ -11,6 +11,8 @@ public:
   void SetMessage(const std::string& sMessage) override { pRecord->messages.push_back(sMessage); }
   void SetMaximum(int iMaximum) override { pRecord->iMaximum = iMaximum; }
   void SetProgress(int iValue) override { pRecord->progress.push_back(iValue); }
+  void OfferCancel() override { pRecord->bCancelOffered = true; }
+  bool Cancelled() const override { return pRecord->bCancelled; }
 
 private:
   std::shared_ptr<TRecordedWaitWindow> pRecord;
@@ -46,5 +48,13 @@ void TFakeUserInterface::ProcessMessages() {
   ++iProcessMessagesCalls;
   if (onProcessMessages) onProcessMessages();
 }
+
+bool TFakeUserInterface::CallWaits(std::uint64_t iWaitedMs) {
+  callWaits.push_back(iWaitedMs);
+  if (onCallWaits && onCallWaits(iWaitedMs)) bCancelCalls = true;
+  return bCancelCalls;
+}
+
+void TFakeUserInterface::CallEnds() { ++iCallEnds; }
 
 }  // namespace tarnivo::test

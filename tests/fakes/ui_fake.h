@@ -1,6 +1,7 @@
 #pragma once
 // Recording stand-ins for the user interface: every box, cursor change, wait window and event
 // pump is kept for the test to inspect; confirmations take their answers from a script.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -25,6 +26,9 @@ struct TRecordedWaitWindow {
   int iMaximum = 100;
   std::vector<int> progress;          // every SetProgress, in order
   bool bOpen = true;
+  bool bCancelOffered = false;
+  // The user's "Annuler": a test sets it (from onProcessMessages, say) to cancel the loop.
+  bool bCancelled = false;
 };
 
 // Installs itself for its lifetime and restores the previous interface afterwards.
@@ -39,6 +43,8 @@ public:
   void SetHourglass(bool bOn) override;
   std::unique_ptr<TWaitWindow> CreateWaitWindow() override;
   void ProcessMessages() override;
+  bool CallWaits(std::uint64_t iWaitedMs) override;
+  void CallEnds() override;
 
   // Answers of the next confirmations, in order; once used up, bDefaultAnswer.
   void ScriptAnswers(std::initializer_list<bool> answers) { vAnswers.insert(vAnswers.end(), answers); }
@@ -51,6 +57,12 @@ public:
   int iProcessMessagesCalls = 0;
   // Run on each ProcessMessages: lets a test act as if an event arrived during a loop.
   std::function<void()> onProcessMessages;
+  // Every CallWaits, in order (the time waited), and how many calls told of their end; a call
+  // is cancelled once bCancelCalls is set (or onCallWaits answers true).
+  std::vector<std::uint64_t> callWaits;
+  int iCallEnds = 0;
+  bool bCancelCalls = false;
+  std::function<bool(std::uint64_t)> onCallWaits;
 
 private:
   std::deque<bool> vAnswers;

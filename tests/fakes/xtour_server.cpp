@@ -89,6 +89,11 @@ void FakeXTourServer::Fault(const std::string& sReason) {
 
 void FakeXTourServer::Stall() { Reply(CannedReply::Stall()); }
 
+void FakeXTourServer::Delay(int iMs) {
+  std::lock_guard lock(mutex_);
+  iDelayMs_ = iMs;
+}
+
 void FakeXTourServer::Reply(CannedReply reply) {
   std::lock_guard lock(mutex_);
   reply_ = std::move(reply);
@@ -110,9 +115,15 @@ CannedReply FakeXTourServer::Handle(const RecordedRequest& request) {
   std::unique_ptr<XT_PlanningOptimize_Request> decoded = DecodeXTourRequest(request.sBody);
   if (!decoded) return SenderFault("no readable XT_PlanningOptimize request");
   std::lock_guard lock(mutex_);
+  CannedReply reply = Answered(*decoded);
+  if (iDelayMs_ > 0) reply.iDelayMs = iDelayMs_;
+  return reply;
+}
+
+CannedReply FakeXTourServer::Answered(const XT_PlanningOptimize_Request& request) const {
   if (!planner_) return reply_;
   try {
-    std::unique_ptr<XT_PlanningOptimize_Response> answer = planner_(*decoded);
+    std::unique_ptr<XT_PlanningOptimize_Response> answer = planner_(request);
     return SoapReply(answer ? XTourAnswerXml(*answer) : Wrapped(""));
   } catch (const std::exception& e) {
     return SoapReply(Soap12Fault("soap:Receiver", e.what()), 500);

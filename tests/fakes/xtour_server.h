@@ -42,6 +42,8 @@ public:
   void Fault(const std::string& sReason);
   void Stall();
   void Reply(CannedReply reply);
+  // Every answer from now on waits that long before it goes, as a service thinking would.
+  void Delay(int iMs);
 
   std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
   std::string LastRequestXml() const { return server_.LastRequest().sBody; }
@@ -50,10 +52,12 @@ public:
 
 private:
   CannedReply Handle(const RecordedRequest& request);
+  CannedReply Answered(const XT_PlanningOptimize_Request& request) const;  // under mutex_
 
   mutable std::mutex mutex_;
   CannedReply reply_;
   TPlanner planner_;
+  int iDelayMs_ = 0;
   FakeHttpServer server_;
 };
 

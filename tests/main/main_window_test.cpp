@@ -146,6 +146,25 @@ TEST_F(MainWindowTest, ARefusedLoginKeepsTheLoginPage) {
   EXPECT_TRUE(frm->bInitComplete);
 }
 
+// A server that cannot be reached is no refused session: the box says what went wrong.
+TEST_F(MainWindowTest, ASignInThatCannotReachTheServerSaysWhy) {
+  WriteSettings("[WebServices]\r\nZYL=http://127.0.0.1:" + std::to_string(test::FakeHttpServer::ClosedPort()) +
+                "/soap/\r\nNews=\r\n");
+  auto frm = Open();
+  frm->show();
+  SignIn(*frm, "demo", test::kTestPassword);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+  EXPECT_EQ(ui.boxes[0].sText.rfind(std::string(kSessionFailedText) +
+                                        "\r\n\r\nLa connexion au serveur a échoué. Détail : ERROR_INTERNET_CANNOT_CONNECT",
+                                    0),
+            0u)
+      << ui.boxes[0].sText;
+  EXPECT_EQ(ui.boxes[0].sText.find(test::kTestPassword), std::string::npos);
+  EXPECT_EQ(frm->ui->stprMain->currentWidget(), frm->ui->stpLogin);
+  EXPECT_FALSE(frm->bInitComplete);
+}
+
 TEST_F(MainWindowTest, ASecondInstanceEndsWithoutWindowOrMessage) {
   TInstanceLock other(InstanceLockFile());
   ASSERT_TRUE(other.Held());

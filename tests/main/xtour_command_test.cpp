@@ -7,10 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "event_loop_probe.h"
 #include "fakes/demo_working_set.h"
 #include "fakes/demo_xtour.h"
 #include "fakes/xtour_server.h"
@@ -19,6 +23,7 @@
 #include "lists/c_list_model.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_tours.h"
+#include "main/c_user_interface.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
 #include "main_window_access.h"
@@ -29,6 +34,7 @@
 #include "qt_boxes_watch.h"
 #include "ui_f_main.h"
 #include "ui_f_main_planif.h"
+#include "ui_f_waiting.h"
 
 namespace tarnivo {
 namespace {
@@ -173,6 +179,84 @@ TEST_F(XTourCommandTest, AServiceThatFailsShowsItsErrorOnlyAndChangesNothing) {
   EXPECT_EQ(TourCodes(), before);
   EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbSecto1, iPlanned);
   EXPECT_FALSE(AnyProgressWindow());
+}
+
+// Records the boxes like the fake, and while a call waits does what the windows' interface does.
+class TWaitingWindows : public TBoxesOverProgress {
+public:
+  bool CallWaits(std::uint64_t iWaitedMs) override {
+    TFakeUserInterface::CallWaits(iWaitedMs);
+    return PaintWhileCallWaits();
+  }
+};
+
+// Paints of a widget and its children.
+class TPaintCounter : public QObject {
+public:
+  explicit TPaintCounter(QWidget* w) {
+    w->installEventFilter(this);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+  int iPaints = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++iPaints;
+    return false;
+  }
+};
+
+// While the service thinks, the window's event loop keeps running: the progress window paints,
+// the user's clicks elsewhere are not taken (the page stays), and "Annuler" ends the call: the
+// command says so, and nothing of an answer is stored.
+TEST_F(XTourCommandTest, WhileTheServiceThinksTheWindowRepaintsAndAnnulerEndsTheCall) {
+  auto frm = SignedIn();
+  server.Plan(test::DemoXTourPlan);
+  server.Delay(5000);
+  const std::set<std::string> before = TourCodes();
+  const int iPlanned = dm.WorkingSet.PSSelected()->iNbSecto1;
+  QWidget* page = frm->ui->stprMain->currentWidget();
+  TWaitingWindows ui;
+  std::unique_ptr<TPaintCounter> paints;
+  int iPaintsBeforeCancel = -1;
+  bool bCancelShown = false;
+  test::TEventLoopProbe probe;
+  probe.onRun = [&](std::chrono::milliseconds t) {
+    TFrmWaiting* waiting = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TFrmWaiting*>(w); p && p->isVisible()) waiting = p;
+    if (!waiting) return;
+    if (!paints) {
+      paints = std::make_unique<TPaintCounter>(waiting);
+      bCancelShown = waiting->ui->btnCancel->isVisible();
+      // A click elsewhere while the call waits: a page button of the main window.
+      QTest::mouseClick(frm->ui->sbClients, Qt::LeftButton);
+      waiting->ui->labProgressBar->update();
+    } else if (t >= std::chrono::milliseconds(1000) && iPaintsBeforeCancel < 0) {
+      iPaintsBeforeCancel = paints->iPaints;
+      QTest::mouseClick(waiting->ui->btnCancel, Qt::LeftButton);
+    }
+  };
+  QTest::mouseClick(frm->ui->btnOptimizePlanifSimu, Qt::LeftButton);
+  probe.Stop();
+
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(bCancelShown);
+  EXPECT_GT(iPaintsBeforeCancel, 0) << "the progress window never painted while the call waited";
+  EXPECT_GE(probe.Runs(), 10);
+  EXPECT_FALSE(ui.callWaits.empty());
+  // The click on the page button was dropped, not kept for after the call.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frm->ui->stprMain->currentWidget(), page);
+  EXPECT_NE(page, frm->ui->stpClient);
+  // The call ended at the cancel, before the answer came: one box says so, nothing is stored.
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkInformation);
+  EXPECT_EQ(ui.boxes[0].sText, kXTourCancelledText);
+  EXPECT_EQ(TourCodes(), before);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbSecto1, iPlanned);
+  EXPECT_FALSE(AnyProgressWindow());
+  EXPECT_FALSE(IsBusy());
 }
 
 }  // namespace

@@ -2,12 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "fakes/http_server.h"
+#include "fakes/ui_fake.h"
 #include "platform/http.h"
+#include "platform/ui.h"
 #include "test_support.h"
 
 using namespace tarnivo;
@@ -144,27 +155,39 @@ TEST(HttpClient, TlsIsVerifiedAgainstTheConfiguredAuthority) {
   TestCertificate cert(dir.path());
   FakeHttpServer server(cert);
   server.Route("/secure", CannedReply::Body("ok"));
+  // A call to the server by a client trusting that authority file (none: the system's store).
+  const auto getTrusting = [](const FakeHttpServer& peer, const std::string& sCaFile) {
+    HttpSettings settings;
+    settings.sCaFile = sCaFile;
+    THttpClient client(settings);
+    return client.Get(peer.Url("/secure"));
+  };
 
-  HttpSettings trust;
-  trust.sCaFile = cert.CaFile();
-  THttpClient trusting(trust);
-  HttpResult good = trusting.Get(server.Url("/secure"));
+  HttpResult good = getTrusting(server, cert.CaFile());
   ASSERT_TRUE(good.Ok()) << good.error->sMessage;
   EXPECT_EQ(good.response.sBody, "ok");
 
-  THttpClient systemStore;
-  HttpResult refused = systemStore.Get(server.Url("/secure"));
+  HttpResult refused = getTrusting(server, "");
   ASSERT_FALSE(refused.Ok());
   EXPECT_EQ(refused.error->iCode, ERROR_INTERNET_INVALID_CA) << refused.error->sMessage;
 
   tarnivo::test::TempDir otherDir;
   TestCertificate other(otherDir.path());  // another authority
-  HttpSettings wrongTrust;
-  wrongTrust.sCaFile = other.CaFile();
-  THttpClient wrongAuthority(wrongTrust);
-  HttpResult wrong = wrongAuthority.Get(server.Url("/secure"));
+  HttpResult wrong = getTrusting(server, other.CaFile());
   ASSERT_FALSE(wrong.Ok());
   EXPECT_EQ(wrong.error->iCode, ERROR_INTERNET_INVALID_CA);
+
+  // A trusted certificate issued for another name is told as that, not as an unknown authority.
+  tarnivo::test::TempDir elsewhereDir;
+  TestCertificate elsewhere(elsewhereDir.path(), "DNS:other.example");
+  FakeHttpServer misnamed(elsewhere);
+  misnamed.Route("/secure", CannedReply::Body("ok"));
+  HttpResult mismatch = getTrusting(misnamed, elsewhere.CaFile());
+  ASSERT_FALSE(mismatch.Ok());
+  EXPECT_EQ(mismatch.error->iCode, ERROR_INTERNET_SEC_CERT_CN_INVALID) << mismatch.error->sMessage;
+  EXPECT_EQ(HttpErrorText(*mismatch.error)
+                .rfind("La connexion sécurisée au serveur a échoué : son certificat est délivré pour un autre nom.", 0),
+            0u);
 }
 
 TEST(HttpClient, WithoutAProxySettingTheEnvironmentsProxyIsUsed) {
@@ -239,4 +262,106 @@ TEST(HttpClient, ANonPositiveReceiveTimeOutStillEnds) {
   HttpResult r = client.Get(server.Url("/slow"));
   ASSERT_TRUE(r.Ok()) << r.error->sMessage;
   EXPECT_EQ(r.response.sBody, "late");
+}
+
+namespace {
+
+// A peer that answers one connection by hand: the status line at once, then its headers one byte
+// every iEveryMs, then a short body. No HTTP library sends headers so slowly.
+class TSlowHeadersPeer {
+public:
+  explicit TSlowHeadersPeer(int iEveryMs) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::listen(listen_, 1) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+      throw std::runtime_error("slow peer: cannot listen");
+    iPort_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this, iEveryMs] { Serve(iEveryMs); });
+  }
+  ~TSlowHeadersPeer() {
+    ::shutdown(listen_, SHUT_RDWR);
+    thread_.join();
+    ::close(listen_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(iPort_) + "/slow"; }
+
+private:
+  void Serve(int iEveryMs) {
+    const int fd = ::accept(listen_, nullptr, nullptr);
+    if (fd < 0) return;
+    std::string request;
+    char buf[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+      if (n <= 0) break;
+      request.append(buf, static_cast<std::size_t>(n));
+    }
+    const auto send = [fd](std::string_view s) { return ::send(fd, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size()); };
+    bool bOk = send("HTTP/1.1 200 OK\r\n");
+    for (const char c : std::string_view("X-Slow: abcdefghijklmnop\r\n")) {
+      if (!bOk) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(iEveryMs));
+      bOk = send(std::string_view(&c, 1));
+    }
+    if (bOk) send("Content-Length: 2\r\nConnection: close\r\n\r\nok");
+    ::close(fd);
+  }
+  int listen_ = -1;
+  int iPort_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace
+
+// Headers that come slowly are an answer coming: the silence watch does not end the call while
+// they arrive, however long they take, as long as no silence is longer than the limit.
+TEST(HttpClient, HeadersArrivingBreakTheSilence) {
+  TSlowHeadersPeer peer(60);  // 26 header bytes: about 1.6 s, never 60 ms of silence
+  HttpSettings settings;
+  settings.iReceiveTimeoutMs = 400;
+  THttpClient client(settings);
+  HttpResult r = client.Get(peer.Url());
+  ASSERT_TRUE(r.Ok()) << r.error->sMessage;
+  EXPECT_EQ(r.response.Header("X-Slow"), "abcdefghijklmnop");
+  EXPECT_EQ(r.response.sBody, "ok");
+}
+
+// While a call waits, the window is told at least every interval and may cancel; a cancelled
+// call ends at once, with the cancel's error and nothing of an answer.
+TEST(HttpClient, AWaitingCallTellsTheWindowWhichMayCancelIt) {
+  FakeHttpServer server;
+  server.Route("/late", CannedReply::Delayed(400, "late"));
+  server.Route("/stall", CannedReply::Stall());
+  THttpClient client;
+  {
+    tarnivo::test::TFakeUserInterface ui;
+    HttpResult r = client.Get(server.Url("/late"));
+    ASSERT_TRUE(r.Ok()) << r.error->sMessage;
+    EXPECT_EQ(r.response.sBody, "late");
+    // Told from the first interval on, each time later, and once of the end.
+    ASSERT_GE(ui.callWaits.size(), 3u);
+    EXPECT_GE(ui.callWaits.front(), kCallWaitIntervalMs);
+    EXPECT_TRUE(std::is_sorted(ui.callWaits.begin(), ui.callWaits.end()));
+    EXPECT_EQ(ui.iCallEnds, 1);
+  }
+  {
+    tarnivo::test::TFakeUserInterface ui;
+    ui.onCallWaits = [](std::uint64_t iWaitedMs) { return iWaitedMs >= 200; };
+    HttpResult r = client.Get(server.Url("/stall"));  // the receive time-out is a minute
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.error->iCode, ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_EQ(r.response.sBody, "");
+    EXPECT_EQ(ui.iCallEnds, 1);
+    EXPECT_EQ(HttpErrorText(*r.error).rfind("L'échange avec le serveur a été annulé.", 0), 0u);
+    // The client is whole after a cancel: the next call gets its answer.
+    ui.onCallWaits = nullptr;
+    ui.bCancelCalls = false;
+    HttpResult next = client.Get(server.Url("/late"));
+    ASSERT_TRUE(next.Ok()) << next.error->sMessage;
+    EXPECT_EQ(next.response.sBody, "late");
+  }
 }
