@@ -155,8 +155,9 @@ TEST_F(EnglishTexts, TheLinesAreWhole) {
                               [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }));
     }
     // One line per wording: a second would never be read.
-    if (l.sId == kTextLineId)
+    if (l.sId == kTextLineId) {
       EXPECT_TRUE(wordings.emplace(l.sFrench, l.iLine).second) << "also line " << wordings[l.sFrench];
+    }
   }
 }
 

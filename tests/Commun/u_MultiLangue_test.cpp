@@ -181,7 +181,9 @@ TEST_F(LangFile, TextsAreFoundByTheirFrenchWording) {
   ASSERT_TRUE(bValid);
   // No language chosen, then French: every text stays byte for byte as the code wrote it.
   for (const int iLanguage : {-1, 0}) {
-    if (iLanguage >= 0) ASSERT_TRUE(list.SetLangIndex(iLanguage));
+    if (iLanguage >= 0) {
+      ASSERT_TRUE(list.SetLangIndex(iLanguage));
+    }
     EXPECT_TRUE(list.SpeaksFrench());
     for (const char* sText : {"Valider", " Erreur dans le traitement.\r\n\r\nTaux 3 %", "Inconnu"})
       EXPECT_EQ(list.TranslateText(sText), sText);

@@ -533,7 +533,9 @@ TEST(ImportValues, ShortDateFormatsReadTheirDates) {
     SCOPED_TRACE(std::string(c.sFormat) + " | " + c.sValue);
     TDateTime dt = -1;
     ASSERT_EQ(TryParseDateWithFormat(c.sValue, c.sFormat, dt), c.bOk);
-    if (c.bOk) EXPECT_NEAR(dt, c.dtExpected, 1e-9);
+    if (c.bOk) {
+      EXPECT_NEAR(dt, c.dtExpected, 1e-9);
+    }
   }
 }
 

@@ -173,7 +173,9 @@ TEST_F(ConfigPlanifTest, TheStartupReadAndTheWindowAgreeOnEveryKey) {
       const int iExpected = bStored ? otherThanDefault(s) : s.iDefault;
       EXPECT_EQ(HeldStartupValue(module, s), iExpected);
       EXPECT_EQ(ReadStartupSetting(s), iExpected);
-      if (bStored) EXPECT_EQ(Table(s.sKey), std::to_string(iExpected));
+      if (bStored) {
+        EXPECT_EQ(Table(s.sKey), std::to_string(iExpected));
+      }
     }
   }
 }

@@ -72,8 +72,9 @@ TEST_F(DialogLayoutTest, ButtonsTabOrderAndSizeAreTheSameEverywhere) {
     // The affirmative button last, as in every other dialog of the program.
     QPushButton* cancel = ButtonWithText(dialog.get(), "Annuler");
     QPushButton* valid = ButtonWithText(dialog.get(), "Valider");
-    if (cancel && valid)
+    if (cancel && valid) {
       EXPECT_LT(cancel->mapTo(dialog.get(), QPoint()).x(), valid->mapTo(dialog.get(), QPoint()).x());
+    }
 
     // Tab stops only at fields, and through the fields of one box as they are read: left to
     // right, then the next row down.

@@ -16,7 +16,8 @@ const TListColumns kColumns = {{"", TCompareKind::ckText}, {"Nom", TCompareKind:
 TListRows Rows(std::initializer_list<std::pair<const char*, const char*>> cells) {
   TListRows rows;
   for (const auto& [sName, sOrder] : cells)
-    rows.push_back(TListRow{.iId = static_cast<int>(rows.size()) + 1, .aCells = {"", sName, sOrder}});
+    rows.push_back(
+        TListRow{.iId = static_cast<int>(rows.size()) + 1, .aCells = {"", sName, sOrder}, .aKeys = {}, .sKey = {}});
   return rows;
 }
 

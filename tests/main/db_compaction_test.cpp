@@ -210,7 +210,9 @@ TEST_F(CompactionTest, ADamagedDatabaseIsNeitherBackedUpNorCompactedAndTheCloseS
       if (s.starts_with("TARNIVO.MDB")) mainBackups.push_back(Folder() + "/" + s);
     EXPECT_EQ(mainBackups, good);
     EXPECT_EQ(Bytes(good.back()), sGoodBytes);
-    if (!sDamaged.empty()) EXPECT_EQ(Bytes(sMainFile), sDamaged);  // nor compacted
+    if (!sDamaged.empty()) {
+      EXPECT_EQ(Bytes(sMainFile), sDamaged);  // nor compacted
+    }
     ASSERT_EQ(ui.boxes.size(), 2u);
     for (const auto& box : ui.boxes) {
       EXPECT_EQ(box.kind, TMessageBoxKind::mbkError);

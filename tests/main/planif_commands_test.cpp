@@ -328,7 +328,9 @@ TEST_F(PlanifCommandsTest, AnInvertedTourIsTimedAgainInItsNewOrder) {
   ASSERT_GE(starts.size(), 3u);
   for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]) << i;
   for (const TPlanifTour& t : test::ViewsOf(*frm).Tours->aTours)
-    if (t.sResCode == sRes && t.sTourCode == sTour) EXPECT_LT(t.dtBegin, t.dtEnd);
+    if (t.sResCode == sRes && t.sTourCode == sTour) {
+      EXPECT_LT(t.dtBegin, t.dtEnd);
+    }
 }
 
 TEST(DuplicateTourDialog, PresetsAndReadsBackATrimmedNameAndAWholeDay) {

@@ -23,7 +23,7 @@ inline double Minutes(double days) { return days * 1440; }
 struct TStepSpec {
   int iTicket = 1;
   int iId = 0;
-  std::string sCode, sLabel;
+  std::string sCode{}, sLabel{};  // {} so that a designated initializer may leave them out
   std::string sRes = kUnplannedCode, sTour = kUnplannedCode;
   int iOrder = kUnplannedOrder;
   double dLati = 0, dLongi = 0;
@@ -86,7 +86,7 @@ struct TResourceSpec {
   double dLati = kNoLatitude, dLongi = kNoLongitude;  // origin; no position as the record starts
   double dDestLati = kNoLatitude, dDestLongi = kNoLongitude;
   int iDayBegin = 0, iDayEnd = 0;  // every weekday, and the generic day, in minutes
-  std::string sProfilName;
+  std::string sProfilName{};
 };
 
 inline std::unique_ptr<TResourceDetail> NewResource(const TResourceSpec& spec) {

@@ -33,7 +33,9 @@ TEST_F(DataProtectionTest, ProtectedTextsReadBackAndHoldNothingInClear) {
     const std::string sProtected = ProtectText(sClear);
     EXPECT_TRUE(IsProtectedText(sProtected));
     EXPECT_TRUE(sProtected.starts_with("enc1:"));
-    if (sClear.size() > 3) EXPECT_EQ(sProtected.find(sClear), std::string::npos);
+    if (sClear.size() > 3) {
+      EXPECT_EQ(sProtected.find(sClear), std::string::npos);
+    }
     // Printable: the value sits on one line of a settings file.
     EXPECT_EQ(sProtected.find_first_of("\r\n\t "), std::string::npos);
     EXPECT_EQ(UnprotectText(sProtected), sClear);
@@ -70,7 +72,9 @@ TEST_F(DataProtectionTest, DamagedValuesOrAnotherKeyRaiseWithoutShowingTheValue)
       UnprotectText(sValue);
       ADD_FAILURE() << sValue;
     } catch (const EDataProtectionError& e) {
-      if (sValue.size() > 5) EXPECT_EQ(std::string(e.what()).find(sValue.substr(5)), std::string::npos);
+      if (sValue.size() > 5) {
+        EXPECT_EQ(std::string(e.what()).find(sValue.substr(5)), std::string::npos);
+      }
     }
   }
   // Another user's key cannot read it.

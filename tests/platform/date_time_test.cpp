@@ -64,7 +64,9 @@ TEST(DateTimeRange, TheYearsOneToNineThousandNineHundredNinetyNine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dt);
     EXPECT_EQ(IsDateTimeInRange(c.dt), c.bInRange);
-    if (c.sText) EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", c.dt), c.sText);
+    if (c.sText) {
+      EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", c.dt), c.sText);
+    }
   }
 }
 

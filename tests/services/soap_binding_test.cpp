@@ -29,7 +29,9 @@ TEST(BindingProxy, PointsAtTheAddressGivenTheProxysOwnOrTheBuiltInOne) {
     std::shared_ptr<TSoapProxy> given = c.sOwnUrl ? std::make_shared<TSoapProxy>(c.sOwnUrl) : nullptr;
     const std::shared_ptr<TSoapProxy> proxy = BindingProxy(c.bUseWSDL, c.sAddr, given, kAddress);
     ASSERT_TRUE(proxy);
-    if (given) EXPECT_EQ(proxy, given) << c.sAddr;
+    if (given) {
+      EXPECT_EQ(proxy, given) << c.sAddr;
+    }
     EXPECT_EQ(proxy->URL(), c.sUrl) << c.sAddr << " / " << (c.sOwnUrl ? c.sOwnUrl : "none");
     EXPECT_EQ(proxy->WSDLLocation(), c.sDescription) << c.sAddr;
     if (!c.sDescription.empty()) {

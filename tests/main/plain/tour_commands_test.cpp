@@ -192,7 +192,9 @@ TEST_F(TourOfFive, DeletingAResourceSaysHowManyStepsItHasAndUnplansThem) {
     TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
     TourOfFive::SetUp();
     TResourceDetail stored;
-    if (!stored.LoadFromDB(1, c.iRes)) ASSERT_TRUE(dm.WorkingSet.ResourcesSelected()->GetItemById(c.iRes)->InsertToDB());
+    if (!stored.LoadFromDB(1, c.iRes)) {
+      ASSERT_TRUE(dm.WorkingSet.ResourcesSelected()->GetItemById(c.iRes)->InsertToDB());
+    }
     for (int id : c.aUnplan) dm.StepUnPlan(id, false);
     ui.boxes.clear();
     window.iReloads = 0;
