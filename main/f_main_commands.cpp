@@ -99,7 +99,7 @@ void TMainCommands::CreateStepControls(QMenu* pmTickets) {
   auto unplanSteps = ExclusiveCommand([this] { Commands.UnplanSelectedSteps(lists_.SelectedRowIds(kSteps)); });
   auto moveStep = ExclusiveCommand([this] { MoveSelectedStep(); });
   // A double click on a row is "Editer": the editor holds the step while a timer could reload the list.
-  auto editStep = ExclusiveCommand([this] { EditChosenStep(lists_.ChosenRowId(kSteps), true); });
+  auto editStep = ExclusiveCommand([this] { EditChosenStep(lists_.ChosenRowId(kSteps)); });
   const TButtonRow row = lists_.ButtonRow(kSteps);
   AddButtonRow(row.layout, row.parent, this,
                {{&btStepNew, "btStepNew", "Nouvelle", ExclusiveCommand([this] { NewStep(); })},
@@ -175,8 +175,8 @@ void TMainCommands::CreateTourControls(QMenu* pmTour) {
   }
 
   // The chosen tour's steps and the unplanned steps.
-  auto editTourStep = ExclusiveCommand([this] { EditChosenStep(tours_.ChosenStepId(kTourSteps), false); });
-  auto editUnplanned = ExclusiveCommand([this] { EditChosenStep(tours_.ChosenStepId(kUnplanned), false); });
+  auto editTourStep = ExclusiveCommand([this] { EditChosenStep(tours_.ChosenStepId(kTourSteps)); });
+  auto editUnplanned = ExclusiveCommand([this] { EditChosenStep(tours_.ChosenStepId(kUnplanned)); });
   const TButtonRow stepRow = tours_.ButtonRow(kTourSteps);
   AddButtonRow(stepRow.layout, stepRow.parent, this,
                {{&btTourStepEdit, "btTourStepEdit", "Editer", editTourStep},
@@ -229,7 +229,7 @@ void TMainCommands::NewStep() {
   if (frm.p.iResult == 1 && frm.p.Step) Commands.StepCreated(*frm.p.Step);
 }
 
-void TMainCommands::EditChosenStep(int iId, bool bTickets) {
+void TMainCommands::EditChosenStep(int iId) {
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
@@ -244,8 +244,6 @@ void TMainCommands::EditChosenStep(int iId, bool bTickets) {
   if (r && !Trim(r->sCode).empty() && s->IsSentToIE() &&
       AskConfirmation("Mise à jour", "Voulez-vous actualiser la mission sur le terminal TomTom ?"))
     sending_.SendStepWithMessage(*s);
-  // The editor told the views of the step it changed; a result of 2 asks for the whole range.
-  if (bTickets && iResult == 2) Reload();
 }
 
 void TMainCommands::MoveSelectedStep() {

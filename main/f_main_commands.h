@@ -33,8 +33,9 @@ public:
                 QMenu* pmTour, TWorkingSetViews& views, TStepSending& sending);
 
   void NewStep();
-  // The chosen step of a list in the step editor; bTickets: the steps page's list, refilled.
-  void EditChosenStep(int iId, bool bTickets);
+  // The chosen step of a list in the step editor (none for -1); the editor tells the views of
+  // the step it saved.
+  void EditChosenStep(int iId);
   void MoveSelectedStep();
   // The chosen step of a list merged into another (none for -1).
   void MergeChosenStep(int iId);

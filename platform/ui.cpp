@@ -86,7 +86,6 @@ bool TRepaintBudget::DueAt(int iShown) {
   bPainted_ = true;
   iShown_ = iShown;
   iLastMs_ = iNow;
-  ++iRepaints_;
   return true;
 }
 

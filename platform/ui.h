@@ -49,13 +49,11 @@ public:
   bool DueAt(int iShown);
   // DueAt the whole percentage of iValue out of iMaximum (0 without a maximum).
   bool Due(int iValue, int iMaximum);
-  int Repaints() const { return iRepaints_; }
 
 private:
   bool bPainted_ = false;
   int iShown_ = 0;
   std::uint64_t iLastMs_ = 0;
-  int iRepaints_ = 0;
 };
 
 inline constexpr const char* kWaitWindowCaption = "Traitement en cours";

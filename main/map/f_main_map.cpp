@@ -149,7 +149,6 @@ void TMainMap::ExpressProgressMax(int iMax) {
 void TMainMap::ExpressProgressStep() { ui->pbExpress->setValue(ui->pbExpress->value() + 1); }
 
 void TMainMap::DrawToursOnMap(bool bDrawIti) {
-  ++iDrawings;
   Commands->cbDrawIti = explorer_.ItineraryChecked();
   Commands->cbDisplayStepUnPlanned = explorer_.UnplannedStepsChecked();
   if (!GMAP->bInitialized) {

@@ -43,8 +43,6 @@ public:
   void FrameCreate();
   // Draws once the page is loaded: a drawing asked before waits for the page's load.
   void DrawToursOnMap(bool bDrawIti);
-  // The drawings asked since the page opened, drawn or waiting for the page (one per command).
-  int iDrawings = 0;
   void ShowPOIOnMap();
   void ShowClientsOnMap();
 

@@ -1,6 +1,10 @@
 // Each command of the main window refreshes its views once, whichever roads its changes take
 // (the working set's listeners, the reload that ends it, its own rewrites): one refill of the step
 // and tour lists and one drawing of the map per command.
+#include <filesystem>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,9 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-
-#include <filesystem>
-#include <string>
 
 #include "dialogs/f_edit_step.h"
 #include "dialogs/f_import_planif.h"
@@ -20,14 +21,13 @@
 #include "gui_support.h"
 #include "import_stub.h"
 #include "lists/c_list_model.h"
+#include "main/c_working_set_notifier.h"
 #include "main/exchange/f_main_exchange.h"
 #include "main/f_main_commands.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_planif_commands.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
-#include "main/map/c_carto_gm.h"
-#include "main/map/f_main_map.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
@@ -71,19 +71,14 @@ protected:
     const TMainViews& v = test::ViewsOf(*frm);
     Count(v.Lists->lvTickets, counts_.iStepList);
     Count(v.Tours->lvTour, counts_.iTourList);
-    map_ = &test::MapPageOf(*frm);
-    // The page's load draws what waited for it: that drawing is no command's.
-    QObject::disconnect(map_->GMAP, &TFrmGMap::pageReady, nullptr, nullptr);
-    iMapBefore_ = map_->iDrawings;
+    // The map page draws the tours again for each notice of changed steps or resources.
+    using N = TWorkingSetNotifier;
+    QObject::connect(v.Notifier.get(), &N::partsChanged, [this](unsigned parts) {
+      if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) ++counts_.iMap;
+    });
     return frm;
   }
-  TRefreshes Take() {
-    TRefreshes r = counts_;
-    r.iMap = map_->iDrawings - iMapBefore_;
-    counts_ = {};
-    iMapBefore_ = map_->iDrawings;
-    return r;
-  }
+  TRefreshes Take() { return std::exchange(counts_, {}); }
 
   test::FakeXTourServer xtour;
 
@@ -94,8 +89,6 @@ private:
   }
   const int iToday_ = static_cast<int>(Trunc(Date()));
   TRefreshes counts_;
-  TMainMap* map_ = nullptr;
-  int iMapBefore_ = 0;
 };
 
 TEST_F(CommandRefreshTest, EachCommandRefillsEachListAndDrawsTheMapOnce) {

@@ -103,14 +103,11 @@ TEST(RepaintBudget, ANewPercentageOrFiftyMillisecondsSinceTheLastRepaint) {
       {0, 5, 0, true},        // a bar without a maximum is at 0 %
       {0, 6, 0, false},
   };
-  int iDue = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "+" << c.iAdvanceMs << " ms, " << c.iValue << "/" << c.iMaximum);
     clock.Advance(c.iAdvanceMs);
     EXPECT_EQ(budget.Due(c.iValue, c.iMaximum), c.bDue);
-    if (c.bDue) ++iDue;
   }
-  EXPECT_EQ(budget.Repaints(), iDue);
 }
 
 TEST(RepaintBudget, AFastLoopRepaintsAboutOncePerPercentAndASlowOneNeverWaitsPastAHundredMilliseconds) {
@@ -118,26 +115,29 @@ TEST(RepaintBudget, AFastLoopRepaintsAboutOncePerPercentAndASlowOneNeverWaitsPas
   {
     // 10,000 steps in one second.
     TRepaintBudget budget;
+    int iRepaints = 0;
     for (int i = 1; i <= 10000; ++i) {
       if (i % 10 == 0) clock.Advance(1);
-      budget.Due(i, 10000);
+      if (budget.Due(i, 10000)) ++iRepaints;
     }
-    EXPECT_LE(budget.Repaints(), 100 + 1000 / 50);
-    EXPECT_GE(budget.Repaints(), 100);
+    EXPECT_LE(iRepaints, 100 + 1000 / 50);
+    EXPECT_GE(iRepaints, 100);
   }
   {
     // A report every 30 ms of a bar that does not move.
     TRepaintBudget budget;
     std::int64_t iLast = 0, iLongest = 0;
+    int iRepaints = 0;
     for (std::int64_t t = 0; t <= 3000; t += 30) {
       if (budget.Due(7, 100)) {
         iLongest = std::max(iLongest, t - iLast);
         iLast = t;
+        ++iRepaints;
       }
       clock.Advance(30);
     }
     EXPECT_LE(iLongest, 100);
-    EXPECT_LE(budget.Repaints(), 3000 / 50 + 1);
+    EXPECT_LE(iRepaints, 3000 / 50 + 1);
   }
 }
 
