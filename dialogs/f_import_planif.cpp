@@ -105,9 +105,10 @@ void TFrmImportPlanif::AdvSmoothLabel5Click() { OpenFile(ExampleFile("exemple_re
 void TFrmImportPlanif::AdvSmoothLabel7Click() { OpenFile(ExampleFile("exemple_etapes.CSV")); }
 
 void TFrmImportPlanif::ShowAnalysis(const TFileAnalysis& a, bool bSteps) {
-  (bSteps ? ui->labSepStep : ui->labSepResource)->setText(Q(a.sSepLabel));
-  (bSteps ? ui->labNbStep : ui->labNbResource)->setText(Q(a.sCount));
-  (bSteps ? ui->labControlStep : ui->labControlResource)->setText(Q(a.sControl));
+  // Set once the window shows: in the chosen language here.
+  (bSteps ? ui->labSepStep : ui->labSepResource)->setText(Q(TranslateText(a.sSepLabel)));
+  (bSteps ? ui->labNbStep : ui->labNbResource)->setText(Q(TranslateText(a.sCount)));
+  (bSteps ? ui->labControlStep : ui->labControlResource)->setText(Q(TranslateText(a.sControl)));
 }
 
 void TFrmImportPlanif::AnalysePlanifFile(const std::string& sFile) {

@@ -1,12 +1,13 @@
 #include "dialogs/import_track_from_ttb.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 #include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_utc.h"
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
@@ -28,7 +29,10 @@ constexpr double kSliceDays = 2;
 constexpr const char* kTTWNoData = "63";
 constexpr int kProcessEveryRows = 10;
 
-std::string Plural(int n, const char* sOne, const char* sMany) { return std::to_string(n) + (n > 1 ? sMany : sOne); }
+// The report's counts, each in the chosen language.
+std::string Plural(int n, const char* sOne, const char* sMany) {
+  return TranslateText(std::to_string(n) + (n > 1 ? sMany : sOne));
+}
 
 // An answer's error other than "0" and "63": the box, and the import goes on.
 template <class List>
@@ -189,9 +193,9 @@ std::vector<TTrackRow> MergeTrackRows(TTTWTracksList* tracks, TTTWStandStillsLis
 
 std::string TrackSelectionDetail(int iNbData, int iNbPos, int iNbStop, int iNbImmo) {
   const auto count = [](int n, const char* sNone, const char* sOne, const char* sMany) {
-    return n == 0 ? std::string(sNone) : n == 1 ? std::string(sOne) : std::to_string(n) + sMany;
+    return TranslateText(n == 0 ? std::string(sNone) : n == 1 ? std::string(sOne) : std::to_string(n) + sMany);
   };
-  return (iNbData == 1 ? std::string("1 étape dont ") : std::to_string(iNbData) + " étapes dont ") +
+  return TranslateText(iNbData == 1 ? std::string("1 étape dont ") : std::to_string(iNbData) + " étapes dont ") +
          count(iNbPos, "aucune position, ", "1 position, ", " positions, ") +
          count(iNbStop, "aucun arrêt, ", "1 arrêt, ", " arrêts, ") +
          count(iNbImmo, "aucune immobilisation", "1 immobilisation", " immobilisations");
@@ -371,7 +375,9 @@ void TImportTrackTTBPresenter::FillTrackList() {
 }
 
 void TImportTrackTTBPresenter::AddReport(const std::string& sText, const std::string& sDetail, int iIcon) {
-  lvReport.push_back({sDetail.empty() ? sText : sText + " (" + sDetail + ")", iIcon});
+  // The detail comes in the chosen language: a count of its own or a label of the language file.
+  const std::string sLine = TranslateText(sText);
+  lvReport.push_back({sDetail.empty() ? sLine : sLine + " (" + sDetail + ")", iIcon});
 }
 
 void TImportTrackTTBPresenter::ValidateSelection(const TTTWObject& vehicle) {
@@ -384,7 +390,8 @@ void TImportTrackTTBPresenter::ValidateSelection(const TTTWObject& vehicle) {
   }
   AddReport("Validation des données terminée !", "", -1);
   if (FiNbData == 0)
-    AddReport("La tournée ne peut pas être créée", "Aucun point n'est sélectionné pour créer les étapes", 1);
+    AddReport("La tournée ne peut pas être créée", TranslateText("Aucun point n'est sélectionné pour créer les étapes"),
+              1);
   else
     AddReport("Prêt à créer la tournée", TrackSelectionDetail(FiNbData, FiNbPos, FiNbStop, FiNbImmo), -1);
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "data/tour_views.h"
 #include "data/workstation_settings.h"
 #include "planning/u_planif_basis_resource.h"
@@ -110,11 +111,11 @@ std::vector<TRoadBookRow> RoadBookRows(const std::vector<TRoadBookLeg>& legs, bo
     const std::string sDistance = Km(leg.iAccDist);
     const std::string sTime = leg.iAccTime == 0 ? "-" : HoursMinutes(leg.iAccTime);
     if (bDepot && (p == 0 || p + 1 == legs.size())) {
-      rows.push_back({"Dépôt", sDistance, sTime, UpperText(sResourceText) + " (*)"});
+      rows.push_back({TranslateText("Dépôt"), sDistance, sTime, UpperText(sResourceText) + " (*)"});
     } else {
       // The label of the k-th step of this tour, not of the first step anywhere with that order.
       const std::size_t k = bDepot ? p : p + 1;
-      rows.push_back({"Etape n°" + IntToStr(static_cast<int>(k)), sDistance, sTime,
+      rows.push_back({TranslateText(fmt::format("Etape n°{}", k)), sDistance, sTime,
                       k >= 1 && k <= aLabels.size() ? UpperText(aLabels[k - 1]) : std::string()});
     }
     for (const TRoadBookManoeuvre& m : leg.manoeuvres)

@@ -10,11 +10,13 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_const.h"
 #include "full_disk.h"
 #include "platform/db.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "scoped_language.h"
 
 namespace tarnivo::test {
 
@@ -88,6 +90,15 @@ ScopedTimeZone::~ScopedTimeZone() {
     unsetenv("TZ");
   tzset();
 }
+
+ScopedLanguage::ScopedLanguage(const std::string& sLanguage) {
+  bool bValid = false;
+  table_ = std::make_unique<TLangItemList>((SourceDir() / "resources" / "tarnivo.lng").string(), bValid);
+  if (!bValid || !table_->SetLang(sLanguage)) throw std::runtime_error("no language " + sLanguage + " in tarnivo.lng");
+  SetActiveLanguage(table_.get());
+}
+
+ScopedLanguage::~ScopedLanguage() { SetActiveLanguage(nullptr); }
 
 std::string MakeTempDatabase(const TempDir& dir, const std::string& schemaFile, const std::string& dbName) {
   std::string file = dir.file(dbName);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTreeView>
 
+#include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "gui/c_convert.h"
 #include "gui/c_menus.h"
@@ -41,6 +42,8 @@ std::vector<TCheckedRow<T>> CheckedRows(const TListModel& model, const Items& it
 TFrmImportScheduler::TFrmImportScheduler(TdmData& dm, const std::string& sSchedulerIniFile, QWidget* parent)
     : QDialog(parent), Import(dm, sSchedulerIniFile), ui(std::make_unique<Ui::FrmImportScheduler>()) {
   ui->setupUi(this);
+  // The new run's default name, a value the user may keep, in the chosen language.
+  ui->edPlanifName->setText(Q(TranslateText(S(ui->edPlanifName->text()))));
   UnitsModel = new TListModel(SchedulerUnitColumns(), this);
   ItemsModel = new TListModel(SchedulerItemColumns(), this);
   SetUpListView(ui->lvUnits, UnitsModel, false);

@@ -14,13 +14,14 @@
 #include <QVBoxLayout>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
 #include "dialogs/f_valid_express.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
-#include "main/map/c_carto_gm.h"
 #include "main/c_working_set_notifier.h"
+#include "main/map/c_carto_gm.h"
 #include "main/map/c_explorer_pane.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
@@ -166,7 +167,8 @@ void TMainMap::ShowPOIOnMap() { Commands->ShowPOIOnMap(explorer_.CheckedPOIs());
 void TMainMap::ShowClientsOnMap() { Commands->ShowClientsOnMap(explorer_.CheckedClients()); }
 
 void TMainMap::SyncPOIButton() {
-  ui->btManagePOI->setText(Q(Commands->sManagePOICaption));
+  // Set past the window's translation: in the chosen language here.
+  ui->btManagePOI->setText(Q(TranslateText(Commands->sManagePOICaption)));
   if (Commands->bPOITimerActive && !tiPOICreation->isActive()) tiPOICreation->start();
   if (!Commands->bPOITimerActive) tiPOICreation->stop();
 }

@@ -8,6 +8,7 @@
 
 #include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
@@ -36,17 +37,26 @@ std::string MapTime(int iMinutes) {
   return fmt::format("{:02}:{:02}", iMinutes / 60, iMinutes % 60);
 }
 
+namespace {
+
+// The lines of a step's popup after its label, each in the chosen language.
+std::string StepLines(const TPlanifDetail& s, bool bPlanned) {
+  std::string sLines = "\n" + TranslateText(fmt::format("Durée: {}", MapTime(static_cast<int>(Round(s.dDuration))))) +
+                       "\n" + TranslateText(fmt::format("Quantité: {}", s.iQuantity));
+  if (bPlanned) sLines += "\n" + TranslateText(fmt::format("Début: {}", FormatDateTime("dd/mm hh:nn", s.dtStart)));
+  return sLines + "\n" +
+         TranslateText(fmt::format("Créneau: [{},{}]", MapTime(s.iBeginSooner), MapTime(s.iBeginLater)));
+}
+
+}  // namespace
+
 std::string UnplannedStepText(const TPlanifDetail& s) {
-  return (s.iPriority == 1 ? "* " : "") + s.sLabel + "\nDurée: " + MapTime(static_cast<int>(Round(s.dDuration))) +
-         "\nQuantité: " + IntToStr(s.iQuantity) + "\nCréneau: [" + MapTime(s.iBeginSooner) + "," +
-         MapTime(s.iBeginLater) + "]";
+  return (s.iPriority == 1 ? "* " : "") + s.sLabel + StepLines(s, false);
 }
 
 std::string PlannedStepText(const TPlanifDetail& s) {
-  return "Tournée: " + s.sTourCode.str() + "-" + IntToStr(s.iStepOrder) + "\n" + s.sLabel +
-         "\nDurée: " + MapTime(static_cast<int>(Round(s.dDuration))) + "\nQuantité: " + IntToStr(s.iQuantity) +
-         "\nDébut: " + FormatDateTime("dd/mm hh:nn", s.dtStart) + "\nCréneau: [" + MapTime(s.iBeginSooner) + "," +
-         MapTime(s.iBeginLater) + "]";
+  return TranslateText(fmt::format("Tournée: {}-{}", s.sTourCode.str(), s.iStepOrder)) + "\n" + s.sLabel +
+         StepLines(s, true);
 }
 
 std::string POIText(const TPOIDetail& p, const std::string& sTypeLabel) {
@@ -87,7 +97,8 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
     // A depot without a position is left out, marker and itinerary point alike: the route is
     // never asked to -91/-181.
     if (bDepots && res && HasPosition(res->dLati, res->dLongi)) {
-      gmap_.AddStockIntoTour(sN, res->dLati, res->dLongi, "Tournée " + sTour + "-DEPART\n" + res->sLabel);
+      gmap_.AddStockIntoTour(sN, res->dLati, res->dLongi,
+                             TranslateText(fmt::format("Tournée {}-DEPART", sTour)) + "\n" + res->sLabel);
       if (bIti) coords.push_back({res->dLati, res->dLongi});
     }
     for (const TPlanifDetail* s : steps.Steps(sRes, sTour)) {
@@ -98,7 +109,8 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
       const bool bSame = res->iIsSameDepDest == 1;
       const double dLat = bSame ? res->dLati : res->dDestLati, dLon = bSame ? res->dLongi : res->dDestLongi;
       if (HasPosition(dLat, dLon)) {
-        gmap_.AddStockIntoTour(sN, dLat, dLon, "Tournée " + sTour + "-ARRIVEE\n" + res->sLabel);
+        gmap_.AddStockIntoTour(sN, dLat, dLon,
+                               TranslateText(fmt::format("Tournée {}-ARRIVEE", sTour)) + "\n" + res->sLabel);
         if (bIti) coords.push_back({dLat, dLon});
       }
     }

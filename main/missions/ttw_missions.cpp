@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_utc.h"
 #include "data/d_data.h"
 #include "platform/sysutils.h"
@@ -178,7 +179,7 @@ void TTTWMissions::SendOrders(const std::string& sResCode, const std::string& sT
       if (!answer) {
         // No vehicle number to send to: a failure like the others, listed with its reason.
         ++report.iNbError;
-        report.AddFailure(TTWStepMission(s), kTTWNoVehicleError);
+        report.AddFailure(TTWStepMission(s), TranslateText(kTTWNoVehicleError));
       } else if (IsOk(*answer)) {
         ++report.iNbSuccess;
       } else {
@@ -255,7 +256,7 @@ void TTTWMissions::SendItineraries(const std::string& sResCode, const std::strin
       // A vehicle without a WEBFLEET number cannot take the order either.
       if (!resource || Trim(resource->sCode).empty()) {
         ++report.iNbError;
-        report.AddFailure(TTWStepMission(last), kTTWNoVehicleError);
+        report.AddFailure(TTWStepMission(last), TranslateText(kTTWNoVehicleError));
         progress.Step();
         continue;
       }

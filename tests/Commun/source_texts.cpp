@@ -21,8 +21,11 @@ const char* const kCodeFolders[] = {"platform", "Commun", "services", "planning"
                                     "gui",      "lists",  "dialogs",  "main"};
 
 // The calls whose arguments the user reads: the message boxes, the wait window, the panels'
-// captions and Qt's text setters.
-const std::set<std::string> kSinks = {"DisplayErrorBox",
+// captions, Qt's text setters, the track import's report and the texts composed in code that go
+// through the language table.
+const std::set<std::string> kSinks = {"TranslateText",
+                                      "AddReport",
+                                      "DisplayErrorBox",
                                       "DisplayInformationBox",
                                       "AskConfirmation",
                                       "ShowMessage",

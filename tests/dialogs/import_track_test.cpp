@@ -9,12 +9,13 @@
 #include "data/working_set_refresh.h"
 #include "dialogs/f_import_track_from_ttb.h"
 #include "dialogs/import_track_from_ttb.h"
-#include "planning/builders.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
+#include "planning/builders.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "planning/u_planif_basis_simu.h"
+#include "scoped_language.h"
 #include "services/ttw_actions.h"
 #include "services/ttw_fixture.h"
 #include "ui_f_import_track_from_ttb.h"
@@ -273,6 +274,28 @@ TEST_F(TrackImportTest, TwoVehiclesGiveTwoToursTheKnownResourceReusedTheOtherCre
   EXPECT_EQ(Steps().size(), 7u);
   EXPECT_TRUE(ui.boxes.empty());
   for (const std::string& s : LogTexts()) EXPECT_EQ(s.find("s3cr3t"), std::string::npos) << s;
+}
+
+// The report is composed as the import runs: in English each of its lines is English; the steps
+// keep the labels they are stored with.
+TEST_F(TrackImportTest, InEnglishTheReportSpeaksEnglish) {
+  const test::ScopedLanguage english("English");
+  auto p = Wizard("T");
+  EXPECT_EQ(Report(*p), (std::vector<std::string>{"Ready to create the tours!", "----"}));
+  p->btnValidClick();
+  ASSERT_EQ(p->iResult, 1);
+  const std::vector<std::string> report = Report(*p);
+  ASSERT_GE(report.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(report.end() - 6, report.end()),
+            (std::vector<std::string>{"Import of the trips of the vehicle VL 102 (102)", "Data checked!",
+                                      "Ready to create the tour (2 stops with 1 position, 1 standstill, no idle time)",
+                                      "The tour has been created (2 stops created out of 2 stops selected)", "----",
+                                      "Processing finished (2 tours have been created)"}));
+  EXPECT_EQ(Steps().at(2).sLabel, "[3] Arrêt Quai A");
+  EXPECT_EQ(TrackSelectionDetail(7, 4, 2, 1), "7 stops with 4 positions, 2 standstills, 1 idle time");
+  EXPECT_EQ(TrackSelectionDetail(5, 1, 0, 4), "5 stops with 1 position, no standstill, 4 idle times");
+  EXPECT_EQ(TourCreatedDetail(1, 1), "1 stop created out of 1 stop selected");
+  EXPECT_EQ(ToursCreatedDetail(1), "1 tour has been created");
 }
 
 TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {

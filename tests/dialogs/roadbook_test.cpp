@@ -1,17 +1,18 @@
 // The itinerary sheet: the choices of resource and tour, the points sent, the rows read from the
 // answer, the export, and the window against the loopback map service.
+#include "dialogs/roadbook.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "data/d_data.h"
 #include "dialogs/f_roadbook.h"
-#include "dialogs/roadbook.h"
 #include "fakes/demo_getmap.h"
 #include "fakes/soap_replies.h"
 #include "fakes/ui_fake.h"
@@ -20,6 +21,7 @@
 #include "planning/u_planif_basis_simu.h"
 #include "platform/ini_file.h"
 #include "platform/text_file.h"
+#include "scoped_language.h"
 #include "services/registrations.h"
 #include "services/ws_getmap.h"
 #include "services/ws_getmap_route_types.h"
@@ -168,6 +170,15 @@ TEST(RoadBookRows, StationsAreStepsOrDepotsEachFollowedByItsManoeuvres) {
 
   // More stations than steps: the extra ones have no label rather than another step's.
   EXPECT_EQ(RoadBookRows(Legs(4), false, "", labels)[6].sDescription, "");
+}
+
+TEST(RoadBookRows, InEnglishTheStationsAreEnglishTheirLabelsAsStored) {
+  const test::ScopedLanguage english("English");
+  std::vector<std::string> got;
+  for (const TRoadBookRow& r : RoadBookRows(Legs(4), true, "Camion 1", {"Boulangerie Hélène", "Client 2"}))
+    if (!r.sType.empty()) got.push_back(r.sType + " " + r.sDescription);
+  EXPECT_EQ(got, (std::vector<std::string>{"Depot CAMION 1 (*)", "Stop no. 1 BOULANGERIE HÉLÈNE", "Stop no. 2 CLIENT 2",
+                                           "Depot CAMION 1 (*)"}));
 }
 
 TEST(RoadBookRows, TheExportHasTheCaptionsThenEveryRowWithoutItsFirstColumn) {

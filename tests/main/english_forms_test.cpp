@@ -4,9 +4,9 @@
 // text must be that same one byte for byte, and in English, where every text the user reads must
 // be an English wording of the language file.
 #include <filesystem>
-#include <memory>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -41,14 +41,19 @@
 #include "dialogs/all_dialogs.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
+#include "main/exchange/f_import_scheduler.h"
 #include "main/exchange/f_main_exchange.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_views.h"
+#include "main/map/f_main_map.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
+#include "ui_f_import_planif.h"
+#include "ui_f_import_scheduler.h"
 #include "ui_f_main.h"
 #include "ui_f_main_client.h"
+#include "ui_f_main_map.h"
 
 namespace tarnivo {
 namespace {
@@ -250,6 +255,22 @@ protected:
     return reverse;
   }
 
+  // The main window signed in on the demonstration's working set, English chosen on its login page.
+  std::unique_ptr<TFrmMain> SignedInEnglish() {
+    UseLanguageFile(true);
+    ClearConfigValues();
+    test::WriteDemoWorkingSet(Now());
+    auto frm = Open();
+    bModuleStarted_ = true;
+    frm->show();
+    const int iEnglish = frm->ui->scbLanguage->findText(QStringLiteral("English"));
+    EXPECT_GE(iEnglish, 0);
+    frm->ui->scbLanguage->setCurrentIndex(iEnglish);
+    emit frm->ui->scbLanguage->activated(iEnglish);
+    SignIn(*frm, "demo", test::kTestPassword);
+    return frm;
+  }
+
   bool bModuleStarted_ = false;
 };
 
@@ -307,17 +328,7 @@ TEST_F(EnglishFormsTest, EveryFormSpeaksEnglishAndFrenchIsLeftAsItWas) {
 // The file dialogs are Qt's, which no translation walks: the formats they offer are named in the
 // chosen language by the code, and the export still writes the format whose filter was chosen.
 TEST_F(EnglishFormsTest, TheFileDialogsNameTheirFormatsInEnglish) {
-  UseLanguageFile(true);
-  ClearConfigValues();
-  test::WriteDemoWorkingSet(Now());
-  auto frm = Open();
-  bModuleStarted_ = true;
-  frm->show();
-  const int iEnglish = frm->ui->scbLanguage->findText(QStringLiteral("English"));
-  ASSERT_GE(iEnglish, 0);
-  frm->ui->scbLanguage->setCurrentIndex(iEnglish);
-  emit frm->ui->scbLanguage->activated(iEnglish);
-  SignIn(*frm, "demo", test::kTestPassword);
+  auto frm = SignedInEnglish();
 
   std::map<std::string, QStringList> offered;  // dialog -> its filters
   const auto capture = [&](const std::string& sDialog, const QString& sChoose = {}) {
@@ -366,6 +377,34 @@ TEST_F(EnglishFormsTest, TheFileDialogsNameTheirFormatsInEnglish) {
   frm.reset();
   dm.WorkingSet.SetPSSelected(nullptr);
 }
+
+// Texts the code sets once its window shows: the map page's point-of-interest button after each
+// click, the import window's reading of the file chosen, the scheduler import's default name.
+TEST_F(EnglishFormsTest, TheTextsSetAfterAClickAreEnglish) {
+  auto frm = SignedInEnglish();
+  TMainMap& map = test::MapPageOf(*frm);
+  QTest::mouseClick(map.ui->btManagePOI, Qt::LeftButton);
+  EXPECT_EQ(map.ui->btManagePOI->text(), QStringLiteral("Cancel POI creation"));
+  QTest::mouseClick(map.ui->btManagePOI, Qt::LeftButton);
+  EXPECT_EQ(map.ui->btManagePOI->text(), QStringLiteral("Create a point of interest"));
+  {
+    TFrmImportPlanif import(dm, DataModuleImportSteps(dm));
+    import.show();
+    import.OpenDialog = [](std::string& sFile) {
+      sFile = (test::SourceDir() / "resources" / "Exemples" / "exemple_etapes.CSV").string();
+    return true;
+  };
+  QTest::mouseClick(import.ui->btOpenSteps, Qt::LeftButton);
+  EXPECT_EQ(import.ui->labSepStep->text(), QStringLiteral("semicolon"));
+  EXPECT_EQ(import.ui->labControlStep->text(), QStringLiteral("File syntax OK"));
+}
+{
+  TFrmImportScheduler scheduler(dm, dir.file("OrvaneScheduler.ini"));
+  EXPECT_EQ(scheduler.ui->edPlanifName->text(), QStringLiteral("New_planning"));
+}
+frm.reset();
+dm.WorkingSet.SetPSSelected(nullptr);
+}  // namespace
 
 }  // namespace
 }  // namespace tarnivo

@@ -1,6 +1,8 @@
-#include <gtest/gtest.h>
+#include "main/map/map_commands.h"
 
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "Commun/position.h"
 #include "Commun/u_wszyl_general_services.h"
@@ -8,14 +10,14 @@
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
 #include "fakes/ui_fake.h"
-#include "main/map/map_commands.h"
 #include "map_recording_page.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_poi.h"
 #include "platform/db.h"
-#include "platform/sysutils.h"
-#include "services/registrations.h"
 #include "platform/soap/transport.h"
+#include "platform/sysutils.h"
+#include "scoped_language.h"
+#include "services/registrations.h"
 #include "services/ws_orvanet.h"
 #include "test_support.h"
 
@@ -230,6 +232,26 @@ TEST_F(MapCommandsTest, ATimeWindowLeftUnsetShowsDashes) {
   EXPECT_EQ(UnplannedStepText(s), "* S9\nDurée: 01:15\nQuantité: 3\nCréneau: [08:00,--:--]");
   EXPECT_EQ(MapTime(0), "00:00");
   EXPECT_EQ(MapTime(1440), "24:00");
+}
+
+// The popups are composed while the program runs: in English their captions are English, the
+// step's and the vehicle's labels as stored.
+TEST_F(MapCommandsTest, InEnglishThePopupsSpeakEnglish) {
+  const test::ScopedLanguage english("English");
+  page.checked = {"1/A"};
+  Depots(true);
+  commands.DrawToursOnMap(false);
+  Statements got = frame.Statements();
+  for (std::string& s : got)
+    if (s.rfind("DrawTour(0, ", 0) == 0) s = "DrawTour(0)";
+  EXPECT_EQ(got, (Statements{"ClearAllTours()", "ClearMarkers()", "ClearAllITITours()",
+                             "InsertStepNoPlanned(48.400000,2.500000,\"S4\\nDuration: 01:15\\nQuantity: 3\\n"
+                             "Time window: [08:00,12:30]\")",
+                             "NewTour(0)", "InsertBackHomeIntoTour(0,47.500000,2.000000,\"Tour A-START\\nVL1\")",
+                             "InsertStepIntoTour(0,1,48.100000,2.500000,\"Tour: A-1\\nS1\\nDuration: 01:15\\n"
+                             "Quantity: 3\\nStart: 05/03 09:15\\nTime window: [08:00,12:30]\")",
+                             "InsertBackHomeIntoTour(0,47.600000,2.100000,\"Tour A-END\\nVL1\")", "DrawTour(0)",
+                             "CenterTour(0)", "CenterTours()"}));
 }
 
 TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {

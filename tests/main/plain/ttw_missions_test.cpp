@@ -1,9 +1,11 @@
 // Missions and itineraries sent to the loopback WEBFLEET peer, their cancellation and the purge,
 // with the statuses read back from the database.
+#include "main/missions/ttw_missions.h"
+
 #include <gtest/gtest.h>
 
 #include "main/ttw_fixture_main.h"
-#include "main/missions/ttw_missions.h"
+#include "scoped_language.h"
 
 namespace tarnivo::test {
 namespace {
@@ -118,6 +120,19 @@ TEST_F(Missions, AVehicleWithoutNumberIsAFailureListedWithItsReason) {
   EXPECT_EQ(StoredStep(11).sLastStatus, kTTWStatusSendFailed);
   EXPECT_EQ(StoredStep(21).sLastStatus, kStepStatusPlanned);
   EXPECT_EQ(CallsOf("sendDestinationOrderExtern").size(), 1u);
+}
+
+// The reason is composed as the command runs: in English it is English, the peer's own text as
+// it came.
+TEST_F(Missions, InEnglishTheReasonOfAVehicleWithoutNumberIsEnglish) {
+  const test::ScopedLanguage english("English");
+  LoadSteps({TourStep(11, "1", "T1", 1), TourStep(21, "2", "T2", 1)});
+  wf.Script("sendDestinationOrderExtern", WebfleetReply("8011,vehicle unknown"));
+  ui.ScriptAnswers({true});
+  missions.SendOrders("", "", 0, -1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].slErrors,
+            (std::vector<std::string>{"The vehicle's TomTom identifier is missing", "[8011] vehicle unknown"}));
 }
 
 TEST_F(Missions, AStepNotGeocodedGoesAsAPlainOrderWithItsAddress) {
