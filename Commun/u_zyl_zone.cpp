@@ -4,9 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include <fmt/format.h>
+
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const.h"
+#include "Commun/u_zyl_const_log.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -142,6 +145,13 @@ bool ListHolds(const std::string& sList, std::string_view sValue) {
 // A whole number in 1/100000 degree (or metres); false when the text is not one.
 bool ReadWhole(std::string_view s, int& i) { return TryStrToInt(Trim(s), i); }
 
+// The zone is left out of the answer: why goes to the event log first.
+bool NotInZone(const TZYLZoneData& zone, const std::string& sWhy) {
+  WriteEventLog(nullptr, tlError, 0,
+                fmt::format("TZYLZoneData.IsAddressInZone {} ({}): {}", zone.sCode, zone.sName, sWhy));
+  return false;
+}
+
 }  // namespace
 
 bool TZYLZoneData::IsAddressInZone(const TZYLAddressData& address) const {
@@ -162,22 +172,25 @@ bool TZYLZoneData::IsAddressInZone(const TZYLAddressData& address) const {
         return IsPointInZoneArea(address.dLati, address.dLongi);
       case tsCircle: {
         int iLat = 0, iLon = 0, iRadius = 0;
-        if (!ReadWhole(sValue1, iLat) || !ReadWhole(sValue2, iLon) || !ReadWhole(sValue3, iRadius)) return false;
+        if (!ReadWhole(sValue1, iLat) || !ReadWhole(sValue2, iLon) || !ReadWhole(sValue3, iRadius))
+          return NotInZone(*this, "the circle's values are not whole numbers");
         return GetFlatDistance(iLat / 100000.0, iLon / 100000.0, address.dLati, address.dLongi) <= iRadius;
       }
       case tsRectangle: {
         int iSouth = 0, iWest = 0, iNorth = 0, iEast = 0;
         if (!ReadWhole(sValue1, iSouth) || !ReadWhole(sValue2, iWest) || !ReadWhole(sValue3, iNorth) ||
             !ReadWhole(sValue4, iEast))
-          return false;
+          return NotInZone(*this, "the rectangle's values are not whole numbers");
         return address.dLati >= iSouth / 100000.0 && address.dLati <= iNorth / 100000.0 &&
                address.dLongi >= iWest / 100000.0 && address.dLongi <= iEast / 100000.0;
       }
       default:
         return false;
     }
+  } catch (const std::exception& e) {
+    return NotInZone(*this, e.what());
   } catch (...) {
-    return false;
+    return NotInZone(*this, "unknown error");
   }
 }
 

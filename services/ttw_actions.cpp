@@ -445,7 +445,8 @@ double TTWDegreesToFloat(std::string_view s) {
     if (!TryStrToInt(runs[1], iMin)) iMin = 0;
     if (!TryStrToFloat(runs[2], dSec)) dSec = 0;
     return (iDeg + iMin / 60.0 + dSec / 3600.0) * dSign;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    TTWLog(std::string("TTWDegreesToFloat error: ") + e.what());
     return 0;
   }
 }
@@ -496,8 +497,9 @@ void TTWSplitPosParams(TTTWQueueMessage& msg) {
       else if (IsKey(sItem, "town2_zip=", v)) msg.sPosParamTown2Zip = v;
       else if (IsKey(sItem, "zip=", v)) msg.sPosParamZip = v;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // What was read so far stays.
+    TTWLog(std::string("TTWSplitPosParams error: ") + e.what());
   }
 }
 
@@ -517,7 +519,8 @@ void TTWQueueMessageTexts(const TTTWQueueMessage& msg, std::string& sStreet, std
                              : first({&msg.sPosParamTown1Part, &msg.sPosParamTown1Name});
     sCity = orDash(first({&msg.sPosParamTown2Name, &sTown1, &msg.sPosParamCity}));
     sCountry = orDash(first({&msg.sPosParamTown2Country, &msg.sPosParamTown1Country, &msg.sPosParamCountry}));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    TTWLog(std::string("TTWQueueMessageTexts error: ") + e.what());
     sStreet = sZip = sCity = sCountry = "-";
   }
 }

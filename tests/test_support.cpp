@@ -12,6 +12,7 @@
 
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_const.h"
+#include "event_log_texts.h"
 #include "full_disk.h"
 #include "platform/db.h"
 #include "platform/process.h"
@@ -146,6 +147,18 @@ DatabaseTest::DatabaseTest() : sMainFile(MakeTempDatabase(dir, "main.sql", "TARN
 }
 
 DatabaseTest::~DatabaseTest() = default;
+
+std::vector<std::string> LoggedTexts() {
+  TDbQuery q(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG ORDER BY LOGID");
+  q.Open();
+  std::vector<std::string> texts;
+  for (; !q.Eof(); q.Next()) {
+    std::string s = q.FieldByName("LOGERRORDETAIL").AsString();
+    if (s.starts_with("[")) s.erase(0, s.find("] ") + 2);
+    texts.push_back(s);
+  }
+  return texts;
+}
 
 const std::string& DatabaseTest::MakeInsee() {
   if (sInseeFile.empty()) sInseeFile = MakeTempDatabase(dir, "commune.sql", "INSEE.MDB");

@@ -192,7 +192,8 @@ void TMapFrame::closeCreationMode() { Send(MapStatement("closeCreationMode")); }
 std::string TMapFrame::sGetResultCreation() {
   try {
     return ReadResult();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string("TFrmGMap.sGetResultCreation/ERROR: ") + e.what());
     return {};
   }
 }

@@ -2,7 +2,9 @@
 
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_zone.h"
+#include "event_log_texts.h"
 #include "platform/date_time.h"
+#include "test_support.h"
 
 namespace tarnivo {
 namespace {
@@ -163,6 +165,31 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"iso_distance", tsIsoDistance, "1", "", "", "", AddressAt(48.5, 2.5), false},
         ZoneCase{"none", tsNone, "vide", "", "", "", AddressIn("1", " ", "vide"), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A zone whose values do not read leaves the address out, and the event log says which zone and why;
+// one that reads logs nothing.
+using ZoneLog = test::DatabaseTest;
+
+TEST_F(ZoneLog, AValueThatDoesNotReadIsLogged) {
+  TZYLZoneData zone;
+  zone.sCode = "ZON1";
+  zone.sName = "Nord";
+  zone.iType = tsRectangle;
+  zone.sValue1 = "4800000";
+  zone.sValue2 = "200000";
+  zone.sValue3 = "4900000";
+  zone.sValue4 = "300000";
+  EXPECT_TRUE(zone.IsAddressInZone(AddressAt(48.5, 2.5)));
+  EXPECT_TRUE(test::LoggedTexts().empty());
+  zone.sValue2 = "2O0000";
+  EXPECT_FALSE(zone.IsAddressInZone(AddressAt(48.5, 2.5)));
+  zone.iType = tsCircle;
+  EXPECT_FALSE(zone.IsAddressInZone(AddressAt(48.5, 2.5)));
+  EXPECT_EQ(test::LoggedTexts(),
+            (std::vector<std::string>{
+                "TZYLZoneData.IsAddressInZone ZON1 (Nord): the rectangle's values are not whole numbers",
+                "TZYLZoneData.IsAddressInZone ZON1 (Nord): the circle's values are not whole numbers"}));
+}
 
 TEST(ZoneData, ANewZoneHoldsOnlyTheCountryVide) {
   TZYLZoneData zone;

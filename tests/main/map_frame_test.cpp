@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cmath>
 #include <locale>
 
+#include <gtest/gtest.h>
+
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
+#include "event_log_texts.h"
 #include "fakes/demo_orvanet.h"
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
@@ -14,9 +15,10 @@
 #include "map_recording_page.h"
 #include "planning/u_planif_basis_poi.h"
 #include "platform/date_time.h"
-#include "services/registrations.h"
 #include "platform/soap/transport.h"
+#include "services/registrations.h"
 #include "services/ws_orvanet.h"
+#include "test_support.h"
 
 namespace tarnivo {
 namespace {
@@ -109,6 +111,21 @@ struct MapFrameTest : ::testing::Test {
   test::TRecordingMapFrame frame{dm};
   std::vector<TPOIDetail> shown;
 };
+
+// An answer of the page that cannot be read is none, and the event log says why.
+struct MapFrameLogTest : test::DatabaseTest {
+  test::TFakeUserInterface ui;
+  TGeocodingDm dm;
+  test::TRecordingMapFrame frame{dm};
+};
+
+TEST_F(MapFrameLogTest, AnAnswerThatCannotBeReadIsNoneAndLogged) {
+  frame.sAnswer = "4880000;230000/";
+  EXPECT_EQ(frame.sGetResultCreation(), "4880000;230000/");
+  frame.sAnswerError = "the page is gone";
+  EXPECT_EQ(frame.sGetResultCreation(), "");
+  EXPECT_EQ(test::LoggedTexts(), std::vector<std::string>{"TFrmGMap.sGetResultCreation/ERROR: the page is gone"});
+}
 
 TEST_F(MapFrameTest, StepsWithoutPositionAddNothingWhilePointsAndClientsSendWhatTheyGet) {
   frame.AddStepIntoTour("0", 3, -91, 2.3, "x", true);

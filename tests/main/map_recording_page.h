@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
 
   std::vector<std::string> scripts;
   std::string sAnswer;
+  std::string sAnswerError;  // when set, reading the page's answer raises it
   // The window's side, replaced by the tests that look at it: the new point shown, the busy guard.
   std::function<void(TPOIDetail&)> showNewPOI = [](TPOIDetail&) {};
   bool bBusy = false;
@@ -62,6 +64,7 @@ protected:
   void RunScript(const std::string& sScript) override { scripts.push_back(sScript); }
   std::string ReadResult() override {
     ++iAnswerReads;
+    if (!sAnswerError.empty()) throw std::runtime_error(sAnswerError);
     return sAnswer;
   }
 };
