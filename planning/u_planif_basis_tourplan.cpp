@@ -43,6 +43,13 @@ TXNode GraphNode(const std::string& sName, int iNode, double dLat, double dLon) 
   return n;
 }
 
+// Every geocoded step of the tour on the working run, whatever its dates: the range the tour
+// is ordered from selects it, never cuts it (a step valid from 08:00 of the first day, or one
+// carried into the next day, is still one of its steps).
+bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const std::string& sTourCode) {
+  return steps.LoadFromDB(kWorkingTicketId, 0, 0, 1, sResCode, sTourCode);
+}
+
 }  // namespace
 
 void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool bUseMatrix, int iOrvaneRoute,
@@ -147,8 +154,7 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     NotifyOptimProgress(kOptimPhase1Matrix, 0);
 
     FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
-    Check(FCurPlanifDetailList->LoadFromDB(iTicketId, dtStart, dtStart + iAmplitude, 1, sResCode, sTourCode),
-          kLoadFailed);
+    Check(LoadWholeTour(*FCurPlanifDetailList, sResCode, sTourCode), kLoadFailed);
     for (const auto& step : *FCurPlanifDetailList) step->dtStart = dtStart;
     if (FCurPlanifDetailList->Count() > kTourPlanMaxSteps) throw Exception(kTooManySteps);
     if (FCurPlanifDetailList->Count() > 2) {
@@ -172,8 +178,7 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     NotifyOptimProgress(kOptimPhaseResults, 0);
 
     FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
-    Check(FCurPlanifDetailList->LoadFromDB(iTicketId, dtStart, dtStart + iAmplitude, 1, sResCode, sTourCode),
-          kLoadFailed);
+    Check(LoadWholeTour(*FCurPlanifDetailList, sResCode, sTourCode), kLoadFailed);
     RescheduleTour(*FCurPlanifDetailList, *res, dtStart, sProfile, bAllowToll,
                    [](TPlanifDetail& step) { return step.UpdateToDB(); });
     NotifyOptimProgress(kOptimPhaseResults, 100);

@@ -113,7 +113,7 @@ TEST_F(WorkingSetRefreshTest, TheSelectorSelectsTheRememberedPlanificationAgain)
 TEST_F(WorkingSetRefreshTest, ReloadAndRefreshTellTheViews) {
   AddPlanif(kWorkingTicketId, "Courante");
   AddStep(1, "3", 100, dtDay + 0.4);
-  AddStep(2, "3", 100, dtDay + 3.4);  // outside the range
+  AddStep(2, "4", 100, dtDay + 3.4);  // a tour outside the range
   TResourceDetail r;
   r.iTicketId = kWorkingTicketId;
   r.iId = 3;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Commun/u_zyl_const.h"
 #include "builders.h"
@@ -159,6 +160,33 @@ TEST_F(TourPlanTest, AnArrivalPastTheDayEndMovesToTheNextDay) {
   ASSERT_TRUE(Plan()) << run.sError;
   EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), 1080, 1e-6);
   EXPECT_NEAR(Minutes(Step(12).dtStart - kDay), 1440 + 510, 1e-6);
+}
+
+TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsDates) {
+  // As the scheduler import gives them, valid from 08:00 of the day; one more carried into the
+  // next day by an earlier timing, and valid from then.
+  for (int i = 0; i < 4; ++i) {
+    AddStep(41 + i, 2.0 * (4 - i), i + 1);
+    TDbQuery q(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTFROM=:dt WHERE PLNDID=:id");
+    q.SetParam("dt", kDay + (i == 3 ? 1 : 0) + 480 / 1440.0).SetParam("id", 41 + i);
+    q.ExecSQL();
+  }
+  TDbQuery carried(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:dt, PLNDDTTO=:dt WHERE PLNDID=44");
+  carried.SetParam("dt", kDay + 1 + 510 / 1440.0);
+  carried.ExecSQL();
+  ASSERT_TRUE(Plan()) << run.sError;
+  // Nearest first, each once, timed in that order on the day.
+  std::vector<int> orders;
+  TDateTime previous = 0;
+  for (int id : {44, 43, 42, 41}) {
+    const TPlanifDetail s = Step(id);
+    orders.push_back(s.iStepOrder);
+    EXPECT_GT(s.dtStart, previous) << id;
+    EXPECT_LT(s.dtStart, kDay + 1) << id;
+    EXPECT_EQ(s.sLastStatus, kStepStatusPlanned) << id;
+    previous = s.dtStart;
+  }
+  EXPECT_EQ(orders, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(TourPlanTest, AStepThatIsNotGeocodedIsLeftAlone) {
