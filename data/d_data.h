@@ -48,6 +48,9 @@ enum TTypeEmbeddedSystem { tesNone, tesOrvaneFleet, tesTomTom };
 // Whether WEBFLEET orders are identified by step id or by step code.
 enum TTypeIdentifyMissionMode { timmID, timmCode };
 
+// What timing a tour does with its steps' statuses (RecalcTours).
+enum class TTimingStatus { tsKeep, tsPlanned };
+
 // A file found in the watched import folder.
 class TInputFile {
 public:
@@ -368,7 +371,9 @@ public:
   // one transaction (all or, when one fails, none of them, logged) and one announcement. A leg
   // that fails ends its tour's timing, logged; the steps timed before it keep their new times
   // and the other tours are still timed. False when the rows could not be written.
-  bool RecalcTours(const std::vector<TPlanifTour>& tours);
+  // A retiming keeps each step's status (a step sent to its terminal stays "Envoyé"), only a step
+  // still "Créé" becomes "Planifié"; the evaluation commands ask for "Planifié" on every step.
+  bool RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus = TTimingStatus::tsKeep);
   // Copies of the summaries of the planned tours that hold those steps of PDLSelected, each once,
   // in list order: a command that changes a tour's steps takes them first, and times the tours
   // again from their days once it made its change.

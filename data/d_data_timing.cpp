@@ -1,5 +1,6 @@
 // The timing of one tour in its current order (start times, legs and status of its steps) and
 // the entry point of its local ordering.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -66,6 +67,15 @@ TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s) {
   return day;
 }
 
+// A step valid only from a later day than its turn comes is visited on that day, at the vehicle's
+// day begin (at its first valid instant without a vehicle), as the first step is.
+TDateTime NotBeforeValidity(const TResourceDetail* res, const TPlanifDetail& s, TDateTime start) {
+  if (s.dtFrom == 0 || DateOf(start) >= DateOf(s.dtFrom)) return start;
+  if (!res) return s.dtFrom;
+  const TDateTime day = DateOf(s.dtFrom);
+  return std::max(s.dtFrom, day + res->GetDayBegin(DayOfTheWeek(day)) / kMinsPerDay);
+}
+
 // The resource of ResourcesSelected numbered by the code; null when the code is no whole number.
 const TResourceDetail* SelectedResource(const TdmData& dm, const std::string& sResCode) {
   return ResourceOfCode(dm.WorkingSet.ResourcesSelected(), sResCode);
@@ -85,7 +95,7 @@ namespace {
 
 // Times the steps of one tour (in list order) from the day of tour.dtBegin; each step done is
 // added to timed and reported to done.
-void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDetail& steps,
+void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDetail& steps, TTimingStatus eStatus,
               TArrayOfPlanifDetail& timed, const std::function<void()>& done) {
   TTourDriving driving;
   const TResourceDetail* res = nullptr;
@@ -121,6 +131,7 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
       const TLeg leg = driving.Leg(p->dLati, p->dLongi, s.dLati, s.dLongi);
       TDateTime start = p->dtStart + p->dDuration / kMinsPerDay + leg.dTime;
       if (res) start = FitIntoWorkingDay(*res, start);
+      start = NotBeforeValidity(res, s, start);
       p->dKMAfter = leg.dKM;
       p->dTimeAfter = leg.dTime;
       s.dKMBefore = leg.dKM;
@@ -142,7 +153,9 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
         s.dTimeAfter = 0;
       }
     }
-    s.sLastStatus = kStepStatusPlanned;
+    // The times and legs change, not what the terminal was told: a step sent stays sent.
+    if (eStatus == TTimingStatus::tsPlanned || s.sLastStatus.empty() || s.sLastStatus == kStepStatusCreated)
+      s.sLastStatus = kStepStatusPlanned;
     timed.push_back(&s);
     p = &s;
     done();
@@ -172,7 +185,7 @@ bool TdmData::RecalcToursInOrder(const std::vector<TPlanifTour>& tours) {
   return RecalcTours(tours);
 }
 
-bool TdmData::RecalcTours(const std::vector<TPlanifTour>& tours) {
+bool TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus) {
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   TArrayOfPlanifDetail timed;
   try {
@@ -186,7 +199,7 @@ bool TdmData::RecalcTours(const std::vector<TPlanifTour>& tours) {
     TDistTimeBatch batch;
     for (const TPlanifTour& tour : tours) {
       try {
-        TimeTour(*this, tour, index.Steps(tour.sResCode, tour.sTourCode), timed, done);
+        TimeTour(*this, tour, index.Steps(tour.sResCode, tour.sTourCode), eStatus, timed, done);
       } catch (const std::exception& e) {
         // Also after an error: the steps before it have their new times.
         LogDataModuleError("RecalcTour", e);

@@ -8,9 +8,9 @@ namespace tarnivo {
 
 class TTourEdits : public TTourViews {
 public:
-  // Gives every step of the tour of _Tour's codes, in list order, its start, legs and the
-  // status "Planifié", from the day of _Tour.dtBegin; writes the steps timed and announces the
-  // steps changed.
+  // Gives every step of the tour of _Tour's codes, in list order, its start and legs from the
+  // day of _Tour.dtBegin, keeping its status (a step still "Créé" becomes "Planifié"); writes the
+  // steps timed and announces the steps changed.
   virtual void RecalcTour(const TPlanifTour& _Tour) = 0;
 };
 

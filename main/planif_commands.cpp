@@ -1,6 +1,10 @@
 #include "main/planif_commands.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+
+#include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
@@ -8,6 +12,7 @@
 #include "data/working_set_refresh.h"
 #include "planning/u_planif_basis_progress.h"
 #include "planning/u_planif_basis_resource.h"
+#include "platform/sysutils.h"
 #include "platform/ui.h"
 
 namespace tarnivo {
@@ -42,6 +47,19 @@ std::string TourOrderingReport(const TPlanifTour& tour, bool bOk, const std::str
 
 std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sError) {
   return "Problème rencontré dans l'ordonnancement de la tournée " + TourName(tour) + ", \r\n" + sError;
+}
+
+std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay) {
+  TPlanifDetailList steps;
+  if (!steps.LoadFromDB(kWorkingTicketId, 0, 0, kEveryQuality, tour.sResCode.str(), tour.sTourCode.str())) return {};
+  std::map<std::int64_t, int> perDay;
+  for (const auto& s : steps)
+    if (DateOf(s->dtStart) > DateOf(dtLastDay)) ++perDay[Trunc(s->dtStart)];
+  std::string sReport;
+  for (const auto& [iDay, iSteps] : perDay)
+    sReport += fmt::format("\r\nTournée {} : {} étape(s) reportée(s) au {}", TourName(tour), iSteps,
+                           FormatDateTime("dd/mm/yyyy", static_cast<TDateTime>(iDay)));
+  return sReport;
 }
 
 TPlanifCommands::TPlanifCommands(TdmData& dm, TPlanifWindow& window) : dm_(dm), window_(window) {
@@ -79,7 +97,7 @@ void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
     for (const TPlanifTour& tour : tours) {
       if (!HasResource(tour)) continue;
       const bool bOk = OrderTour(*run, tour, dtFirstDay, iDays);
-      DisplayInformationBox(TourOrderingReport(tour, bOk, run->sError));
+      DisplayInformationBox(TourOrderingReport(tour, bOk, run->sError) + CarriedStepsReport(tour, dtFirstDay + iDays));
     }
   }, [] {});
 }
@@ -87,27 +105,33 @@ void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
 void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime dtFirstDay, int iDays) {
   TPlanifSimu* run = dm_.WorkingSet.PSSelected();
   if (!run) return;
+  std::string sCarried;
   WithProgressWindow(
       [&] {
         for (const TPlanifTour& tour : tours) {
           if (!HasResource(tour)) continue;
           if (!OrderTour(*run, tour, dtFirstDay, iDays)) DisplayInformationBox(TourOrderingProblem(tour, run->sError));
+          sCarried += CarriedStepsReport(tour, dtFirstDay + iDays);
         }
       },
       // Once the progress window is gone: a box under it would look like a program that hangs.
-      [] { DisplayInformationBox("Ordonnacement terminé."); });
+      [&] { DisplayInformationBox("Ordonnacement terminé." + sCarried); });
 }
 
 void TPlanifCommands::RecalcAllTours() {
-  const bool bStored = dm_.RecalcTours(TourCopies(dm_.aGetTours()));
+  // The evaluation plans every step again, as it always has; the other retimings keep statuses.
+  const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
+  const bool bStored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
+  std::string sCarried;
+  for (const TPlanifTour& tour : tours) sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1);
   Reload();
   // The reload shows the times as stored: no success over times that are not.
-  if (bStored) DisplayInformationBox("Evaluation terminée.");
+  if (bStored) DisplayInformationBox("Evaluation terminée." + sCarried);
   else DisplayErrorBox(kRecalcNotStoredText);
 }
 
 void TPlanifCommands::RecalcTours(const std::vector<TPlanifTour>& tours) {
-  const bool bStored = dm_.RecalcTours(tours);
+  const bool bStored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
   Reload();
   if (!bStored) DisplayErrorBox(kRecalcNotStoredText);
 }

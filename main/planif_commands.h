@@ -24,6 +24,10 @@ int OrderingDays(int iPickerFrom, int iPickerTo);
 std::string TourOrderingReport(const TPlanifTour& tour, bool bOk, const std::string& sError);
 // The box of one failed tour of the tour list's ordering.
 std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sError);
+// The timing carries what does not fit into the vehicle's day over to the next days: a line
+// "\r\nTournée <res>-<tour> : <n> étape(s) reportée(s) au <day>" for each day after dtLastDay on
+// which stored steps of the tour start, in day order; empty when the tour ends by dtLastDay.
+std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay);
 
 // The inversion dialog's outcome: the codes of the tour whose steps it renumbered.
 struct TInvertChoice {
@@ -66,11 +70,12 @@ class TPlanifCommands {
   std::function<bool(TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays)> OrderTour;
 
   // The planification bar's "Ordonnancer": the run's resources reloaded, each tour of the range
-  // with a resource ordered, one box per tour ("OK", or "KO" and the error). Nothing without a
-  // selected planification.
+  // with a resource ordered, one box per tour ("OK", or "KO" and the error, and the steps carried
+  // past the range). Nothing without a selected planification.
   void PlanAllTours(TDateTime dtFirstDay, int iDays);
   // The tour list's "Ordonnancer" on copies of the chosen rows' tours: a box per failed tour,
-  // then "Ordonnacement terminé.". The window does nothing when its list has no current row.
+  // then "Ordonnacement terminé." with the steps carried past the range. The window does nothing
+  // when its list has no current row.
   void PlanTours(const std::vector<TPlanifTour>& tours, TDateTime dtFirstDay, int iDays);
   // "Evaluer": every tour of the working set, then the reload and "Evaluation terminée.", or the
   // error box when the times could not be stored.

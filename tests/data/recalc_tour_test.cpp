@@ -492,13 +492,86 @@ TEST_F(RecalcTourTest, EachCommandTakesTheToursAsTheListHoldsThemThen) {
   ASSERT_EQ(legs.calls.size(), 2u);
   EXPECT_EQ(legs.calls[1].lat2, kDestination);
   // After a reload the command times the steps loaded then (the stored T1 of step 2).
-  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDLASTSTATUS = :st").SetParam("st", "x").ExecSQL();
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDLASTSTATUS = :st")
+      .SetParam("st", kStepStatusCreated)
+      .ExecSQL();
   Load();
   legs.calls.clear();
   Recalc(kMonday, "3", "T1", false);
   EXPECT_EQ(legs.calls.size(), 3u);
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(2)->sLastStatus, kStepStatusPlanned);
   EXPECT_EQ(Stored(2).sLastStatus, kStepStatusPlanned);
+}
+
+// Every step keeps to its validity: one valid from the next day is visited then, at the day's
+// begin, and the steps after it follow it there.
+TEST_F(RecalcTourTest, ALaterStepValidFromTheNextDayIsVisitedThatDay) {
+  AddTwoSteps();
+  Add({.id = 3, .lat = 3, .from = kMonday + 1, .to = kMonday + 1});
+  Add({.id = 4, .lat = 4, .to = kMonday + 1});
+  legs.Leg(2, 3, 10, 30);
+  legs.Leg(3, 4, 10, 30);
+  legs.Leg(4, kDestination, 10, 30);
+  Recalc();
+  EXPECT_NEAR(StartOf(2), 540, 1e-6);
+  EXPECT_NEAR(StartOf(3), 1440 + 480, 1e-6);
+  EXPECT_NEAR(StartOf(4), 1440 + 510, 1e-6);
+  EXPECT_DOUBLE_EQ(Stored(3).dKMBefore, 10);  // the leg stays the leg from step 2
+}
+
+// The range the window shows holds the tour whole: a step that a timing carried into the next
+// day is loaded with its tour and timed with it again.
+TEST_F(RecalcTourTest, AStepCarriedIntoTheNextDayIsTimedWithItsTour) {
+  AddTwoSteps();
+  Add({.id = 3, .lat = 3, .to = kMonday + 1});  // valid from the Monday, carried to the Tuesday
+  legs.Leg(2, 3, 7, 20);
+  legs.Leg(3, kDestination, 5, 15);
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:dt WHERE PLNDID<3")
+      .SetParam("dt", kMonday + 0.4)
+      .ExecSQL();
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:dt WHERE PLNDID=3")
+      .SetParam("dt", kMonday + 1 + 0.35)
+      .ExecSQL();
+  dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+  ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, kMonday, kMonday + 1, -1));
+  ASSERT_EQ(dm.WorkingSet.PDLSelected()->Count(), 3);
+  Recalc(kMonday, "3", "T1", false);
+  EXPECT_DOUBLE_EQ(Stored(2).dKMAfter, 7);  // on to step 3, not home
+  EXPECT_DOUBLE_EQ(Stored(3).dKMBefore, 7);
+  EXPECT_DOUBLE_EQ(Stored(3).dKMAfter, 5);
+  EXPECT_NEAR(StartOf(3), 510 + 30 + 20, 1e-6);
+  ASSERT_EQ(dm.aGetTours().size(), 1u);
+  EXPECT_EQ(dm.aGetTours()[0]->iNbStep, 3);
+}
+
+TEST_F(RecalcTourTest, ARetimingKeepsTheStatusesTheEvaluationPlansThem) {
+  AddTwoSteps();
+  struct Case {
+    std::string sBefore;
+    TTimingStatus eStatus;
+    std::string sAfter;
+  };
+  for (const Case& c : {Case{"Envoyé", TTimingStatus::tsKeep, "Envoyé"}, Case{"Reçu", TTimingStatus::tsKeep, "Reçu"},
+                        Case{kStepStatusImported, TTimingStatus::tsKeep, kStepStatusImported},
+                        Case{kStepStatusCreated, TTimingStatus::tsKeep, kStepStatusPlanned},
+                        Case{"", TTimingStatus::tsKeep, kStepStatusPlanned},
+                        Case{"Envoyé", TTimingStatus::tsPlanned, kStepStatusPlanned}}) {
+    SCOPED_TRACE(c.sBefore);
+    TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDLASTSTATUS=:st, PLNDDTSTART=0")
+        .SetParam("st", c.sBefore)
+        .ExecSQL();
+    Load();
+    TPlanifTour t;
+    t.sResCode = "3";
+    t.sTourCode = "T1";
+    t.dtBegin = kMonday;
+    ASSERT_TRUE(dm.RecalcTours({t}, c.eStatus));
+    for (int id : {1, 2}) {
+      EXPECT_EQ(Stored(id).sLastStatus, c.sAfter) << id;
+      EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(id)->sLastStatus, c.sAfter) << id;
+    }
+    EXPECT_NEAR(StartOf(1), 510, 1e-6);  // timed all the same
+  }
 }
 
 // The entry point of the local ordering looks up what the planning run is given.
