@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_conv.h"
 #include "data/d_data.h"
@@ -113,12 +114,12 @@ public:
     if (!one_) IndexFixedOrders();
     if (one_) {
       NotifyOptimProgress(kOptimPhasePrepare, 0);
-      AddVehicle(*r, *one_.pRes);
+      if (HasDepot(*one_.pRes)) AddVehicle(*r, *one_.pRes);
     } else if (resources) {
       for (int i = 0; i < resources->Count(); ++i) {
         NotifyOptimProgress(kOptimPhasePrepare, Percent(i, resources->Count()));
         const TResourceDetail& res = *resources->GetItem(i);
-        if (res.iActive > 0) AddVehicle(*r, res);
+        if (res.iActive > 0 && HasDepot(res)) AddVehicle(*r, res);
       }
     }
     if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) {
@@ -126,10 +127,14 @@ public:
         NotifyOptimProgress(kOptimPhaseClusters, Percent(i, steps->Count()));
         const TPlanifDetail& step = *steps->GetItem(i);
         if (IsOrder(step)) AddOrder(*r, step);
+        else if (IsCandidate(step)) LeaveOut(StepText(step));
       }
     }
     return r;
   }
+
+  // What was not sent for want of a position, one line each, for the command's report.
+  const std::vector<std::string>& LeftOut() const { return aLeftOut_; }
 
 private:
   void Header(XT_PlanningOptimize_Request& r) const {
@@ -175,11 +180,14 @@ private:
     XT_Depot& v = r.vehicules.AddNew();
     v.id = res.iId;
     v.sName = "DEP_" + res.sLabel;
-    v.dLatitudeFrom = res.dLati;
-    v.dLongitudeFrom = res.dLongi;
-    const bool bOwnEnd = res.iIsSameDepDest == 0 && iDays_ == 1;
-    v.dLatitudeTo = bOwnEnd ? res.dDestLati : res.dLati;
-    v.dLongitudeTo = bOwnEnd ? res.dDestLongi : res.dLongi;
+    // No position is sent as one: a vehicle without a destination comes back to its origin, one
+    // without an origin leaves from its destination.
+    const bool bOrigin = HasPosition(res.dLati, res.dLongi);
+    v.dLatitudeFrom = bOrigin ? res.dLati : res.dDestLati;
+    v.dLongitudeFrom = bOrigin ? res.dLongi : res.dDestLongi;
+    const bool bOwnEnd = res.iIsSameDepDest == 0 && iDays_ == 1 && HasPosition(res.dDestLati, res.dDestLongi);
+    v.dLatitudeTo = bOwnEnd ? res.dDestLati : v.dLatitudeFrom;
+    v.dLongitudeTo = bOwnEnd ? res.dDestLongi : v.dLongitudeFrom;
     const std::string sHours = ResourceText(res);
     v.iFrom = Carried(dm_, res.GetDayBegin(iW0_), 60, sHours);
     v.iTo = Carried(dm_, res.GetDayEnd(iW0_), 60, sHours);
@@ -221,10 +229,28 @@ private:
   }
 
 public:
-  // Whether the request sends the step.
-  bool IsOrder(const TPlanifDetail& step) const {
+  // Whether the request sends the step: one it takes, with a position to go to.
+  bool IsOrder(const TPlanifDetail& step) const { return IsCandidate(step) && HasPosition(step.dLati, step.dLongi); }
+
+private:
+  // A vehicle with neither an origin nor a destination has nowhere to start: left out, said.
+  bool HasDepot(const TResourceDetail& res) {
+    if (HasPosition(res.dLati, res.dLongi) || HasPosition(res.dDestLati, res.dDestLongi)) return true;
+    LeaveOut(ResourceText(res));
+    return false;
+  }
+  void LeaveOut(const std::string& sWhat) {
+    const std::string sLabel =
+        dm_.GetLangLabel("STR_XTOUR_NO_POSITION", "%s : sans position, non envoyée à l'optimisation.");
+    aLeftOut_.push_back(FillPlaceholders(sLabel, {{'s', sWhat}}));
+  }
+
+  // Whether the request takes the step, its position aside.
+  bool IsCandidate(const TPlanifDetail& step) const {
+    // The one tour is whole: a step sent to its terminal ("Envoyé", "Reçu"...) is still one of its
+    // steps; only one left "Créé" is not planned yet.
     if (one_)
-      return step.sLastStatus == kStepStatusPlanned && step.sResCode == std::to_string(one_.pRes->iId) &&
+      return step.sLastStatus != kStepStatusCreated && step.sResCode == std::to_string(one_.pRes->iId) &&
              step.sTourCode == one_.sTourCode;
     if (step.iActive < 1) return false;
     const std::string& sRes = step.sResCode;
@@ -287,6 +313,7 @@ private:
   std::unordered_map<std::string, std::vector<std::int32_t>> fixedOrders_;  // XTourOptimize's only
   int iDays_;
   int iW0_;
+  std::vector<std::string> aLeftOut_;
 };
 
 // Refuses an answer that names a step twice, planned or left out (300,000 entries for one step
@@ -479,12 +506,15 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
   bool bAnswered = false;
   bool bStored = true;
   int iPlanned = 0;
+  std::vector<std::string> aLeftOut;
   {
     THourglass hourglass;
     TResultPhaseEnd resultEnd;
     std::unique_ptr<XT_PlanningOptimize_Request> request;
     try {
-      request = BuildXTourRequest(*this, pRes, sTourCode);
+      TXTourRequestBuilder builder(*this, one);
+      request = builder.Build();
+      aLeftOut = builder.LeftOut();
     } catch (const EXTourValueRefused& e) {
       // Nothing is sent, and the steps stay as they are, as after a failed call.
       if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
@@ -492,6 +522,9 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       return false;
     }
     std::unique_ptr<XT_PlanningOptimize_Response> answer;
+    // The one tour's command has no box of its own: what it left out goes to the log.
+    if (one)
+      for (const std::string& sLeftOut : aLeftOut) Trace(nullptr, tlWarning, 0, 0, sLeftOut);
     NotifyOptimProgress(kOptimPhase1Optimise, 0);
     try {
       answer = CallXTour(*request);
@@ -534,8 +567,10 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
   if (!bStored) return false;                // its error has been told
   if (one || !bAnswered) return bAnswered;  // a failed call has had its error box
   if (showStored) showStored();
+  std::string sLeftOut;
+  for (const std::string& s : aLeftOut) sLeftOut += "\n" + s;
   DisplayInformationBox("Optimisation terminée (Durée d'optimisation: " + FormatDateTime("hh:nn:ss", Now() - dtStart) +
-                        XTourOutcomeText(*this));
+                        XTourOutcomeText(*this) + sLeftOut);
   return bAnswered;
 }
 

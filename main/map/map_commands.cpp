@@ -103,7 +103,8 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
     }
     for (const TPlanifDetail* s : steps.Steps(sRes, sTour)) {
       gmap_.AddStepIntoTour(sN, s->iStepOrder, s->dLati, s->dLongi, PlannedStepText(*s), dm_.bShowStepOnMap);
-      if (bIti) coords.push_back({s->dLati, s->dLongi});
+      // Nor is a step without one: its marker is not drawn, the route goes past it.
+      if (bIti && HasPosition(s->dLati, s->dLongi)) coords.push_back({s->dLati, s->dLongi});
     }
     if (bDepots && res) {
       const bool bSame = res->iIsSameDepDest == 1;

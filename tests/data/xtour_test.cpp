@@ -191,6 +191,41 @@ TEST_F(XTourTest, TheVehicleEndsAtItsOwnDepotOnlyOnAOneDayRange) {
   }
 }
 
+TEST_F(XTourTest, NoPositionIsSentAsOneAndWhatHasNoneIsLeftOutAndSaid) {
+  TResourceDetail& noDestination = AddResource(3);  // its own end asked for, on one day
+  noDestination.dDestLati = kNoLatitude;
+  noDestination.dDestLongi = kNoLongitude;
+  TResourceDetail& noOrigin = AddResource(4);
+  noOrigin.dLati = kNoLatitude;
+  noOrigin.dLongi = kNoLongitude;
+  TResourceDetail& nowhere = AddResource(5);  // as the track import makes them
+  for (double* d : {&nowhere.dLati, &nowhere.dDestLati}) *d = kNoLatitude;
+  for (double* d : {&nowhere.dLongi, &nowhere.dDestLongi}) *d = kNoLongitude;
+  AddStep({.iId = 1, .dLati = 48.8, .dLongi = 2.3});
+  AddStep({.iId = 2, .dLati = kNoLatitude, .dLongi = kNoLongitude});
+  ASSERT_TRUE(dm.XTourOptimize());
+  const auto r = Sent();
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->vehicules.Count(), 2u);
+  const auto ends = [](const XT_Depot& v) {
+    return std::vector<double>{v.dLatitudeFrom, v.dLongitudeFrom, v.dLatitudeTo, v.dLongitudeTo};
+  };
+  EXPECT_EQ(ends(*r->vehicules[0]), (std::vector<double>{48.5, 2, 48.5, 2}));  // back to its origin
+  EXPECT_EQ(ends(*r->vehicules[1]), (std::vector<double>{49.5, 3, 49.5, 3}));  // from its destination
+  EXPECT_EQ(SentOrderIds(*r), (std::vector<int>{1}));
+  ASSERT_FALSE(ui.boxes.empty());
+  const std::string& sReport = ui.boxes.back().sText;
+  EXPECT_NE(sReport.find("ressource 5 (R5) : sans position, non envoyée à l'optimisation."), std::string::npos)
+      << sReport;
+  EXPECT_NE(sReport.find("étape 2 (S2) : sans position, non envoyée à l'optimisation."), std::string::npos)
+      << sReport;
+
+  // An answer that plans the step left out is refused, as for any step not sent.
+  XT_PlanningOptimize_Response answer;
+  Entry(answer, 2, 1, 3);
+  EXPECT_THROW(dm.StoreXTourAnswer(answer, nullptr, {}), EXTourAnswerRefused);
+}
+
 TEST_F(XTourTest, VehicleDaysSkipADayOffAndBreaksThatAreNone) {
   dm.slProfils = {"Camion|Poids lourd|2010|truck|0"};
   TResourceDetail& res = AddResource(3);
@@ -327,22 +362,24 @@ TEST_F(XTourTest, ActiveStepsOfActiveResourcesAreSentAndPlannedOnesStayOnTheirVe
   AddStep({.iId = 4, .sRes = "3", .sTour = "T1", .sStatus = kStepStatusPlanned}).iActive = 0;
   AddStep({.iId = 5, .sRes = "4", .sTour = "T2", .sStatus = kStepStatusPlanned});  // inactive vehicle
   AddStep({.iId = 6, .sRes = "9", .sTour = "T3", .sStatus = kStepStatusPlanned});  // unknown vehicle
+  AddStep({.iId = 7, .sRes = "3", .sTour = "T1", .sStatus = "Envoyé"});  // sent, still on 3
   ASSERT_TRUE(dm.XTourOptimize());
   auto r = Sent();
   ASSERT_TRUE(r);
   ASSERT_EQ(r->vehicules.Count(), 1u);  // the inactive resource is left out
-  EXPECT_EQ(r->vehicules[0]->fixedOrders.Values(), (std::vector<std::int32_t>{2, 3, 4}));
-  EXPECT_EQ(SentOrderIds(*r), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(r->vehicules[0]->fixedOrders.Values(), (std::vector<std::int32_t>{2, 3, 4, 7}));
+  EXPECT_EQ(SentOrderIds(*r), (std::vector<int>{1, 2, 3, 7}));
   const auto fixed = [](const XT_Order& o) { return std::vector<int>{o.idUnit, o.bIsUnitFixed, o.iStatusId}; };
   EXPECT_EQ(fixed(*SentOrder(*r, 1)), (std::vector<int>{-1, 0, 2}));
   EXPECT_EQ(fixed(*SentOrder(*r, 2)), (std::vector<int>{3, 1, 3}));
   EXPECT_EQ(fixed(*SentOrder(*r, 3)), (std::vector<int>{-1, 0, 2}));
 
-  // One tour: its planned steps whatever their activity, none fixed.
+  // One tour: its planned steps whatever their activity and what the terminal was told, none
+  // fixed.
   ASSERT_TRUE(dm.XTourOptimizeOneTour(dm.WorkingSet.ResourcesSelected()->GetItemById(3), "T1", false));
   r = Sent();
   ASSERT_TRUE(r);
-  EXPECT_EQ(SentOrderIds(*r), (std::vector<int>{2, 4}));
+  EXPECT_EQ(SentOrderIds(*r), (std::vector<int>{2, 4, 7}));
   EXPECT_EQ(fixed(*SentOrder(*r, 2)), (std::vector<int>{-1, 0, 2}));
 }
 

@@ -200,10 +200,12 @@ TEST_F(MapCommandsTest, TheItineraryAsksTheRouteThroughTheDepotsAndEveryStepOfTh
   Depots(true);
   commands.cbDrawIti = true;
   commands.DrawToursOnMap(true);
-  // The depot, both steps (the one without a position too), the return, in that order.
+  // The depot, the step with a position, the return, in that order: the step without one is
+  // passed over, never asked for at -91/-181.
   const std::string sBody = server.LastRequest().sBody;
+  EXPECT_EQ(sBody.find("<dLatitude>-91</dLatitude>"), std::string::npos) << sBody;
   std::size_t iAt = 0;
-  for (const char* sLati : {"47.5", "48.1", "-91", "47.6"}) {
+  for (const char* sLati : {"47.5", "48.1", "47.6"}) {
     const std::size_t iFound = sBody.find(std::string("<dLatitude>") + sLati + "</dLatitude>", iAt);
     ASSERT_NE(iFound, std::string::npos) << sLati << " in " << sBody;
     iAt = iFound + 1;
@@ -213,16 +215,14 @@ TEST_F(MapCommandsTest, TheItineraryAsksTheRouteThroughTheDepotsAndEveryStepOfTh
   EXPECT_TRUE(ui.boxes.empty());
 
   // A vehicle without a destination: the route ends at the last step, no point at -91/-181 is sent
-  // for the return (the one -91 left is the step's own).
+  // for the return.
   TResourceDetail& res = *dm.WorkingSet.ResourcesSelected()->GetItemById(1);
   res.dDestLati = kNoLatitude;
   res.dDestLongi = kNoLongitude;
   commands.DrawToursOnMap(true);
   const std::string sNoReturn = server.LastRequest().sBody;
   EXPECT_EQ(sNoReturn.find("<dLatitude>47.6</dLatitude>"), std::string::npos);
-  const std::size_t iFirst = sNoReturn.find("<dLatitude>-91</dLatitude>");
-  ASSERT_NE(iFirst, std::string::npos);
-  EXPECT_EQ(sNoReturn.find("<dLatitude>-91</dLatitude>", iFirst + 1), std::string::npos) << sNoReturn;
+  EXPECT_EQ(sNoReturn.find("<dLatitude>-91</dLatitude>"), std::string::npos) << sNoReturn;
 }
 
 TEST_F(MapCommandsTest, ATimeWindowLeftUnsetShowsDashes) {
