@@ -1,7 +1,9 @@
 #include "dialogs/generate_step.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <set>
 
 #include <fmt/format.h>
@@ -307,6 +309,11 @@ TGenerationResult TGenStepPresenter::Generate(int iQuantity, int iDurationMinute
           dtDate = DateOf(s->dtStart);
           iHighest = std::max(iHighest, s->iStepOrder);
         }
+    // The new orders follow the tour's highest one; past what an order holds nothing is created.
+    if (iHighest > std::numeric_limits<int>::max() - static_cast<std::int64_t>(lvClientSelected.size())) {
+      DisplayErrorBox(fmt::format("La tournée a déjà l'ordre {} : aucune étape ne peut y être ajoutée.", iHighest));
+      return result;
+    }
     iOrder = iHighest + 1;
   }
   const int iNextId = NextStepId(db_);

@@ -1,7 +1,9 @@
 #include "main/list_commands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -94,7 +96,11 @@ bool TListCommands::UnplanSelectedSteps(const std::vector<int>& aidSelected) {
     return false;
   try {
     THourglass hourglass;
+    // The tours lose steps: the ones left are timed again from their days, a new first step
+    // from the depot at the day's begin.
+    const std::vector<TPlanifTour> tours = dm_.ToursOfSteps(aidSelected);
     dm_.StepsUnPlan(CancelOrdersOf(aidSelected), true);
+    RetimeTours(tours);
   } catch (const std::exception& e) {
     DisplayErrorBox("Erreur dans le traitement.", e.what());
   }
@@ -284,6 +290,12 @@ bool TListCommands::MergeSteps(int iSourceId) {
   }
   TPlanifDetail* target = steps->GetItemById(iTargetId);
   if (!target) return false;
+  // Summed on 64 bits: a sum that a step cannot hold is refused before anything changes.
+  const std::int64_t iQuantity = std::int64_t{target->iQuantity} + source->iQuantity;
+  if (iQuantity < std::numeric_limits<int>::min() || iQuantity > std::numeric_limits<int>::max()) {
+    DisplayErrorBox(fmt::format("La quantité des deux étapes ({}) dépasse ce qu'une étape peut porter.", iQuantity));
+    return false;
+  }
   const std::string sRes = source->sResCode.str(), sTour = source->sTourCode.str();
   const bool bSourcePlanned = !source->IsUnPlanned();
   // Both tours change: the source's loses a step, the target's takes its quantity and duration.
@@ -317,7 +329,7 @@ bool TListCommands::MergeSteps(int iSourceId) {
       (*(it + 1))->dTimeBefore = 0;
       bOk = (*(it + 1))->UpdateToDB();
     }
-    target->iQuantity += source->iQuantity;
+    target->iQuantity = static_cast<int>(iQuantity);
     if (dm_.bAddDurationGroupStep) target->dDuration += source->dDuration;
     bOk = bOk && target->UpdateToDB() && source->DeleteToDB();
     if (bOk) {

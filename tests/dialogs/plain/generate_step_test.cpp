@@ -7,6 +7,7 @@
 #include "dialogs/new_poi.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "platform/db.h"
 
 namespace tarnivo {
 namespace {
@@ -112,6 +113,26 @@ TEST_F(GenerateStepTest, AnExistingTourWhoseHighestOrderIsFourTakesFiveSixSeven)
   }
   // The steps joined the loaded ones.
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), 7);
+}
+
+TEST_F(GenerateStepTest, OrdersPastTheLargestAreRefusedAndNothingIsMade) {
+  LoadTour();
+  TPlanifDetail& last = *dm.WorkingSet.PDLSelected()->GetItemById(104);
+  for (const int iHighest : {2147483647, 2147483645}) {
+    SCOPED_TRACE(iHighest);
+    ui.boxes.clear();
+    last.iStepOrder = iHighest;
+    TGenStepPresenter p(dm);
+    p.AddSelectedClient({0, 1, 2});
+    const TGenerationResult r = p.Generate(1, 10, Date() + 1, Date() + 1, "7", "T1", false, 0);
+    EXPECT_EQ(r.iCreated, 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+    EXPECT_NE(ui.boxes[0].sText.find("aucune étape ne peut y être ajoutée"), std::string::npos);
+    TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBPLANIFDETAIL");
+    q.Open();
+    EXPECT_EQ(q.Field(0).AsInteger(), 4);
+  }
 }
 
 TEST_F(GenerateStepTest, ANewTourStartsAtOrderOneOnItsDate) {

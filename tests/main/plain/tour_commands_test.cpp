@@ -149,18 +149,28 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
          c.MergeSteps(21);
        },
        {495, 510, 545, 560, 575}, {495}},
+      {"unplan",
+       [this](TListCommands& c, TRecordingListWindow&, TdmData&) {
+         ui.ScriptAnswers({true});
+         c.UnplanSelectedSteps({11});
+       },
+       {495, 510, 525, 540}, {660, 720}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
     TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
     TourOfFive::SetUp();
+    // Sent to its terminal: the retiming leaves that as it is.
+    TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDLASTSTATUS='Reçu' WHERE PLNDID=14").ExecSQL();
+    Loaded(14)->sLastStatus = "Reçu";
     TRecordingListWindow reloading(dm);
     reloading.onReload = [this] { LoadSteps({}); };
     TListCommands commands(dm, reloading);
     c.command(commands, reloading, dm);
     EXPECT_EQ(Starts("1", "T1"), c.aT1);
     EXPECT_EQ(Starts("2", "T2"), c.aT2);
-    EXPECT_EQ(StoredStep(11).sLastStatus, kStepStatusPlanned);
+    EXPECT_EQ(StoredStep(12).sLastStatus, kStepStatusPlanned);
+    EXPECT_EQ(StoredStep(14).sLastStatus, "Reçu");
   }
 }
 
@@ -307,6 +317,22 @@ TEST_F(TourOfFive, AMergeAddsTheQuantityAttachesTheClientAndRenumbersTheTour) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 0);
   EXPECT_TRUE(ClientAliasExists(iTo, "Boulangerie/rue Haute/75001/Paris"));
   EXPECT_EQ(window.iClientsChanged, 1);
+}
+
+TEST_F(TourOfFive, AMergedQuantityThatAStepCannotHoldIsRefusedBeforeAnyChange) {
+  for (const auto& [iSource, iTarget] : {std::pair{2147483000, 1000}, std::pair{-2147483000, -1000}}) {
+    SCOPED_TRACE(iSource);
+    ui.boxes.clear();
+    Loaded(12)->iQuantity = iSource;
+    Loaded(21)->iQuantity = iTarget;
+    window.iMergeTarget = 21;
+    EXPECT_FALSE(commands.MergeSteps(12));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+    EXPECT_NE(ui.boxes[0].sText.find("dépasse ce qu'une étape peut porter"), std::string::npos);
+    EXPECT_TRUE(StepStored(12));
+    EXPECT_EQ(Loaded(21)->iQuantity, iTarget);
+  }
 }
 
 TEST_F(TourOfFive, AFailingWriteRollsTheWholeMergeBack) {
