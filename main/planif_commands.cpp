@@ -97,7 +97,8 @@ void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
     for (const TPlanifTour& tour : tours) {
       if (!HasResource(tour)) continue;
       const bool bOk = OrderTour(*run, tour, dtFirstDay, iDays);
-      DisplayInformationBox(TourOrderingReport(tour, bOk, run->sError) + CarriedStepsReport(tour, dtFirstDay + iDays));
+      const std::string sCarried = CarriedStepsReport(tour, dtFirstDay + iDays);
+      DisplayInformationBox(TourOrderingReport(tour, bOk, run->sError) + sCarried);
     }
   }, [] {});
 }

@@ -67,23 +67,30 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
   try {
     TDbQuery q(db.sConnection);
     if (dtFrom != 0) {
-      // A planned step comes with every step of its tour: the range selects the tours that start
-      // a step in it, and a step that the timing carried past the range stays with its tour.
+      // The range selects the tours that start a step in it and never cuts them: a step of such
+      // a tour that is valid in the range comes too, wherever the timing carried its start (into
+      // the next day). The same codes on another day, valid there (a copy of the day), are not
+      // brought in.
       q.SetSQL(
           "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
           "(((PLNDDTFROM<:dt12) AND (PLNDDTTO>=:dt11) AND (PLNDRESOURCECODE=:res1)) OR "
-          "((PLNDRESOURCECODE<>:res2) AND ((PLNDRESOURCECODE, PLNDTOURCODE) IN ("
+          "((PLNDRESOURCECODE<>:res2) AND (((PLNDDTSTART<=:dt22) AND (PLNDDTSTART>=:dt21)) OR "
+          "((PLNDDTFROM<:dt13) AND (PLNDDTTO>=:dt14) AND ((PLNDRESOURCECODE, PLNDTOURCODE) IN ("
           "SELECT PLNDRESOURCECODE, PLNDTOURCODE FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid2) AND "
-          "(PLNDISGEOCODED>=:iqmin2) AND (PLNDDTSTART<=:dt22) AND (PLNDDTSTART>=:dt21) AND "
-          "(PLNDRESOURCECODE<>:res3))))) "
+          "(PLNDISGEOCODED>=:iqmin2) AND (PLNDDTSTART<=:dt24) AND (PLNDDTSTART>=:dt23) AND "
+          "(PLNDRESOURCECODE<>:res3))))))) "
           "ORDER BY PLNDRESOURCECODE, PLNDTOURCODE, PLNDSTEPORDER, PLNDID");
       q.SetParam("tid", kWorkingTicketId)
           .SetParam("tid2", kWorkingTicketId)
           .SetParam("iqmin2", iQualityMin)
           .SetParam("dt11", dtFrom)
           .SetParam("dt21", dtFrom)
+          .SetParam("dt14", dtFrom)
+          .SetParam("dt23", dtFrom)
           .SetParam("dt12", dtTo)
           .SetParam("dt22", dtTo)
+          .SetParam("dt13", dtTo)
+          .SetParam("dt24", dtTo)
           .SetParam("res1", kUnplannedCode)
           .SetParam("res2", kUnplannedCode)
           .SetParam("res3", kUnplannedCode);

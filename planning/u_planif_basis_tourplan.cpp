@@ -2,18 +2,22 @@
 #include "planning/u_planif_basis_tourplan.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "planning/U_GRAPHES.h"
 #include "planning/u_planif_basis_disttime.h"
+#include "planning/u_planif_basis_log.h"
 #include "planning/u_planif_basis_progress.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "planning/u_twtabu.h"
+#include "platform/db.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -43,11 +47,52 @@ TXNode GraphNode(const std::string& sName, int iNode, double dLat, double dLon) 
   return n;
 }
 
-// Every geocoded step of the tour on the working run, whatever its dates: the range the tour
-// is ordered from selects it, never cuts it (a step valid from 08:00 of the first day, or one
-// carried into the next day, is still one of its steps).
-bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const std::string& sTourCode) {
-  return steps.LoadFromDB(kWorkingTicketId, 0, 0, 1, sResCode, sTourCode);
+// The steps of the tour on the working run that are valid in the days of the ordering, or start
+// in them, from dtFirst to the end of dtLast: the range selects the tour, it never cuts it (a
+// step valid from 08:00 of the last day, or one that a timing carried into the next day, is
+// still one of its steps). iQualityMin 1: the geocoded ones, -1: all.
+bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const std::string& sTourCode,
+                   TDateTime dtFirst, TDateTime dtLast, int iQualityMin = 1) {
+  steps.ClearList();
+  try {
+    TDbQuery q(MainConnectionString,
+               "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
+               "(PLNDTOURCODE=:sCode) AND (PLNDRESOURCECODE=:sRes) AND "
+               "(((PLNDDTSTART>=:dt1) AND (PLNDDTSTART<:dt2)) OR "
+               "((PLNDDTFROM<:dt3) AND ((PLNDDTTO>=:dt4) OR (PLNDDTTO=0)))) ORDER BY PLNDSTEPORDER, PLNDID");
+    const TDateTime dtEnd = DateOf(dtLast) + 1;
+    q.SetParam("tid", kWorkingTicketId)
+        .SetParam("iqmin", iQualityMin)
+        .SetParam("sCode", sTourCode)
+        .SetParam("sRes", sResCode)
+        .SetParam("dt1", DateOf(dtFirst))
+        .SetParam("dt2", dtEnd)
+        .SetParam("dt3", dtEnd)
+        .SetParam("dt4", DateOf(dtFirst));
+    for (q.Open(); !q.Eof(); q.Next()) {
+      auto step = std::make_unique<TPlanifDetail>();
+      step->LoadFromDB(q);
+      steps.Add(std::move(step));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    WriteLogToDB(MainConnectionString, tlError, 0, 1, std::string("TourPlanWithTabu/ERROR: ") + e.what());
+    return false;
+  }
+}
+
+// The tour's steps that the ordering cannot place (not geocoded) follow the iOrdered steps it
+// numbered, in their order, so that no two steps of the tour share an order; their times stay.
+bool OrderUngeocodedAfter(const std::string& sResCode, const std::string& sTourCode, TDateTime dtFirst,
+                          TDateTime dtLast, int iOrdered) {
+  TPlanifDetailList all;
+  if (!LoadWholeTour(all, sResCode, sTourCode, dtFirst, dtLast, -1)) return false;
+  for (const auto& step : all) {
+    if (step->iGeocoded >= 1) continue;
+    step->iStepOrder = ++iOrdered;
+    if (!step->UpdateOnlyResAndTourToDB()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -154,7 +199,7 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     NotifyOptimProgress(kOptimPhase1Matrix, 0);
 
     FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
-    Check(LoadWholeTour(*FCurPlanifDetailList, sResCode, sTourCode), kLoadFailed);
+    Check(LoadWholeTour(*FCurPlanifDetailList, sResCode, sTourCode, dtStart, dtStart + iAmplitude), kLoadFailed);
     for (const auto& step : *FCurPlanifDetailList) step->dtStart = dtStart;
     if (FCurPlanifDetailList->Count() > kTourPlanMaxSteps) throw Exception(kTooManySteps);
     if (FCurPlanifDetailList->Count() > 2) {
@@ -174,11 +219,14 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
       }
     }
     Check(FCurPlanifDetailList->UpdateOnlyResAndTourToDB2(), kOrderWriteFailed);
+    if (FCurPlanifDetailList->Count() > 2)
+      Check(OrderUngeocodedAfter(sResCode, sTourCode, dtStart, dtStart + iAmplitude, FCurPlanifDetailList->Count()),
+            kOrderWriteFailed);
     NotifyOptimProgress(kOptimPhase2Optimise, 100);
     NotifyOptimProgress(kOptimPhaseResults, 0);
 
     FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
-    Check(LoadWholeTour(*FCurPlanifDetailList, sResCode, sTourCode), kLoadFailed);
+    Check(LoadWholeTour(*FCurPlanifDetailList, sResCode, sTourCode, dtStart, dtStart + iAmplitude), kLoadFailed);
     RescheduleTour(*FCurPlanifDetailList, *res, dtStart, sProfile, bAllowToll,
                    [](TPlanifDetail& step) { return step.UpdateToDB(); });
     NotifyOptimProgress(kOptimPhaseResults, 100);

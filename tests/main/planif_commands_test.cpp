@@ -333,6 +333,38 @@ TEST_F(PlanifCommandsTest, AnInvertedTourIsTimedAgainInItsNewOrder) {
     }
 }
 
+// Steps that a timing carried past the vehicle's day stay with their tour, in the lists and the
+// counters, and the ordering's boxes name the tour, the day and how many steps went there.
+TEST_F(PlanifCommandsTest, StepsCarriedToALaterDayStayInSightAndTheOrderingNamesThem) {
+  auto frm = SignedIn();
+  TDbQuery(MainConnectionString,
+           "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=PLNDDTSTART+1 WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE='1' AND "
+           "PLNDSTEPORDER>=10")
+      .ExecSQL();
+  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  const TMainTours& tours = *test::ViewsOf(*frm).Tours;
+  ASSERT_EQ(tours.aTours.size(), static_cast<std::size_t>(test::kDemoTours));
+  EXPECT_EQ(tours.aTours[0].iNbStep, 11);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbReaded, test::kDemoPlannedSteps + test::kDemoUnplannedSteps);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbSecto1, test::kDemoPlannedSteps);
+
+  const std::string sCarried =
+      "\r\nTournée 1-T1 : 2 étape(s) reportée(s) au " + FormatDateTime("dd/mm/yyyy", dm.iDateFrom + 1);
+  ui.boxes.clear();
+  QTest::mouseClick(cmds->uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
+  ASSERT_EQ(Texts().size(), 3u);
+  EXPECT_EQ(Texts()[0], "Optimisation tournée 1-T1 : OK" + sCarried);
+  EXPECT_EQ(Texts()[2], "Optimisation tournée 3-T2 : OK");
+  const std::vector<TPlanifTour> copies = tours.aTours;  // the reloads renew the page's
+  ui.boxes.clear();
+  cmds->Commands.PlanTours(copies, dm.iDateFrom, 0);
+  EXPECT_EQ(Texts().back(), "Ordonnacement terminé." + sCarried);
+  // Ordered over two days, the tour ends within them.
+  ui.boxes.clear();
+  cmds->Commands.PlanTours(copies, dm.iDateFrom, 1);
+  EXPECT_EQ(Texts().back(), "Ordonnacement terminé.");
+}
+
 TEST(DuplicateTourDialog, PresetsAndReadsBackATrimmedNameAndAWholeDay) {
   TFrmDuplicateTour frm;
   const TDateTime dtTomorrow = FromQDate(QDate::currentDate().addDays(1));

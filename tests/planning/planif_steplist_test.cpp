@@ -197,7 +197,8 @@ TEST_F(PlanifDetailListDbTest, RangeLoadsReadRunOneWithInclusiveBounds) {
   Insert(1, 2, "5", 13, 0, 0, 50, "T", 2);    // planned, starts exactly at the range's end
   Insert(1, 3, "5", 12, 0, 0, 50, "T", 1);    // planned, starts exactly at the range's start
   Insert(1, 4, "5", 14, 10, 20, 50, "U", 1);  // planned outside, validity overlapping
-  Insert(1, 8, "5", 15, 15, 15, 50, "T", 3);  // carried past the range: it comes with its tour
+  Insert(1, 8, "5", 15, 12, 13, 50, "T", 3);  // valid in the range, carried past it: with its tour
+  Insert(1, 9, "5", 20, 20, 20, 50, "T", 1);  // the same codes on a day of their own: not with it
   Insert(1, 5, "-1", 0, 10, 12, 0);           // below the quality
   Insert(7, 6, "-1", 0, 10, 12);              // another run
   Insert(1, 7, "-1", 0, 13, 14);              // unplanned, valid from the range's end
@@ -208,7 +209,8 @@ TEST_F(PlanifDetailListDbTest, RangeLoadsReadRunOneWithInclusiveBounds) {
     std::vector<int> ids;
   };
   for (const Case& c : {Case{7, 12, 13, 1, {1, 3, 2, 8}}, Case{1, 8, 10, 1, {}}, Case{1, 12, 13, 0, {1, 5, 3, 2, 8}},
-                        Case{1, 15, 16, 0, {3, 2, 8}}, Case{7, 0, 0, 0, {6}}, Case{1, 0, 99, 40, {1, 7, 3, 2, 8, 4}}}) {
+                        Case{1, 15, 16, 0, {8}}, Case{1, 20, 20, 0, {9}}, Case{7, 0, 0, 0, {6}},
+                        Case{1, 0, 99, 40, {1, 7, 3, 9, 2, 8, 4}}}) {
     SCOPED_TRACE(testing::Message() << c.iTicket << " " << c.dtFrom << ".." << c.dtTo);
     TPlanifDetailList list;
     list.Add(Step(99));

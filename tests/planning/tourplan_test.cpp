@@ -162,19 +162,20 @@ TEST_F(TourPlanTest, AnArrivalPastTheDayEndMovesToTheNextDay) {
   EXPECT_NEAR(Minutes(Step(12).dtStart - kDay), 1440 + 510, 1e-6);
 }
 
-TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsDates) {
-  // As the scheduler import gives them, valid from 08:00 of the day; one more carried into the
-  // next day by an earlier timing, and valid from then.
-  for (int i = 0; i < 4; ++i) {
-    AddStep(41 + i, 2.0 * (4 - i), i + 1);
-    TDbQuery q(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTFROM=:dt WHERE PLNDID=:id");
-    q.SetParam("dt", kDay + (i == 3 ? 1 : 0) + 480 / 1440.0).SetParam("id", 41 + i);
-    q.ExecSQL();
-  }
-  TDbQuery carried(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:dt, PLNDDTTO=:dt WHERE PLNDID=44");
-  carried.SetParam("dt", kDay + 1 + 510 / 1440.0);
-  carried.ExecSQL();
+TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsTimesOfDay) {
+  // As the scheduler import gives them, valid from 08:00 of the day; one of them carried into
+  // the next day by an earlier timing.
+  for (int i = 0; i < 4; ++i) AddStep(41 + i, 2.0 * (4 - i), i + 1);
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTFROM=:dt").SetParam("dt", kDay + 480 / 1440.0).ExecSQL();
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:dt WHERE PLNDID=44")
+      .SetParam("dt", kDay + 1 + 510 / 1440.0)
+      .ExecSQL();
+  // The same codes on a day of their own (a copy of the day) are no part of this day's tour.
+  test::InsertStep({.iId = 50, .sRes = IntToStr(kRes), .sTour = "T1", .iOrder = 1, .dLati = kLat + KmNorth(1),
+                    .dLongi = kLon, .iGeocoded = 100, .dtStart = kDay + 3, .dtFrom = kDay + 3, .dtTo = kDay + 3});
   ASSERT_TRUE(Plan()) << run.sError;
+  EXPECT_EQ(Step(50).iStepOrder, 1);
+  EXPECT_EQ(Step(50).dtStart, kDay + 3);
   // Nearest first, each once, timed in that order on the day.
   std::vector<int> orders;
   TDateTime previous = 0;
@@ -189,16 +190,21 @@ TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsDates) {
   EXPECT_EQ(orders, (std::vector<int>{1, 2, 3, 4}));
 }
 
-TEST_F(TourPlanTest, AStepThatIsNotGeocodedIsLeftAlone) {
-  AddStep(11, 2, 1);
+TEST_F(TourPlanTest, AStepThatIsNotGeocodedIsLeftOutOfTheOrderingAndFollowsIt) {
+  AddStep(11, 2, 3);
   AddStep(12, 4, 2);
-  AddStep(13, 6, 3);
-  AddStep(14, 1, 9, 0);
+  AddStep(13, 6, 4);
+  AddStep(14, 1, 1, 0);  // first, with an order the ordering gives another step
+  AddStep(15, 1, 9, 0);
   ASSERT_TRUE(Plan()) << run.sError;
-  const TPlanifDetail s = Step(14);
-  EXPECT_EQ(s.iStepOrder, 9);
-  EXPECT_EQ(s.dtStart, kDay);
-  EXPECT_EQ(s.sLastStatus, kStepStatusCreated);
+  EXPECT_EQ((std::vector<int>{Step(11).iStepOrder, Step(12).iStepOrder, Step(13).iStepOrder}),
+            (std::vector<int>{1, 2, 3}));
+  for (const auto& [id, iOrder] : {std::pair{14, 4}, std::pair{15, 5}}) {
+    const TPlanifDetail s = Step(id);
+    EXPECT_EQ(s.iStepOrder, iOrder) << id;
+    EXPECT_EQ(s.dtStart, kDay) << id;  // not timed
+    EXPECT_EQ(s.sLastStatus, kStepStatusCreated) << id;
+  }
 }
 
 TEST_F(TourPlanTest, NoResourceFails) {
