@@ -38,7 +38,8 @@ std::string CountryAndPostCode(const std::string& sCountry, const std::string& s
 
 std::string KMWithUnit(double d) { return FormatKM(d) + " km"; }
 
-std::string HoursMinutes(TDateTime dt) { return FormatDateTime("HH:NN", dt); }
+// A span in whole hours and minutes: a tour of two days reads 48:00, not the 00:00 of a time of day.
+std::string HoursMinutes(TDateTime dt) { return FormatTotalHM(dt * kMinsPerDay); }
 
 // One row per item of an owning list, none without a list.
 template <class List, class Make>

@@ -65,6 +65,9 @@ TMainTours::TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QOb
   connect(chart, &QChart::plotAreaChanged, this, Guarded([this](const QRectF&) { FitPieToLabels(); }));
 
   connect(uiTour->lvTour, &QTreeView::clicked, this, Guarded([this] { ShowTourDetail(); }));
+  // The keyboard moves the current row without a click: the panel and its buttons follow it.
+  connect(uiTour->lvTour->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          Guarded([this] { ShowTourDetail(); }));
   connect(uiPlanif->mDescr1, &QPlainTextEdit::textChanged, this, Guarded([this] { DescrChanged(); }));
   connect(uiPlanif->mDescr2, &QPlainTextEdit::textChanged, this, Guarded([this] { DescrChanged(); }));
   InitTimeLine();

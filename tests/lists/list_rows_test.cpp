@@ -229,6 +229,13 @@ TEST(TourRowTest, CellsWithAndWithoutTheResource) {
   EXPECT_EQ(row.aCells[19], "25.25");
   EXPECT_EQ(row.aCells[20], "25%");
 
+  // A tour of several days reads its whole length, not the time of day it ends at.
+  t.dtTotalDuration = EncodeDateTime(2027, 1, 11, 16, 24, 0, 0) - EncodeDate(2026, 12, 17);
+  t.dtTotalDriving = 1 + 2.5 / 24;
+  const TListRow severalDays = TourRow(t, &res, 0, 0);
+  EXPECT_EQ(severalDays.aCells[12], "616:24");
+  EXPECT_EQ(severalDays.aCells[13], "26:30");
+
   const TListRow orphan = TourRow(t, nullptr, 0, 0);
   EXPECT_EQ(orphan.aCells[1], "");
   EXPECT_EQ(orphan.aCells[6], "");

@@ -158,6 +158,28 @@ TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
   EXPECT_EQ(t.lvTourStep->rowCount(), 0);
 }
 
+TEST_F(MainViewsTest, TheTourPanelFollowsTheKeyboardThroughTheTourList) {
+  auto frm = SignedIn();
+  TMainTours& t = *test::ViewsOf(*frm).Tours;
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
+  QApplication::processEvents();
+  ClickRow(t.uiTour->lvTour, 2);
+  for (const int iRow : {1, 0}) {
+    SCOPED_TRACE(iRow);
+    QTest::keyClick(t.uiTour->lvTour, Qt::Key_Up);
+    ASSERT_EQ(t.uiTour->lvTour->currentIndex().row(), iRow);
+    const TPlanifTour* tour = t.TourOfRow(t.lvTour->Row(iRow)->iId);
+    ASSERT_NE(tour, nullptr);
+    ASSERT_GT(t.lvTourStep->rowCount(), 0);
+    for (int i = 0; i < t.lvTourStep->rowCount(); ++i) {
+      const TPlanifDetail* step = dm.WorkingSet.PDLSelected()->GetItemById(t.lvTourStep->Row(i)->iId);
+      ASSERT_NE(step, nullptr);
+      EXPECT_EQ(step->sResCode, tour->sResCode);
+      EXPECT_EQ(step->sTourCode, tour->sTourCode);
+    }
+  }
+}
+
 TEST_F(MainViewsTest, OnlyTheUsersCheckBoxChangesAreStored) {
   auto frm = SignedIn();
   TListModel& steps = *test::ViewsOf(*frm).Lists->lvTickets;
