@@ -54,9 +54,9 @@ public:
   TPlanifDetail* GetItemByNameFromTo(const std::string& _sName, TDateTime _dtFrom, TDateTime _dtTo) const;
 
   // With dtFrom 0: every step of run iTicket. Otherwise the steps of the working run (whatever iTicket):
-  // unplanned ones whose validity meets [dtFrom, dtTo], and every step of each tour that starts a
-  // step in it (a tour is whole, whatever days its steps reach). Only steps of at least
-  // iQualityMin; ordered by resource code, tour code and order.
+  // unplanned ones whose validity meets [dtFrom, dtTo], planned ones starting in it, and the
+  // steps valid in it of the tours those belong to, wherever their start was carried (a tour is
+  // whole). Only steps of at least iQualityMin; ordered by resource code, tour code and order.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const TPlanifDb& db = MainPlanifDb());
   // The steps of one resource and tour, by order; with dtFrom not 0, those of the working run valid in
   // the range. Failures give false and a log row.
