@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "Commun/position.h"
 #include "data/d_data.h"
 #include "platform/ui.h"
 
@@ -73,7 +74,8 @@ void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo) {
 bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps) {
   int iGeocoded = 0, iPlanned = 0;
   for (const auto& s : steps) {
-    if (s->iGeocoded > 0) ++iGeocoded;
+    // A step whose position is none waits for the next geocoding, whatever its score says.
+    if (s->iGeocoded > 0 && HasPosition(s->dLati, s->dLongi)) ++iGeocoded;
     if (!s->sResCode.empty() && s->sResCode != kUnplannedCode) ++iPlanned;
   }
   if (planif.iNbReaded == steps.Count() && planif.iNbGeocoded == iGeocoded && planif.iNbSecto1 == iPlanned) return false;
@@ -82,6 +84,13 @@ bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps) {
   planif.iNbSecto1 = iPlanned;
   planif.UpdateToDB();
   return true;
+}
+
+bool UpdateWorkingPlanifCounters(TdmData& dm) {
+  TPlanifSimu* planif = dm.WorkingSet.PSSelected();
+  const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
+  if (!planif || !steps || planif->iTicketId != kWorkingTicketId) return false;
+  return UpdatePlanifCounters(*planif, *steps);
 }
 
 bool RefreshWorkingSet(TdmData& dm, bool bReloadClients) {
@@ -103,12 +112,19 @@ void LoadClientList(TdmData& dm) {
   auto clients = std::make_unique<TClientList>();
   clients->LoadFromDB(kEveryQuality);
   dm.WorkingSet.SetClientSelected(std::move(clients));
+  // The list the dialogs choose from (the generation of steps) holds the stored clients too.
+  ReloadClientList(dm);
 }
 
 void ReloadClientList(TdmData& dm) {
-  if (!dm.WorkingSet.lCLIENT()) dm.WorkingSet.SetlCLIENT(std::make_unique<TClientList>());
-  dm.WorkingSet.lCLIENT()->LoadFromDB(kEveryQuality);
-  dm.WorkingSet.Reloaded(TWorkingSetPart::wspClients);
+  if (TClientList* clients = dm.WorkingSet.lCLIENT()) {
+    clients->LoadFromDB(kEveryQuality);
+    dm.WorkingSet.Reloaded(TWorkingSetPart::wspClients);
+    return;
+  }
+  auto clients = std::make_unique<TClientList>();
+  clients->LoadFromDB(kEveryQuality);
+  dm.WorkingSet.SetlCLIENT(std::move(clients));
 }
 
 void LoadPOIList(TdmData& dm) {

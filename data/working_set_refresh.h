@@ -43,9 +43,12 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector);
 // failure of the load leaves an empty list (the model logs it).
 void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo);
 
-// Sets the number of steps, of geocoded steps and of planned steps; stores the row only when one
-// of them changed. True when it stored.
+// Sets the number of steps, of geocoded steps (a score and a position) and of planned steps;
+// stores the row only when one of them changed. True when it stored.
 bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps);
+// The same for the selected planification and the steps of the working set, when it is the
+// working run whose steps they are; false without them.
+bool UpdateWorkingPlanifCounters(TdmData& dm);
 
 // The data steps of the refresh: the selected planification is the working run, its counters
 // are stored when they changed, its resources reloaded (every quality, active or not), and the
@@ -53,8 +56,9 @@ bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps);
 // list.
 bool RefreshWorkingSet(TdmData& dm, bool bReloadClients);
 
-// ClientSelected replaced by every client; lCLIENT reloaded in place; lPOI replaced by every
-// point, active or not.
+// LoadClientList, after a change of the stored clients: ClientSelected replaced by every client
+// and lCLIENT reloaded in place with them. ReloadClientList: lCLIENT alone. LoadPOIList: lPOI
+// replaced by every point, active or not.
 void LoadClientList(TdmData& dm);
 void ReloadClientList(TdmData& dm);
 void LoadPOIList(TdmData& dm);

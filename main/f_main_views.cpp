@@ -81,15 +81,21 @@ TMainViews::~TMainViews() = default;
 void TMainViews::Refill(unsigned parts) {
   using N = TWorkingSetNotifier;
   const TWorkingSet& ws = dm_.WorkingSet;
-  if (parts & N::Bit(TWorkingSetPart::wspPlanif)) Tours->ShowPlanifCounters(ws.PSSelected());
-  if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) FillToursAndSteps();
+  // The counters follow every change of the steps, whichever road it took.
+  const bool bSteps = parts & N::Bit(TWorkingSetPart::wspSteps);
+  const bool bCountersChanged = bSteps && UpdateWorkingPlanifCounters(dm_);
+  if (bCountersChanged || (parts & N::Bit(TWorkingSetPart::wspPlanif))) Tours->ShowPlanifCounters(ws.PSSelected());
+  if (bSteps || (parts & N::Bit(TWorkingSetPart::wspResources))) FillToursAndSteps();
   if (parts & N::Bit(TWorkingSetPart::wspResources)) Lists->FillResources(ws.ResourcesSelected());
-  // The client views show whichever list was filled last.
-  for (const auto& [part, list] : {std::pair{TWorkingSetPart::wspClients, ws.lCLIENT()},
-                                   std::pair{TWorkingSetPart::wspClientSelected, ws.ClientSelected()}}) {
-    if (!(parts & N::Bit(part))) continue;
-    Lists->FillClientList(list, part);
-    Explorer->ShowClients(ClientDisplayRows(list));
+  // The client views show whichever list was filled last; both reloaded at once, the client
+  // view's, and once.
+  const auto clients = N::Bit(TWorkingSetPart::wspClientSelected);
+  if (parts & clients) {
+    Lists->FillClientList(ws.ClientSelected(), TWorkingSetPart::wspClientSelected);
+    Explorer->ShowClients(ClientDisplayRows(ws.ClientSelected()));
+  } else if (parts & N::Bit(TWorkingSetPart::wspClients)) {
+    Lists->FillClientList(ws.lCLIENT(), TWorkingSetPart::wspClients);
+    Explorer->ShowClients(ClientDisplayRows(ws.lCLIENT()));
   }
   if (parts & N::Bit(TWorkingSetPart::wspPOIs)) {
     const TPOITypeLabels labels = ws.lPOI() && ws.lPOI()->Count() > 0 ? ReadPOITypeLabels() : TPOITypeLabels{};

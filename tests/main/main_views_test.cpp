@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QTreeView>
 
+#include "Commun/position.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
@@ -253,6 +254,37 @@ TEST_F(MainViewsTest, ARefreshReloadsTheClientsOnlyAfterACommandChangedThem) {
   v.RefreshAll();
   EXPECT_EQ(shownName(), "Renommé ailleurs");
   EXPECT_FALSE(v.ClientsChanged());
+}
+
+// The step editor, the map, the express steps change steps without the whole refresh: the
+// planification page's counters follow each change all the same, and a step whose position is
+// none is no geocoded step whatever its score.
+TEST_F(MainViewsTest, TheCountersFollowEveryChangeOfTheSteps) {
+  auto frm = SignedIn();
+  TMainViews& v = test::ViewsOf(*frm);
+  const auto shown = [&] { return v.Tours->uiPlanif->labNbStepGeo->text().toInt(); };
+  const auto stored = [&] {
+    TPlanifSimu run;
+    EXPECT_TRUE(run.LoadFromDB(dm.WorkingSet.PSSelected()->iTicketId));
+    return run.iNbGeocoded;
+  };
+  const int iGeocoded = shown();
+  ASSERT_GT(iGeocoded, 0);
+  TPlanifDetail* step = nullptr;
+  for (const auto& s : *dm.WorkingSet.PDLSelected())
+    if (s->iGeocoded > 0) step = s.get();
+  ASSERT_NE(step, nullptr);
+  const double dLati = step->dLati, dLongi = step->dLongi;
+  step->dLati = kNoLatitude;
+  step->dLongi = kNoLongitude;
+  dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  EXPECT_EQ(shown(), iGeocoded - 1);
+  EXPECT_EQ(stored(), iGeocoded - 1);
+  step->dLati = dLati;
+  step->dLongi = dLongi;
+  dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  EXPECT_EQ(shown(), iGeocoded);
+  EXPECT_EQ(stored(), iGeocoded);
 }
 
 TEST_F(MainViewsTest, DateRangeAndPlanificationChoice) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dialogs/f_confirm_generation_step.h"
+#include "dialogs/f_edit_client.h"
 #include "dialogs/f_generate_step.h"
 #include "dialogs/f_roadbook.h"
 #include "dialogs/f_tour_dialogs.h"
@@ -44,7 +45,9 @@
 #include "planning/u_planif_basis_client.h"
 #include "platform/sysutils.h"
 #include "qt_boxes_watch.h"
+#include "step_generation_answer.h"
 #include "ui_f_confirm_generation_step.h"
+#include "ui_f_edit_client.h"
 #include "ui_f_generate_step.h"
 #include "ui_f_main.h"
 #include "ui_f_main_explorer.h"
@@ -206,23 +209,37 @@ TEST_F(MainWindowBehaviourTest, StepsGeneratedFromClientsShowAtOnceWithTheRunsCo
   auto frm = SignedIn();
   const int iBefore = test::ViewsOf(*frm).Lists->lvTickets->rowCount();
   ASSERT_EQ(test::ViewsOf(*frm).Tours->uiPlanif->labNbStep->text().toInt(), iBefore);
-  test::OnNextModal([&](QWidget* w) {
-    auto* generation = qobject_cast<TFrmGenStep*>(w);
-    ASSERT_NE(generation, nullptr);
-    generation->p.lvClientSelected = {dm.WorkingSet.lCLIENT()->GetItem(0)->iId, dm.WorkingSet.lCLIENT()->GetItem(1)->iId};
-    // The confirmation dated today, then the placement in no tour.
-    test::OnNextModal([](QWidget* conf) {
-      test::OnNextModal([](QWidget* placement) { static_cast<TFrmValidExpress*>(placement)->ui->btValid->click(); });
-      auto* c = static_cast<TFrmConfGenStep*>(conf);
-      c->ui->dtpFrom->setDate(QDate::currentDate());
-      c->ui->dtpTo->setDate(QDate::currentDate());
-      c->ui->btSend->click();
-    });
-    generation->ui->btSend->click();
-  });
+  test::AnswerStepGeneration({dm.WorkingSet.lCLIENT()->GetItem(0)->iId, dm.WorkingSet.lCLIENT()->GetItem(1)->iId});
   QTest::mouseClick(test::CommandsOf(*frm).btnClientGenStep, Qt::LeftButton);
   EXPECT_EQ(test::ViewsOf(*frm).Lists->lvTickets->rowCount(), iBefore + 2);
   EXPECT_EQ(test::ViewsOf(*frm).Tours->uiPlanif->labNbStep->text().toInt(), iBefore + 2);
+}
+
+TEST_F(MainWindowBehaviourTest, AClientJustCreatedIsOfferedToTheGenerationOfSteps) {
+  auto frm = SignedIn();
+  test::OnNextModal([](QWidget* w) {
+    auto* editor = qobject_cast<TFrmEditClient*>(w);
+    ASSERT_NE(editor, nullptr);
+    editor->ui->edName->setText(QStringLiteral("Garage du Nord"));
+    editor->ui->edCity->setText(QStringLiteral("Lille"));
+    editor->ui->btValid->click();
+  });
+  QTest::mouseClick(test::CommandsOf(*frm).btnNewClient, Qt::LeftButton);
+  const int iId = GetClientIdByName("Garage du Nord");
+  ASSERT_GT(iId, 0);
+  std::vector<int> offered;
+  test::OnNextModal([&](QWidget* w) {
+    auto* generation = qobject_cast<TFrmGenStep*>(w);
+    ASSERT_NE(generation, nullptr);
+    offered = generation->p.lvClient;
+    generation->ui->btCancel->click();
+  });
+  QTest::mouseClick(test::CommandsOf(*frm).btnClientGenStep, Qt::LeftButton);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), iId), offered.end());
+  // The clients page shows it too, once.
+  const TClientList* shown = test::ViewsOf(*frm).Lists->ShownClients();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown->GetItemById(iId), nullptr);
 }
 
 TEST_F(MainWindowBehaviourTest, TheWindowFitsALaptopScreenOnEveryPage) {
