@@ -287,7 +287,7 @@ void TMainCommands::btTourNewClick() {
   TFrmTourNew frm(dm_, &window_);
   frm.Init(nullptr);
   if (frm.exec() != QDialog::Accepted) return;
-  Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
+  WriteTour(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
   // The next command acts on the tour just made.
   tours_.SelectTour(frm.p.sRes, frm.p.sTour);
 }
@@ -298,8 +298,14 @@ void TMainCommands::btTourEditClick() {
   TFrmTourNew frm(dm_, &window_);
   frm.Init(&tour);
   if (frm.exec() != QDialog::Accepted) return;
-  Commands.TourWritten(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
+  WriteTour(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
   tours_.SelectTour(frm.p.sRes, frm.p.sTour);
+}
+
+void TMainCommands::WriteTour(const std::string& sRes, const std::string& sTour, TDateTime dtBegin) {
+  // Its reloads, before and after the timing, refill the views once, before the tour is chosen.
+  const TRefillHold hold(views_);
+  Commands.TourWritten(sRes, sTour, dtBegin);
 }
 
 void TMainCommands::UnplanSelectedTours() { Commands.UnplanSelectedTours(tours_.SelectedTours()); }
@@ -398,7 +404,8 @@ void TMainCommands::btnClientGeocodeClick() {
 void TMainCommands::btnClientGenStepClick() {
   TFrmGenStep frm(dm_, &window_);
   if (frm.exec() != QDialog::Accepted) return;
-  // The new steps and the run's counters show at once.
+  // The new steps and the run's counters show at once, the views refilled once.
+  const TRefillHold hold(views_);
   views_.InitPlanifs();
   Reload();
 }

@@ -48,6 +48,7 @@ public:
   void NewResource();
   void EditSelectedResource();
   void NewClient();
+  void WriteTour(const std::string& sRes, const std::string& sTour, TDateTime dtBegin);
   void EditSelectedClient();
   void btnClientModifyCreneauClick();
   void btnClientModifyDurationClick();

@@ -203,6 +203,7 @@ void TMainPlanifCommands::btImportSCHClick() {
   frm.exec();
   // The import stored the working run's row: the selector reads it again.
   if (frm.Import.iResult == 1) {
+    const TRefillHold hold(views_);
     views_.InitPlanifs();
     views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
   }

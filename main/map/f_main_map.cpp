@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_wszyl_general_services.h"
@@ -94,7 +96,8 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   connect(ui->sbPlay, &QToolButton::clicked, this, Command([this] { sbPlayClick(); }));
   connect(ui->sbUndo, &QToolButton::clicked, this, Command([this] { sbUndoClick(); }));
   connect(ui->sbReset, &QToolButton::clicked, this, Command([this] { sbResetClick(); }));
-  connect(ui->sbValidate, &QToolButton::clicked, this, Command([this] { sbValidateClick(); }));
+  // It changes the working set and opens the placement dialog: an exclusive command.
+  connect(ui->sbValidate, &QToolButton::clicked, this, ExclusiveCommand([this] { sbValidateClick(); }));
   // Digits only.
   ui->edQtyExpress->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->edQtyExpress));
 
@@ -108,6 +111,10 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
             if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) DrawToursOnMap(true);
             // The points and clients ticked are drawn again from the lists as they now are: one
             // deleted leaves the map at once.
+            // The views refilled the explorer first: the points it brings are ticked before the
+            // one drawing.
+            if ((parts & N::Bit(TWorkingSetPart::wspPOIs)) && std::exchange(bCheckAllPOIs_, false))
+              explorer_.CheckAllPOIs(true);
             if (!GMAP->bInitialized) return;
             if (parts & N::Bit(TWorkingSetPart::wspPOIs)) ShowPOIOnMap();
             if (parts & (N::Bit(TWorkingSetPart::wspClients) | N::Bit(TWorkingSetPart::wspClientSelected)))
@@ -129,7 +136,7 @@ void TMainMap::ReloadPOIs() { views_.FillPOI(); }
 
 void TMainMap::CheckAllPOIs() {
   explorer_.CheckAllPOIs(true);
-  ShowPOIOnMap();
+  bCheckAllPOIs_ = true;
 }
 
 // The placement dialog of the express steps: which tour they join, or none.
@@ -223,9 +230,10 @@ void TMainMap::sbValidateClick() {
     THourglass hourglass;
     iCount = Commands->CreateExpressSteps(ExpressDefaults());
   }
-  DisplayInformationBox(TMapCommands::ExpressResultText(iCount));
   ui->panExpressCmd->hide();
+  // The box comes over the views refilled once, with the steps timed in their tour.
   if (iCount > 0) views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  DisplayInformationBox(TMapCommands::ExpressResultText(iCount));
 }
 
 void TMainMap::cbLegendClick(bool bChecked) {

@@ -72,6 +72,7 @@ private:
   TExplorerPane& explorer_;
   TWorkingSetViews& views_;
   bool bDrawPending_ = false, bDrawPendingIti_ = false;
+  bool bCheckAllPOIs_ = false;  // the next reload of the points ticks them all
 };
 
 }  // namespace tarnivo

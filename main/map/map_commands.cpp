@@ -182,9 +182,10 @@ void TMapCommands::tiPOICreationTimer() {
   sManagePOICaption = kManagePOICaption;
   gmap_.DisplayPOIValidation(sAnswer);
   iManagePOITag = 0;
-  // The point just stored shows in the lists and on the map at once.
-  page_.ReloadPOIs();
+  // The point just stored shows in the lists and on the map at once, every point ticked: one
+  // drawing, the reload's.
   page_.CheckAllPOIs();
+  page_.ReloadPOIs();
 }
 
 std::string TMapCommands::ExpressResultText(int iCount) {

@@ -55,7 +55,8 @@ public:
   virtual bool IsTourChecked(const std::string& sRes, const std::string& sTour) const = 0;
   // Reloads the points from the database and refills their lists.
   virtual void ReloadPOIs() = 0;
-  // Checks every point-of-interest row and draws them (the check-all button).
+  // Checks every point-of-interest row, those that the next reload brings too; that reload
+  // draws them.
   virtual void CheckAllPOIs() = 0;
   // The express dialog; the steps are created only when it answers a result above 0.
   virtual TExpressChoice AskExpress() = 0;

@@ -7,14 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "dialogs/f_edit_step.h"
 #include "dialogs/f_import_planif.h"
+#include "dialogs/f_new_tour.h"
 #include "dialogs/f_tour_dialogs.h"
 #include "fakes/demo_xtour.h"
 #include "fakes/xtour_server.h"
@@ -28,8 +39,12 @@
 #include "main/f_main_planif_commands.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
+#include "main/map/c_carto_gm.h"
+#include "main/map/f_main_map.h"
+#include "main/missions/f_main_missions.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
+#include "step_generation_answer.h"
 #include "platform/date_time.h"
 #include "platform/files.h"
 #include "platform/soap/transport.h"
@@ -38,7 +53,12 @@
 #include "ui_f_invert_tour.h"
 #include "ui_f_main.h"
 #include "ui_f_main_planif_commands.h"
+#include "ui_f_main_client.h"
+#include "ui_f_main_poi.h"
+#include "ui_f_main_res.h"
 #include "ui_f_main_steps.h"
+#include "ui_f_main_tours.h"
+#include "ui_f_new_tour.h"
 
 namespace tarnivo {
 namespace {
@@ -151,6 +171,161 @@ TEST_F(CommandRefreshTest, EachCommandRefillsEachListAndDrawsTheMapOnce) {
   tick->stop();
   ASSERT_TRUE(FileExists(dir.file("in/LOG_a.CSV")));
   EXPECT_EQ(Take(), once) << "the watched folder";
+}
+
+// Tours made or changed, and steps generated from clients: two reloads each (before and after
+// the timing, the selector and the range), one refill.
+TEST_F(CommandRefreshTest, ATourWrittenAndStepsGeneratedRefillOnce) {
+  auto frm = Ready();
+  TMainCommands& commands = test::CommandsOf(*frm);
+  const TRefreshes once{1, 1, 1};
+  const auto writeTour = [&](QPushButton* button, bool bNew) {
+    test::OnNextModal([bNew](QWidget* w) {
+      auto* dialog = qobject_cast<TFrmTourNew*>(w);
+      ASSERT_NE(dialog, nullptr);
+      if (bNew) {
+        dialog->ui->edName->setText(QStringLiteral("NOUVELLE"));
+        dialog->ui->lvSteps->selectionModel()->select(dialog->lvSteps->index(0, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::mouseClick(dialog->ui->btnSelectStep, Qt::LeftButton);
+      }
+      QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  Take();
+  writeTour(commands.btTourNew, true);
+  EXPECT_EQ(Take(), once) << "Nouvelle tournée";
+  writeTour(commands.btTourEdit, false);  // the tour just made is the one chosen
+  EXPECT_EQ(Take(), once) << "Modifier la tournée";
+
+  test::AnswerStepGeneration({dm.WorkingSet.lCLIENT()->GetItem(0)->iId});
+  QTest::mouseClick(commands.btnClientGenStep, Qt::LeftButton);
+  EXPECT_EQ(Take(), once) << "Générer des étapes";
+}
+
+// Answers every dialog that opens while it lives, as a user who takes what each offers: its
+// accepting button, then, still open on a later look, its closing.
+class TAnswerEveryDialog {
+public:
+  TAnswerEveryDialog() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start();
+  }
+
+private:
+  // Each answer is posted, so that this tick has ended when the dialog it opens in turn shows:
+  // a timer does not tick again inside its own tick.
+  void Answer() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    const bool bAnswered = std::any_of(answered_.begin(), answered_.end(),
+                                       [dialog](const QPointer<QDialog>& d) { return d == dialog; });
+    if (bAnswered) {
+      QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+      return;
+    }
+    answered_.emplace_back(dialog);
+    for (const char* sName : {"btValid", "btnValid", "btSend", "btOK", "btOk", "btnOK"}) {
+      auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(sName));
+      if (button && button->isVisible() && button->isEnabled()) {
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        return;
+      }
+    }
+    QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+  }
+  QTimer timer_;
+  std::vector<QPointer<QDialog>> answered_;
+};
+
+// Every command of the pages' button tables and every timer of the window, run on chosen rows
+// with each dialog taken and each question answered yes: none refills a list or draws the map
+// more than once.
+TEST_F(CommandRefreshTest, EveryCommandOfTheButtonTablesAndTimersRefreshesAtMostOnce) {
+  auto frm = Ready();
+  ui.bDefaultAnswer = true;
+  TMainViews& v = test::ViewsOf(*frm);
+  TMainCommands& c = test::CommandsOf(*frm);
+  TMainMissions& m = test::MissionsOf(*frm);
+  // The first row of each list chosen, the first tour's steps shown.
+  const auto choose = [&] {
+    const auto first = [](QTreeView* view, TListModel* model) {
+      if (model->rowCount() == 0) return;
+      view->selectionModel()->setCurrentIndex(model->index(0, 1),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    first(v.Lists->uiStep->lvTickets, v.Lists->lvTickets);
+    first(v.Lists->uiRes->lvRes, v.Lists->lvRes);
+    first(v.Lists->uiClient->lvClients, v.Lists->lvClients);
+    first(v.Lists->uiPOI->lvPOI, v.Lists->lvPOI);
+    first(v.Tours->uiTour->lvTour, v.Tours->lvTour);
+    if (v.Tours->lvTour->rowCount() > 0) ClickRow(v.Tours->uiTour->lvTour, 0);
+    first(v.Tours->uiTour->lvTourStep, v.Tours->lvTourStep);
+    first(v.Tours->uiTour->lvTourStepUnplanned, v.Tours->lvTourStepUnplanned);
+    QApplication::processEvents();
+  };
+  const std::vector<std::pair<const char*, QAbstractButton*>> buttons = {
+      {"Nouvelle étape", c.btStepNew}, {"Editer l'étape", c.btStepModify},
+      {"Modifier créneau", c.btModifyCreneau}, {"Modifier durée", c.btModifyDuree},
+      {"Déplacer l'étape", c.btStepMove}, {"Fusionner l'étape", c.btStepMerge},
+      {"Déplanifier l'étape", c.btStepUnplan}, {"Supprimer l'étape", c.btStepDel},
+      {"Nouvelle tournée", c.btTourNew}, {"Modifier la tournée", c.btTourEdit},
+      {"Editer l'étape de la tournée", c.btTourStepEdit}, {"Fusionner l'étape de la tournée", c.btTourStepMerge},
+      {"Déplanifier l'étape de la tournée", c.btTourStepUnPlan}, {"Supprimer l'étape de la tournée", c.btTourStepDelete},
+      {"Editer l'étape non planifiée", c.btTourStepNPEdit}, {"Supprimer l'étape non planifiée", c.btTourStepNPDelete},
+      {"Déplanifier la tournée", c.btTourUnPlan},
+      {"Nouveau client", c.btnNewClient}, {"Editer le client", c.btnModifyClient},
+      {"Géocoder les clients", c.btnClientGeocode}, {"Modifier créneaux des clients", c.btnClientModifyCreneau},
+      {"Modifier durée des clients", c.btnClientModifyDuration}, {"Générer des étapes", c.btnClientGenStep},
+      {"Rattacher à un client", c.btnClientToAlias}, {"Supprimer le client", c.btnClientDelete},
+      {"Nouvelle ressource", c.AdvSmoothButton7}, {"Editer la ressource", c.AdvSmoothButton8},
+      {"Supprimer la ressource", c.AdvSmoothButton12}, {"Supprimer le point", c.sbDeletePOI},
+      {"Envoyer la tournée", m.sbTourSend}, {"Annuler l'envoi de la tournée", m.sbTourCancelSending},
+      {"Envoyer l'étape", m.btStepSend}, {"Annuler l'envoi de l'étape", m.btStepCancelSend},
+      {"Purger les missions", m.btClearOrders},
+  };
+  std::vector<std::string> refreshing;  // the commands that changed what the views show
+  const auto atMostOnce = [&](const std::string& sName) {
+    const TRefreshes r = Take();
+    if (r.iStepList + r.iTourList + r.iMap > 0) refreshing.push_back(sName);
+    EXPECT_LE(r.iStepList, 1) << sName;
+    EXPECT_LE(r.iTourList, 1) << sName;
+    EXPECT_LE(r.iMap, 1) << sName;
+  };
+  for (const auto& [sName, button] : buttons) {
+    ASSERT_NE(button, nullptr) << sName;
+    choose();
+    Take();
+    {
+      const TAnswerEveryDialog answer;
+      button->click();
+      QApplication::processEvents();
+    }
+    atMostOnce(sName);
+  }
+  QTimer* timers[] = {frm->findChild<QTimer*>(QStringLiteral("tiCurrentDate")), frm->tiImportData,
+                      frm->findChild<QTimer*>(QStringLiteral("tiWorking")), m.tiSynchroIE,
+                      test::MapPageOf(*frm).tiPOICreation};
+  for (QTimer* timer : timers) {
+    ASSERT_NE(timer, nullptr);
+    const std::string sName = timer->objectName().toStdString();
+    choose();
+    Take();
+    {
+      // One tick: stopped by the first slot after its own.
+      const TAnswerEveryDialog answer;
+      const QMetaObject::Connection stop = QObject::connect(timer, &QTimer::timeout, timer, &QTimer::stop);
+      timer->setInterval(1);
+      timer->start();
+      QTest::qWaitFor([&] { return !timer->isActive(); }, 5000);
+      QObject::disconnect(stop);
+    }
+    atMostOnce(sName);
+  }
+  // A walk whose commands all stopped at their first dialog would show nothing.
+  EXPECT_GE(refreshing.size(), 15u) << ::testing::PrintToString(refreshing);
 }
 
 }  // namespace

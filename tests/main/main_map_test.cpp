@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include <QApplication>
 #include <QDialog>
@@ -28,6 +29,7 @@
 #include "lists/c_list_model.h"
 #include "main/f_main_commands.h"
 #include "main/f_main_lists.h"
+#include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
@@ -189,7 +191,16 @@ TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored)
     placement->ui->btValid->click();
   });
   ui.boxes.clear();
+  // One command: the steps timed in their tour and reloaded refill the lists once.
+  int iStepRefills = 0, iTourRefills = 0;
+  TMainViews& views = test::ViewsOf(*frm);
+  for (auto [model, n] : {std::pair{views.Lists->lvTickets, &iStepRefills}, std::pair{views.Tours->lvTour, &iTourRefills}}) {
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, [n = n] { ++*n; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model, [n = n] { ++*n; });
+  }
   QTest::mouseClick(map.ui->sbValidate, Qt::LeftButton);
+  EXPECT_EQ(iStepRefills, 1);
+  EXPECT_EQ(iTourRefills, 1);
   EXPECT_EQ(StepCount(), iBefore + 2);
   ASSERT_FALSE(sTour.empty());
   TDbQuery q(MainConnectionString,
@@ -228,6 +239,10 @@ TEST_F(MainMapTest, APointClickedOnTheMapIsNamedAndStoredInTheNewPointDialog) {
   map.GMAP->Evaluate("map.fire('click', {latlng: L.latLng(48.85, 2.35)}); 'ok'", 5000);
   ASSERT_TRUE(test::WaitUntil([&] { return bShown; }, 20000));
   EXPECT_EQ(poiCount(), 1);
+  // The new point shows ticked with every other.
+  const TListModel& shown = *test::ViewsOf(*frm).Explorer->lvPoiDisplay;
+  EXPECT_EQ(shown.rowCount(), test::kDemoPOIs + 1);
+  for (int i = 0; i < shown.rowCount(); ++i) EXPECT_EQ(shown.Row(i)->iCheck, 1) << i;
   EXPECT_FALSE(map.tiPOICreation->isActive());
 }
 

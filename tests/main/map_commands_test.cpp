@@ -290,7 +290,7 @@ TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   EXPECT_FALSE(commands.bPOITimerActive);
   EXPECT_EQ(page.iCheckAlls, 1);
   EXPECT_EQ(page.iPOIReloads, 2);
-  EXPECT_EQ(page.iPOIReloadsAtCheckAll, 2);
+  EXPECT_EQ(page.iPOIReloadsAtCheckAll, 1);  // asked of the reload that shows the new point
 }
 
 struct ExpressTest : MapCommandsTest {

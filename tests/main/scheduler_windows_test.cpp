@@ -3,6 +3,8 @@
 // server fault shown in the error box.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "main/f_main_commands.h"
+#include "main/f_main_lists.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
 #include "ui_f_main.h"
@@ -176,7 +179,15 @@ TEST_F(SchedulerWindowsTest, TheImportGoesIntoTheWorkingPlanificationThatTheComm
     });
     frm->ui->btImportSCH->click();
   };
+  // One command: the selector read again and the range reloaded refill each list once.
+  int iStepRefills = 0, iTourRefills = 0;
+  for (auto [model, n] : {std::pair{views.Lists->lvTickets, &iStepRefills}, std::pair{views.Tours->lvTour, &iTourRefills}}) {
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, [n = n] { ++*n; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model, [n = n] { ++*n; });
+  }
   import("Semaine 10");
+  EXPECT_EQ(iStepRefills, 1);
+  EXPECT_EQ(iTourRefills, 1);
   EXPECT_EQ(LastBox(), kImportSuccess);
   const TPlanifSimu* PS = dm.WorkingSet.PSSelected();
   ASSERT_NE(PS, nullptr);
