@@ -319,7 +319,7 @@ TEST_F(CommandRefreshTest, EveryCommandOfTheButtonTablesAndTimersRefreshesAtMost
       const QMetaObject::Connection stop = QObject::connect(timer, &QTimer::timeout, timer, &QTimer::stop);
       timer->setInterval(1);
       timer->start();
-      QTest::qWaitFor([&] { return !timer->isActive(); }, 5000);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 5000)) << sName;
       QObject::disconnect(stop);
     }
     atMostOnce(sName);
