@@ -466,11 +466,23 @@ std::string QuoteExportCell(std::string_view sValue, char cSep) {
   return s + '"';
 }
 
-std::string ExportTextCell(std::string_view sText, char cSep) {
-  if (!sText.empty() && IsFormulaStart(sText[0]) && !IsPlainNumber(sText))
-    return QuoteExportCell("'" + std::string(sText), cSep);
-  return QuoteExportCell(sText, cSep);
+std::string WithoutControls(std::string_view sText) {
+  std::string s;
+  s.reserve(sText.size());
+  for (char c : sText) {
+    if (c == '\0') continue;
+    s += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n' ? ' ' : c;
+  }
+  return s;
 }
+
+std::string ExportCellText(std::string_view sText) {
+  std::string s = WithoutControls(sText);
+  if (!s.empty() && IsFormulaStart(s[0]) && !IsPlainNumber(s)) s.insert(0, 1, '\'');
+  return s;
+}
+
+std::string ExportTextCell(std::string_view sText, char cSep) { return QuoteExportCell(ExportCellText(sText), cSep); }
 
 char ClientFileSeparator(std::string_view sFirstLine) {
   return sFirstLine.find("NOM\t") != std::string_view::npos ? '\t' : ';';

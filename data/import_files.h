@@ -139,9 +139,14 @@ std::string StrayQuotesText(const TImportLineReport& report);
 // holding the separator, a double quote or a line break goes between double quotes, its quotes
 // doubled; any other value stays as it is.
 std::string QuoteExportCell(std::string_view sValue, char cSep);
-// A text cell of an exported file: a text that a spreadsheet would take for a formula (=, +, -, @
-// first, but not a plain number such as -1) goes out behind a quote, which the spreadsheet shows
-// as text and the readers drop again; then quoted as QuoteExportCell does.
+// The text without what a text line of another program cannot hold: a NUL is left out and each
+// other control but tab and the line breaks is a blank, as the KML, ITN and OV2 files have them.
+std::string WithoutControls(std::string_view sText);
+// A text of a delimited file that others open, the same in every one: WithoutControls, and a text
+// that a spreadsheet would take for a formula (=, +, -, @ first, but not a plain number such as
+// -1) behind a quote, which the spreadsheet shows as text and the readers drop again.
+std::string ExportCellText(std::string_view sText);
+// A text cell of an exported file: ExportCellText, then quoted as QuoteExportCell does.
 std::string ExportTextCell(std::string_view sText, char cSep);
 // Client and point-of-interest files: TAB when the first line holds "NOM" and a TAB, else ";".
 char ClientFileSeparator(std::string_view sFirstLine);

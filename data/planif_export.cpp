@@ -143,7 +143,7 @@ std::string PlanifExportHeader(char cSep, const std::vector<std::string>& aStatu
     if (!s.empty()) s += cSep;
     s += sColumn;
   }
-  for (const std::string& sName : aStatusNames) s += cSep + QuoteExportCell(sName, cSep);
+  for (const std::string& sName : aStatusNames) s += cSep + ExportTextCell(sName, cSep);
   return s + cSep + "CODE";
 }
 
@@ -189,7 +189,8 @@ std::string NavFileName(const std::string& sFile) {
 
 std::string NavLine(const TPlanifDetail& step) {
   // Always between quotes; a quote of the label itself is doubled so that it cannot end the cell.
-  const std::string sLabel = ReplaceAll(Trim(step.sLabel), "\"", "\"\"");
+  // Its text is the export's: behind the formula guard, without controls.
+  const std::string sLabel = ReplaceAll(ExportCellText(Trim(step.sLabel)), "\"", "\"\"");
   return "\"" + sLabel + "\",\"" + sLabel + "\"," + FormatFixed(step.dLongi, 8, 5) + "," +
          FormatFixed(step.dLati, 8, 5) + ",,,,";
 }
@@ -200,9 +201,8 @@ std::string ItnLine(const TPlanifDetail& step) {
   if (!step.sAddress.empty()) sDescr += step.sAddress + " ";
   sDescr += step.sCodePostal + " " + step.sCity;
   // The format has no escape: a '|' or a line break would end the field or the line, and a text
-  // line holds no NUL.
-  sDescr = ReplaceAll(ReplaceLineBreaks(sDescr), "|", " ");
-  std::erase(sDescr, '\0');
+  // line holds no NUL nor other control.
+  sDescr = ReplaceAll(ReplaceLineBreaks(WithoutControls(sDescr)), "|", " ");
   return IntToStr(Round(step.dLongi * 100000)) + "|" + IntToStr(Round(step.dLati * 100000)) + "|" + sDescr + "|2|";
 }
 

@@ -30,9 +30,11 @@ std::string PlanifExportLine(const TPlanifDetail& step, char cSep, const std::ve
                              const TPlanifActionList& events);
 // The navigation file beside the export: folder + name without extension + "_nav.CSV".
 std::string NavFileName(const std::string& sFile);
+// "label","label",longitude,latitude,,,, : the label trimmed, as the export writes its texts
+// (ExportCellText), always between quotes.
 std::string NavLine(const TPlanifDetail& step);
-// "longitude|latitude|description|2|", the degrees times 100000 rounded; a '|' or a line break
-// of the description is written as a blank, a NUL is left out.
+// "longitude|latitude|description|2|", the degrees times 100000 rounded; a '|', a line break or
+// another control of the description is written as a blank, a NUL is left out (WithoutControls).
 std::string ItnLine(const TPlanifDetail& step);
 // The chosen name with its final ".itn" (any case) replaced by sKey + ".itn"; a name without that
 // extension gets sKey + ".itn" appended.

@@ -4,6 +4,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_MultiLangue.h"
+#include "data/import_files.h"
 #include "data/tour_views.h"
 #include "data/workstation_settings.h"
 #include "planning/u_planif_basis_resource.h"
@@ -12,6 +13,7 @@
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
 #include "platform/ui.h"
+#include "platform/unicode_text.h"
 #include "services/ws_getmap.h"
 
 namespace tarnivo {
@@ -19,17 +21,6 @@ namespace tarnivo {
 namespace {
 
 const char* const kCaptions[] = {"Type", "Distance", "Temps", "Description"};
-
-// Upper case that also raises the accented letters of Latin-1 (é -> É), which the sheet's
-// French labels are full of.
-std::string UpperText(const std::string& s) {
-  std::string r = UpperCase(s);
-  for (std::size_t i = 0; i + 1 < r.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(r[i]), next = static_cast<unsigned char>(r[i + 1]);
-    if (lead == 0xC3 && next >= 0xA0 && next <= 0xBE && next != 0xB7) r[i + 1] = static_cast<char>(next - 0x20);
-  }
-  return r;
-}
 
 std::string Km(std::int32_t iMetres) { return FormatFloat("0.0", iMetres / 1000.0); }
 
@@ -111,12 +102,12 @@ std::vector<TRoadBookRow> RoadBookRows(const std::vector<TRoadBookLeg>& legs, bo
     const std::string sDistance = Km(leg.iAccDist);
     const std::string sTime = leg.iAccTime == 0 ? "-" : HoursMinutes(leg.iAccTime);
     if (bDepot && (p == 0 || p + 1 == legs.size())) {
-      rows.push_back({TranslateText("Dépôt"), sDistance, sTime, UpperText(sResourceText) + " (*)"});
+      rows.push_back({TranslateText("Dépôt"), sDistance, sTime, Utf8UpperCase(sResourceText) + " (*)"});
     } else {
       // The label of the k-th step of this tour, not of the first step anywhere with that order.
       const std::size_t k = bDepot ? p : p + 1;
       rows.push_back({TranslateText(fmt::format("Etape n°{}", k)), sDistance, sTime,
-                      k >= 1 && k <= aLabels.size() ? UpperText(aLabels[k - 1]) : std::string()});
+                      k >= 1 && k <= aLabels.size() ? Utf8UpperCase(aLabels[k - 1]) : std::string()});
     }
     for (const TRoadBookManoeuvre& m : leg.manoeuvres)
       rows.push_back({"", m.bHasSegment ? Km(m.iAccDist) : std::string(),
@@ -153,8 +144,11 @@ std::vector<std::string> RoadBookExportLines(const std::vector<TRoadBookRow>& ro
   std::vector<std::string> lines;
   lines.reserve(rows.size() + 1);
   lines.push_back(std::string(kCaptions[0]) + ";" + kCaptions[1] + ";" + kCaptions[2] + ";" + kCaptions[3]);
+  // The texts as every delimited file the program writes has them (the labels and the service's
+  // descriptions come from outside), each on the row's one line.
+  const auto text = [](const std::string& s) { return ExportTextCell(ReplaceLineBreaks(s), ';'); };
   for (const TRoadBookRow& r : rows)
-    lines.push_back(r.sType + ";" + r.sDistance + ";" + r.sTime + ";" + ReplaceLineBreaks(r.sDescription));
+    lines.push_back(text(r.sType) + ";" + r.sDistance + ";" + r.sTime + ";" + text(r.sDescription));
   return lines;
 }
 

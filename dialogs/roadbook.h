@@ -53,7 +53,8 @@ std::vector<TRoadBookRow> RoadBookRows(const std::vector<TRoadBookLeg>& legs, bo
 enum class TRoadBookColumn { rbcMark, rbcType, rbcDistance, rbcTime, rbcDescription };
 const TListColumns& RoadBookColumns();
 TListRows RoadBookListRows(const std::vector<TRoadBookRow>& rows);
-// The export's lines: the captions, then one line per row, fields joined with ";".
+// The export's lines: the captions, then one line per row, fields joined with ";", its texts
+// as the other delimited files have them (ExportTextCell, line breaks as blanks).
 std::vector<std::string> RoadBookExportLines(const std::vector<TRoadBookRow>& rows);
 
 // The itinerary of the points; raises on a transport error or a fault, null without an answer.

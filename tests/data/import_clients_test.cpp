@@ -229,12 +229,14 @@ TEST(ClientExportTest, GoldenLinesAndRoundTrip) {
             (std::vector<std::string>{kPOIExportHeader, "Dépôt;F;;Rungis;;48.75000;-0.50000;3;"}));
 }
 
+// A NUL or another control of a text is left out or a blank, as in every delimited export.
 TEST(ClientExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
   const struct {
-    const char* sText;
+    std::string sText;
     const char* sCell;
   } cases[] = {{"=1+2", "'=1+2"}, {"+33 1 40", "'+33 1 40"}, {"-Nord", "'-Nord"}, {"@SUM(A1)", "'@SUM(A1)"},
-               {"Gare=Est", "Gare=Est"}, {"-12", "-12"}, {"+3,5", "+3,5"}, {"-1-1", "'-1-1"}, {"-", "'-"}};
+               {"Gare=Est", "Gare=Est"}, {"-12", "-12"}, {"+3,5", "+3,5"}, {"-1-1", "'-1-1"}, {"-", "'-"},
+               {std::string("Quai\0B\vC\x1F", 9), "QuaiB C "}, {std::string("\0=1", 3), "'=1"}};
   for (const auto& k : cases) {
     TPOIList pois;
     auto p = std::make_unique<TPOIDetail>();

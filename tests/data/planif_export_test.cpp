@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Commun/u_zyl_zone.h"
 #include "data/import_files.h"
 #include "data/planif_export.h"
+#include "fakes/standard_csv.h"
 #include "fakes/ui_fake.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_action.h"
@@ -227,15 +229,16 @@ TEST(ItnLineTest, BarsAndLineBreaksOfTheDescriptionBecomeBlanks) {
   EXPECT_EQ(ItnLine(step), "210000|4810000|A B-rue  Haute 75001 Paris 1er |2|");
 }
 
-// What a format cannot carry is left out: a NUL would end an OV2 name and has no place in a text line.
+// What a format cannot carry is left out: a NUL would end an OV2 name and has no place in a text
+// line, nor has another control (a blank there).
 TEST(ExportTextTest, ANulNeitherCutsAnOv2NameNorReachesAnItnLine) {
   TPlanifDetail step;
   step.sLabel = std::string("Quai\0" "B", 6);
-  step.sCity = std::string("Lyon\0", 5);
+  step.sCity = std::string("Ly\von\0", 6);
   step.sCodePostal = "69001";
   step.dLongi = 4.8;
   step.dLati = 45.7;
-  EXPECT_EQ(ItnLine(step), "480000|4570000|QuaiB-69001 Lyon|2|");
+  EXPECT_EQ(ItnLine(step), "480000|4570000|QuaiB-69001 Ly on|2|");
   std::string ov2;
   AppendOv2Record(ov2, step);
   ASSERT_EQ(ov2.size(), 5u + 14u);
@@ -337,6 +340,45 @@ TEST_F(PlanifExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
   const auto values = SplitImportLine(lines[1], ';', 8, true);
   EXPECT_EQ(values[1], "=1+2");
   EXPECT_EQ(values[7], "+1+1");
+}
+
+// Every delimited file of the export read as Python's csv module reads it: the texts that a
+// spreadsheet would evaluate are behind the quote in each (the navigation file's labels were
+// not), and a NUL or another control of a step file reaches none of them, as none reaches the
+// KML, ITN and OV2 files.
+TEST_F(PlanifExportTest, EveryDelimitedFileReadsBackWithoutAFormulaOrAControl) {
+  AddStep(1, "2", "T1", 1, "=SUM(A1)", "75011", 48.8, 2.3, "", "@cmd");
+  AddStep(2, "2", "T1", 2, std::string("Quai\0B\vporte 2", 14), "75011", 48.9, 2.4);
+  AddStep(3, "2", "T1", 3, std::string("\0-1+1", 5), "75011", 48.7, 2.2);
+  AddEvent(1, "=Livré", std::string("=1\0", 3));
+  const std::vector<std::string> aLabels = {"'=SUM(A1)", "QuaiB porte 2", "'-1+1"};
+  const auto noControl = [](const std::string& sCell) {
+    return std::none_of(sCell.begin(), sCell.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n'; });
+  };
+  for (const char* sSep : {";", "\t"}) {
+    SCOPED_TRACE(sSep);
+    PS.iState = pssDataGeocoded;
+    PS.sSeparator = sSep;
+    ASSERT_TRUE(ExportPlanifFile(PS, dir.file("s.csv"), {"=Livré"}, dtDay, dtDay + 1));
+    for (const auto& [sName, cSep, iLabel] : {std::tuple{"s.csv", sSep[0], 1}, {"s_nav.CSV", ',', 0}}) {
+      SCOPED_TRACE(sName);
+      const auto rows = test::PythonCsvRows(Win1252ToUtf8(Bytes(sName)), cSep);
+      const std::size_t iFirst = std::string(sName) == "s.csv" ? 1 : 0;  // the header line
+      ASSERT_EQ(rows.size(), iFirst + aLabels.size());
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        for (const std::string& sCell : rows[i]) {
+          EXPECT_FALSE(test::SpreadsheetEvaluates(sCell)) << sCell;
+          EXPECT_TRUE(noControl(sCell)) << sCell;
+        }
+      for (std::size_t i = 0; i < aLabels.size(); ++i) EXPECT_EQ(rows[iFirst + i][iLabel], aLabels[i]);
+      if (iFirst) {
+        EXPECT_EQ(rows[0][19], "'=Livré");
+        EXPECT_EQ(rows[1][6], "'@cmd");
+        EXPECT_EQ(rows[1][19], "'=1");
+      }
+    }
+  }
 }
 
 TEST_F(PlanifExportTest, StateThatDoesNotAllowTheExportIsRefusedByEveryWriter) {

@@ -15,6 +15,7 @@
 #include "dialogs/f_roadbook.h"
 #include "fakes/demo_getmap.h"
 #include "fakes/soap_replies.h"
+#include "fakes/standard_csv.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
 #include "planning/builders.h"
@@ -185,6 +186,26 @@ TEST(RoadBookRows, TheExportHasTheCaptionsThenEveryRowWithoutItsFirstColumn) {
   const auto lines = RoadBookExportLines(RoadBookRows(Legs(2), false, "", {"Hélène", "B"}));
   EXPECT_THAT(lines, ElementsAre("Type;Distance;Temps;Description", "Etape n°1;0.0;-;HÉLÈNE",
                                  ";0.0;00:01;Tourner à droite", "Etape n°2;1.3;00:02;B"));
+}
+
+// The labels and the service's descriptions come from outside: the export writes them as every
+// delimited file of the program does, so that a standard reader finds four fields, no formula
+// and no control.
+TEST(RoadBookRows, TheExportsTextsReadBackAsTheyWereWithoutAFormulaOrAControl) {
+  std::vector<TRoadBookRow> rows = RoadBookRows(Legs(2), false, "", {"=SUM(A1)", std::string("Quai\0B; \"2\"\v", 12)});
+  rows[1].sDescription = "-Tourner; puis\r\n@droite";
+  const auto records = test::PythonCsvRows(JoinLines(RoadBookExportLines(rows)), ';');
+  ASSERT_EQ(records.size(), rows.size() + 1);
+  for (const auto& record : records) {
+    ASSERT_EQ(record.size(), 4u);
+    for (const std::string& sCell : record) {
+      EXPECT_FALSE(test::SpreadsheetEvaluates(sCell)) << sCell;
+      EXPECT_EQ(sCell.find_first_of(std::string("\0\v\r\n", 4)), std::string::npos) << sCell;
+    }
+  }
+  EXPECT_EQ(records[1][3], "'=SUM(A1)");
+  EXPECT_EQ(records[2][3], "'-Tourner; puis  @droite");
+  EXPECT_EQ(records[3][3], "QUAIB; \"2\" ");
 }
 
 TEST_F(RoadBookTest, TheMapServiceGivesTheSheetWithOrWithoutDepots) {
