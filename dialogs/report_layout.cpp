@@ -255,6 +255,18 @@ private:
   TReportDocument doc_;
 };
 
+// A page no larger than 200 inches, the largest a PDF holds; texts of a point at least.
+constexpr double kMaxPageSide = 5080;
+constexpr double kMinTextSize = 1;
+
+// A value of the layout outside what a page can hold is refused with its key, as a page too
+// small is: a margin of -1e308 placed every text at no finite position and printed blank pages.
+void CheckLayoutValue(const std::string& sReport, const std::string& sKey, double dValue, double dMin, double dMax) {
+  if (!(dValue >= dMin && dValue <= dMax))
+    throw Exception("Mise en page \"" + sReport + "\" : " + sKey + " hors des limites de la page (" +
+                    FloatToStr(dValue, '.') + " ; de " + FloatToStr(dMin, '.') + " à " + FloatToStr(dMax, '.') + ")");
+}
+
 }  // namespace
 
 double LineHeight(double dPointSize) { return dPointSize * kMmPerPoint * 1.3; }
@@ -299,8 +311,19 @@ TReportLayout ReadReportLayout(const std::string& sFile, const std::string& sRep
     l.aColumns.push_back(ParseColumn(sKey, *s));
   }
   if (l.aColumns.empty()) throw Exception("Mise en page \"" + sReport + "\" sans colonne");
+  CheckLayoutValue(sReport, "PageWidth", l.dPageWidth, 1, kMaxPageSide);
+  CheckLayoutValue(sReport, "PageHeight", l.dPageHeight, 1, kMaxPageSide);
+  CheckLayoutValue(sReport, "Margin", l.dMargin, 0, kMaxPageSide);
   if (l.dPageHeight < 4 * l.dMargin + 40 || l.dPageWidth <= 2 * l.dMargin)
     throw Exception("Mise en page \"" + sReport + "\" : page trop petite");
+  // Within the margins: a line of each text size, the logo, each column.
+  const double dInnerWidth = l.dPageWidth - 2 * l.dMargin, dInnerHeight = l.dPageHeight - 2 * l.dMargin;
+  for (const auto& [sKey, dSize] : {std::pair{"TitleSize", l.dTitleSize}, {"HeaderSize", l.dHeaderSize}, {"FontSize", l.dFontSize}})
+    CheckLayoutValue(sReport, sKey, dSize, kMinTextSize, dInnerHeight / LineHeight(1));
+  CheckLayoutValue(sReport, "LogoWidth", l.dLogoWidth, 0, dInnerWidth);
+  CheckLayoutValue(sReport, "LogoHeight", l.dLogoHeight, 0, dInnerHeight);
+  for (std::size_t i = 0; i < l.aColumns.size(); ++i)
+    CheckLayoutValue(sReport, "Column" + IntToStr(static_cast<std::int64_t>(i) + 1), l.aColumns[i].dWidth, 0, dInnerWidth);
   return l;
 }
 

@@ -35,8 +35,9 @@ struct TReportLayout {
   std::vector<TReportColumn> aColumns;
 };
 
-// The section of a report in a layout file; raises when the file or the section is missing or
-// when a column cannot be read.
+// The section of a report in a layout file; raises when the file or the section is missing, when
+// a column cannot be read, or when a size, margin or width is outside what the page can hold (the
+// key named).
 TReportLayout ReadReportLayout(const std::string& sFile, const std::string& sReport);
 
 struct TReportText {

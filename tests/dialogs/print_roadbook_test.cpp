@@ -295,6 +295,36 @@ TEST(RoadBookLayout, ABrokenLayoutFileIsAnErrorThatNamesIt) {
   EXPECT_THROW(ReadReportLayout(dir.file("a.rav"), "RoadBook3"), Exception);
 }
 
+// A margin, size or width that the page cannot hold is refused with its key, as a page too small
+// is (a margin of -1e308 printed a blank page and said nothing).
+TEST(RoadBookLayout, AValueOutsideWhatThePageCanHoldIsRefusedByItsKey) {
+  test::TempDir dir;
+  const std::string sFile = dir.file("l.rav");
+  const auto read = [&](const std::string& sLines) {
+    test::WriteFileBytes(sFile, "[RoadBook]\r\nColumn1=Heure|20|EVTDATESTART\r\nColumn2=Client|*|EVTDESCR0\r\n" + sLines);
+    return ReadReportLayout(sFile, "RoadBook");
+  };
+  EXPECT_NO_THROW(read("Margin=0\r\nLogoWidth=0\r\nFontSize=1\r\nColumn3=Obs|210|EVTPRESTAT1\r\n"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"Margin", "-1e308"},        {"Margin", "-1"},        {"PageWidth", "1e308"},
+      {"PageHeight", "0"},         {"PageHeight", "-297"},  {"FontSize", "1e308"},
+      {"FontSize", "0"},           {"TitleSize", "-5"},     {"HeaderSize", "1e-300"},
+      {"FontSize", "700"},         {"LogoWidth", "1e308"},  {"LogoWidth", "190"},
+      {"LogoHeight", "-1"},        {"Column3", "Obs|1e308|EVTPRESTAT1"},
+      {"Column3", "Obs|187|EVTPRESTAT1"},
+  };
+  for (const auto& [sKey, sValue] : cases) {
+    SCOPED_TRACE(std::string(sKey) + "=" + sValue);
+    try {
+      read(std::string(sKey) + "=" + sValue + "\r\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("\"RoadBook\" : ") + sKey + " hors des limites"), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 // The text of a PDF, as pdftotext reads it.
 std::string PdfText(const std::string& sFile) {
   std::string sOut;
