@@ -18,6 +18,7 @@
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
+#include "platform/unicode_text.h"
 
 namespace tarnivo {
 
@@ -60,7 +61,7 @@ std::string PlannedStepText(const TPlanifDetail& s) {
 }
 
 std::string POIText(const TPOIDetail& p, const std::string& sTypeLabel) {
-  std::string s = sTypeLabel.empty() ? std::string() : UpperCase(sTypeLabel) + "\n";
+  std::string s = sTypeLabel.empty() ? std::string() : Utf8UpperCase(sTypeLabel) + "\n";
   return CleanPopup(s + p.sLabel + "\n" + p.sDescr);
 }
 

@@ -118,8 +118,9 @@ TEST_F(MapCommandsTest, OnlyCheckedToursAreDrawnWithTheirDepotsWhenAsked) {
   }
 }
 
+// The type's label in capitals, its accents too.
 TEST_F(MapCommandsTest, APointOfInterestShowsItsTypesLabel) {
-  SetZYLConfigValue("LABEL_TYPE_POI2", "Station");
+  SetZYLConfigValue("LABEL_TYPE_POI2", "Dépôt élevé");
   FillConfigValues();
   auto pois = std::make_unique<TPOIList>();
   for (int iType : {1, 4}) {
@@ -136,7 +137,7 @@ TEST_F(MapCommandsTest, APointOfInterestShowsItsTypesLabel) {
   Statements added;
   for (const std::string& s : frame.Statements())
     if (s.rfind("AddPOI(", 0) == 0) added.push_back(s);
-  EXPECT_EQ(added, (Statements{"AddPOI(1, 48.500000,2.500000,\"STATION\\nP1\\n\")", "AddPOI(4, 48.500000,2.500000,\"P4\\n\")"}));
+  EXPECT_EQ(added, (Statements{"AddPOI(1, 48.500000,2.500000,\"DÉPÔT ÉLEVÉ\\nP1\\n\")", "AddPOI(4, 48.500000,2.500000,\"P4\\n\")"}));
   ClearConfigValues();
 }
 
