@@ -7,6 +7,7 @@
 #include "data/d_data.h"
 #include "dialogs/c_address_dialogs.h"
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
 #include "ui_f_edit_ressource.h"
@@ -55,7 +56,7 @@ void TFrmEditResource::Init() {
           }));
   connect(ui->cbResProfil, &QComboBox::currentIndexChanged, this, Guarded([this](int i) {
             p.cbResProfilChange(i);
-            ui->labProfilDescr->setText(Q(p.labProfilDescr));
+            SetPlainText(ui->labProfilDescr, p.labProfilDescr);
           }));
   connect(ui->TrackBar1, &QSlider::valueChanged, this, Guarded([this](int i) {
             p.TrackBar1Change(i);

@@ -13,6 +13,7 @@
 
 #include "Commun/u_MultiLangue.h"
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_translate.h"
 #include "platform/files.h"
@@ -47,7 +48,7 @@ TFrmImportPlanif::TFrmImportPlanif(TdmData& dm, TPlanifImportController::TMode m
   ui->dtpDateExec->setDate(ToQDate(Controller.dtExec));
 
   Controller.ShowProgressText = [this](const std::string& sText) {
-    ui->labProgress->setText(Q(TranslateText(sText)));
+    SetPlainText(ui->labProgress, TranslateText(sText));
     ui->labProgress->repaint();
   };
   Controller.SetWorking = [this](bool bOn) {
@@ -89,14 +90,14 @@ TFrmImportPlanif::~TFrmImportPlanif() = default;
 void TFrmImportPlanif::btOpenStepClick() {
   std::string sFile;
   if (!OpenDialog(sFile)) return;
-  ui->labOpenStep->setText(Q(sFile));
+  SetPlainText(ui->labOpenStep, sFile);
   AnalysePlanifFile(sFile);
 }
 
 void TFrmImportPlanif::btOpenResourcesClick() {
   std::string sFile;
   if (!OpenDialog(sFile)) return;
-  ui->labOpenResource->setText(Q(sFile));
+  SetPlainText(ui->labOpenResource, sFile);
   AnalyseResourceFile(sFile);
 }
 
@@ -106,9 +107,9 @@ void TFrmImportPlanif::AdvSmoothLabel7Click() { OpenFile(ExampleFile("exemple_et
 
 void TFrmImportPlanif::ShowAnalysis(const TFileAnalysis& a, bool bSteps) {
   // Set once the window shows: in the chosen language here.
-  (bSteps ? ui->labSepStep : ui->labSepResource)->setText(Q(TranslateText(a.sSepLabel)));
-  (bSteps ? ui->labNbStep : ui->labNbResource)->setText(Q(TranslateText(a.sCount)));
-  (bSteps ? ui->labControlStep : ui->labControlResource)->setText(Q(TranslateText(a.sControl)));
+  SetPlainText(bSteps ? ui->labSepStep : ui->labSepResource, TranslateText(a.sSepLabel));
+  SetPlainText(bSteps ? ui->labNbStep : ui->labNbResource, TranslateText(a.sCount));
+  SetPlainText(bSteps ? ui->labControlStep : ui->labControlResource, TranslateText(a.sControl));
 }
 
 void TFrmImportPlanif::AnalysePlanifFile(const std::string& sFile) {

@@ -2,6 +2,7 @@
 
 #include "data/tour_palette.h"
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
 #include "lists/c_list_model.h"
@@ -15,7 +16,7 @@ TFrmNewPOI::TFrmNewPOI(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   for (int i = 0; i < kPOITypeCount; ++i) ui->cbType->addItem(ColorIcon(TourPaletteColor(i)), QString());
   connect(ui->cbType, &QComboBox::currentIndexChanged, this, Guarded([this](int i) {
             p.cbTypeChange(i);
-            ui->labType->setText(Q(p.labType));
+            SetPlainText(ui->labType, p.labType);
           }));
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -36,7 +37,7 @@ void TFrmNewPOI::Display() {
   ui->labLongi->setText(Q(p.labLongi));
   const QSignalBlocker block(ui->cbType);
   ui->cbType->setCurrentIndex(p.cbType);
-  ui->labType->setText(Q(p.labType));
+  SetPlainText(ui->labType, p.labType);
 }
 
 void TFrmNewPOI::btValidClick() {

@@ -7,6 +7,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
 #include "lists/c_list_model.h"
@@ -41,8 +42,8 @@ TSelectClientData TFrmSelectClient::Data() const {
 
 int TFrmSelectClient::Init(const TSelectClientChoice* prepared) {
   const TSelectClientData data = Data();
-  ui->labNom->setText(Q(data.sStepName));
-  ui->labAdresse->setText(Q(SelectClientAddressText(data)));
+  SetPlainText(ui->labNom, data.sStepName);
+  SetPlainText(ui->labAdresse, SelectClientAddressText(data));
   const TSelectClientChoice choice = prepared ? *prepared : PrepareClientSelection(data, aid);
   rows_ = choice.rows;
   std::vector<int> selected;

@@ -1,6 +1,7 @@
 #include "dialogs/f_send_tour.h"
 
 #include "Commun/u_gestion_chaine.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_slot_guard.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "ui_f_send_tour.h"
@@ -40,7 +41,7 @@ void TFrmSendTour::EnableRange() {
 
 void TFrmSendTour::DisplayTour(const TPlanifTour& tour) {
   State.DisplayTour(tour, steps_, resources_);
-  ui->labTour->setText(QString::fromStdString(State.sTourLabel));
+  SetPlainText(ui->labTour, State.sTourLabel);
   const QSignalBlocker blockFrom(ui->cbStepFrom), blockTo(ui->cbStepTo);
   ui->cbStepFrom->clear();
   ui->cbStepTo->clear();

@@ -6,6 +6,7 @@
 #include "data/tour_palette.h"
 #include "data/tour_views.h"
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "planning/u_planif_basis_simu.h"
@@ -97,9 +98,8 @@ TFrmMergeStep::TFrmMergeStep(const TTourViews& dm, int _iStepId, const std::stri
 TFrmMergeStep::~TFrmMergeStep() = default;
 
 void TFrmMergeStep::Init() {
-  ui->labNom->setText(QString::fromStdString(sStepName));
-  ui->labAdresse->setText(
-      QString::fromStdString(sStepCountry + "-" + sStepZipCode + " " + sStepCity + ", " + sStepAddress));
+  SetPlainText(ui->labNom, sStepName);
+  SetPlainText(ui->labAdresse, sStepCountry + "-" + sStepZipCode + " " + sStepCity + ", " + sStepAddress);
   lvSteps->SetRows(MergeCandidateRows(dm_, iStepId));
 }
 

@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 
 namespace tarnivo {
 
@@ -48,7 +49,7 @@ TFormBinding& TFormBinding::Text(QLineEdit* edit, const std::string& value) {
 }
 
 TFormBinding& TFormBinding::Text(QLabel* label, const std::string& value) {
-  return Row({{label}, [label, &value] { label->setText(Q(value)); }, {}});
+  return Row({{label}, [label, &value] { SetPlainText(label, value); }, {}});
 }
 
 TFormBinding& TFormBinding::Check(QAbstractButton* button, bool& value) {

@@ -13,6 +13,7 @@
 
 #include "Commun/u_MultiLangue.h"
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 
 namespace tarnivo {
 
@@ -196,7 +197,7 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
       return col < row->aCells.size() ? Q(row->aCells[col]) : QString();
     case Qt::ToolTipRole:
       if (col < columns_.size() && columns_[col].bToolTip && col < row->aCells.size() && !row->aCells[col].empty())
-        return Q(row->aCells[col]);
+        return PlainToolTip(row->aCells[col]);
       return {};
     case Qt::BackgroundRole:
       return index.row() % 2 == 1 ? QVariant(kStripe) : QVariant();

@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_slot_guard.h"
 #include "platform/sysutils.h"
 
@@ -23,8 +24,6 @@ constexpr int kMarkerSize = 12;
 // The step bars' own fill; the time-line's default look.
 constexpr TColor kStepColor = 0xF7E3C9;
 constexpr TColor kStepColorTo = 0xD9A86E;
-
-QString HintText(const std::string& s) { return Q(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 }  // namespace
 
@@ -128,7 +127,7 @@ bool TTimeLineView::event(QEvent* event) {
       if (sHint.empty())
         QToolTip::hideText();
       else
-        QToolTip::showText(help->globalPos(), HintText(sHint), this);
+        QToolTip::showText(help->globalPos(), PlainToolTip(sHint), this);
     });
     return true;
   }

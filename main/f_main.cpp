@@ -18,6 +18,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
 #include "gui/c_translate.h"
@@ -266,7 +267,7 @@ void TFrmMain::InitAfterLogin() {
   ui->stprMain->setCurrentIndex(1);
   ui->sbPlanif->setChecked(true);
   ui->spMenu->show();
-  ui->slabUser->setText(Q(dm_.GetLangLabel("STR_WELCOME", "Bienvenue") + " " + (dm_.User ? dm_.User->sName : "")));
+  SetPlainText(ui->slabUser, dm_.GetLangLabel("STR_WELCOME", "Bienvenue") + " " + (dm_.User ? dm_.User->sName : ""));
   dm_.ActiveAutomaticRefresh();
 
   ui->cbGroupPlanning->clear();

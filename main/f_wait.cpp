@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "Commun/u_MultiLangue.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_style.h"
 #include "main/c_user_interface.h"
 #include "ui_f_wait.h"
@@ -49,7 +50,7 @@ void TFrmWait::reject() {
 
 void TFrmWait::SetMessage(const std::string& sMessage) {
   ProgressResumed(this);
-  ui->labMsg->setText(QString::fromStdString(TranslateText(sMessage)));
+  SetPlainText(ui->labMsg, TranslateText(sMessage));
   ui->labMsg->repaint();
 }
 

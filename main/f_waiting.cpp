@@ -2,6 +2,7 @@
 
 
 #include "Commun/u_MultiLangue.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_style.h"
 #include "main/c_user_interface.h"
 #include "main/optim_progress_view.h"
@@ -36,8 +37,8 @@ void TFrmWaiting::OptimProgress(int iPhase, int iPercent) {
   // behind a box shows them at once.
   if (!budget_.DueAt(iPhase * 101 + iPercent) && !bBack) return;
   const TOptimProgressView v = OptimProgressView(iPhase, iPercent, iNbMinuteTimeMachineMax_);
-  ui->labProgressBar->setText(QString::fromStdString(TranslateText(v.sPhase)));
-  ui->labProgressBar2->setText(QString::fromStdString(TranslateText(v.sEstimate)));
+  SetPlainText(ui->labProgressBar, TranslateText(v.sPhase));
+  SetPlainText(ui->labProgressBar2, TranslateText(v.sEstimate));
   ui->pbDetail->setValue(v.iDetail);
   ui->pb->setValue(v.iOverall);
   ui->labProgressBar->repaint();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,6 +52,13 @@ void OnNextModal(std::function<void(QWidget*)> onModal, int iTimeoutMs) {
 }
 
 int RowCount(const QAbstractItemView* view) { return view->model()->rowCount(); }
+
+QString ShownText(const QString& sText, bool bPlainFormat) {
+  if (bPlainFormat || !Qt::mightBeRichText(sText)) return sText;
+  QTextDocument document;
+  document.setHtml(sText);
+  return document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
 
 QString CellText(const QAbstractItemView* view, int iRow, int iColumn) {
   return view->model()->index(iRow, iColumn).data().toString();

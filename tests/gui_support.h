@@ -23,6 +23,10 @@ void OnNextModal(std::function<void(QWidget*)> onModal, int iTimeoutMs = 5000);
 
 // What a list view shows: its rows, a cell's text, whether a row is selected; and a row added
 // to its selection as a click with Ctrl would.
+// The text a person reads of a tool tip or a label's text, as Qt draws it: read as rich text when
+// Qt takes it for such (a label in plain text format never is), its line breaks as "\n".
+QString ShownText(const QString& sText, bool bPlainFormat = false);
+
 int RowCount(const QAbstractItemView* view);
 QString CellText(const QAbstractItemView* view, int iRow, int iColumn);
 bool IsRowSelected(const QAbstractItemView* view, int iRow);

@@ -10,6 +10,7 @@
 #include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "gui/c_convert.h"
+#include "gui/c_plain_text.h"
 #include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
@@ -111,7 +112,7 @@ void TFrmImportScheduler::btValidClick() {
 }
 
 void TFrmImportScheduler::ShowInfo(const std::string& sText) {
-  ui->labInfo->setText(Q(sText));
+  SetPlainText(ui->labInfo, sText);
   ui->labInfo->show();
   ui->labInfo->repaint();
 }

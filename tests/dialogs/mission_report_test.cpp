@@ -51,7 +51,7 @@ TEST(MissionReport, TheWindowShowsTheSummaryAndOneRowPerFailure) {
   EXPECT_EQ(test::CellText(dialog.ui->lvError, 1, 1), "[2515] order id already exists");
   // An error wider than its column reads whole on hover.
   const QAbstractItemModel* model = dialog.ui->lvError->model();
-  EXPECT_EQ(model->index(1, 1).data(Qt::ToolTipRole).toString(), "[2515] order id already exists");
+  EXPECT_EQ(test::ShownText(model->index(1, 1).data(Qt::ToolTipRole).toString()), "[2515] order id already exists");
   EXPECT_FALSE(model->index(1, 0).data(Qt::ToolTipRole).isValid());
   dialog.show();
   test::SaveGrab(&dialog, "mission_report");
