@@ -84,6 +84,7 @@ std::string FileFailureText(int iErrno) {
 }
 
 void ReportDamage(const std::string& sFile, const std::string& sDamage) {
+  (void)TakeDatabaseFailureText();  // the box says it already
   WriteEventLog(nullptr, tlError, 0, "TFrmMain.CompactJetDatabase/ERROR: " + sFile + " is damaged: " + sDamage);
   const std::string sGood = NewestGoodBackup(sFile);
   DisplayErrorBox(fmt::format("La base de données {} est endommagée : elle n'a été ni sauvegardée ni compactée, "
@@ -96,6 +97,7 @@ void ReportDamage(const std::string& sFile, const std::string& sDamage) {
 void ReportFailedBackup(const std::string& sFile, const std::string& sBackup, int iErrno) {
   WriteEventLog(nullptr, tlError, 0,
                 "TFrmMain.CompactJetDatabase/ERROR: cannot copy " + sFile + " to " + sBackup + ": " + std::strerror(iErrno));
+  (void)TakeDatabaseFailureText();  // what the checkpoint met is not the copy's cause
   DisplayErrorBox(fmt::format("La base de données {} n'a pas pu être sauvegardée : {}. Elle n'a pas été compactée.",
                               sFile, TranslateText(FileFailureText(iErrno))));
 }
@@ -188,6 +190,34 @@ void CompactDatabases(TWaitWindow* wait, int iRetention) {
   statements.clear();
   CompactJetDatabase(MatrixConnectionString, ExtractDataSource(MatrixConnectionString), kBackupsKept, statements, "");
   show(100, "Compactage terminé");
+}
+
+bool CheckDatabaseAtStart(const std::string& sConnection) {
+  const std::string sFile = ExtractDataSource(sConnection);
+  std::string sDamage;
+  try {
+    sDamage = DatabaseDamage(sConnection);
+  } catch (const std::exception& e) {
+    // Missing or locked: the reads that follow say it in their own words.
+    LogMaintenanceError("CheckDatabaseAtStart", e);
+    return true;
+  }
+  (void)TakeDatabaseFailureText();  // the box below says it
+  if (!sDamage.empty()) {
+    CloseDatabase(sConnection);
+    const std::string sGood = NewestGoodBackup(sFile);
+    DisplayErrorBox(fmt::format("La base de données {} est endommagée : Tarnivo ne peut pas s'en servir et va se fermer.", sFile),
+                    sGood.empty() ? std::string("Elle n'a aucune sauvegarde intacte.")
+                                  : fmt::format("Sa sauvegarde intacte la plus récente est {} : remplacez la base de "
+                                                "données par une copie de cette sauvegarde, puis relancez Tarnivo.",
+                                                sGood));
+    return false;
+  }
+  if (IsDatabaseReadOnly(sConnection))
+    DisplayErrorBox(fmt::format("La base de données {} est en lecture seule : rien de ce qui sera fait ne pourra y être "
+                                "enregistré.",
+                                sFile));
+  return true;
 }
 
 int ReadLogRetention(const std::string& sIniFile) {

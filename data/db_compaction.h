@@ -44,6 +44,11 @@ bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile
 // The purge of the logs older than iRetention days, then both databases, the wait window (when
 // given) showing where it is.
 void CompactDatabases(TWaitWindow* wait, int iRetention);
+// The check of the main database at start: true when it can be worked on. A damaged one (or one
+// that is no database) gets a box naming the file, its newest whole backup and what to do, and
+// false: the program does not open its window on it. A read-only one gets a box saying nothing
+// can be saved, and true.
+bool CheckDatabaseAtStart(const std::string& sConnection);
 // [Database] LogMissionDaysRetention of the settings file, 2 by default.
 int ReadLogRetention(const std::string& sIniFile);
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -112,7 +113,12 @@ std::string ShortSql(std::string_view text) {
 [[noreturn]] void Fail(sqlite3* db, int rc, std::string_view sql) {
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   if (!sql.empty()) msg += " [" + ShortSql(sql) + "]";
-  throw EDatabaseError(msg, db ? sqlite3_extended_errcode(db) : rc);
+  const int code = db ? sqlite3_extended_errcode(db) : rc;
+  if (db) {
+    const char* file = sqlite3_db_filename(db, "main");
+    NoteDatabaseFailure(file ? file : "", code);
+  }
+  throw EDatabaseError(msg, code);
 }
 
 // A new empty file of exactly that mode (not less the process's mask), never through a link.
@@ -173,6 +179,7 @@ public:
     if (rc != SQLITE_OK) {
       std::string msg = err ? err : sqlite3_errstr(rc);
       sqlite3_free(err);
+      NoteDatabaseFailure(sFile, rc);
       throw EDatabaseError(msg + " [" + ShortSql(sql) + "]", rc);
     }
   }
@@ -847,6 +854,44 @@ std::string FileUri(const std::string& file) {
 
 }  // namespace
 
+std::string DatabaseFailureText(const std::string& file, int sqliteCode) {
+  switch (sqliteCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return fmt::format("La base de données {} est utilisée par un autre programme, qui y écrit : "
+                         "recommencez quand il aura fini.",
+                         file);
+    case SQLITE_READONLY:
+      return fmt::format("La base de données {} est en lecture seule : rien ne peut y être enregistré.", file);
+    case SQLITE_FULL:
+      return fmt::format("Le disque de la base de données {} est plein : rien de plus ne peut y être enregistré.", file);
+    case SQLITE_IOERR:
+      if (sqliteCode == SQLITE_IOERR_SHORT_READ)
+        return fmt::format("La base de données {} est endommagée.", file);
+      return fmt::format("La base de données {} n'a pas pu être écrite : son disque est plein ou ne répond pas.", file);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return fmt::format("La base de données {} est endommagée.", file);
+    default:
+      return {};
+  }
+}
+
+namespace {
+
+std::string& NotedFailure() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+void NoteDatabaseFailure(const std::string& file, int sqliteCode) {
+  if (std::string text = DatabaseFailureText(file, sqliteCode); !text.empty()) NotedFailure() = std::move(text);
+}
+
+std::string TakeDatabaseFailureText() { return std::exchange(NotedFailure(), {}); }
+
 std::string DatabaseDamage(const std::string& connectionString) {
   try {
     auto conn = ConnectionFor(connectionString);
@@ -856,6 +901,14 @@ std::string DatabaseDamage(const std::string& connectionString) {
     if (IsDamage(e.Code())) return e.what();
     throw;
   }
+}
+
+bool IsDatabaseReadOnly(const std::string& connectionString) {
+  auto conn = ConnectionFor(connectionString);
+  // SQLite opens a file it may not write for reading only, without an error.
+  if (sqlite3_db_readonly(conn->Handle(), "main") == 1) return true;
+  // Root may write a file whatever its mode; a read-only disk still refuses it.
+  return ::access(conn->File().c_str(), W_OK) != 0 || ::access(ExtractFileDir(conn->File()).c_str(), W_OK) != 0;
 }
 
 std::string DatabaseFileDamage(const std::string& file) {

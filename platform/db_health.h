@@ -1,6 +1,7 @@
 #pragma once
-// Whether a database is whole, and scripts run whole or not at all: what the maintenance of the
-// close and the schema upgrades rely on, beside the database layer (platform/db).
+// Whether a database is whole, scripts run whole or not at all, and a failure of a database file
+// in the user's words: what the maintenance of the close, the schema upgrades and the error boxes
+// rely on, beside the database layer (platform/db).
 #include <string>
 
 namespace tarnivo {
@@ -13,10 +14,27 @@ std::string DatabaseDamage(const std::string& connectionString);
 // connection kept and without creating anything beside it.
 std::string DatabaseFileDamage(const std::string& file);
 
+// True when the database cannot be written: a connection string asking for reading only, a
+// file or folder that may not be written (or a read-only disk).
+bool IsDatabaseReadOnly(const std::string& connectionString);
+
 // Runs a script of several statements in one transaction of its own: committed whole, or at its
 // first error rolled back whole and raised. A statement of the script that would begin, end or
 // mark a transaction (BEGIN, COMMIT, ROLLBACK, SAVEPOINT, RELEASE) is such an error, so that the
 // connection is in autocommit afterwards whatever the script holds.
 void ExecScriptInTransaction(const std::string& connectionString, const std::string& script);
+
+// What a failure of the database file itself means to the user, naming the file: another program
+// holds it (locked), it is read-only, its disk is full or does not answer, it is damaged. Empty
+// for any other failure (the SQL's own: a syntax error, a constraint), and for a code not from
+// SQLite.
+std::string DatabaseFailureText(const std::string& file, int sqliteCode);
+// The last such failure that the database layer met, in those words, forgotten once taken: the
+// error box that follows a failed write adds it, so that the user reads which file and why.
+// Empty when there was none since it was last taken.
+std::string TakeDatabaseFailureText();
+// Remembers a failure for TakeDatabaseFailureText (the database layer calls it at each failure;
+// one of the SQL's own is not kept).
+void NoteDatabaseFailure(const std::string& file, int sqliteCode);
 
 }  // namespace tarnivo

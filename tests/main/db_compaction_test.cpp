@@ -276,6 +276,30 @@ TEST_F(CompactionTest, OnlyWholeBackupNamesArePruned) {
   EXPECT_TRUE(FileExists(sLeft));
 }
 
+TEST_F(CompactionTest, TheStartNamesADamagedDatabaseAndItsNewestGoodBackup) {
+  EXPECT_TRUE(CheckDatabaseAtStart(MainConnectionString));
+  EXPECT_TRUE(ui.boxes.empty());
+  const std::vector<std::string> good = MakeGoodBackups(sMainFile);
+  test::WriteFileBytes(good.back(), "no database");  // the newest is no good one
+  test::WriteFileBytes(sMainFile, std::string(8192, 'x'));
+  EXPECT_FALSE(CheckDatabaseAtStart(MainConnectionString));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "La base de données " + sMainFile +
+                                   " est endommagée : Tarnivo ne peut pas s'en servir et va se fermer.\r\n\r\n"
+                                   "Sa sauvegarde intacte la plus récente est " +
+                                   good[3] +
+                                   " : remplacez la base de données par une copie de cette sauvegarde, puis relancez "
+                                   "Tarnivo.");
+  // Read-only: said, and the start goes on.
+  CloseAllDatabases();
+  test::WriteFileBytes(sMainFile, test::ReadFileBytes(good[0]));
+  ui.boxes.clear();
+  EXPECT_TRUE(CheckDatabaseAtStart("Data Source=" + sMainFile + ";Mode=Read"));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "La base de données " + sMainFile +
+                                   " est en lecture seule : rien de ce qui sera fait ne pourra y être enregistré.");
+}
+
 using CloseTest = test::MainWindowTest;
 
 TEST_F(CloseTest, ClosingAsksThenPurgesWithTheRetentionOfTheSettingsFile) {

@@ -2,6 +2,7 @@
 // orderings with a stand-in optimiser, the evaluations, the re-geocoding against the loopback
 // geocoder, the inversion; and the texts they show.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -37,6 +39,7 @@
 #include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/db.h"
+#include "platform/db_health.h"
 #include "ui_f_duplicate_tour.h"
 #include "ui_f_invert_tour.h"
 #include "ui_f_main.h"
@@ -239,6 +242,20 @@ TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
              "PLNDLASTSTATUS='Planifié'");
   q.Open();
   EXPECT_EQ(q.FieldByName("N").AsInteger(), test::kDemoPlannedSteps);
+}
+
+// Another program holds a write on the main database: the evaluation ends after one short wait
+// and its box says which file is in use.
+TEST_F(PlanifCommandsTest, AnEvaluationOnADatabaseAnotherProgramHoldsSaysSo) {
+  auto frm = SignedIn();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(other);
+  EXPECT_EQ(Texts(), std::vector<std::string>{std::string(kRecalcNotStoredText) + "\r\n\r\n" +
+                                              DatabaseFailureText(std::filesystem::canonical(sMainFile), SQLITE_BUSY)});
 }
 
 TEST_F(PlanifCommandsTest, AnEvaluationWhoseTimesCannotBeStoredSaysSoInsteadOfDone) {

@@ -132,5 +132,30 @@ TEST_F(DbHealthTest, AWriteAnotherProgramHoldsFailsAfterAShortWaitThenAtOnce) {
   sqlite3_close_v2(other);
 }
 
+// A write that fails for the file's sake is told in the user's words, naming the file; one that
+// fails for its SQL is not the file's.
+TEST_F(DbHealthTest, AFailedWriteNamesItsFileAndTheCause) {
+  (void)TakeDatabaseFailureText();
+  const auto failure = [&](const std::string& sConnection, const char* sql) {
+    EXPECT_THROW(TDbQuery(sConnection, sql).ExecSQL(), EDatabaseError) << sql;
+    return TakeDatabaseFailureText();
+  };
+  const std::string sFile = fs::canonical(file).string();
+  EXPECT_EQ(failure("Data Source=" + file + ";Mode=Read", "INSERT INTO T (NAME) VALUES ('r')"),
+            "La base de données " + sFile + " est en lecture seule : rien ne peut y être enregistré.");
+  TDbQuery(file, "PRAGMA max_page_count = 1").Open();  // as full as a disk can be
+  TDbQuery(file, "PRAGMA max_page_count").Open();
+  EXPECT_EQ(failure(file, "INSERT INTO T (NAME) SELECT NAME FROM T"),
+            "Le disque de la base de données " + sFile + " est plein : rien de plus ne peut y être enregistré.");
+  CloseAllDatabases();
+  EXPECT_EQ(failure(file, "INSERT INTO NOWHERE VALUES (1)"), "");
+  EXPECT_EQ(TakeDatabaseFailureText(), "");  // taken once
+  EXPECT_EQ(DatabaseFailureText("/p/T.MDB", SQLITE_BUSY),
+            "La base de données /p/T.MDB est utilisée par un autre programme, qui y écrit : recommencez quand il aura "
+            "fini.");
+  EXPECT_EQ(DatabaseFailureText("/p/T.MDB", SQLITE_NOTADB), "La base de données /p/T.MDB est endommagée.");
+  EXPECT_EQ(DatabaseFailureText("/p/T.MDB", SQLITE_CONSTRAINT_UNIQUE), "");
+}
+
 }  // namespace
 }  // namespace tarnivo
