@@ -4,6 +4,32 @@
 # holds no data of its own: it is made again when its schema or filling script is newer than it. A new database also gets
 # the reference rows of its <schema>.reference.sql, when there is one.
 file(MAKE_DIRECTORY ${BIN_DIR})
+
+# Brings a database to the last numbered step of its schema: <stem>.<n>.sql brings version n-1
+# (PRAGMA user_version; 0, a database made before the versions were numbered, is the first) to n,
+# in a transaction of its own that also sets the version, so that a failed step leaves nothing.
+function(apply_schema_steps db stem)
+  execute_process(COMMAND ${SQLITE3} ${db} "PRAGMA user_version"
+    OUTPUT_VARIABLE version RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Cannot read the schema version of ${db}: ${err}")
+  endif()
+  if(version LESS 1)
+    set(version 1)
+  endif()
+  math(EXPR next "${version} + 1")
+  while(EXISTS ${SCHEMA_DIR}/${stem}.${next}.sql)
+    file(READ ${SCHEMA_DIR}/${stem}.${next}.sql step)
+    file(WRITE ${db}.step "BEGIN;\n${step}\n;PRAGMA user_version = ${next};\nCOMMIT;\n")
+    execute_process(COMMAND ${SQLITE3} -bail ${db}
+      INPUT_FILE ${db}.step RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    file(REMOVE ${db}.step)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "Cannot bring ${db} to version ${next} of its schema (${stem}.${next}.sql): ${err}")
+    endif()
+    math(EXPR next "${next} + 1")
+  endwhile()
+endfunction()
 set(pairs "main.sql=TARNIVO.MDB" "commune.sql=INSEE.MDB" "matrix.sql=ORVANE_MATRIX.MDB")
 foreach(pair ${pairs})
   string(REPLACE "=" ";" parts ${pair})
@@ -54,5 +80,8 @@ foreach(pair ${pairs})
     # The journal of a replaced file must not be replayed into the new one.
     file(REMOVE ${BIN_DIR}/${db}-wal ${BIN_DIR}/${db}-shm)
     file(RENAME ${BIN_DIR}/${db}.part ${BIN_DIR}/${db})
+  endif()
+  if(EXISTS ${BIN_DIR}/${db})
+    apply_schema_steps(${BIN_DIR}/${db} ${stem})
   endif()
 endforeach()

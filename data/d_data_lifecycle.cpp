@@ -9,6 +9,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
+#include "data/schema_steps.h"
 #include "data/startup_settings.h"
 #include "platform/db.h"
 #include "platform/db_health.h"
@@ -133,7 +134,34 @@ void TdmData::ReadIni() {
   }
 }
 
+namespace {
+
+// The numbered schema steps that the database's version lacks, from the program folder's schema.
+void ApplyProgramSchemaSteps(const std::string& sConnection, const std::string& sStem) {
+  const std::string sDbFile = DatabaseFileOf(sConnection);
+  if (sDbFile.empty() || !FileExists(ResolveFilePath(sDbFile))) return;
+  try {
+    ApplySchemaSteps(sConnection, ResolveFileName(ProgramFolder(), "resources/schema"), sStem);
+  } catch (const std::exception& e) {
+    LogDataModuleError("UpdateDB", e);
+    int iVersion = 0;
+    try {
+      iVersion = SchemaVersion(sConnection);
+    } catch (const std::exception&) {
+      // the box still names the file and the step's reason
+    }
+    DisplayErrorBox(fmt::format("La base de données {} n'a pas pu être mise à jour au-delà de la version {} de son "
+                                "schéma : ce qui y était enregistré est intact.",
+                                sDbFile, iVersion),
+                    e.what());
+  }
+}
+
+}  // namespace
+
 void TdmData::UpdateDB() {
+  ApplyProgramSchemaSteps(MainConnectionString, "main");
+  ApplyProgramSchemaSteps(MatrixConnectionString, "matrix");
   const std::string sFile = ResolveFileName(ProgramFolder(), "RUNONCE.SQL");
   if (!FileExists(sFile)) return;
   try {

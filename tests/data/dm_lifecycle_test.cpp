@@ -9,6 +9,7 @@
 
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
+#include "data/schema_steps.h"
 #include "fakes/ui_fake.h"
 #include "platform/data_protection.h"
 #include "platform/db.h"
@@ -29,6 +30,7 @@ protected:
     q.ExecSQL();
   }
   std::string IniFile() const { return dir.file("tarnivo.INI"); }
+  static std::string JetOf(const std::string& sFile) { return test::JetConnectionString(sFile); }
   std::string Jet(const std::string& sDb) const {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.str() + "/" + sDb + ";Persist Security Info=False";
   }
@@ -172,6 +174,57 @@ TEST_F(DataModuleStartTest, ARunOnceFileThatFailsOrHoldsATransactionChangesNothi
     EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM TBPROFIL WHERE PRFCODE = 'c1'"), 1);
     TDbQuery(MainConnectionString, "DELETE FROM TBPROFIL").ExecSQL();
     TDbQuery(MainConnectionString, "DELETE FROM TBS_LOG").ExecSQL();
+  }
+}
+
+// A database of the first version (made from main.sql, as every database was before its schema
+// had versions) takes the numbered steps of the program folder's schema at start: each whole, in
+// order; one that fails is said and leaves the database whole at the version before it.
+TEST_F(DataModuleStartTest, ADatabaseOfTheFirstVersionTakesTheSchemaSteps) {
+  test::TFakeUserInterface ui;
+  const std::string sSchema = dir.file("resources/schema");
+  ForceDirectories(sSchema);
+  EXPECT_EQ(SchemaVersion(MainConnectionString), 1);
+  test::WriteFileBytes(sSchema + "/main.2.sql", "ALTER TABLE TBPLANIFDETAIL ADD COLUMN PLNDNEWFIELD TEXT;\n");
+  test::WriteFileBytes(sSchema + "/main.3.sql",
+                       "CREATE TABLE TBSTEP3 (A INTEGER);\nALTER TABLE TBMISSING ADD COLUMN B INTEGER;\n");
+  // Not steps: the reference rows, a name without a number.
+  test::WriteFileBytes(sSchema + "/main.reference.sql", "DROP TABLE TBCONFIG;");
+  test::WriteFileBytes(sSchema + "/main.x.sql", "DROP TABLE TBCONFIG;");
+  EXPECT_EQ(SchemaSteps(sSchema, "main").size(), 2u);
+  TdmData dm;
+  dm.UpdateDB();
+  EXPECT_EQ(SchemaVersion(MainConnectionString), 2);
+  EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM pragma_table_info('TBPLANIFDETAIL') WHERE name = 'PLNDNEWFIELD'"), 1);
+  EXPECT_FALSE(TableExists(MainConnectionString, "TBSTEP3"));  // nothing of the failed step
+  EXPECT_TRUE(TableExists(MainConnectionString, "TBCONFIG"));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("La base de données " + sMainFile +
+                                   " n'a pas pu être mise à jour au-delà de la version 2 de son schéma"),
+            std::string::npos)
+      << ui.boxes[0].sText;
+  EXPECT_NE(ui.boxes[0].sText.find("main.3.sql"), std::string::npos);
+  // Mended, the step is taken at the next start, and a database at the last version takes none.
+  test::WriteFileBytes(sSchema + "/main.3.sql", "CREATE TABLE TBSTEP3 (A INTEGER);\n");
+  dm.UpdateDB();
+  EXPECT_EQ(SchemaVersion(MainConnectionString), 3);
+  EXPECT_TRUE(TableExists(MainConnectionString, "TBSTEP3"));
+  dm.UpdateDB();
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  // A missing step is no reason to take a later one.
+  test::WriteFileBytes(sSchema + "/main.5.sql", "CREATE TABLE TBSTEP5 (A INTEGER);\n");
+  EXPECT_THROW(ApplySchemaSteps(MainConnectionString, sSchema, "main"), EDatabaseError);
+  EXPECT_FALSE(TableExists(MainConnectionString, "TBSTEP5"));
+}
+
+// The steps of the tree itself bring a database of the first version to the last one.
+TEST_F(DataModuleStartTest, TheTreesSchemaStepsApplyToADatabaseOfTheFirstVersion) {
+  const std::string sSchema = (test::SourceDir() / "resources" / "schema").string();
+  for (const char* sStem : {"main", "matrix"}) {
+    SCOPED_TRACE(sStem);
+    const std::string sDb = std::string(sStem) == "main" ? MainConnectionString : JetOf(MakeMatrix());
+    const std::vector<TSchemaStep> steps = SchemaSteps(sSchema, sStem);
+    EXPECT_EQ(ApplySchemaSteps(sDb, sSchema, sStem), steps.empty() ? 1 : steps.back().iVersion);
   }
 }
 

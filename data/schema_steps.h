@@ -1,0 +1,30 @@
+#pragma once
+// The schema's own version in each database (PRAGMA user_version) and the numbered steps from
+// each version to the next: <stem>.<n>.sql of the schema folder brings a database of version n-1
+// to version n. <stem>.sql is the first version (1); a database made before the versions were
+// numbered (0) holds it too. New databases and kept ones take the same steps, so that a database
+// of an earlier version opens and works.
+#include <string>
+#include <vector>
+
+namespace tarnivo {
+
+struct TSchemaStep {
+  int iVersion = 0;   // the version the step reaches
+  std::string sFile;  // its script
+};
+
+// The steps of the schema sStem ("main", "matrix") in sFolder, in the order of their versions.
+std::vector<TSchemaStep> SchemaSteps(const std::string& sFolder, const std::string& sStem);
+
+// The schema version of the database (user_version; a database made before the versions were
+// numbered is of the first).
+int SchemaVersion(const std::string& sConnection);
+
+// Brings the database to the last step of sStem in sFolder: each step above its version, in
+// order, in a transaction of its own that also sets the version it reaches. The first that fails
+// is raised (EDatabaseError naming the step's file and the reason), the database staying whole at
+// the version before it. Answers the version reached.
+int ApplySchemaSteps(const std::string& sConnection, const std::string& sFolder, const std::string& sStem);
+
+}  // namespace tarnivo
