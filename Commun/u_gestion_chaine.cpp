@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/db_health.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -41,12 +40,7 @@ std::string MessageBoxText(const std::string& sText1, const std::string& sText2)
 }
 
 void DisplayErrorBox(const std::string& sText1, const std::string& sText2) {
-  // A failure that the database file met on the way (locked, read-only, full, damaged) is what
-  // the user needs to act on: the box ends with it, naming the file.
-  const std::string sCause = TakeDatabaseFailureText();
-  std::string sText = MessageBoxText(sText1, sText2);
-  if (!sCause.empty() && sText.find(sCause) == std::string::npos) sText = MessageBoxText(sText, sCause);
-  ShowMessageBox(TMessageBoxKind::mbkError, Caption("Erreur"), sText);
+  ShowMessageBox(TMessageBoxKind::mbkError, Caption("Erreur"), MessageBoxText(sText1, sText2));
 }
 
 void DisplayInformationBox(const std::string& sText1, const std::string& sText2) {

@@ -245,17 +245,18 @@ TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
 }
 
 // Another program holds a write on the main database: the evaluation ends after one short wait
-// and its box says which file is in use.
-TEST_F(PlanifCommandsTest, AnEvaluationOnADatabaseAnotherProgramHoldsSaysSo) {
+// with its error box, the window's thread held for that wait only.
+TEST_F(PlanifCommandsTest, AnEvaluationOnADatabaseAnotherProgramHoldsEndsAfterOneShortWait) {
   auto frm = SignedIn();
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  (void)TakeDatabaseFailureText();
   QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(other);
-  EXPECT_EQ(Texts(), std::vector<std::string>{std::string(kRecalcNotStoredText) + "\r\n\r\n" +
-                                              DatabaseFailureText(std::filesystem::canonical(sMainFile), SQLITE_BUSY)});
+  EXPECT_EQ(Texts(), std::vector<std::string>{kRecalcNotStoredText});
+  EXPECT_EQ(TakeDatabaseFailureText(), DatabaseFailureText(std::filesystem::canonical(sMainFile), SQLITE_BUSY));
 }
 
 TEST_F(PlanifCommandsTest, AnEvaluationWhoseTimesCannotBeStoredSaysSoInsteadOfDone) {
