@@ -156,6 +156,9 @@ char ClientFileSeparator(std::string_view sFirstLine);
 inline constexpr std::int64_t kImportMaxQuantity = INT32_MAX;
 inline constexpr std::int64_t kImportMinQuantity = -INT32_MAX;
 inline constexpr int kImportMaxMinuteOfDay = 1440;
+// A step's order in its tour (-1 for none): far past any tour, with room left for the steps the
+// commands add after it.
+inline constexpr std::int64_t kImportMaxStepOrder = 1000000;
 // A duration in minutes: the optimisation request carries it in seconds on 32 bits.
 inline constexpr double kImportMaxDurationMinutes = INT32_MAX / 60;
 // Lambert metres are rounded to whole metres on 32 bits before they are converted.

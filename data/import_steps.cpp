@@ -229,7 +229,7 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
         if (step_.sResCode != kUnplannedCode) read.Whole(i, sValue, 0, INT32_MAX, -1);
         break;
       case scTourCode: step_.sTourCode = codeOrUnplanned(sValue); break;
-      case scStepOrder: step_.iStepOrder = read.Whole(i, sValue, INT32_MIN, INT32_MAX, -1); break;
+      case scStepOrder: step_.iStepOrder = read.Whole(i, sValue, kUnplannedOrder, kImportMaxStepOrder, -1); break;
       case scFlux: step_.iFlux = read.Flux(i, sValue); break;
       case scMasterTour: step_.sMasterTour = sValue; break;
       case scContactName: step_.sContactName = sValue; break;

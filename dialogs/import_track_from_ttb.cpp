@@ -396,6 +396,15 @@ void TImportTrackTTBPresenter::ValidateSelection(const TTTWObject& vehicle) {
     AddReport("Prêt à créer la tournée", TrackSelectionDetail(FiNbData, FiNbPos, FiNbStop, FiNbImmo), -1);
 }
 
+namespace {
+
+// The whole minutes of the day of a time, counted in milliseconds so that 08:00 is 480, not 479.
+int MinuteOfDay(TDateTime dt) {
+  return static_cast<int>(Round(TimeOf(dt) * kMSecsPerDay) / 60000);
+}
+
+}  // namespace
+
 std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehicle, int iTicket) {
   std::string sCode;
   if (const TResourceList* resources = dm_.WorkingSet.ResourcesSelected())
@@ -417,10 +426,12 @@ std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehi
     const bool bFirstPoint = !lvTracks.empty() && HasNonZeroPosition(lvTracks.front().dLati, lvTracks.front().dLongi);
     res.dLati = bFirstPoint ? lvTracks.front().dLati : kTrackDefaultLati;
     res.dLongi = bFirstPoint ? lvTracks.front().dLongi : kTrackDefaultLongi;
-    res.iBegin = 0;
+    // The track's own day, from its first point to the day's end, so that the tour of its track
+    // keeps its day and its hours when it is timed (from 00:00 it started before the track did);
+    // the weekday hours are the ones the timing reads.
+    const auto first = std::find_if(lvTracks.begin(), lvTracks.end(), [](const TTrackRow& r) { return r.bChecked; });
+    res.iBegin = first == lvTracks.end() ? 0 : MinuteOfDay(UtcToLocalTime(first->dtTime));
     res.iEnd = 1439;
-    // Its whole day every day, so that the tour of its track keeps its day when it is timed; the
-    // weekday hours are the ones the timing reads.
     for (int* b : {&res.iBegin1, &res.iBegin2, &res.iBegin3, &res.iBegin4, &res.iBegin5, &res.iBegin6, &res.iBegin7})
       *b = res.iBegin;
     for (int* e : {&res.iEnd1, &res.iEnd2, &res.iEnd3, &res.iEnd4, &res.iEnd5, &res.iEnd6, &res.iEnd7}) *e = res.iEnd;

@@ -250,6 +250,7 @@ TEST_F(ImportStepFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
       {"X_LAMBERT93", "1e308", "(-2147483647 à 2147483647)"},
       {"LATITUDE", "1e308", "(-90 à 90)"},
       {"LONGITUDE", "-200", "(-180 à 180)"},
+      {"ORDRE", "2147483647", "(-1 à 1000000)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sColumn);

@@ -302,7 +302,8 @@ TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
   auto p = Wizard("T");
   p->btnValidClick();
   ASSERT_EQ(p->iResult, 1);
-  // Each step is valid on its track's day, and the vehicle made for 102 works that whole day.
+  // Each step is valid on its track's day, and the vehicle made for 102 works that day from its
+  // track's first point, 08:00, on.
   TDbQuery q(MainConnectionString, "SELECT PLNDDTFROM, PLNDDTTO FROM TBPLANIFDETAIL");
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -312,7 +313,7 @@ TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
   TResourceDetail created;
   ASSERT_TRUE(created.LoadFromDB(1, 2));
   for (int iDay = 1; iDay <= 7; ++iDay) {
-    EXPECT_EQ(created.GetDayBegin(iDay), 0) << iDay;
+    EXPECT_EQ(created.GetDayBegin(iDay), 480) << iDay;
     EXPECT_EQ(created.GetDayEnd(iDay), 1439) << iDay;
   }
 
@@ -330,6 +331,8 @@ TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
   ASSERT_EQ(tour.Count(), 2);
   for (int i = 0; i < tour.Count(); ++i) EXPECT_EQ(DateOf(tour.GetItem(i)->dtStart), kDay) << i;
   EXPECT_LT(tour.GetItem(0)->dtStart, tour.GetItem(1)->dtStart);
+  // Where the track put it: at 08:00 and the leg from the vehicle's origin, not at 00:05.
+  EXPECT_NEAR((tour.GetItem(0)->dtStart - kDay) * 1440, 485, 1e-6);
   // Without a destination the tour ends at its last step.
   EXPECT_EQ(tour.GetItem(1)->dKMAfter, 0);
   LoadWorkingSteps(dm, kDay, kDay + 1);
