@@ -70,7 +70,7 @@ TEST(PlainText, AListsToolTipAndABoundLabelShowTheTextAsItIs) {
   QLabel label;
   for (const std::string& s : kTexts) {
     SCOPED_TRACE(s);
-    model.SetRows({TListRow{.iId = 1, .aCells = {s}}});
+    model.SetRows({TListRow{.iId = 1, .aCells = {s}, .aKeys = {}, .sKey = {}}});
     EXPECT_EQ(test::ShownText(model.index(0, 0).data(Qt::ToolTipRole).toString()), Expected(s));
     TFormBinding binding;
     binding.Text(&label, s);
