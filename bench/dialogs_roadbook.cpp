@@ -14,6 +14,7 @@
 
 #include <QApplication>
 
+#include "bench_qt_main.h"
 #include "bench_databases.h"
 #include "data/d_data.h"
 #include "dialogs/c_report.h"
@@ -157,11 +158,4 @@ BENCHMARK(BM_PrintRun)
     ->Iterations(1)
     ->Complexity(benchmark::oN);
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tarnivo::bench::WindowBenchmarksMain(argc, argv); }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "bench_qt_main.h"
 #include "event_loop_probe.h"
 #include "fakes/http_server.h"
 #include "main/c_user_interface.h"
@@ -91,11 +92,4 @@ void BM_AnnulerDuringACall(benchmark::State& state) {
 BENCHMARK(BM_CallAnsweredAfter5s)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnnulerDuringACall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tarnivo::bench::WindowBenchmarksMain(argc, argv); }
