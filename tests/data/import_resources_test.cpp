@@ -159,22 +159,29 @@ TEST_F(ImportResourceFileTest, EmptyFile) {
   EXPECT_EQ(StoredPlanif()->iState, pssError);
 }
 
-// Line K is resource K of the run: a resource the run holds is updated with what the file says
-// and keeps what no file can say; a new number is added; a line the database refuses says why.
-TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
+// Vehicle 1 of the run, kept from before the file, with a destination of its own.
+TResourceDetail HeldVehicle(const char* sLabel, const char* sCity, const char* sDestCity, double dDestLati,
+                            double dDestLongi) {
   TResourceDetail held;
   held.iTicketId = 1;
   held.iId = 1;
-  held.sLabel = "Fourgon 1";
+  held.sLabel = sLabel;
   held.sCodePays = "F";
-  held.sCity = "Paris";  // where the file's line 1 leaves it
+  held.sCity = sCity;
+  held.iIsSameDepDest = 0;
+  held.sDestCity = sDestCity;
+  held.dDestLati = dDestLati;
+  held.dDestLongi = dDestLongi;
+  held.iDestGeocoded = 100;
+  return held;
+}
+
+// Line K is resource K of the run: a resource the run holds is updated with what the file says
+// and keeps what no file can say; a new number is added; a line the database refuses says why.
+TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
+  TResourceDetail held = HeldVehicle("Fourgon 1", "Paris", "Rungis", 48.75, 2.35);  // Paris: where line 1 leaves it
   held.sProfilName = "PL";
   held.iBreakLength3 = 45;
-  held.iIsSameDepDest = 0;
-  held.sDestCity = "Rungis";
-  held.dDestLati = 48.75;
-  held.dDestLongi = 2.35;
-  held.iDestGeocoded = 100;
   ASSERT_TRUE(held.InsertToDB());
   ExecScript(MainConnectionString,
              "CREATE TEMP TRIGGER TR_REFUSE BEFORE INSERT ON TBRESOURCE WHEN NEW.RESID=3 "
@@ -211,18 +218,8 @@ TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
 // its new origin, as a new vehicle of that line would, and the report names it with the tours
 // its new capacity no longer holds.
 TEST_F(ImportResourceFileTest, AVehicleMovedElsewhereReturnsToItsNewOrigin) {
-  TResourceDetail held;
-  held.iTicketId = 1;
-  held.iId = 1;
-  held.sLabel = "Camion Sud";
-  held.sCodePays = "F";
-  held.sCity = "Rungis";
+  TResourceDetail held = HeldVehicle("Camion Sud", "Rungis", "Saint-Denis", 48.936, 2.357);
   held.iCapacity = 120;
-  held.iIsSameDepDest = 0;
-  held.sDestCity = "Saint-Denis";
-  held.dDestLati = 48.936;
-  held.dDestLongi = 2.357;
-  held.iDestGeocoded = 100;
   ASSERT_TRUE(held.InsertToDB());
   const TDateTime dtDay = EncodeDate(2026, 12, 17);
   for (int i : {1, 2, 3}) {
