@@ -339,7 +339,10 @@ void TPlanifDetail::ActiveStep(bool _bActive, const TPlanifDb& db) {
 }
 
 bool TPlanifDetail::IsSentToIE() const {
-  for (const char* s : {"Envoyé", "Envoi échoué", "Accepté", "En cours", "Sur site", "Terminé", "Annulé", "Refusé"}) {
+  // The drivers' states that the synchronisation writes ("Reçu", "Lu", "Suspendu", "Repris") are
+  // missions on a terminal too: without them an edit after a synchronisation offered no update.
+  for (const char* s : {"Envoyé", "Envoi échoué", "Reçu", "Lu", "Accepté", "En cours", "Sur site", "Suspendu",
+                        "Repris", "Terminé", "Annulé", "Refusé"}) {
     if (sLastStatus == s) return true;
   }
   return false;

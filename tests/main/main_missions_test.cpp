@@ -1,6 +1,6 @@
 // The main window's WEBFLEET commands on the demonstration working set, against the loopback
 // WEBFLEET peer: a tour sent from the tours page, the driver's answer read by the next
-// synchronisation, the synchronisation's toggle. The pages and dialogs are saved as pictures.
+// synchronisation (then the received step edited offers to update it), the synchronisation's toggle. The pages and dialogs are saved as pictures.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "Commun/u_zyl_network.h"
+#include "dialogs/f_edit_step.h"
 #include "dialogs/f_send_tour.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
@@ -28,6 +29,7 @@
 #include "ttw_fixture_main.h"
 #include "ui_f_main.h"
 #include "ui_f_main_steps.h"
+#include "ui_f_edit_step.h"
 #include "ui_f_main_tours.h"
 #include "ui_f_send_tour.h"
 
@@ -131,6 +133,32 @@ TEST_F(MainMissionsTest, ASentTourIsMarkedAndTheNextSynchronisationReadsTheDrive
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpRes);
   QApplication::processEvents();
   test::SaveGrab(frm.get(), "missions_resources_page");
+
+  // The terminal holds the received step: its edit offers to update the mission there.
+  frm->ui->stprMain->setCurrentWidget(frm->ui->stpStep);
+  QApplication::processEvents();
+  TListModel* stepRows = test::ViewsOf(*frm).Lists->lvTickets;
+  int iRow = 0;
+  while (iRow < stepRows->rowCount() && stepRows->Row(iRow)->iId != ids[0]) ++iRow;
+  ASSERT_LT(iRow, stepRows->rowCount());
+  lvTickets->horizontalScrollBar()->setValue(0);
+  QApplication::processEvents();
+  ClickRow(lvTickets, iRow);
+  bool bEditor = false;
+  test::OnNextModal([&bEditor](QWidget* w) {
+    auto* editor = qobject_cast<TFrmEditStep*>(w);
+    ASSERT_NE(editor, nullptr);
+    bEditor = true;
+    QTest::mouseClick(editor->ui->btValid, Qt::LeftButton);
+  });
+  const size_t iCallsBefore = wf.Calls().size(), iBoxesBefore = ui.boxes.size();
+  ui.ScriptAnswers({true});
+  QTest::mouseClick(test::CommandsOf(*frm).btStepModify, Qt::LeftButton);
+  ASSERT_TRUE(bEditor);
+  ASSERT_GT(ui.boxes.size(), iBoxesBefore);
+  EXPECT_NE(ui.boxes[iBoxesBefore].sText.find("Voulez-vous actualiser la mission sur le terminal"), std::string::npos);
+  EXPECT_GT(wf.Calls().size(), iCallsBefore) << "the mission is sent again";
+  EXPECT_EQ(StoredStatus(ids[0]), "Envoyé");
 }
 
 TEST_F(MainMissionsTest, TheToggleSwitchesTheTimerWhateverTheConfiguration) {

@@ -145,7 +145,8 @@ TEST(PlanifDetail, StatusesHandedToTheTerminals) {
   };
   for (const Case& c : {Case{"Créé", false, false}, Case{"Planifié", false, false}, Case{"Envoyé", true, true},
                         Case{"Envoi échoué", true, false}, Case{"Accepté", true, true}, Case{"En cours", true, true},
-                        Case{"Sur site", true, true}, Case{"Terminé", true, false}, Case{"Annulé", true, false},
+                        Case{"Sur site", true, true}, Case{"Reçu", true, false}, Case{"Lu", true, false},
+                        Case{"Suspendu", true, false}, Case{"Repris", true, false}, Case{"Terminé", true, false}, Case{"Annulé", true, false},
                         Case{"Refusé", true, false}, Case{"ENVOYÉ", false, false}, Case{"envoyé", false, false}}) {
     SCOPED_TRACE(c.sStatus);
     TPlanifDetail s;
