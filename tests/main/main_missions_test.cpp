@@ -1,6 +1,7 @@
 // The main window's WEBFLEET commands on the demonstration working set, against the loopback
 // WEBFLEET peer: a tour sent from the tours page, the driver's answer read by the next
-// synchronisation (then the received step edited offers to update it), the synchronisation's toggle. The pages and dialogs are saved as pictures.
+// synchronisation (then the received step edited offers to update it), the synchronisation's
+// toggle. The pages and dialogs are saved as pictures.
 #include <gtest/gtest.h>
 
 #include <QApplication>
