@@ -93,18 +93,10 @@ void KeepWhatNoFileSays(TResourceDetail& r, const TResourceDetail& stored) {
   r.iDestGeocoded = stored.iDestGeocoded;
 }
 
-// Why the model's last write answered false, as it logged it, without the statement the
-// database layer names after it in brackets.
-std::string LastLoggedError() {
-  std::string s;
-  try {
-    TDbQuery q(MainConnectionString, "SELECT LOGERRORDETAIL FROM TBS_LOG ORDER BY LOGID DESC LIMIT 1");
-    q.Open();
-    if (!q.Eof()) s = q.FieldByName("LOGERRORDETAIL").AsString();
-  } catch (const std::exception&) {
-    return {};
-  }
-  if (const std::size_t i = s.find(" ["); i != std::string::npos && !s.empty() && s.back() == ']') s.resize(i);
+// A database message without the statement the database layer names after it in brackets: the
+// report speaks to the user.
+std::string WithoutStatement(std::string s) {
+  if (const std::size_t i = s.find(" ["); i != std::string::npos && s.back() == ']') s.resize(i);
   return s;
 }
 
@@ -197,7 +189,8 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
           TResourceDetail stored;
           const bool bStored = stored.LoadFromDB(PS.iTicketId, k);
           if (bStored) KeepWhatNoFileSays(r, stored);
-          if (bStored ? r.UpdateToDB() : r.InsertToDB2(&q)) {
+          std::string sWhy;
+          if (bStored ? r.UpdateToDB(sWhy) : r.InsertToDB2(&q, sWhy)) {
             ++iReaded;
             ++(bStored ? done.iUpdated : done.iAdded);
             if (bStored) {
@@ -206,7 +199,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
                 done.aUpdated.back().aToursOverCapacity = ToursOverCapacity(PS.iTicketId, k, r.iCapacity);
             }
           } else {
-            const std::string sWhy = LastLoggedError();
+            sWhy = WithoutStatement(sWhy);
             sError += " Ligne " + IntToStr(k) + " : ressource " + IntToStr(k) + " non enregistrée" +
                       (sWhy.empty() ? std::string() : " (" + sWhy + ")") + ".";
           }

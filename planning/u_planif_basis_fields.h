@@ -120,14 +120,16 @@ private:
 namespace planif_fields {
 
 // Runs a database operation; an exception becomes an error row in db (error id 0, the level
-// given, the prefix then the message) and the answer false.
+// given, the prefix then the message) and the answer false, its message in *sWhy when asked for
+// (the caller says why without reading the log back).
 template <class F>
-bool RunLogged(const TPlanifDb& db, int iLevel, std::string_view sPrefix, F&& write) {
+bool RunLogged(const TPlanifDb& db, int iLevel, std::string_view sPrefix, F&& write, std::string* sWhy = nullptr) {
   try {
     write();
     return true;
   } catch (const std::exception& e) {
     WriteLogToDB(db.sConnection, tlError, 0, iLevel, std::string(sPrefix) + e.what());
+    if (sWhy) *sWhy = e.what();
     return false;
   }
 }

@@ -180,11 +180,19 @@ void TResourceDetail::ActiveResource(bool bActive, const TPlanifDb& db) {
 void TResourceDetail::BindAll(TDbQuery& q) const { planif_fields::BindColumns(*this, kResourceColumns, q); }
 
 bool TResourceDetail::UpdateToDB(const TPlanifDb& db) {
-  return planif_fields::RunLogged(db, 1, "", [&] {
-    TDbQuery q(db.sConnection, UpdateSQL());
-    BindAll(q);
-    q.ExecSQL();
-  });
+  std::string sWhy;
+  return UpdateToDB(sWhy, db);
+}
+
+bool TResourceDetail::UpdateToDB(std::string& sWhy, const TPlanifDb& db) {
+  return planif_fields::RunLogged(
+      db, 1, "",
+      [&] {
+        TDbQuery q(db.sConnection, UpdateSQL());
+        BindAll(q);
+        q.ExecSQL();
+      },
+      &sWhy);
 }
 
 bool TResourceDetail::InsertToDB(const TPlanifDb& db) {
@@ -196,12 +204,20 @@ bool TResourceDetail::InsertToDB(const TPlanifDb& db) {
 }
 
 bool TResourceDetail::InsertToDB2(TDbQuery* SQL) {
+  std::string sWhy;
+  return InsertToDB2(SQL, sWhy);
+}
+
+bool TResourceDetail::InsertToDB2(TDbQuery* SQL, std::string& sWhy) {
   if (!SQL) return false;
-  return planif_fields::RunLogged({SQL->ConnectionString()}, 1, "", [&] {
-    SQL->ClearParams();
-    BindAll(*SQL);
-    SQL->ExecSQL();
-  });
+  return planif_fields::RunLogged(
+      {SQL->ConnectionString()}, 1, "",
+      [&] {
+        SQL->ClearParams();
+        BindAll(*SQL);
+        SQL->ExecSQL();
+      },
+      &sWhy);
 }
 
 bool TResourceDetail::DeleteToDB(const TPlanifDb& db) {

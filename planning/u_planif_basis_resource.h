@@ -78,11 +78,14 @@ public:
   // Sets iActive and stores it; a failure is logged and iActive keeps its new value.
   void ActiveResource(bool bActive, const TPlanifDb& db = MainPlanifDb());
   bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  // The same, with the database's message in sWhy when it fails (logged all the same).
+  bool UpdateToDB(std::string& sWhy, const TPlanifDb& db = MainPlanifDb());
   // Inserts every column; the caller has chosen both keys.
   bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
   // Binds the 69 parameters into a prepared insert (the imports set its text once); false for
   // a missing query.
   bool InsertToDB2(TDbQuery* SQL);
+  bool InsertToDB2(TDbQuery* SQL, std::string& sWhy);
   bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
 
   // Weekday n = 1 (Monday) .. 7 (Sunday); 0 for any other index.

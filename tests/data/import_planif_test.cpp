@@ -128,6 +128,26 @@ TEST_F(ImportControllerTest, ResourcesThatCouldNotBeStoredAreNoSuccess) {
   EXPECT_TRUE(c->Failed());
 }
 
+// The box names why the database refused a resource from that write itself: the log's newest row
+// is another failure when the log cannot be written.
+TEST_F(ImportControllerTest, TheBoxSaysWhyTheDatabaseRefusedAResource) {
+  TPlanifImportSteps steps = Fakes();
+  steps.ImportResources = ImportResourceFile;
+  TPlanifImportController c(dm, TPlanifImportController::imSelected, steps);
+  c.ShowProgressText = [](const std::string&) {};
+  c.SetWorking = [](bool) {};
+  c.AnalyseResourceFile(File("r.txt", "NOM\tLOCALITE\r\nCamion 1\tParis\r\n"));
+  ExecScript(MainConnectionString,
+             "INSERT INTO TBS_LOG (LOGERRORDETAIL) VALUES ('ancienne erreur');"
+             "CREATE TEMP TRIGGER TR_NO_LOG BEFORE INSERT ON TBS_LOG BEGIN SELECT RAISE(ABORT, 'journal plein'); END;"
+             "CREATE TEMP TRIGGER TR_REFUSE BEFORE INSERT ON TBRESOURCE BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+  ASSERT_TRUE(c.Validate());
+  ExecScript(MainConnectionString, "DROP TRIGGER TR_REFUSE; DROP TRIGGER TR_NO_LOG;");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("Ligne 1 : ressource 1 non enregistrée (disque plein)."), std::string::npos)
+      << ui.boxes[0].sText;
+}
+
 TEST_F(ImportControllerTest, AnalysisCountsLinesFindsTheSeparatorAndChecksTheHeader) {
   auto c = Make(TPlanifImportController::imSelected);
   const TFileAnalysis a = c->AnalysePlanifFile(File("e.csv", "NOM;CODE_POSTAL\r\nA;75001\r\nB;75002\r\n"));

@@ -214,6 +214,35 @@ TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
   EXPECT_EQ(r2.sDestCity, "Lyon");  // a new resource ends where it starts
 }
 
+// A line the database refuses is named with the database's own reason for that write, whether
+// it adds or updates a resource: not with the log's newest row, which holds another failure when
+// the log itself cannot be written.
+TEST_F(ImportResourceFileTest, ARefusedLineSaysWhyFromItsWriteNotFromTheLog) {
+  const struct {
+    const char* sName;
+    const char* sTrigger;
+    const char* sReport;
+  } cases[] = {
+      {"added", "BEFORE INSERT ON TBRESOURCE", "Ligne 2 : ressource 2 non enregistrée (disque plein)."},
+      {"updated", "BEFORE UPDATE ON TBRESOURCE", "Ligne 1 : ressource 1 non enregistrée (disque plein)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    ExecScript(MainConnectionString, "DELETE FROM TBRESOURCE;");
+    ASSERT_TRUE(HeldVehicle("Fourgon 1", "Paris", "Rungis", 48.75, 2.35).InsertToDB());
+    ExecScript(MainConnectionString,
+               std::string("INSERT INTO TBS_LOG (LOGERRORDETAIL) VALUES ('ancienne erreur [SELECT 1]');"
+                           "CREATE TEMP TRIGGER TR_NO_LOG BEFORE INSERT ON TBS_LOG "
+                           "BEGIN SELECT RAISE(ABORT, 'journal plein'); END;"
+                           "CREATE TEMP TRIGGER TR_REFUSE ") +
+                   c.sTrigger + " BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+    std::string sError;
+    ASSERT_TRUE(Import("NOM;LOCALITE\r\nCamion 1;Paris\r\nCamion 2;Lyon\r\n", false, sError));
+    ExecScript(MainConnectionString, "DROP TRIGGER TR_REFUSE; DROP TRIGGER TR_NO_LOG;");
+    EXPECT_EQ(StoredPlanif()->sError, c.sReport);
+  }
+}
+
 // A line that moves a vehicle of the run elsewhere without giving a destination: it returns to
 // its new origin, as a new vehicle of that line would, and the report names it with the tours
 // its new capacity no longer holds.
