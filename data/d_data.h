@@ -219,10 +219,14 @@ public:
       HTTPRIOJob, HTTPRIOMap, HTTPRIOAdmin, HTTPRIOTracking, HTTPRIOAlert;
   std::shared_ptr<TSoapProxy> HTTPRIOCalling, HTTPRIOControl;
   std::shared_ptr<TSoapProxy> HTTPRIO_ORL;
+  // Built by SetUpXTourService alone; a call while there is none is an error (CallXTour).
   std::shared_ptr<TSoapProxy> HTTPRIO_XTOUR;
   TOrvanetAccount OrvanetAccount;
   // Runs before each request of the tour-optimisation proxy: the service may take hours.
   static void HTTPRIO_XTOURBeforePost(HttpRequest& Data);
+  // HTTPRIO_XTOUR at that address, with the service's time-out and HTTPRIO_XTOURBeforePost; the
+  // start gives it the settings file's address.
+  void SetUpXTourService(const std::string& sAddress);
 
   // One event-log row with that session (or none), type, error id, level and text.
   void Trace(const TZYLSession* s, TZYLTypeLog iType, int IdError, int iLevel, const std::string& sError) const;

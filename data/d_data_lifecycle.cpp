@@ -108,9 +108,7 @@ void TdmData::DataModuleCreate() {
   } catch (const std::exception&) {
     WriteServiceLog(kIniReadFailure, kServiceLogKB);
   }
-  HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(sXTour);
-  HTTPRIO_XTOUR->SetReceiveTimeout(kXTourReceiveTimeoutMs);
-  HTTPRIO_XTOUR->OnBeforePost = &TdmData::HTTPRIO_XTOURBeforePost;
+  SetUpXTourService(sXTour);
 }
 
 void TdmData::DataModuleDestroy() {

@@ -494,8 +494,16 @@ std::optional<int> TdmData::StoreXTourAnswer(const XT_PlanningOptimize_Response&
   return WriteXTourAnswer(*this, one, answer);
 }
 
+void TdmData::SetUpXTourService(const std::string& sAddress) {
+  HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(sAddress);
+  HTTPRIO_XTOUR->SetReceiveTimeout(kXTourReceiveTimeoutMs);
+  HTTPRIO_XTOUR->OnBeforePost = &TdmData::HTTPRIO_XTOURBeforePost;
+}
+
 std::unique_ptr<XT_PlanningOptimize_Response> TdmData::CallXTour(const XT_PlanningOptimize_Request& request) {
-  if (!HTTPRIO_XTOUR) HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(kXTourDefaultAddress);
+  // A proxy made here would have neither the settings' address nor the time-out of a call that
+  // may take hours.
+  if (!HTTPRIO_XTOUR) throw ESOAPError("tour-optimisation service not set up");
   return GetWS_OrvaneXTourSoap(false, {}, HTTPRIO_XTOUR)->XT_PlanningOptimize(&request);
 }
 

@@ -59,7 +59,7 @@ protected:
     dm.WorkingSet.SetPSSelected(&run);
     dm.WorkingSet.SetResourcesSelected(std::make_unique<TResourceList>());
     dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
-    dm.HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(server.Url());
+    dm.SetUpXTourService(server.Url());
     dm.iDateFrom = kMonday;
     dm.iDateTo = kMonday + 1;
     dm.sAccount = "acme";
@@ -659,6 +659,22 @@ TEST_F(XTourTest, AnAnswerNamingAStepTwiceOrOneNotSentIsRefusedWhole) {
   TPlanifSimu stored;
   ASSERT_TRUE(stored.LoadFromDB(1));
   EXPECT_EQ(stored.iNbSecto1, 0);
+}
+
+// Without the proxy the start builds, a call is an error said, and nothing is sent anywhere: no
+// proxy is made at a placeholder address without the settings' time-out.
+TEST_F(XTourTest, AServiceNotSetUpIsAnErrorAndSendsNothing) {
+  AddResource(3);
+  AddStep({.iId = 1, .sRes = "3", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
+  dm.HTTPRIO_XTOUR.reset();
+  EXPECT_FALSE(dm.XTourOptimize());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+  EXPECT_EQ(ui.boxes[0].sText.rfind(kXTourErrorText, 0), 0u) << ui.boxes[0].sText;
+  EXPECT_NE(ui.boxes[0].sText.find("not set up"), std::string::npos) << ui.boxes[0].sText;
+  EXPECT_FALSE(dm.HTTPRIO_XTOUR);
+  EXPECT_FALSE(server.LastRequest());
+  EXPECT_EQ(test::StoredStep(1).sTourCode, "T1");
 }
 
 TEST_F(XTourTest, AStalledServiceEndsWithTheTimeOutError) {

@@ -9,7 +9,7 @@
 //   XT_PlanningOptimize_Response answer;
 //   answer.unscheduledOrdersId.Set({7});
 //   server.Answer(answer);
-//   ... TdmData::HTTPRIO_XTOUR->SetURL(server.Url()) ... call ...
+//   ... dm.SetUpXTourService(server.Url()) ... call ...
 //   auto sent = server.LastRequest();       // the decoded XT_PlanningOptimize_Request
 //   server.LastRequestXml();                // the envelope as posted
 #include <functional>

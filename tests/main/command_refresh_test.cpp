@@ -77,7 +77,7 @@ class CommandRefreshTest : public test::MainWindowTest {
 protected:
   std::unique_ptr<TFrmMain> Ready() {
     auto frm = SignedIn();
-    dm.HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(xtour.Url());
+    dm.SetUpXTourService(xtour.Url());
     xtour.Plan(test::DemoXTourPlan);
     TMainExchange& x = test::ExchangeOf(*frm);
     // A step import of today's range, then the evaluation it offers.

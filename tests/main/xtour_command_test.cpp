@@ -66,7 +66,7 @@ class XTourCommandTest : public test::MainWindowTest {
 protected:
   std::unique_ptr<TFrmMain> SignedIn() {
     auto frm = MainWindowTest::SignedIn();
-    dm.HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(server.Url());
+    dm.SetUpXTourService(server.Url());
     return frm;
   }
   // Step and tour codes of the working set.
