@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_tomtomwork_type.h"
 #include "data/d_data.h"
 #include "dialogs/f_send_tour.h"
@@ -210,7 +211,7 @@ void TMainMissions::btnEnableSynchroIEClick() {
     tiSynchroIE->stop();
   else
     tiSynchroIE->start();
-  btnEnableSynchroIE->setText(QString::fromUtf8(SynchroToggleCaption(tiSynchroIE->isActive())));
+  btnEnableSynchroIE->setText(QString::fromStdString(TranslateText(SynchroToggleCaption(tiSynchroIE->isActive()))));
   btnEnableSynchroIE->repaint();
 }
 

@@ -59,7 +59,8 @@ void TMissionReport::AddFailure(const std::string& sMission, const std::string& 
 }
 
 void TMissionReport::AddFailure(const std::string& sMission, const TTTWResponse& answer) {
-  AddFailure(sMission, "[" + answer.ErrorId + "] " + answer.ErrorString);
+  // A transport failure is our own sentence, in the user's language; a peer's text stays as it came.
+  AddFailure(sMission, "[" + answer.ErrorId + "] " + TranslateText(answer.ErrorString));
 }
 
 int TTWOrderType(int iFlux) { return iFlux < 0 ? 2 : iFlux == 0 ? 1 : 3; }

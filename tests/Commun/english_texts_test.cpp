@@ -9,6 +9,7 @@
 
 #include "Commun/source_texts.h"
 #include "Commun/u_MultiLangue.h"
+#include "platform/http.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -136,6 +137,29 @@ TEST_F(EnglishTexts, EveryTextOfTheFormsHasItsEnglishLine) {
   std::string sReport;
   for (const auto& [sText, sWhere] : missing) sReport += "  " + sWhere + "  " + sText + "\n";
   EXPECT_TRUE(missing.empty()) << kHowTo << "\n" << sReport;
+}
+
+// A transport failure reaches the boxes and the mission report as the platform layer words it,
+// below any translation: each kind's sentence, and the detail after it, has its English.
+TEST_F(EnglishTexts, EveryTransportFailureReadsInEnglish) {
+  for (const int iCode :
+       {ERROR_INTERNET_TIMEOUT, ERROR_INTERNET_INTERNAL_ERROR, ERROR_INTERNET_INVALID_URL,
+        ERROR_INTERNET_UNRECOGNIZED_SCHEME, ERROR_INTERNET_NAME_NOT_RESOLVED, ERROR_INTERNET_OPERATION_CANCELLED,
+        ERROR_INTERNET_CANNOT_CONNECT, ERROR_INTERNET_CONNECTION_ABORTED, ERROR_INTERNET_CONNECTION_RESET,
+        ERROR_INTERNET_SEC_CERT_DATE_INVALID, ERROR_INTERNET_SEC_CERT_CN_INVALID, ERROR_INTERNET_INVALID_CA,
+        ERROR_INTERNET_SEC_CERT_ERRORS, ERROR_HTTP_INVALID_SERVER_RESPONSE, ERROR_INTERNET_SECURITY_CHANNEL_ERROR}) {
+    const std::string sFrench = HttpErrorText({iCode, WinInetErrorName(iCode), "Failed to connect to 127.0.0.1"});
+    const std::string sEnglish = table_.TranslateText(sFrench);
+    SCOPED_TRACE(sFrench);
+    const std::size_t iDetail = sEnglish.find(" Detail: ");
+    ASSERT_NE(iDetail, std::string::npos) << sEnglish;
+    // The sentence is English, the detail as it came.
+    const std::optional<std::string> sSentence = table_.FindText(sFrench.substr(0, sFrench.find(" Détail : ")));
+    ASSERT_TRUE(sSentence);
+    EXPECT_EQ(sEnglish.substr(0, iDetail), *sSentence);
+    EXPECT_EQ(sEnglish.substr(iDetail), " Detail: " + WinInetErrorName(iCode) + " (" + std::to_string(iCode) +
+                                            "): Failed to connect to 127.0.0.1");
+  }
 }
 
 TEST_F(EnglishTexts, TheLinesAreWhole) {

@@ -33,6 +33,7 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "Commun/u_MultiLangue.h"
@@ -46,6 +47,7 @@
 #include "main/f_main_lists.h"
 #include "main/f_main_views.h"
 #include "main/map/f_main_map.h"
+#include "main/missions/f_main_missions.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
@@ -379,7 +381,8 @@ TEST_F(EnglishFormsTest, TheFileDialogsNameTheirFormatsInEnglish) {
 }
 
 // Texts the code sets once its window shows: the map page's point-of-interest button after each
-// click, the import window's reading of the file chosen, the scheduler import's default name.
+// click, the on-board synchronisation's toggle, the import window's reading of the file chosen, the
+// scheduler import's default name.
 TEST_F(EnglishFormsTest, TheTextsSetAfterAClickAreEnglish) {
   auto frm = SignedInEnglish();
   TMainMap& map = test::MapPageOf(*frm);
@@ -387,24 +390,30 @@ TEST_F(EnglishFormsTest, TheTextsSetAfterAClickAreEnglish) {
   EXPECT_EQ(map.ui->btManagePOI->text(), QStringLiteral("Cancel POI creation"));
   QTest::mouseClick(map.ui->btManagePOI, Qt::LeftButton);
   EXPECT_EQ(map.ui->btManagePOI->text(), QStringLiteral("Create a point of interest"));
+  TMainMissions& missions = test::MissionsOf(*frm);
+  QTest::mouseClick(missions.btnEnableSynchroIE, Qt::LeftButton);
+  ASSERT_TRUE(missions.tiSynchroIE->isActive());
+  EXPECT_EQ(missions.btnEnableSynchroIE->text(), QStringLiteral("Turn on-board sync off"));
+  QTest::mouseClick(missions.btnEnableSynchroIE, Qt::LeftButton);
+  EXPECT_EQ(missions.btnEnableSynchroIE->text(), QStringLiteral("Turn on-board sync on"));
   {
     TFrmImportPlanif import(dm, DataModuleImportSteps(dm));
     import.show();
     import.OpenDialog = [](std::string& sFile) {
       sFile = (test::SourceDir() / "resources" / "Exemples" / "exemple_etapes.CSV").string();
-    return true;
-  };
-  QTest::mouseClick(import.ui->btOpenSteps, Qt::LeftButton);
-  EXPECT_EQ(import.ui->labSepStep->text(), QStringLiteral("semicolon"));
-  EXPECT_EQ(import.ui->labControlStep->text(), QStringLiteral("File syntax OK"));
+      return true;
+    };
+    QTest::mouseClick(import.ui->btOpenSteps, Qt::LeftButton);
+    EXPECT_EQ(import.ui->labSepStep->text(), QStringLiteral("semicolon"));
+    EXPECT_EQ(import.ui->labControlStep->text(), QStringLiteral("File syntax OK"));
+  }
+  {
+    TFrmImportScheduler scheduler(dm, dir.file("OrvaneScheduler.ini"));
+    EXPECT_EQ(scheduler.ui->edPlanifName->text(), QStringLiteral("New_planning"));
+  }
+  frm.reset();
+  dm.WorkingSet.SetPSSelected(nullptr);
 }
-{
-  TFrmImportScheduler scheduler(dm, dir.file("OrvaneScheduler.ini"));
-  EXPECT_EQ(scheduler.ui->edPlanifName->text(), QStringLiteral("New_planning"));
-}
-frm.reset();
-dm.WorkingSet.SetPSSelected(nullptr);
-}  // namespace
 
 }  // namespace
 }  // namespace tarnivo

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/http_server.h"
 #include "main/ttw_fixture_main.h"
 #include "scoped_language.h"
 
@@ -133,6 +134,24 @@ TEST_F(Missions, InEnglishTheReasonOfAVehicleWithoutNumberIsEnglish) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].slErrors,
             (std::vector<std::string>{"The vehicle's TomTom identifier is missing", "[8011] vehicle unknown"}));
+}
+
+// A peer that cannot be reached: the transport's sentence is the program's own, so it reads in
+// the user's language, its technical detail as it came.
+TEST_F(Missions, InEnglishAPeerThatCannotBeReachedIsReportedInEnglish) {
+  const test::ScopedLanguage english("English");
+  const std::string sClosed = "https://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) + "/relay";
+  SetTTWSettings(MakeTTWEndpointSettings(kTestApiKey, wf.ExternUrl(), sClosed));
+  LoadSteps({TourStep(11, "1", "T1", 1), TourStep(12, "1", "T1", 2)});
+  ui.ScriptAnswers({true, true});
+  missions.SendItineraries("", "");
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_EQ(reports[0].slErrors.size(), 1u);
+  const std::string& sError = reports[0].slErrors[0];
+  EXPECT_TRUE(sError.starts_with("[")) << sError;
+  EXPECT_NE(sError.find("] The connection to the server failed. Detail: ERROR_INTERNET_CANNOT_CONNECT (12029): "),
+            std::string::npos)
+      << sError;
 }
 
 TEST_F(Missions, AStepNotGeocodedGoesAsAPlainOrderWithItsAddress) {
