@@ -29,8 +29,10 @@ void LogMaintenanceError(const char* sRoutine, const std::exception& e) {
 
 // The file holds everything written so far: the journal is folded into it and the connection
 // closed, so that a plain copy of the file is a whole database. Answers what is wrong with the
-// database, empty when it is whole.
-std::string SettleAndCheck(const std::string& sConnection) {
+// database, empty when it is whole. The file itself is checked too: a journal that another reader
+// keeps unfolded can still hold good copies of pages the disk has spoilt in the file, and the
+// backup is a copy of the file alone.
+std::string SettleAndCheck(const std::string& sConnection, const std::string& sFile) {
   try {
     TDbQuery q(sConnection, "PRAGMA wal_checkpoint(TRUNCATE)");
     q.Open();
@@ -45,7 +47,7 @@ std::string SettleAndCheck(const std::string& sConnection) {
     throw;
   }
   CloseDatabase(sConnection);
-  return sDamage;
+  return sDamage.empty() ? DatabaseFileDamage(sFile) : sDamage;
 }
 
 // A backup of that database file: its name, ".bak_" and the twelve digits of its time. A file that
@@ -152,7 +154,7 @@ bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile
   try {
     if (!FileExists(sFile)) return false;
     // A damaged database is never copied over the good backups nor compacted.
-    if (const std::string sDamage = SettleAndCheck(sConnection); !sDamage.empty()) {
+    if (const std::string sDamage = SettleAndCheck(sConnection, sFile); !sDamage.empty()) {
       ReportDamage(sFile, sDamage);
       return false;
     }

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "Commun/u_zyl_const.h"
 #include "fakes/ui_fake.h"
@@ -222,6 +225,41 @@ TEST_F(CompactionTest, ADamagedDatabaseIsNeitherBackedUpNorCompactedAndTheCloseS
     }
     test::WriteFileBytes(sMainFile, sBefore);
   }
+}
+
+// The journal still holds a page the disk has since spoilt in the file, and another reader keeps
+// the journal from being folded back: the program reads the good page, a copy of the file would
+// not. What the close checks is the file it copies.
+TEST_F(CompactionTest, AJournalHoldingAGoodPageDoesNotHideTheFilesDamage) {
+  const std::vector<std::string> good = MakeGoodBackups(sMainFile);
+  const TickingClock clock(kToday);
+  CloseAllDatabases();
+  int iPage = 0;
+  {
+    TDbQuery root(MainConnectionString, "SELECT rootpage FROM sqlite_master WHERE name = 'TBS_LOG'");
+    root.Open();
+    iPage = root.FieldByName("rootpage").AsInteger();
+  }
+  InsertLog(kToday);  // the log's page is now in the journal
+  TDbQuery(MainConnectionString, "PRAGMA wal_checkpoint(PASSIVE)").Open();
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM TBS_LOG;", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    std::fstream file(sMainFile, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(iPage - 1) * 4096);
+    const std::string bad(4096, static_cast<char>(0xA5));
+    file.write(bad.data(), static_cast<std::streamsize>(bad.size()));
+  }
+  CompactDatabases(nullptr, 2);
+  sqlite3_close_v2(reader);
+  std::vector<std::string> mainBackups;
+  for (const std::string& s : Backups(Folder()))
+    if (s.starts_with("TARNIVO.MDB")) mainBackups.push_back(Folder() + "/" + s);
+  EXPECT_EQ(mainBackups, good);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find("La base de données " + sMainFile + " est endommagée"), std::string::npos)
+      << ui.boxes[0].sText;
 }
 
 TEST_F(CompactionTest, TheNewestGoodBackupPassesOverDamagedOnes) {
