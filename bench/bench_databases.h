@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Commun/u_zyl_const.h"
+#include "data/schema_steps.h"
 #include "platform/db.h"
-#include "platform/text_file.h"
 
 namespace tarnivo::bench {
 
@@ -20,8 +20,8 @@ public:
     std::filesystem::create_directories(dir_);
     sMain = (dir_ / "TARNIVO.MDB").string();
     sMatrix = (dir_ / "ORVANE_MATRIX.MDB").string();
-    CreateDatabase(sMain, Schema("main.sql"));
-    CreateDatabase(sMatrix, Schema("matrix.sql"));
+    CreateSchemaDatabase(sMain, SchemaFolder(), "main");
+    CreateSchemaDatabase(sMatrix, SchemaFolder(), "matrix");
     MainConnectionString = sMain;
     MatrixConnectionString = sMatrix;
   }
@@ -35,9 +35,7 @@ public:
   std::string sMain, sMatrix;
 
 private:
-  static std::string Schema(const char* name) {
-    return ReadTextFile((std::filesystem::path(TARNIVO_SOURCE_DIR) / "resources" / "schema" / name).string());
-  }
+  static std::string SchemaFolder() { return (std::filesystem::path(TARNIVO_SOURCE_DIR) / "resources" / "schema").string(); }
   std::filesystem::path dir_;
 };
 

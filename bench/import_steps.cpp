@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -12,6 +11,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "data/import_steps.h"
+#include "data/schema_steps.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
 #include "platform/text_file.h"
@@ -47,10 +47,7 @@ public:
   // A fresh main database with the run to import into.
   void FreshDatabase(int iRun) {
     const std::string sFile = (folder_ / ("main" + std::to_string(iRun) + ".db")).string();
-    std::ifstream schema(std::string(TARNIVO_SOURCE_DIR) + "/resources/schema/main.sql");
-    std::stringstream sql;
-    sql << schema.rdbuf();
-    CreateDatabase(sFile, sql.str());
+    CreateSchemaDatabase(sFile, std::string(TARNIVO_SOURCE_DIR) + "/resources/schema", "main");
     MainConnectionString = sFile;
   }
 

@@ -5,15 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
+#include "data/schema_steps.h"
 #include "lists/c_list_model.h"
 #include "lists/list_formats.h"
 #include "lists/list_rows.h"
@@ -31,10 +30,7 @@ class TBenchDatabase {
 public:
   TBenchDatabase() {
     path_ = std::filesystem::temp_directory_path() / ("tarnivo_bench_" + std::to_string(::getpid()) + ".db");
-    std::ifstream schema(std::string(TARNIVO_SOURCE_DIR) + "/resources/schema/main.sql");
-    std::stringstream sql;
-    sql << schema.rdbuf();
-    CreateDatabase(path_.string(), sql.str());
+    CreateSchemaDatabase(path_.string(), std::string(TARNIVO_SOURCE_DIR) + "/resources/schema", "main");
     MainConnectionString = path_.string();
   }
   ~TBenchDatabase() {

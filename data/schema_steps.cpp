@@ -50,4 +50,13 @@ int ApplySchemaSteps(const std::string& sConnection, const std::string& sFolder,
   return iVersion;
 }
 
+void CreateSchemaDatabase(const std::string& sFile, const std::string& sFolder, const std::string& sStem,
+                          const std::string& sExtra) {
+  CreateDatabase(sFile, ReadTextFile(IncludeTrailingPathDelimiter(sFolder) + sStem + ".sql"));
+  ApplySchemaSteps(sFile, sFolder, sStem);
+  if (!sExtra.empty()) ExecScript(sFile, sExtra);
+  // Left as a new file is: no connection kept on it.
+  CloseDatabase(sFile);
+}
+
 }  // namespace tarnivo

@@ -27,4 +27,10 @@ int SchemaVersion(const std::string& sConnection);
 // the version before it. Answers the version reached.
 int ApplySchemaSteps(const std::string& sConnection, const std::string& sFolder, const std::string& sStem);
 
+// A new database file of the schema sStem of sFolder at its last version: <stem>.sql, then each
+// step (sExtra, rows of a test's or a tool's own, runs after them). Every database made from the
+// schema is made so, as the build makes the program folder's; no connection is kept on it.
+void CreateSchemaDatabase(const std::string& sFile, const std::string& sFolder, const std::string& sStem,
+                          const std::string& sExtra = {});
+
 }  // namespace tarnivo

@@ -12,6 +12,7 @@
 
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_zyl_const.h"
+#include "data/schema_steps.h"
 #include "event_log_texts.h"
 #include "full_disk.h"
 #include "platform/db.h"
@@ -103,8 +104,15 @@ ScopedLanguage::~ScopedLanguage() { SetActiveLanguage(nullptr); }
 
 std::string MakeTempDatabase(const TempDir& dir, const std::string& schemaFile, const std::string& dbName) {
   std::string file = dir.file(dbName);
-  CreateDatabase(file, ReadFileBytes(SchemaFile(schemaFile)));
+  const std::string sStem = std::filesystem::path(schemaFile).stem().string();
+  CreateSchemaDatabase(file, SchemaFile("").string(), sStem);
   return file;
+}
+
+void MakeFirstVersionDatabase(const std::string& file, const std::string& sStem) {
+  CloseAllDatabases();
+  for (const char* sSuffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + sSuffix);
+  CreateDatabase(file, ReadFileBytes(SchemaFile(sStem + ".sql")));
 }
 
 std::string JetConnectionString(const std::string& file) {

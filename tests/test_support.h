@@ -52,8 +52,12 @@ inline constexpr const char* kParisTimeZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 // ---- Databases ----
 
-// A new database file <dir>/<dbName> made from resources/schema/<schemaFile>; returns its path.
+// A new database file <dir>/<dbName> made from resources/schema/<schemaFile> and the numbered
+// steps of its schema (CreateSchemaDatabase), at its last version; returns its path.
 std::string MakeTempDatabase(const TempDir& dir, const std::string& schemaFile, const std::string& dbName);
+// Replaces the database file by one of the first version of its schema (resources/schema/<stem>.sql
+// alone, no step), as a database kept from before the numbered steps is; every connection closed.
+void MakeFirstVersionDatabase(const std::string& file, const std::string& sStem);
 // The connection string of a database file in its Jet form, as the settings file holds it.
 std::string JetConnectionString(const std::string& file);
 

@@ -8,6 +8,7 @@
 
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
+#include "data/schema_steps.h"
 #include "platform/db.h"
 #include "test_support.h"
 
@@ -47,10 +48,10 @@ protected:
                       q.FieldByName("LOGUSERID").AsInteger(), q.FieldByName("LOGERRORDETAIL").AsString()});
     return rows;
   }
-  // A database of its own made from main.sql and one fixture; returns its connection string.
+  // A database of its own made from the main schema and one fixture; returns its connection string.
   std::string MakeDatabase(const std::string& sName, const std::string& sFixture) {
     const std::string sFile = dir.file(sName);
-    CreateDatabase(sFile, ReadFileBytes(SchemaFile("main.sql")) + ReadFileBytes(FixtureFile(sFixture)));
+    CreateSchemaDatabase(sFile, SchemaFile("").string(), "main", ReadFileBytes(FixtureFile(sFixture)));
     return JetConnectionString(sFile);
   }
   void SetConfig(const std::string& sKey, const std::string& sValue) {

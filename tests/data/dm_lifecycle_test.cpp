@@ -184,6 +184,7 @@ TEST_F(DataModuleStartTest, ADatabaseOfTheFirstVersionTakesTheSchemaSteps) {
   test::TFakeUserInterface ui;
   const std::string sSchema = dir.file("resources/schema");
   ForceDirectories(sSchema);
+  test::MakeFirstVersionDatabase(sMainFile, "main");
   EXPECT_EQ(SchemaVersion(MainConnectionString), 1);
   test::WriteFileBytes(sSchema + "/main.2.sql", "ALTER TABLE TBPLANIFDETAIL ADD COLUMN PLNDNEWFIELD TEXT;\n");
   test::WriteFileBytes(sSchema + "/main.3.sql",
@@ -222,10 +223,19 @@ TEST_F(DataModuleStartTest, TheTreesSchemaStepsApplyToADatabaseOfTheFirstVersion
   const std::string sSchema = (test::SourceDir() / "resources" / "schema").string();
   for (const char* sStem : {"main", "matrix"}) {
     SCOPED_TRACE(sStem);
-    const std::string sDb = std::string(sStem) == "main" ? MainConnectionString : JetOf(MakeMatrix());
+    const bool bMain = std::string(sStem) == "main";
+    const std::string sDb = bMain ? MainConnectionString : JetOf(MakeMatrix());
+    test::MakeFirstVersionDatabase(bMain ? sMainFile : sMatrixFile, sStem);
+    EXPECT_EQ(SchemaVersion(sDb), 1);
     const std::vector<TSchemaStep> steps = SchemaSteps(sSchema, sStem);
     EXPECT_EQ(ApplySchemaSteps(sDb, sSchema, sStem), steps.empty() ? 1 : steps.back().iVersion);
   }
+  // The watched folder's files and the scheduler's orders came after the first version.
+  EXPECT_EQ(SchemaVersion(MainConnectionString), 2);
+  for (const char* sTable : {"TBWATCHEDFILE", "TBSCHEDULERORDER"}) EXPECT_TRUE(TableExists(MainConnectionString, sTable)) << sTable;
+  EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                                          "('IX_TBSCHEDULERORDER_OPERATION', 'TR_TBPLANIFDETAIL_SCHEDULERORDER')"),
+            2);
 }
 
 TEST_F(DataModuleStartTest, RunOnceFileElsewhereIsNotRun) {

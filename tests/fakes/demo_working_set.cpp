@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Commun/u_wszyl_general_services.h"
+#include "data/schema_steps.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
 #include "planning/u_planif_basis_resource.h"
@@ -302,8 +303,9 @@ void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
   iTours = std::max(iTours, kDemoTours);
   // The tables and the vehicle profiles the program folder's database is made with, which a
   // demonstration folder made before them lacks (the scheduler's items, say): the resources name
-  // the profiles. Every statement of the schema is "IF NOT EXISTS".
+  // the profiles. Every statement of the schema is "IF NOT EXISTS"; the numbered steps follow.
   ExecScript(MainConnectionString, ReadFileBytes(SchemaFile("main.sql")));
+  ApplySchemaSteps(MainConnectionString, SchemaFile("").string(), "main");
   ExecScript(MainConnectionString, ReadFileBytes(SchemaFile("main.reference.sql")));
   // The set's day is its earliest date; a date of 0 (the steps of the track import, express steps
   // without validity) is no day and stays 0 when the set moves.

@@ -15,13 +15,13 @@
 #include <unistd.h>
 
 #include "data/d_data.h"
+#include "data/schema_steps.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/db.h"
 #include "platform/process.h"
 #include "platform/registry.h"
-#include "platform/text_file.h"
 #include "services/WS_OrvaneXTour.h"
 
 using namespace tarnivo;
@@ -41,7 +41,7 @@ struct TFolder {
     program = std::make_unique<ScopedProgramFolder>(sFolder);
     registry = std::make_unique<ScopedRegistryFolder>(sFolder + "/registry");
     const std::string sFile = sFolder + "/TARNIVO.MDB";
-    CreateDatabase(sFile, ReadBinaryFile(std::string(TARNIVO_SOURCE_DIR) + "/resources/schema/main.sql"));
+    CreateSchemaDatabase(sFile, std::string(TARNIVO_SOURCE_DIR) + "/resources/schema", "main");
     MainConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + sFile + ";Persist Security Info=False";
     for (int id = 1; id <= kSteps; ++id) {
       TPlanifDetail s;

@@ -16,6 +16,7 @@
 #include "data/import_files.h"
 #include "data/import_planif.h"
 #include "data/import_steps.h"
+#include "data/schema_steps.h"
 #include "data/watched_files.h"
 #include "fakes/ui_fake.h"
 #include "main/exchange/watched_folder.h"
@@ -406,6 +407,30 @@ TEST_F(WatchedFolderImportTest, NoQuestionAndEveryLineSaysWhatBecameOfIt) {
   EXPECT_EQ(optimised, std::vector<std::string>{"2/T1"});
   EXPECT_TRUE(FileExists(In("u.BAK")));
   EXPECT_FALSE(FindWatchedFile("u.CSV", WatchedFileHash(ReadImportLines(In("u.BAK")))));
+}
+
+// A database kept from before the watched folder recorded its files (the first version of the
+// schema) takes the later versions at start, and the folder then imports into it.
+TEST_F(WatchedFolderImportTest, ADatabaseOfTheFirstVersionStartedTakesAFile) {
+  test::MakeFirstVersionDatabase(sMainFile, "main");
+  ASSERT_TRUE(PS.InsertIntoDB());
+  test::TResourceSpec vehicle;
+  vehicle.iId = 2;
+  ASSERT_TRUE(test::NewResource(vehicle)->InsertToDB());
+  std::filesystem::create_directories(dir.path() / "resources");
+  std::filesystem::copy(test::SchemaFile(""), dir.path() / "resources" / "schema",
+                        std::filesystem::copy_options::recursive);
+  dm.UpdateDB();
+  EXPECT_EQ(SchemaVersion(MainConnectionString), 2);
+  EXPECT_TRUE(ui.boxes.empty());
+  Drop("v.CSV", kFile);
+  TwoTicks();
+  const auto rows = Answer("v.CSV");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1][4], "0");
+  EXPECT_EQ(rows[5][4], "0");
+  EXPECT_EQ(StepCount(), 3);
+  EXPECT_TRUE(FileExists(In("v.BAK")));
 }
 
 // Stopped after its rows were stored, before its input was set aside: the next start answers the
