@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
@@ -39,9 +40,10 @@ const TTourView& PrintTourView() {
 
 std::string EventState(int iBeginSooner, int iBeginLater) {
   if (iBeginSooner != 0)
-    return iBeginLater > kMinutesPerDay - 1 ? "après " + Clock(iBeginSooner)
+    return iBeginLater > kMinutesPerDay - 1 ? TranslateText(fmt::format("après {}", Clock(iBeginSooner)))
                                             : "[" + Clock(iBeginSooner) + "-" + Clock(iBeginLater) + "]";
-  return iBeginLater > 0 && iBeginLater < kMinutesPerDay ? "avant " + Clock(iBeginLater) : std::string();
+  return iBeginLater > 0 && iBeginLater < kMinutesPerDay ? TranslateText(fmt::format("avant {}", Clock(iBeginLater)))
+                                                         : std::string();
 }
 
 std::array<std::string, 4> DescriptionSlices(const std::string& sDescr) {
@@ -53,8 +55,9 @@ std::array<std::string, 4> DescriptionSlices(const std::string& sDescr) {
 TReportHeader MakeReportHeader(const TPlanifTour& tour, const TResourceDetail* resource, int iReportId) {
   TReportHeader h;
   h.iReportId = iReportId;
-  h.sObjectName = "Tournée " + tour.sTourCode.str();
-  if (resource) h.sObjectName += " de " + Trim(resource->sLabel);
+  // The printed texts are composed in the user's language; the codes and labels stay as stored.
+  h.sObjectName = resource ? TranslateText(fmt::format("Tournée {} de {}", tour.sTourCode.str(), Trim(resource->sLabel)))
+                           : TranslateText(fmt::format("Tournée {}", tour.sTourCode.str()));
   h.sDateDebut = FormatDateTimeOrDash("DD/MM/YYYY HH:nn", tour.dtBegin);
   h.sDateFin = FormatDateTimeOrDash("DD/MM/YYYY HH:nn", tour.dtEnd);
   h.sDureeConduite = FormatDateTime("HH:nn", tour.dtTotalDriving);
@@ -75,12 +78,12 @@ TReportEvent MakeReportEvent(const TPlanifDetail& s, int iReportId, bool bCompac
   e.sDuree = FormatDateTimeOrDash("HH:nn", dtDuration);
   e.sState = EventState(s.iBeginSooner, s.iBeginLater);
   e.sState2 = IntToStr(s.iQuantity);
-  e.sUrgent = s.iPriority != 0 ? "PRIORITAIRE" : "";
-  e.sDescr0 = bCompact ? Trim(s.sLabel) : "ID : " + IntToStr(s.iId) + "  -  " + Trim(s.sLabel);
+  e.sUrgent = s.iPriority != 0 ? TranslateText("PRIORITAIRE") : "";
+  e.sDescr0 = bCompact ? Trim(s.sLabel) : TranslateText(fmt::format("ID : {}", s.iId)) + "  -  " + Trim(s.sLabel);
   e.sDescr1 = s.sContactName + " " + s.sContactTel;
   e.sDescr2 = s.sCodePays + "-" + s.sCodePostal + " " + s.sCity + "  " + Trim(s.sNumAddress.str() + " " + s.sAddress);
-  e.sDescr3 = fmt::format("{} - Quantité : {} - Durée : {}", s.iFlux < 0 ? "Enlèvement" : "Livraison", s.iQuantity,
-                          FormatDateTime("HH:nn", dtDuration));
+  e.sDescr3 = TranslateText(fmt::format("{} - Quantité : {} - Durée : {}", s.iFlux < 0 ? "Enlèvement" : "Livraison",
+                                        s.iQuantity, FormatDateTime("HH:nn", dtDuration)));
   const auto slices = DescriptionSlices(s.sDataUser);
   e.sPrest1 = slices[0];
   e.sPrest2 = slices[1];

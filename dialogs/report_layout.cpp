@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"
@@ -81,7 +82,11 @@ std::string Printed(std::string_view sCell) {
 
 class TLayoutRun {
 public:
-  TLayoutRun(const TReportLayout& layout, const TTextMeasure& measure) : l_(layout), measure_(measure) {
+  TLayoutRun(const TReportLayout& layout, const TTextMeasure& measure)
+      : l_(layout), measure_(measure), sTitle_(TranslateText(layout.sTitle)) {
+    // The layout file's captions are French, as the code's texts are: printed in the user's language.
+    for (const TReportHeaderLine& h : l_.aHeader) aHeaderLabels_.push_back(TranslateText(h.sCaption + " :"));
+    for (const TReportColumn& c : l_.aColumns) aColumnCaptions_.push_back(TranslateText(c.sCaption));
     double dFixed = 0;
     int nFlexible = 0;
     for (const TReportColumn& c : l_.aColumns) {
@@ -109,7 +114,7 @@ public:
   TReportDocument Run(const TReportData& data, const std::string& sLogoFile) {
     doc_.dWidth = l_.dPageWidth;
     doc_.dHeight = l_.dPageHeight;
-    doc_.sTitle = l_.sTitle;
+    doc_.sTitle = sTitle_;
     header_ = &data.header;
     // The layout names its fields; the rows are read by their columns, found once.
     for (const TReportColumn& c : l_.aColumns) {
@@ -207,15 +212,16 @@ private:
       dTextWidth -= l_.dLogoWidth + 3;
       dLogoBottom += l_.dLogoHeight;
     }
-    Text(l_.dMargin, y_, dTextWidth, l_.dTitleSize, true, l_.sTitle);
+    Text(l_.dMargin, y_, dTextWidth, l_.dTitleSize, true, sTitle_);
     y_ += LineHeight(l_.dTitleSize) + 2;
     double dCaptions = 0;
-    for (const TReportHeaderLine& h : l_.aHeader)
-      dCaptions = std::max(dCaptions, measure_(h.sCaption + " :", l_.dHeaderSize, true));
+    for (const std::string& sLabel : aHeaderLabels_)
+      dCaptions = std::max(dCaptions, measure_(sLabel, l_.dHeaderSize, true));
     dCaptions = std::min(dCaptions + 2, dTextWidth / 2);
-    for (const TReportHeaderLine& h : l_.aHeader) {
-      Text(l_.dMargin, y_, dCaptions, l_.dHeaderSize, true, h.sCaption + " :");
-      Text(l_.dMargin + dCaptions, y_, dTextWidth - dCaptions, l_.dHeaderSize, false, HeaderValue(h.sField));
+    for (std::size_t i = 0; i < l_.aHeader.size(); ++i) {
+      Text(l_.dMargin, y_, dCaptions, l_.dHeaderSize, true, aHeaderLabels_[i]);
+      Text(l_.dMargin + dCaptions, y_, dTextWidth - dCaptions, l_.dHeaderSize, false,
+           HeaderValue(l_.aHeader[i].sField));
       y_ += LineHeight(l_.dHeaderSize);
     }
     y_ = std::max(y_, dLogoBottom) + 4;
@@ -225,13 +231,13 @@ private:
   void ContinuationHeader() {
     const std::string sName = HeaderValue("HDRUNITNAME");
     Text(l_.dMargin, y_, l_.dPageWidth - 2 * l_.dMargin, l_.dHeaderSize, true,
-         sName.empty() ? l_.sTitle : l_.sTitle + " - " + sName);
+         sName.empty() ? sTitle_ : sTitle_ + " - " + sName);
     y_ += LineHeight(l_.dHeaderSize) + 2;
   }
 
   void ColumnCaptions() {
     for (std::size_t c = 0; c < l_.aColumns.size(); ++c)
-      Text(x_[c] + kCellPadding, y_, w_[c] - 2 * kCellPadding, l_.dFontSize, true, l_.aColumns[c].sCaption);
+      Text(x_[c] + kCellPadding, y_, w_[c] - 2 * kCellPadding, l_.dFontSize, true, aColumnCaptions_[c]);
     y_ += LineHeight(l_.dFontSize) + 0.8;
     Line(l_.dMargin, y_, dRight_, y_);
     y_ += 0.8;
@@ -247,6 +253,8 @@ private:
 
   const TReportLayout& l_;
   const TTextMeasure& measure_;
+  const std::string sTitle_;
+  std::vector<std::string> aHeaderLabels_, aColumnCaptions_;  // as printed, in the user's language
   const TReportTable* header_ = nullptr;
   std::vector<std::vector<int>> aFieldColumns_;  // by layout column, the event column of each field
   std::vector<double> x_, w_;

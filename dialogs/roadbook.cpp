@@ -143,7 +143,9 @@ TListRows RoadBookListRows(const std::vector<TRoadBookRow>& rows) { return RoadB
 std::vector<std::string> RoadBookExportLines(const std::vector<TRoadBookRow>& rows) {
   std::vector<std::string> lines;
   lines.reserve(rows.size() + 1);
-  lines.push_back(std::string(kCaptions[0]) + ";" + kCaptions[1] + ";" + kCaptions[2] + ";" + kCaptions[3]);
+  // The heading in the user's language, as the list's captions and the rows' types are.
+  lines.push_back(TranslateText(kCaptions[0]) + ";" + TranslateText(kCaptions[1]) + ";" + TranslateText(kCaptions[2]) +
+                  ";" + TranslateText(kCaptions[3]));
   // The texts as every delimited file the program writes has them (the labels and the service's
   // descriptions come from outside), each on the row's one line.
   const auto text = [](const std::string& s) { return ExportTextCell(ReplaceLineBreaks(s), ';'); };

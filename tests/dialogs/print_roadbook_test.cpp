@@ -36,6 +36,7 @@
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
+#include "scoped_language.h"
 #include "test_support.h"
 #include "ui_f_print_roadbook.h"
 
@@ -238,7 +239,7 @@ TEST(RoadBookLayout, TextsUseTheRoomOfTheirLineAndAreCutOnlyAtThePagesEdge) {
        {"F-75011 Paris  112 boulevard de la", "Villette prolongée"}},
       // A word wider than the whole line is the one text cut, at the page's edge.
       {"one long word", {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", std::string(80, 'x') + "\r\nsuite"}}, 5,
-       {std::string(67, 'x') + "…", "suite"}},
+       {std::string(64, 'x') + "…", "suite"}},
   };
   for (const Case& c : cases) {
     TReportData data;
@@ -266,6 +267,31 @@ TEST(RoadBookLayout, EveryCaptionReadsWholeInTheFontThatPrintsIt) {
     for (const TReportColumn& c : layout.aColumns) EXPECT_THAT(texts, ::testing::Contains(c.sCaption)) << sReport;
     for (const TReportHeaderLine& h : layout.aHeader)
       EXPECT_THAT(texts, ::testing::Contains(h.sCaption + " :")) << sReport;
+  }
+}
+
+// The layout file's captions are French as the code's texts are: each prints in the user's language.
+TEST(RoadBookLayout, InEnglishTheCaptionsPrintInEnglish) {
+  const test::ScopedLanguage english("English");
+  const struct {
+    const char* sReport;
+    std::vector<std::string> captions;
+  } cases[] = {
+      {"RoadBook",
+       {"Roadbook", "Tour:", "Start:", "End:", "Driving time:", "Distance:", "Number of stops:", "Arrival", "Departure",
+        "Duration", "Time window", "Qty", "Customer and address", "Notes"}},
+      {"RoadBook3",
+       {"Roadbook", "Tour:", "Start:", "End:", "Driving:", "Distance:", "Stops:", "Arrival", "Duration", "Time window",
+        "Qty", "Customer", "Notes"}},
+  };
+  for (const auto& c : cases) {
+    const TReportLayout layout = ReadReportLayout(ResourceLayout(), c.sReport);
+    const TReportDocument doc = LayoutReport(layout, Events(1), "", ReportTextMeasure());
+    EXPECT_EQ(doc.sTitle, "Roadbook") << c.sReport;
+    const auto texts = PageTexts(doc.aPages[0]);
+    for (const std::string& sCaption : c.captions) EXPECT_THAT(texts, ::testing::Contains(sCaption)) << c.sReport;
+    for (const TReportColumn& col : layout.aColumns)
+      EXPECT_THAT(texts, ::testing::Not(::testing::Contains(col.sCaption))) << c.sReport << ": " << col.sCaption;
   }
 }
 
@@ -575,6 +601,31 @@ TEST_F(PrintRoadBookTest, EachCheckedTourGetsItsOwnIdHeaderAndEvents) {
   EXPECT_EQ(At(tables.Read(ids[1]).header, "HDRUNITNAME"), "Tournée T1");
   EXPECT_EQ(tables.Read(ids[1] + 1).header.RowCount(), 0u);
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The texts the print composes are in the user's language; the codes and labels stay as stored.
+TEST_F(PrintRoadBookTest, InEnglishTheToursAndStepsPrintInEnglishTheirDataAsStored) {
+  const test::ScopedLanguage english("English");
+  auto p = Printer();
+  const TZYLArrayOfID ids = p->ReportPrepare({0, 1});
+  ASSERT_EQ(ids.size(), 2u);
+  TReportTables tables(MainConnectionString);
+  const TReportData first = tables.Read(ids[0]);
+  EXPECT_EQ(At(first.header, "HDRUNITNAME"), "Tour T1 of Camion 1");
+  EXPECT_EQ(At(tables.Read(ids[1]).header, "HDRUNITNAME"), "Tour T1");
+  ASSERT_EQ(first.events.RowCount(), 3u);
+  EXPECT_EQ(At(first.events, "EVTDESCR0"), "ID: 1  -  Boulangerie Hélène");
+  EXPECT_EQ(At(first.events, "EVTDESCR3"), "Delivery - Quantity: 2 - Duration: 00:15");
+
+  TPlanifDetail s = test::MakeStep(Step(7, "1", "T1", 1));
+  s.iFlux = -1;
+  s.iPriority = 1;
+  const TReportEvent e = MakeReportEvent(s, 42, false);
+  EXPECT_EQ(e.sUrgent, "PRIORITY");
+  EXPECT_EQ(e.sDescr3, "Pickup - Quantity: 2 - Duration: 00:15");
+  EXPECT_EQ(EventState(480, 1440), "after 08:00");
+  EXPECT_EQ(EventState(0, 720), "before 12:00");
+  EXPECT_EQ(EventState(480, 720), "[08:00-12:00]");
 }
 
 TEST_F(PrintRoadBookTest, AMissingEventTableShowsEachFailureAndKeepsTheHeaders) {

@@ -180,6 +180,8 @@ TEST(RoadBookRows, InEnglishTheStationsAreEnglishTheirLabelsAsStored) {
     if (!r.sType.empty()) got.push_back(r.sType + " " + r.sDescription);
   EXPECT_EQ(got, (std::vector<std::string>{"Depot CAMION 1 (*)", "Stop no. 1 BOULANGERIE HÉLÈNE", "Stop no. 2 CLIENT 2",
                                            "Depot CAMION 1 (*)"}));
+  // The exported file's heading speaks the language of its rows.
+  EXPECT_EQ(RoadBookExportLines(RoadBookRows(Legs(2), false, "", {"A", "B"}))[0], "Type;Distance;Time;Description");
 }
 
 TEST(RoadBookRows, TheExportHasTheCaptionsThenEveryRowWithoutItsFirstColumn) {
