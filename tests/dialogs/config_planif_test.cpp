@@ -4,8 +4,15 @@
 
 #include <filesystem>
 
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimeEdit>
 #include <QTreeWidget>
+#include <variant>
 
 #include "Commun/u_wszyl_general_services.h"
 #include "data/startup_settings.h"
@@ -13,10 +20,12 @@
 #include "dialogs/config_planif.h"
 #include "dialogs/f_config_planif.h"
 #include "fakes/ui_fake.h"
+#include "gui/c_convert.h"
 #include "gui_support.h"
 #include "platform/data_protection.h"
 #include "platform/db.h"
 #include "platform/ini_file.h"
+#include "platform/sysutils.h"
 #include "test_support.h"
 #include "ui_f_config_planif.h"
 
@@ -178,6 +187,186 @@ TEST_F(ConfigPlanifTest, TheStartupReadAndTheWindowAgreeOnEveryKey) {
       }
     }
   }
+}
+
+// What a control shows, as text: a box or radio button "1" or "0", a combo's item, an edit's
+// text, a time "hh:mm", a slider's value.
+std::string ControlText(QWidget* w) {
+  if (auto* t = qobject_cast<QTimeEdit*>(w)) return S(t->time().toString("hh:mm"));
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? "1" : "0";
+  if (auto* c = qobject_cast<QComboBox*>(w)) return S(c->currentText());
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return S(e->text());
+  if (auto* s = qobject_cast<QSlider*>(w)) return std::to_string(s->value());
+  ADD_FAILURE() << "no control " << S(w->objectName());
+  return {};
+}
+
+// The user sets a control so: a radio button "0" by choosing the other one of its group.
+void ChooseControl(QWidget* w, const std::string& sText) {
+  if (auto* t = qobject_cast<QTimeEdit*>(w)) {
+    t->setTime(QTime::fromString(Q(sText), "hh:mm"));
+  } else if (auto* r = qobject_cast<QRadioButton*>(w); r && sText == "0") {
+    for (QAbstractButton* other : r->group()->buttons())
+      if (other != r) other->setChecked(true);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setChecked(sText == "1");
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    ASSERT_GE(c->findText(Q(sText)), 0) << sText;
+    c->setCurrentIndex(c->findText(Q(sText)));
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(Q(sText));
+  } else if (auto* s = qobject_cast<QSlider*>(w)) {
+    s->setValue(std::stoi(sText));
+  }
+}
+
+// Every setting of the window, by its key where it is kept, its control and the module's member
+// the start fills from it: what the window shows when the key is missing and when it holds a
+// value, that "Valider" leaves an untouched one as it is, and what a choice writes, which the
+// next start reads back. The stored files of every site rely on these keys and defaults.
+TEST_F(ConfigPlanifTest, EverySettingKeepsItsKeyDefaultAndPlace) {
+  using D = TdmData;
+  using TMember = std::variant<std::monostate, bool D::*, int D::*, double D::*>;
+  struct Case {
+    const char* sSection;  // the settings file's section; nullptr: TBCONFIG
+    const char* sKey;
+    const char* sControl;
+    TMember member;
+    const char* sShownMissing;
+    int iMissing;  // the member, the key missing
+    const char* sStored;
+    const char* sShownStored;
+    int iStored;
+    const char* sChosen;  // the control set so writes sWritten, which the start reads as iChosen
+    const char* sWritten;
+    int iChosen;
+  };
+  const char* const kPlan = ini::kPlanification;
+  const Case cases[] = {
+      {nullptr, "IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", "cbUpdateClientAlreadyPresent", &D::bUpdateClientAlreadyPresent,
+       "0", 0, "1", "1", 1, "1", "1", 1},
+      {nullptr, "IMPORT_STEP_LINK_CLIENT", "cbLinkStepToClient", &D::bTryToLinkStepToClient, "0", 0, "1", "1", 1, "1", "1", 1},
+      {nullptr, "IMPORT_GROUP_STEP", "cbGroupStep", &D::bGroupStep, "0", 0, "1", "1", 1, "1", "1", 1},
+      {nullptr, "IMPORT_UPDATE_CLIENT_DURATION", "cbUpdateClientDuration", &D::bUpdateClientDuration, "0", 0, "1", "1", 1,
+       "1", "1", 1},
+      {nullptr, "IMPORT_UPDATE_CLIENT_OPEN_HOURS", "cbUpdateClientOpenHours", &D::bUpdateClientOpenHours, "0", 0, "1", "1",
+       1, "1", "1", 1},
+      {nullptr, "IMPORT_STEP_AUTO_CREATE_CLIENT", "cbAutoCreateClientFromStep", &D::bCreateClientImportingStep, "0", 0, "1",
+       "1", 1, "1", "1", 1},
+      {nullptr, "IMPORT_STEP_ADD_DURATION", "cbAddDurationStep", &D::bAddDurationGroupStep, "1", 1, "0", "0", 0, "0", "0", 0},
+      {nullptr, "DEFAULT_STEP_DURATION_MINUTE", "edDefaultDuration", &D::dDefaultDuration, "", 10, "25", "25", 25, "15", "15",
+       15},
+      {nullptr, "XTOUR_REDUC_TOUR", "cbReducTour", &D::bReducTour, "0", 0, "1", "1", 1, "1", "1", 1},
+      {nullptr, "XTOUR_USE_HOURS_CONSTRAINTS", "cbHourConstraint", &D::bUseHourConstraint, "1", 1, "0", "0", 0, "0", "0", 0},
+      {nullptr, "XTOUR_SWAP_STEP", "cbOptimStep", &D::bOptimStep, "1", 1, "0", "0", 0, "0", "0", 0},
+      {nullptr, "XTOUR_BALANCE", "cbBalance", &D::bBalance, "0", 0, "1", "1", 1, "1", "1", 1},
+      {nullptr, "XTOUR_TIME_MACHINE", "cbMaxTimeMachine", &D::iNbMinuteTimeMachineMax, "2", 2, "15", "15", 15, "30", "30", 30},
+      {nullptr, "XTOUR_NB_MAX_TOUR", "cbMaxTour", &D::iNbMaxTour, "Pas de limite", 0, "2", "2", 2, "1", "1", 1},
+      {nullptr, "XTOUR_NB_MAX_STEP_PER_TOUR", "cbMaxStep", &D::iNbMaxStepPerTour, "Pas de limite", 0, "3", "3", 3, "2", "2", 2},
+      {nullptr, "XTOUR_DURATION_MAX", "dtpDuration", &D::iDureeMax, "00:00", 0, "90", "01:30", 90, "02:15", "135", 135},
+      {nullptr, "XTOUR_DURATION_MAX_DRIVING", "dtpConduite", &D::iDureeMaxConduite, "00:00", 0, "240", "04:00", 240, "00:45",
+       "45", 45},
+      {nullptr, "XTOUR_DISTANCE_MAX", "edDist", &D::iDistanceMax, "0", 0, "120", "120", 120, "40", "40", 40},
+      {nullptr, "XTOUR_DISTANCE_MAX_NEAR", "edDistConsecutif", &D::iDistanceMaxConsecutif, "0", 0, "15", "15", 15, "8", "8", 8},
+      {nullptr, "XTOUR_DISTANCE_MAX_FIRST_LAST", "edDistFirstLast", &D::iDistanceMaxFirstLast, "0", 0, "30", "30", 30, "70",
+       "70", 70},
+      {nullptr, "XTOUR_BALANCE_TYPE", "rbBalanceQuantity", &D::iBalanceType, "0", 0, "1", "1", 1, "1", "1", 1},
+      {nullptr, "XTOUR_BALANCE_IMPORTANCE", "tbBalanceImportance", &D::iBalanceImportance, "0", 0, "80", "80", 80, "30", "30",
+       30},
+      {nullptr, "XTOUR_PRIORITY_NB_VEHICLE", "cbPriorityNbVehi", &D::iPriorityNbVehicle, "-", 0, "3", "3", 3, "2", "2", 2},
+      {nullptr, "XTOUR_PRIORITY_NB_TOUR", "cbPriorityNbTour", &D::iPriorityNbTour, "-", 0, "1", "1", 1, "6", "6", 6},
+      {nullptr, "XTOUR_PRIORITY_DURATION_TOUR", "cbPriorityDureeTour", &D::iPriorityDurationTour, "-", 0, "4", "4", 4, "5",
+       "5", 5},
+      {nullptr, "XTOUR_PRIORITY_DURATION_DRIVING", "cbPriorityConduite", &D::iPriorityDurationDriving, "-", 0, "5", "5", 5,
+       "1", "1", 1},
+      {nullptr, "XTOUR_PRIORITY_DISTANCE", "cbPriorityDistance", &D::iPriorityDistance, "-", 0, "6", "6", 6, "3", "3", 3},
+      {nullptr, "XTOUR_PRIORITY_UNPLANNED", "cbPriorityUnplanned", &D::iPriorityUnplanned, "-", 0, "2", "2", 2, "4", "4", 4},
+      // The local ordering's keys, read where the ordering runs.
+      {nullptr, "TRNVO_RETARD_ADMISSIBLE", "cbRetard", {}, "10", 0, "30", "30", 0, "45", "45", 0},
+      {nullptr, "TRNVO_PENALITE_RETARD", "cbPenalite", {}, "60", 0, "240", "240", 0, "15", "15", 0},
+      {nullptr, "TRNVO_COEF_LEGER_RETARD", "cbCoefRetard", {}, "2.0", 0, "25", "2.5", 0, "1.3", "13", 0},
+      {nullptr, "TRNVO_TABOU_TRI", "cbTriTabou", {}, "au plus tard", 0, "0", "au plus tôt", 0, "au plus tôt", "0", 0},
+      {nullptr, "ORVANE_ROUTE_FOR_TABU", "cbBoucle", {}, "1", 0, "2", "0", 0, "0", "2", 0},
+      {nullptr, "ORVANE_USE_MATRIX_FOR_TABU", "cbBoucle", {}, "1", 0, "1", "1", 0, "0", "1", 0},
+      {nullptr, "LABEL_TYPE_POI1", "edType1", {}, "", 0, "Dépôt", "Dépôt", 0, "  Quai  ", "Quai", 0},
+      {nullptr, "LABEL_TYPE_POI10", "edType10", {}, "", 0, "Parking", "Parking", 0, "Aire", "Aire", 0},
+      // The workstation's own.
+      {kPlan, ini::kRayonDepots, "edRayon", &D::FiRayonDepots, "20000", 20000, "5000", "5000", 5000, "800", "800", 800},
+      {kPlan, ini::kAdjustSuspect, "cbAdjust", &D::FbAdjustSuspect, "0", 0, "1", "1", 1, "1", "1", 1},
+      {kPlan, ini::kAdjustSuspectFinal, "cbFinalAdjust", &D::FbAdjustSuspectFinal, "0", 0, "1", "1", 1, "1", "1", 1},
+      {ini::kDisplay, ini::kFirstLastRoute, "cbDisplayDEPOT", {}, "0", 0, "1", "1", 0, "1", "1", 0},
+  };
+  const auto stored = [&](const Case& c) {
+    if (c.sSection) {
+      const TIniFile file(sIni);
+      return file.ValueExists(c.sSection, c.sKey) ? file.ReadString(c.sSection, c.sKey) : std::string("<none>");
+    }
+    return Table(c.sKey);
+  };
+  const auto held = [](const TdmData& module, const TMember& member) {
+    return std::visit(
+        [&](auto m) {
+          if constexpr (std::is_same_v<decltype(m), std::monostate>)
+            return 0;
+          else
+            return static_cast<int>(module.*m);
+        },
+        member);
+  };
+  // The module as the start makes it, with two resources and three steps for the limits' items.
+  const auto started = [] {
+    auto module = std::make_unique<TdmData>();
+    TMainSettings main;
+    ReadSettingsIni(*module, main);
+    module->ReadStartupSettings();
+    auto resources = std::make_unique<TResourceList>();
+    for (int i = 0; i < 2; ++i) resources->Add(std::make_unique<TResourceDetail>());
+    module->WorkingSet.SetResourcesSelected(std::move(resources));
+    auto steps = std::make_unique<TPlanifDetailList>();
+    for (int i = 0; i < 3; ++i) steps->Add(std::make_unique<TPlanifDetail>());
+    module->WorkingSet.SetPDLSelected(std::move(steps));
+    return module;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sSection ? c.sSection : "TBCONFIG") + " " + c.sKey);
+    for (const char* sPhase : {"missing", "stored", "chosen"}) {
+      SCOPED_TRACE(sPhase);
+      const std::string phase = sPhase;
+      WriteIni("");
+      TDbQuery(MainConnectionString, "DELETE FROM TBCONFIG").ExecSQL();
+      if (phase == "stored") {
+        if (c.sSection)
+          WriteIni(std::string("[") + c.sSection + "]\r\n" + c.sKey + "=" + c.sStored + "\r\n");
+        else
+          SetZYLConfigValue(c.sKey, c.sStored);
+      }
+      FillConfigValues();
+      const std::unique_ptr<TdmData> module = started();
+      EXPECT_EQ(held(*module, c.member), phase == "stored" ? c.iStored : c.iMissing);
+      {
+        TFrmConfigPlanif form(*module, sIni);
+        QWidget* control = form.findChild<QWidget*>(c.sControl);
+        ASSERT_NE(control, nullptr) << c.sControl;
+        EXPECT_EQ(ControlText(control), phase == "stored" ? c.sShownStored : c.sShownMissing);
+        if (phase == "chosen") ChooseControl(control, c.sChosen);
+        form.ui->btValid->click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+      }
+      EXPECT_EQ(stored(c), phase == "stored" ? c.sStored : phase == "chosen" ? c.sWritten : "<none>");
+      if (phase == "chosen") {
+        EXPECT_EQ(held(*module, c.member), c.iChosen);  // at once, without a restart
+      }
+      FillConfigValues();
+      EXPECT_EQ(held(*started(), c.member), phase == "stored" ? c.iStored : phase == "chosen" ? c.iChosen : c.iMissing);
+      if (phase == "chosen") {
+        // Opened again, the window shows the choice (a label without its blanks).
+        const std::unique_ptr<TdmData> restarted = started();
+        TFrmConfigPlanif again(*restarted, sIni);
+        EXPECT_EQ(ControlText(again.findChild<QWidget*>(c.sControl)), Trim(c.sChosen));
+      }
+    }
+  }
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(ConfigPlanifTest, SettingsThatCannotBeWrittenAreSaid) {
