@@ -1,8 +1,8 @@
 #pragma once
 // The TBCONFIG keys read where they are used, each beside the value it takes when it is missing.
-// The keys that the data module reads once at start, and the configuration window writes, are
-// the table of data/startup_settings.h; the client library's own keys sit with their units
-// (account, mail, WEBFLEET).
+// The keys that the data module reads once at start, and every key the configuration window
+// shows, are rows of the table of data/config_settings.h (those here by these names); the client
+// library's own keys sit with their units (account, mail, WEBFLEET).
 #include <array>
 
 namespace tarnivo {

@@ -10,7 +10,7 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
 #include "data/schema_steps.h"
-#include "data/startup_settings.h"
+#include "data/config_settings.h"
 #include "platform/db.h"
 #include "platform/db_health.h"
 #include "platform/files.h"
@@ -179,7 +179,10 @@ void TdmData::UpdateDB() {
 }
 
 void TdmData::ReadStartupSettings() {
-  for (const TStartupSetting& setting : StartupSettings()) SetStartupValue(*this, setting, ReadStartupSetting(setting));
+  // The TBCONFIG rows of the configuration's table that the module holds; the settings file's
+  // rows are read with the file (ReadSettingsIni).
+  for (const TConfigSetting& s : ConfigSettings())
+    if (!s.sSection && HasMember(s)) SetHeldSetting(*this, s, ReadStoredSetting(s, std::string()));
 }
 
 std::string TdmData::GetLangLabel(const std::string& sId, const std::string& sDefault) const {

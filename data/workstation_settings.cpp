@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "data/config_settings.h"
 #include "data/d_data.h"
 #include "data/module_log.h"
 #include "platform/data_protection.h"
@@ -68,13 +69,16 @@ std::string WithDelimiter(const std::string& sFolder) {
 
 }  // namespace
 
+int ReadIniInteger(const TIniFile& file, const char* sSection, const char* sKey, int iDefault) {
+  int v = iDefault;
+  Step([&] { v = ReadInt(file, sSection, sKey, iDefault); });
+  return v;
+}
+
 TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile) {
   const TIniFile file(sIniFile);
   TWorkstationSettings w;
   Step([&] { w.iDbNbDaysRetention = ReadInt(file, ini::kDatabase, ini::kLogMissionDaysRetention, kDefaultLogRetentionDays); });
-  Step([&] { w.bAdjustSuspect = ReadInt(file, ini::kPlanification, ini::kAdjustSuspect, 0) == 1; });
-  Step([&] { w.bAdjustSuspectFinal = ReadInt(file, ini::kPlanification, ini::kAdjustSuspectFinal, 0) == 1; });
-  Step([&] { w.iRayonDepots = ReadInt(file, ini::kPlanification, ini::kRayonDepots, kDefaultRayonDepots); });
   Step([&] {
     const std::string sInput = file.ReadString(ini::kAutoImport, ini::kStepInputDir);
     w.sStepInputDir = WithDelimiter(sInput);
@@ -119,7 +123,6 @@ TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile) {
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [k, s] : found) w.aMissionMessages.push_back(std::move(s));
   });
-  Step([&] { w.bFirstLastRoute = ReadInt(file, ini::kDisplay, ini::kFirstLastRoute, 0) == 1; });
   return w;
 }
 
@@ -129,9 +132,9 @@ void ReadSettingsIni(TdmData& dm, TMainSettings& main) {
   main.iDbNbDaysRetention = w.iDbNbDaysRetention;
   // The connection strings, with the databases beside the program written back when empty.
   Step([&] { dm.ReadIni(); });
-  dm.FbAdjustSuspect = w.bAdjustSuspect;
-  dm.FbAdjustSuspectFinal = w.bAdjustSuspectFinal;
-  dm.FiRayonDepots = w.iRayonDepots;
+  // The planning options of the configuration's table.
+  for (const TConfigSetting& s : ConfigSettings())
+    if (s.sSection && HasMember(s)) SetHeldSetting(dm, s, ReadStoredSetting(s, sFile));
   main.FsStepInputDir = w.sStepInputDir;
   main.FsStepOutputDir = w.sStepOutputDir;
   main.FbAutoImport = w.bAutoImport;

@@ -11,6 +11,7 @@
 namespace tarnivo {
 
 class TdmData;
+class TIniFile;
 
 namespace ini {
 inline constexpr const char* kDatabase = "Database";
@@ -66,13 +67,11 @@ struct TMainSettings {
 };
 
 // The option keys of the file, as the start after the login and the configuration window read
-// them. Each key stands alone: a key that can't be read (a malformed number, a protected password
+// them, but the planning and display options, which are rows of data/config_settings.h. Each key stands alone: a key that can't be read (a malformed number, a protected password
 // that does not decrypt) takes its default and writes one line to the planning text log; the keys
 // after it are still read.
 struct TWorkstationSettings {
   int iDbNbDaysRetention = kDefaultLogRetentionDays;
-  bool bAdjustSuspect = false, bAdjustSuspectFinal = false;
-  int iRayonDepots = kDefaultRayonDepots;
   bool bAutoImport = false;                   // only with an input folder
   std::string sStepInputDir, sStepOutputDir;  // each ending with "/" when set; the output defaults to the input
   TTypeEmbeddedSystem tes = tesTomTom;        // as stored, whatever the account holds
@@ -84,9 +83,12 @@ struct TWorkstationSettings {
   std::string sPasswordError;        // why, naming the key file and what to do (never the value)
   bool bPasswordInClear = false;     // stored before protection existed
   std::vector<std::string> aMissionMessages;  // the non-empty values of Message1 .. Message<MessageNb>
-  bool bFirstLastRoute = false;
 };
 TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile);
+
+// An integer key of the file; one that is no integer takes iDefault and writes its line, naming
+// the key, to the planning text log.
+int ReadIniInteger(const TIniFile& file, const char* sSection, const char* sKey, int iDefault);
 
 // Reads every key but [GUI], [Display], ConnectionStringComm and [Addresses] into the data
 // module, the process's connection strings and main, as ReadWorkstationSettings reads them;

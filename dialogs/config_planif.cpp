@@ -4,12 +4,10 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <variant>
 
-#include "Commun/config_keys.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "data/startup_settings.h"
+#include "data/config_settings.h"
 #include "data/workstation_settings.h"
 #include "platform/data_protection.h"
 #include "platform/ini_file.h"
@@ -20,155 +18,12 @@ namespace tarnivo {
 
 namespace {
 
-constexpr int kTriTabouLatest = 1;
-
 using C = TConfigControls;
-using D = TdmData;
-
-// How a control shows a start-up setting's value and gives the value the user chose.
-enum class TShow {
-  Box,        // checked for any value but 0; chosen 1 or 0
-  Index,      // the item of the value's index; no selection chooses 0
-  TimeItem,   // the item whose text is the value; no selection chooses nothing
-  Minutes,    // a time of day of that many minutes
-  Distance,   // the number as text; what is no integer chooses nothing and is stored as 0
-  Slider,     // the value itself
-  Duration,   // the number as text, empty when not set; the text is stored as typed
-};
-
-using TControl = std::variant<bool C::*, int C::*, std::string C::*, TDateTime C::*>;
-
-// A control of the window bound to a row of the start-up table. The import page shows what
-// TBCONFIG holds and writes only what the user changed or the table lacks; the xTour page shows
-// the data module's fields and writes each of them.
-struct TSettingControl {
-  TStartupMember member;
-  TControl control;
-  TShow eShow;
-  bool bFromTable;
-  std::vector<std::string> C::*items = nullptr;  // an index's items; none: the priority ranks
-};
-
-const TSettingControl kSettingControls[] = {
-    {&D::bUpdateClientAlreadyPresent, &C::cbUpdateClientAlreadyPresent, TShow::Box, true},
-    {&D::bTryToLinkStepToClient, &C::cbLinkStepToClient, TShow::Box, true},
-    {&D::bGroupStep, &C::cbGroupStep, TShow::Box, true},
-    {&D::bUpdateClientDuration, &C::cbUpdateClientDuration, TShow::Box, true},
-    {&D::bUpdateClientOpenHours, &C::cbUpdateClientOpenHours, TShow::Box, true},
-    {&D::dDefaultDuration, &C::edDefaultDuration, TShow::Duration, true},
-    {&D::bCreateClientImportingStep, &C::cbAutoCreateClientFromStep, TShow::Box, true},
-    {&D::bAddDurationGroupStep, &C::cbAddDurationStep, TShow::Box, true},
-    {&D::bReducTour, &C::cbReducTour, TShow::Box, false},
-    {&D::bOptimStep, &C::cbOptimStep, TShow::Box, false},
-    {&D::bUseHourConstraint, &C::cbHourConstraint, TShow::Box, false},
-    {&D::iNbMinuteTimeMachineMax, &C::cbMaxTimeMachine, TShow::TimeItem, false},
-    {&D::iNbMaxTour, &C::cbMaxTour, TShow::Index, false, &C::cbMaxTourItems},
-    {&D::iNbMaxStepPerTour, &C::cbMaxStep, TShow::Index, false, &C::cbMaxStepItems},
-    {&D::iDureeMax, &C::dtpDuration, TShow::Minutes, false},
-    {&D::iDureeMaxConduite, &C::dtpConduite, TShow::Minutes, false},
-    {&D::iDistanceMax, &C::edDist, TShow::Distance, false},
-    {&D::iDistanceMaxFirstLast, &C::edDistFirstLast, TShow::Distance, false},
-    {&D::iDistanceMaxConsecutif, &C::edDistConsecutif, TShow::Distance, false},
-    {&D::bBalance, &C::cbBalance, TShow::Box, false},
-    {&D::iBalanceType, &C::rbBalanceQuantity, TShow::Box, false},
-    {&D::iBalanceImportance, &C::tbBalanceImportance, TShow::Slider, false},
-    {&D::iPriorityNbVehicle, &C::cbPriorityNbVehi, TShow::Index, false},
-    {&D::iPriorityNbTour, &C::cbPriorityNbTour, TShow::Index, false},
-    {&D::iPriorityDurationTour, &C::cbPriorityDureeTour, TShow::Index, false},
-    {&D::iPriorityDurationDriving, &C::cbPriorityConduite, TShow::Index, false},
-    {&D::iPriorityDistance, &C::cbPriorityDistance, TShow::Index, false},
-    {&D::iPriorityUnplanned, &C::cbPriorityUnplanned, TShow::Index, false},
-};
-
-template <std::size_t N>
-int IndexOfText(const std::array<const char*, N>& items, const std::string& sText) {
-  for (std::size_t i = 0; i < N; ++i)
-    if (sText == items[i]) return static_cast<int>(i);
-  return -1;
-}
-
-template <std::size_t N>
-std::string TextOf(const std::array<const char*, N>& items, int iIndex) {
-  return iIndex >= 0 && iIndex < static_cast<int>(N) ? items[static_cast<std::size_t>(iIndex)] : std::string();
-}
-
-// "1.5" -> 15: the coefficient items have one decimal.
-int Tenths(const std::string& sItem) {
-  std::string s = sItem;
-  std::erase(s, '.');
-  return StrToIntDef(s, 0);
-}
-
-int IndexInRange(int iValue, int iCount) { return iValue >= 0 && iValue < iCount ? iValue : -1; }
 
 std::vector<std::string> LimitItems(int iCount) {
   std::vector<std::string> items{kConfigNoLimit};
   for (int i = 1; i <= iCount; ++i) items.push_back(std::to_string(i));
   return items;
-}
-
-int Minutes(TDateTime dt) { return static_cast<int>(Round(dt * kMinsPerDay)); }
-
-bool Differs(const C& now, const C& shown, const TControl& control) {
-  return std::visit([&](auto m) { return now.*m != shown.*m; }, control);
-}
-
-int ItemCount(const C& c, const TSettingControl& b) {
-  return static_cast<int>(b.items ? (c.*b.items).size() : kConfigPriorityItems.size());
-}
-
-// The control shows a value; a duration shows -1, "not set", as nothing.
-void Show(C& c, const TSettingControl& b, int v) {
-  switch (b.eShow) {
-    case TShow::Box:
-      c.*std::get<bool C::*>(b.control) = v != 0;
-      break;
-    case TShow::Index:
-      c.*std::get<int C::*>(b.control) = IndexInRange(v, ItemCount(c, b));
-      break;
-    case TShow::TimeItem:
-      c.*std::get<int C::*>(b.control) = IndexOfText(kConfigTimeMachineItems, std::to_string(v));
-      break;
-    case TShow::Minutes:
-      c.*std::get<TDateTime C::*>(b.control) = v / kMinsPerDay;
-      break;
-    case TShow::Distance:
-      c.*std::get<std::string C::*>(b.control) = std::to_string(v);
-      break;
-    case TShow::Slider:
-      c.*std::get<int C::*>(b.control) = v;
-      break;
-    case TShow::Duration:
-      c.*std::get<std::string C::*>(b.control) = v == -1 ? std::string() : std::to_string(v);
-      break;
-  }
-}
-
-// The value the control holds for the module; none when it holds no value.
-std::optional<int> Chosen(const C& c, const TSettingControl& b, const TStartupSetting& s) {
-  switch (b.eShow) {
-    case TShow::Box:
-      return c.*std::get<bool C::*>(b.control) ? 1 : 0;
-    case TShow::Index:
-      return std::max(c.*std::get<int C::*>(b.control), 0);
-    case TShow::TimeItem: {
-      const int iIndex = c.*std::get<int C::*>(b.control);
-      if (iIndex < 0) return std::nullopt;
-      return StrToIntDef(TextOf(kConfigTimeMachineItems, iIndex), 0);
-    }
-    case TShow::Minutes:
-      return Minutes(c.*std::get<TDateTime C::*>(b.control));
-    case TShow::Distance: {
-      int v = 0;
-      if (!TryStrToInt(Trim(c.*std::get<std::string C::*>(b.control)), v)) return std::nullopt;
-      return v;
-    }
-    case TShow::Slider:
-      return c.*std::get<int C::*>(b.control);
-    case TShow::Duration:
-      return StrToIntDef(Trim(c.*std::get<std::string C::*>(b.control)), s.iDefault);
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -189,8 +44,8 @@ void TConfigPlanifPresenter::DisplaySettings() {
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   cbMaxTourItems = LimitItems(resources ? resources->Count() : 0);
   cbMaxStepItems = LimitItems(steps ? steps->Count() : 0);
-  for (const TSettingControl& b : kSettingControls)
-    if (!b.bFromTable) Show(*this, b, HeldStartupValue(dm_, StartupSettingOf(b.member)));
+  for (const TConfigSetting& s : ConfigSettings())
+    if (s.bShownFromModule) ShowSetting(*this, s, HeldSetting(dm_, s));
 }
 
 void TConfigPlanifPresenter::ReadIni() {
@@ -210,35 +65,11 @@ void TConfigPlanifPresenter::ReadIni() {
   lbCommandStatusMessages.clear();
   for (const auto& message : dm_.RefMissionMessage)
     lbCommandStatusMessages.push_back({message->sMessage, message->Action == mmaRegeocode});
-
-  edRayon = std::to_string(w.iRayonDepots);
-  cbAdjust = w.bAdjustSuspect;
-  cbFinalAdjust = w.bAdjustSuspectFinal;
-  cbDisplayDEPOT = w.bFirstLastRoute;
 }
 
 void TConfigPlanifPresenter::ReadConfigTable() {
-  for (const TSettingControl& b : kSettingControls) {
-    if (!b.bFromTable) continue;
-    const TStartupSetting& s = StartupSettingOf(b.member);
-    // -1 is "not set" (missing or no number): a duration shows it empty.
-    Show(*this, b, b.eShow == TShow::Duration ? GetZYLConfigValueAsInteger(s.sKey) : ReadStartupSetting(s));
-  }
-
-  // The optimiser's own defaults, so that the window shows what the ordering uses.
-  cbRetard = IndexOfText(kConfigRetardItems, std::to_string(GetZYLConfigValueAsIntegerOr(kRetardAdmissibleSetting,
-                                                                                          kDefaultRetardAdmissible)));
-  cbPenalite = IndexOfText(kConfigPenaliteItems, std::to_string(GetZYLConfigValueAsIntegerOr(kPenaliteRetardSetting,
-                                                                                              kDefaultPenaliteRetard)));
-  const int iCoef = GetZYLConfigValueAsIntegerOr(kCoefLegerRetardSetting, kDefaultCoefLegerRetard);
-  cbCoefRetard = -1;
-  for (std::size_t i = 0; i < kConfigCoefRetardItems.size(); ++i)
-    if (Tenths(kConfigCoefRetardItems[i]) == iCoef) cbCoefRetard = static_cast<int>(i);
-  // The stored index itself; a missing value selects "au plus tard".
-  const int iTri = GetZYLConfigValueAsInteger(kTabouTriSetting);
-  cbTriTabou = iTri == 0 ? 0 : kTriTabouLatest;
-  cbBoucle = GetZYLConfigValueAsInteger(kRouteForTabuSetting) <= 0;
-
+  for (const TConfigSetting& s : ConfigSettings())
+    if (!s.bShownFromModule) ShowSetting(*this, s, SettingToShow(dm_, s, FsIniFile));
   edType = ReadPOITypeLabels().aLabels;
 }
 
@@ -325,11 +156,7 @@ void TConfigPlanifPresenter::WriteIni(const std::optional<std::string>& sProtect
     }
   }
 
-  if (Touched(&C::edRayon))
-    file.WriteInteger(ini::kPlanification, ini::kRayonDepots, StrToIntDef(Trim(edRayon), kDefaultRayonDepots));
-  if (Touched(&C::cbAdjust)) file.WriteInteger(ini::kPlanification, ini::kAdjustSuspect, cbAdjust ? 1 : 0);
-  if (Touched(&C::cbFinalAdjust)) file.WriteInteger(ini::kPlanification, ini::kAdjustSuspectFinal, cbFinalAdjust ? 1 : 0);
-  if (Touched(&C::cbDisplayDEPOT)) file.WriteInteger(ini::kDisplay, ini::kFirstLastRoute, cbDisplayDEPOT ? 1 : 0);
+  StoreSettings(true, [&](const TConfigSetting& s, const std::string& sText) { file.WriteString(s.sSection, s.sKey, sText); });
   file.UpdateFile();
 
   if (Touched(&C::lbCommandStatusMessages)) {
@@ -354,14 +181,27 @@ void Store(bool& bStored, const std::string& sKey, const std::string& sValue) {
 
 }  // namespace
 
-bool TConfigPlanifPresenter::StoreShown(bool& bStored, const char* sKey, bool bTouched,
-                                        const std::string& sValue) const {
+std::optional<std::string> TConfigPlanifPresenter::ChangedText(const TConfigSetting& s) const {
   // Only what the user changed: left as shown, a stored value stays as it is (also one the
   // control cannot show: an item no combo offers, "2" for a check box, no number), and a missing
   // key stays missing, its default applying as before.
-  if (!bTouched) return false;
-  Store(bStored, sKey, sValue);
-  return true;
+  if (!SettingDiffers(*this, shown_, s)) return std::nullopt;
+  return SettingText(*this, s);
+}
+
+void TConfigPlanifPresenter::StoreSettings(bool bInFile, const TSettingWrite& write) const {
+  for (const TConfigSetting& s : ConfigSettings())
+    if ((s.sSection != nullptr) == bInFile)
+      if (const std::optional<std::string> sText = ChangedText(s)) write(s, *sText);
+}
+
+void TConfigPlanifPresenter::SetSettingMembers() {
+  // The module follows what is written (a control that holds no value leaves it), and the
+  // settings file's options what the window shows.
+  for (const TConfigSetting& s : ConfigSettings()) {
+    if (!HasMember(s) || !(s.sSection || ChangedText(s))) continue;
+    if (const std::optional<int> chosen = ChosenSetting(*this, s)) SetHeldSetting(dm_, s, *chosen);
+  }
 }
 
 bool TConfigPlanifPresenter::btValidClick() {
@@ -398,18 +238,7 @@ bool TConfigPlanifPresenter::btValidClick() {
 
   // The keys of the import and the ordering, which the cache then holds at once.
   bool bStored = true;
-  StoreTableSettings(bStored);
-  StoreShown(bStored, kPenaliteRetardSetting, Touched(&C::cbPenalite), Trim(TextOf(kConfigPenaliteItems, cbPenalite)));
-  StoreShown(bStored, kRetardAdmissibleSetting, Touched(&C::cbRetard), Trim(TextOf(kConfigRetardItems, cbRetard)));
-  const std::string sCoef = TextOf(kConfigCoefRetardItems, cbCoefRetard);
-  StoreShown(bStored, kCoefLegerRetardSetting, Touched(&C::cbCoefRetard),
-             sCoef.empty() ? std::string() : std::to_string(Tenths(sCoef)));
-  StoreShown(bStored, kTabouTriSetting, Touched(&C::cbTriTabou),
-             std::to_string(cbTriTabou < 0 ? kTriTabouLatest : cbTriTabou));
-  // One box for two keys: left as shown, a pair the box cannot tell apart (a route without the
-  // matrix) stays as it is.
-  StoreShown(bStored, kRouteForTabuSetting, Touched(&C::cbBoucle), cbBoucle ? "0" : "2");
-  StoreShown(bStored, kUseMatrixForTabuSetting, Touched(&C::cbBoucle), cbBoucle ? "0" : "1");
+  StoreSettings(false, [&](const TConfigSetting& s, const std::string& sText) { Store(bStored, s.sKey, sText); });
   WriteConfigTable(bStored);
   // Every key as stored, so that what was saved shows at once (the window opened again, the
   // point-of-interest labels), not after the next start.
@@ -421,38 +250,9 @@ bool TConfigPlanifPresenter::btValidClick() {
   return true;
 }
 
-void TConfigPlanifPresenter::StoreTableSettings(bool& bStored) {
-  for (const TSettingControl& b : kSettingControls) {
-    if (!b.bFromTable) continue;
-    const TStartupSetting& s = StartupSettingOf(b.member);
-    const int v = *Chosen(*this, b, s);
-    // A duration goes in as typed.
-    const std::string sText =
-        b.eShow == TShow::Duration ? this->*std::get<std::string C::*>(b.control) : std::to_string(v);
-    if (StoreShown(bStored, s.sKey, Differs(*this, shown_, b.control), sText)) SetStartupValue(dm_, s, v);
-  }
-}
-
 void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) {
   for (std::size_t i = 0; i < edType.size(); ++i)
-    StoreShown(bStored, POITypeLabelKey(static_cast<int>(i)).c_str(), edType[i] != shown_.edType[i], Trim(edType[i]));
-  // The xTour page shows the data module's fields: what the user left as shown stays as the table
-  // and the module hold it, also where a control cannot show it (a time item or a limit no combo
-  // offers).
-  for (const TSettingControl& b : kSettingControls) {
-    if (b.bFromTable || !Differs(*this, shown_, b.control)) continue;
-    const TStartupSetting& s = StartupSettingOf(b.member);
-    const std::optional<int> chosen = Chosen(*this, b, s);
-    if (b.eShow == TShow::Distance) {
-      // What is no integer is stored as 0, the module keeping its value.
-      Store(bStored, s.sKey, std::to_string(chosen.value_or(0)));
-      if (chosen) SetStartupValue(dm_, s, *chosen);
-      continue;
-    }
-    if (!chosen) continue;
-    Store(bStored, s.sKey, std::to_string(*chosen));
-    SetStartupValue(dm_, s, *chosen);
-  }
+    if (edType[i] != shown_.edType[i]) Store(bStored, POITypeLabelKey(static_cast<int>(i)), Trim(edType[i]));
 }
 
 void TConfigPlanifPresenter::SetDataModuleFields() {
@@ -463,9 +263,7 @@ void TConfigPlanifPresenter::SetDataModuleFields() {
   dm_.sTTWPwd = sPassword;
   dm_.sTTWPrefix = sPrefix;
   dm_.timmIdentifyMissionMode = timm;
-  dm_.FbAdjustSuspect = cbAdjust;
-  dm_.FbAdjustSuspectFinal = cbFinalAdjust;
-  dm_.FiRayonDepots = StrToIntDef(Trim(edRayon), kDefaultRayonDepots);
+  SetSettingMembers();
 }
 
 void TConfigPlanifPresenter::btnClearAllPlanifClick() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/config_settings.h"
 #include "data/d_data.h"
 #include "dialogs/editor_fields.h"
 #include "planning/u_planif_basis_poi.h"
@@ -16,21 +17,10 @@
 
 namespace tarnivo {
 
-// The items of the combos whose value is the item's text.
-inline constexpr std::array<const char*, 10> kConfigTimeMachineItems = {"1", "2", "3", "4", "5", "10", "15", "20", "30", "60"};
-inline constexpr std::array<const char*, 12> kConfigRetardItems = {"0",  "5",  "10", "15", "20", "30",
-                                                                   "40", "45", "50", "60", "90", "120"};
-inline constexpr std::array<const char*, 14> kConfigPenaliteItems = {"0",  "5",  "10", "15",  "20",  "30",  "40",
-                                                                     "50", "60", "90", "120", "150", "180", "240"};
-inline constexpr std::array<const char*, 13> kConfigCoefRetardItems = {"1.0", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6",
-                                                                       "1.7", "1.8", "1.9", "2.0", "2.5", "3.0"};
 inline constexpr std::array<const char*, 2> kConfigTriTabouItems = {"au plus tôt", "au plus tard"};
-// The ranks of the six optimisation priorities: the item index is the stored rank.
-inline constexpr std::array<const char*, 7> kConfigPriorityItems = {"-", "1", "2", "3", "4", "5", "6"};
 inline constexpr const char* kConfigNoLimit = "Pas de limite";
 inline constexpr int kConfigPoiTypes = kPOITypeCount;
 inline constexpr int kConfigPoiLabelLength = 30;
-inline constexpr int kConfigBalanceImportanceDefault = 60;
 
 // One line of the driver messages' check list.
 struct TConfigMessageLine {
@@ -43,39 +33,16 @@ struct TConfigMessageLine {
 // and a line ends the value, so neither may be part of the text.
 std::string CleanMissionMessageText(const std::string& sText);
 
-// The window's controls as the presenter holds them.
-struct TConfigControls {
-  // Affichage
-  bool cbDisplayDEPOT = false;
-  // Importation / exportation
-  bool cbUpdateClientAlreadyPresent = false, cbLinkStepToClient = false, cbUpdateClientDuration = false,
-       cbUpdateClientOpenHours = false, cbAutoCreateClientFromStep = false, cbGroupStep = false,
-       cbAddDurationStep = false;
-  std::string edDefaultDuration;
+// The window's controls as the presenter holds them: those of the settings table
+// (data/config_settings.h), the point-of-interest labels and the on-board system's.
+struct TConfigControls : TSettingControls {
   // POI
   std::array<std::string, kConfigPoiTypes> edType;
-  // Optimisation XTOUR; a combo index of -1 selects nothing.
-  bool cbReducTour = false, cbOptimStep = false, cbHourConstraint = false;
-  int cbMaxTimeMachine = -1;
-  std::vector<std::string> cbMaxTourItems, cbMaxStepItems;
-  int cbMaxTour = -1, cbMaxStep = -1;
-  TDateTime dtpDuration = 0, dtpConduite = 0;  // times of day: the minutes
-  std::string edDist, edDistFirstLast, edDistConsecutif;
-  bool cbBalance = false;
-  bool rbBalanceQuantity = false;  // else "en durée"
-  int tbBalanceImportance = kConfigBalanceImportanceDefault;
-  int cbPriorityNbVehi = -1, cbPriorityNbTour = -1, cbPriorityDureeTour = -1, cbPriorityConduite = -1,
-      cbPriorityDistance = -1, cbPriorityUnplanned = -1;
   // Info. Emb
   TTypeEmbeddedSystem rbIE = tesNone;
   TTypeIdentifyMissionMode rbIdentifyMission = timmID;
   std::string edAccount, edUser, edPassword, edPrefix;
   std::vector<TConfigMessageLine> lbCommandStatusMessages;
-  // Optimisation (a page no menu entry reaches, still read and written)
-  bool cbAdjust = false, cbFinalAdjust = false;
-  std::string edRayon;
-  int cbRetard = -1, cbPenalite = -1, cbCoefRetard = -1, cbTriTabou = -1;
-  bool cbBoucle = false;
 };
 
 class TConfigPlanifPresenter : public TConfigControls {
@@ -90,7 +57,8 @@ public:
   // once its widgets are filled): a setting whose control still holds that at "Valider" is one
   // the user did not change, and keeps its stored value.
   void MarkShown();
-  // The xTour page from the data module; the two limit combos rebuilt from the working set.
+  // The controls that show the data module's fields (the xTour page); the two limit combos
+  // rebuilt from the working set.
   void DisplaySettings();
 
   // "Valider": false (the window stays open, nothing written) after the error box when WEBFLEET
@@ -127,18 +95,19 @@ private:
   // The settings file's changed keys in one write; sProtectedPassword the WEBFLEET password to
   // store, when it is to be stored.
   void WriteIni(const std::optional<std::string>& sProtectedPassword);
-  // The import page's settings, then the point-of-interest labels and the xTour page's, each
-  // with its data-module field; bStored goes false when a setting could not be written.
-  void StoreTableSettings(bool& bStored);
+  // The rows of the settings table kept in the settings file (bInFile), else in TBCONFIG: what
+  // the user changed goes to write; then the module's members follow.
+  using TSettingWrite = std::function<void(const TConfigSetting&, const std::string& sText)>;
+  void StoreSettings(bool bInFile, const TSettingWrite& write) const;
+  std::optional<std::string> ChangedText(const TConfigSetting& s) const;
+  void SetSettingMembers();
+  // The point-of-interest labels.
   void WriteConfigTable(bool& bStored);
   void SetDataModuleFields();
   template <class T>
   bool Touched(T TConfigControls::*control) const {
     return this->*control != shown_.*control;
   }
-  // A setting shown from the table: written unless the user left it as shown while the table
-  // holds a value; true when written.
-  bool StoreShown(bool& bStored, const char* sKey, bool bTouched, const std::string& sValue) const;
 
   TdmData& dm_;
   TConfigControls shown_;

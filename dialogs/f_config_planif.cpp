@@ -1,6 +1,7 @@
 #include "dialogs/f_config_planif.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -10,10 +11,12 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "data/config_settings.h"
 #include "dialogs/c_editor_widgets.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 #include "gui/c_style.h"
+#include "platform/sysutils.h"
 #include "ui_f_config_planif.h"
 
 namespace tarnivo {
@@ -35,6 +38,17 @@ TFormRow Choice(std::vector<QRadioButton*> buttons, E& value) {
             for (std::size_t i = 0; i < buttons.size(); ++i)
               if (buttons[i]->isChecked()) value = static_cast<E>(i);
           }};
+}
+
+// A radio button for a flag: unset, the other button of its group is chosen.
+TFormRow Picked(QRadioButton* button, bool& value) {
+  const QList<QAbstractButton*> group = button->group()->buttons();
+  return {std::vector<QObject*>(group.begin(), group.end()),
+          [button, group, &value] {
+            for (QAbstractButton* b : group)
+              if ((b == button) == value) b->setChecked(true);
+          },
+          [button, &value] { value = button->isChecked(); }};
 }
 
 }  // namespace
@@ -140,61 +154,56 @@ void TFrmConfigPlanif::ShowExclusions() {
 }
 
 void TFrmConfigPlanif::Bind() {
-  binding_.Check(ui->cbDisplayDEPOT, p.cbDisplayDEPOT)
-      .Check(ui->cbUpdateClientAlreadyPresent, p.cbUpdateClientAlreadyPresent)
-      .Check(ui->cbLinkStepToClient, p.cbLinkStepToClient)
-      .Check(ui->cbUpdateClientDuration, p.cbUpdateClientDuration)
-      .Check(ui->cbUpdateClientOpenHours, p.cbUpdateClientOpenHours)
-      .Check(ui->cbAutoCreateClientFromStep, p.cbAutoCreateClientFromStep)
-      .Check(ui->cbGroupStep, p.cbGroupStep)
-      .Check(ui->cbAddDurationStep, p.cbAddDurationStep)
-      .Text(ui->edDefaultDuration, p.edDefaultDuration);
+  for (const TConfigSetting& s : ConfigSettings())
+    if (s.eShow != TShow::LoopAlong) BindSetting(s);
   QLineEdit* const types[] = {ui->edType1, ui->edType2, ui->edType3, ui->edType4, ui->edType5,
                               ui->edType6, ui->edType7, ui->edType8, ui->edType9, ui->edType10};
   for (int i = 0; i < kConfigPoiTypes; ++i) binding_.Text(types[i], p.edType[static_cast<std::size_t>(i)]);
 
-  binding_.Check(ui->cbReducTour, p.cbReducTour)
-      .Check(ui->cbOptimStep, p.cbOptimStep)
-      .Check(ui->cbHourConstraint, p.cbHourConstraint)
-      .Index(ui->cbMaxTimeMachine, p.cbMaxTimeMachine)
-      .Items(ui->cbMaxTour, p.cbMaxTourItems)
-      .Index(ui->cbMaxTour, p.cbMaxTour)
-      .Items(ui->cbMaxStep, p.cbMaxStepItems)
-      .Index(ui->cbMaxStep, p.cbMaxStep)
-      .Row(TimeOfDay(ui->dtpDuration, p.dtpDuration))
-      .Row(TimeOfDay(ui->dtpConduite, p.dtpConduite))
-      .Text(ui->edDist, p.edDist)
-      .Text(ui->edDistFirstLast, p.edDistFirstLast)
-      .Text(ui->edDistConsecutif, p.edDistConsecutif)
-      .Check(ui->cbBalance, p.cbBalance)
-      .Row(Choice({ui->rbBalanceDuree, ui->rbBalanceQuantity}, p.rbBalanceQuantity))
-      .Row({{ui->tbBalanceImportance},
-            [this] { ui->tbBalanceImportance->setValue(p.tbBalanceImportance); },
-            [this] { p.tbBalanceImportance = ui->tbBalanceImportance->value(); }})
-      .Index(ui->cbPriorityNbVehi, p.cbPriorityNbVehi)
-      .Index(ui->cbPriorityNbTour, p.cbPriorityNbTour)
-      .Index(ui->cbPriorityDureeTour, p.cbPriorityDureeTour)
-      .Index(ui->cbPriorityConduite, p.cbPriorityConduite)
-      .Index(ui->cbPriorityDistance, p.cbPriorityDistance)
-      .Index(ui->cbPriorityUnplanned, p.cbPriorityUnplanned)
-      .Row({{ui->rbBalanceDuree, ui->rbBalanceQuantity}, [this] { ShowExclusions(); }, {}})
-
+  binding_.Row({{ui->rbBalanceDuree, ui->rbBalanceQuantity}, [this] { ShowExclusions(); }, {}})
       .Row(Choice({ui->rbIENone, ui->rbIEOrvaneFleet, ui->rbIETomTom}, p.rbIE))
       .Row(Choice({ui->rbIdentifyMissionByID, ui->rbIdentifyMissionByCode}, p.rbIdentifyMission))
       .Text(ui->edAccount, p.edAccount)
       .Text(ui->edUser, p.edUser)
       .Text(ui->edPassword, p.edPassword)
       .Text(ui->edPrefix, p.edPrefix)
-      .Row({{ui->lbCommandStatusMessages}, [this] { ShowMessages(); }, [this] { ReadMessages(); }})
+      .Row({{ui->lbCommandStatusMessages}, [this] { ShowMessages(); }, [this] { ReadMessages(); }});
+}
 
-      .Check(ui->cbAdjust, p.cbAdjust)
-      .Check(ui->cbFinalAdjust, p.cbFinalAdjust)
-      .Text(ui->edRayon, p.edRayon)
-      .Index(ui->cbRetard, p.cbRetard)
-      .Index(ui->cbPenalite, p.cbPenalite)
-      .Index(ui->cbCoefRetard, p.cbCoefRetard)
-      .Index(ui->cbTriTabou, p.cbTriTabou)
-      .Check(ui->cbBoucle, p.cbBoucle);
+void TFrmConfigPlanif::BindSetting(const TConfigSetting& s) {
+  QWidget* const widget = findChild<QWidget*>(QString::fromLatin1(s.sControl));
+  TSettingControls& c = p;
+  if (const auto* flag = std::get_if<bool TSettingControls::*>(&s.control)) {
+    if (auto* radio = qobject_cast<QRadioButton*>(widget); radio && radio->group()) {
+      binding_.Row(Picked(radio, c.**flag));
+      return;
+    }
+    if (auto* box = qobject_cast<QAbstractButton*>(widget)) {
+      binding_.Check(box, c.**flag);
+      return;
+    }
+  } else if (const auto* number = std::get_if<int TSettingControls::*>(&s.control)) {
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      if (s.listItems) binding_.Items(combo, c.*s.listItems);
+      binding_.Index(combo, c.**number);
+      return;
+    }
+    if (auto* slider = qobject_cast<QSlider*>(widget)) {
+      int& value = c.**number;
+      binding_.Row({{slider}, [slider, &value] { slider->setValue(value); }, [slider, &value] { value = slider->value(); }});
+      return;
+    }
+  } else if (const auto* text = std::get_if<std::string TSettingControls::*>(&s.control)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      binding_.Text(edit, c.**text);
+      return;
+    }
+  } else if (auto* picker = qobject_cast<QTimeEdit*>(widget)) {
+    binding_.Row(TimeOfDay(picker, c.*std::get<TDateTime TSettingControls::*>(s.control)));
+    return;
+  }
+  // A row of the table whose widget the form lacks, or of another kind than its field.
+  throw Exception(std::string("TFrmConfigPlanif: no control ") + s.sControl + " for its setting " + s.sKey);
 }
 
 void TFrmConfigPlanif::ToWidgets() { binding_.ToWidgets(); }

@@ -35,6 +35,8 @@ signals:
 
 private:
   void Bind();
+  // A row of the settings table bound to its widget, found by the control's name.
+  void BindSetting(const TConfigSetting& s);
   void ToWidgets();
   void FromWidgets();
   void ShowMessages();

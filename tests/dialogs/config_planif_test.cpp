@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "Commun/u_wszyl_general_services.h"
-#include "data/startup_settings.h"
+#include "data/config_settings.h"
 #include "data/workstation_settings.h"
 #include "dialogs/config_planif.h"
 #include "dialogs/f_config_planif.h"
@@ -162,14 +162,18 @@ TEST_F(ConfigPlanifTest, EveryKeyStoredReachesTheCacheAndShowsWhenTheWindowOpens
 // untouched is what the start-up read gives, key by key, missing or stored.
 TEST_F(ConfigPlanifTest, TheStartupReadAndTheWindowAgreeOnEveryKey) {
   // A stored value other than the default, that the window's controls can show or keep.
-  const auto otherThanDefault = [](const TStartupSetting& s) {
-    return s.eKind == TStartupKind::Number ? s.iDefault + 3 : 1 - s.iDefault;
+  const auto otherThanDefault = [](const TConfigSetting& s) {
+    return s.eKind == TSettingKind::Number ? s.iDefault + 3 : 1 - s.iDefault;
   };
+  // The TBCONFIG rows that the module holds.
+  std::vector<const TConfigSetting*> held;
+  for (const TConfigSetting& s : ConfigSettings())
+    if (!s.sSection && HasMember(s)) held.push_back(&s);
   for (bool bStored : {false, true}) {
     SCOPED_TRACE(bStored ? "stored" : "missing");
     TDbQuery(MainConnectionString, "DELETE FROM TBCONFIG").ExecSQL();
     if (bStored)
-      for (const TStartupSetting& s : StartupSettings()) SetZYLConfigValue(s.sKey, std::to_string(otherThanDefault(s)));
+      for (const TConfigSetting* s : held) SetZYLConfigValue(s->sKey, std::to_string(otherThanDefault(*s)));
     FillConfigValues();
     TdmData module;
     module.ReadStartupSettings();
@@ -177,13 +181,13 @@ TEST_F(ConfigPlanifTest, TheStartupReadAndTheWindowAgreeOnEveryKey) {
     p.FormCreate();
     ASSERT_TRUE(p.btValidClick());
     FillConfigValues();
-    for (const TStartupSetting& s : StartupSettings()) {
-      SCOPED_TRACE(s.sKey);
-      const int iExpected = bStored ? otherThanDefault(s) : s.iDefault;
-      EXPECT_EQ(HeldStartupValue(module, s), iExpected);
-      EXPECT_EQ(ReadStartupSetting(s), iExpected);
+    for (const TConfigSetting* s : held) {
+      SCOPED_TRACE(s->sKey);
+      const int iExpected = bStored ? otherThanDefault(*s) : s->iDefault;
+      EXPECT_EQ(HeldSetting(module, *s), iExpected);
+      EXPECT_EQ(ReadStoredSetting(*s, sIni), iExpected);
       if (bStored) {
-        EXPECT_EQ(Table(s.sKey), std::to_string(iExpected));
+        EXPECT_EQ(Table(s->sKey), std::to_string(iExpected));
       }
     }
   }
