@@ -78,7 +78,8 @@ const TConfigSetting kConfigSettings[] = {
      S::Index, true, kConfigPriorityItems},
     {"XTOUR_PRIORITY_UNPLANNED", kNoSection, 0, K::Number, &D::iPriorityUnplanned, TARNIVO_CONTROL(cbPriorityUnplanned),
      S::Index, true, kConfigPriorityItems},
-    // The local ordering, whose keys are read where it runs (Commun/config_keys.h).
+    // Optimisation: the settings file's planning options, then the local ordering's keys, read
+    // where it runs (Commun/config_keys.h).
     {ini::kAdjustSuspect, kPlanif, 0, K::Flag, &D::FbAdjustSuspect, TARNIVO_CONTROL(cbAdjust), S::Box, false},
     {ini::kAdjustSuspectFinal, kPlanif, 0, K::Flag, &D::FbAdjustSuspectFinal, TARNIVO_CONTROL(cbFinalAdjust), S::Box,
      false},
