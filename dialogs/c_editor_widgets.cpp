@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimeEdit>
 
+#include "Commun/u_MultiLangue.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
 
@@ -72,7 +73,9 @@ TInputBox QtInputBox(QWidget* parent) {
   return [parent](const std::string& sCaption, const std::string& sPrompt,
                   const std::string& sDefault) -> std::optional<std::string> {
     bool bOk = false;
-    const QString s = QInputDialog::getText(parent, Q(sCaption), Q(sPrompt), QLineEdit::Normal, Q(sDefault), &bOk);
+    // The presenters ask in French, as the boxes do: the question reads in the user's language.
+    const QString s = QInputDialog::getText(parent, Q(TranslateText(sCaption)), Q(TranslateText(sPrompt)),
+                                            QLineEdit::Normal, Q(sDefault), &bOk);
     if (!bOk) return std::nullopt;
     return S(s);
   };

@@ -21,8 +21,8 @@ const char* const kCodeFolders[] = {"platform", "Commun", "services", "planning"
                                     "gui",      "lists",  "dialogs",  "main"};
 
 // The calls whose arguments the user reads: the message boxes, the wait window, the panels'
-// captions, Qt's text setters, the track import's report and the texts composed in code that go
-// through the language table.
+// captions, Qt's text setters, the track import's report, the editors' questions (their input box)
+// and the texts composed in code that go through the language table.
 const std::set<std::string> kSinks = {"TranslateText",
                                       "AddReport",
                                       "DisplayErrorBox",
@@ -60,7 +60,9 @@ const std::set<std::string> kSinks = {"TranslateText",
                                       "FileFilter",
                                       "Stage",
                                       "Progress",
-                                      "AddMenuEntry"};
+                                      "AddMenuEntry",
+                                      "inputBox_",
+                                      "input"};
 
 // Words of C++ that look like a call or a definition.
 const std::set<std::string> kKeywords = {"if",       "for",      "while",    "switch",        "return",

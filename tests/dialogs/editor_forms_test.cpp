@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include "planning/builders.h"
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "scoped_language.h"
 #include "ui_f_address_selection.h"
 #include "ui_f_edit_client.h"
 #include "ui_f_edit_coord.h"
@@ -151,6 +153,26 @@ TEST_F(EditorFormsTest, TheClientEditorShowsAClientAndWritesOnValider) {
   EXPECT_EQ(stored.iClose1, 0);
   EXPECT_EQ(stored.iClose2, 0);
   EXPECT_NEAR(stored.dDuration, 20, 1e-6);
+}
+
+// The editors ask for a new name in French, as their boxes do: the question reads in English.
+TEST_F(EditorFormsTest, InEnglishTheNewAliasIsAskedForInEnglish) {
+  const test::ScopedLanguage english("English");
+  TClientDetail client;
+  client.sName = "Boulangerie Léa";
+  ASSERT_GT(client.InsertToDB(), 0);
+  TFrmEditClient frm(dm, services);
+  frm.EditClientDetail(client);
+  frm.show();
+  QString sTitle, sQuestion;
+  test::OnNextModal([&](QWidget* w) {
+    sTitle = w->windowTitle();
+    if (auto* input = qobject_cast<QInputDialog*>(w)) sQuestion = input->labelText().trimmed();
+    w->close();
+  });
+  frm.ui->btAddAlias->click();
+  EXPECT_EQ(sTitle.toStdString(), "New alias");
+  EXPECT_EQ(sQuestion.toStdString(), "Give the new alias's name (3 characters at least)");
 }
 
 TEST_F(EditorFormsTest, ANewClientTypesItsNumber) {
