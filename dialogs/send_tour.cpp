@@ -1,5 +1,10 @@
 #include "dialogs/send_tour.h"
 
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "Commun/u_MultiLangue.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/sysutils.h"
@@ -7,12 +12,14 @@
 namespace tarnivo {
 
 void TSendTour::DisplayTour(const TPlanifTour& tour, const TPlanifDetailList* steps, const TResourceList* resources) {
-  sTourLabel = "Tournée: " + tour.sTourCode.str();
-  if (tour.bIsRealResource) {
-    if (const TResourceDetail* resource = ResourceOfCode(resources, tour.sResCode.str())) sTourLabel += " Ressource: " + resource->sLabel;
-  } else {
-    sTourLabel += " Ressource: " + tour.sResCode.str();
-  }
+  // Composed in the user's language; the codes and the label as stored.
+  std::optional<std::string> sResource;
+  if (!tour.bIsRealResource)
+    sResource = tour.sResCode.str();
+  else if (const TResourceDetail* resource = ResourceOfCode(resources, tour.sResCode.str()))
+    sResource = resource->sLabel;
+  sTourLabel = sResource ? TranslateText(fmt::format("Tournée: {} Ressource: {}", tour.sTourCode.str(), *sResource))
+                         : TranslateText(fmt::format("Tournée: {}", tour.sTourCode.str()));
   aSteps.clear();
   if (steps)
     for (const auto& s : *steps)

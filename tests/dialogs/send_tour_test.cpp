@@ -12,6 +12,7 @@
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "scoped_language.h"
 #include "ui_f_send_tour.h"
 
 namespace tarnivo {
@@ -47,15 +48,15 @@ class SendTourTest : public ::testing::Test {
   TPlanifTour tour;
 };
 
-TEST_F(SendTourTest, TheLabelNamesTheTourAndItsResource) {
+TEST_F(SendTourTest, TheLabelNamesTheTourAndItsResourceInTheUsersLanguage) {
   struct Case {
     const char* sRes;
     bool bReal;
-    const char* sLabel;
+    const char *sLabel, *sEnglish;
   } cases[] = {
-      {"2", true, "Tournée: T1 Ressource: Fourgon Nord"},
-      {"9", true, "Tournée: T1"},  // a real resource that the list lacks
-      {"2", false, "Tournée: T1 Ressource: 2"},
+      {"2", true, "Tournée: T1 Ressource: Fourgon Nord", "Tour: T1 Resource: Fourgon Nord"},
+      {"9", true, "Tournée: T1", "Tour: T1"},  // a real resource that the list lacks
+      {"2", false, "Tournée: T1 Ressource: 2", "Tour: T1 Resource: 2"},
   };
   for (const Case& c : cases) {
     TSendTour s;
@@ -63,6 +64,9 @@ TEST_F(SendTourTest, TheLabelNamesTheTourAndItsResource) {
     tour.bIsRealResource = c.bReal;
     s.DisplayTour(tour, &steps, &resources);
     EXPECT_EQ(s.sTourLabel, c.sLabel) << c.sRes;
+    const test::ScopedLanguage english("English");
+    s.DisplayTour(tour, &steps, &resources);
+    EXPECT_EQ(s.sTourLabel, c.sEnglish) << c.sRes;
   }
 }
 
