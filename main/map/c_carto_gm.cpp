@@ -13,6 +13,7 @@
 #include <QWebEngineView>
 
 #include "Commun/u_gestion_chaine.h"
+#include "Commun/u_MultiLangue.h"
 #include "data/settings_file.h"
 #include "dialogs/f_new_poi.h"
 #include "gui/c_convert.h"
@@ -81,7 +82,10 @@ void TFrmGMap::LoadMapPage() { WebBrowser1->load(QUrl::fromLocalFile(Q(MapPageFi
 void TFrmGMap::WebBrowser1DocumentComplete(bool bOk) {
   if (!bOk || bInitialized) return;
   RunScript(MapBatchScript({MapStatement("setTileUrl", {JsString(MapTileUrl())}),
-                            MapStatement("setGeocodeUrl", {JsString(MapGeocodeUrl())})}));
+                            MapStatement("setGeocodeUrl", {JsString(MapGeocodeUrl())}),
+                            MapStatement("setStatusTexts", {JsString(TranslateText("Recherche d’adresse non configurée :")),
+                                                            JsString(TranslateText("Recherche :")),
+                                                            JsString(TranslateText("Adresse introuvable :"))})}));
   bInitialized = true;
   emit pageReady();
 }

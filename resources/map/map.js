@@ -230,6 +230,13 @@ function setTileUrl(url) {
 }
 var geocodeUrl = '';
 function setGeocodeUrl(url) { geocodeUrl = String(url || ''); }
+// The address search's status texts, each followed by the address: French until the program
+// gives them in the user's language.
+var statusTexts = { unconfigured: 'Recherche d\u2019adresse non configurée :', searching: 'Recherche :',
+                    notFound: 'Adresse introuvable :' };
+function setStatusTexts(unconfigured, searching, notFound) {
+  statusTexts = { unconfigured: String(unconfigured), searching: String(searching), notFound: String(notFound) };
+}
 
 // ---- View ----
 function setZoom(z) { map.setZoom(Number(z)); }
@@ -387,20 +394,20 @@ map.on('click', function (e) { creationClick(e.latlng); });
 // ---- Address search ----
 function codeAddress(text) {
   var q = String(text);
-  if (!geocodeUrl) { showStatus('Recherche d\u2019adresse non configurée : ' + q); return; }
-  showStatus('Recherche : ' + q);
+  if (!geocodeUrl) { showStatus(statusTexts.unconfigured + ' ' + q); return; }
+  showStatus(statusTexts.searching + ' ' + q);
   fetch(geocodeUrl.split('{q}').join(encodeURIComponent(q)))
     .then(function (r) { if (!r.ok) throw new Error(r.status); return r.json(); })
     .then(function (found) {
-      if (!Array.isArray(found) || !found.length) { showStatus('Adresse introuvable : ' + q); return; }
+      if (!Array.isArray(found) || !found.length) { showStatus(statusTexts.notFound + ' ' + q); return; }
       var lat = Number(found[0].lat), lon = Number(found[0].lon);
-      if (!isFinite(lat) || !isFinite(lon)) { showStatus('Adresse introuvable : ' + q); return; }
+      if (!isFinite(lat) || !isFinite(lon)) { showStatus(statusTexts.notFound + ' ' + q); return; }
       SetMarkerAlone(lat, lon);
       aloneMarker.bindPopup(textElement(found[0].display_name || q)).openPopup();
       map.setView([lat, lon], 16);
       showStatus(found[0].display_name || q);
     })
-    .catch(function () { showStatus('Adresse introuvable : ' + q); });
+    .catch(function () { showStatus(statusTexts.notFound + ' ' + q); });
 }
 
 // ---- What tests and the program read back ----

@@ -17,6 +17,7 @@
 #include "map_recording_page.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_poi.h"
+#include "scoped_language.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -139,6 +140,26 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
                            5000),
             "2");
   EXPECT_EQ(State(frame).value("markers").toInt(), iMarkers + 1);
+}
+
+// The page's own status texts come from the program, in the user's language.
+TEST_F(MapPageTest, InEnglishTheAddressSearchSaysWhatItDoesInEnglish) {
+  const test::ScopedLanguage english("English");
+  TFrmGMap frame(dm);
+  frame.resize(600, 400);
+  frame.show();
+  frame.FrameCreate();
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+  frame.SearchAddress("24 rue Lepic 75018 Paris");
+  std::string sStatus;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        sStatus = frame.Evaluate("document.getElementById('status').textContent", 5000);
+        return !sStatus.empty();
+      },
+      10000));
+  // No address search is set for this page.
+  EXPECT_EQ(sStatus, "Address search is not configured: 24 rue Lepic 75018 Paris");
 }
 
 TEST_F(MapPageTest, RedrawingTheUnplannedStepsWhileTheViewMovesRaisesNoScriptError) {
