@@ -4,6 +4,9 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_conv.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
@@ -168,7 +171,7 @@ std::string RemainingTimeText(TDateTime dtNow, TDateTime dtLimit) {
   const std::int64_t iMinutes = Round((dtLimit - dtNow) * 1440);
   const std::int64_t iDays = iMinutes / 1440;
   const std::int64_t iRest = iMinutes % 1440;
-  return IntToStr(iDays) + "j " + IntToStr(iRest / 60) + "h " + TwoDigits(iRest % 60) + "m";
+  return TranslateText(fmt::format("{}j {}h {}m", iDays, iRest / 60, TwoDigits(iRest % 60)));
 }
 
 std::string ItemDateText(TDateTime dt) {

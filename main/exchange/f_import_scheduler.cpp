@@ -112,7 +112,7 @@ void TFrmImportScheduler::btValidClick() {
 }
 
 void TFrmImportScheduler::ShowInfo(const std::string& sText) {
-  SetPlainText(ui->labInfo, sText);
+  SetPlainText(ui->labInfo, TranslateText(sText));
   ui->labInfo->show();
   ui->labInfo->repaint();
 }

@@ -62,7 +62,8 @@ const std::set<std::string> kSinks = {"TranslateText",
                                       "Progress",
                                       "AddMenuEntry",
                                       "inputBox_",
-                                      "input"};
+                                      "input",
+                                      "ShowInfo"};
 
 // Words of C++ that look like a call or a definition.
 const std::set<std::string> kKeywords = {"if",       "for",      "while",    "switch",        "return",

@@ -10,6 +10,7 @@
 #include "data/scheduler_items.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/date_time.h"
+#include "scoped_language.h"
 
 namespace tarnivo {
 namespace {
@@ -190,6 +191,10 @@ TEST(PlanningItemTexts, RemainingTimeAndDates) {
       {1e300, "-"},
   };
   for (const TCase& c : cases) EXPECT_EQ(RemainingTimeText(dtNow, c.dLimit), c.sText) << c.sText;
+  // In English the days are "d", the figures as they are.
+  const test::ScopedLanguage english("English");
+  EXPECT_EQ(RemainingTimeText(dtNow, dtNow + 4565.0 / 1440), "3d 4h 05m");
+  EXPECT_EQ(RemainingTimeText(dtNow, dtNow - 2 - 30.0 / 1440), "-2d 0h -30m");
 
   EXPECT_EQ(ItemDateText(EncodeDateTime(2026, 3, 2, 9, 5, 0, 0)), "02/03/26 09:05");
   for (double d : {0.0, kNaN, std::numeric_limits<double>::infinity(), -1e12}) EXPECT_EQ(ItemDateText(d), "-");

@@ -33,6 +33,7 @@
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/date_time.h"
+#include "scoped_language.h"
 #include "ui_f_export_scheduler.h"
 #include "ui_f_import_scheduler.h"
 
@@ -118,6 +119,20 @@ TEST_F(SchedulerWindowsTest, ValiderImportsIntoTheWorkingRunAndSaysSo) {
   ASSERT_EQ(steps.Count(), 5);
   EXPECT_NE(steps.GetItemById(9106), nullptr);
   EXPECT_EQ(steps.GetItemById(9106)->sLabel, "Etape004");  // blank name, fifth row
+}
+
+// The window says each phase of the import as it goes, in the user's language.
+TEST_F(SchedulerWindowsTest, InEnglishTheImportSaysItsPhasesInEnglish) {
+  const test::ScopedLanguage english("English");
+  TFrmImportScheduler frm(dm, sIni);
+  std::string sWhileGeocoding;
+  frm.Import.Geocode = [&](TPlanifSimu&) {
+    sWhileGeocoding = frm.ui->labInfo->text().toStdString();
+    return true;
+  };
+  QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
+  EXPECT_EQ(frm.Import.iResult, 1);
+  EXPECT_EQ(sWhileGeocoding, "Geocoding");
 }
 
 TEST_F(SchedulerWindowsTest, AFailedImportWritesNothingAndKeepsTheWindowOpen) {
