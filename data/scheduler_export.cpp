@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "Commun/u_MultiLangue.h"
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/scheduler_items.h"
@@ -78,7 +79,7 @@ std::vector<std::string> ExportStepRowTexts(const TPlanifDetail& s, const TPlani
           FormatFloat("0.00000", s.dLati),
           FormatFloat("0.00000", s.dLongi),
           IntToStr(s.iGeocoded),
-          s.sLastStatus,
+          TranslateText(s.sLastStatus),  // as the steps' list says it
           s.dtLastStatusChange == 0 || !std::isfinite(s.dtLastStatusChange)
               ? std::string()
               : FormatDateTime("dd/mm/yyyy hh:nn:ss", s.dtLastStatusChange)};

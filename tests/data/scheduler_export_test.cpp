@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "data/scheduler_export.h"
+#include "data/scheduler_import.h"
 #include "data/scheduler_origin.h"
 #include "dm_server_fixture.h"
 #include "fakes/demo_scheduler.h"
@@ -15,6 +17,7 @@
 #include "planning/u_planif_basis_simu.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
+#include "scoped_language.h"
 #include "test_support.h"
 
 namespace tarnivo {
@@ -207,6 +210,14 @@ TEST_F(SchedulerExportTest, AStepWritesTheOperationItIsLinkedTo) {
   EXPECT_EQ(peer.Writes()[0].iId, 9107);
 }
 
+// The scheduler windows' outcomes go into boxes, which say each line in the user's language.
+TEST(SchedulerOutcomes, EachReadsInEnglish) {
+  const test::ScopedLanguage english("English");
+  for (const char* sOutcome : {kExportSuccess, kExportNothing, kImportNoName, kImportSuccess, kImportNothingNew,
+                               kImportPartly, kImportFailed})
+    EXPECT_NE(TranslateText(sOutcome), sOutcome);
+}
+
 TEST_F(SchedulerExportTest, RowTexts) {
   TPlanifDetail& s = Step(501, "7", 3, dtMonday + 9.5 / 24);
   s.dDuration = 95;
@@ -223,6 +234,11 @@ TEST_F(SchedulerExportTest, RowTexts) {
   EXPECT_EQ(texts, (std::vector<std::string>{"501", "Fourgon 7", "T1", "3", "02/03/26 09:30", "01:35", "Boulangerie", "12.3",
                                              "", "", "", "", "rue Haute", "48.85661", "2.35222", "100", "Planifié",
                                              "02/03/2026 08:05:07"}));
+  {
+    // The status reads in the user's language, as in the steps' list.
+    const test::ScopedLanguage english("English");
+    EXPECT_EQ(ExportStepRowTexts(s, &planif, dm.WorkingSet.ResourcesSelected())[16], "Planned");
+  }
   planif.iVirtualResources = 1;
   EXPECT_EQ(ExportStepRowTexts(s, &planif, dm.WorkingSet.ResourcesSelected())[1], "Ressource7");
   planif.iVirtualResources = 0;
