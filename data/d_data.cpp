@@ -28,6 +28,8 @@ TdmData::~TdmData() {
   if (bCreated) DataModuleDestroy();
 }
 
+TPlanifDb TdmData::MainDb() const { return {MainConnectionString}; }
+
 void TdmData::LoadProfil() {
   slProfils.clear();
   try {
@@ -62,6 +64,15 @@ std::string TdmData::GetProfilField(const std::string& sProfilName, int numberFi
 
 std::string TdmData::GetProfilDescription(const std::string& sProfilName) const {
   return GetProfilField(sProfilName, 1);
+}
+
+TVehicleProfiles TdmData::VehicleProfiles() const {
+  TVehicleProfiles profiles;
+  for (const std::string& line : slProfils) {
+    const std::string sName = Trim(line.substr(0, line.find('|')));
+    profiles.push_back({sName, GetProfilDescription(sName)});
+  }
+  return profiles;
 }
 
 int TdmData::GetProfilDimaId(const std::string& sProfilName) const {

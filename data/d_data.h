@@ -14,12 +14,14 @@
 #include "Commun/u_MultiLangue.h"
 #include "Commun/position.h"
 #include "Commun/u_zyl_const.h"
+#include "data/editor_roles.h"
 #include "data/editor_services.h"
 #include "data/map_view.h"
 #include "data/module_log.h"
 #include "data/settings_file.h"
 #include "data/tour_edits.h"
 #include "data/tour_palette.h"
+#include "data/vehicle_profiles.h"
 #include "data/working_set.h"
 #include "platform/date_time.h"
 #include "planning/u_planif_basis_action.h"
@@ -118,6 +120,10 @@ public:
   void ReadStartupSettings();
 
   std::string GetLangLabel(const std::string& sId, const std::string& sDefault) const override;
+  // The module as the editors take it: its tour views and its editor services.
+  TEditorRoles EditorRoles() { return {*this, *this}; }
+  // The main database the module opened (ReadIni), which the windows it hands it to work on.
+  TPlanifDb MainDb() const;
 
   // ---- Vehicle profiles ----
   // Fills slProfils from TBPROFIL, one line "name|description|profile id|code|toll" per row in
@@ -128,6 +134,8 @@ public:
   // number is outside 0..4.
   std::string GetProfilField(const std::string& sProfilName, int numberField) const;
   std::string GetProfilDescription(const std::string& sProfilName) const;
+  // The profiles of slProfils, in its order, as the resource editor offers them.
+  TVehicleProfiles VehicleProfiles() const;
   // The driving profile code handed to the distance provider.
   std::string GetProfilCode(const std::string& sProfilName) const;
   // True when the profile's toll field is "1"; false for a name that matches no profile.

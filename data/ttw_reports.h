@@ -5,6 +5,7 @@
 // when the call gave none; a track holds at most kTTWMaxTrackPoints points (services/ttw_actions.h).
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Commun/u_zyl_tomtomwork_type.h"
 #include "data/ttw_credentials.h"
@@ -16,6 +17,7 @@ namespace tarnivo {
 class TTTWReports {
 public:
   explicit TTTWReports(const TdmData& dm) : account_(dm) {}
+  explicit TTTWReports(TTTWCredentials account) : account_(std::move(account)) {}
 
   std::unique_ptr<TTTWObjectList> Vehicles() const;
   std::unique_ptr<TTTWTracksList> Tracks(const std::string& sObjectNo, int iRangePattern, TDateTime dtFrom,

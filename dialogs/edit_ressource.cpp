@@ -5,7 +5,9 @@
 
 #include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
-#include "data/d_data.h"
+#include "data/module_log.h"
+#include "planning/u_planif_basis_client.h"
+#include "planning/u_planif_basis_simu.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 
@@ -46,14 +48,19 @@ bool ReadConsumption(const std::string& s, int& iConsoX10) {
   return true;
 }
 
-TEditResourcePresenter::TEditResourcePresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs,
-                                               TInputBox inputBox, TPlanifDb db)
-    : dm_(dm), services_(services), dialogs_(dialogs), inputBox_(std::move(inputBox)), db_(std::move(db)) {
+TEditResourcePresenter::TEditResourcePresenter(TTourViews& views, TVehicleProfiles profiles, TEditorServices& services,
+                                               TAddressDialogs& dialogs, TInputBox inputBox, TPlanifDb db)
+    : views_(views),
+      profiles_(std::move(profiles)),
+      services_(services),
+      dialogs_(dialogs),
+      inputBox_(std::move(inputBox)),
+      db_(std::move(db)) {
   address.bHouseNumber = destAddress.bHouseNumber = true;
 }
 
 int TEditResourcePresenter::GetNextResourceId() const {
-  const TPlanifSimu* ps = dm_.WorkingSet.PSSelected();
+  const TPlanifSimu* ps = views_.WorkingSet.PSSelected();
   return static_cast<int>(NextResourceId(ps ? ps->iTicketId : 0, db_));
 }
 
@@ -63,7 +70,7 @@ void TEditResourcePresenter::createRessource() {
   Res = std::make_unique<TResourceDetail>();
   TResourceDetail& r = *Res;
   r.iId = GetNextResourceId();
-  if (const TPlanifSimu* ps = dm_.WorkingSet.PSSelected()) r.iTicketId = ps->iTicketId;
+  if (const TPlanifSimu* ps = views_.WorkingSet.PSSelected()) r.iTicketId = ps->iTicketId;
   r.sCodePays = "F";
   r.iBegin = 480;
   r.iEnd = 1200;
@@ -114,11 +121,11 @@ void TEditResourcePresenter::DisplayResource() {
   cbSameDepot = r.iIsSameDepDest == 1;
   cbResProfil.clear();
   iProfil = -1;
-  for (const std::string& line : dm_.slProfils) {
-    cbResProfil.push_back(Trim(line.substr(0, line.find('|'))));
+  for (const TVehicleProfile& profile : profiles_) {
+    cbResProfil.push_back(profile.sName);
     if (cbResProfil.back() == r.sProfilName) iProfil = static_cast<int>(cbResProfil.size()) - 1;
   }
-  labProfilDescr = iProfil >= 0 ? dm_.GetProfilDescription(cbResProfil[static_cast<std::size_t>(iProfil)]) : "";
+  labProfilDescr = iProfil >= 0 ? profiles_[static_cast<std::size_t>(iProfil)].sDescription : "";
   TrackBar1Change(r.iDrivingPeriodFactor);
   edCapa = IntToStr(r.iCapacity);
   edConso = ConsumptionText(r.iConsoX10);
@@ -151,7 +158,7 @@ void TEditResourcePresenter::DisplayMasterTour() {
 
 void TEditResourcePresenter::cbResProfilChange(int iIndex) {
   iProfil = iIndex >= 0 && iIndex < static_cast<int>(cbResProfil.size()) ? iIndex : -1;
-  labProfilDescr = iProfil >= 0 ? dm_.GetProfilDescription(cbResProfil[static_cast<std::size_t>(iProfil)]) : "";
+  labProfilDescr = iProfil >= 0 ? profiles_[static_cast<std::size_t>(iProfil)].sDescription : "";
 }
 
 void TEditResourcePresenter::TrackBar1Change(int iPosition) {
@@ -299,7 +306,7 @@ TDialogAnswer TEditResourcePresenter::btValidClick() {
   WriteMasterTours();
   if (target_) {
     *target_ = r;
-    dm_.WorkingSet.Changed(TWorkingSetPart::wspResources);
+    views_.WorkingSet.Changed(TWorkingSetPart::wspResources);
   }
   return {true, {}};
 }

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "data/tour_views.h"
+#include "data/vehicle_profiles.h"
 #include "dialogs/address_actions.h"
 #include "dialogs/editor_fields.h"
 #include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_resource.h"
 
 namespace tarnivo {
-
-class TdmData;
 
 // The pages of the tab pager.
 enum TResourcePage { rpDepot = 0, rpProfile = 1, rpAvailability = 2, rpMasterTours = 3, rpOther = 4 };
@@ -29,8 +29,9 @@ bool ReadConsumption(const std::string& s, int& iConsoX10);
 
 class TEditResourcePresenter {
 public:
-  TEditResourcePresenter(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
-                         TPlanifDb db = MainPlanifDb());
+  // views: the working set it edits; profiles: those the profile list offers.
+  TEditResourcePresenter(TTourViews& views, TVehicleProfiles profiles, TEditorServices& services,
+                         TAddressDialogs& dialogs, TInputBox inputBox, TPlanifDb db = MainPlanifDb());
 
   // Creation mode with a new resource of the selected planification, shown as the window opens.
   void createRessource();
@@ -83,7 +84,8 @@ private:
   // The master tours the list gained or lost since it was shown; false when one could not be
   // written (its box shown).
   bool WriteMasterTours();
-  TdmData& dm_;
+  TTourViews& views_;
+  TVehicleProfiles profiles_;
   TEditorServices& services_;
   TAddressDialogs& dialogs_;
   TInputBox inputBox_;

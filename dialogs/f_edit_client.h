@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "data/editor_roles.h"
 #include "dialogs/c_editor_widgets.h"
 #include "dialogs/edit_client.h"
 #include "gui/c_form_binding.h"
@@ -27,8 +28,8 @@ class TFrmEditClient : public QDialog {
 
 public:
   // The address dialogs and the input box as windows over the editor.
-  TFrmEditClient(const TTourViews& views, TEditorServices& services, QWidget* parent = nullptr);
-  TFrmEditClient(const TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
+  explicit TFrmEditClient(const TEditorRoles& roles, QWidget* parent = nullptr);
+  TFrmEditClient(const TEditorRoles& roles, TAddressDialogs& dialogs, TInputBox inputBox,
                  QWidget* parent = nullptr);
   ~TFrmEditClient() override;
 

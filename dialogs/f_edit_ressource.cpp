@@ -4,7 +4,6 @@
 
 #include <QListWidget>
 
-#include "data/d_data.h"
 #include "dialogs/c_address_dialogs.h"
 #include "gui/c_convert.h"
 #include "gui/c_plain_text.h"
@@ -14,17 +13,19 @@
 
 namespace tarnivo {
 
-TFrmEditResource::TFrmEditResource(TdmData& dm, QWidget* parent)
+TFrmEditResource::TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, QWidget* parent)
     : QDialog(parent),
       own_(std::make_unique<TQtAddressDialogs>(this)),
       ui(std::make_unique<Ui::FrmEditResource>()),
-      p(dm, dm, *own_, QtInputBox(this)) {
+      p(roles.views, std::move(profiles), roles.services, *own_, QtInputBox(this)) {
   Init();
 }
 
-TFrmEditResource::TFrmEditResource(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs,
+TFrmEditResource::TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, TAddressDialogs& dialogs,
                                    TInputBox inputBox, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmEditResource>()), p(dm, services, dialogs, std::move(inputBox)) {
+    : QDialog(parent),
+      ui(std::make_unique<Ui::FrmEditResource>()),
+      p(roles.views, std::move(profiles), roles.services, dialogs, std::move(inputBox)) {
   Init();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "data/editor_roles.h"
 #include "dialogs/c_editor_widgets.h"
 #include "dialogs/edit_ressource.h"
 #include "gui/c_form_binding.h"
@@ -25,9 +26,9 @@ class TFrmEditResource : public QDialog {
   std::unique_ptr<TQtAddressDialogs> own_;
 
 public:
-  explicit TFrmEditResource(TdmData& dm, QWidget* parent = nullptr);
-  TFrmEditResource(TdmData& dm, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
-                   QWidget* parent = nullptr);
+  TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, QWidget* parent = nullptr);
+  TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, TAddressDialogs& dialogs,
+                   TInputBox inputBox, QWidget* parent = nullptr);
   ~TFrmEditResource() override;
 
   void createRessource();

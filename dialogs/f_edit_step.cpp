@@ -12,19 +12,18 @@
 
 namespace tarnivo {
 
-TFrmEditStep::TFrmEditStep(TTourViews& views, TEditorServices& services, QWidget* parent)
+TFrmEditStep::TFrmEditStep(const TEditorRoles& roles, QWidget* parent)
     : QDialog(parent),
       own_(std::make_unique<TQtAddressDialogs>(this)),
-      views_(views),
-      services_(services),
+      roles_(roles),
       ui(std::make_unique<Ui::FrmEditStep>()),
-      p(views, services, *own_) {
+      p(roles.views, roles.services, *own_) {
   Init();
 }
 
-TFrmEditStep::TFrmEditStep(TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), views_(views), services_(services), ui(std::make_unique<Ui::FrmEditStep>()),
-      p(views, services, dialogs) {
+TFrmEditStep::TFrmEditStep(const TEditorRoles& roles, TAddressDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), roles_(roles), ui(std::make_unique<Ui::FrmEditStep>()),
+      p(roles.views, roles.services, dialogs) {
   Init();
 }
 
@@ -103,7 +102,7 @@ void TFrmEditStep::btValidClick() {
 void TFrmEditStep::btnShowCustomerClick() {
   std::unique_ptr<TClientDetail> client = p.LoadCustomer();
   if (!client) return;
-  TFrmEditClient frm(views_, services_, this);
+  TFrmEditClient frm(roles_, this);
   frm.EditClientDetail(*client);
   frm.exec();
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "data/editor_roles.h"
 #include "dialogs/c_editor_widgets.h"
 #include "dialogs/edit_step.h"
 #include "gui/c_form_binding.h"
@@ -22,13 +23,12 @@ class TFrmEditStep : public QDialog {
 
   // Before the presenter, which refers to them.
   std::unique_ptr<TQtAddressDialogs> own_;
-  TTourViews& views_;
-  TEditorServices& services_;
+  TEditorRoles roles_;  // the client editor it opens takes them too
 
 public:
   // The address dialogs as windows over the editor.
-  TFrmEditStep(TTourViews& views, TEditorServices& services, QWidget* parent = nullptr);
-  TFrmEditStep(TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, QWidget* parent = nullptr);
+  explicit TFrmEditStep(const TEditorRoles& roles, QWidget* parent = nullptr);
+  TFrmEditStep(const TEditorRoles& roles, TAddressDialogs& dialogs, QWidget* parent = nullptr);
   ~TFrmEditStep() override;
 
   void CreatePlanifDetail();

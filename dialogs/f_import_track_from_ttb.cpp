@@ -19,8 +19,8 @@ QIcon StandardIcon(QStyle::StandardPixmap icon) { return QApplication::style()->
 
 }  // namespace
 
-TFrmImportTrackTTB::TFrmImportTrackTTB(TdmData& dm, QWidget* parent)
-    : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmImportTrackTTB>()) {
+TFrmImportTrackTTB::TFrmImportTrackTTB(TTrackImportRoles roles, QWidget* parent)
+    : QDialog(parent), p(std::move(roles)), ui(std::make_unique<Ui::FrmImportTrackTTB>()) {
   ui->setupUi(this);
   lvVehiTrack = new TListModel(VehicleColumns(), this);
   lvTracks = new TListModel(TrackColumns(), this);

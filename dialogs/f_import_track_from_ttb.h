@@ -20,7 +20,7 @@ class TFrmImportTrackTTB : public QDialog {
   Q_OBJECT
 public:
   // The account's vehicles are loaded at once (FormCreate).
-  explicit TFrmImportTrackTTB(TdmData& dm, QWidget* parent = nullptr);
+  explicit TFrmImportTrackTTB(TTrackImportRoles roles, QWidget* parent = nullptr);
   ~TFrmImportTrackTTB() override;
 
   void btnNextClick();

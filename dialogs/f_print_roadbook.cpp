@@ -13,9 +13,9 @@
 
 namespace tarnivo {
 
-TFrmPrintRoadBook::TFrmPrintRoadBook(TdmData& dm, QWidget* parent)
+TFrmPrintRoadBook::TFrmPrintRoadBook(const TTourViews& views, TPrintPlaces places, QWidget* parent)
     : QDialog(parent),
-      State(dm, &RenderReportPdf, {}, ReportTextMeasure()),
+      State(views, std::move(places), &RenderReportPdf, {}, ReportTextMeasure()),
       ui(std::make_unique<Ui::FrmPrintRoadBook>()),
       desktop_(std::make_unique<TDesktopOpener>()) {
   ui->setupUi(this);

@@ -26,7 +26,7 @@ class TListModel;
 class TFrmPrintRoadBook : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmPrintRoadBook(TdmData& dm, QWidget* parent = nullptr);
+  TFrmPrintRoadBook(const TTourViews& views, TPrintPlaces places, QWidget* parent = nullptr);
   ~TFrmPrintRoadBook() override;
 
   // Refills the tour list.

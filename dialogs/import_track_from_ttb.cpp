@@ -10,8 +10,8 @@
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_utc.h"
 #include "Commun/u_zyl_const.h"
-#include "data/d_data.h"
 #include "data/ttw_reports.h"
+#include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_string10.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
@@ -217,7 +217,7 @@ std::string TrackStepLabel(int iOrder, const TTrackRow& row) {
 
 // ---- The wizard ----
 
-TImportTrackTTBPresenter::TImportTrackTTBPresenter(TdmData& dm) : dm_(dm) {}
+TImportTrackTTBPresenter::TImportTrackTTBPresenter(TTrackImportRoles roles) : roles_(std::move(roles)) {}
 
 void TImportTrackTTBPresenter::FormCreate() {
   iResult = 0;
@@ -251,7 +251,7 @@ TListRows TImportTrackTTBPresenter::ReportListRows() const {
 
 void TImportTrackTTBPresenter::LoadVehicles() {
   lvVehiTrack.clear();
-  FObjects = TTTWReports(dm_).Vehicles();
+  FObjects = TTTWReports(roles_.account).Vehicles();
   if (!FObjects) return;
   if (FObjects->ErrorId != "0")
     DisplayErrorBox("Erreur lors du chargement des véhicules TomTom",
@@ -330,7 +330,7 @@ void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
   FStops.reset();
   FImmo.reset();
   const TTrackPeriod period = TrackPeriodRequest(cbDSPeriodEx, dtpTrackFrom, dtpTrackTo);
-  const TTTWReports reports(dm_);
+  const TTTWReports reports(roles_.account);
   const std::string& sNo = vehicle->sObjectNo;
   int iTotal = 0;
   if (cbImportPos) {
@@ -407,11 +407,11 @@ int MinuteOfDay(TDateTime dt) {
 
 std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehicle, int iTicket) {
   std::string sCode;
-  if (const TResourceList* resources = dm_.WorkingSet.ResourcesSelected())
+  if (const TResourceList* resources = roles_.editor.views.WorkingSet.ResourcesSelected())
     if (const TResourceDetail* r = resources->GetItemByCode(vehicle.sObjectNo)) sCode = std::to_string(r->iId);
   if (sCode.empty()) {
     // The run's numbers as stored, whatever the main window has loaded.
-    const std::int64_t iNext = NextResourceId(iTicket);
+    const std::int64_t iNext = NextResourceId(iTicket, roles_.db);
     if (iNext > INT32_MAX) {
       AddReport("Echec lors de la création de la ressource " + vehicle.sObjectNo, "", 1);
       return {};
@@ -436,7 +436,7 @@ std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehi
       *b = res.iBegin;
     for (int* e : {&res.iEnd1, &res.iEnd2, &res.iEnd3, &res.iEnd4, &res.iEnd5, &res.iEnd6, &res.iEnd7}) *e = res.iEnd;
     res.iCapacity = 0;
-    if (!res.InsertToDB()) {
+    if (!res.InsertToDB(roles_.db)) {
       AddReport("Echec lors de la création de la ressource " + vehicle.sObjectNo, "", 1);
       return {};
     }
@@ -447,11 +447,11 @@ std::string TImportTrackTTBPresenter::GetOrCreateResource(const TTTWObject& vehi
 
 void TImportTrackTTBPresenter::ReloadRun(int iTicket) {
   auto resources = std::make_unique<TResourceList>();
-  resources->LoadFromDB(iTicket, 0, false);
-  dm_.WorkingSet.SetResourcesSelected(std::move(resources));
+  resources->LoadFromDB(iTicket, 0, false, roles_.db);
+  roles_.editor.views.WorkingSet.SetResourcesSelected(std::move(resources));
   auto steps = std::make_unique<TPlanifDetailList>();
-  steps->LoadFromDB(iTicket, 0, 0, 0);
-  dm_.WorkingSet.SetPDLSelected(std::move(steps));
+  steps->LoadFromDB(iTicket, 0, 0, 0, roles_.db);
+  roles_.editor.views.WorkingSet.SetPDLSelected(std::move(steps));
 }
 
 void TImportTrackTTBPresenter::Progress() const {
@@ -465,13 +465,13 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
   const TString10 sTourCode = edNewTour + "_" + vehicle.sObjectNo;
   ValidateSelection(vehicle);
   // Both numbers as stored: the main window's list holds its date range only.
-  int iNextId = NextStepId();
+  int iNextId = NextStepId(roles_.db);
   const std::optional<int> iFirstOrder = NextStepOrders(
-      HighestStepOrder(iTicket, TString10(sResCode).str(), sTourCode.str()), FiNbData);
+      HighestStepOrder(iTicket, TString10(sResCode).str(), sTourCode.str(), roles_.db), FiNbData);
   if (!iFirstOrder) {
     // The tour's orders would pass the largest one: nothing is added to it.
     --iTours;
-    AddReport("La tournée ne peut pas être créée", dm_.GetLangLabel(kTourOrdersFullLabel, kTourOrdersFullText), 1);
+    AddReport("La tournée ne peut pas être créée", roles_.editor.views.GetLangLabel(kTourOrdersFullLabel, kTourOrdersFullText), 1);
     AddReport("----", "", -1);
     return;
   }
@@ -515,7 +515,7 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
     if (cbGeocodeTracks && bPosition) {
       std::string sCountry, sCP, sCity, sStreet;
       int iQuality = 0;
-      if (dm_.ReverseGeocode(row.dLati, row.dLongi, sCountry, sCP, sCity, sStreet, iQuality)) {
+      if (roles_.editor.services.ReverseGeocode(row.dLati, row.dLongi, sCountry, sCP, sCity, sStreet, iQuality)) {
         step.sCodePays = sCountry;
         step.sCodePostal = sCP;
         step.sCity = sCity;
@@ -524,7 +524,7 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
         step.sLabel = sCity;
       }
     }
-    if (step.InsertToDB())
+    if (step.InsertToDB(roles_.db))
       ++iCreated;
     else
       AddReport("Echec lors de la création de l'étape N°" + std::to_string(row.iNumber), "", 1);
@@ -553,10 +553,11 @@ void TImportTrackTTBPresenter::btnValidClick() {
   btnValidEnabled = btnPreviousEnabled = btnNextEnabled = btnCancelEnabled = false;
   labImportVisible = true;
   Progress();
-  const int iTicket = dm_.WorkingSet.PSSelected() ? dm_.WorkingSet.PSSelected()->iTicketId : dm_.GetNextTicketId();
+  const TPlanifSimu* run = roles_.editor.views.WorkingSet.PSSelected();
+  const int iTicket = run ? run->iTicketId : roles_.iNewTicket;
   int iTours = 0;
   try {
-    TDbTransaction transaction(MainConnectionString);
+    TDbTransaction transaction(roles_.db.sConnection);
     for (int i = 0; i < static_cast<int>(lvVehiTrack.size()); ++i) {
       ProcessMessages();
       if (!lvVehiTrack[static_cast<std::size_t>(i)].bChecked) continue;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "Commun/u_zyl_tomtomwork_type.h"
+#include "data/editor_roles.h"
+#include "data/ttw_credentials.h"
 #include "lists/list_rows.h"
+#include "planning/u_planif_basis_fields.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
-
-class TdmData;
 
 // A point of the list; its image is none, 0 or 1.
 enum TTrackKind { tkPosition, tkStandStill, tkIdle };
@@ -78,9 +79,19 @@ struct TTrackReportLine {
 inline constexpr double kTrackDefaultLati = 48.86246;
 inline constexpr double kTrackDefaultLongi = 2.34043;
 
+// What the import takes of the data module: the working run, its labels and the reverse geocoding
+// of the kept points (editor), the WEBFLEET account of the reports, the database the tours are
+// written to, and the run a new planification takes when none is selected (GetNextTicketId).
+struct TTrackImportRoles {
+  TEditorRoles editor;
+  TTTWCredentials account;
+  TPlanifDb db;
+  int iNewTicket = 0;
+};
+
 class TImportTrackTTBPresenter {
 public:
-  explicit TImportTrackTTBPresenter(TdmData& dm);
+  explicit TImportTrackTTBPresenter(TTrackImportRoles roles);
 
   // Today's period, the first page, the account's vehicles.
   void FormCreate();
@@ -147,7 +158,7 @@ private:
   void ReloadRun(int iTicket);
   void Progress() const;
 
-  TdmData& dm_;
+  TTrackImportRoles roles_;
 };
 
 }  // namespace tarnivo

@@ -7,7 +7,6 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_MultiLangue.h"
-#include "data/d_data.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/db.h"
@@ -139,10 +138,10 @@ bool ReportInsertEvent(TReportTables& tables, const TReportEvent& e) {
       "Events", "ExecSQL", [&] { tables.BindEvent(e); }, [&] { tables.InsertEvent(); });
 }
 
-std::string PrintFailureText(const TPrintRunReport& r, const TdmData* dm) {
+std::string PrintFailureText(const TPrintRunReport& r, const TTourViews* views) {
   // A count's sentence, translated by its label ("%d" the count).
-  const auto sentence = [dm](const char* sId, const char* sDefault, int n) {
-    return ReplaceAll(dm ? dm->GetLangLabel(sId, sDefault) : sDefault, "%d", IntToStr(n));
+  const auto sentence = [views](const char* sId, const char* sDefault, int n) {
+    return ReplaceAll(views ? views->GetLangLabel(sId, sDefault) : sDefault, "%d", IntToStr(n));
   };
   std::string sText;
   const auto paragraph = [&](const std::string& s) { sText += (sText.empty() ? "" : "\n\n") + s; };
@@ -170,17 +169,22 @@ const TListColumns& PrintTourColumns() {
   return columns;
 }
 
-TPrintRoadBook::TPrintRoadBook(TdmData& dm, TReportRenderer renderer, TFileOpener opener, TTextMeasure measure)
-    : dm_(dm), renderer_(std::move(renderer)), opener_(std::move(opener)), measure_(std::move(measure)) {}
+TPrintRoadBook::TPrintRoadBook(const TTourViews& views, TPrintPlaces places, TReportRenderer renderer,
+                               TFileOpener opener, TTextMeasure measure)
+    : views_(views),
+      places_(std::move(places)),
+      renderer_(std::move(renderer)),
+      opener_(std::move(opener)),
+      measure_(std::move(measure)) {}
 
 TListRows TPrintRoadBook::DisplayTours() {
   aTours.clear();
   TListRows rows;
-  const TResourceIndex resources = IndexResources(dm_.WorkingSet.ResourcesSelected());
-  for (const auto& t : dm_.aGetTours()) {
+  const TResourceIndex resources = IndexResources(views_.WorkingSet.ResourcesSelected());
+  for (const auto& t : views_.aGetTours()) {
     if (t->sResCode.str() == kUnplannedCode || t->iNbStep < 1) continue;
     TListRow row = TourRow(*t, FindResource(resources, t->sResCode.str()), static_cast<int>(aTours.size()),
-                           dm_.getIndexTour(t->sResCode.str(), t->sTourCode.str()), PrintTourView());
+                           views_.getIndexTour(t->sResCode.str(), t->sTourCode.str()), PrintTourView());
     row.iCheck = 0;
     rows.push_back(std::move(row));
     aTours.push_back(*t);
@@ -189,9 +193,8 @@ TListRows TPrintRoadBook::DisplayTours() {
 }
 
 void TPrintRoadBook::ReportInit() {
-  // The report tables are in the main database, as configured, so the rows and the tours they
-  // print come from one place.
-  tables_.emplace(MainConnectionString);
+  // The report tables are in the database of the tours they print, so both come from one place.
+  tables_.emplace(places_.db.sConnection);
   sLayoutFile_ = ResolveFileName(ProgramFolder(), kReportLayoutFile);
   const std::string sLogo = ResolveFileName(ProgramFolder(), kReportLogoFile);
   sLogoFile_ = FileExists(sLogo) ? sLogo : std::string();
@@ -208,8 +211,8 @@ TZYLArrayOfID TPrintRoadBook::ReportPrepare(const std::vector<int>& aChecked) {
   std::optional<TDbTransaction> transaction = TryBeginTransaction(tables_->Connection(), sNoTransaction);
   ReportClearTables(*tables_);
   TReportIdSource source(Now());
-  const TTourStepIndex steps(dm_.WorkingSet.PDLSelected());
-  const TResourceIndex resources = IndexResources(dm_.WorkingSet.ResourcesSelected());
+  const TTourStepIndex steps(views_.WorkingSet.PDLSelected());
+  const TResourceIndex resources = IndexResources(views_.WorkingSet.ResourcesSelected());
   for (int iRow : aChecked) {
     if (bCancel_) break;
     if (iRow < 0 || iRow >= static_cast<int>(aTours.size())) continue;
@@ -229,9 +232,9 @@ std::string TPrintRoadBook::PdfFileName(int iReportId, TDateTime dtNow) {
   const std::string sName = FormatDateTime("_yymmdd_HHmmss_", dtNow) + IntToStr(iReportId) + ".pdf";
   if (!sRunFolder_.empty()) return sRunFolder_ + sName;
   // In a folder of the user's own: the viewer opens the file by its name.
-  ForceDirectories(dm_.FsTempDir);
-  const std::string sFile = PrivateFilePath(dm_.FsTempDir, sName);
-  if (sFile.empty()) throw EInOutError("Cannot create a folder in \"" + dm_.FsTempDir + "\"");
+  ForceDirectories(places_.sTempDir);
+  const std::string sFile = PrivateFilePath(places_.sTempDir, sName);
+  if (sFile.empty()) throw EInOutError("Cannot create a folder in \"" + places_.sTempDir + "\"");
   sRunFolder_ = ExtractFilePath(sFile);
   return sFile;
 }
@@ -297,7 +300,7 @@ TPrintRunReport TPrintRoadBook::ReportPrint(const std::vector<int>& aChecked,
 }
 
 void TPrintRoadBook::ReportFailures(const TPrintRunReport& report) const {
-  const std::string sFailures = PrintFailureText(report, &dm_);
+  const std::string sFailures = PrintFailureText(report, &views_);
   if (!sFailures.empty()) DisplayErrorBox(sFailures);
 }
 

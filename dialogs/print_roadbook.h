@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "data/report_tables.h"
+#include "data/tour_views.h"
 #include "dialogs/report_layout.h"
 #include "lists/list_rows.h"
+#include "planning/u_planif_basis_fields.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
 
-class TdmData;
 class TPlanifDetail;
 class TPlanifTour;
 class TResourceDetail;
@@ -76,13 +77,22 @@ struct TPrintRunReport {
 };
 // The text of the one box of a run's failures ("" when there were none): how many roadbooks
 // failed, how many files could not be opened and the folder they are in (on a line of its own),
-// each with the first reason given; the sentences in dm's language when given (labels
-// STR_ROADBOOK_NOT_PRINTED[_ONE], STR_ROADBOOK_NOT_OPENED[_ONE]), else in French.
-std::string PrintFailureText(const TPrintRunReport& report, const TdmData* dm = nullptr);
+// each with the first reason given; the sentences in the language of views' labels when given
+// (STR_ROADBOOK_NOT_PRINTED[_ONE], STR_ROADBOOK_NOT_OPENED[_ONE]), else in French.
+std::string PrintFailureText(const TPrintRunReport& report, const TTourViews* views = nullptr);
+
+// Where a print run works: the database of the report tables and of the tours they print (the
+// main one), and the temporary folder that its run folders are made in.
+struct TPrintPlaces {
+  TPlanifDb db;
+  std::string sTempDir;
+};
 
 class TPrintRoadBook {
 public:
-  TPrintRoadBook(TdmData& dm, TReportRenderer renderer, TFileOpener opener, TTextMeasure measure);
+  // views: the tours to print, their steps and resources, the labels.
+  TPrintRoadBook(const TTourViews& views, TPrintPlaces places, TReportRenderer renderer, TFileOpener opener,
+                 TTextMeasure measure);
 
   bool bCompact = false;  // "compact" (RoadBook3) rather than "normal" (RoadBook)
   // The tours of the list, one per row (the row's iId is its index here).
@@ -97,7 +107,7 @@ public:
 
   // Refills aTours and answers the list's rows, none checked.
   TListRows DisplayTours();
-  // The report connection (the main database), the layout file beside the executable and the
+  // The report connection (the places' database), the layout file beside the executable and the
   // logo, found once for the run.
   void ReportInit();
   // Empties the report tables and writes the checked tours' rows (indexes into aTours); the ids.
@@ -123,7 +133,8 @@ public:
 private:
   void PrintOne(const TReportLayout& layout, int iReportId, TPrintRunReport& report);
 
-  TdmData& dm_;
+  const TTourViews& views_;
+  TPrintPlaces places_;
   TReportRenderer renderer_;
   TFileOpener opener_;
   TOpenSettler settle_;

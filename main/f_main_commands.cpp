@@ -222,7 +222,7 @@ void TMainCommands::CreateClientControls() {
 }
 
 void TMainCommands::NewStep() {
-  TFrmEditStep frm(dm_, dm_, &window_);
+  TFrmEditStep frm(dm_.EditorRoles(), &window_);
   frm.setWindowTitle(QStringLiteral("Nouvelle étape"));
   frm.CreatePlanifDetail();
   frm.exec();
@@ -234,7 +234,7 @@ void TMainCommands::EditChosenStep(int iId) {
   TPlanifDetail* s = steps && iId >= 0 ? steps->GetItemById(iId) : nullptr;
   if (!s) return;
   const int iResult = Commands.EditStep(iId, [this](TPlanifDetail& step) {
-    TFrmEditStep frm(dm_, dm_, &window_);
+    TFrmEditStep frm(dm_.EditorRoles(), &window_);
     frm.EditPlanifDetail(step);
     frm.exec();
     return frm.p.iResult;
@@ -321,7 +321,7 @@ void TMainCommands::ChangeSelectedToursDate() {
 }
 
 void TMainCommands::NewResource() {
-  TFrmEditResource frm(dm_, &window_);
+  TFrmEditResource frm(dm_.EditorRoles(), dm_.VehicleProfiles(), &window_);
   frm.setWindowTitle(QStringLiteral("Nouvelle ressource"));
   frm.createRessource();
   frm.exec();
@@ -333,14 +333,14 @@ void TMainCommands::EditSelectedResource() {
   TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   TResourceDetail* r = resources && iId >= 0 ? resources->GetItemById(iId) : nullptr;
   if (!r) return;
-  TFrmEditResource frm(dm_, &window_);
+  TFrmEditResource frm(dm_.EditorRoles(), dm_.VehicleProfiles(), &window_);
   frm.EditResource(*r);
   frm.exec();
   if (frm.p.iResult == 1) Reload();
 }
 
 void TMainCommands::NewClient() {
-  TFrmEditClient frm(dm_, dm_, &window_);
+  TFrmEditClient frm(dm_.EditorRoles(), &window_);
   frm.setWindowTitle(QStringLiteral("Nouveau client"));
   frm.createClientDetail();
   frm.exec();
@@ -354,7 +354,7 @@ void TMainCommands::EditSelectedClient() {
   TClientList* clients = lists_.ShownClients();
   TClientDetail* c = clients && iId >= 0 ? clients->GetItemById(iId) : nullptr;
   if (!c) return;
-  TFrmEditClient frm(dm_, dm_, &window_);
+  TFrmEditClient frm(dm_.EditorRoles(), &window_);
   frm.EditClientDetail(*c);
   frm.exec();
   if (frm.p.iResult <= 0) return;

@@ -159,7 +159,7 @@ void TMainPlanifCommands::btDuplicateClick() { Commands.DuplicatePlanif(); }
 void TMainPlanifCommands::btDeletePlanifSimuClick() { Commands.DeletePlanif(); }
 
 void TMainPlanifCommands::btnPrintPlanifSimuClick() {
-  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, ui_.stpTour->window());
+  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, TPrintPlaces{dm_.MainDb(), dm_.FsTempDir}, ui_.stpTour->window());
   ShowModal(*FPRB);
 }
 
@@ -189,7 +189,8 @@ void TMainPlanifCommands::pitmImportTrackTTBClick() {
   }
   int iResult = 0;
   {
-    TFrmImportTrackTTB frm(dm_, uiPlanif->btnPlanPlanifSimu->window());
+    TFrmImportTrackTTB frm({dm_.EditorRoles(), TTTWCredentials(dm_), dm_.MainDb(), dm_.GetNextTicketId()},
+                           uiPlanif->btnPlanPlanifSimu->window());
     frm.exec();
     iResult = frm.p.iResult;
   }

@@ -155,7 +155,7 @@ bool TListCommands::DeleteSelectedResource(int iResourceId) {
   if (!AskConfirmation("Suppression de ressources", ResourceDeletionQuestion(dm_.ResourcePlannedSteps(sResCode))))
     return false;
   try {
-    TDbTransaction transaction(MainConnectionString);
+    TDbTransaction transaction(dm_.MainDb().sConnection);
     dm_.ResourceUnPlan(sResCode);
     if (!r->DeleteToDB()) {
       transaction.Rollback();
@@ -249,7 +249,7 @@ int TListCommands::EditStep(int iStepId, const std::function<int(TPlanifDetail&)
 }
 
 bool TListCommands::AttachClientTo(int iClientId, int iTargetId) {
-  TDbTransaction transaction(MainConnectionString);
+  TDbTransaction transaction(dm_.MainDb().sConnection);
   if (dm_.AssignStepsToNewCustomerId(iClientId, iTargetId) != 0) return false;
   if (dm_.AssignAliasToNewCustomerId(iClientId, iTargetId) != 0) return false;
   TClientDetail client;
@@ -304,7 +304,7 @@ bool TListCommands::MergeSteps(int iSourceId) {
   bool bDone = false, bClientsChanged = false;
   {
     THourglass hourglass;
-    TDbTransaction transaction(MainConnectionString);
+    TDbTransaction transaction(dm_.MainDb().sConnection);
     bool bOk = true;
     const TClientList* clients = dm_.WorkingSet.ClientSelected();
     TClientDetail* from = clients && source->iClientId > 0 ? clients->GetItemById(source->iClientId) : nullptr;

@@ -46,9 +46,12 @@ struct TDialogCase {
 
 inline const std::vector<TDialogCase>& AllDialogs() {
   static const std::vector<TDialogCase> cases = {
-      {"FrmEditStep", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditStep>(dm, dm); }},
-      {"FrmEditClient", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditClient>(dm, dm); }},
-      {"FrmEditResource", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditResource>(dm); }},
+      {"FrmEditStep", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditStep>(dm.EditorRoles()); }},
+      {"FrmEditClient", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditClient>(dm.EditorRoles()); }},
+      {"FrmEditResource",
+       [](TdmData& dm, const std::string&) {
+         return std::make_unique<TFrmEditResource>(dm.EditorRoles(), dm.VehicleProfiles());
+       }},
       {"FrmEditCoord", [](TdmData&, const std::string&) { return std::make_unique<TFrmEditCoord>(); }},
       {"FrmAddressSelection", [](TdmData&, const std::string&) { return std::make_unique<TFrmAddressSelection>(); }},
       {"FrmConfigPlanif",
@@ -73,7 +76,11 @@ inline const std::vector<TDialogCase>& AllDialogs() {
        [](TdmData& dm, const std::string&) { return std::make_unique<TFrmImportPlanif>(dm, TPlanifImportSteps{}); }},
       {"FrmNewPlanif",
        [](TdmData& dm, const std::string&) { return std::make_unique<TFrmNewPlanif>(dm, TPlanifImportSteps{}); }},
-      {"FrmImportTrackTTB", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmImportTrackTTB>(dm); }},
+      {"FrmImportTrackTTB",
+       [](TdmData& dm, const std::string&) {
+         return std::make_unique<TFrmImportTrackTTB>(
+             TTrackImportRoles{dm.EditorRoles(), TTTWCredentials(dm), dm.MainDb(), dm.GetNextTicketId()});
+       }},
       {"FrmImportScheduler",
        [](TdmData& dm, const std::string& sFolder) {
          return std::make_unique<TFrmImportScheduler>(dm, sFolder + "/OrvaneScheduler.ini");
@@ -93,7 +100,10 @@ inline const std::vector<TDialogCase>& AllDialogs() {
        }},
       {"FTTWSendMissionReport",
        [](TdmData&, const std::string&) { return std::make_unique<TFTTWSendMissionReport>(); }},
-      {"FrmPrintRoadBook", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmPrintRoadBook>(dm); }},
+      {"FrmPrintRoadBook",
+       [](TdmData& dm, const std::string&) {
+         return std::make_unique<TFrmPrintRoadBook>(dm, TPrintPlaces{dm.MainDb(), dm.FsTempDir});
+       }},
       {"FrmRoadBook", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmRoadBook>(dm); }},
       {"FrmDownload", [](TdmData&, const std::string&) { return std::make_unique<TFrmDownload>(); }},
       {"FrmWait", [](TdmData&, const std::string&) { return std::make_unique<TFrmWait>(); }},

@@ -113,7 +113,7 @@ TEST_F(ChosenRowsTest, TheEditorsNameListsDeleteOnlyASelectedName) {
   const int iClient = client.InsertToDB();
   ASSERT_GT(iClient, 0);
   ASSERT_TRUE(AddClientAlias(iClient, "LEA MARTYRS"));
-  TFrmEditClient editClient(dm, services, dialogs, nullptr);
+  TFrmEditClient editClient({dm, services}, dialogs, nullptr);
   editClient.EditClientDetail(client);
   editClient.show();
   ASSERT_EQ(editClient.ui->lbAlias->count(), 1);
@@ -126,7 +126,7 @@ TEST_F(ChosenRowsTest, TheEditorsNameListsDeleteOnlyASelectedName) {
   ASSERT_TRUE(r->InsertToDB());
   ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST"));
   TResourceDetail& listed = SelectResource(std::move(r));
-  TFrmEditResource editResource(dm, services, dialogs, nullptr);
+  TFrmEditResource editResource({dm, services}, dm.VehicleProfiles(), dialogs, nullptr);
   editResource.EditResource(listed);
   editResource.show();
   ASSERT_EQ(editResource.ui->lbMasterTour->count(), 1);

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(EditorFormsTest, TheStepEditorShowsAPlannedStepAndWritesOnValider) {
   TPlanifDetail& step = PlannedStep();
-  TFrmEditStep frm(dm, services, dialogs);
+  TFrmEditStep frm({dm, services}, dialogs);
   frm.EditPlanifDetail(step);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Edition d'une étape"));
@@ -90,7 +90,7 @@ TEST_F(EditorFormsTest, TheStepEditorShowsAPlannedStepAndWritesOnValider) {
 
 TEST_F(EditorFormsTest, TheStepEditorCreatesAStep) {
   dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
-  TFrmEditStep frm(dm, services, dialogs);
+  TFrmEditStep frm({dm, services}, dialogs);
   frm.setWindowTitle("Nouvelle étape");
   frm.CreatePlanifDetail();
   frm.show();
@@ -130,7 +130,7 @@ TEST_F(EditorFormsTest, TheClientEditorShowsAClientAndWritesOnValider) {
   ASSERT_GT(iId, 0);
   ASSERT_TRUE(AddClientAlias(iId, "LEA MARTYRS"));
   ASSERT_TRUE(AddClientAlias(iId, "BOULANGERIE LEA"));
-  TFrmEditClient frm(dm, services, dialogs, nullptr);
+  TFrmEditClient frm({dm, services}, dialogs, nullptr);
   frm.EditClientDetail(client);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Edition d'un client"));
@@ -161,7 +161,7 @@ TEST_F(EditorFormsTest, InEnglishTheNewAliasIsAskedForInEnglish) {
   TClientDetail client;
   client.sName = "Boulangerie Léa";
   ASSERT_GT(client.InsertToDB(), 0);
-  TFrmEditClient frm(dm, services);
+  TFrmEditClient frm({dm, services});
   frm.EditClientDetail(client);
   frm.show();
   QString sTitle, sQuestion;
@@ -176,7 +176,7 @@ TEST_F(EditorFormsTest, InEnglishTheNewAliasIsAskedForInEnglish) {
 }
 
 TEST_F(EditorFormsTest, ANewClientTypesItsNumber) {
-  TFrmEditClient frm(dm, services, dialogs, nullptr);
+  TFrmEditClient frm({dm, services}, dialogs, nullptr);
   frm.setWindowTitle("Nouveau client");
   frm.createClientDetail();
   frm.show();

@@ -62,7 +62,7 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
   ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST"));
   TResourceDetail& listed = SelectResource(std::move(r));
 
-  TFrmEditResource frm(dm, services, dialogs, nullptr);
+  TFrmEditResource frm({dm, services}, dm.VehicleProfiles(), dialogs, nullptr);
   frm.EditResource(listed);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Edition d'une ressource"));
@@ -103,7 +103,7 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
 }
 
 TEST_F(ExpressFormsTest, ANewResourceOpensOnTheDepotPage) {
-  TFrmEditResource frm(dm, services, dialogs, nullptr);
+  TFrmEditResource frm({dm, services}, dm.VehicleProfiles(), dialogs, nullptr);
   frm.setWindowTitle("Nouvelle ressource");
   frm.createRessource();
   frm.show();

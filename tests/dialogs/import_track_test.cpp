@@ -176,9 +176,14 @@ protected:
   }
   ~TrackImportTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
 
+  // The data module's roles, as the main window hands them, the tours going to db.
+  TTrackImportRoles Roles(TPlanifDb db = MainPlanifDb()) {
+    return {dm.EditorRoles(), TTTWCredentials(dm), std::move(db), dm.GetNextTicketId()};
+  }
+
   // The wizard on the custom day of kDay, positions imported, ready to validate.
-  std::unique_ptr<TImportTrackTTBPresenter> Wizard(const std::string& sTour) {
-    auto p = std::make_unique<TImportTrackTTBPresenter>(dm);
+  std::unique_ptr<TImportTrackTTBPresenter> Wizard(const std::string& sTour, TPlanifDb db = MainPlanifDb()) {
+    auto p = std::make_unique<TImportTrackTTBPresenter>(Roles(std::move(db)));
     p->FormCreate();
     p->edNewTour = sTour;
     p->cbDSPeriodEx = 2;
@@ -193,8 +198,8 @@ protected:
     int iOrder;
     double dDuration;
   };
-  std::vector<TStored> Steps() const {
-    TDbQuery q(MainConnectionString, "SELECT * FROM TBPLANIFDETAIL ORDER BY PLNDID");
+  std::vector<TStored> Steps(const std::string& sConnection = MainConnectionString) const {
+    TDbQuery q(sConnection, "SELECT * FROM TBPLANIFDETAIL ORDER BY PLNDID");
     q.Open();
     std::vector<TStored> steps;
     for (; !q.Eof(); q.Next())
@@ -278,6 +283,21 @@ TEST_F(TrackImportTest, TwoVehiclesGiveTwoToursTheKnownResourceReusedTheOtherCre
 
 // The report is composed as the import runs: in English each of its lines is English; the steps
 // keep the labels they are stored with.
+// The tours, and the resource made for a vehicle, go to the database the wizard is handed, and the
+// working set is reloaded from it.
+TEST_F(TrackImportTest, TheToursGoToTheDatabaseTheWizardIsHanded) {
+  const std::string sOther = test::MakeTempDatabase(dir, "main.sql", "OTHER.MDB");
+  auto p = Wizard("T", TPlanifDb{sOther});
+  p->btnValidClick();
+  EXPECT_EQ(p->iResult, 1);
+  EXPECT_EQ(Steps(sOther).size(), 7u);
+  EXPECT_TRUE(Steps().empty());
+  TResourceList stored;
+  stored.LoadFromDB(1, 0, false, TPlanifDb{sOther});
+  ASSERT_NE(stored.GetItemByCode("102"), nullptr);
+  EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), 7);
+}
+
 TEST_F(TrackImportTest, InEnglishTheReportSpeaksEnglish) {
   const test::ScopedLanguage english("English");
   auto p = Wizard("T");
@@ -400,7 +420,7 @@ TEST_F(TrackImportTest, ATourAtTheLargestOrderGetsNoStep) {
 }
 
 TEST_F(TrackImportTest, FetchesSliceLongPeriodsAndShowErrorsButNoData) {
-  TImportTrackTTBPresenter p(dm);
+  TImportTrackTTBPresenter p(Roles());
   p.FormCreate();
   p.cbImportPos = true;
   p.cbDSPeriodEx = 2;
@@ -439,7 +459,7 @@ TEST_F(TrackImportTest, ATrackPastTheBoundIsHeldUpToItAndSaysSo) {
   for (const int iSlice : {0, 1, 2})
     for (int i = 0; i < kPerSlice; ++i)
       wf.AddTrackPoint({"101", LocalTimeToUtc(kDay - 2 + 2 * iSlice + 0.3) + i / 86400.0, 48.85, 2.35, 0, ""});
-  TImportTrackTTBPresenter p(dm);
+  TImportTrackTTBPresenter p(Roles());
   p.FormCreate();
   p.cbImportPos = true;
   p.cbDSPeriodEx = 2;
@@ -456,7 +476,7 @@ TEST_F(TrackImportTest, ATrackPastTheBoundIsHeldUpToItAndSaysSo) {
 }
 
 TEST_F(TrackImportTest, TheWizardRefusesAnEmptyTourAndNoVehicle) {
-  TImportTrackTTBPresenter p(dm);
+  TImportTrackTTBPresenter p(Roles());
   p.FormCreate();
   p.edNewTour = "   ";
   p.btnNextClick();
@@ -482,7 +502,7 @@ TEST_F(TrackImportTest, TheWizardRefusesAnEmptyTourAndNoVehicle) {
 }
 
 TEST_F(TrackImportTest, TheWindowWalksThroughItsPages) {
-  TFrmImportTrackTTB frm(dm);
+  TFrmImportTrackTTB frm(Roles());
   frm.show();
   EXPECT_EQ(frm.windowTitle(), "Importation de trajets TomTom");
   EXPECT_EQ(frm.ui->pcAgent->currentIndex(), 0);

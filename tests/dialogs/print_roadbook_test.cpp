@@ -536,9 +536,11 @@ protected:
     return v;
   }
 
+  TPrintPlaces Places() const { return {MainPlanifDb(), dm.FsTempDir}; }
+
   std::unique_ptr<TPrintRoadBook> Printer() {
     auto p = std::make_unique<TPrintRoadBook>(
-        dm,
+        dm, Places(),
         [this](const TReportDocument& doc, const std::string& sFile) {
           if (iRenders++ == iRenderFails) throw Exception("disque plein");
           rendered.push_back(doc);
@@ -626,6 +628,19 @@ TEST_F(PrintRoadBookTest, InEnglishTheToursAndStepsPrintInEnglishTheirDataAsStor
   EXPECT_EQ(EventState(480, 1440), "after 08:00");
   EXPECT_EQ(EventState(0, 720), "before 12:00");
   EXPECT_EQ(EventState(480, 720), "[08:00-12:00]");
+}
+
+// A run writes its rows into the database it is handed, the one its tours come from, not into the
+// process's main one.
+TEST_F(PrintRoadBookTest, TheRowsGoToTheDatabaseTheRunIsHanded) {
+  const std::string sOther = test::MakeTempDatabase(dir, "main.sql", "OTHER.MDB");
+  TPrintRoadBook p(dm, {TPlanifDb{sOther}, dm.FsTempDir}, {}, opened.Opener(), ReportTextMeasure());
+  p.DisplayTours();
+  const TZYLArrayOfID ids = p.ReportPrepare({0});
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(TReportTables(sOther).Read(ids[0]).header.RowCount(), 1u);
+  EXPECT_TRUE(Rows("TBREPORTHEADER", "HDRREPORTID").empty());
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(PrintRoadBookTest, AMissingEventTableShowsEachFailureAndKeepsTheHeaders) {
@@ -846,7 +861,7 @@ TEST_F(PrintRoadBookTest, TheRunGivesTheWindowBackAfterEveryTourAndStopsBetweenT
 
 TEST_F(PrintRoadBookTest, WhileTheDialogPrintsItAnswersUnderTheBusyGuardAndStopsOnArreterOrClose) {
   Steps({{"1", "T1", 2}, {"1", "T2", 2}, {"1", "T3", 2}});
-  TFrmPrintRoadBook frm(dm);
+  TFrmPrintRoadBook frm(dm, Places());
   frm.State.SetOpener(opened.Opener());
   frm.show();
   ASSERT_TRUE(frm.isVisible());
@@ -889,7 +904,7 @@ TEST_F(PrintRoadBookTest, WhileTheDialogPrintsItAnswersUnderTheBusyGuardAndStops
 }
 
 TEST_F(PrintRoadBookTest, TheDialogPrintsTheCheckedToursInTheChosenLayout) {
-  TFrmPrintRoadBook frm(dm);
+  TFrmPrintRoadBook frm(dm, Places());
   frm.State.SetOpener(opened.Opener());
   frm.show();
   ASSERT_EQ(frm.lvTour->rowCount(), 2);
@@ -916,7 +931,7 @@ TEST_F(PrintRoadBookTest, TheDialogPrintsTheCheckedToursInTheChosenLayout) {
 // one box says so for every file, as when no "open" can start at all.
 TEST_F(PrintRoadBookTest, ADesktopThatCannotOpenPdfFilesIsToldInTheRunsOneBox) {
   const TFakeDesktop desktop("exit 3");
-  TFrmPrintRoadBook frm(dm);
+  TFrmPrintRoadBook frm(dm, Places());
   frm.show();
   frm.lvTour->SetAllChecked(true);
   frm.btValidClick();
@@ -928,7 +943,7 @@ TEST_F(PrintRoadBookTest, ADesktopThatCannotOpenPdfFilesIsToldInTheRunsOneBox) {
 }
 
 TEST_F(PrintRoadBookTest, SpaceTicksEverySelectedTour) {
-  TFrmPrintRoadBook frm(dm);
+  TFrmPrintRoadBook frm(dm, Places());
   frm.State.SetOpener(opened.Opener());
   frm.show();
   QTest::keyClick(frm.ui->lvTour, Qt::Key_A, Qt::ControlModifier);

@@ -12,7 +12,7 @@ class EditResourceTest : public test::EditorTest {
 protected:
   EditResourceTest() { ProvideProfiles(); }
   TEditResourcePresenter Presenter(TPlanifDb db = MainPlanifDb()) {
-    return TEditResourcePresenter(dm, services, dialogs, ScriptedInputBox(), std::move(db));
+    return TEditResourcePresenter(dm, dm.VehicleProfiles(), services, dialogs, ScriptedInputBox(), std::move(db));
   }
   // A stored resource of run 1 with its depot placed, in the working set.
   TResourceDetail& Listed(int iId) {
