@@ -74,8 +74,8 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
                                TUnattendedImport* unattended) {
     return import(PS, &lines, iFirstDay, iLastDay, false, sError, aStepIds, aResourceTours, unattended);
   };
-  s.ImportResources = [](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
-    return ImportResourceFile(PS, bCheckOnly, sError, counts);
+  s.ImportResources = [&dm](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
+    return ImportResourceFile(PS, bCheckOnly, sError, counts, dm.MainDb());
   };
   s.GeocodePlanif = [&dm](const TPlanifSimu& PS) { return GeocodePlanifSimu(dm, PS, false); };
   s.GeocodeClients = [&dm] { return tarnivo::GeocodeClients(dm, false); };

@@ -102,8 +102,8 @@ std::string WithoutStatement(std::string s) {
 
 // The tours of the vehicle (run, resource code) whose load passes a capacity: "<tour> <day>
 // (<load>)".
-std::vector<std::string> ToursOverCapacity(int iTicketId, int iResource, int iCapacity) {
-  TDbQuery q(MainConnectionString,
+std::vector<std::string> ToursOverCapacity(int iTicketId, int iResource, int iCapacity, const TPlanifDb& db) {
+  TDbQuery q(db.sConnection,
              "SELECT PLNDTOURCODE AS T, CAST(PLNDDTSTART AS INTEGER) AS D, SUM(PLNDQUANTITY) AS Q FROM TBPLANIFDETAIL "
              "WHERE PLNDTICKETID=:t AND PLNDRESOURCECODE=:r AND PLNDTOURCODE<>'-1' "
              "GROUP BY PLNDTOURCODE, CAST(PLNDDTSTART AS INTEGER) HAVING SUM(PLNDQUANTITY) > :c ORDER BY D, T");
@@ -132,7 +132,8 @@ void SameDepotEveryDay(TResourceDetail& r) {
   r.iEnd1 = r.iEnd2 = r.iEnd3 = r.iEnd4 = r.iEnd5 = r.iEnd6 = r.iEnd7 = r.iEnd;
 }
 
-bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut, TResourceImportCounts* counts) {
+bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut, TResourceImportCounts* counts,
+                        const TPlanifDb& db) {
   sErrorOut.clear();
   std::string sError;
   int iReaded = 0, iGeocoded = 0;
@@ -151,7 +152,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   if (lines.empty()) {
     PS.sError = sError.empty() ? "Le fichier \"" + PS.sSrcResourceFileName + "\" est vide" : sError;
     PS.iState = pssError;
-    if (!bCheckOnly) PS.UpdateToDB();
+    if (!bCheckOnly) PS.UpdateToDB(db);
     sErrorOut = PS.sError;
     return false;
   }
@@ -166,12 +167,12 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
     return bHeaderOk;
   }
 
-  TDbTransaction transaction(MainConnectionString);
+  TDbTransaction transaction(db.sConnection);
   if (bHeaderOk) {
     sError += StrayQuotesText(lineReport);
     PS.iState = pssImporting;
-    PS.UpdateToDB();
-    TDbQuery q(MainConnectionString, ResourceInsertSQL());
+    PS.UpdateToDB(db);
+    TDbQuery q(db.sConnection, ResourceInsertSQL());
     const int iLines = static_cast<int>(lines.size());
     int iLastPercent = -1;
     for (int k = 1; k < iLines; ++k) {
@@ -187,16 +188,16 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
             bAllPositions = false;
           }
           TResourceDetail stored;
-          const bool bStored = stored.LoadFromDB(PS.iTicketId, k);
+          const bool bStored = stored.LoadFromDB(PS.iTicketId, k, db);
           if (bStored) KeepWhatNoFileSays(r, stored);
           std::string sWhy;
-          if (bStored ? r.UpdateToDB(sWhy) : r.InsertToDB2(&q, sWhy)) {
+          if (bStored ? r.UpdateToDB(sWhy, db) : r.InsertToDB2(&q, sWhy)) {
             ++iReaded;
             ++(bStored ? done.iUpdated : done.iAdded);
             if (bStored) {
               done.aUpdated.push_back({k, stored.sLabel, r.sLabel, r.iCapacity, {}});
               if (r.iCapacity != stored.iCapacity)
-                done.aUpdated.back().aToursOverCapacity = ToursOverCapacity(PS.iTicketId, k, r.iCapacity);
+                done.aUpdated.back().aToursOverCapacity = ToursOverCapacity(PS.iTicketId, k, r.iCapacity, db);
             }
           } else {
             sWhy = WithoutStatement(sWhy);
@@ -209,7 +210,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
           iLastPercent = iPercent;
           PS.iInProgress = iPercent;
           PS.iNbReaded = iReaded;
-          PS.UpdateToDB();
+          PS.UpdateToDB(db);
           ProcessMessages();
         }
       } catch (const std::exception& e) {
@@ -224,7 +225,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   PS.iInProgress = 100;
   PS.iState = !bHeaderOk ? pssError : bAllPositions ? pssDataGeocoded : pssToGeocode;
   PS.sError = sError;
-  PS.UpdateToDB();
+  PS.UpdateToDB(db);
   transaction.Commit();
   if (counts) *counts = done;
   return true;

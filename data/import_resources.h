@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "planning/u_planif_basis_fields.h"
+
 namespace tarnivo {
 
 class TPlanifSimu;
@@ -34,7 +36,8 @@ struct TResourceImportCounts {
 // number the run holds is updated with what the file says (what no resource file can say, such
 // as the profile, the breaks or a destination of its own, stays). False only for an empty file;
 // the other errors stand in the planification's sError and state, each line that failed with why.
-bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut,
-                        TResourceImportCounts* counts = nullptr);
+// Everything is read from and written to db.
+bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut, TResourceImportCounts* counts,
+                        const TPlanifDb& db);
 
 }  // namespace tarnivo

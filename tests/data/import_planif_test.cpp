@@ -132,7 +132,9 @@ TEST_F(ImportControllerTest, ResourcesThatCouldNotBeStoredAreNoSuccess) {
 // is another failure when the log cannot be written.
 TEST_F(ImportControllerTest, TheBoxSaysWhyTheDatabaseRefusedAResource) {
   TPlanifImportSteps steps = Fakes();
-  steps.ImportResources = ImportResourceFile;
+  steps.ImportResources = [](TPlanifSimu& PS, bool bCheck, std::string& sError, TResourceImportCounts* counts) {
+    return ImportResourceFile(PS, bCheck, sError, counts, MainPlanifDb());
+  };
   TPlanifImportController c(dm, TPlanifImportController::imSelected, steps);
   c.ShowProgressText = [](const std::string&) {};
   c.SetWorking = [](bool) {};

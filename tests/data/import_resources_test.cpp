@@ -29,7 +29,7 @@ protected:
   bool Import(const std::string& sBytes, bool bCheckOnly, std::string& sError) {
     PS.sSrcResourceFileName = dir.file("ressources.csv");
     test::WriteFileBytes(PS.sSrcResourceFileName, sBytes);
-    return ImportResourceFile(PS, bCheckOnly, sError);
+    return ImportResourceFile(PS, bCheckOnly, sError, nullptr, MainPlanifDb());
   }
 
   std::unique_ptr<TResourceList> Stored() {
@@ -152,6 +152,26 @@ TEST_F(ImportResourceFileTest, HeaderErrorsAndCheckOnly) {
   EXPECT_EQ(stored->sError, "Champs NOM CODE_POSTAL CODE_INSEE LOCALITE  non trouvés.");
 }
 
+// The run's resources and its state go to the database the import is handed, not to the
+// process's main one.
+TEST_F(ImportResourceFileTest, TheResourcesGoToTheDatabaseTheImportIsHanded) {
+  const TPlanifDb other{test::MakeTempDatabase(dir, "main.sql", "OTHER.MDB")};
+  ASSERT_TRUE(PS.InsertIntoDB(other));
+  PS.sSrcResourceFileName = dir.file("ressources.csv");
+  test::WriteFileBytes(PS.sSrcResourceFileName, "NOM;LOCALITE;CAPACITE\r\nCamion 1;Paris;12\r\n");
+  std::string sError;
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, nullptr, other));
+  TResourceList stored;
+  stored.LoadFromDB(1, 0, false, other);
+  ASSERT_EQ(stored.Count(), 1);
+  EXPECT_EQ(stored.Item(0)->sLabel, "Camion 1");
+  EXPECT_EQ(Stored()->Count(), 0);
+  TPlanifSimu run;
+  ASSERT_TRUE(run.LoadFromDB(1, other));
+  EXPECT_EQ(run.iNbReaded, 1);
+  EXPECT_EQ(StoredPlanif()->iNbReaded, 0);
+}
+
 TEST_F(ImportResourceFileTest, EmptyFile) {
   std::string sError;
   EXPECT_FALSE(Import("", false, sError));
@@ -191,7 +211,7 @@ TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
   PS.sSrcResourceFileName = dir.file("ressources.csv");
   test::WriteFileBytes(PS.sSrcResourceFileName,
                        "NOM;LOCALITE;CAPACITE\r\nCamion 1 bis;Paris;12\r\nCamion 2;Lyon;8\r\nCamion 3;Lille;5\r\n");
-  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts));
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts, MainPlanifDb()));
   ExecScript(MainConnectionString, "DROP TRIGGER TR_REFUSE;");
   EXPECT_EQ(counts.iAdded, 1);
   EXPECT_EQ(counts.iUpdated, 1);
@@ -265,7 +285,7 @@ TEST_F(ImportResourceFileTest, AVehicleMovedElsewhereReturnsToItsNewOrigin) {
   TResourceImportCounts counts;
   PS.sSrcResourceFileName = dir.file("ressources.csv");
   test::WriteFileBytes(PS.sSrcResourceFileName, "NOM;LOCALITE;CAPACITE\r\nCamion Ouest;Boulogne;80\r\n");
-  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts));
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts, MainPlanifDb()));
   const auto list = Stored();
   const TResourceDetail& r = *list->GetItemById(1);
   EXPECT_EQ(r.iIsSameDepDest, 1);

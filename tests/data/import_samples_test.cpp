@@ -31,7 +31,7 @@ TEST_F(ImportSamplesTest, SampleFilesImportWhole) {
   }
 
   std::string sError;
-  ASSERT_TRUE(ImportResourceFile(PS, false, sError));
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, nullptr, MainPlanifDb()));
   EXPECT_EQ(PS.sError, "");
   EXPECT_EQ(PS.iNbReaded, 3);
   EXPECT_EQ(PS.iState, pssDataGeocoded);
