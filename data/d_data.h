@@ -24,6 +24,7 @@
 #include "data/vehicle_profiles.h"
 #include "data/working_set.h"
 #include "platform/date_time.h"
+#include "platform/db_health.h"
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
@@ -69,6 +70,10 @@ inline constexpr const char* kXTourDefaultAddress = "http://scheduler.orvane.inv
 inline constexpr const char* kXTourErrorText = "Une erreur s'est produite pendant la phase d'optimisation";
 inline constexpr const char* kRecalcNotStoredText =
     "Les temps de l'évaluation n'ont pas pu être enregistrés : rien n'a été enregistré.";
+// The sign-in's box when the planification's counters, which it stores, could not be written;
+// the cause follows it.
+inline constexpr const char* kCountersNotStoredText =
+    "Les compteurs de la planification n'ont pas pu être enregistrés.";
 // The optimisation's box when the user cancelled the call: nothing of an answer was stored.
 // The sign-in's box when the session could not be opened for another reason than a refusal; the
 // reason follows it.
@@ -382,17 +387,18 @@ public:
   // one wait window whose bar counts the steps timed, the rows of every step timed written in
   // one transaction (all or, when one fails, none of them, logged) and one announcement. A leg
   // that fails ends its tour's timing, logged; the steps timed before it keep their new times
-  // and the other tours are still timed. False when the rows could not be written.
+  // and the other tours are still timed. Failed, with the cause of the failure, when the rows
+  // could not be written.
   // A retiming keeps each step's status (a step sent to its terminal stays "Envoyé"), only a step
   // still "Créé" becomes "Planifié"; the evaluation commands ask for "Planifié" on every step.
-  bool RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus = TTimingStatus::tsKeep);
+  TWriteResult RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus = TTimingStatus::tsKeep);
   // Copies of the summaries of the planned tours that hold those steps of PDLSelected, each once,
   // in list order: a command that changes a tour's steps takes them first, and times the tours
   // again from their days once it made its change.
   std::vector<TPlanifTour> ToursOfSteps(const std::vector<int>& aidSteps) const;
   // RecalcTours on the steps as their orders now run: PDLSelected is sorted by resource, tour and
   // order first, so that orders a command changed in memory are walked in their new sequence.
-  bool RecalcToursInOrder(const std::vector<TPlanifTour>& tours);
+  TWriteResult RecalcToursInOrder(const std::vector<TPlanifTour>& tours);
   // The local ordering of one tour of run (the design's TPlanifSimu.TourPlanWithTabu): the
   // resource is the one of ResourcesSelected whose number is sResCode, its profile's code and
   // toll permission drive the legs; TPlanifSimu::TourPlanWithTabu does the work.

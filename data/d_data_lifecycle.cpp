@@ -151,7 +151,7 @@ void ApplyProgramSchemaSteps(const std::string& sConnection, const std::string& 
     DisplayErrorBox(fmt::format("La base de données {} n'a pas pu être mise à jour au-delà de la version {} de son "
                                 "schéma : ce qui y était enregistré est intact.",
                                 sDbFile, iVersion),
-                    e.what());
+                    TWriteResult::Detail(e));
   }
 }
 
@@ -172,7 +172,7 @@ void TdmData::UpdateDB() {
     DisplayErrorBox(fmt::format("Le script de mise à jour {} n'a pas pu être appliqué : rien n'en a été enregistré, "
                                 "il sera essayé de nouveau au prochain démarrage.",
                                 sFile),
-                    e.what());
+                    TWriteResult::Detail(e));
     return;
   }
   DeleteFile(sFile);

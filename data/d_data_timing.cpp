@@ -179,13 +179,13 @@ std::vector<TPlanifTour> TdmData::ToursOfSteps(const std::vector<int>& aidSteps)
   return tours;
 }
 
-bool TdmData::RecalcToursInOrder(const std::vector<TPlanifTour>& tours) {
-  if (tours.empty()) return true;
+TWriteResult TdmData::RecalcToursInOrder(const std::vector<TPlanifTour>& tours) {
+  if (tours.empty()) return {};
   if (TPlanifDetailList* list = WorkingSet.PDLSelected()) list->OrderByTourOrder();
   return RecalcTours(tours);
 }
 
-bool TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus) {
+TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus) {
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   TArrayOfPlanifDetail timed;
   try {
@@ -208,9 +208,9 @@ bool TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus e
   } catch (const std::exception& e) {
     LogDataModuleError("RecalcTour", e);
   }
-  const bool bStored = UpdateStepsToDB(timed);
+  TWriteResult stored = UpdateStepsToDB(timed);
   if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
-  return bStored;
+  return stored;
 }
 
 }  // namespace tarnivo

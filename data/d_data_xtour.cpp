@@ -433,7 +433,7 @@ public:
   }
 
   // The rows of the steps written, in one transaction; false when none of them was stored.
-  bool Store() const { return UpdateStepsToDB(written_); }
+  bool Store() const { return UpdateStepsToDB(written_).Done(); }
   bool Written() const { return !written_.empty(); }
 
 private:

@@ -86,7 +86,6 @@ std::string FileFailureText(int iErrno) {
 }
 
 void ReportDamage(const std::string& sFile, const std::string& sDamage) {
-  (void)TakeDatabaseFailureText();  // the box says it already
   WriteEventLog(nullptr, tlError, 0, "TFrmMain.CompactJetDatabase/ERROR: " + sFile + " is damaged: " + sDamage);
   const std::string sGood = NewestGoodBackup(sFile);
   DisplayErrorBox(fmt::format("La base de données {} est endommagée : elle n'a été ni sauvegardée ni compactée, "
@@ -99,7 +98,6 @@ void ReportDamage(const std::string& sFile, const std::string& sDamage) {
 void ReportFailedBackup(const std::string& sFile, const std::string& sBackup, int iErrno) {
   WriteEventLog(nullptr, tlError, 0,
                 "TFrmMain.CompactJetDatabase/ERROR: cannot copy " + sFile + " to " + sBackup + ": " + std::strerror(iErrno));
-  (void)TakeDatabaseFailureText();  // what the checkpoint met is not the copy's cause
   DisplayErrorBox(fmt::format("La base de données {} n'a pas pu être sauvegardée : {}. Elle n'a pas été compactée.",
                               sFile, TranslateText(FileFailureText(iErrno))));
 }
@@ -204,7 +202,6 @@ bool CheckDatabaseAtStart(const std::string& sConnection) {
     LogMaintenanceError("CheckDatabaseAtStart", e);
     return true;
   }
-  (void)TakeDatabaseFailureText();  // the box below says it
   if (!sDamage.empty()) {
     CloseDatabase(sConnection);
     const std::string sGood = NewestGoodBackup(sFile);

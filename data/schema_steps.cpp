@@ -42,6 +42,9 @@ int ApplySchemaSteps(const std::string& sConnection, const std::string& sFolder,
     try {
       ExecScriptInTransaction(sConnection,
                               ReadTextFile(step.sFile) + fmt::format("\n;PRAGMA user_version = {};", step.iVersion));
+    } catch (const EDatabaseError& e) {
+      // Its cause stays with it: a full disk is said as such, with the database's name.
+      throw EDatabaseError(fmt::format("{}: {}", step.sFile, e.what()), e.Code(), e.File());
     } catch (const std::exception& e) {
       throw EDatabaseError(fmt::format("{}: {}", step.sFile, e.what()));
     }

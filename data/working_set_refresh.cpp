@@ -71,7 +71,7 @@ void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo) {
   dm.WorkingSet.SetPDLSelected(std::move(steps));
 }
 
-bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps) {
+bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, TWriteResult* pWritten) {
   int iGeocoded = 0, iPlanned = 0;
   for (const auto& s : steps) {
     // A step whose position is none waits for the next geocoding, whatever its score says.
@@ -82,7 +82,8 @@ bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps) {
   planif.iNbReaded = steps.Count();
   planif.iNbGeocoded = iGeocoded;
   planif.iNbSecto1 = iPlanned;
-  planif.UpdateToDB();
+  TWriteResult written = planif.UpdateRow();
+  if (pWritten) *pWritten = std::move(written);
   return true;
 }
 
@@ -93,13 +94,13 @@ bool UpdateWorkingPlanifCounters(TdmData& dm) {
   return UpdatePlanifCounters(*planif, *steps);
 }
 
-bool RefreshWorkingSet(TdmData& dm, bool bReloadClients) {
+bool RefreshWorkingSet(TdmData& dm, bool bReloadClients, TWriteResult* pCounters) {
   TPlanifSimu* planif = dm.WorkingSet.PSSelected();
   const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
   if (!planif || !steps) return false;
   // The steps of a range are the working run's, and so are their counters.
   planif->iTicketId = kWorkingTicketId;
-  UpdatePlanifCounters(*planif, *steps);
+  UpdatePlanifCounters(*planif, *steps, pCounters);
   dm.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   auto resources = std::make_unique<TResourceList>();
   resources->LoadFromDB(kWorkingTicketId, kEveryQuality, false);

@@ -8,6 +8,7 @@
 
 #include "planning/u_planif_basis_simu.h"
 #include "platform/date_time.h"
+#include "platform/db_health.h"
 
 namespace tarnivo {
 
@@ -44,8 +45,9 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector);
 void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo);
 
 // Sets the number of steps, of geocoded steps (a score and a position) and of planned steps;
-// stores the row only when one of them changed. True when it stored.
-bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps);
+// stores the row only when one of them changed. True when it stored (tried to: pWritten, when
+// given, tells whether the row was written and why not).
+bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, TWriteResult* pWritten = nullptr);
 // The same for the selected planification and the steps of the working set, when it is the
 // working run whose steps they are; false without them.
 bool UpdateWorkingPlanifCounters(TdmData& dm);
@@ -53,8 +55,9 @@ bool UpdateWorkingPlanifCounters(TdmData& dm);
 // The data steps of the refresh: the selected planification is the working run, its counters
 // are stored when they changed, its resources reloaded (every quality, active or not), and the
 // clients reloaded when bReloadClients. False, nothing done, without a planification or a step
-// list.
-bool RefreshWorkingSet(TdmData& dm, bool bReloadClients);
+// list. pCounters, when given, tells whether the counters' row was written (done when nothing
+// had to be).
+bool RefreshWorkingSet(TdmData& dm, bool bReloadClients, TWriteResult* pCounters = nullptr);
 
 // LoadClientList, after a change of the stored clients: ClientSelected replaced by every client
 // and lCLIENT reloaded in place with them. ReloadClientList: lCLIENT alone. LoadPOIList: lPOI

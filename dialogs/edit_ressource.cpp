@@ -296,7 +296,7 @@ TDialogAnswer TEditResourcePresenter::btValidClick() {
   r.iCapacity = TextToIntDef(edCapa, 1000);
 
   if (!WriteEditedCopy(
-          bInsert, r.iId, [&] { return r.InsertToDB(db_); }, [&] { return r.UpdateToDB(db_); },
+          bInsert, r.iId, [&] { return r.InsertRow(db_); }, [&] { return r.UpdateRow(db_); },
           "La création de la ressource a échoué.", "La mise à jour de la ressource a échoué.")) {
     iResult = 0;
     return {};

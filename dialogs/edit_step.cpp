@@ -207,7 +207,7 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
   }
 
   if (!WriteEditedCopy(
-          bInsert, s.iId, [&] { return s.InsertToDB(db_); }, [&] { return s.UpdateToDB(db_); },
+          bInsert, s.iId, [&] { return s.InsertRow(db_); }, [&] { return s.UpdateRow(db_); },
           "La création de l'étape a échoué.", "La mise à jour de l'étape a échoué.")) {
     iResult = 0;
     return {};

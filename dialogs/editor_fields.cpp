@@ -44,21 +44,25 @@ bool ReadTypedId(const std::string& s, int& iId) {
   return false;
 }
 
-bool WriteEditedCopy(bool bInsert, int& iId, const std::function<bool()>& insert, const std::function<bool()>& update,
-                     const char* sCreateFailed, const char* sUpdateFailed) {
+bool WriteEditedCopy(bool bInsert, int& iId, const std::function<TWriteResult()>& insert,
+                     const std::function<TWriteResult()>& update, const char* sCreateFailed,
+                     const char* sUpdateFailed) {
   // A failed insert sets the number to -1.
   const int iTyped = iId;
-  bool bWritten = false;
+  TWriteResult written;
   {
     THourglass hourglass;
-    bWritten = bInsert ? insert() : update();
+    written = bInsert ? insert() : update();
   }
-  if (bWritten) return true;
+  if (written) return true;
   if (bInsert) {
     iId = iTyped;
-    DisplayErrorBox(sCreateFailed, "Vérifiez que l'identifiant saisi n'est pas déjà utilisé");
+    // A number already used is the likely cause unless the database file gave its own.
+    const std::string& sCause = written.Cause();
+    DisplayErrorBox(sCreateFailed,
+                    sCause.empty() ? std::string("Vérifiez que l'identifiant saisi n'est pas déjà utilisé") : sCause);
   } else {
-    DisplayErrorBox(sUpdateFailed);
+    DisplayErrorBox(sUpdateFailed, written.Cause());
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/date_time.h"
+#include "platform/db_health.h"
 
 namespace tarnivo {
 
@@ -47,10 +48,12 @@ void DeleteListedName(const std::vector<std::string>& names, int iSelected, bool
 // The number typed for a new row: false, with its message shown, unless it is an integer.
 bool ReadTypedId(const std::string& s, int& iId);
 
-// An editor's copy written under the hourglass, created or updated. After a failure its box (a
-// creation reminds of the number), and a creation keeps the typed iId for another try.
-bool WriteEditedCopy(bool bInsert, int& iId, const std::function<bool()>& insert, const std::function<bool()>& update,
-                     const char* sCreateFailed, const char* sUpdateFailed);
+// An editor's copy written under the hourglass, created or updated. After a failure its box, with
+// the cause the write returned (a creation that failed for no cause of the database file's
+// reminds of the number instead), and a creation keeps the typed iId for another try.
+bool WriteEditedCopy(bool bInsert, int& iId, const std::function<TWriteResult()>& insert,
+                     const std::function<TWriteResult()>& update, const char* sCreateFailed,
+                     const char* sUpdateFailed);
 
 // What an editor's "Valider" (or another action) answers the form: close the window, or stay
 // with the focus on the named control (empty: where it is).

@@ -255,7 +255,9 @@ void TFrmMain::sbtnConnectClick() {
   Protected("LoadPlanifDetails", [this] {
     SetDateRange(Now());
     bInitComplete = true;
-    LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    // The sign-in's own write: the planification's counters.
+    if (const TWriteResult counters = LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); !counters)
+      DisplayErrorBox(kCountersNotStoredText, counters.Cause());
   });
 }
 
@@ -337,8 +339,8 @@ void TFrmMain::FillPOI() {
 void TFrmMain::ReloadClientList() {
   if (views_) views_->ReloadClientList();
 }
-void TFrmMain::LoadPlanifDetails(int iFrom, int iTo) {
-  if (views_) views_->LoadPlanifDetails(iFrom, iTo);
+TWriteResult TFrmMain::LoadPlanifDetails(int iFrom, int iTo) {
+  return views_ ? views_->LoadPlanifDetails(iFrom, iTo) : TWriteResult();
 }
 
 void TFrmMain::EnableSynchroIE() {

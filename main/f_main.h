@@ -57,7 +57,7 @@ public:
   void cbPlanifItemSelected(int iIndex);
   void FillPOI();
   void ReloadClientList();
-  void LoadPlanifDetails(int iFrom, int iTo);
+  TWriteResult LoadPlanifDetails(int iFrom, int iTo);
 
   std::unique_ptr<Ui::FrmMain> ui;
   // The step list's pop-up menu.

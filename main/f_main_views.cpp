@@ -148,20 +148,22 @@ void TMainViews::HoldRefills() { Notifier->Hold(); }
 
 void TMainViews::ReleaseRefills() { Notifier->Release(); }
 
-void TMainViews::LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) {
+TWriteResult TMainViews::LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) {
   TWorkingSetNotifier::TBatch batch(*Notifier);
   Tours->InitTimeLine();
   LoadWorkingSteps(dm_, dtFrom, dtTo);
-  RefreshAll();
+  return RefreshAll();
 }
 
-void TMainViews::RefreshAll() {
+TWriteResult TMainViews::RefreshAll() {
   TWorkingSetNotifier::TBatch batch(*Notifier);
   TShowToursAtEnd atEnd(*Explorer);
   THourglass hourglass;
   const bool bReloadClients = FReloadClient_ && Lists->HasClientRows();
+  TWriteResult counters;
   // Reloaded, the clients are as stored again: the later refreshes leave them.
-  if (RefreshWorkingSet(dm_, bReloadClients) && bReloadClients) FReloadClient_ = false;
+  if (RefreshWorkingSet(dm_, bReloadClients, &counters) && bReloadClients) FReloadClient_ = false;
+  return counters;
 }
 
 void TMainViews::LoadClientList() {

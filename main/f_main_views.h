@@ -39,10 +39,10 @@ public:
   void InitPlanifs() override;
   void cbPlanifItemSelected(int i);
   void ReselectPlanif(int iTicketId) override;
-  void LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) override;
+  TWriteResult LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) override;
   // Stores the run's counters when they changed, reloads its resources (and the clients when a
   // command changed them and their view holds rows); the views refill.
-  void RefreshAll() override;
+  TWriteResult RefreshAll() override;
   void LoadClientList() override;
   void ReloadClientList();
   void FillPOI() override;

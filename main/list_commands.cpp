@@ -189,7 +189,8 @@ bool TListCommands::DeleteSelectedClients(const std::vector<int>& aidSelected) {
 }
 
 void TListCommands::RetimeTours(const std::vector<TPlanifTour>& tours) {
-  if (!dm_.RecalcToursInOrder(tours)) DisplayErrorBox(kRecalcNotStoredText);
+  if (const TWriteResult stored = dm_.RecalcToursInOrder(tours); !stored)
+    DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
 }
 
 bool TListCommands::MoveStep(int iStepId, int iNewOrder) {

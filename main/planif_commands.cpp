@@ -122,19 +122,19 @@ void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime
 void TPlanifCommands::RecalcAllTours() {
   // The evaluation plans every step again, as it always has; the other retimings keep statuses.
   const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
-  const bool bStored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
+  const TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
   std::string sCarried;
   for (const TPlanifTour& tour : tours) sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1);
   Reload();
   // The reload shows the times as stored: no success over times that are not.
-  if (bStored) DisplayInformationBox("Evaluation terminée." + sCarried);
-  else DisplayErrorBox(kRecalcNotStoredText);
+  if (stored) DisplayInformationBox("Evaluation terminée." + sCarried);
+  else DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
 }
 
 void TPlanifCommands::RecalcTours(const std::vector<TPlanifTour>& tours) {
-  const bool bStored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
+  const TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
   Reload();
-  if (!bStored) DisplayErrorBox(kRecalcNotStoredText);
+  if (!stored) DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
 }
 
 void TPlanifCommands::Regeocode() {

@@ -6,6 +6,7 @@
 
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/date_time.h"
+#include "platform/db_health.h"
 
 namespace tarnivo {
 
@@ -17,9 +18,10 @@ class TWorkingSetViews {
 public:
   virtual ~TWorkingSetViews() = default;
 
-  // Reloads the steps of the working run for the range, then refreshes every view.
-  virtual void LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) = 0;
-  virtual void RefreshAll() = 0;
+  // Reloads the steps of the working run for the range, then refreshes every view. Both answer
+  // the write of the planification's counters that the refresh makes (done when none was due).
+  virtual TWriteResult LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) = 0;
+  virtual TWriteResult RefreshAll() = 0;
   virtual void InitPlanifs() = 0;
   // Selects again the planification of that ticket in the hidden selector (none when it lists
   // none of that ticket).

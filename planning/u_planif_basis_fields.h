@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "planning/u_planif_basis_log.h"
 #include "planning/u_planif_basis_string10.h"
 #include "platform/db.h"
+#include "platform/db_health.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -120,18 +122,24 @@ private:
 namespace planif_fields {
 
 // Runs a database operation; an exception becomes an error row in db (error id 0, the level
-// given, the prefix then the message) and the answer false, its message in *sWhy when asked for
-// (the caller says why without reading the log back).
+// given, the prefix then the message) and a failed result that carries its cause and message.
 template <class F>
-bool RunLogged(const TPlanifDb& db, int iLevel, std::string_view sPrefix, F&& write, std::string* sWhy = nullptr) {
+TWriteResult RunLoggedWrite(const TPlanifDb& db, int iLevel, std::string_view sPrefix, F&& write) {
   try {
     write();
-    return true;
+    return {};
   } catch (const std::exception& e) {
     WriteLogToDB(db.sConnection, tlError, 0, iLevel, std::string(sPrefix) + e.what());
-    if (sWhy) *sWhy = e.what();
-    return false;
+    return TWriteResult::Failed(e);
   }
+}
+// The same answering true or false, the failure's message in *sWhy when asked for (the caller
+// says why without reading the log back).
+template <class F>
+bool RunLogged(const TPlanifDb& db, int iLevel, std::string_view sPrefix, F&& write, std::string* sWhy = nullptr) {
+  const TWriteResult written = RunLoggedWrite(db, iLevel, sPrefix, std::forward<F>(write));
+  if (!written && sWhy) *sWhy = written.Message();
+  return written.Done();
 }
 
 // Reads a record from the current row of q: true when it is read whole; false when a column is

@@ -179,24 +179,26 @@ void TResourceDetail::ActiveResource(bool bActive, const TPlanifDb& db) {
 
 void TResourceDetail::BindAll(TDbQuery& q) const { planif_fields::BindColumns(*this, kResourceColumns, q); }
 
-bool TResourceDetail::UpdateToDB(const TPlanifDb& db) {
-  std::string sWhy;
-  return UpdateToDB(sWhy, db);
-}
+bool TResourceDetail::UpdateToDB(const TPlanifDb& db) { return UpdateRow(db).Done(); }
 
 bool TResourceDetail::UpdateToDB(std::string& sWhy, const TPlanifDb& db) {
-  return planif_fields::RunLogged(
-      db, 1, "",
-      [&] {
-        TDbQuery q(db.sConnection, UpdateSQL());
-        BindAll(q);
-        q.ExecSQL();
-      },
-      &sWhy);
+  const TWriteResult written = UpdateRow(db);
+  if (!written) sWhy = written.Message();
+  return written.Done();
 }
 
-bool TResourceDetail::InsertToDB(const TPlanifDb& db) {
-  return planif_fields::RunLogged(db, 1, "TResourceDetail.InsertToDB ", [&] {
+TWriteResult TResourceDetail::UpdateRow(const TPlanifDb& db) {
+  return planif_fields::RunLoggedWrite(db, 1, "", [&] {
+    TDbQuery q(db.sConnection, UpdateSQL());
+    BindAll(q);
+    q.ExecSQL();
+  });
+}
+
+bool TResourceDetail::InsertToDB(const TPlanifDb& db) { return InsertRow(db).Done(); }
+
+TWriteResult TResourceDetail::InsertRow(const TPlanifDb& db) {
+  return planif_fields::RunLoggedWrite(db, 1, "TResourceDetail.InsertToDB ", [&] {
     TDbQuery q(db.sConnection, ResourceInsertSQL());
     BindAll(q);
     q.ExecSQL();

@@ -82,6 +82,9 @@ public:
   bool UpdateToDB(std::string& sWhy, const TPlanifDb& db = MainPlanifDb());
   // Inserts every column; the caller has chosen both keys.
   bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
+  // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
+  TWriteResult UpdateRow(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult InsertRow(const TPlanifDb& db = MainPlanifDb());
   // Binds the 69 parameters into a prepared insert (the imports set its text once); false for
   // a missing query.
   bool InsertToDB2(TDbQuery* SQL);

@@ -187,21 +187,23 @@ bool TPlanifSimu::LoadFromDB(int iTicket, const TPlanifDb& db) {
   }
 }
 
-bool TPlanifSimu::StoreRow(const TPlanifDb& db, const char* sRoutine, const std::string& sql) const {
+TWriteResult TPlanifSimu::StoreRow(const TPlanifDb& db, const char* sRoutine, const std::string& sql) const {
   try {
     TDbQuery q(db.sConnection, sql);
     SetStoredParams(q);
     q.ExecSQL();
-    return true;
+    return {};
   } catch (const std::exception& e) {
     LogError(db.sConnection, sRoutine, e);
-    return false;
+    return TWriteResult::Failed(e);
   }
 }
 
-bool TPlanifSimu::UpdateToDB(const TPlanifDb& db) { return StoreRow(db, "UpdateToDB", UpdateSQL()); }
+bool TPlanifSimu::UpdateToDB(const TPlanifDb& db) { return UpdateRow(db).Done(); }
 
-bool TPlanifSimu::InsertIntoDB(const TPlanifDb& db) { return StoreRow(db, "InsertIntoDB", InsertSQL()); }
+TWriteResult TPlanifSimu::UpdateRow(const TPlanifDb& db) { return StoreRow(db, "UpdateToDB", UpdateSQL()); }
+
+bool TPlanifSimu::InsertIntoDB(const TPlanifDb& db) { return StoreRow(db, "InsertIntoDB", InsertSQL()).Done(); }
 
 bool TPlanifSimu::UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2, const TPlanifDb& db) {
   try {

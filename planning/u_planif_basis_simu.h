@@ -54,6 +54,8 @@ public:
   bool LoadFromDB(int iTicket, const TPlanifDb& db = MainPlanifDb());
   // Write the 28 stored columns (all but the key and PLNSOPTION); false on failure, logged.
   bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  // UpdateToDB for a command that reports the failure: its cause comes with it.
+  TWriteResult UpdateRow(const TPlanifDb& db = MainPlanifDb());
   bool InsertIntoDB(const TPlanifDb& db = MainPlanifDb());
   // Stores the two descriptions given, leaving the properties alone.
   bool UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2, const TPlanifDb& db = MainPlanifDb());
@@ -131,7 +133,7 @@ public:
 
 private:
   void SetStoredParams(TDbQuery& q) const;
-  bool StoreRow(const TPlanifDb& db, const char* sRoutine, const std::string& sql) const;
+  TWriteResult StoreRow(const TPlanifDb& db, const char* sRoutine, const std::string& sql) const;
 };
 
 using TArrayOfPlanifSimu = std::vector<std::unique_ptr<TPlanifSimu>>;

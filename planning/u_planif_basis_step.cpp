@@ -211,32 +211,39 @@ int TPlanifDetail::GetIdFromTag(const std::string& sTag, const TPlanifDb& db) {
   return q.Eof() ? -1 : q.FieldByName("PLNDID").AsInteger();
 }
 
-bool TPlanifDetail::UpdateToDB(const TPlanifDb& db) {
+bool TPlanifDetail::UpdateToDB(const TPlanifDb& db) { return UpdateRow(db).Done(); }
+
+TWriteResult TPlanifDetail::UpdateRow(const TPlanifDb& db) {
   TDbQuery q(db.sConnection, PlanifDetailUpdateSQL());
-  return UpdateToDB2(q);
+  return UpdateRow2(q);
 }
 
-bool TPlanifDetail::UpdateToDB2(TDbQuery& SQL) {
+bool TPlanifDetail::UpdateToDB2(TDbQuery& SQL) { return UpdateRow2(SQL).Done(); }
+
+TWriteResult TPlanifDetail::UpdateRow2(TDbQuery& SQL) {
   std::string sFirstError;
   try {
     SetParams(SQL, true, false);
     SQL.ExecSQL();
-    return true;
+    return {};
   } catch (const std::exception& e) {
     sFirstError = e.what();
   }
   PauseMs(kUpdateRetryPauseMs);
   try {
     SQL.ExecSQL();
-    return true;
-  } catch (const std::exception&) {
+    return {};
+  } catch (const std::exception& e) {
     WriteLogToDB(SQL.ConnectionString(), tlError, 0, 1, sFirstError);
-    return false;
+    return TWriteResult::Failed(e);
   }
 }
 
-bool TPlanifDetail::InsertToDB(const TPlanifDb& db) {
+bool TPlanifDetail::InsertToDB(const TPlanifDb& db) { return InsertRow(db).Done(); }
+
+TWriteResult TPlanifDetail::InsertRow(const TPlanifDb& db) {
   const std::string sTag = FormatDateTime("yymmddhhnnsszzz", Now());
+  TWriteResult written;
   bool bOK = false;
   try {
     TDbQuery q(db.sConnection, PlanifDetailInsertSQL(true));
@@ -248,10 +255,11 @@ bool TPlanifDetail::InsertToDB(const TPlanifDb& db) {
     WriteLogToDB(db.sConnection, tlError, 0, 0, std::string("InsertStep ERROR") + e.what());
     WriteLogToDB(db.sConnection, tlError, 0, 0, "InsertStep ERROR code=" + sCode + ", label=" + sLabel);
     iId = -1;
+    written = TWriteResult::Failed(e);
   }
   // The key comes from the insert; the stamp is cleared as the readers of TAG expect.
   if (bOK) UpdateOnlyTag("", db);
-  return bOK;
+  return written;
 }
 
 bool TPlanifDetail::InsertToDB2(TDbQuery* SQL) {

@@ -78,6 +78,9 @@ public:
   bool UpdateToDB2(TDbQuery& SQL);
   // Inserts with PLNDID = iId; iId then is the key of the new row, -1 after a failure.
   bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
+  // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
+  TWriteResult UpdateRow(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult InsertRow(const TPlanifDb& db = MainPlanifDb());
   // Inserts through a query that holds PlanifDetailInsertSQL(false); the database numbers the
   // row and iId takes that number (-1 after a failure). False at once without a query.
   bool InsertToDB2(TDbQuery* SQL);
@@ -154,6 +157,7 @@ public:
 
 private:
   bool LoadFirstRow(TDbQuery& q);
+  TWriteResult UpdateRow2(TDbQuery& SQL);
   bool RunPartialUpdate(const TPlanifDb& db, const std::string& sSet,
                         const std::function<void(TDbQuery&)>& setParams);
 };

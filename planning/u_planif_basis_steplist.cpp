@@ -250,10 +250,10 @@ std::size_t TTourStepIndex::THash::operator()(const std::pair<std::string, std::
   return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
 }
 
-bool UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db) {
-  if (steps.empty()) return true;
+TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db) {
+  if (steps.empty()) return {};
   // The transaction has ended, rolled back, when the failure is logged.
-  return planif_fields::RunLogged(db, 1, "UpdateStepsToDB/ERROR: ", [&] {
+  return planif_fields::RunLoggedWrite(db, 1, "UpdateStepsToDB/ERROR: ", [&] {
     TDbTransaction transaction(db.sConnection);
     TDbQuery q(db.sConnection, PlanifDetailUpdateSQL());
     q.Prepare();

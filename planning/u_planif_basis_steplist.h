@@ -122,7 +122,8 @@ private:
 
 // Writes every column of each step, as TPlanifDetail::UpdateToDB does, through one prepared
 // statement inside one transaction: every row, or none when one of them fails (the failure is
-// logged in db and answers false). A step given twice is written twice, the last time counting.
-bool UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db = MainPlanifDb());
+// logged in db and returned with its cause). A step given twice is written twice, the last time
+// counting.
+TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db = MainPlanifDb());
 
 }  // namespace tarnivo

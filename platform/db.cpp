@@ -114,11 +114,8 @@ std::string ShortSql(std::string_view text) {
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   if (!sql.empty()) msg += " [" + ShortSql(sql) + "]";
   const int code = db ? sqlite3_extended_errcode(db) : rc;
-  if (db) {
-    const char* file = sqlite3_db_filename(db, "main");
-    NoteDatabaseFailure(file ? file : "", code);
-  }
-  throw EDatabaseError(msg, code);
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  throw EDatabaseError(msg, code, file ? file : "");
 }
 
 // A new empty file of exactly that mode (not less the process's mask), never through a link.
@@ -145,7 +142,7 @@ public:
                                     pDb ? sqlite3_errmsg(pDb) : sqlite3_errstr(rc));
       sqlite3_close_v2(pDb);
       pDb = nullptr;
-      throw EDatabaseError(msg, rc);
+      throw EDatabaseError(msg, rc, file);
     }
     sqlite3_extended_result_codes(pDb, 1);
     sqlite3_busy_handler(pDb, &DbConnection::WaitForLock, this);
@@ -179,8 +176,7 @@ public:
     if (rc != SQLITE_OK) {
       std::string msg = err ? err : sqlite3_errstr(rc);
       sqlite3_free(err);
-      NoteDatabaseFailure(sFile, rc);
-      throw EDatabaseError(msg + " [" + ShortSql(sql) + "]", rc);
+      throw EDatabaseError(msg + " [" + ShortSql(sql) + "]", sqlite3_extended_errcode(pDb), sFile);
     }
   }
 
@@ -718,7 +714,7 @@ void ExecScriptInTransaction(const std::string& connectionString, const std::str
     if (bRefused)
       throw EDatabaseError(std::string("the script may not begin, end or mark a transaction: it runs in one of its own (") +
                                e.what() + ")",
-                           SQLITE_AUTH);
+                           SQLITE_AUTH, e.File());
     throw;
   }
   sqlite3_set_authorizer(conn->Handle(), nullptr, nullptr);
@@ -877,20 +873,19 @@ std::string DatabaseFailureText(const std::string& file, int sqliteCode) {
   }
 }
 
-namespace {
-
-std::string& NotedFailure() {
-  static std::string text;
-  return text;
+std::string DatabaseFailureText(const std::exception& e) {
+  const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+  return db && !db->File().empty() ? DatabaseFailureText(db->File(), db->Code()) : std::string();
 }
 
-}  // namespace
-
-void NoteDatabaseFailure(const std::string& file, int sqliteCode) {
-  if (std::string text = DatabaseFailureText(file, sqliteCode); !text.empty()) NotedFailure() = std::move(text);
+TWriteResult TWriteResult::Failed(const std::exception& e) {
+  return TWriteResult(false, DatabaseFailureText(e), e.what());
 }
 
-std::string TakeDatabaseFailureText() { return std::exchange(NotedFailure(), {}); }
+std::string TWriteResult::Detail(const std::exception& e) {
+  std::string sCause = DatabaseFailureText(e);
+  return sCause.empty() ? std::string(e.what()) : sCause;
+}
 
 std::string DatabaseDamage(const std::string& connectionString) {
   try {

@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -36,15 +37,19 @@ namespace detail {
 class DbConnection;
 }
 
-// Every database failure: SQLite's own message, followed by the start of the SQL text.
+// Every database failure: SQLite's own message, followed by the start of the SQL text. It
+// carries SQLite's code and the database file it met, so that the box reporting it can say which
+// file and why in the user's words (DatabaseFailureText, platform/db_health.h).
 class EDatabaseError : public Exception {
 public:
-  explicit EDatabaseError(const std::string& message, int sqliteCode = 0)
-      : Exception(message), iCode(sqliteCode) {}
+  explicit EDatabaseError(const std::string& message, int sqliteCode = 0, std::string file = {})
+      : Exception(message), iCode(sqliteCode), sFile(std::move(file)) {}
   int Code() const { return iCode; }  // SQLite's extended result code, 0 when not from SQLite
+  const std::string& File() const { return sFile; }  // the database file, empty when none was met
 
 private:
   int iCode;
+  std::string sFile;
 };
 
 // A column asked for by name that the result does not have (readers of older schemas catch it).

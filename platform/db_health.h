@@ -2,7 +2,9 @@
 // Whether a database is whole, scripts run whole or not at all, and a failure of a database file
 // in the user's words: what the maintenance of the close, the schema upgrades and the error boxes
 // rely on, beside the database layer (platform/db).
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace tarnivo {
 
@@ -29,12 +31,37 @@ void ExecScriptInTransaction(const std::string& connectionString, const std::str
 // for any other failure (the SQL's own: a syntax error, a constraint), and for a code not from
 // SQLite.
 std::string DatabaseFailureText(const std::string& file, int sqliteCode);
-// The last such failure that the database layer met, in those words, forgotten once taken: the
-// error box that follows a failed write adds it, so that the user reads which file and why.
-// Empty when there was none since it was last taken.
-std::string TakeDatabaseFailureText();
-// Remembers a failure for TakeDatabaseFailureText (the database layer calls it at each failure;
-// one of the SQL's own is not kept).
-void NoteDatabaseFailure(const std::string& file, int sqliteCode);
+// The same of a failure as it was raised: the file and code an EDatabaseError carries; empty for
+// any other exception and for a failure that met no file.
+std::string DatabaseFailureText(const std::exception& e);
+
+// What a write returns to the command that reports it: done, or failed with the cause its failure
+// carried, in the user's words with the file's name (empty when the failure was not the database
+// file's: the SQL's own, a value refused). The cause travels with the failure, never beside it,
+// so that a box only ever tells the cause of its own command's write.
+class TWriteResult {
+public:
+  TWriteResult() = default;  // done
+  static TWriteResult Failed(const std::exception& e);
+  static TWriteResult Failed(std::string sCause = {}) { return TWriteResult(false, std::move(sCause)); }
+  // A write reported as true or false only: failed without a cause.
+  static TWriteResult Of(bool bDone) { return bDone ? TWriteResult() : Failed(); }
+  // What a box adds after its own text for that failure: the cause in the user's words, or the
+  // failure's own message when it was not the database file's.
+  static std::string Detail(const std::exception& e);
+
+  bool Done() const { return bDone_; }
+  explicit operator bool() const { return bDone_; }
+  const std::string& Cause() const { return sCause_; }
+  // The failure's own message (SQLite's words and the statement), for the log and the reports
+  // that quote it; empty when done.
+  const std::string& Message() const { return sMessage_; }
+
+private:
+  TWriteResult(bool bDone, std::string sCause, std::string sMessage = {})
+      : bDone_(bDone), sCause_(std::move(sCause)), sMessage_(std::move(sMessage)) {}
+  bool bDone_ = true;
+  std::string sCause_, sMessage_;
+};
 
 }  // namespace tarnivo

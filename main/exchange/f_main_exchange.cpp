@@ -158,15 +158,15 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
                                                       "Voulez-vous évaluer les itinéraires de ces tournées ?"))
     return;
   THourglass hourglass;
-  bool bStored = true;
+  TWriteResult stored;
   try {
-    bStored = dm_.RecalcTours(TourCopies(tours));
+    stored = dm_.RecalcTours(TourCopies(tours));
   } catch (...) {
     views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     throw;
   }
   views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
-  if (!bStored) DisplayErrorBox(kRecalcNotStoredText);
+  if (!stored) DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
 }
 
 void TMainExchange::tiImportDataTimer() {

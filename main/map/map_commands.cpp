@@ -279,7 +279,8 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
     tour.sResCode = sRes;
     tour.sTourCode = sTour;
     tour.dtBegin = dtDay;
-    if (!dm_.RecalcToursInOrder({tour})) DisplayErrorBox(kRecalcNotStoredText);
+    if (const TWriteResult stored = dm_.RecalcToursInOrder({tour}); !stored)
+      DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
   }
   page_.ExpressProgressMax(-1);
   return iCount;

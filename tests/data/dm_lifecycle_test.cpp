@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,8 +12,10 @@
 #include "data/d_data.h"
 #include "data/schema_steps.h"
 #include "fakes/ui_fake.h"
+#include "full_disk.h"
 #include "platform/data_protection.h"
 #include "platform/db.h"
+#include "platform/db_health.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/soap/transport.h"
@@ -236,6 +239,29 @@ TEST_F(DataModuleStartTest, TheTreesSchemaStepsApplyToADatabaseOfTheFirstVersion
   EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
                                           "('IX_TBSCHEDULERORDER_OPERATION', 'TR_TBPLANIFDETAIL_SCHEDULERORDER')"),
             2);
+}
+
+// A start on a full disk: the box of the schema steps that could not be taken names the database
+// and says why in the user's words, not only SQLite's "disk I/O error".
+TEST_F(DataModuleStartTest, AStartOnAFullDiskSaysWhichDatabaseAndWhy) {
+  test::TFakeUserInterface ui;
+  test::MakeFirstVersionDatabase(sMainFile, "main");
+  std::filesystem::create_directories(dir.path() / "resources");
+  std::filesystem::copy(test::SchemaFile(""), dir.path() / "resources" / "schema",
+                        std::filesystem::copy_options::recursive);
+  CloseAllDatabases();
+  {
+    const test::ScopedFileSizeLimit full(16384);  // not even the database's shared memory fits
+    TdmData dm;
+    dm.UpdateDB();
+  }
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  const std::string& sText = ui.boxes[0].sText;
+  EXPECT_EQ(sText.rfind("La base de données " + sMainFile + " n'a pas pu être mise à jour", 0), 0u) << sText;
+  const std::string sCause = DatabaseFailureText(std::filesystem::canonical(sMainFile).string(), SQLITE_IOERR);
+  EXPECT_TRUE(sText.ends_with("\r\n\r\n" + sCause)) << sText;
+  CloseAllDatabases();
+  EXPECT_EQ(SchemaVersion(MainConnectionString), 1);
 }
 
 TEST_F(DataModuleStartTest, RunOnceFileElsewhereIsNotRun) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -27,6 +29,7 @@
 #include "main_window_fixture.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
+#include "platform/db_health.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/version.h"
@@ -163,6 +166,43 @@ TEST_F(MainWindowTest, ASignInThatCannotReachTheServerSaysWhy) {
   EXPECT_EQ(ui.boxes[0].sText.find(test::kTestPassword), std::string::npos);
   EXPECT_EQ(frm->ui->stprMain->currentWidget(), frm->ui->stpLogin);
   EXPECT_FALSE(frm->bInitComplete);
+}
+
+// The sign-in stores the planification's counters: a database file that refuses the write
+// (another program holds a write on it, it is read-only) is said with the file and why, and the
+// window opens all the same.
+class SignInCountersTest : public MainWindowTest {
+protected:
+  // The box of a sign-in with that settings file's extra lines, another program holding a write
+  // on the main database meanwhile when bHeld.
+  void ExpectTheBoxSays(const std::string& sExtraSettings, bool bHeld, int iCode) {
+    ClearConfigValues();
+    test::WriteDemoWorkingSet(Now());
+    TDbQuery(sMainFile, "UPDATE TBPLANIFSIMU SET PLNSNBREADED=0").ExecSQL();  // counters to store
+    WriteSettings("[WebServices]\r\nZYL=" + zyl.BaseUrl() + "\r\nNews=\r\n" + sExtraSettings);
+    auto frm = Open();
+    frm->show();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    if (bHeld) {
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    SignIn(*frm, "demo", test::kTestPassword);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    EXPECT_TRUE(frm->bInitComplete);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+    EXPECT_EQ(ui.boxes[0].sText, std::string(kCountersNotStoredText) + "\r\n\r\n" +
+                                     DatabaseFailureText(std::filesystem::canonical(sMainFile).string(), iCode));
+  }
+};
+
+TEST_F(SignInCountersTest, ADatabaseAnotherProgramHoldsIsSaid) { ExpectTheBoxSays("", true, SQLITE_BUSY); }
+
+TEST_F(SignInCountersTest, AReadOnlyDatabaseIsSaid) {
+  ExpectTheBoxSays("[Database]\r\nConnectionString=Data Source=" + sMainFile + ";Mode=Read\r\n", false,
+                   SQLITE_READONLY);
 }
 
 TEST_F(MainWindowTest, ASecondInstanceEndsWithoutWindowOrMessage) {

@@ -28,6 +28,7 @@
 #include "fakes/demo_orvanet.h"
 #include "fakes/demo_working_set.h"
 #include "fakes/webfleet_server.h"
+#include "full_disk.h"
 #include "gui/c_convert.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
@@ -244,19 +245,54 @@ TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
   EXPECT_EQ(q.FieldByName("N").AsInteger(), test::kDemoPlannedSteps);
 }
 
-// Another program holds a write on the main database: the evaluation ends after one short wait
-// with its error box, the window's thread held for that wait only.
-TEST_F(PlanifCommandsTest, AnEvaluationOnADatabaseAnotherProgramHoldsEndsAfterOneShortWait) {
+// The evaluation's times cannot be stored for the database file's sake (another program holds a
+// write on it, it is read-only, its disk is full): its box says which file and why, and nothing
+// of the times is stored. Another program's write ends it after one short wait.
+TEST_F(PlanifCommandsTest, AnEvaluationThatCannotStoreItsTimesSaysWhichDatabaseAndWhy) {
   auto frm = SignedIn();
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  (void)TakeDatabaseFailureText();
+  const std::string sFile = std::filesystem::canonical(sMainFile).string();
+  const std::string sMain = MainConnectionString;
+  // The steps sent to their terminal, which a stored evaluation plans again.
+  const auto sent = [&] {
+    TDbQuery q(sMain, "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDLASTSTATUS='Envoyé'");
+    q.Open();
+    return q.FieldByName("N").AsInteger();
+  };
+  const int iSent = sent();
+  ASSERT_GT(iSent, 0);
+  const auto evaluate = [&](int iCode) {
+    ui.boxes.clear();
+    QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
+    EXPECT_EQ(Texts(), std::vector<std::string>{std::string(kRecalcNotStoredText) + "\r\n\r\n" +
+                                                DatabaseFailureText(sFile, iCode)});
+    EXPECT_EQ(sent(), iSent);
+  };
+  {
+    SCOPED_TRACE("another program's write");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    evaluate(SQLITE_BUSY);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+  }
+  {
+    SCOPED_TRACE("read-only");
+    MainConnectionString = "Data Source=" + sMainFile + ";Mode=Read";
+    evaluate(SQLITE_READONLY);
+    MainConnectionString = sMain;
+  }
+  {
+    SCOPED_TRACE("disk full");
+    CloseAllDatabases();
+    TDbQuery(sMain, "SELECT 1").Open();  // its journal files made before the disk fills
+    const test::ScopedFileSizeLimit full(4096);
+    evaluate(SQLITE_IOERR);
+  }
+  ui.boxes.clear();
   QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close_v2(other);
-  EXPECT_EQ(Texts(), std::vector<std::string>{kRecalcNotStoredText});
-  EXPECT_EQ(TakeDatabaseFailureText(), DatabaseFailureText(std::filesystem::canonical(sMainFile), SQLITE_BUSY));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Evaluation terminée."});
+  EXPECT_EQ(sent(), 0);
 }
 
 TEST_F(PlanifCommandsTest, AnEvaluationWhoseTimesCannotBeStoredSaysSoInsteadOfDone) {

@@ -132,13 +132,18 @@ TEST_F(DbHealthTest, AWriteAnotherProgramHoldsFailsAfterAShortWaitThenAtOnce) {
   sqlite3_close_v2(other);
 }
 
-// A write that fails for the file's sake is told in the user's words, naming the file; one that
-// fails for its SQL is not the file's.
+// A write that fails for the file's sake carries its file and cause, told in the user's words; one
+// that fails for its SQL is not the file's.
 TEST_F(DbHealthTest, AFailedWriteNamesItsFileAndTheCause) {
-  (void)TakeDatabaseFailureText();
   const auto failure = [&](const std::string& sConnection, const char* sql) {
-    EXPECT_THROW(TDbQuery(sConnection, sql).ExecSQL(), EDatabaseError) << sql;
-    return TakeDatabaseFailureText();
+    try {
+      TDbQuery(sConnection, sql).ExecSQL();
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(TWriteResult::Failed(e).Cause(), DatabaseFailureText(e));
+      return DatabaseFailureText(e);
+    }
+    ADD_FAILURE() << sql << " did not fail";
+    return std::string();
   };
   const std::string sFile = fs::canonical(file).string();
   EXPECT_EQ(failure("Data Source=" + file + ";Mode=Read", "INSERT INTO T (NAME) VALUES ('r')"),
@@ -149,7 +154,21 @@ TEST_F(DbHealthTest, AFailedWriteNamesItsFileAndTheCause) {
             "Le disque de la base de données " + sFile + " est plein : rien de plus ne peut y être enregistré.");
   CloseAllDatabases();
   EXPECT_EQ(failure(file, "INSERT INTO NOWHERE VALUES (1)"), "");
-  EXPECT_EQ(TakeDatabaseFailureText(), "");  // taken once
+  // Another program's write, met by the transaction's own BEGIN.
+  ScopedFakeClock clock(EncodeDate(2026, 3, 2));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  try {
+    TDbTransaction held(file);
+    ADD_FAILURE() << "the transaction began";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(DatabaseFailureText(e), DatabaseFailureText(sFile, SQLITE_BUSY));
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(other);
+  EXPECT_EQ(DatabaseFailureText(std::runtime_error("no database")), "");
+  EXPECT_EQ(TWriteResult::Detail(std::runtime_error("no database")), "no database");
   EXPECT_EQ(DatabaseFailureText("/p/T.MDB", SQLITE_BUSY),
             "La base de données /p/T.MDB est utilisée par un autre programme, qui y écrit : recommencez quand il aura "
             "fini.");

@@ -1,16 +1,20 @@
 #include "dialogs/edit_step.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
 #include <limits>
 #include <utility>
 
 #include "Commun/position.h"
 #include "Commun/u_MultiLangue.h"
 #include "dialogs/editor_fixture.h"
+#include "full_disk.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "platform/db_health.h"
 
 namespace tarnivo {
 namespace {
@@ -147,6 +151,52 @@ TEST_F(EditStepTest, AFailedInsertShowsItsBoxAndKeepsTheWindowOpen) {
   p.labId = "5";
   EXPECT_TRUE(p.btValidClick().bClose);
   EXPECT_EQ(test::StoredStep(5).iId, 5);
+}
+
+// "Valider" whose write the database file refuses (read-only, another program's write, a full
+// disk): the box says which file and why, the list's step stays as it was, and a creation says
+// the cause rather than a number already used.
+TEST_F(EditStepTest, AWriteTheDatabaseFileRefusesSaysWhichFileAndWhy) {
+  LoadSteps({{.iId = 3, .sLabel = "Avant", .dLati = 48.8, .dLongi = 2.3, .iGeocoded = 100}});
+  const std::string sFile = std::filesystem::canonical(sMainFile).string();
+  const auto valider = [&](const TPlanifDb& db) {
+    ui.boxes.clear();
+    TEditStepPresenter p(dm, services, dialogs, db);
+    p.EditPlanifDetail(Listed(0));
+    p.edLabel = "Après";
+    EXPECT_FALSE(p.btValidClick().bClose);
+    EXPECT_EQ(p.iResult, 0);
+    EXPECT_EQ(Listed(0).sLabel, "Avant");
+    return BoxTexts();
+  };
+  const auto updateFailed = [&](int iCode) {
+    return std::vector<std::string>{"La mise à jour de l'étape a échoué.\r\n\r\n" + DatabaseFailureText(sFile, iCode)};
+  };
+  EXPECT_EQ(valider({"Data Source=" + sMainFile + ";Mode=Read"}), updateFailed(SQLITE_READONLY));
+  {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(valider(MainPlanifDb()), updateFailed(SQLITE_BUSY));
+    ui.boxes.clear();
+    auto p = Presenter();
+    p.CreatePlanifDetail();
+    p.labId = "9";
+    p.address.sCity = "Paris";
+    p.address.ShowPosition(48.85, 2.35, 90);
+    EXPECT_FALSE(p.btValidClick().bClose);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"La création de l'étape a échoué.\r\n\r\n" +
+                                                   DatabaseFailureText(sFile, SQLITE_BUSY)});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+  }
+  {
+    CloseAllDatabases();
+    TDbQuery(MainConnectionString, "SELECT 1").Open();  // its journal files made before the disk fills
+    const test::ScopedFileSizeLimit full(4096);
+    EXPECT_EQ(valider(MainPlanifDb()), updateFailed(SQLITE_IOERR));
+  }
+  EXPECT_EQ(test::StoredStep(3).sLabel, "Avant");
 }
 
 // A deletion file removed the step while its editor was open: "Valider" says so and stores
