@@ -433,7 +433,7 @@ public:
   }
 
   // The rows of the steps written, in one transaction; false when none of them was stored.
-  bool Store() const { return UpdateStepsToDB(written_).Done(); }
+  TWriteResult Store() const { return UpdateStepsToDB(written_); }
   bool Written() const { return !written_.empty(); }
 
 private:
@@ -461,14 +461,19 @@ std::string XTourOutcomeText(const TdmData& dm) {
 }
 
 // Writes an answer that CheckXTourAnswer let through into the working set and stores the rows
-// it changed; the steps planned, none when the rows could not be stored.
-std::optional<int> WriteXTourAnswer(TdmData& dm, const TOneTour& one, const XT_PlanningOptimize_Response& answer) {
+// it changed; the steps planned, none when the rows could not be stored (then *pCause, if given,
+// says why in the user's words).
+std::optional<int> WriteXTourAnswer(TdmData& dm, const TOneTour& one, const XT_PlanningOptimize_Response& answer,
+                                    std::string* pCause = nullptr) {
   TXTourAnswerWriter writer(dm, one);
   writer.Unschedule(answer);
   const int iPlanned = writer.Plan(answer);
-  const bool bStored = writer.Store();
+  const TWriteResult stored = writer.Store();
   if (writer.Written()) dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
-  if (!bStored) return std::nullopt;
+  if (!stored) {
+    if (pCause) *pCause = stored.Cause();
+    return std::nullopt;
+  }
   return iPlanned;
 }
 
@@ -552,7 +557,8 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       bSave = AskConfirmation(UnscheduledQuestion(result.unscheduledOrdersId.Count()), "Voulez-vous enregister la tournée ?");
     if (bSave) {
       // Checked when it came, before the question.
-      const std::optional<int> stored = WriteXTourAnswer(*this, one, result);
+      std::string sCause;
+      const std::optional<int> stored = WriteXTourAnswer(*this, one, result, &sCause);
       if (stored) {
         iPlanned = *stored;
       } else {
@@ -560,8 +566,10 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
         // caller's reload shows them so; a success box would stand over nothing stored.
         bStored = false;
         bSave = false;
-        if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + kXTourNotStoredText);
-        else DisplayErrorBox(kXTourErrorText, kXTourNotStoredText);
+        if (one)
+          Trace(nullptr, tlError, 0, 0,
+                std::string(kXTourErrorText) + ": " + kXTourNotStoredText + (sCause.empty() ? "" : " " + sCause));
+        else DisplayErrorBox(kXTourErrorText, MessageBoxText(kXTourNotStoredText, sCause));
       }
     }
     // Without a stored answer the steps are as they were, and so is their count: a 0 would

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "Commun/u_zyl_conv.h"
 #include "data/d_data.h"
@@ -14,6 +17,7 @@
 #include "planning/builders.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
+#include "platform/db_health.h"
 #include "platform/http.h"
 #include "platform/soap/transport.h"
 #include "platform/sysutils.h"
@@ -604,6 +608,29 @@ TEST_F(XTourTest, AnAnswerThatCannotBeStoredEndsWithTheErrorAndKeepsTheCount) {
     ASSERT_TRUE(stored.LoadFromDB(1));
     EXPECT_EQ(stored.iNbSecto1, 8);
   }
+}
+
+// Another program holds a write on the database when the answer comes: the box says which
+// database and that it is in use, nothing is stored.
+TEST_F(XTourTest, AnAnswerTheDatabaseCannotTakeSaysWhichDatabaseAndWhy) {
+  AddResource(3);
+  for (int id = 1; id <= 2; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
+  XT_PlanningOptimize_Response answer;
+  Entry(answer, 2, 1, 3);
+  Entry(answer, 1, 1, 3);
+  server.Answer(answer);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(dm.XTourOptimize());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(other);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].sText.find(kXTourNotStoredText), std::string::npos) << ui.boxes[0].sText;
+  EXPECT_NE(ui.boxes[0].sText.find(DatabaseFailureText(std::filesystem::canonical(sMainFile).string(), SQLITE_BUSY)),
+            std::string::npos)
+      << ui.boxes[0].sText;
+  EXPECT_EQ(test::StoredStep(1).iStepOrder, 1);
 }
 
 // An answer that names a step twice, or a step it was not sent, is refused whole, as a failed
