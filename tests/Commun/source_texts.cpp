@@ -63,7 +63,8 @@ const std::set<std::string> kSinks = {"TranslateText",
                                       "AddMenuEntry",
                                       "inputBox_",
                                       "input",
-                                      "ShowInfo"};
+                                      "ShowInfo",
+                                      "ReportImport"};
 
 // Words of C++ that look like a call or a definition.
 const std::set<std::string> kKeywords = {"if",       "for",      "while",    "switch",        "return",
