@@ -176,7 +176,7 @@ bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile
   }
 }
 
-void CompactDatabases(TWaitWindow* wait, int iRetention) {
+void CompactDatabases(TWaitWindow* wait, int iRetention, const TPlanifDb& db) {
   const auto show = [wait](int iProgress, const char* sMessage) {
     if (!wait) return;
     wait->SetProgress(iProgress);
@@ -185,7 +185,7 @@ void CompactDatabases(TWaitWindow* wait, int iRetention) {
   std::vector<TSqlStatement> statements{
       {"DELETE FROM TBS_LOG WHERE LOGDATETIME < :d", {{"d", static_cast<double>(Trunc(Date()) - iRetention)}}}};
   show(10, "Compactage de la base de données en cours...");
-  CompactJetDatabase(MainConnectionString, ExtractDataSource(MainConnectionString), kBackupsKept, statements, "");
+  CompactJetDatabase(db.sConnection, ExtractDataSource(db.sConnection), kBackupsKept, statements, "");
   show(50, "Compactage de la matrice en cours...");
   statements.clear();
   CompactJetDatabase(MatrixConnectionString, ExtractDataSource(MatrixConnectionString), kBackupsKept, statements, "");

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "planning/u_planif_basis_fields.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
@@ -41,9 +42,9 @@ void PruneBackups(const std::string& sFile, int iKeep);
 // password: sPassword is taken for the callers' sake and not used.
 bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile, int iKeep,
                         const std::vector<TSqlStatement>& statements, const std::string& sPassword);
-// The purge of the logs older than iRetention days, then both databases, the wait window (when
+// The purge of db's logs older than iRetention days, then db and the matrix, the wait window (when
 // given) showing where it is.
-void CompactDatabases(TWaitWindow* wait, int iRetention);
+void CompactDatabases(TWaitWindow* wait, int iRetention, const TPlanifDb& db);
 // The check of the main database at start: true when it can be worked on. A damaged one (or one
 // that is no database) gets a box naming the file, its newest whole backup and what to do, and
 // false: the program does not open its window on it. A read-only one gets a box saying nothing

@@ -6,6 +6,7 @@
 
 #include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
+#include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/u_planif_geocode.h"
 #include "planning/u_planif_basis_client.h"
@@ -240,7 +241,7 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
   if (!ReadClientHeader(lines[0], cSep, aKinds, sErrorOut, &names)) return false;
   sErrorOut = StrayQuotesText(lineReport);
   {
-    TDbTransaction transaction(MainConnectionString);
+    TDbTransaction transaction(dm.MainDb().sConnection);
     for (std::size_t k = 1; k < lines.size(); ++k) {
       try {
         const std::string sTrimmed = Trim(lines[k]);
@@ -278,8 +279,8 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
   if (!ReadPOIHeader(lines[0], cSep, aKinds, sErrorOut, &names)) return false;
   sErrorOut = StrayQuotesText(lineReport);
   {
-    TDbTransaction transaction(MainConnectionString);
-    TDbQuery insert(MainConnectionString, POIInsertSQL());
+    TDbTransaction transaction(dm.MainDb().sConnection);
+    TDbQuery insert(dm.MainDb().sConnection, POIInsertSQL());
     for (std::size_t k = 1; k < lines.size(); ++k) {
       try {
         const std::string sLine = PrepareImportLine(lines[k], false);

@@ -41,7 +41,8 @@ void TFrmMain::FormClose() {
   try {
     std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
     // Before the sign-in read the settings, the file's value holds as well.
-    CompactDatabases(wait.get(), bInitComplete ? Settings.iDbNbDaysRetention : ReadLogRetention(FsIniFile));
+    CompactDatabases(wait.get(), bInitComplete ? Settings.iDbNbDaysRetention : ReadLogRetention(FsIniFile),
+                     dm_.MainDb());
   } catch (const std::exception&) {
     // The program ends whatever the maintenance met.
   }
