@@ -138,8 +138,7 @@ TDialogAnswer TEditClientPresenter::btValidClick() {
     address.ReadPosition(c.dLati, c.dLongi);
   }
   if (!WriteEditedCopy(
-          bInsert, c.iId, [&] { return TWriteResult::Of(c.InsertToDB(db_) > 0); },
-          [&] { return TWriteResult::Of(c.UpdateToDB(db_)); },
+          bInsert, c.iId, [&] { return c.InsertRow(db_); }, [&] { return c.UpdateRow(db_); },
           "La création du client a échoué.", "La mise à jour du client a échoué.")) {
     iResult = 0;
     return {};

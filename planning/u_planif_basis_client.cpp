@@ -116,8 +116,10 @@ bool TClientDetail::LoadFromDB(int iId_, const TPlanifDb& db) {
   return true;
 }
 
-bool TClientDetail::UpdateToDB(const TPlanifDb& db) {
-  return planif_fields::RunLogged(db, 1, "", [&] {
+bool TClientDetail::UpdateToDB(const TPlanifDb& db) { return UpdateRow(db).Done(); }
+
+TWriteResult TClientDetail::UpdateRow(const TPlanifDb& db) {
+  return planif_fields::RunLoggedWrite(db, 1, "", [&] {
     static const std::string sql = planif_fields::UpdateSQL("TBCLIENT", kClientColumns, "CLIID=:id");
     TDbQuery q(db.sConnection, sql);
     planif_fields::BindColumns(*this, kClientColumns, q);
@@ -125,7 +127,9 @@ bool TClientDetail::UpdateToDB(const TPlanifDb& db) {
   });
 }
 
-int TClientDetail::InsertToDB(const TPlanifDb& db) {
+int TClientDetail::InsertToDB(const TPlanifDb& db) { return InsertRow(db) ? iId : -1; }
+
+TWriteResult TClientDetail::InsertRow(const TPlanifDb& db) {
   // The row is written under a unique temporary name first and renamed once it has its number.
   const std::string sTempName = "CLI" + FormatDateTime("yymmddhhnnsszzz", Now());
   int iNewId;
@@ -138,7 +142,7 @@ int TClientDetail::InsertToDB(const TPlanifDb& db) {
     iNewId = static_cast<int>(q.LastInsertId());
   } catch (const std::exception& e) {
     LogInsertFailure(db, "InsertClient", e.what(), sName);
-    return -1;
+    return TWriteResult::Failed(e);
   }
   iId = iNewId;
   try {
@@ -148,7 +152,7 @@ int TClientDetail::InsertToDB(const TPlanifDb& db) {
   } catch (const std::exception& e) {
     LogInsertFailure(db, "UpdateClientName", e.what(), sName);
   }
-  return iNewId;
+  return {};
 }
 
 bool TClientDetail::InsertToDB2(TDbQuery* SQL) {

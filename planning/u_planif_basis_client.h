@@ -47,6 +47,9 @@ public:
   bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
   // Inserts the client as a new row and answers its number (also set in iId), or -1.
   int InsertToDB(const TPlanifDb& db = MainPlanifDb());
+  // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
+  TWriteResult UpdateRow(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult InsertRow(const TPlanifDb& db = MainPlanifDb());
   // Binds every parameter but id into a query whose text the caller has set; false for a
   // missing query, and the error shown in a plain box when it fails.
   bool InsertToDB2(TDbQuery* SQL);

@@ -1,9 +1,16 @@
 #include "dialogs/edit_client.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dialogs/editor_fixture.h"
 #include "dialogs/set_creneau.h"
+#include "platform/db.h"
+#include "platform/db_health.h"
 
 namespace tarnivo {
 namespace {
@@ -65,6 +72,27 @@ TEST_F(EditClientTest, ANewClientIsSavedWithoutAPositionAndWithItsHours) {
   EXPECT_EQ(c.iClose2, 0);
   EXPECT_EQ(c.iOpen1, 480);
   EXPECT_NEAR(c.dDuration, 35, 1e-6);
+}
+
+// Another program holds a write on the database: "Valider" says which file and why, and the
+// window stays open with nothing stored.
+TEST_F(EditClientTest, AWriteTheDatabaseFileRefusesSaysWhichFileAndWhy) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(sMainFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto p = Presenter();
+  p.createClientDetail();
+  p.edName = "Chez Paul";
+  p.address.sCity = "Lyon";
+  EXPECT_FALSE(p.btValidClick().bClose);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(other);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"La création du client a échoué.\r\n\r\n" +
+                                                 DatabaseFailureText(std::filesystem::canonical(sMainFile).string(),
+                                                                     SQLITE_BUSY)});
+  TDbQuery count(MainConnectionString, "SELECT COUNT(*) AS N FROM TBCLIENT");
+  count.Open();
+  EXPECT_EQ(count.FieldByName("N").AsInteger(), 0);
 }
 
 TEST_F(EditClientTest, TheSameHoursForEveryDay) {
