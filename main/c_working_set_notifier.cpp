@@ -12,17 +12,13 @@ TWorkingSetNotifier::~TWorkingSetNotifier() {
   ws_.RemoveListener(this);
 }
 
-TWorkingSetNotifier::TBatch::TBatch(TWorkingSetNotifier& n) : n_(n) { n_.Hold(); }
-
-TWorkingSetNotifier::TBatch::~TBatch() { n_.Release(); }
-
 void TWorkingSetNotifier::Release() {
-  if (--iBatches_ == 0) Flush();
+  if (--iHolds_ == 0) Flush();
 }
 
 void TWorkingSetNotifier::CommandEnds() {
   bCommand_ = false;
-  if (iBatches_ == 0) Flush();
+  if (iHolds_ == 0) Flush();
 }
 
 void TWorkingSetNotifier::WorkingSetReloaded(TWorkingSetPart part) { Tell(part); }
@@ -30,7 +26,7 @@ void TWorkingSetNotifier::WorkingSetReloaded(TWorkingSetPart part) { Tell(part);
 void TWorkingSetNotifier::WorkingSetChanged(TWorkingSetPart part) { Tell(part); }
 
 void TWorkingSetNotifier::Tell(TWorkingSetPart part) {
-  if (iBatches_ > 0 || bCommand_) {
+  if (iHolds_ > 0 || bCommand_) {
     iPending_ |= Bit(part);
     return;
   }

@@ -1,9 +1,10 @@
 #pragma once
 // Turns the working set's calls into one Qt signal, told once per command. While an exclusive
-// command runs (gui/c_slot_guard.h), or while a batch is held (a reload that replaces several
-// parts in turn), the parts are gathered; they are told when the outermost batch ends (so that a
+// command runs (gui/c_slot_guard.h), or while the views' refills are held (TRefillHold of
+// main/window_parts.h: a reload that replaces several parts in turn, a command that reloads more
+// than once), the parts are gathered; they are told when the outermost hold ends (so that a
 // command's closing box comes over views refilled from its reload) or, for what is left, when the
-// command ends. A command that reloads twice holds one batch across both: its views refill once.
+// command ends.
 #include <QObject>
 
 #include "data/working_set.h"
@@ -19,18 +20,9 @@ public:
 
   static unsigned Bit(TWorkingSetPart part) { return 1u << static_cast<unsigned>(part); }
 
-  class TBatch {
-  public:
-    explicit TBatch(TWorkingSetNotifier& n);
-    ~TBatch();
-    TBatch(const TBatch&) = delete;
-    TBatch& operator=(const TBatch&) = delete;
-
-  private:
-    TWorkingSetNotifier& n_;
-  };
-  // The same as a pair of calls, for holders that cannot keep a TBatch.
-  void Hold() { ++iBatches_; }
+  // The count of the refill holds (they nest), moved only by the views' HoldRefills and
+  // ReleaseRefills, which a TRefillHold calls.
+  void Hold() { ++iHolds_; }
   void Release();
 
   void WorkingSetReloaded(TWorkingSetPart part) override;
@@ -47,7 +39,7 @@ private:
   void Flush();
 
   TWorkingSet& ws_;
-  int iBatches_ = 0;
+  int iHolds_ = 0;
   bool bCommand_ = false;
   unsigned iPending_ = 0;
 };

@@ -118,7 +118,7 @@ void TMainViews::FillToursAndSteps() {
 }
 
 void TMainViews::InitPlanifs() {
-  TWorkingSetNotifier::TBatch batch(*Notifier);
+  const TRefillHold hold(*this);
   const int iIndex = tarnivo::InitPlanifs(dm_, Selector);
   const QSignalBlocker blocker(ui_.cbPlanif);
   ui_.cbPlanif->clear();
@@ -149,14 +149,14 @@ void TMainViews::HoldRefills() { Notifier->Hold(); }
 void TMainViews::ReleaseRefills() { Notifier->Release(); }
 
 TWriteResult TMainViews::LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) {
-  TWorkingSetNotifier::TBatch batch(*Notifier);
+  const TRefillHold hold(*this);
   Tours->InitTimeLine();
   LoadWorkingSteps(dm_, dtFrom, dtTo);
   return RefreshAll();
 }
 
 TWriteResult TMainViews::RefreshAll() {
-  TWorkingSetNotifier::TBatch batch(*Notifier);
+  const TRefillHold hold(*this);
   TShowToursAtEnd atEnd(*Explorer);
   THourglass hourglass;
   const bool bReloadClients = FReloadClient_ && Lists->HasClientRows();

@@ -2,7 +2,7 @@
 // The main window's views of the working set: the date range pickers, the hidden planification
 // selector, the reload of the working run and the refill of every list, the tour detail and the
 // figures. The views listen to the working set: whatever replaces or changes a part, they refill
-// from it; a reload holds one batch so that they refill once.
+// from it; a reload holds their refills (TRefillHold) so that they refill once.
 #include <memory>
 
 #include <QObject>

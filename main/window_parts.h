@@ -35,13 +35,17 @@ public:
   virtual bool ClientsChanged() const = 0;
   // The counters timer that runs while the re-geocoding does.
   virtual void SetWorkingTimer(bool bOn) = 0;
-  // Held by a command that reloads more than once (holds nest): the views refill once, when the
-  // last hold ends, from what the reloads left.
+  // The refill hold's two ends; taken only through TRefillHold.
   virtual void HoldRefills() = 0;
   virtual void ReleaseRefills() = 0;
 };
 
-// A hold of the views' refills for a scope.
+// The one hold of the views' refills, for a scope (holds nest): the parts that the working set
+// tells meanwhile are gathered, and the views refill once, when the outermost hold ends, from
+// what the reloads left. The views' own reloads of several parts hold it (LoadPlanifDetails,
+// RefreshAll, InitPlanifs), and so does a command that reloads more than once or changes the
+// working set before its reload, across all of it, so that the box it shows after comes over
+// refilled views.
 class TRefillHold {
 public:
   explicit TRefillHold(TWorkingSetViews& views) : views_(views) { views_.HoldRefills(); }

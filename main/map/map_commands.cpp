@@ -73,7 +73,7 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
   const bool bIti = bDrawIti && cbDrawIti;
   const bool bDepots = ReadShowDepots(sIniFile);
   if (!gmap_.IsMapReady()) return;
-  TMapFrame::TBatch batch(gmap_);
+  TMapFrame::TScriptBatch batch(gmap_);
   gmap_.ClearAllTours();
   gmap_.ClearAllITITours();
   if (cbDisplayStepUnPlanned) {
@@ -127,7 +127,7 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
 }
 
 void TMapCommands::ShowPOIOnMap(const std::vector<int>& checked) {
-  TMapFrame::TBatch batch(gmap_);
+  TMapFrame::TScriptBatch batch(gmap_);
   gmap_.ClearAllPOI();
   const TPOIList* pois = dm_.WorkingSet.lPOI();
   if (!pois || checked.empty()) return;
@@ -140,7 +140,7 @@ void TMapCommands::ShowPOIOnMap(const std::vector<int>& checked) {
 }
 
 void TMapCommands::ShowClientsOnMap(const std::vector<int>& checked) {
-  TMapFrame::TBatch batch(gmap_);
+  TMapFrame::TScriptBatch batch(gmap_);
   gmap_.ClearAllClient();
   // The client views show whichever list was filled last; both are looked in.
   const TClientList* lists[] = {dm_.WorkingSet.ClientSelected(), dm_.WorkingSet.lCLIENT()};

@@ -73,7 +73,7 @@ bool TMapFrame::IsMapReady() {
 }
 
 void TMapFrame::Send(std::string sStatement) {
-  if (iBatchDepth_ > 0) {
+  if (iScriptBatches_ > 0) {
     batch_.push_back(std::move(sStatement));
     return;
   }
@@ -87,10 +87,10 @@ void TMapFrame::Flush() {
   RunScript(MapBatchScript(statements));
 }
 
-TMapFrame::TBatch::TBatch(TMapFrame& frame) : frame_(frame) { ++frame_.iBatchDepth_; }
+TMapFrame::TScriptBatch::TScriptBatch(TMapFrame& frame) : frame_(frame) { ++frame_.iScriptBatches_; }
 
-TMapFrame::TBatch::~TBatch() {
-  if (--frame_.iBatchDepth_ == 0) {
+TMapFrame::TScriptBatch::~TScriptBatch() {
+  if (--frame_.iScriptBatches_ == 0) {
     try {
       frame_.Flush();
     } catch (const std::exception& e) {

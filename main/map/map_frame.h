@@ -95,14 +95,16 @@ public:
   void SearchAddress(const std::string& sText);
   void CodeAddress(const std::string& sText);
 
-  // Collects the statements of its scope and sends them as one script when the outermost batch
-  // ends, each in its own try/catch.
-  class TBatch {
+  // One drawing, one script: collects the page statements of its scope and sends them as one
+  // script when the outermost script batch ends, each in its own try/catch. It holds no refill of
+  // the views (that is TRefillHold's, main/window_parts.h): the map commands take it around what
+  // they draw.
+  class TScriptBatch {
   public:
-    explicit TBatch(TMapFrame& frame);
-    ~TBatch();
-    TBatch(const TBatch&) = delete;
-    TBatch& operator=(const TBatch&) = delete;
+    explicit TScriptBatch(TMapFrame& frame);
+    ~TScriptBatch();
+    TScriptBatch(const TScriptBatch&) = delete;
+    TScriptBatch& operator=(const TScriptBatch&) = delete;
 
   private:
     TMapFrame& frame_;
@@ -128,7 +130,7 @@ protected:
 
 private:
   void Flush();
-  int iBatchDepth_ = 0;
+  int iScriptBatches_ = 0;
   std::vector<std::string> batch_;
 };
 

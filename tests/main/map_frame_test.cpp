@@ -150,12 +150,12 @@ TEST_F(MapFrameTest, ATourNumberThatIsNoNumberGoesInAsText) {
   EXPECT_EQ(frame.Statements(), Statements{"NewTour(\"0);alert(1\")"});
 }
 
-TEST_F(MapFrameTest, ABatchSendsOneScriptWithOneGuardPerStatement) {
+TEST_F(MapFrameTest, AScriptBatchSendsOneScriptWithOneGuardPerStatement) {
   {
-    TMapFrame::TBatch batch(frame);
+    TMapFrame::TScriptBatch batch(frame);
     frame.ClearAllTours();
     {
-      TMapFrame::TBatch inner(frame);
+      TMapFrame::TScriptBatch inner(frame);
       frame.ClearAllPOI();
     }
     EXPECT_TRUE(frame.scripts.empty());
