@@ -110,10 +110,12 @@ protected:
   std::string ReadResult() override { return {}; }
 };
 
-// The map page with every tour checked; the drawing asks nothing else of it.
+// The map page with every tour checked, the explorer's boxes as they start; the drawing asks
+// nothing else of it. Its commands are given no settings file: no depots are drawn.
 class TAllToursChecked : public TMapPage {
 public:
   bool IsTourChecked(const std::string&, const std::string&) const override { return true; }
+  TMapDrawFlags DrawFlags() const override { return {}; }
   void ReloadPOIs() override {}
   void CheckAllPOIs() override {}
   TExpressChoice AskExpress() override { return {}; }
@@ -128,7 +130,7 @@ void BM_BuildDrawStatements(benchmark::State& state) {
   TCountingFrame frame(dm);
   frame.bInitialized = true;
   TAllToursChecked page;
-  TMapCommands commands(dm, frame, page);
+  TMapCommands commands(dm, frame, page, std::string());
   for (auto _ : state) commands.DrawToursOnMap(false);
   benchmark::DoNotOptimize(frame.iBytes);
   state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);
@@ -154,7 +156,7 @@ void BM_DrawIntoThePage(benchmark::State& state) {
     return;
   }
   TAllToursChecked page;
-  TMapCommands commands(dm, frame, page);
+  TMapCommands commands(dm, frame, page, std::string());
   const std::string sExpected = std::to_string(kTours * kStepsPerTour);
   // What the helpers use while the page shows and nothing is asked of it, per second.
   {

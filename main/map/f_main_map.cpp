@@ -65,8 +65,7 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   splitter->setSizes({320, 900});
   stpMap->layout()->addWidget(splitter);
 
-  Commands = std::make_unique<TMapCommands>(dm, *GMAP, static_cast<TMapPage&>(*this));
-  Commands->sIniFile = ProgramSettingsFile();
+  Commands = std::make_unique<TMapCommands>(dm, *GMAP, static_cast<TMapPage&>(*this), ProgramSettingsFile());
   dm.CartoGMV3 = &MapWindow;
 
   tiPOICreation = new QTimer(this);
@@ -75,7 +74,6 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   connect(tiPOICreation, &QTimer::timeout, this, Command([this] { tiPOICreationTimer(); }));
 
   explorer.ShowStepChecks(dm.bShowStepOnMap, dm.bShowStepUnPlannedOnMap);
-  Commands->cbDisplayStepUnPlanned = dm.bShowStepUnPlannedOnMap;
   connect(&explorer, &TExplorerPane::drawToursRequested, this, Guarded([this](bool b) { DrawToursOnMap(b); }));
   connect(&explorer, &TExplorerPane::showClientsRequested, this, Guarded([this] { ShowClientsOnMap(); }));
   connect(&explorer, &TExplorerPane::showPOIRequested, this, Guarded([this] { ShowPOIOnMap(); }));
@@ -132,6 +130,10 @@ bool TMainMap::IsTourChecked(const std::string& sRes, const std::string& sTour) 
   return explorer_.IsTourChecked(sRes, sTour);
 }
 
+TMapDrawFlags TMainMap::DrawFlags() const {
+  return {.bDrawItinerary = explorer_.ItineraryChecked(), .bDisplayStepUnPlanned = explorer_.UnplannedStepsChecked()};
+}
+
 void TMainMap::ReloadPOIs() { views_.FillPOI(); }
 
 void TMainMap::CheckAllPOIs() {
@@ -157,8 +159,6 @@ void TMainMap::ExpressProgressMax(int iMax) {
 void TMainMap::ExpressProgressStep() { ui->pbExpress->setValue(ui->pbExpress->value() + 1); }
 
 void TMainMap::DrawToursOnMap(bool bDrawIti) {
-  Commands->cbDrawIti = explorer_.ItineraryChecked();
-  Commands->cbDisplayStepUnPlanned = explorer_.UnplannedStepsChecked();
   if (!GMAP->bInitialized) {
     // Drawn when the page has loaded; nothing waits meanwhile.
     bDrawPending_ = true;

@@ -58,6 +58,7 @@ public:
 private:
   // What the map commands ask of the page.
   bool IsTourChecked(const std::string& sRes, const std::string& sTour) const override;
+  TMapDrawFlags DrawFlags() const override;
   void ReloadPOIs() override;
   void CheckAllPOIs() override;
   TExpressChoice AskExpress() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -67,16 +68,18 @@ std::string POIText(const TPOIDetail& p, const std::string& sTypeLabel) {
 
 std::string ClientText(const TClientDetail& c) { return CleanPopup(c.sName + "\n" + c.sDescr); }
 
-TMapCommands::TMapCommands(TdmData& dm, TMapFrame& gmap, TMapPage& page) : dm_(dm), gmap_(gmap), page_(page) {}
+TMapCommands::TMapCommands(TdmData& dm, TMapFrame& gmap, TMapPage& page, std::string sIniFile)
+    : dm_(dm), gmap_(gmap), page_(page), sIniFile_(std::move(sIniFile)) {}
 
 void TMapCommands::DrawToursOnMap(bool bDrawIti) {
-  const bool bIti = bDrawIti && cbDrawIti;
-  const bool bDepots = ReadShowDepots(sIniFile);
+  const TMapDrawFlags flags = page_.DrawFlags();
+  const bool bIti = bDrawIti && flags.bDrawItinerary;
+  const bool bDepots = ReadShowDepots(sIniFile_);
   if (!gmap_.IsMapReady()) return;
   TMapFrame::TScriptBatch batch(gmap_);
   gmap_.ClearAllTours();
   gmap_.ClearAllITITours();
-  if (cbDisplayStepUnPlanned) {
+  if (flags.bDisplayStepUnPlanned) {
     for (const TPlanifDetail* s : dm_.aGetStepsUnPlanned())
       if (s->iGeocoded > 0 && HasPosition(s->dLati, s->dLongi))
         gmap_.AddStepNoPlanned(s->dLati, s->dLongi, UnplannedStepText(*s));
@@ -155,15 +158,15 @@ void TMapCommands::ShowClientsOnMap(const std::vector<int>& checked) {
 }
 
 void TMapCommands::btManagePOIClick() {
-  if (iManagePOITag == 0) {
+  if (ePOICreation == TPOICreation::pcIdle) {
     gmap_.StartPOICreationMode();
     dtStartPOITimer = Now();
     bPOITimerActive = true;
-    iManagePOITag = 1;
+    ePOICreation = TPOICreation::pcWaitingForClick;
     sManagePOICaption = kCancelPOICaption;
     return;
   }
-  iManagePOITag = 0;
+  ePOICreation = TPOICreation::pcIdle;
   sManagePOICaption = kManagePOICaption;
   bPOITimerActive = false;
   gmap_.ClosePOICreationMode();
@@ -182,7 +185,7 @@ void TMapCommands::tiPOICreationTimer() {
   bPOITimerActive = false;
   sManagePOICaption = kManagePOICaption;
   gmap_.DisplayPOIValidation(sAnswer);
-  iManagePOITag = 0;
+  ePOICreation = TPOICreation::pcIdle;
   // The point just stored shows in the lists and on the map at once, every point ticked: one
   // drawing, the reload's.
   page_.CheckAllPOIs();

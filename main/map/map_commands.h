@@ -47,12 +47,19 @@ struct TExpressDefaults {
   int iLater = 18 * 60;
 };
 
+// What the explorer's check boxes ask of a drawing, as they are when it is drawn.
+struct TMapDrawFlags {
+  bool bDrawItinerary = false;         // the itineraries, when the caller asks for them too
+  bool bDisplayStepUnPlanned = true;   // the unplanned steps
+};
+
 // What the map commands ask of the map page.
 class TMapPage {
 public:
   virtual ~TMapPage() = default;
   // Whether the tour's row of the explorer is checked.
   virtual bool IsTourChecked(const std::string& sRes, const std::string& sTour) const = 0;
+  virtual TMapDrawFlags DrawFlags() const = 0;
   // Reloads the points from the database and refills their lists.
   virtual void ReloadPOIs() = 0;
   // Checks every point-of-interest row, those that the next reload brings too; that reload
@@ -65,15 +72,13 @@ public:
   virtual void ExpressProgressStep() = 0;
 };
 
+// The state of the point-of-interest button.
+enum class TPOICreation { pcIdle, pcWaitingForClick };
+
 class TMapCommands {
 public:
-  TMapCommands(TdmData& dm, TMapFrame& gmap, TMapPage& page);
-
-  // State of the map page's controls.
-  bool cbDrawIti = false;
-  bool cbDisplayStepUnPlanned = true;
-  // The workstation settings file ([Display] FirstLastRoute).
-  std::string sIniFile;
+  // sIniFile: the workstation settings file, whose [Display] FirstLastRoute draws the depots.
+  TMapCommands(TdmData& dm, TMapFrame& gmap, TMapPage& page, std::string sIniFile);
 
   void DrawToursOnMap(bool bDrawIti);
   // The checked rows' ids (points' and clients' numbers), in list order.
@@ -81,7 +86,7 @@ public:
   void ShowClientsOnMap(const std::vector<int>& checked);
 
   // ---- Point-of-interest creation ----
-  int iManagePOITag = 0;  // 0 idle, 1 waiting for a click
+  TPOICreation ePOICreation = TPOICreation::pcIdle;
   bool bPOITimerActive = false;
   TDateTime dtStartPOITimer = 0;
   std::string sManagePOICaption = kManagePOICaption;
@@ -99,6 +104,7 @@ private:
   TdmData& dm_;
   TMapFrame& gmap_;
   TMapPage& page_;
+  std::string sIniFile_;
 };
 
 }  // namespace tarnivo

@@ -1,6 +1,7 @@
 #include "main/map/map_commands.h"
 
 #include <set>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,9 @@ test::TStepSpec Step(int iId, const std::string& sRes, const std::string& sTour,
   return s;
 }
 
+// The commands are built with their page and settings file; nothing is handed to them after.
+static_assert(!std::is_constructible_v<TMapCommands, TdmData&, TMapFrame&, TMapPage&>);
+
 struct MapCommandsTest : test::DatabaseTest {
   MapCommandsTest() {
     auto steps = std::make_unique<TPlanifDetailList>();
@@ -70,16 +74,16 @@ struct MapCommandsTest : test::DatabaseTest {
     r1->sLabel = "VL1";
     resources->Add(std::move(r1));
     dm.WorkingSet.SetResourcesSelected(std::move(resources));
-    commands.sIniFile = dir.file("tarnivo.ini");
     frame.bInitialized = true;
   }
-  void Depots(bool bOn) { test::WriteFileBytes(commands.sIniFile, bOn ? "[Display]\r\nFirstLastRoute=1\r\n" : ""); }
+  void Depots(bool bOn) { test::WriteFileBytes(sIniFile, bOn ? "[Display]\r\nFirstLastRoute=1\r\n" : ""); }
 
   test::TFakeUserInterface ui;
   TNoGeocodingDm dm;
   test::TRecordingMapFrame frame{dm};
   test::TRecordingMapPage page;
-  TMapCommands commands{dm, frame, page};
+  const std::string sIniFile = dir.file("tarnivo.ini");
+  TMapCommands commands{dm, frame, page, sIniFile};
 };
 
 TEST_F(MapCommandsTest, OnlyCheckedToursAreDrawnWithTheirDepotsWhenAsked) {
@@ -170,17 +174,17 @@ TEST_F(MapCommandsTest, EachDrawingTakesTheToursAsTheListHoldsThemThen) {
 TEST_F(MapCommandsTest, HiddenStepsAndUnplannedStepsAndItineraries) {
   page.checked = {"2/B"};
   dm.bShowStepOnMap = false;
-  commands.cbDisplayStepUnPlanned = false;
+  page.flags.bDisplayStepUnPlanned = false;
   commands.DrawToursOnMap(true);
   EXPECT_EQ(frame.Statements()[3], "NewTour(0)");
   EXPECT_EQ(frame.Statements()[4], "InsertPointIntoTour(0,48.300000,2.500000)");
   // Itineraries need the box checked as well as the caller's request.
   frame.Clear();
-  commands.cbDrawIti = true;
+  page.flags.bDrawItinerary = true;
   commands.DrawToursOnMap(false);
   for (const std::string& s : frame.Statements()) EXPECT_EQ(s.find("ITITour(0"), std::string::npos) << s;
   frame.Clear();
-  commands.cbDrawIti = false;
+  page.flags.bDrawItinerary = false;
   commands.DrawToursOnMap(true);
   for (const std::string& s : frame.Statements()) EXPECT_EQ(s.find("ITITour(0"), std::string::npos) << s;
 }
@@ -199,7 +203,7 @@ TEST_F(MapCommandsTest, TheItineraryAsksTheRouteThroughTheDepotsAndEveryStepOfTh
   dm.HTTPRIO_ORL = std::make_shared<TSoapProxy>(server.Url("/orvanet"));
   page.checked = {"1/A"};
   Depots(true);
-  commands.cbDrawIti = true;
+  page.flags.bDrawItinerary = true;
   commands.DrawToursOnMap(true);
   // The depot, the step with a position, the return, in that order: the step without one is
   // passed over, never asked for at -91/-181.
@@ -262,7 +266,7 @@ TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
 
   commands.btManagePOIClick();
   EXPECT_EQ(frame.Statements(), Statements{"startPOICreationMode()"});
-  EXPECT_EQ(commands.iManagePOITag, 1);
+  EXPECT_EQ(commands.ePOICreation, TPOICreation::pcWaitingForClick);
   EXPECT_TRUE(commands.bPOITimerActive);
   EXPECT_EQ(commands.sManagePOICaption, kCancelPOICaption);
   commands.tiPOICreationTimer();  // no answer yet
@@ -273,12 +277,12 @@ TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   commands.tiPOICreationTimer();
   EXPECT_FALSE(commands.bPOITimerActive);
   EXPECT_EQ(commands.sManagePOICaption, kManagePOICaption);
-  EXPECT_EQ(commands.iManagePOITag, 1);
+  EXPECT_EQ(commands.ePOICreation, TPOICreation::pcWaitingForClick);
   // The next click ends the mode.
   frame.Clear();
   commands.btManagePOIClick();
   EXPECT_EQ(frame.Statements(), Statements{"closePOICreationMode()"});
-  EXPECT_EQ(commands.iManagePOITag, 0);
+  EXPECT_EQ(commands.ePOICreation, TPOICreation::pcIdle);
   EXPECT_EQ(page.iPOIReloads, 1);
 
   // A click found by the timer opens the dialog; the points are read again, the new one with
@@ -287,7 +291,7 @@ TEST_F(MapCommandsTest, POICreationWaitsTwoMinutesForAClick) {
   frame.sAnswer = "4860000;250000/";
   commands.tiPOICreationTimer();
   EXPECT_EQ(shown.size(), 1u);
-  EXPECT_EQ(commands.iManagePOITag, 0);
+  EXPECT_EQ(commands.ePOICreation, TPOICreation::pcIdle);
   EXPECT_FALSE(commands.bPOITimerActive);
   EXPECT_EQ(page.iCheckAlls, 1);
   EXPECT_EQ(page.iPOIReloads, 2);

@@ -83,7 +83,7 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
 
   test::TRecordingMapPage page;
   page.bAllChecked = true;
-  TMapCommands commands(dm, frame, page);
+  TMapCommands commands(dm, frame, page, std::string());
   commands.DrawToursOnMap(true);
   QJsonObject state;
   ASSERT_TRUE(test::WaitUntil(
@@ -116,7 +116,7 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   commands.btManagePOIClick();
   frame.Evaluate("map.fire('click', {latlng: L.latLng(48.8566, 2.3522)}); 'ok'", 5000);
   commands.tiPOICreationTimer();
-  EXPECT_EQ(commands.iManagePOITag, 0);
+  EXPECT_EQ(commands.ePOICreation, TPOICreation::pcIdle);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_DOUBLE_EQ(shown[0].dLati, 48.8566);
   EXPECT_DOUBLE_EQ(shown[0].dLongi, 2.3522);

@@ -70,13 +70,14 @@ protected:
 };
 
 // The map page of the map commands: the tours "res/tour" of checked (every one with bAllChecked)
-// are checked; the points' reloads and check-alls are counted, the express dialog answers
+// are checked, the explorer's boxes are flags; the points' reloads and check-alls are counted, the express dialog answers
 // express, and the progress bar's maxima and steps are kept.
 class TRecordingMapPage : public TMapPage {
 public:
   bool IsTourChecked(const std::string& sRes, const std::string& sTour) const override {
     return bAllChecked || checked.count(sRes + "/" + sTour) > 0;
   }
+  TMapDrawFlags DrawFlags() const override { return flags; }
   void ReloadPOIs() override { ++iPOIReloads; }
   void CheckAllPOIs() override {
     ++iCheckAlls;
@@ -91,6 +92,7 @@ public:
 
   std::set<std::string> checked;
   bool bAllChecked = false;
+  TMapDrawFlags flags;
   int iPOIReloads = 0, iCheckAlls = 0, iPOIReloadsAtCheckAll = -1;
   TExpressChoice express;
   int iExpressAsked = 0;
