@@ -23,20 +23,20 @@ namespace {
 // Switches the working state off whatever ends the import.
 class TWorkingGuard {
 public:
-  TWorkingGuard(bool& bWorking, const std::function<void(bool)>& set) : bWorking_(bWorking), set_(set) {
+  TWorkingGuard(bool& bWorking, TPlanifImportWindow& window) : bWorking_(bWorking), window_(window) {
     bWorking_ = true;
-    if (set_) set_(true);
+    window_.SetWorking(true);
   }
   ~TWorkingGuard() {
     bWorking_ = false;
-    if (set_) set_(false);
+    window_.SetWorking(false);
   }
   TWorkingGuard(const TWorkingGuard&) = delete;
   TWorkingGuard& operator=(const TWorkingGuard&) = delete;
 
 private:
   bool& bWorking_;
-  const std::function<void(bool)>& set_;
+  TPlanifImportWindow& window_;
 };
 
 std::string ImportCopy(const TdmData& dm, const std::string& sFile) {
@@ -46,7 +46,6 @@ std::string ImportCopy(const TdmData& dm, const std::string& sFile) {
 }  // namespace
 
 TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
-  TPlanifImportSteps s;
   const auto import = [&dm](TPlanifSimu& PS, const std::vector<std::string>* lines, int& iFirstDay, int& iLastDay,
                             bool bCheckOnly, std::string& sError, std::vector<int>* aStepIds,
                             TResourceTourPairs* aResourceTours, TUnattendedImport* unattended) {
@@ -65,22 +64,22 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
       for (int i = 0; i < pairs.Count(); ++i) aResourceTours->emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
     return bOk;
   };
-  s.ImportSteps = [import](TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, std::string& sError,
-                           std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours) {
-    return import(PS, nullptr, iFirstDay, iLastDay, bCheckOnly, sError, aStepIds, aResourceTours, nullptr);
-  };
-  s.ImportStepLines = [import](TPlanifSimu& PS, const std::vector<std::string>& lines, int& iFirstDay, int& iLastDay,
-                               std::string& sError, std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours,
-                               TUnattendedImport* unattended) {
-    return import(PS, &lines, iFirstDay, iLastDay, false, sError, aStepIds, aResourceTours, unattended);
-  };
-  s.ImportResources = [&dm](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
-    return ImportResourceFile(PS, bCheckOnly, sError, counts, dm.MainDb());
-  };
-  s.GeocodePlanif = [&dm](const TPlanifSimu& PS) { return GeocodePlanifSimu(dm, PS, false); };
-  s.GeocodeClients = [&dm] { return tarnivo::GeocodeClients(dm, false); };
-  s.UpdateStepsResourcePosition = [](const TPlanifSimu& PS) { return tarnivo::UpdateStepsResourcePosition(PS); };
-  return s;
+  return TPlanifImportSteps(
+      [import](TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, std::string& sError,
+               std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours) {
+        return import(PS, nullptr, iFirstDay, iLastDay, bCheckOnly, sError, aStepIds, aResourceTours, nullptr);
+      },
+      [import](TPlanifSimu& PS, const std::vector<std::string>& lines, int& iFirstDay, int& iLastDay,
+               std::string& sError, std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours,
+               TUnattendedImport* unattended) {
+        return import(PS, &lines, iFirstDay, iLastDay, false, sError, aStepIds, aResourceTours, unattended);
+      },
+      [&dm](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
+        return ImportResourceFile(PS, bCheckOnly, sError, counts, dm.MainDb());
+      },
+      [&dm](const TPlanifSimu& PS) { return GeocodePlanifSimu(dm, PS, false); },
+      [&dm] { return tarnivo::GeocodeClients(dm, false); },
+      [](const TPlanifSimu& PS) { return tarnivo::UpdateStepsResourcePosition(PS); });
 }
 
 bool DetectImportSeparator(const std::string& sFirstLine, std::string& sSep, std::string& sLabel) {
@@ -153,8 +152,9 @@ std::string ResourceCountsText(const TdmData& dm, const TResourceImportCounts& c
 
 }  // namespace
 
-TPlanifImportController::TPlanifImportController(TdmData& dm, TMode mode, TPlanifImportSteps steps)
-    : dm_(dm), mode_(mode), steps_(std::move(steps)) {
+TPlanifImportController::TPlanifImportController(TdmData& dm, TMode mode, TPlanifImportSteps steps,
+                                                 TPlanifImportWindow& window)
+    : dm_(dm), mode_(mode), steps_(std::move(steps)), window_(window) {
   if (mode_ == imNew) {
     // The new planification is the working run's row filled anew; read when it exists.
     own_ = std::make_unique<TPlanifSimu>();
@@ -209,18 +209,14 @@ bool TPlanifImportController::CheckHeader(const TPlanifSimu& PS, const std::stri
                                           const std::string& sSep, std::string& sError) const {
   const std::unique_ptr<TPlanifSimu> probe = CheckRecord(PS, sFile, bSteps, sSep);
   if (bSteps) {
-    if (!steps_.ImportSteps) {
-      sError = "Importation des étapes non disponible";
-      return false;
-    }
     int iFrom = dm_.iDateFrom, iTo = dm_.iDateTo;
     return steps_.ImportSteps(*probe, iFrom, iTo, true, sError, nullptr, nullptr);
   }
-  return steps_.ImportResources && steps_.ImportResources(*probe, true, sError, nullptr);
+  return steps_.ImportResources(*probe, true, sError, nullptr);
 }
 
 void TPlanifImportController::Progress(const std::string& sText) {
-  if (ShowProgressText) ShowProgressText(sText);
+  window_.ShowProgressText(sText);
 }
 
 void TPlanifImportController::Stage(const std::string& sName, bool bOk, const std::string& sOk,
@@ -298,7 +294,7 @@ bool TPlanifImportController::Validate() {
   iResult = 1;
   std::string sResourceCounts;
   {
-    TWorkingGuard working(bWorking_, SetWorking);
+    TWorkingGuard working(bWorking_, window_);
     if (bStepsOk || !bSteps) {
       PS->sSrcFileName = sStepFileName;
       PS->sDstFileName = ImportCopy(dm_, sStepFileName);

@@ -37,8 +37,20 @@ struct TResourceImportCounts;
 using TResourceFileImporter =
     std::function<bool(TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts)>;
 
-// What an import runs; each defaults to the data module's routine, tests put others in.
+// What an import runs, every routine given: the data module's (DataModuleImportSteps), or a
+// test's in their place.
 struct TPlanifImportSteps {
+  TPlanifImportSteps(TStepFileImporter importSteps, TStepLinesImporter importStepLines,
+                     TResourceFileImporter importResources, std::function<bool(const TPlanifSimu& PS)> geocodePlanif,
+                     std::function<bool()> geocodeClients,
+                     std::function<bool(const TPlanifSimu& PS)> updateStepsResourcePosition)
+      : ImportSteps(std::move(importSteps)),
+        ImportStepLines(std::move(importStepLines)),
+        ImportResources(std::move(importResources)),
+        GeocodePlanif(std::move(geocodePlanif)),
+        GeocodeClients(std::move(geocodeClients)),
+        UpdateStepsResourcePosition(std::move(updateStepsResourcePosition)) {}
+
   TStepFileImporter ImportSteps;
   TStepLinesImporter ImportStepLines;
   TResourceFileImporter ImportResources;
@@ -66,13 +78,24 @@ inline constexpr const char* kNoFileChosen = "Aucun fichier de données n'est s�
 inline constexpr const char* kImportDone = "Les données ont été correctement importées et géocodées.";
 inline constexpr const char* kNewPlanifDone = "La planification a été créée.";
 
+// What the controller asks of its window while an import runs.
+class TPlanifImportWindow {
+public:
+  virtual ~TPlanifImportWindow() = default;
+  // The stage under way.
+  virtual void ShowProgressText(const std::string& sText) = 0;
+  // On: progress bar at 0 and shown, the information shown, "Annuler" disabled, the refresh timer
+  // on; off: the timer off, "Annuler" enabled (the bar and information hidden after success).
+  virtual void SetWorking(bool bOn) = 0;
+};
+
 class TPlanifImportController {
 public:
   enum TMode {
     imSelected,  // into the selected planification (the import window)
     imNew,       // the working planification's row filled anew (the new-planification dialog)
   };
-  TPlanifImportController(TdmData& dm, TMode mode, TPlanifImportSteps steps);
+  TPlanifImportController(TdmData& dm, TMode mode, TPlanifImportSteps steps, TPlanifImportWindow& window);
   ~TPlanifImportController();
 
   // The planification worked on: the selected one; in the new-planification dialog the selected
@@ -88,12 +111,6 @@ public:
   // alone. A file whose first line holds no separator keeps the last one found.
   TFileAnalysis AnalysePlanifFile(const std::string& sFile);
   TFileAnalysis AnalyseResourceFile(const std::string& sFile);
-
-  // The window's side of a running import.
-  std::function<void(const std::string& sText)> ShowProgressText;
-  // On: progress bar at 0 and shown, the information shown, "Annuler" disabled, the refresh timer
-  // on; off: the timer off, "Annuler" enabled (the bar and information hidden after success).
-  std::function<void(bool bOn)> SetWorking;
 
   // "Valider": false when nothing was started (no file chosen in the import window, or every
   // file chosen refused by its header check, which the box says) and the window stays open; true
@@ -135,6 +152,7 @@ private:
   TdmData& dm_;
   TMode mode_;
   TPlanifImportSteps steps_;
+  TPlanifImportWindow& window_;
   std::unique_ptr<TPlanifSimu> own_;
   bool bWorking_ = false;
 };

@@ -40,31 +40,15 @@ TFrmImportPlanif::TFrmImportPlanif(TdmData& dm, TPlanifImportSteps steps, QWidge
 
 TFrmImportPlanif::TFrmImportPlanif(TdmData& dm, TPlanifImportController::TMode mode, TPlanifImportSteps steps,
                                    QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmImportPlanif>()), Controller(dm, mode, std::move(steps)) {
+    : QDialog(parent),
+      ui(std::make_unique<Ui::FrmImportPlanif>()),
+      Controller(dm, mode, std::move(steps), static_cast<TPlanifImportWindow&>(*this)) {
   ui->setupUi(this);
   TimerWorking = new QTimer(this);
   TimerWorking->setObjectName(QStringLiteral("TimerWorking"));
   TimerWorking->setInterval(kWorkingTimerMs);
   ui->dtpDateExec->setDate(ToQDate(Controller.dtExec));
 
-  Controller.ShowProgressText = [this](const std::string& sText) {
-    SetPlainText(ui->labProgress, TranslateText(sText));
-    ui->labProgress->repaint();
-  };
-  Controller.SetWorking = [this](bool bOn) {
-    if (bOn) {
-      ui->pb->setValue(0);
-      ui->pb->show();
-      ui->labInfo->show();
-      TimerWorking->start();
-    } else {
-      TimerWorking->stop();
-      ui->pb->hide();
-      ui->labInfo->hide();
-    }
-    ui->btCancel->setEnabled(!bOn);
-    ui->btValid->setEnabled(!bOn);
-  };
   OpenDialog = [this](std::string& sFile) {
     QFileDialog od(this, QString(), Q(ProgramFolder()), ImportFileFilters());
     od.setObjectName(QStringLiteral("od"));
@@ -104,6 +88,26 @@ void TFrmImportPlanif::btOpenResourcesClick() {
 void TFrmImportPlanif::AdvSmoothLabel5Click() { OpenFile(ExampleFile("exemple_ressources.CSV")); }
 
 void TFrmImportPlanif::AdvSmoothLabel7Click() { OpenFile(ExampleFile("exemple_etapes.CSV")); }
+
+void TFrmImportPlanif::ShowProgressText(const std::string& sText) {
+  SetPlainText(ui->labProgress, TranslateText(sText));
+  ui->labProgress->repaint();
+}
+
+void TFrmImportPlanif::SetWorking(bool bOn) {
+  if (bOn) {
+    ui->pb->setValue(0);
+    ui->pb->show();
+    ui->labInfo->show();
+    TimerWorking->start();
+  } else {
+    TimerWorking->stop();
+    ui->pb->hide();
+    ui->labInfo->hide();
+  }
+  ui->btCancel->setEnabled(!bOn);
+  ui->btValid->setEnabled(!bOn);
+}
 
 void TFrmImportPlanif::ShowAnalysis(const TFileAnalysis& a, bool bSteps) {
   // Set once the window shows: in the chosen language here.

@@ -19,7 +19,7 @@ namespace tarnivo {
 
 class TdmData;
 
-class TFrmImportPlanif : public QDialog {
+class TFrmImportPlanif : public QDialog, private TPlanifImportWindow {
   Q_OBJECT
 public:
   TFrmImportPlanif(TdmData& dm, TPlanifImportSteps steps, QWidget* parent = nullptr);
@@ -56,6 +56,10 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // What the controller asks of the window while it imports.
+  void ShowProgressText(const std::string& sText) override;
+  void SetWorking(bool bOn) override;
+
   void ShowAnalysis(const TFileAnalysis& a, bool bSteps);
 };
 

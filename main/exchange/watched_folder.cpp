@@ -193,7 +193,6 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     TWatchedFileRecord record;
     record.iTicketId = PS->iTicketId;
     std::string sError;
-    if (!Steps.ImportStepLines) throw Exception("Importation des étapes non disponible");
     TUnattendedImport unattended;
     // The file is taken in the transaction of its rows.
     unattended.Taken = [&](const std::vector<std::string>& lIds, const TResourceTourList& pairs, int iFrom, int iTo) {

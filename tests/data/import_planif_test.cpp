@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "data/d_data.h"
 #include "data/import_planif.h"
 #include "data/import_resources.h"
 #include "fakes/ui_fake.h"
+#include "import_noop.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
 #include "platform/text_file.h"
@@ -38,9 +40,17 @@ TEST(ImportSeparatorTest, TabThenSemicolonThenComma) {
   EXPECT_EQ(sSep, ";");  // kept
 }
 
-// Fake importers record what they were called with; the data module's range is 10..11.
-class ImportControllerTest : public test::DatabaseTest {
+// The controller is built with its window, never without one, and an import with every routine.
+static_assert(!std::is_constructible_v<TPlanifImportController, TdmData&, TPlanifImportController::TMode,
+                                       TPlanifImportSteps>);
+static_assert(!std::is_default_constructible_v<TPlanifImportSteps>);
+
+// Fake importers and window record what they were called with; the data module's range is 10..11.
+class ImportControllerTest : public test::DatabaseTest, protected TPlanifImportWindow {
 protected:
+  void ShowProgressText(const std::string& s) override { texts.push_back(s); }
+  void SetWorking(bool bOn) override { calls.push_back(bOn ? "working on" : "working off"); }
+
   TdmData dm;
   TPlanifSimu selected;
   test::TFakeUserInterface ui;
@@ -62,7 +72,7 @@ protected:
   ~ImportControllerTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
 
   TPlanifImportSteps Fakes() {
-    TPlanifImportSteps s;
+    TPlanifImportSteps s = test::NoImportSteps();
     s.ImportSteps = [this](TPlanifSimu& PS, int& iFirst, int& iLast, bool bCheck, std::string& sError,
                            std::vector<int>*, TResourceTourPairs*) {
       calls.push_back(std::string(bCheck ? "check" : "import") + " steps sep=" + PS.sSeparator);
@@ -100,11 +110,9 @@ protected:
   }
 
   std::unique_ptr<TPlanifImportController> Make(TPlanifImportController::TMode mode) {
-    auto c = std::make_unique<TPlanifImportController>(dm, mode, Fakes());
-    c->ShowProgressText = [this](const std::string& s) { texts.push_back(s); };
-    c->SetWorking = [this](bool bOn) { calls.push_back(bOn ? "working on" : "working off"); };
-    return c;
+    return std::make_unique<TPlanifImportController>(dm, mode, Fakes(), Window());
   }
+  TPlanifImportWindow& Window() { return *this; }
   std::string File(const std::string& sName, const std::string& sContent) {
     WriteTextFile(dir.file(sName), sContent);
     return dir.file(sName);
@@ -135,9 +143,7 @@ TEST_F(ImportControllerTest, TheBoxSaysWhyTheDatabaseRefusedAResource) {
   steps.ImportResources = [](TPlanifSimu& PS, bool bCheck, std::string& sError, TResourceImportCounts* counts) {
     return ImportResourceFile(PS, bCheck, sError, counts, MainPlanifDb());
   };
-  TPlanifImportController c(dm, TPlanifImportController::imSelected, steps);
-  c.ShowProgressText = [](const std::string&) {};
-  c.SetWorking = [](bool) {};
+  TPlanifImportController c(dm, TPlanifImportController::imSelected, steps, Window());
   c.AnalyseResourceFile(File("r.txt", "NOM\tLOCALITE\r\nCamion 1\tParis\r\n"));
   ExecScript(MainConnectionString,
              "INSERT INTO TBS_LOG (LOGERRORDETAIL) VALUES ('ancienne erreur');"
@@ -230,7 +236,7 @@ TEST_F(ImportControllerTest, AFileRefusedAloneChangesNothing) {
   selected.iState = pssDataExported;
   selected.sSrcFileName = dir.file("avant.csv");
   ASSERT_TRUE(selected.UpdateToDB());
-  TPlanifImportController c(dm, TPlanifImportController::imSelected, DataModuleImportSteps(dm));
+  TPlanifImportController c(dm, TPlanifImportController::imSelected, DataModuleImportSteps(dm), Window());
   EXPECT_NE(c.AnalysePlanifFile(File("e.csv", "X;Y\r\nA;B\r\n")).sControl, kSyntaxOk);
   EXPECT_FALSE(c.Validate());
   EXPECT_EQ(c.iResult, 0);
@@ -249,7 +255,7 @@ TEST_F(ImportControllerTest, AFileRefusedAloneChangesNothing) {
 TEST_F(ImportControllerTest, TheStepStageShowsTheLinesItRefused) {
   TPlanifImportSteps steps = Fakes();
   steps.ImportSteps = DataModuleImportSteps(dm).ImportSteps;
-  TPlanifImportController c(dm, TPlanifImportController::imSelected, std::move(steps));
+  TPlanifImportController c(dm, TPlanifImportController::imSelected, std::move(steps), Window());
   const TFileAnalysis a = c.AnalysePlanifFile(File("e.csv", "NOM;CODE_RESSOURCE;CODE_TOURNEE;LATITUDE;LONGITUDE;DATE\r\n"
                                                             "A;;;48.85;2.35;\r\n"
                                                             "B;FN1;T1;48.85;2.35;\r\n"

@@ -31,6 +31,7 @@
 #include "dialogs/f_tour_dialogs.h"
 #include "dialogs/f_ttw_send_mission_report.h"
 #include "dialogs/f_valid_express.h"
+#include "import_noop.h"
 #include "main/exchange/f_export_scheduler.h"
 #include "main/exchange/f_import_scheduler.h"
 #include "main/f_download.h"
@@ -73,9 +74,9 @@ inline const std::vector<TDialogCase>& AllDialogs() {
       {"FrmInvertTour", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmInvertTour>(dm); }},
       {"FrmDuplicateTour", [](TdmData&, const std::string&) { return std::make_unique<TFrmDuplicateTour>(); }},
       {"FrmImportPlanif",
-       [](TdmData& dm, const std::string&) { return std::make_unique<TFrmImportPlanif>(dm, TPlanifImportSteps{}); }},
+       [](TdmData& dm, const std::string&) { return std::make_unique<TFrmImportPlanif>(dm, test::NoImportSteps()); }},
       {"FrmNewPlanif",
-       [](TdmData& dm, const std::string&) { return std::make_unique<TFrmNewPlanif>(dm, TPlanifImportSteps{}); }},
+       [](TdmData& dm, const std::string&) { return std::make_unique<TFrmNewPlanif>(dm, test::NoImportSteps()); }},
       {"FrmImportTrackTTB",
        [](TdmData& dm, const std::string&) {
          return std::make_unique<TFrmImportTrackTTB>(

@@ -18,6 +18,7 @@
 #include "dialogs/f_new_planif.h"
 #include "fakes/ui_fake.h"
 #include "gui_support.h"
+#include "import_noop.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
 #include "platform/text_file.h"
@@ -45,7 +46,7 @@ protected:
   ~ImportPlanifWindowTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
 
   TPlanifImportSteps Fakes() {
-    TPlanifImportSteps s;
+    TPlanifImportSteps s = test::NoImportSteps();
     s.ImportSteps = [this](TPlanifSimu&, int&, int&, bool bCheck, std::string&, std::vector<int>*,
                            TResourceTourPairs*) {
       if (!bCheck && duringImport) duringImport();
@@ -57,9 +58,6 @@ protected:
       if (bCheck) sError = "Champ CODE_POSTAL non trouvé.";
       return !bCheck;
     };
-    s.GeocodePlanif = [](const TPlanifSimu&) { return true; };
-    s.GeocodeClients = [] { return true; };
-    s.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
     return s;
   }
   std::string File(const std::string& sName, const std::string& sContent) {

@@ -42,6 +42,7 @@
 #include "dialogs/all_dialogs.h"
 #include "fakes/demo_working_set.h"
 #include "gui_support.h"
+#include "import_noop.h"
 #include "main/exchange/f_import_scheduler.h"
 #include "main/exchange/f_main_exchange.h"
 #include "main/f_main_lists.h"
@@ -357,7 +358,7 @@ TEST_F(EnglishFormsTest, TheFileDialogsNameTheirFormatsInEnglish) {
   capture("export of clients");
   QTest::mouseClick(lists.uiClient->btnClientExport, Qt::LeftButton);
   {
-    TFrmImportPlanif import(dm, TPlanifImportSteps{});
+    TFrmImportPlanif import(dm, test::NoImportSteps());
     capture("import of a planification");
     EXPECT_FALSE(import.OpenDialog(sFile));
   }

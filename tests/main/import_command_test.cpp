@@ -17,6 +17,7 @@
 #include "fakes/webfleet_server.h"
 #include "gui/c_slot_guard.h"
 #include "gui_support.h"
+#include "import_noop.h"
 #include "lists/c_list_model.h"
 #include "main/f_main_lists.h"
 #include "main/f_main_views.h"
@@ -38,7 +39,7 @@ protected:
   std::unique_ptr<TFrmMain> Ready() {
     auto frm = SignedIn();
     test::ExchangeOf(*frm).ImportSteps = [this] {
-      TPlanifImportSteps s;
+      TPlanifImportSteps s = test::NoImportSteps();
       s.ImportSteps = [this](TPlanifSimu&, int& iFirst, int& iLast, bool bCheck, std::string& sError,
                              std::vector<int>*, TResourceTourPairs*) {
         if (!bCheck && iNewFirst != 0) {
@@ -48,10 +49,6 @@ protected:
         if (bCheck && !bHeaderOk) sError = "Champ NOM/CODE  non trouvé.";
         return !bCheck || bHeaderOk;
       };
-      s.ImportResources = [](TPlanifSimu&, bool, std::string&, TResourceImportCounts*) { return true; };
-      s.GeocodePlanif = [](const TPlanifSimu&) { return true; };
-      s.GeocodeClients = [] { return true; };
-      s.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
       return s;
     };
     test::ExchangeOf(*frm).ShowImportWindow = [this](TFrmImportPlanif& window) {

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "data/import_planif.h"
+#include "import_noop.h"
 
 namespace tarnivo::test {
 
 // The step import gives the days iFirst..iLast, read when it runs (not when it checks the file).
 inline TPlanifImportSteps SucceedingImport(const int& iFirst, const int& iLast) {
-  TPlanifImportSteps s;
+  TPlanifImportSteps s = NoImportSteps();
   s.ImportSteps = [&iFirst, &iLast](TPlanifSimu&, int& iFrom, int& iTo, bool bCheck, std::string&, std::vector<int>*,
                                     TResourceTourPairs*) {
     if (!bCheck) {
@@ -26,10 +27,6 @@ inline TPlanifImportSteps SucceedingImport(const int& iFirst, const int& iLast) 
     iTo = iLast;
     return true;
   };
-  s.ImportResources = [](TPlanifSimu&, bool, std::string&, TResourceImportCounts*) { return true; };
-  s.GeocodePlanif = [](const TPlanifSimu&) { return true; };
-  s.GeocodeClients = [] { return true; };
-  s.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
   return s;
 }
 
