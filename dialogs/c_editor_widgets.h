@@ -3,6 +3,7 @@
 // digit-only edits and the focus a presenter asks for.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/address_actions.h"
@@ -21,23 +22,35 @@ class QWidget;
 
 namespace tarnivo {
 
+// A panel's widgets, each given: a panel without a house-number edit (only the resource editor's
+// panels have one) passes nullptr for it.
 struct TAddressWidgets {
-  QLineEdit* edPays = nullptr;
-  QLineEdit* edZC = nullptr;
-  QLineEdit* edCity = nullptr;
-  QLineEdit* edAddress = nullptr;
-  QLineEdit* edNoAddress = nullptr;  // only the resource editor's panels
-  QLabel* labLatitude = nullptr;
-  QLabel* labLongitude = nullptr;
-  QLabel* labQuality = nullptr;
+  TAddressWidgets(QLineEdit* pays, QLineEdit* zc, QLineEdit* city, QLineEdit* address, QLineEdit* noAddress,
+                  QLabel* latitude, QLabel* longitude, QLabel* quality)
+      : edPays(pays), edZC(zc), edCity(city), edAddress(address), edNoAddress(noAddress), labLatitude(latitude),
+        labLongitude(longitude), labQuality(quality) {}
+
+  QLineEdit* edPays;
+  QLineEdit* edZC;
+  QLineEdit* edCity;
+  QLineEdit* edAddress;
+  QLineEdit* edNoAddress;
+  QLabel* labLatitude;
+  QLabel* labLongitude;
+  QLabel* labQuality;
 };
 void PanelToWidgets(const TAddressPanel& panel, const TAddressWidgets& w);
 void WidgetsToPanel(const TAddressWidgets& w, TAddressPanel& panel);
 // The panel as one row of a form's binding.
 TFormRow AddressRow(const TAddressWidgets& w, TAddressPanel& panel);
 
-// The presenter's three address actions on one panel ("Géocoder" answers the control to focus).
+// The presenter's three address actions on one panel ("Géocoder" answers the control to focus),
+// each given.
 struct TAddressActionCalls {
+  TAddressActionCalls(std::function<std::string()> geocode, std::function<void()> modifyCoordinates,
+                      std::function<void()> showOnMap)
+      : Geocode(std::move(geocode)), ModifyCoordinates(std::move(modifyCoordinates)), ShowOnMap(std::move(showOnMap)) {}
+
   std::function<std::string()> Geocode;
   std::function<void()> ModifyCoordinates;
   std::function<void()> ShowOnMap;
