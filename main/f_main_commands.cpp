@@ -108,7 +108,7 @@ void TMainCommands::CreateStepControls(QMenu* pmTickets) {
                 {&btStepUnplan, "btStepUnplan", "Déplanifier", unplanSteps},
                 {&btStepMove, "btStepMove", "Déplacer", moveStep},
                 {&btStepMerge, "btStepMerge", "Fusionner",
-                 ExclusiveCommand([this] { MergeChosenStep(lists_.ChosenRowId(kSteps)); })},
+                 ExclusiveCommand([this] { MergeSelectedSteps(lists_.ChosenRowId(kSteps)); })},
                 {&btModifyCreneau, "btModifyCreneau", "Modifier créneau", ExclusiveCommand([this] { btModifyCreneauClick(); })},
                 {&btModifyDuree, "btModifyDuree", "Modifier durée", ExclusiveCommand([this] { btModifyDureeClick(); })}});
   lists_.OnRowActivated(kSteps, this, editStep);
@@ -187,7 +187,7 @@ void TMainCommands::CreateTourControls(QMenu* pmTour) {
                    Commands.UnplanSelectedSteps(tours_.SelectedStepIds(kTourSteps));
                  })},
                 {&btTourStepMerge, "btTourStepMerge", "Fusionner",
-                 ExclusiveCommand([this] { MergeChosenStep(tours_.ChosenStepId(kTourSteps)); })}});
+                 ExclusiveCommand([this] { MergeSelectedSteps(tours_.ChosenStepId(kTourSteps)); })}});
   const TButtonRow unplannedRow = tours_.ButtonRow(kUnplanned);
   AddButtonRow(unplannedRow.layout, unplannedRow.parent, this,
                {{&btTourStepNPEdit, "btTourStepNPEdit", "Editer", editUnplanned},
@@ -257,10 +257,10 @@ void TMainCommands::MoveSelectedStep() {
   if (frm.iResult == 1) Commands.MoveStep(iId, frm.ChosenPosition());
 }
 
-void TMainCommands::MergeChosenStep(int iId) {
+void TMainCommands::MergeSelectedSteps(int iId) {
   // The merge reloads, times both tours again and may reload after sending: one refill.
   const TRefillHold hold(views_);
-  if (iId >= 0) Commands.MergeSteps(iId);
+  if (iId >= 0) Commands.MergeSelectedSteps(iId);
 }
 
 void TMainCommands::btModifyCreneauClick() {

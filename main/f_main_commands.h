@@ -38,7 +38,7 @@ public:
   void EditChosenStep(int iId);
   void MoveSelectedStep();
   // The chosen step of a list merged into another (none for -1).
-  void MergeChosenStep(int iId);
+  void MergeSelectedSteps(int iId);
   void btModifyCreneauClick();
   void btModifyDureeClick();
   void btTourNewClick();

@@ -279,7 +279,7 @@ bool TListCommands::AttachClientToOther(int iClientId) {
   return iTargetId > 0 && AttachClientTo(iClientId, iTargetId);
 }
 
-bool TListCommands::MergeSteps(int iSourceId) {
+bool TListCommands::MergeSelectedSteps(int iSourceId) {
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   TPlanifDetail* source = steps ? steps->GetItemById(iSourceId) : nullptr;
   if (!source) return false;

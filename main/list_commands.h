@@ -78,7 +78,7 @@ public:
   // The focused step is merged into the one chosen by the merge dialog (its own id refused);
   // the clients attached when both have one and the user agrees. Every write of the merge runs
   // in one transaction, rolled back when one fails.
-  bool MergeSteps(int iSourceId);
+  bool MergeSelectedSteps(int iSourceId);
   // After the tour dialog wrote a tour: the reload, its timing computed from its day, the reload.
   void TourWritten(const std::string& sRes, const std::string& sTour, TDateTime dtBegin);
   // Asks, then unplans every tour; false when none or the user said no.

@@ -99,6 +99,8 @@ public:
   int iState = pssCreated;
   int iNbReaded = 0;
   int iNbGeocoded = 0;
+  // The count of the run's planned steps (those given a resource), "Nb étapes optimisées" on the
+  // planification panel; named after its column PLNSNBSECTO1.
   int iNbSecto1 = 0;
   int iNbSecto2 = 0;
   int iInProgress = 0;

@@ -146,7 +146,7 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
          dm.bAddDurationGroupStep = true;
          dm.WorkingSet.PDLSelected()->GetItemById(21)->dDuration = 20;
          w.iMergeTarget = 12;
-         c.MergeSteps(21);
+         c.MergeSelectedSteps(21);
        },
        {495, 510, 545, 560, 575}, {495}},
       {"unplan",
@@ -274,12 +274,12 @@ TEST_F(TourOfFive, AnUnplannedStepOffersNoPositionAndDoesNotMove) {
 
 TEST_F(TourOfFive, MergingAStepWithItselfIsRefused) {
   window.iMergeTarget = 12;
-  EXPECT_FALSE(commands.MergeSteps(12));
+  EXPECT_FALSE(commands.MergeSelectedSteps(12));
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].sText.find("Vous devez sélectionner 2 étapes différentes."), std::string::npos);
   EXPECT_TRUE(StepStored(12));
   window.iMergeTarget = -1;
-  EXPECT_FALSE(commands.MergeSteps(12));
+  EXPECT_FALSE(commands.MergeSelectedSteps(12));
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
@@ -304,7 +304,7 @@ TEST_F(TourOfFive, AMergeAddsTheQuantityAttachesTheClientAndRenumbersTheTour) {
   dm.bAddDurationGroupStep = true;
   window.iMergeTarget = 21;
   ui.ScriptAnswers({true});
-  EXPECT_TRUE(commands.MergeSteps(12));
+  EXPECT_TRUE(commands.MergeSelectedSteps(12));
 
   ASSERT_GE(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].sText.find("Voulez-vous rattacher le client \"Boulangerie (FR-75001 rue Haute)\" au client "
@@ -326,7 +326,7 @@ TEST_F(TourOfFive, AMergedQuantityThatAStepCannotHoldIsRefusedBeforeAnyChange) {
     Loaded(12)->iQuantity = iSource;
     Loaded(21)->iQuantity = iTarget;
     window.iMergeTarget = 21;
-    EXPECT_FALSE(commands.MergeSteps(12));
+    EXPECT_FALSE(commands.MergeSelectedSteps(12));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
     EXPECT_NE(ui.boxes[0].sText.find("dépasse ce qu'une étape peut porter"), std::string::npos);
@@ -347,7 +347,7 @@ TEST_F(TourOfFive, AFailingWriteRollsTheWholeMergeBack) {
       .ExecSQL();
   window.iMergeTarget = 21;
   ui.ScriptAnswers({true});
-  EXPECT_FALSE(commands.MergeSteps(12));
+  EXPECT_FALSE(commands.MergeSelectedSteps(12));
 
   EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
   EXPECT_TRUE(StepStored(12));
