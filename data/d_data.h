@@ -74,10 +74,10 @@ inline constexpr const char* kRecalcNotStoredText =
 // the cause follows it.
 inline constexpr const char* kCountersNotStoredText =
     "Les compteurs de la planification n'ont pas pu être enregistrés.";
-// The optimisation's box when the user cancelled the call: nothing of an answer was stored.
 // The sign-in's box when the session could not be opened for another reason than a refusal; the
 // reason follows it.
 inline constexpr const char* kSessionFailedText = "La session n'a pas pu être ouverte.";
+// The optimisation's box when the user cancelled the call: nothing of an answer was stored.
 inline constexpr const char* kXTourCancelledText = "Optimisation annulée : rien n'a été enregistré.";
 inline constexpr const char* kXTourNotStoredText = "Les étapes optimisées n'ont pas pu être enregistrées : rien n'a été enregistré.";
 // An answer of the tour-optimisation service that is not written at all, for it names a step

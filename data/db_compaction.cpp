@@ -29,9 +29,9 @@ void LogMaintenanceError(const char* sRoutine, const std::exception& e) {
 
 // The file holds everything written so far: the journal is folded into it and the connection
 // closed, so that a plain copy of the file is a whole database. Answers what is wrong with the
-// database, empty when it is whole. The file itself is checked too: a journal that another reader
-// keeps unfolded can still hold good copies of pages the disk has spoilt in the file, and the
-// backup is a copy of the file alone.
+// file, empty when it is whole. The file alone is checked, as the backup copies it: a journal
+// that another reader keeps unfolded can still hold good copies of pages the disk has spoilt in
+// the file, which a check through the connection would read instead.
 std::string SettleAndCheck(const std::string& sConnection, const std::string& sFile) {
   try {
     TDbQuery q(sConnection, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -39,15 +39,8 @@ std::string SettleAndCheck(const std::string& sConnection, const std::string& sF
   } catch (const std::exception& e) {
     LogMaintenanceError("CompactJetDatabase", e);
   }
-  std::string sDamage;
-  try {
-    sDamage = DatabaseDamage(sConnection);
-  } catch (...) {
-    CloseDatabase(sConnection);
-    throw;
-  }
   CloseDatabase(sConnection);
-  return sDamage.empty() ? DatabaseFileDamage(sFile) : sDamage;
+  return DatabaseFileDamage(sFile);
 }
 
 // A backup of that database file: its name, ".bak_" and the twelve digits of its time. A file that

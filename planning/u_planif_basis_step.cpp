@@ -244,13 +244,11 @@ bool TPlanifDetail::InsertToDB(const TPlanifDb& db) { return InsertRow(db).Done(
 TWriteResult TPlanifDetail::InsertRow(const TPlanifDb& db) {
   const std::string sTag = FormatDateTime("yymmddhhnnsszzz", Now());
   TWriteResult written;
-  bool bOK = false;
   try {
     TDbQuery q(db.sConnection, PlanifDetailInsertSQL(true));
     SetParams(q, true, true, sTag);
     q.ExecSQL();
     iId = static_cast<int>(q.LastInsertId());
-    bOK = true;
   } catch (const std::exception& e) {
     WriteLogToDB(db.sConnection, tlError, 0, 0, std::string("InsertStep ERROR") + e.what());
     WriteLogToDB(db.sConnection, tlError, 0, 0, "InsertStep ERROR code=" + sCode + ", label=" + sLabel);
@@ -258,7 +256,7 @@ TWriteResult TPlanifDetail::InsertRow(const TPlanifDb& db) {
     written = TWriteResult::Failed(e);
   }
   // The key comes from the insert; the stamp is cleared as the readers of TAG expect.
-  if (bOK) UpdateOnlyTag("", db);
+  if (written) UpdateOnlyTag("", db);
   return written;
 }
 

@@ -83,15 +83,18 @@ bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const 
 
 // The tour's steps that the ordering cannot place (not geocoded) follow the iOrdered steps it
 // numbered, in their order, so that no two steps of the tour share an order; their times stay.
+// All of them or none: a write failing half way would leave two steps at one order.
 bool OrderUngeocodedAfter(const std::string& sResCode, const std::string& sTourCode, TDateTime dtFirst,
                           TDateTime dtLast, int iOrdered) {
   TPlanifDetailList all;
   if (!LoadWholeTour(all, sResCode, sTourCode, dtFirst, dtLast, -1)) return false;
+  TDbTransaction transaction(MainConnectionString);
   for (const auto& step : all) {
     if (step->iGeocoded >= 1) continue;
     step->iStepOrder = ++iOrdered;
     if (!step->UpdateOnlyResAndTourToDB()) return false;
   }
+  transaction.Commit();
   return true;
 }
 

@@ -44,8 +44,6 @@ public:
   TWriteResult() = default;  // done
   static TWriteResult Failed(const std::exception& e);
   static TWriteResult Failed(std::string sCause = {}) { return TWriteResult(false, std::move(sCause)); }
-  // A write reported as true or false only: failed without a cause.
-  static TWriteResult Of(bool bDone) { return bDone ? TWriteResult() : Failed(); }
   // What a box adds after its own text for that failure: the cause in the user's words, or the
   // failure's own message when it was not the database file's.
   static std::string Detail(const std::exception& e);
