@@ -851,6 +851,7 @@ std::string FileUri(const std::string& file) {
 }  // namespace
 
 std::string DatabaseFailureText(const std::string& file, int sqliteCode) {
+  if (IsDamage(sqliteCode)) return fmt::format("La base de données {} est endommagée.", file);
   switch (sqliteCode & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -862,12 +863,7 @@ std::string DatabaseFailureText(const std::string& file, int sqliteCode) {
     case SQLITE_FULL:
       return fmt::format("Le disque de la base de données {} est plein : rien de plus ne peut y être enregistré.", file);
     case SQLITE_IOERR:
-      if (sqliteCode == SQLITE_IOERR_SHORT_READ)
-        return fmt::format("La base de données {} est endommagée.", file);
       return fmt::format("La base de données {} n'a pas pu être écrite : son disque est plein ou ne répond pas.", file);
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return fmt::format("La base de données {} est endommagée.", file);
     default:
       return {};
   }
