@@ -244,7 +244,7 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
     TDbTransaction transaction(dm.MainDb().sConnection);
     for (std::size_t k = 1; k < lines.size(); ++k) {
       try {
-        const std::string sTrimmed = Trim(lines[k]);
+        const std::string sTrimmed = PrepareImportLine(lines[k], cSep, false);
         LogClient(">>>           Import CLIENT " + IntToStr(static_cast<std::int64_t>(k)) + "  " + sTrimmed);
         if (IsBlankImportRecord(sTrimmed, cSep)) continue;
         std::string sAlias;
@@ -283,13 +283,14 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
     TDbQuery insert(dm.MainDb().sConnection, POIInsertSQL());
     for (std::size_t k = 1; k < lines.size(); ++k) {
       try {
-        const std::string sLine = PrepareImportLine(lines[k], false);
+        const std::string sLine = PrepareImportLine(lines[k], cSep, false);
         if (IsBlankImportRecord(sLine, cSep)) continue;
         TImportValueReader read(lineReport.aFirstLine[k], names, sErrorOut);
         TPOIDetail p = ReadPOILine(sLine, cSep, aKinds, read);
         if (read.Refused()) continue;
         if (!p.InsertToDB2(&insert))
-          sErrorOut += " Ligne " + IntToStr(static_cast<std::int64_t>(k)) + " : point d'intérêt non enregistré.";
+          sErrorOut += " Ligne " + IntToStr(static_cast<std::int64_t>(FileLineNumber(lineReport.aFirstLine[k]))) +
+                       " : point d'intérêt non enregistré.";
       } catch (const std::exception& e) {
         sErrorOut += " ";
         sErrorOut += e.what();

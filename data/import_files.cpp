@@ -252,15 +252,26 @@ std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowL
   }
 }
 
-std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes) {
-  std::string sResult = Trim(sLine);
-  if (bBlankQuotes) std::replace_if(sResult.begin(), sResult.end(), [](char c) { return c == '"' || c == '\''; }, ' ');
-  return sResult;
-}
-
 namespace {
 
 bool IsBlankBefore(char c, char cSep) { return c != cSep && static_cast<unsigned char>(c) <= ' '; }
+
+std::string BlankQuotes(std::string s) {
+  std::replace_if(s.begin(), s.end(), [](char c) { return c == '"' || c == '\''; }, ' ');
+  return s;
+}
+
+}  // namespace
+
+std::string PrepareImportLine(std::string_view sLine, char cSep, bool bBlankQuotes) {
+  std::size_t iFirst = 0, iEnd = sLine.size();
+  while (iFirst < iEnd && IsBlankBefore(sLine[iFirst], cSep)) ++iFirst;
+  while (iEnd > iFirst && IsBlankBefore(sLine[iEnd - 1], cSep)) --iEnd;
+  std::string sResult(sLine.substr(iFirst, iEnd - iFirst));
+  return bBlankQuotes ? BlankQuotes(std::move(sResult)) : sResult;
+}
+
+namespace {
 
 enum class TQuotedEnd { Closed, Open, Broken };
 
@@ -362,7 +373,7 @@ std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int 
   std::size_t iPos = 0;
   for (int i = 0; i < iColumns; ++i) {
     std::string sValue = ReadImportField(sLine, iPos, cSep);
-    values.push_back(bBlankQuotes ? Trim(PrepareImportLine(sValue, true)) : std::move(sValue));
+    values.push_back(bBlankQuotes ? Trim(BlankQuotes(std::move(sValue))) : std::move(sValue));
   }
   return values;
 }
@@ -370,7 +381,7 @@ std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int 
 bool IsBlankImportRecord(std::string_view sRecord, char cSep) {
   std::size_t iPos = 0;
   while (iPos < sRecord.size())
-    if (!Trim(PrepareImportLine(ReadImportField(sRecord, iPos, cSep), true)).empty()) return false;
+    if (!Trim(BlankQuotes(ReadImportField(sRecord, iPos, cSep))).empty()) return false;
   return true;
 }
 
@@ -445,12 +456,12 @@ std::string StrayQuotesText(const TImportLineReport& report) {
   const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_STRAY_QUOTE", sDefault) : sDefault;
   std::string sText;
   for (std::size_t iLine : report.aStrayQuotes)
-    sText += " " + ReplaceAll(sLabel, "%d", IntToStr(static_cast<std::int64_t>(iLine)));
+    sText += " " + ReplaceAll(sLabel, "%d", IntToStr(static_cast<std::int64_t>(FileLineNumber(iLine))));
   const std::string sJoinedDefault = "Lignes %a à %b : lues comme un seul enregistrement, une cellule entre guillemets les réunit.";
   const std::string sJoined = dmData ? dmData->GetLangLabel("STR_IMPORT_JOINED_LINES", sJoinedDefault) : sJoinedDefault;
   for (const auto& [iFirst, iLast] : report.aJoined)
-    sText += " " + FillPlaceholders(sJoined, {{'a', IntToStr(static_cast<std::int64_t>(iFirst))},
-                                              {'b', IntToStr(static_cast<std::int64_t>(iLast))}});
+    sText += " " + FillPlaceholders(sJoined, {{'a', IntToStr(static_cast<std::int64_t>(FileLineNumber(iFirst)))},
+                                              {'b', IntToStr(static_cast<std::int64_t>(FileLineNumber(iLast)))}});
   return sText;
 }
 
@@ -488,11 +499,17 @@ char ClientFileSeparator(std::string_view sFirstLine) {
   return sFirstLine.find("NOM\t") != std::string_view::npos ? '\t' : ';';
 }
 
-std::string ImportValueRefusedText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
+namespace {
+
+std::string LineText(std::size_t iLineIndex) { return IntToStr(static_cast<std::int64_t>(FileLineNumber(iLineIndex))); }
+
+}  // namespace
+
+std::string ImportValueRefusedText(std::size_t iLineIndex, std::string_view sColumn, std::string_view sValue,
                                    std::string_view sMin, std::string_view sMax) {
   const std::string sDefault = "Ligne %d, colonne %s : la valeur %v est hors des limites (%a à %b).";
   const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_VALUE_OUT_OF_RANGE", sDefault) : sDefault;
-  return " " + FillPlaceholders(sLabel, {{'d', IntToStr(static_cast<std::int64_t>(iLine))},
+  return " " + FillPlaceholders(sLabel, {{'d', LineText(iLineIndex)},
                                          {'s', sColumn},
                                          {'v', sValue},
                                          {'a', sMin},
@@ -528,16 +545,22 @@ bool Given(std::string_view sValue) { return !Trim(sValue).empty(); }
 
 }  // namespace
 
-std::string ImportValueUnreadableText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
+std::string ImportValueUnreadableText(std::size_t iLineIndex, std::string_view sColumn, std::string_view sValue,
                                       TImportValueKind eKind, std::string_view sDateFormat) {
   const TUnreadableText* text = &kUnreadableTexts[0];
   for (const TUnreadableText& t : kUnreadableTexts)
     if (t.eKind == eKind) text = &t;
   const std::string sLabel = dmData ? dmData->GetLangLabel(text->sLabel, text->sDefault) : text->sDefault;
-  return " " + FillPlaceholders(sLabel, {{'d', IntToStr(static_cast<std::int64_t>(iLine))},
+  return " " + FillPlaceholders(sLabel, {{'d', LineText(iLineIndex)},
                                          {'s', sColumn},
                                          {'v', sValue},
                                          {'f', sDateFormat}});
+}
+
+std::string ImportValidityReversedText(std::size_t iLineIndex, TDateTime dtFrom, TDateTime dtTo) {
+  const std::string sDefault = "Ligne %d : la date au plus tôt %a est après la date au plus tard %b.";
+  const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_VALIDITY_REVERSED", sDefault) : sDefault;
+  return " " + FillPlaceholders(sLabel, {{'d', LineText(iLineIndex)}, {'a', DateToStr(dtFrom)}, {'b', DateToStr(dtTo)}});
 }
 
 std::string TImportValueReader::Column(std::size_t iColumn) const {
@@ -548,6 +571,11 @@ void TImportValueReader::Refuse(std::size_t iColumn, std::string_view sValue, co
                                 const std::string& sMax) {
   bRefused_ = true;
   sErrors_ += ImportValueRefusedText(iLine_, Column(iColumn), ShownValue(sValue), sMin, sMax);
+}
+
+void TImportValueReader::RefuseRecord(const std::string& sText) {
+  bRefused_ = true;
+  sErrors_ += sText;
 }
 
 void TImportValueReader::RefuseUnreadable(std::size_t iColumn, std::string_view sValue, TImportValueKind eKind,

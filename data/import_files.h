@@ -100,8 +100,9 @@ std::string ImportFileTooManyLinesText(const std::string& sFile);
 // name is refused. Raises EInOutError, with the texts above for a file past the limits.
 std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks = true);
 
-// A data line trimmed; with bBlankQuotes every double and single quote becomes a blank.
-std::string PrepareImportLine(std::string_view sLine, bool bBlankQuotes);
+// A data line without the blanks at its ends, its separators kept: the empty first or last cell
+// of a TAB file stays a cell. With bBlankQuotes every double and single quote becomes a blank.
+std::string PrepareImportLine(std::string_view sLine, char cSep, bool bBlankQuotes);
 // The next field of a line from iPos, which moves past its separator. A field that starts with a
 // double quote (after blanks) is a quoted cell: its text up to the closing quote, a doubled quote
 // giving one, read whole with the separators and line breaks it holds. A field that does not
@@ -115,7 +116,11 @@ std::vector<std::string> SplitImportLine(std::string_view sLine, char cSep, int 
 // A record whose every cell is empty, blanks and quotes aside: a blank line, or the row of
 // separators that a spreadsheet writes for an empty row (";;;;").
 bool IsBlankImportRecord(std::string_view sRecord, char cSep);
-// Where the records of a file stand among its lines (the header is line 0, the first data line 1).
+// The number a user reads for a line of a file, the header being line 1; the readers count the
+// lines from 0, the header's (TImportLineReport), and every text of theirs names a line so.
+inline std::size_t FileLineNumber(std::size_t iLineIndex) { return iLineIndex + 1; }
+// Where the records of a file stand among its lines, counted from 0 (the header is line 0, the
+// first data line 1).
 struct TImportLineReport {
   std::vector<std::size_t> aFirstLine;    // per record, the line it starts on
   std::vector<std::size_t> aStrayQuotes;  // the lines whose open quote was read as it stands
@@ -133,7 +138,7 @@ std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cS
 // The notes of a report, to follow an import's error text: " Ligne <n> : guillemet non refermé,
 // ligne lue telle quelle." for each stray quote (label "STR_IMPORT_STRAY_QUOTE", "%d" the line),
 // then " Lignes <a> à <b> : ..." for each record joined (label "STR_IMPORT_JOINED_LINES", "%a" and
-// "%b" its first and last line).
+// "%b" its first and last line), each line by its FileLineNumber.
 std::string StrayQuotesText(const TImportLineReport& report);
 // A cell of an exported file that standard CSV readers and these readers read back whole: a value
 // holding the separator, a double quote or a line break goes between double quotes, its quotes
@@ -166,8 +171,9 @@ inline constexpr double kImportMaxLambertMetres = INT32_MAX;
 
 // " Ligne <line>, colonne <column> : la valeur <value> est hors des limites (<min> à <max>)."
 // (label "STR_IMPORT_VALUE_OUT_OF_RANGE", "%d" the line, "%s" the column, "%v" the value, "%a" and
-// "%b" the limits), to follow an import's error text.
-std::string ImportValueRefusedText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
+// "%b" the limits), to follow an import's error text. The texts of a record take the index of its
+// line (the header's is 0) and name it by its FileLineNumber.
+std::string ImportValueRefusedText(std::size_t iLineIndex, std::string_view sColumn, std::string_view sValue,
                                    std::string_view sMin, std::string_view sMax);
 
 // What a value that cannot be read should have been.
@@ -175,20 +181,28 @@ enum class TImportValueKind { ivWhole, ivNumber, ivTime, ivDuration, ivDate, ivF
 // " Ligne <line>, colonne <column> : la valeur <value> n'est pas <what the kind is>." (labels
 // "STR_IMPORT_VALUE_NOT_WHOLE", "_NOT_NUMBER", "_NOT_TIME", "_NOT_DURATION", "_NOT_DATE" with "%f"
 // the date format, "_NOT_FLUX"), to follow an import's error text.
-std::string ImportValueUnreadableText(std::size_t iLine, std::string_view sColumn, std::string_view sValue,
+std::string ImportValueUnreadableText(std::size_t iLineIndex, std::string_view sColumn, std::string_view sValue,
                                       TImportValueKind eKind, std::string_view sDateFormat = {});
+// " Ligne <line> : la date au plus tôt <from> est après la date au plus tard <to>." (label
+// "STR_IMPORT_VALIDITY_REVERSED", "%d" the line, "%a" and "%b" the days), to follow an import's
+// error text.
+std::string ImportValidityReversedText(std::size_t iLineIndex, TDateTime dtFrom, TDateTime dtTo);
 
 // Reads the values of one record. An empty value is not given and takes the column's default
 // (iUnreadable...); a value that is given and cannot be read, or lies outside its limits, is
-// refused: it is noted in sErrors, naming the record's line, the column (names: the header's
-// names, in header order), the value and why, and the record is refused whole (Refused()), so
-// that no line is stored with a value the file did not give.
+// refused: it is noted in sErrors, naming the record's line (iLineIndex: where it starts among
+// the file's lines, the header's being 0), the column (names: the header's names, in header
+// order), the value and why, and the record is refused whole (Refused()), so that no line is
+// stored with a value the file did not give.
 class TImportValueReader {
 public:
-  TImportValueReader(std::size_t iLine, const std::vector<std::string>& names, std::string& sErrors)
-      : iLine_(iLine), names_(names), sErrors_(sErrors) {}
+  TImportValueReader(std::size_t iLineIndex, const std::vector<std::string>& names, std::string& sErrors)
+      : iLine_(iLineIndex), names_(names), sErrors_(sErrors) {}
   // Whether a value of the record was refused: the record creates nothing.
   bool Refused() const { return bRefused_; }
+  // A record whose values each read but do not hold together, sText saying why.
+  void RefuseRecord(const std::string& sText);
+  std::size_t LineIndex() const { return iLine_; }
   // A value that is no value of that kind.
   void RefuseUnreadable(std::size_t iColumn, std::string_view sValue, TImportValueKind eKind,
                         std::string_view sDateFormat = {});

@@ -1,6 +1,7 @@
 #include "data/import_planif.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "Commun/u_gestion_chaine.h"
@@ -98,13 +99,26 @@ bool DetectImportSeparator(const std::string& sFirstLine, std::string& sSep, std
   return true;
 }
 
-std::string ImportOutcomeText(const std::vector<std::string>& aFailureTexts, bool bNewPlanif,
+std::string ImportOutcomeText(const std::vector<std::string>& aFailureTexts, TImportOutcome eOutcome, bool bNewPlanif,
                               const std::string& sResources) {
   std::string s;
   if (aFailureTexts.empty()) {
     s = bNewPlanif ? kNewPlanifDone : kImportDone;
   } else {
-    s = bNewPlanif ? "La planification a été créée avec des erreurs :" : "L'importation a rencontré des erreurs :";
+    switch (eOutcome) {
+      case TImportOutcome::ioRemarks:
+        s = bNewPlanif ? "La planification a été créée, avec ces remarques :"
+                       : "L'importation est terminée, avec ces remarques :";
+        break;
+      case TImportOutcome::ioPartial:
+        s = bNewPlanif ? "La planification a été créée, des lignes n'ont pas été importées :"
+                       : "L'importation est partielle, des lignes n'ont pas été importées :";
+        break;
+      case TImportOutcome::ioDone:
+      case TImportOutcome::ioFailed:
+        s = bNewPlanif ? "La planification a été créée avec des erreurs :" : "L'importation a rencontré des erreurs :";
+        break;
+    }
     for (const std::string& sText : aFailureTexts) s += "\n" + sText;
   }
   if (!sResources.empty()) s += "\n" + sResources;
@@ -124,28 +138,94 @@ std::unique_ptr<TPlanifSimu> CheckRecord(const TPlanifSimu& PS, const std::strin
   return probe;
 }
 
-// A step import that stored lines and has something to say of others.
-std::string StepsWithRemarksText(const TdmData& dm, int iStored, const std::string& sRemarks) {
-  const std::string sLabel =
-      dm.GetLangLabel("STR_IMPORT_STEPS_WITH_REMARKS", "Etapes : %d étape(s) importée(s), avec ces remarques :%s");
-  return FillPlaceholders(sLabel, {{'d', IntToStr(iStored)}, {'s', sRemarks}});
+// The records of a file's lines that an import makes a step or a resource of, or refuses: blank
+// lines and rows of separators make none.
+std::int64_t DataRecordCount(const std::vector<std::string>& lines, char cSep) {
+  const std::vector<std::string> records = JoinQuotedLines(lines, cSep);
+  return std::count_if(records.begin() + (records.empty() ? 0 : 1), records.end(),
+                       [cSep](const std::string& r) { return !IsBlankImportRecord(r, cSep); });
 }
 
-// The counts, then each vehicle updated (its old and new name) with the tours that its new
-// capacity no longer holds.
+char SeparatorOf(const std::string& sSep) { return sSep.empty() ? ';' : sSep[0]; }
+
+// The records of the file that its import did not store (0 when the file cannot be read again).
+int NotImported(const std::string& sFile, const std::string& sSep, int iStored) {
+  std::int64_t iRecords = 0;
+  try {
+    iRecords = DataRecordCount(ReadImportLines(sFile), SeparatorOf(sSep));
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return static_cast<int>(std::clamp<std::int64_t>(iRecords - iStored, 0, INT32_MAX));
+}
+
+// The texts of a stage that ran and has something to say of lines: what it stored and how many
+// lines it did not import when there are any (the label "partial": "%n" their count), else what
+// it stored with remarks, each followed by its error text, which names each line; and the text of
+// a stage that stored nothing of its file.
+struct TRemarksLabels {
+  const char* sPartialId;
+  const char* sPartial;
+  const char* sRemarksId;
+  const char* sRemarks;
+  const char* sFailed;
+};
+
+constexpr TRemarksLabels kStepRemarks = {
+    "STR_IMPORT_STEPS_PARTIAL", "Etapes : %d étape(s) importée(s), %n ligne(s) non importée(s) :%s",
+    "STR_IMPORT_STEPS_WITH_REMARKS", "Etapes : %d étape(s) importée(s), avec ces remarques :%s",
+    "Etapes : importation échouée - "};
+constexpr TRemarksLabels kResourceRemarks = {
+    "STR_IMPORT_RESOURCES_PARTIAL",
+    "Ressources : %a ressource(s) ajoutée(s), %u mise(s) à jour, %n ligne(s) non importée(s) :%s",
+    "STR_IMPORT_RESOURCES_WITH_REMARKS",
+    "Ressources : %a ressource(s) ajoutée(s), %u mise(s) à jour, avec ces remarques :%s",
+    "Ressources : importation échouée - "};
+
+// What a stage that ran and left remarks (sRemarks, the run's error text) says: it failed when it
+// stored none of the file's records, else it is partial or only has remarks. iStored fills "%d",
+// iAdded and iUpdated "%a" and "%u".
+struct TStageRemarks {
+  std::string sText;
+  TImportOutcome eEnd;
+};
+TStageRemarks StageRemarks(const TdmData& dm, const TRemarksLabels& labels, const std::string& sFile,
+                           const std::string& sSep, const std::string& sRemarks, int iStored, int iAdded = 0,
+                           int iUpdated = 0) {
+  const int iNotImported = NotImported(sFile, sSep, iStored + iAdded + iUpdated);
+  if (iStored + iAdded + iUpdated == 0 && iNotImported > 0)
+    return {labels.sFailed + Trim(sRemarks), TImportOutcome::ioFailed};
+  const std::string sLabel = iNotImported > 0 ? dm.GetLangLabel(labels.sPartialId, labels.sPartial)
+                                              : dm.GetLangLabel(labels.sRemarksId, labels.sRemarks);
+  return {FillPlaceholders(sLabel, {{'n', IntToStr(iNotImported)},
+                                    {'s', " " + Trim(sRemarks)},
+                                    {'d', IntToStr(iStored)},
+                                    {'a', IntToStr(iAdded)},
+                                    {'u', IntToStr(iUpdated)}}),
+          iNotImported > 0 ? TImportOutcome::ioPartial : TImportOutcome::ioRemarks};
+}
+
+// What the resource file added and updated.
 std::string ResourceCountsText(const TdmData& dm, const TResourceImportCounts& counts) {
   const std::string sLabel = dm.GetLangLabel("STR_IMPORT_RESOURCE_COUNTS",
                                              "Ressources : %a ressource(s) ajoutée(s), %u mise(s) à jour.");
-  std::string s = ReplaceAll(ReplaceAll(sLabel, "%a", IntToStr(counts.iAdded)), "%u", IntToStr(counts.iUpdated));
+  return FillPlaceholders(sLabel, {{'a', IntToStr(counts.iAdded)}, {'u', IntToStr(counts.iUpdated)}});
+}
+
+// Each vehicle updated (its old and new name) with the tours that its new capacity no longer
+// holds, on lines of their own.
+std::string ResourceUpdatesText(const TdmData& dm, const TResourceImportCounts& counts) {
   const std::string sUpdated = dm.GetLangLabel("STR_IMPORT_RESOURCE_UPDATED", "Ressource %d mise à jour : %o → %n.");
   const std::string sOver = dm.GetLangLabel("STR_IMPORT_RESOURCE_OVER_CAPACITY",
                                             "Tournée(s) de %n que sa capacité de %c ne tient plus : %t.");
+  std::string s;
+  const auto line = [&s](const std::string& sLine) { s += (s.empty() ? "" : "\n") + sLine; };
   for (const TResourceUpdate& u : counts.aUpdated) {
-    s += "\n" + FillPlaceholders(sUpdated, {{'d', IntToStr(u.iId)}, {'o', u.sOldLabel}, {'n', u.sNewLabel}});
+    line(FillPlaceholders(sUpdated, {{'d', IntToStr(u.iId)}, {'o', u.sOldLabel}, {'n', u.sNewLabel}}));
     if (u.aToursOverCapacity.empty()) continue;
     std::string sTours;
     for (const std::string& sTour : u.aToursOverCapacity) sTours += (sTours.empty() ? "" : ", ") + sTour;
-    s += "\n" + FillPlaceholders(sOver, {{'n', u.sNewLabel}, {'c', IntToStr(u.iCapacity)}, {'t', sTours}});
+    line(FillPlaceholders(sOver, {{'n', u.sNewLabel}, {'c', IntToStr(u.iCapacity)}, {'t', sTours}}));
   }
   return s;
 }
@@ -185,12 +265,7 @@ TFileAnalysis TPlanifImportController::Analyse(const std::string& sFile, bool bS
   TFileAnalysis a;
   const std::vector<std::string> lines = ReadImportLines(sFile);
   if (!lines.empty()) DetectImportSeparator(lines[0], sSep, a.sSepLabel);
-  // The records the import reads: blank lines and rows of separators make none.
-  const char cSep = sSep.empty() ? ';' : sSep[0];
-  const std::vector<std::string> records = JoinQuotedLines(lines, cSep);
-  const auto iRecords = std::count_if(records.begin() + (records.empty() ? 0 : 1), records.end(),
-                                      [cSep](const std::string& r) { return !IsBlankImportRecord(r, cSep); });
-  a.sCount = lines.empty() ? std::string("Fichier vide") : IntToStr(static_cast<std::int64_t>(iRecords));
+  a.sCount = lines.empty() ? std::string("Fichier vide") : IntToStr(DataRecordCount(lines, SeparatorOf(sSep)));
   (bSteps ? sStepSep : sResourceSep) = sSep;
   (bSteps ? sStepFileName : sResourceFileName) = sFile;
   TPlanifSimu* PS = Planif();
@@ -220,11 +295,15 @@ void TPlanifImportController::Progress(const std::string& sText) {
 }
 
 void TPlanifImportController::Stage(const std::string& sName, bool bOk, const std::string& sOk,
-                                    const std::string& sFailed) {
+                                    const std::string& sFailed, TImportOutcome eNotOk) {
   Progress(bOk ? sOk : sFailed);
-  if (bOk) return;
+  if (!bOk) NotWhole(sName, sFailed, eNotOk);
+}
+
+void TPlanifImportController::NotWhole(const std::string& sName, const std::string& sText, TImportOutcome eEnd) {
   aFailedStages.push_back(sName);
-  aFailureTexts.push_back(sFailed);
+  aFailureTexts.push_back(sText);
+  eOutcome = std::max(eOutcome, eEnd);
 }
 
 void TPlanifImportController::FillNewPlanif(TPlanifSimu& PS, bool bRowExists) {
@@ -247,6 +326,7 @@ bool TPlanifImportController::Validate() {
   iResult = 0;
   aFailedStages.clear();
   aFailureTexts.clear();
+  eOutcome = TImportOutcome::ioDone;
   bStepsImported = false;
   iResourcesAdded = iResourcesUpdated = 0;
   // The range shown: its last day is the day before the data module's end bound. Steps without
@@ -287,7 +367,7 @@ bool TPlanifImportController::Validate() {
   if (mode_ == imSelected && !bStepsOk && !bResourcesOk) {
     if (bResources) Stage("Ressources", false, {}, sResourcesRefused);
     if (bSteps) Stage("Etapes", false, {}, sStepsRefused);
-    ShowMessage(ImportOutcomeText(aFailureTexts, false));
+    ShowMessage(ImportOutcomeText(aFailureTexts, eOutcome, false));
     return false;
   }
   THourglass hourglass;
@@ -313,17 +393,31 @@ bool TPlanifImportController::Validate() {
       std::string sError = sResourceHeaderError;
       TResourceImportCounts counts;
       bool bOk = bResourcesOk;
+      std::string sFailed = sResourcesRefused;
+      TImportOutcome eEnd = TImportOutcome::ioFailed;
       if (bOk) {
         // Each file is read with the separator found in it.
         PS->sSeparator = sResourceSep;
-        // Lines that could not be stored stand in the run's error: that is no success either.
-        bOk = steps_.ImportResources(*PS, false, sError, &counts) && PS->iState != pssError && PS->sError.empty();
-        if (!bOk && sError.empty()) sError = PS->sError;
+        bOk = steps_.ImportResources(*PS, false, sError, &counts) && PS->iState != pssError;
         iResourcesAdded = counts.iAdded;
         iResourcesUpdated = counts.iUpdated;
-        sResourceCounts = ResourceCountsText(dm_, counts);
+        if (!bOk) {
+          sFailed = "Ressources : importation échouée - " + (sError.empty() ? PS->sError : sError);
+        } else if (!PS->sError.empty()) {
+          // Lines refused or not stored stand in the run's error: the stage says once what it
+          // stored and which lines it left.
+          bOk = false;
+          const TStageRemarks remarks = StageRemarks(dm_, kResourceRemarks, sResourceFileName, sResourceSep,
+                                                     PS->sError, 0, counts.iAdded, counts.iUpdated);
+          sFailed = remarks.sText;
+          eEnd = remarks.eEnd;
+          if (eEnd != TImportOutcome::ioFailed) sResourceCounts = ResourceUpdatesText(dm_, counts);
+        } else {
+          const std::string sUpdates = ResourceUpdatesText(dm_, counts);
+          sResourceCounts = ResourceCountsText(dm_, counts) + (sUpdates.empty() ? "" : "\n" + sUpdates);
+        }
       }
-      Stage("Ressources", bOk, "Ressources : importation réussie", "Ressources : importation échouée - " + sError);
+      Stage("Ressources", bOk, "Ressources : importation réussie", sFailed, eEnd);
     }
     if (bSteps) {
       Progress("Etapes : importation en cours");
@@ -331,6 +425,7 @@ bool TPlanifImportController::Validate() {
       std::string sFailed = sStepsRefused;
       int iFrom = FiNewDateFrom, iTo = FiNewDateTo;
       bool bOk = bStepsOk;
+      TImportOutcome eEnd = TImportOutcome::ioFailed;
       if (bOk) {
         PS->sSeparator = sStepSep;
         bOk = steps_.ImportSteps(*PS, iFrom, iTo, false, sError, nullptr, nullptr);
@@ -347,31 +442,31 @@ bool TPlanifImportController::Validate() {
           // Lines refused, dates moved, quotes read as they stand: the run's error text says which.
           if (!PS->sError.empty()) {
             bOk = false;
-            sFailed = StepsWithRemarksText(dm_, PS->iNbReaded, PS->sError);
+            const TStageRemarks remarks =
+                StageRemarks(dm_, kStepRemarks, sStepFileName, sStepSep, PS->sError, PS->iNbReaded);
+            sFailed = remarks.sText;
+            eEnd = remarks.eEnd;
           }
         }
       }
-      Stage("Etapes", bOk, "Etapes : importation réussie", sFailed);
+      Stage("Etapes", bOk, "Etapes : importation réussie", sFailed, eEnd);
     }
     Progress("Géocodage en cours");
     Stage("Géocodage", steps_.GeocodePlanif(*PS), "Géocodage terminé", "Géocodage terminé avec échec");
     if (mode_ == imSelected && (dm_.bTryToLinkStepToClient || dm_.bCreateClientImportingStep) &&
-        !steps_.GeocodeClients()) {
-      aFailedStages.push_back("Géocodage des clients");
-      aFailureTexts.push_back("Géocodage des clients terminé avec échec");
-    }
+        !steps_.GeocodeClients())
+      NotWhole("Géocodage des clients", "Géocodage des clients terminé avec échec", TImportOutcome::ioFailed);
     const bool bPositions = steps_.UpdateStepsResourcePosition(*PS);
     if (mode_ == imNew) {
       Stage("Mise à jour des étapes", bPositions, "Mise à jour des étapes terminée",
             "Mise à jour des étapes terminée avec échec");
     } else if (!bPositions) {
-      aFailedStages.push_back("Mise à jour des étapes");
-      aFailureTexts.push_back("Mise à jour des étapes terminée avec échec");
+      NotWhole("Mise à jour des étapes", "Mise à jour des étapes terminée avec échec", TImportOutcome::ioFailed);
     }
     // The geocoding worked on a record of its own; a row that was never stored is not another's.
     if (bStored) PS->LoadFromDB(PS->iTicketId);
   }
-  ShowMessage(ImportOutcomeText(aFailureTexts, mode_ == imNew, sResourceCounts));
+  ShowMessage(ImportOutcomeText(aFailureTexts, eOutcome, mode_ == imNew, sResourceCounts));
   return true;
 }
 

@@ -63,6 +63,11 @@ struct TPlanifImportSteps {
 // header check).
 TPlanifImportSteps DataModuleImportSteps(TdmData& dm);
 
+// How an import ended, the worse the later: every file whole; with remarks (a start moved, a
+// quote read as it stands); partial (lines of a file not imported, the others are); failed (a
+// stage that imported nothing, or did not run to its end).
+enum class TImportOutcome { ioDone, ioRemarks, ioPartial, ioFailed };
+
 // The separator of a first line: TAB, else ";", else ","; false when it holds none.
 bool DetectImportSeparator(const std::string& sFirstLine, std::string& sSep, std::string& sLabel);
 
@@ -133,19 +138,24 @@ public:
   int FiNewDateFrom = 0, FiNewDateTo = 0;
   // True when a step file was imported: only then does the range move to its days.
   bool bStepsImported = false;
-  // The stages that failed, in order, and the text each showed; empty after a full success.
+  // The stages that did not end whole, in order, and the text each showed; empty after a full
+  // success.
   std::vector<std::string> aFailedStages, aFailureTexts;
+  // How the import ended, its worst stage.
+  TImportOutcome eOutcome = TImportOutcome::ioDone;
   // What the resource file added and updated.
   int iResourcesAdded = 0, iResourcesUpdated = 0;
-  // A stage that brings data failed (the planification's row, the resources, the steps): the
-  // range stays and no evaluation is offered.
+  // A stage that brings data did not end whole (the planification's row, the resources, the
+  // steps, also when it stored lines and left others): no evaluation is offered.
   bool Failed() const;
 
 private:
   TFileAnalysis Analyse(const std::string& sFile, bool bSteps);
   bool CheckHeader(const TPlanifSimu& PS, const std::string& sFile, bool bSteps, const std::string& sSep,
                    std::string& sError) const;
-  void Stage(const std::string& sName, bool bOk, const std::string& sOk, const std::string& sFailed);
+  void Stage(const std::string& sName, bool bOk, const std::string& sOk, const std::string& sFailed,
+             TImportOutcome eNotOk = TImportOutcome::ioFailed);
+  void NotWhole(const std::string& sName, const std::string& sText, TImportOutcome eOutcome);
   void Progress(const std::string& sText);
   void FillNewPlanif(TPlanifSimu& PS, bool bRowExists);
 
@@ -157,9 +167,10 @@ private:
   bool bWorking_ = false;
 };
 
-// The final message: the success text, or each failed stage's text on a line of its own;
-// sResources, when not empty, says what the resource file added and updated.
-std::string ImportOutcomeText(const std::vector<std::string>& aFailureTexts, bool bNewPlanif,
+// The final message: the success text, or a heading that says how the import ended and each
+// stage's text that did not end whole on a line of its own; sResources, when not empty, says what
+// the resource file added and updated.
+std::string ImportOutcomeText(const std::vector<std::string>& aFailureTexts, TImportOutcome eOutcome, bool bNewPlanif,
                               const std::string& sResources = {});
 
 }  // namespace tarnivo

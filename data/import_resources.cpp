@@ -177,8 +177,9 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
     int iLastPercent = -1;
     for (int k = 1; k < iLines; ++k) {
       try {
-        const std::string sLine = PrepareImportLine(lines[k], false);
-        TImportValueReader read(lineReport.aFirstLine[static_cast<std::size_t>(k)], names, sError);
+        const std::string sLine = PrepareImportLine(lines[k], cSep, false);
+        const std::size_t iLine = lineReport.aFirstLine[static_cast<std::size_t>(k)];
+        TImportValueReader read(iLine, names, sError);
         TResourceDetail r;
         // A line with a value refused creates nothing: the reader noted why.
         if (!IsBlankImportRecord(sLine, cSep) && ReadResourceLine(sLine, cSep, aKinds, PS.iTicketId, k, read, r)) {
@@ -201,7 +202,8 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
             }
           } else {
             sWhy = WithoutStatement(sWhy);
-            sError += " Ligne " + IntToStr(k) + " : ressource " + IntToStr(k) + " non enregistrée" +
+            sError += " Ligne " + IntToStr(static_cast<std::int64_t>(FileLineNumber(iLine))) + " : ressource " +
+                      IntToStr(k) + " non enregistrée" +
                       (sWhy.empty() ? std::string() : " (" + sWhy + ")") + ".";
           }
         }

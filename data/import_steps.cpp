@@ -107,7 +107,8 @@ private:
   void ResetStep(int k);
   void ReadColumns(const std::string& sLine, const std::vector<TStepFileColumn>& aKinds,
                    const std::vector<std::string>& names, TImportValueReader& read);
-  void PrepareStep(int k);
+  // False, the line refused in read, when its validity ends before it begins.
+  bool PrepareStep(int k, TImportValueReader& read);
   void AttachClient();
   bool LoadClient(int iId);
   void UpdateClient();
@@ -118,6 +119,10 @@ private:
   bool CheckResource();
   void SetStatus(int k);
   bool Store();
+  void AddLineNote(const std::string& sNote) { sLineNote_ += (sLineNote_.empty() ? "" : " ") + sNote; }
+  // What the line's start became, for the software that dropped the file, in the answer's
+  // language.
+  std::string MovedNote() const;
   // The outcome of one data line: its step's id or "-1", and for an unattended import its note.
   void AddId(const std::string& sId, const std::string& sNote = {}) {
     if (lIds_) lIds_->push_back(sId);
@@ -150,9 +155,11 @@ private:
   std::size_t iLine_ = 0;
   std::string sQuantityColumn_ = "QUANTITE", sDurationColumn_ = "DUREE";
   // The start column's name when the line gave a start; the day its start was moved to (-1
-  // when it stays); per day, the steps stored with a start moved there, and the column's name.
+  // when it stays) and the start the line gave; per day, the steps stored with a start moved
+  // there, and the column's name.
   std::string sStartColumn_;
   int iMovedTo_ = -1;
+  TDateTime dtGivenStart_ = 0;
   std::map<int, int> moved_;
   std::string sMovedColumn_;
 };
@@ -164,6 +171,14 @@ std::string TStepImport::MovedText() const {
   for (const auto& [iDay, iCount] : moved_)
     sText += " " + FillPlaceholders(sLabel, {{'d', IntToStr(iCount)}, {'s', DateToStr(iDay)}, {'c', sMovedColumn_}});
   return sText;
+}
+
+std::string TStepImport::MovedNote() const {
+  constexpr const char* kFormat = "dd/mm/yyyy hh:nn";
+  return fmt::format("La date {} de la colonne {} tombait hors des jours de validité de l'étape, du {} au {} : "
+                     "l'étape est placée le {}.",
+                     FormatDateTime(kFormat, dtGivenStart_), sStartColumn_, DateToStr(DateOf(step_.dtFrom)),
+                     DateToStr(DateOf(step_.dtTo)), FormatDateTime(kFormat, step_.dtStart));
 }
 
 void TStepImport::ResetStep(int k) {
@@ -247,15 +262,23 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
 }
 
 // Label, dates and position once the columns are read.
-void TStepImport::PrepareStep(int k) {
+bool TStepImport::PrepareStep(int k, TImportValueReader& read) {
   if (step_.sLabel.empty()) step_.sLabel = step_.sCode;
   step_.sCode = Utf8Left(step_.sCode, 20);
   if (step_.dtFrom == 0) step_.dtFrom = iFirstDay_;
   if (step_.dtTo == 0) step_.dtTo = iLastDay_;
+  // A step valid on no day is no step: its start would be moved to a day after its last one.
+  if (step_.dtTo != 0 && WholeDay(step_.dtFrom) > WholeDay(step_.dtTo)) {
+    read.RefuseRecord(ImportValidityReversedText(read.LineIndex(), step_.dtFrom, step_.dtTo));
+    return false;
+  }
   iMovedTo_ = -1;
   if (step_.dtStart < step_.dtFrom || step_.dtStart > step_.dtTo) {
     // A start the file gave is moved to a day it did not say: the report tells.
-    if (!sStartColumn_.empty() && WholeDay(step_.dtStart) != WholeDay(step_.dtFrom)) iMovedTo_ = WholeDay(step_.dtFrom);
+    if (!sStartColumn_.empty() && WholeDay(step_.dtStart) != WholeDay(step_.dtFrom)) {
+      iMovedTo_ = WholeDay(step_.dtFrom);
+      dtGivenStart_ = step_.dtStart;
+    }
     step_.dtStart = DateOf(step_.dtFrom) + TimeOf(step_.dtStart);
   }
   iSmallestDay = std::min(iSmallestDay, WholeDay(step_.dtFrom));
@@ -273,6 +296,7 @@ void TStepImport::PrepareStep(int k) {
     step_.sLabel = fmt::format("Etape{:03d}", k);
     iDecision_ = kSelectNoClient;
   }
+  return true;
 }
 
 bool TStepImport::LoadClient(int iId) {
@@ -380,7 +404,7 @@ bool TStepImport::CheckResource() {
   if (!bLastResExists_) {
     step_.UnPlan();
     // The note answers the software that dropped the file, in the answer's language.
-    sLineNote_ = fmt::format("La ressource \"{}\" n'existe pas : l'étape est importée non planifiée.", sCode);
+    AddLineNote(fmt::format("La ressource \"{}\" n'existe pas : l'étape est importée non planifiée.", sCode));
   }
   return true;
 }
@@ -429,7 +453,7 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
   const int iLines = static_cast<int>(lines.size());
   int iLastPercent = -1;
   for (int k = 1; k < iLines; ++k) {
-    const std::string sLine = PrepareImportLine(lines[static_cast<std::size_t>(k)], false);
+    const std::string sLine = PrepareImportLine(lines[static_cast<std::size_t>(k)], cSep_, false);
     if (IsBlankImportRecord(sLine, cSep_)) {
       AddId("-1");
       continue;
@@ -448,8 +472,7 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
       TImportValueReader read(iLine, names, sError);
       ReadColumns(sLine, aKinds, names, read);
       // A line with a value refused creates nothing: its note says why.
-      if (!read.Refused()) {
-        PrepareStep(k);
+      if (!read.Refused() && PrepareStep(k, read)) {
         sFileLabel = step_.sLabel;
         if (bLink_ && iDecision_ == 0) AttachClient();
         Complete();
@@ -461,6 +484,7 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
             if (iMovedTo_ != -1) {
               ++moved_[iMovedTo_];
               sMovedColumn_ = sStartColumn_;
+              AddLineNote(MovedNote());
             }
             if (lResTour_) lResTour_->AddItem(step_.sResCode, step_.sTourCode);
             sId = IntToStr(step_.iId);

@@ -162,11 +162,11 @@ TEST_F(ClientFileTest, ARefusedValueCreatesNoClientNorPoint) {
                             "Typé;deux;;;;48.8;2.3\r\n"
                             ";;;;;;;\r\n"));
   EXPECT_EQ(sError,
-            " Ligne 3, colonne MARDI_DEBUT : la valeur 99999 est hors des limites (0 à 1440)."
-            " Ligne 3, colonne DUREE : la valeur -3 est hors des limites (0 à 35791394)."
-            " Ligne 4, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90)."
-            " Ligne 5, colonne DUREE : la valeur abc n'est pas une heure (hh:mm) ni un nombre de minutes."
-            " Ligne 6, colonne TYPE : la valeur deux n'est pas un nombre entier.");
+            " Ligne 4, colonne MARDI_DEBUT : la valeur 99999 est hors des limites (0 à 1440)."
+            " Ligne 4, colonne DUREE : la valeur -3 est hors des limites (0 à 35791394)."
+            " Ligne 5, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90)."
+            " Ligne 6, colonne DUREE : la valeur abc n'est pas une heure (hh:mm) ni un nombre de minutes."
+            " Ligne 7, colonne TYPE : la valeur deux n'est pas un nombre entier.");
   const TClientDetail low = Client("Bas"), high = Client("Haut");
   EXPECT_EQ(low.iType, 0);
   EXPECT_EQ(high.iType, 2147483646);
@@ -178,8 +178,8 @@ TEST_F(ClientFileTest, ARefusedValueCreatesNoClientNorPoint) {
 
   ASSERT_TRUE(ImportPOIs("NOM;TYPE;LATITUDE;LONGITUDE\r\nP;-2147483648;1;1\r\nQ;1;48.8;1e308\r\nR;x;1;1\r\n"));
   EXPECT_EQ(sError,
-            " Ligne 2, colonne LONGITUDE : la valeur 1e308 est hors des limites (-180 à 180)."
-            " Ligne 3, colonne TYPE : la valeur x n'est pas un nombre entier.");
+            " Ligne 3, colonne LONGITUDE : la valeur 1e308 est hors des limites (-180 à 180)."
+            " Ligne 4, colonne TYPE : la valeur x n'est pas un nombre entier.");
   TPOIList list;
   ASSERT_TRUE(list.LoadFromDB(0, false));
   ASSERT_EQ(list.Count(), 1);

@@ -194,8 +194,20 @@ TEST(ImportLines, FieldsPerHeaderColumn) {
   EXPECT_EQ(SplitImportLine("A1;Dupont", ';', 3), (std::vector<std::string>{"A1", "Dupont", ""}));
   EXPECT_EQ(SplitImportLine(" A1 ; Dupont ;12;extra;more", ';', 3),
             (std::vector<std::string>{"A1", "Dupont", "12"}));
-  EXPECT_EQ(PrepareImportLine("  \"A1\";l'Isle  ", true), " A1 ;l Isle");
-  EXPECT_EQ(PrepareImportLine("  \"A1\";l'Isle  ", false), "\"A1\";l'Isle");
+  // Blanks at the ends go, separators stay: a TAB file's empty first or last cell is a cell.
+  const struct {
+    const char* sLine;
+    char cSep;
+    bool bBlankQuotes;
+    const char* sWant;
+  } lines[] = {
+      {"  \"A1\";l'Isle  ", ';', true, " A1 ;l Isle"},
+      {"  \"A1\";l'Isle  ", ';', false, "\"A1\";l'Isle"},
+      {"\tMartin\tParis\t", '\t', false, "\tMartin\tParis\t"},
+      {" \t Martin \t\r", '\t', false, "\t Martin \t"},
+      {"\tA;B\t", ';', false, "A;B"},
+  };
+  for (const auto& l : lines) EXPECT_EQ(PrepareImportLine(l.sLine, l.cSep, l.bBlankQuotes), l.sWant) << l.sLine;
   // A step line with two fields under three columns: the duration is empty, so unreadable.
   double dDuration = 0;
   EXPECT_FALSE(TryParseDuration(SplitImportLine("A1;Dupont", ';', 3)[2], dDuration));
@@ -279,9 +291,10 @@ TEST(ImportLines, LinesJoinWhileAQuotedCellIsOpen) {
   TImportLineReport report;
   report.aStrayQuotes = {1, 12};
   report.aJoined = {{3, 5}};
+  // The report counts the lines from the header's, 0; the texts name them as a user counts them.
   EXPECT_EQ(StrayQuotesText(report),
-            " Ligne 1 : guillemet non refermé, ligne lue telle quelle. Ligne 12 : guillemet non refermé, ligne lue "
-            "telle quelle. Lignes 3 à 5 : lues comme un seul enregistrement, une cellule entre guillemets les réunit.");
+            " Ligne 2 : guillemet non refermé, ligne lue telle quelle. Ligne 13 : guillemet non refermé, ligne lue "
+            "telle quelle. Lignes 4 à 6 : lues comme un seul enregistrement, une cellule entre guillemets les réunit.");
 }
 
 TEST(ImportLines, ARowOfSeparatorsIsABlankRecord) {
@@ -344,14 +357,16 @@ TEST(ImportLines, TheOversizedFileTextIsTranslated) {
   EXPECT_EQ(ImportFileTooManyLinesText(sFile),
             "The file \"/import/étapes.csv\" has too many lines: an import reads at most 1000000 lines.");
   TImportLineReport report;
-  report.aStrayQuotes = {4};
+  report.aStrayQuotes = {3};
   EXPECT_EQ(StrayQuotesText(report), " Line 4: a quote is never closed, the line is read as it stands.");
   // What the file wrote is never taken for a placeholder.
-  EXPECT_EQ(ImportValueRefusedText(3, "%v%d", "%a", "0", "9"), " Line 3, column %v%d: the value %a is out of range (0 to 9).");
-  EXPECT_EQ(ImportValueUnreadableText(2, "DATE", "%f", TImportValueKind::ivDate, "dd/mm/yyyy"),
+  EXPECT_EQ(ImportValueRefusedText(2, "%v%d", "%a", "0", "9"), " Line 3, column %v%d: the value %a is out of range (0 to 9).");
+  EXPECT_EQ(ImportValueUnreadableText(1, "DATE", "%f", TImportValueKind::ivDate, "dd/mm/yyyy"),
             " Line 2, column DATE: the value %f is not a date in the format dd/mm/yyyy.");
+  EXPECT_EQ(ImportValidityReversedText(1, EncodeDate(2026, 12, 18), EncodeDate(2026, 12, 17)),
+            " Line 2: the earliest date 18/12/2026 is after the latest date 17/12/2026.");
   report.aStrayQuotes.clear();
-  report.aJoined = {{2, 3}};
+  report.aJoined = {{1, 2}};
   EXPECT_EQ(StrayQuotesText(report), " Lines 2 to 3: read as one record, a quoted cell joins them.");
 }
 
@@ -398,13 +413,13 @@ TEST(ImportValues, AValueGivenThatCannotBeReadRefusesItsRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sValue);
     std::string sErrors;
-    R read(4, names, sErrors);
+    R read(3, names, sErrors);  // the fourth line of the file
     EXPECT_DOUBLE_EQ(c.read(read), c.dWant);
     EXPECT_EQ(sErrors, c.sError);
     EXPECT_EQ(read.Refused(), !sErrors.empty());
   }
   std::string sErrors;
-  R read(4, names, sErrors);
+  R read(3, names, sErrors);
   read.Whole(0, "12", 0, 9, -1);
   EXPECT_TRUE(read.Refused());
   EXPECT_EQ(sErrors, " Ligne 4, colonne QUANTITE : la valeur 12 est hors des limites (0 à 9).");

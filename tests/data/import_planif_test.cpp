@@ -11,6 +11,8 @@
 #include "data/import_resources.h"
 #include "fakes/ui_fake.h"
 #include "import_noop.h"
+#include "planning/builders.h"
+#include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/db.h"
 #include "platform/text_file.h"
@@ -119,21 +121,32 @@ protected:
   }
 };
 
-TEST_F(ImportControllerTest, ResourcesThatCouldNotBeStoredAreNoSuccess) {
-  auto c = Make(TPlanifImportController::imSelected);
-  c->AnalyseResourceFile(File("r.txt", "NOM\tCODE_POSTAL\r\n"));
-  // As the resource import answers lines colliding with the run's resources.
-  resourcesImported = [](TPlanifSimu& PS) { PS.sError = " Ligne 1 : ressource 1 non enregistrée."; };
-  ASSERT_TRUE(c->Validate());
-  EXPECT_NE(std::find(texts.begin(), texts.end(),
-                      "Ressources : importation échouée -  Ligne 1 : ressource 1 non enregistrée."),
-            texts.end());
+// A resource file with a line refused imports its other lines, and its stage says so once: what it
+// added and updated, how many lines it left and why, never "failed" beside counts of success.
+TEST_F(ImportControllerTest, AResourceFileWithALineRefusedReadsAsPartialOnce) {
+  TPlanifImportSteps steps = Fakes();
+  steps.ImportResources = [](TPlanifSimu& PS, bool bCheck, std::string& sError, TResourceImportCounts* counts) {
+    return ImportResourceFile(PS, bCheck, sError, counts, MainPlanifDb());
+  };
+  TPlanifImportController c(dm, TPlanifImportController::imSelected, steps, Window());
+  auto held = test::NewResource({.iId = 1});
+  held->sLabel = "Camion A";
+  ASSERT_TRUE(held->InsertToDB());
+  c.AnalyseResourceFile(
+      File("r.csv", "NOM;LOCALITE;DEBUT\r\nCamion 1;Paris;08:00\r\nCamion 2;Lyon;7h\r\n\r\nCamion 4;Lille;09:00\r\n"));
+  ASSERT_TRUE(c.Validate());
+  const std::string sStage =
+      "Ressources : 1 ressource(s) ajoutée(s), 1 mise(s) à jour, 1 ligne(s) non importée(s) :"
+      " Ligne 3, colonne DEBUT : la valeur 7h n'est pas une heure (hh:mm) ni un nombre de minutes.";
+  EXPECT_NE(std::find(texts.begin(), texts.end(), sStage), texts.end());
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].sText,
-            "L'importation a rencontré des erreurs :\n"
-            "Ressources : importation échouée -  Ligne 1 : ressource 1 non enregistrée.\n"
-            "Ressources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour.");
-  EXPECT_TRUE(c->Failed());
+            "L'importation est partielle, des lignes n'ont pas été importées :\n" + sStage +
+                "\nRessource 1 mise à jour : Camion A → Camion 1.");
+  EXPECT_EQ(c.iResourcesAdded, 1);
+  EXPECT_EQ(c.iResourcesUpdated, 1);
+  // Not whole: no evaluation is offered.
+  EXPECT_TRUE(c.Failed());
 }
 
 // The box names why the database refused a resource from that write itself: the log's newest row
@@ -152,8 +165,9 @@ TEST_F(ImportControllerTest, TheBoxSaysWhyTheDatabaseRefusedAResource) {
   ASSERT_TRUE(c.Validate());
   ExecScript(MainConnectionString, "DROP TRIGGER TR_REFUSE; DROP TRIGGER TR_NO_LOG;");
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_NE(ui.boxes[0].sText.find("Ligne 1 : ressource 1 non enregistrée (disque plein)."), std::string::npos)
-      << ui.boxes[0].sText;
+  // Nothing of the file was stored: the stage failed.
+  EXPECT_EQ(ui.boxes[0].sText, "L'importation a rencontré des erreurs :\n"
+                               "Ressources : importation échouée - Ligne 2 : ressource 1 non enregistrée (disque plein).");
 }
 
 TEST_F(ImportControllerTest, AnalysisCountsLinesFindsTheSeparatorAndChecksTheHeader) {
@@ -267,11 +281,11 @@ TEST_F(ImportControllerTest, TheStepStageShowsTheLinesItRefused) {
   ASSERT_TRUE(c.Validate());
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].sText,
-            "L'importation a rencontré des erreurs :\n"
-            "Etapes : 2 étape(s) importée(s), avec ces remarques :"
-            " Ligne 2, colonne CODE_RESSOURCE : la valeur FN1 n'est pas un nombre entier."
-            " Ligne 3, colonne LATITUDE : la valeur abc n'est pas un nombre."
-            " Ligne 4, colonne DATE : la valeur 2026-12-17 n'est pas une date au format dd/mm/yyyy[ HH:nn[:ss]].");
+            "L'importation est partielle, des lignes n'ont pas été importées :\n"
+            "Etapes : 2 étape(s) importée(s), 3 ligne(s) non importée(s) :"
+            " Ligne 3, colonne CODE_RESSOURCE : la valeur FN1 n'est pas un nombre entier."
+            " Ligne 4, colonne LATITUDE : la valeur abc n'est pas un nombre."
+            " Ligne 5, colonne DATE : la valeur 2026-12-17 n'est pas une date au format dd/mm/yyyy[ HH:nn[:ss]].");
   EXPECT_TRUE(c.bStepsImported);
   EXPECT_TRUE(c.Failed());
   TDbQuery q(MainConnectionString, "SELECT PLNDLABEL FROM TBPLANIFDETAIL ORDER BY PLNDID");
@@ -279,6 +293,37 @@ TEST_F(ImportControllerTest, TheStepStageShowsTheLinesItRefused) {
   std::vector<std::string> labels;
   for (; !q.Eof(); q.Next()) labels.push_back(q.Field(0).AsString());
   EXPECT_EQ(labels, (std::vector<std::string>{"A", "E"}));
+}
+
+// The box's heading says how the step file ended: every line taken with a remark (a start moved
+// into its days), or none of its lines taken.
+TEST_F(ImportControllerTest, TheBoxSaysWhetherLinesWereLeftOrOnlyRemarked) {
+  dm.iDateFrom = static_cast<int>(EncodeDate(2026, 12, 17));
+  dm.iDateTo = dm.iDateFrom + 1;
+  const struct {
+    const char* sName;
+    const char* sFile;
+    const char* sBox;
+  } cases[] = {
+      {"remarks", "NOM;DATE\r\nA;18/12/2026 10:00\r\n",
+       "L'importation est terminée, avec ces remarques :\n"
+       "Etapes : 1 étape(s) importée(s), avec ces remarques : 1 étape(s) déplacée(s) au 17/12/2026 : la date de "
+       "leur colonne DATE tombait hors de leurs jours de validité."},
+      {"none taken", "NOM;LATITUDE\r\nA;abc\r\n",
+       "L'importation a rencontré des erreurs :\n"
+       "Etapes : importation échouée - Ligne 2, colonne LATITUDE : la valeur abc n'est pas un nombre."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    ui.boxes.clear();
+    TPlanifImportSteps steps = Fakes();
+    steps.ImportSteps = DataModuleImportSteps(dm).ImportSteps;
+    TPlanifImportController import(dm, TPlanifImportController::imSelected, std::move(steps), Window());
+    import.AnalysePlanifFile(File("e.csv", c.sFile));
+    ASSERT_TRUE(import.Validate());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].sText, c.sBox);
+  }
 }
 
 TEST_F(ImportControllerTest, TheRangeShownIsTheDefaultOfStepsWithoutDates) {

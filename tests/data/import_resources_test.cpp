@@ -121,14 +121,14 @@ TEST_F(ImportResourceFileTest, ARefusedValueRefusesItsResource) {
                      "Porteur;Paris;07:30;17:00;12;48.85;2.35\r\n",
                      false, sError));
   EXPECT_EQ(StoredPlanif()->sError,
-            "Ligne 1, colonne DEBUT : la valeur 2147483647 est hors des limites (0 à 1440)."
-            " Ligne 1, colonne FIN : la valeur 1500 est hors des limites (0 à 1440)."
-            " Ligne 1, colonne CAPACITE : la valeur -1 est hors des limites (0 à 2147483647)."
-            " Ligne 2, colonne LATITUDE : la valeur 1e308 est hors des limites (-90 à 90)."
-            " Ligne 2, colonne LONGITUDE : la valeur -180.5 est hors des limites (-180 à 180)."
-            " Ligne 4, colonne DEBUT : la valeur 7h n'est pas une heure (hh:mm) ni un nombre de minutes."
-            " Ligne 4, colonne CAPACITE : la valeur beaucoup n'est pas un nombre entier."
-            " Ligne 4, colonne LATITUDE : la valeur abc n'est pas un nombre.");
+            "Ligne 2, colonne DEBUT : la valeur 2147483647 est hors des limites (0 à 1440)."
+            " Ligne 2, colonne FIN : la valeur 1500 est hors des limites (0 à 1440)."
+            " Ligne 2, colonne CAPACITE : la valeur -1 est hors des limites (0 à 2147483647)."
+            " Ligne 3, colonne LATITUDE : la valeur 1e308 est hors des limites (-90 à 90)."
+            " Ligne 3, colonne LONGITUDE : la valeur -180.5 est hors des limites (-180 à 180)."
+            " Ligne 5, colonne DEBUT : la valeur 7h n'est pas une heure (hh:mm) ni un nombre de minutes."
+            " Ligne 5, colonne CAPACITE : la valeur beaucoup n'est pas un nombre entier."
+            " Ligne 5, colonne LATITUDE : la valeur abc n'est pas un nombre.");
   const auto list = Stored();
   ASSERT_EQ(list->Count(), 1);
   EXPECT_EQ(list->Item(0)->iId, 5);
@@ -217,7 +217,7 @@ TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
   EXPECT_EQ(counts.iUpdated, 1);
   const auto stored = StoredPlanif();
   EXPECT_EQ(stored->iNbReaded, 2);
-  EXPECT_EQ(stored->sError, "Ligne 3 : ressource 3 non enregistrée (disque plein).");
+  EXPECT_EQ(stored->sError, "Ligne 4 : ressource 3 non enregistrée (disque plein).");
   const auto list = Stored();
   ASSERT_EQ(list->Count(), 2);
   const TResourceDetail& r1 = *list->GetItemById(1);
@@ -243,8 +243,8 @@ TEST_F(ImportResourceFileTest, ARefusedLineSaysWhyFromItsWriteNotFromTheLog) {
     const char* sTrigger;
     const char* sReport;
   } cases[] = {
-      {"added", "BEFORE INSERT ON TBRESOURCE", "Ligne 2 : ressource 2 non enregistrée (disque plein)."},
-      {"updated", "BEFORE UPDATE ON TBRESOURCE", "Ligne 1 : ressource 1 non enregistrée (disque plein)."},
+      {"added", "BEFORE INSERT ON TBRESOURCE", "Ligne 3 : ressource 2 non enregistrée (disque plein)."},
+      {"updated", "BEFORE UPDATE ON TBRESOURCE", "Ligne 2 : ressource 1 non enregistrée (disque plein)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sName);

@@ -191,7 +191,7 @@ TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
   EXPECT_EQ(ids[1], "-1");  // the empty line
   EXPECT_EQ(ids[4], "-1");  // the resource code is no number
   EXPECT_EQ(PS.sError,
-            " Ligne 5, colonne RESOURCE_CODE : la valeur V12 n'est pas un nombre entier."
+            " Ligne 6, colonne RESOURCE_CODE : la valeur V12 n'est pas un nombre entier."
             " 1 étape(s) déplacée(s) au 15/12/2026 : la date de leur colonne DATE_DEBUT tombait hors de leurs jours de "
             "validité.");
 
@@ -257,7 +257,7 @@ TEST_F(ImportStepFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
     ids.clear();
     ASSERT_TRUE(Import(std::string("NOM;") + c.sColumn + ";Y_LAMBERT93\r\nA;1;6800000\r\nB;" + c.sValue + ";6800000\r\n"));
     ASSERT_EQ(ids.size(), 2u);
-    EXPECT_EQ(StoredPlanif()->sError, std::string("Ligne 2, colonne ") + c.sColumn + " : la valeur " + c.sValue +
+    EXPECT_EQ(StoredPlanif()->sError, std::string("Ligne 3, colonne ") + c.sColumn + " : la valeur " + c.sValue +
                                           " est hors des limites " + c.sLimits + ".");
     EXPECT_NE(ids[0], "-1");
     EXPECT_EQ(ids[1], "-1");
@@ -300,7 +300,7 @@ TEST_F(ImportStepFileTest, UnreadableValuesRefuseTheirLine) {
     EXPECT_EQ(ids[3], "-1");
     EXPECT_NE(ids[4], "-1");
     const auto stored = StoredPlanif();
-    EXPECT_EQ(stored->sError, std::string("Ligne 3, colonne ") + c.sColumn + " : la valeur " + c.sValue + " " + c.sWhy);
+    EXPECT_EQ(stored->sError, std::string("Ligne 4, colonne ") + c.sColumn + " : la valeur " + c.sValue + " " + c.sWhy);
     EXPECT_EQ(stored->iNbReaded, 2);
     EXPECT_EQ(Step(ids[4]).sLabel, "C");  // no "Etape" made of the rows of separators
   }
@@ -322,6 +322,58 @@ TEST_F(ImportStepFileTest, StartsMovedIntoTheirDaysAreCountedByDay) {
             "validité.");
 }
 
+// A validity whose earliest day is after its latest is no validity: the line is refused with
+// why, whether the file gave both dates or one of them falls outside the range the other takes.
+TEST_F(ImportStepFileTest, AValidityThatEndsBeforeItBeginsRefusesItsLine) {
+  iFirstDay = iLastDay = kMonday + 3;  // 17/12/2026
+  const struct {
+    const char* sName;
+    const char* sColumns;
+    const char* sValues;
+    const char* sError;  // empty: the line is taken
+  } cases[] = {
+      {"both given", "DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD", "18/12/2026;17/12/2026",
+       "Ligne 3 : la date au plus tôt 18/12/2026 est après la date au plus tard 17/12/2026."},
+      {"earliest after the range", "DATE_AU_PLUS_TOT", "19/12/2026",
+       "Ligne 3 : la date au plus tôt 19/12/2026 est après la date au plus tard 17/12/2026."},
+      {"latest before the range", "DATE_AU_PLUS_TARD", "15/12/2026",
+       "Ligne 3 : la date au plus tôt 17/12/2026 est après la date au plus tard 15/12/2026."},
+      {"one day, hours reversed", "DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD", "18/12/2026 10:00;18/12/2026 08:00", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    ids.clear();
+    TUnattendedImport unattended;
+    PS.sSrcFileName = dir.file("etapes.csv");
+    test::WriteFileBytes(PS.sSrcFileName, std::string("NOM;") + c.sColumns + "\r\nA\r\nB;" + c.sValues + "\r\n");
+    ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
+                               nullptr, nullptr, &unattended));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], "-1");
+    EXPECT_EQ(StoredPlanif()->sError, c.sError);
+    EXPECT_EQ(unattended.aNotes[1], c.sError);
+    EXPECT_EQ(ids[1] == "-1", *c.sError != '\0');
+  }
+}
+
+// An unattended import says on the line whose start it moved what the file gave, why and where
+// the step stands: that line differs from the file.
+TEST_F(ImportStepFileTest, AnUnattendedImportNotesTheStartItMoved) {
+  iFirstDay = iLastDay = kMonday + 3;
+  PS.sSrcFileName = dir.file("etapes.csv");
+  test::WriteFileBytes(PS.sSrcFileName, "NOM;DATE_DEBUT\r\nA;17/12/2026 09:00\r\nB;18/12/2026 10:00\r\nC\r\n");
+  TUnattendedImport unattended;
+  ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
+                             nullptr, nullptr, &unattended));
+  ASSERT_EQ(unattended.aNotes.size(), 3u);
+  EXPECT_EQ(unattended.aNotes[0], "");
+  EXPECT_EQ(unattended.aNotes[1],
+            "La date 18/12/2026 10:00 de la colonne DATE_DEBUT tombait hors des jours de validité de l'étape, du "
+            "17/12/2026 au 17/12/2026 : l'étape est placée le 17/12/2026 10:00.");
+  EXPECT_EQ(unattended.aNotes[2], "");  // no start given: nothing moved
+  EXPECT_DOUBLE_EQ(Step(ids[1]).dtStart, kMonday + 3 + 10 / 24.0);
+}
+
 // A stray quote opens a cell that another line closes further down: the lines, each a record of
 // the header's columns, stay the steps they are, and the quote is named.
 TEST_F(ImportStepFileTest, AStrayQuoteDoesNotMergeWholeLines) {
@@ -331,7 +383,7 @@ TEST_F(ImportStepFileTest, AStrayQuoteDoesNotMergeWholeLines) {
   EXPECT_EQ(StepCount(), 4);
   EXPECT_DOUBLE_EQ(Step(ids[0]).dLati, 48.81);
   EXPECT_DOUBLE_EQ(Step(ids[3]).dLongi, 2.34);
-  EXPECT_EQ(StoredPlanif()->sError, "Ligne 1 : guillemet non refermé, ligne lue telle quelle.");
+  EXPECT_EQ(StoredPlanif()->sError, "Ligne 2 : guillemet non refermé, ligne lue telle quelle.");
 }
 
 // Grouped lines add up on 64 bits: a sum that no quantity can hold fails its line.
@@ -345,7 +397,7 @@ TEST_F(ImportStepFileTest, AGroupedSumPastAQuantityFailsItsLine) {
   EXPECT_EQ(StepCount(), 1);
   EXPECT_EQ(Step(ids[0]).iQuantity, 2000000000);
   EXPECT_EQ(StoredPlanif()->sError,
-            "Ligne 2, colonne QUANTITE : la valeur 4000000000 est hors des limites (-2147483647 à 2147483647).");
+            "Ligne 3, colonne QUANTITE : la valeur 4000000000 est hors des limites (-2147483647 à 2147483647).");
 }
 
 TEST_F(ImportStepFileTest, QuotedCellsKeepTheirSeparatorsAndLineBreaks) {
@@ -369,7 +421,7 @@ TEST_F(ImportStepFileTest, AStrayQuoteLeavesTheLinesAsTheyStand) {
   ASSERT_EQ(ids.size(), 4u);
   EXPECT_EQ(Step(ids[0]).sCode, "Chez Paul");
   EXPECT_EQ(Step(ids[3]).sCode, "Ecran 24");
-  EXPECT_EQ(StoredPlanif()->sError, "Ligne 1 : guillemet non refermé, ligne lue telle quelle.");
+  EXPECT_EQ(StoredPlanif()->sError, "Ligne 2 : guillemet non refermé, ligne lue telle quelle.");
 }
 
 TEST_F(ImportStepFileTest, DayRangeOutCoversTheStepsDays) {
@@ -391,8 +443,8 @@ TEST_F(ImportStepFileTest, DatesFollowTheWorkstationsShortDateFormat) {
   // Dates of another format are unreadable: the line is refused.
   EXPECT_EQ(ids[1], "-1");
   EXPECT_EQ(StoredPlanif()->sError,
-            "Ligne 2, colonne DATE_AU_PLUS_TOT : la valeur 16/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn]."
-            " Ligne 2, colonne DATE_AU_PLUS_TARD : la valeur 17/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn].");
+            "Ligne 3, colonne DATE_AU_PLUS_TOT : la valeur 16/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn]."
+            " Ligne 3, colonne DATE_AU_PLUS_TARD : la valeur 17/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn].");
 }
 
 TEST_F(ImportStepFileTest, OneQuestionPerRunOfAnUnknownResource) {

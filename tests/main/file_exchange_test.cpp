@@ -75,7 +75,7 @@ TEST_F(FileExchangeTest, ClientPageImportsAndExports) {
   ASSERT_EQ(ui.boxes.size(), iBoxesBefore + 1);
   EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
   EXPECT_EQ(ui.boxes.back().sText, "Importation de clients.\r\n\r\nL'importation de clients a rencontré des erreurs :\n"
-                                   "Ligne 2, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90).");
+                                   "Ligne 3, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90).");
   EXPECT_NE(GetClientIdByName("Cave Martin"), -1);
   EXPECT_EQ(GetClientIdByName("Hors carte"), -1);
 

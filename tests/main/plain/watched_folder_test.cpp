@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/import_planif.h"
@@ -407,6 +408,43 @@ TEST_F(WatchedFolderImportTest, NoQuestionAndEveryLineSaysWhatBecameOfIt) {
   EXPECT_EQ(optimised, std::vector<std::string>{"2/T1"});
   EXPECT_TRUE(FileExists(In("u.BAK")));
   EXPECT_FALSE(FindWatchedFile("u.CSV", WatchedFileHash(ReadImportLines(In("u.BAK")))));
+}
+
+// Lines whose shape the import once stored wrong are answered as they became: a start moved into
+// its days is answered 4 saying so, a validity that ends before it begins is refused naming its
+// line in the file, and an empty first cell of a TAB file keeps the columns.
+TEST_F(WatchedFolderImportTest, EachLineShapeIsAnsweredAsItBecame) {
+  dm.iDateFrom = static_cast<int>(EncodeDate(2026, 12, 17));
+  dm.iDateTo = dm.iDateFrom + 1;
+  Drop("s.TXT",
+       "CODE\tNOM\tLOCALITE\tCODE_POSTAL\tDATE_DEBUT\tDATE_AU_PLUS_TOT\tDATE_AU_PLUS_TARD\tDUREE\tLATITUDE\tLONGITUDE\r\n"
+       "WF1\tWF Demain\tParis\t75012\t18/12/2026 10:00\t\t\t6\t48.85\t2.35\r\n"
+       "WF2\tWF Inverse\tParis\t75012\t\t18/12/2026\t17/12/2026\t6\t48.85\t2.35\r\n"
+       "\tMartin\tParis\t75012\t\t\t\t20\t48.85\t2.35\r\n");
+  TwoTicks();
+  // The answer read back as text, whatever its encoding; its six last fields per line.
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& sLine : ReadImportLines(In("LOG_s.TXT"))) {
+    std::vector<std::string> fields;
+    SplitToList(fields, sLine, "\t");
+    rows.emplace_back(fields.end() - 6, fields.end());
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1][2], "17/12/2026 10:00");
+  EXPECT_EQ(rows[1][4], kLineChangedCode);
+  EXPECT_EQ(rows[1][5],
+            "La date 18/12/2026 10:00 de la colonne DATE_DEBUT tombait hors des jours de validité de l'étape, du "
+            "17/12/2026 au 17/12/2026 : l'étape est placée le 17/12/2026 10:00.");
+  EXPECT_EQ(rows[2][3], "-1");
+  EXPECT_EQ(rows[2][4], kLineRefusedCode);
+  EXPECT_EQ(rows[2][5], "Ligne 3 : la date au plus tôt 18/12/2026 est après la date au plus tard 17/12/2026.");
+  EXPECT_EQ(rows[3][4], "0");
+  const TPlanifDetail martin = test::StoredStep(std::stoi(rows[3][3]));
+  EXPECT_EQ(martin.sLabel, "Martin");
+  EXPECT_EQ(martin.sCity, "Paris");
+  EXPECT_EQ(martin.sCodePostal, "75012");
+  EXPECT_DOUBLE_EQ(martin.dDuration, 20);
+  EXPECT_EQ(StepCount(), 2);
 }
 
 // A database kept from before the watched folder recorded its files (the first version of the
