@@ -267,12 +267,12 @@ bool TStepImport::PrepareStep(int k, TImportValueReader& read) {
   step_.sCode = Utf8Left(step_.sCode, 20);
   if (step_.dtFrom == 0) step_.dtFrom = iFirstDay_;
   if (step_.dtTo == 0) step_.dtTo = iLastDay_;
+  iMovedTo_ = -1;
   // A step valid on no day is no step: its start would be moved to a day after its last one.
   if (step_.dtTo != 0 && WholeDay(step_.dtFrom) > WholeDay(step_.dtTo)) {
     read.RefuseRecord(ImportValidityReversedText(read.LineIndex(), step_.dtFrom, step_.dtTo));
     return false;
   }
-  iMovedTo_ = -1;
   if (step_.dtStart < step_.dtFrom || step_.dtStart > step_.dtTo) {
     // A start the file gave is moved to a day it did not say: the report tells.
     if (!sStartColumn_.empty() && WholeDay(step_.dtStart) != WholeDay(step_.dtFrom)) {
