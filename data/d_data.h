@@ -198,8 +198,10 @@ public:
   // anything is changed.
   // Renumbers one tour from 1 and computes the legs marked with a km before of -1.
   void StepUpdateTour(const std::string& sRes, const std::string& sTour);
-  // Moves every step of the tour, times of day kept, to the day of dt. Database errors raise.
-  void TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt);
+  // Moves the tour that PDLSelected holds of those codes, and its steps' validities, by the whole
+  // days from its first step's day to dt's, and times it there; the move and the timing are
+  // stored together or not at all, the failure said with its cause.
+  TWriteResult TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt);
   // Unplans every step of the tour in the selected run. Database errors raise.
   void TourUnPlan(const std::string& sResCode, const std::string& sTourCode);
   // The steps of the selected run planned on a resource, whatever their day: how many, and all
@@ -390,7 +392,8 @@ public:
   // and the other tours are still timed. Failed, with the cause of the failure, when the rows
   // could not be written.
   // A retiming keeps each step's status (a step sent to its terminal stays "Envoyé"), only a step
-  // still "Créé" becomes "Planifié"; the evaluation commands ask for "Planifié" on every step.
+  // still "Créé" becomes "Planifié"; the evaluation commands ask for "Planifié" on every step
+  // not sent to a terminal (IsSentToIE), which keeps its status through every timing.
   TWriteResult RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus = TTimingStatus::tsKeep);
   // Copies of the summaries of the planned tours that hold those steps of PDLSelected, each once,
   // in list order: a command that changes a tour's steps takes them first, and times the tours

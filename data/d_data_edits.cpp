@@ -11,6 +11,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
+#include "data/module_log.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
@@ -211,26 +212,39 @@ void TdmData::StepUpdateTour(const std::string& sRes, const std::string& sTour) 
   RenumberTours(*this, ResolveTours(*this, {{sRes, sTour}}));
 }
 
-void TdmData::TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt) {
+TWriteResult TdmData::TourChangeDate(const std::string& sRes, const std::string& sTour, TDateTime dt) {
   TPlanifDetailList& list = Steps(*this);
-  int iTicket = SelectedTicket(*this);
   const TTourKey key{sRes, sTour};
-  for (int i = 0; i < list.Count(); ++i) {
-    const TPlanifDetail& s = *list.GetItem(i);
-    if (!key.Holds(s)) continue;
-    iTicket = s.iTicketId;
-    const std::int64_t iShift = Trunc(dt) - Trunc(s.dtStart);
-    if (iShift != 0) {
-      TDbQuery q(MainConnectionString,
-                 "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=PLNDDTSTART+:shift "
-                 "WHERE PLNDTICKETID=:tid AND PLNDRESOURCECODE=:rc AND PLNDTOURCODE=:tc");
-      q.SetParam("shift", iShift).SetParam("tid", iTicket).SetParam("rc", sRes).SetParam("tc", sTour);
-      q.ExecSQL();
+  // The tour of the day the range shows, whole; the same codes on other days are other tours.
+  TArrayOfPlanifDetail tour;
+  for (const auto& s : list)
+    if (key.Holds(*s)) tour.push_back(s.get());
+  TWriteResult stored;
+  const std::int64_t iShift = tour.empty() ? 0 : Trunc(dt) - Trunc(tour.front()->dtStart);
+  if (iShift != 0) {
+    // Its validities move with it, or its steps would start on days they exclude; the move and
+    // the timing on the new day are stored together or not at all.
+    for (TPlanifDetail* s : tour) {
+      s->dtStart += static_cast<double>(iShift);
+      if (s->dtFrom != 0) s->dtFrom += static_cast<double>(iShift);
+      if (s->dtTo != 0) s->dtTo += static_cast<double>(iShift);
     }
-    break;
+    TDbTransaction transaction(MainConnectionString);
+    stored = UpdateStepsToDB(tour);
+    if (stored) {
+      TPlanifTour timed;
+      timed.sResCode = sRes;
+      timed.sTourCode = sTour;
+      timed.dtBegin = DateOf(dt);
+      stored = RecalcToursInOrder({timed});
+    }
+    if (stored) transaction.Commit();
   }
-  list.LoadFromDB(iTicket, iDateFrom, iDateTo, 0);
+  // The failure's log row went with the rolled-back transaction.
+  if (!stored) LogDataModuleError("TourChangeDate", Exception(stored.Message()));
+  list.LoadFromDB(SelectedTicket(*this), iDateFrom, iDateTo, 0);
   WorkingSet.Reloaded(TWorkingSetPart::wspSteps);
+  return stored;
 }
 
 void TdmData::TourUnPlan(const std::string& sResCode, const std::string& sTourCode) {

@@ -153,8 +153,11 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
         s.dTimeAfter = 0;
       }
     }
-    // The times and legs change, not what the terminal was told: a step sent stays sent.
-    if (eStatus == TTimingStatus::tsPlanned || s.sLastStatus.empty() || s.sLastStatus == kStepStatusCreated)
+    // The times and legs change, not what the terminal was told: a step sent stays sent, also
+    // through the evaluation, or the lists would hide that the terminal holds its mission and
+    // "Tout envoyer" would send it again.
+    if (!s.IsSentToIE() &&
+        (eStatus == TTimingStatus::tsPlanned || s.sLastStatus.empty() || s.sLastStatus == kStepStatusCreated))
       s.sLastStatus = kStepStatusPlanned;
     timed.push_back(&s);
     p = &s;

@@ -1,12 +1,16 @@
 // Remote optimisation of the working set's tours: the request built from the resources, steps and
 // settings, the call to the tour-optimisation service through the module's proxy, and the answer
 // written back into the steps, in memory and in TBPLANIFDETAIL.
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -395,6 +399,7 @@ public:
         continue;
       }
       ++iPlanned;
+      ordered_.insert(step);
       step->sLastStatus = kStepStatusPlanned;
       step->sResCode = sUnit;
       if (const TResourceDetail* res = Find(resources_, entry->idUnit)) {
@@ -432,6 +437,30 @@ public:
     return iPlanned;
   }
 
+  // The planned steps the answer did not order (without a position, never sent) follow in their
+  // tour the ones it ordered, in their order, so that each tour's orders run 1..N once each.
+  void OrderTheRestAfter() {
+    std::map<std::pair<std::string, std::string>, std::vector<TPlanifDetail*>> tours;
+    if (const TPlanifDetailList* list = dm_.WorkingSet.PDLSelected())
+      for (const auto& s : *list)
+        if (!s->IsUnPlanned()) tours[{s->sResCode.str(), s->sTourCode.str()}].push_back(s.get());
+    for (auto& [codes, steps] : tours) {
+      int iLast = 0;
+      std::vector<TPlanifDetail*> rest;
+      for (TPlanifDetail* s : steps) {
+        if (ordered_.count(s) > 0) iLast = std::max(iLast, s->iStepOrder);
+        else rest.push_back(s);
+      }
+      std::stable_sort(rest.begin(), rest.end(),
+                       [](const TPlanifDetail* a, const TPlanifDetail* b) { return a->iStepOrder < b->iStepOrder; });
+      for (TPlanifDetail* s : rest) {
+        if (s->iStepOrder == ++iLast) continue;
+        s->iStepOrder = iLast;
+        Write(*s);
+      }
+    }
+  }
+
   // The rows of the steps written, in one transaction; false when none of them was stored.
   TWriteResult Store() const { return UpdateStepsToDB(written_); }
   bool Written() const { return !written_.empty(); }
@@ -446,6 +475,7 @@ private:
   std::unordered_map<int, TPlanifDetail*> steps_;
   std::unordered_map<int, TResourceDetail*> resources_;
   TArrayOfPlanifDetail written_;
+  std::unordered_set<const TPlanifDetail*> ordered_;
 };
 
 // What the working set holds after the optimisation, counted as the planification page counts it.
@@ -468,6 +498,7 @@ std::optional<int> WriteXTourAnswer(TdmData& dm, const TOneTour& one, const XT_P
   TXTourAnswerWriter writer(dm, one);
   writer.Unschedule(answer);
   const int iPlanned = writer.Plan(answer);
+  writer.OrderTheRestAfter();
   const TWriteResult stored = writer.Store();
   if (writer.Written()) dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
   if (!stored) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <string>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -18,6 +20,7 @@
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
+#include "planning/u_planif_basis_steplist.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
@@ -117,7 +120,9 @@ private:
   // False when the user stops the import at an unknown resource; an unattended import keeps the
   // step unplanned and notes why.
   bool CheckResource();
-  void SetStatus(int k);
+  void SetStatus();
+  // The last order of the stored tour of those codes on that day; 0 without one.
+  static int StoredLastOrder(const TPlanifDetail& step, TDateTime dtDay);
   bool Store();
   void AddLineNote(const std::string& sNote) { sLineNote_ += (sLineNote_.empty() ? "" : " ") + sNote; }
   // What the line's start became, for the software that dropped the file, in the answer's
@@ -162,6 +167,8 @@ private:
   TDateTime dtGivenStart_ = 0;
   std::map<int, int> moved_;
   std::string sMovedColumn_;
+  // Per tour and day, the last order its steps hold so far.
+  std::map<std::tuple<std::string, std::string, TDateTime>, int> lastOrder_;
 };
 
 std::string TStepImport::MovedText() const {
@@ -409,7 +416,7 @@ bool TStepImport::CheckResource() {
   return true;
 }
 
-void TStepImport::SetStatus(int k) {
+void TStepImport::SetStatus() {
   if (step_.IsUnPlanned()) {
     step_.sLastStatus = kStepStatusCreated;
     step_.sResCode = kUnplannedCode;
@@ -417,8 +424,25 @@ void TStepImport::SetStatus(int k) {
     step_.iStepOrder = kUnplannedOrder;
   } else {
     step_.sLastStatus = kStepStatusPlanned;
-    if (step_.iStepOrder == -1) step_.iStepOrder = k;
+    // A line without its place follows the tour of its day, as stored and as this file has
+    // filled it so far: its line number would be an order of no use to the tour.
+    const TDateTime dtDay = DateOf(step_.dtStart != 0 ? step_.dtStart : step_.dtFrom);
+    const auto key = std::make_tuple(step_.sResCode.str(), step_.sTourCode.str(), dtDay);
+    auto it = lastOrder_.find(key);
+    if (it == lastOrder_.end()) it = lastOrder_.emplace(key, StoredLastOrder(step_, dtDay)).first;
+    if (mergeTarget_) return;
+    if (step_.iStepOrder == kUnplannedOrder) step_.iStepOrder = ++it->second;
+    else it->second = std::max(it->second, step_.iStepOrder);
   }
+}
+
+int TStepImport::StoredLastOrder(const TPlanifDetail& step, TDateTime dtDay) {
+  TPlanifDetailList tour;
+  if (!tour.LoadFromDB(kWorkingTicketId, 0, 0, -1, step.sResCode.str(), step.sTourCode.str())) return 0;
+  tour.KeepToursOf(dtDay, dtDay + 1);
+  int iLast = 0;
+  for (const auto& s : tour) iLast = std::max(iLast, s->iStepOrder);
+  return iLast;
 }
 
 bool TStepImport::Store() {
@@ -478,7 +502,7 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
         Complete();
         bStop = !CheckResource();
         if (!bStop) {
-          SetStatus(k);
+          SetStatus();
           if (Store()) {
             ++iReaded;
             if (iMovedTo_ != -1) {

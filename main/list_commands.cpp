@@ -10,6 +10,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
+#include "data/module_log.h"
 #include "data/ttw_credentials.h"
 #include "data/select_client.h"
 #include "dialogs/tour_dialogs.h"
@@ -199,10 +200,23 @@ bool TListCommands::MoveStep(int iStepId, int iNewOrder) {
   if (!step || step->IsUnPlanned() || iNewOrder == kUnplannedOrder) return false;
   const std::vector<TPlanifTour> tours = dm_.ToursOfSteps({iStepId});
   ReorderTour(*steps, *step, iNewOrder);
-  steps->UpdateOnlyResAndTourToDB2();
-  RetimeTours(tours);
+  TArrayOfPlanifDetail tour;
+  for (const auto& s : *steps)
+    if (s->SameTourAs(*step)) tour.push_back(s.get());
+  // The new orders and the times they give are stored together or not at all: times made from
+  // orders that were not stored would stand for a tour that is not.
+  TWriteResult stored;
+  {
+    TDbTransaction transaction(dm_.MainDb().sConnection);
+    stored = UpdateStepsToDB(tour, dm_.MainDb());
+    if (stored) stored = dm_.RecalcToursInOrder(tours);
+    if (stored) transaction.Commit();
+  }
+  // The failure's log row went with the rolled-back transaction.
+  if (!stored) LogDataModuleError("MoveStep", Exception(stored.Message()), "TListCommands");
   window_.Reload();
-  return true;
+  if (!stored) DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
+  return stored.Done();
 }
 
 std::string TListCommands::StepOutsideShownDaysText(const TPlanifDetail& step) const {
@@ -245,8 +259,16 @@ int TListCommands::EditStep(int iStepId, const std::function<int(TPlanifDetail&)
   const auto timing = [](const TPlanifDetail& s) {
     return std::tuple(s.iBeginSooner, s.iBeginLater, s.dDuration, s.dtFrom, s.dtTo, s.dLati, s.dLongi);
   };
-  if (iResult > 0 && timing(before) != timing(*step)) RetimeTours(tours);
-  return iResult;
+  if (iResult <= 0 || timing(before) == timing(*step)) return iResult;
+  const TWriteResult timed = dm_.RecalcToursInOrder(tours);
+  if (timed) return iResult;
+  // The editor has stored the step; without its tour's times the change is not kept either,
+  // or the new duration would stand with times made without it.
+  *step = before;
+  step->UpdateToDB(dm_.MainDb());  // a failure is logged by the step
+  window_.Reload();
+  DisplayErrorBox(kRecalcNotStoredText, timed.Cause());
+  return 0;
 }
 
 bool TListCommands::AttachClientTo(int iClientId, int iTargetId) {
@@ -387,7 +409,8 @@ bool TListCommands::UnplanSelectedTours(const std::vector<TPlanifTour>& tours) {
 void TListCommands::ChangeTourDate(const TPlanifTour& tour, TDateTime dtDay) {
   try {
     THourglass hourglass;
-    dm_.TourChangeDate(tour.sResCode.str(), tour.sTourCode.str(), DateOf(dtDay));
+    const TWriteResult stored = dm_.TourChangeDate(tour.sResCode.str(), tour.sTourCode.str(), DateOf(dtDay));
+    if (!stored) DisplayErrorBox("Erreur dans le traitement.", stored.Cause());
   } catch (const std::exception& e) {
     DisplayErrorBox("Erreur dans le traitement.", e.what());
   }

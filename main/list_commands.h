@@ -63,8 +63,9 @@ public:
 
   // The commands below that change a planned tour's steps time that tour again, from its day,
   // before their reload.
-  // The step takes the chosen order of its tour, the tour's other steps shift, every loaded
-  // step's placement is stored; then the reload.
+  // The step takes the chosen order of its tour, the tour's other steps shift; the tour's orders
+  // and its new times are stored together or not at all (then the box says so, after the
+  // reload, and the answer is false).
   bool MoveStep(int iStepId, int iNewOrder);
   // After the step editor created a step: the reload, then, when the days shown leave the step
   // out of the list, the box that says on which days it is valid.
@@ -72,8 +73,9 @@ public:
   // That box's text; empty when the days [iDateFrom, iDateTo) show the step.
   std::string StepOutsideShownDaysText(const TPlanifDetail& step) const;
   // The step editor on a loaded step: edit shows it and answers its result (above 0: saved).
-  // A saved window, duration, validity or position retimes the step's tour. Answers the result,
-  // 0 without the step.
+  // A saved window, duration, validity or position retimes the step's tour; when those times
+  // cannot be stored the step is written back as it was, and the box says so after the reload.
+  // Answers the result, 0 without the step or without the change stored.
   int EditStep(int iStepId, const std::function<int(TPlanifDetail&)>& edit);
   // The focused step is merged into the one chosen by the merge dialog (its own id refused);
   // the clients attached when both have one and the user agrees. Every write of the merge runs

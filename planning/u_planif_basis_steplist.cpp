@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
 #include <unordered_set>
 
 #include "Commun/u_geoalgo.h"
@@ -67,30 +68,24 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
   try {
     TDbQuery q(db.sConnection);
     if (dtFrom != 0) {
-      // The range selects the tours that start a step in it and never cuts them: a step of such
-      // a tour that is valid in the range comes too, wherever the timing carried its start (into
-      // the next day). The same codes on another day, valid there (a copy of the day), are not
-      // brought in.
+      // The range selects the tours that start a step in it and never cuts them: every step of
+      // such a tour comes, whatever its validity and wherever the timing carried its start.
+      // KeepToursOf then leaves out the tours of the same codes on other days.
       q.SetSQL(
           "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
           "(((PLNDDTFROM<:dt12) AND (PLNDDTTO>=:dt11) AND (PLNDRESOURCECODE=:res1)) OR "
-          "((PLNDRESOURCECODE<>:res2) AND (((PLNDDTSTART<=:dt22) AND (PLNDDTSTART>=:dt21)) OR "
-          "((PLNDDTFROM<:dt13) AND (PLNDDTTO>=:dt14) AND ((PLNDRESOURCECODE, PLNDTOURCODE) IN ("
+          "((PLNDRESOURCECODE<>:res2) AND ((PLNDRESOURCECODE, PLNDTOURCODE) IN ("
           "SELECT PLNDRESOURCECODE, PLNDTOURCODE FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid2) AND "
-          "(PLNDISGEOCODED>=:iqmin2) AND (PLNDDTSTART<=:dt24) AND (PLNDDTSTART>=:dt23) AND "
-          "(PLNDRESOURCECODE<>:res3))))))) "
+          "(PLNDISGEOCODED>=:iqmin2) AND (PLNDDTSTART<=:dt22) AND (PLNDDTSTART>=:dt21) AND "
+          "(PLNDRESOURCECODE<>:res3))))) "
           "ORDER BY PLNDRESOURCECODE, PLNDTOURCODE, PLNDSTEPORDER, PLNDID");
       q.SetParam("tid", kWorkingTicketId)
           .SetParam("tid2", kWorkingTicketId)
           .SetParam("iqmin2", iQualityMin)
           .SetParam("dt11", dtFrom)
           .SetParam("dt21", dtFrom)
-          .SetParam("dt14", dtFrom)
-          .SetParam("dt23", dtFrom)
           .SetParam("dt12", dtTo)
           .SetParam("dt22", dtTo)
-          .SetParam("dt13", dtTo)
-          .SetParam("dt24", dtTo)
           .SetParam("res1", kUnplannedCode)
           .SetParam("res2", kUnplannedCode)
           .SetParam("res3", kUnplannedCode);
@@ -101,11 +96,55 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
       q.SetParam("tid", iTicket);
     }
     q.SetParam("iqmin", iQualityMin);
-    return LoadRows(q);
+    const bool bLoaded = LoadRows(q);
+    if (dtFrom != 0) KeepToursOf(dtFrom, dtTo);
+    return bLoaded;
   } catch (const std::exception& e) {
     WriteLogToDB(db.sConnection, tlError, 0, 0, std::string("TPlanifDetailList.LoadFromDB/ERROR: ") + e.what());
     return false;
   }
+}
+
+void TPlanifDetailList::KeepToursOf(TDateTime dtFrom, TDateTime dtTo) {
+  const auto starts = [&](const TPlanifDetail& s) { return s.dtStart >= dtFrom && s.dtStart <= dtTo; };
+  // A step never timed has its validity for a day.
+  const auto valid = [&](const TPlanifDetail& s) {
+    return s.dtStart == 0 && s.dtFrom < dtTo && (s.dtTo >= dtFrom || s.dtTo == 0);
+  };
+  // A step of order 1 outside the range heads a tour of its own day.
+  const auto heads = [](const TPlanifDetail& s) { return s.iStepOrder <= 1; };
+  std::map<std::pair<std::string, std::string>, std::vector<const TPlanifDetail*>> tours;
+  for (const auto& s : items_)
+    if (!s->IsUnPlanned()) tours[{s->sResCode.str(), s->sTourCode.str()}].push_back(s.get());
+  std::unordered_set<const TPlanifDetail*> dropped;
+  for (const auto& [codes, steps] : tours) {
+    const bool bSelected =
+        std::any_of(steps.begin(), steps.end(), [&](const auto* s) { return starts(*s) || valid(*s); });
+    bool bHeadInRange = false;
+    TDateTime dtNextHead = 0, dtLastHead = 0;  // days, 0 for none
+    for (const TPlanifDetail* s : steps) {
+      if (starts(*s) || valid(*s)) {
+        bHeadInRange = bHeadInRange || heads(*s);
+      } else if (heads(*s) && s->dtStart != 0) {
+        const TDateTime day = DateOf(s->dtStart);
+        if (s->dtStart > dtTo && (dtNextHead == 0 || day < dtNextHead)) dtNextHead = day;
+        if (s->dtStart < dtFrom && day > dtLastHead) dtLastHead = day;
+      }
+    }
+    for (const TPlanifDetail* s : steps) {
+      bool bKeep = bSelected && (starts(*s) || valid(*s));
+      // One never timed belongs to the days of its validity only.
+      if (bSelected && !bKeep && s->dtStart != 0) {
+        const TDateTime day = DateOf(s->dtStart);
+        if (s->dtStart > dtTo) bKeep = dtNextHead == 0 || day < dtNextHead;
+        else bKeep = !bHeadInRange && day >= dtLastHead;
+      }
+      if (!bKeep) dropped.insert(s);
+    }
+  }
+  if (dropped.empty()) return;
+  std::erase_if(items_, [&](const auto& s) { return dropped.count(s.get()) > 0; });
+  Touch();
 }
 
 bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin,

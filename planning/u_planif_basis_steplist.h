@@ -54,14 +54,24 @@ public:
   TPlanifDetail* GetItemByNameFromTo(const std::string& _sName, TDateTime _dtFrom, TDateTime _dtTo) const;
 
   // With dtFrom 0: every step of run iTicket. Otherwise the steps of the working run (whatever iTicket):
-  // unplanned ones whose validity meets [dtFrom, dtTo], planned ones starting in it, and the
-  // steps valid in it of the tours those belong to, wherever their start was carried (a tour is
-  // whole). Only steps of at least iQualityMin; ordered by resource code, tour code and order.
+  // unplanned ones whose validity meets [dtFrom, dtTo] and every step of each tour that starts a
+  // step in it, whatever their validities (a tour is whole; KeepToursOf says which of the
+  // codes' steps are that tour). Only steps of at least iQualityMin; ordered by resource code,
+  // tour code and order.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const TPlanifDb& db = MainPlanifDb());
   // The steps of one resource and tour, by order; with dtFrom not 0, those of the working run valid in
   // the range. Failures give false and a log row.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const std::string& sResCode,
                   const std::string& sTourCode, const TPlanifDb& db = MainPlanifDb());
+
+  // Keeps, of the planned steps, the tours that start a step in [dtFrom, dtTo] (or hold one never
+  // timed and valid in it), each whole: those steps, and the tour's steps on other days whatever
+  // their validities (carried there by a timing, or valid only there). Tour codes come back on
+  // other days (a copy of the day): a step of the codes outside the range belongs to the tour of
+  // its own day once a step of order 1 there, outside the range, heads one; after the range from
+  // that day on, before it up to that day (or all of them when the range holds the tour's own
+  // first step). Unplanned steps are kept.
+  void KeepToursOf(TDateTime dtFrom, TDateTime dtTo);
 
   // Stores the resource, tour, order, resource position and legs of every step, in one
   // transaction; the first failing step ends the pass, the ones before it stay stored.

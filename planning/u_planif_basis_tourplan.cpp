@@ -36,6 +36,11 @@ void Check(bool bDone, const char* sError) {
   if (!bDone) throw Exception(sError);
 }
 
+// The ordering plans its steps, except those sent to a terminal: their status says what it holds.
+void PlanUnlessSent(TPlanifDetail& step) {
+  if (!step.IsSentToIE()) step.sLastStatus = kStepStatusPlanned;
+}
+
 double MinutesOfDay(TDateTime dt) { return (dt - DateOf(dt)) * 1440; }
 
 TXNode GraphNode(const std::string& sName, int iNode, double dLat, double dLon) {
@@ -47,33 +52,24 @@ TXNode GraphNode(const std::string& sName, int iNode, double dLat, double dLon) 
   return n;
 }
 
-// The steps of the tour on the working run that are valid in the days of the ordering, or start
-// in them, from dtFirst to the end of dtLast: the range selects the tour, it never cuts it (a
-// step valid from 08:00 of the last day, or one that a timing carried into the next day, is
-// still one of its steps). iQualityMin 1: the geocoded ones, -1: all.
+// The tour on the working run that the days of the ordering select, from dtFirst to the end of
+// dtLast, whole (KeepToursOf): the range selects the tour, it never cuts it (a step valid only
+// from a later day, or one that a timing carried into the next day, is still one of its steps).
+// Loaded once per ordering: the orders it writes must not make another set of steps the tour.
 bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const std::string& sTourCode,
-                   TDateTime dtFirst, TDateTime dtLast, int iQualityMin = 1) {
+                   TDateTime dtFirst, TDateTime dtLast) {
   steps.ClearList();
   try {
     TDbQuery q(MainConnectionString,
-               "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDISGEOCODED>=:iqmin) AND "
-               "(PLNDTOURCODE=:sCode) AND (PLNDRESOURCECODE=:sRes) AND "
-               "(((PLNDDTSTART>=:dt1) AND (PLNDDTSTART<:dt2)) OR "
-               "((PLNDDTFROM<:dt3) AND ((PLNDDTTO>=:dt4) OR (PLNDDTTO=0)))) ORDER BY PLNDSTEPORDER, PLNDID");
-    const TDateTime dtEnd = DateOf(dtLast) + 1;
-    q.SetParam("tid", kWorkingTicketId)
-        .SetParam("iqmin", iQualityMin)
-        .SetParam("sCode", sTourCode)
-        .SetParam("sRes", sResCode)
-        .SetParam("dt1", DateOf(dtFirst))
-        .SetParam("dt2", dtEnd)
-        .SetParam("dt3", dtEnd)
-        .SetParam("dt4", DateOf(dtFirst));
+               "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDTOURCODE=:sCode) AND "
+               "(PLNDRESOURCECODE=:sRes) ORDER BY PLNDSTEPORDER, PLNDID");
+    q.SetParam("tid", kWorkingTicketId).SetParam("sCode", sTourCode).SetParam("sRes", sResCode);
     for (q.Open(); !q.Eof(); q.Next()) {
       auto step = std::make_unique<TPlanifDetail>();
       step->LoadFromDB(q);
       steps.Add(std::move(step));
     }
+    steps.KeepToursOf(DateOf(dtFirst), DateOf(dtLast) + 1);
     return true;
   } catch (const std::exception& e) {
     WriteLogToDB(MainConnectionString, tlError, 0, 1, std::string("TourPlanWithTabu/ERROR: ") + e.what());
@@ -84,12 +80,9 @@ bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const 
 // The tour's steps that the ordering cannot place (not geocoded) follow the iOrdered steps it
 // numbered, in their order, so that no two steps of the tour share an order; their times stay.
 // All of them or none: a write failing half way would leave two steps at one order.
-bool OrderUngeocodedAfter(const std::string& sResCode, const std::string& sTourCode, TDateTime dtFirst,
-                          TDateTime dtLast, int iOrdered) {
-  TPlanifDetailList all;
-  if (!LoadWholeTour(all, sResCode, sTourCode, dtFirst, dtLast, -1)) return false;
+bool OrderUngeocodedAfter(const TPlanifDetailList& tour, int iOrdered) {
   TDbTransaction transaction(MainConnectionString);
-  for (const auto& step : all) {
+  for (const auto& step : tour) {
     if (step->iGeocoded >= 1) continue;
     step->iStepOrder = ++iOrdered;
     if (!step->UpdateOnlyResAndTourToDB()) return false;
@@ -150,7 +143,7 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
   prev->dTimeAfter = -1;
   prev->dtStart += days;
   waitForWindow(*prev);
-  prev->sLastStatus = kStepStatusPlanned;
+  PlanUnlessSent(*prev);
   store(*prev);
 
   for (int i = 1; i < n; ++i) {
@@ -169,7 +162,7 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
     cur->dTimeBefore = days;
     cur->dKMAfter = -1;
     cur->dTimeAfter = -1;
-    cur->sLastStatus = kStepStatusPlanned;
+    PlanUnlessSent(*cur);
     store(*prev);
     store(*cur);
     prev = cur;
@@ -201,8 +194,12 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     Check(UpdateToDB(), kRunWriteFailed);
     NotifyOptimProgress(kOptimPhase1Matrix, 0);
 
+    TPlanifDetailList tour;
+    Check(LoadWholeTour(tour, sResCode, sTourCode, dtStart, dtStart + iAmplitude), kLoadFailed);
+    // The geocoded steps are ordered; the others follow them.
     FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
-    Check(LoadWholeTour(*FCurPlanifDetailList, sResCode, sTourCode, dtStart, dtStart + iAmplitude), kLoadFailed);
+    for (const auto& step : tour)
+      if (step->iGeocoded >= 1) FCurPlanifDetailList->Add(std::make_unique<TPlanifDetail>(*step));
     for (const auto& step : *FCurPlanifDetailList) step->dtStart = dtStart;
     if (FCurPlanifDetailList->Count() > kTourPlanMaxSteps) throw Exception(kTooManySteps);
     if (FCurPlanifDetailList->Count() > 2) {
@@ -220,16 +217,18 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
           sItemsError = e.what();
         }
       }
+    } else {
+      // Too few to order: numbered as they come, so that the tour's orders run 1..N.
+      int iOrder = 0;
+      for (const auto& step : *FCurPlanifDetailList) step->iStepOrder = ++iOrder;
     }
     Check(FCurPlanifDetailList->UpdateOnlyResAndTourToDB2(), kOrderWriteFailed);
-    if (FCurPlanifDetailList->Count() > 2)
-      Check(OrderUngeocodedAfter(sResCode, sTourCode, dtStart, dtStart + iAmplitude, FCurPlanifDetailList->Count()),
-            kOrderWriteFailed);
+    Check(OrderUngeocodedAfter(tour, FCurPlanifDetailList->Count()), kOrderWriteFailed);
     NotifyOptimProgress(kOptimPhase2Optimise, 100);
     NotifyOptimProgress(kOptimPhaseResults, 0);
 
-    FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
-    Check(LoadWholeTour(*FCurPlanifDetailList, sResCode, sTourCode, dtStart, dtStart + iAmplitude), kLoadFailed);
+    // Timed in the new order.
+    FCurPlanifDetailList->OrderByTourOrder();
     RescheduleTour(*FCurPlanifDetailList, *res, dtStart, sProfile, bAllowToll,
                    [](TPlanifDetail& step) { return step.UpdateToDB(); });
     NotifyOptimProgress(kOptimPhaseResults, 100);

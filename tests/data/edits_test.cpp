@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "data/d_data.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -376,27 +378,58 @@ TEST_F(EditsTourTest, StepInsertOfAPlannedStepLeavesItsTourFirst) {
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), 5);
 }
 
-TEST_F(EditsTest, TourChangeDateMovesTheWholeTourByWholeDays) {
+// The day's tour moves whole, its validities with it, and is timed on its new day; the same
+// codes on another day, and another run, stay.
+TEST_F(EditsTest, TourChangeDateMovesTheDaysTourAndItsValiditiesAndTimesItThere) {
+  dm.WorkingSet.ResourcesSelected()->ClearList();
+  dm.WorkingSet.ResourcesSelected()->Add(
+      test::NewResource({.iId = 3, .dLati = kLat0, .dLongi = kLon0, .iDayBegin = 480, .iDayEnd = 1080}));
   AddStep(11, "3", "T1", 1, 10, kDay + 8 / 24.0);
   AddStep(12, "3", "T1", 2, 20, kDay + 9.5 / 24.0);
-  AddStep(13, "3", "T1", 3, 30, kDay + 1 + 7 / 24.0);  // outside the date range
+  AddStep(13, "3", "T1", 3, 30, kDay + 1 + 7 / 24.0);  // carried into the next day
+  AddStep(31, "3", "T1", 1, 10, kDay + 3 + 8 / 24.0);  // the same codes on a day of their own
   AddStep(21, "3", "T2", 1, 5, kDay + 10 / 24.0);
   AddStep(61, "3", "T1", 1, 10, kDay + 8 / 24.0, 2);  // another run
-  dm.iDateFrom = static_cast<int>(kDay) - 2;
+  dm.iDateFrom = static_cast<int>(kDay);
   dm.iDateTo = static_cast<int>(kDay) + 1;
   dm.WorkingSet.PDLSelected()->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0);
-  const TRow before13 = Row(13);
+  std::map<int, TRow> before;
+  for (int id : {11, 12, 13, 31, 21}) before[id] = Row(id);
+  before[61] = Row(61, 2);
 
-  dm.TourChangeDate("3", "T1", kDay - 2 + 0.9);
-  EXPECT_NEAR(Row(11).dtStart, kDay - 2 + 8 / 24.0, 1e-9);
-  EXPECT_NEAR(Row(12).dtStart, kDay - 2 + 9.5 / 24.0, 1e-9);
-  EXPECT_NEAR(Row(13).dtStart, kDay - 1 + 7 / 24.0, 1e-9);
-  EXPECT_EQ(Row(13).dtFrom, before13.dtFrom);
-  EXPECT_EQ(Row(13).dtTo, before13.dtTo);
-  EXPECT_NEAR(Row(21).dtStart, kDay + 10 / 24.0, 1e-9);
-  EXPECT_NEAR(Row(61, 2).dtStart, kDay + 8 / 24.0, 1e-9);
-  // Reloaded for the date range: the moved steps are in it now.
-  EXPECT_EQ(ListIds(), (std::vector<int>{11, 12, 13, 21}));
+  EXPECT_TRUE(dm.TourChangeDate("3", "T1", kDay - 2 + 0.9));
+  TDateTime previous = 0;
+  for (int id : {11, 12, 13}) {
+    const TRow r = Row(id);
+    EXPECT_EQ(DateOf(r.dtStart), kDay - 2) << id;
+    EXPECT_GT(r.dtStart, previous) << id;
+    EXPECT_DOUBLE_EQ(r.dtFrom, before[id].dtFrom - 2) << id;
+    EXPECT_DOUBLE_EQ(r.dtTo, before[id].dtTo - 2) << id;
+    previous = r.dtStart;
+  }
+  EXPECT_GE(Row(11).dtStart, kDay - 2 + 8 / 24.0);  // from the vehicle's day begin
+  for (int id : {31, 21}) EXPECT_EQ(Row(id).dtStart, before[id].dtStart) << id;
+  EXPECT_EQ(Row(61, 2).dtStart, before[61].dtStart);
+  // Reloaded for the date range: the moved tour has left it.
+  EXPECT_EQ(ListIds(), (std::vector<int>{21}));
+}
+
+TEST_F(EditsTest, TourChangeDateStoresTheMoveAndTheTimingTogetherOrNotAtAll) {
+  AddStep(11, "3", "T1", 1, 10, kDay + 8 / 24.0);
+  AddStep(12, "3", "T1", 2, 20, kDay + 9.5 / 24.0);
+  dm.iDateFrom = static_cast<int>(kDay);
+  dm.iDateTo = static_cast<int>(kDay) + 1;
+  dm.WorkingSet.PDLSelected()->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0);
+  // The move's write passes, the timing's (a new time of day for step 12) fails.
+  Exec(fmt::format("CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID=12 AND "
+                   "ABS(NEW.PLNDDTSTART-{})>1e-6 BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                   kDay + 1 + 9.5 / 24.0));
+  const TRow before11 = Row(11), before12 = Row(12);
+  EXPECT_FALSE(dm.TourChangeDate("3", "T1", kDay + 1));
+  EXPECT_EQ(Row(11).dtStart, before11.dtStart);
+  EXPECT_EQ(Row(11).dtFrom, before11.dtFrom);
+  EXPECT_EQ(Row(12).dtStart, before12.dtStart);
+  EXPECT_EQ(ListIds(), (std::vector<int>{11, 12}));
 }
 
 TEST_F(EditsTest, TourChangeDateToTheSameDayOrAnUnknownTourOnlyReloads) {

@@ -198,7 +198,7 @@ TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
   const TPlanifDetail planned = Step(ids[0]);
   EXPECT_EQ(planned.sLabel, "C1");
   EXPECT_EQ(planned.sLastStatus, kStepStatusPlanned);
-  EXPECT_EQ(planned.iStepOrder, 1);  // the line number
+  EXPECT_EQ(planned.iStepOrder, 1);  // the first of its tour
   EXPECT_EQ(planned.iGeocoded, 100);
   EXPECT_DOUBLE_EQ(planned.dLati, 48.8);
   // The start after the latest date moves to the earliest day, keeping its time.
@@ -232,6 +232,38 @@ TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
   EXPECT_EQ(pairs.GetItem(0)->sTourCode, "T1");
   EXPECT_EQ(pairs.GetItem(1)->sResCode, kUnplannedCode);
   EXPECT_EQ(pairs.GetItem(2), nullptr);
+}
+
+// A line without an order follows the steps of its tour on its day, the stored ones and the
+// file's own before it; never its line number, nor the orders of the same codes on another day.
+TEST_F(ImportStepFileTest, ALineWithoutAnOrderFollowsItsToursDay) {
+  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
+  const TDateTime dtMonday = kMonday;
+  for (int i = 1; i <= 3; ++i)
+    test::InsertStep({.iId = 100 + i, .sRes = "5", .sTour = "T1", .iOrder = i, .dtStart = dtMonday + 0.4 + i / 100.0,
+                      .dtFrom = dtMonday, .dtTo = dtMonday});
+  for (int i = 1; i <= 5; ++i)  // the same codes on the Tuesday
+    test::InsertStep({.iId = 200 + i, .sRes = "5", .sTour = "T1", .iOrder = i, .dtStart = dtMonday + 1.4 + i / 100.0,
+                      .dtFrom = dtMonday + 1, .dtTo = dtMonday + 1});
+  const std::string sFile =
+      "CODE;RESOURCE_CODE;TOUR_CODE;ORDRE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT\r\n"
+      "A;5;T1;;14/12/2026;14/12/2026;14/12/2026 10:00\r\n"
+      "B;5;T1;;14/12/2026;14/12/2026;14/12/2026 11:00\r\n"
+      "C;5;T1;;15/12/2026;15/12/2026;15/12/2026 10:00\r\n"
+      "D;5;T1;9;14/12/2026;14/12/2026;14/12/2026 12:00\r\n"
+      "E;5;T1;;14/12/2026;14/12/2026;14/12/2026 13:00\r\n";
+  struct Pass {
+    std::vector<int> orders;
+  };
+  // Imported twice, as the watched folder may take a file again.
+  for (const Pass& pass : {Pass{{4, 5, 6, 9, 10}}, Pass{{11, 12, 7, 9, 13}}}) {
+    ids.clear();
+    ASSERT_TRUE(Import(sFile));
+    ASSERT_EQ(ids.size(), 5u);
+    std::vector<int> orders;
+    for (const std::string& sId : ids) orders.push_back(Step(sId).iStepOrder);
+    EXPECT_EQ(orders, pass.orders);
+  }
 }
 
 // A value outside what its field holds and its use needs is refused, the error naming its line

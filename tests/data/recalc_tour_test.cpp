@@ -555,7 +555,10 @@ TEST_F(RecalcTourTest, ARetimingKeepsTheStatusesTheEvaluationPlansThem) {
                         Case{kStepStatusImported, TTimingStatus::tsKeep, kStepStatusImported},
                         Case{kStepStatusCreated, TTimingStatus::tsKeep, kStepStatusPlanned},
                         Case{"", TTimingStatus::tsKeep, kStepStatusPlanned},
-                        Case{"Envoyé", TTimingStatus::tsPlanned, kStepStatusPlanned}}) {
+                        // The evaluation plans the steps not sent; a sent one stays as sent.
+                        Case{kStepStatusImported, TTimingStatus::tsPlanned, kStepStatusPlanned},
+                        Case{"Envoyé", TTimingStatus::tsPlanned, "Envoyé"},
+                        Case{"Reçu", TTimingStatus::tsPlanned, "Reçu"}}) {
     SCOPED_TRACE(c.sBefore);
     TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDLASTSTATUS=:st, PLNDDTSTART=0")
         .SetParam("st", c.sBefore)

@@ -498,6 +498,38 @@ TEST_F(XTourTest, OneTourKeepsItsCodeAndOneNumberingAcrossTheServiceTours) {
   EXPECT_EQ(progress.received.front(), std::make_pair(1, 0));
 }
 
+// The steps the answer does not order (without a position, never sent) follow in their tour the
+// ones it ordered: each tour's orders run 1..N once each, for the one tour and for the whole run.
+TEST_F(XTourTest, TheStepsLeftOutOfTheAnswerFollowTheOrderedOnes) {
+  TResourceDetail& res = AddResource(3);
+  AddResource(4);
+  for (int id = 1; id <= 4; ++id)
+    AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .dLati = 48.6, .dLongi = 2,
+             .sStatus = kStepStatusPlanned});
+  for (int id : {2, 3}) Step(id).dLati = kNoLatitude;
+  XT_PlanningOptimize_Response answer;
+  Entry(answer, 4, 50, 3);
+  Entry(answer, 1, 50, 3);
+  server.Answer(answer);
+  ASSERT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", false));
+  const std::vector<int> expected{2, 3, 4, 1};  // steps 1..4
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(test::StoredStep(id).iStepOrder, expected[id - 1]) << id;
+
+  // The whole run: the ordered steps go to the service's tours, the one left behind is its old
+  // tour's only step.
+  XT_PlanningOptimize_Response whole;
+  Entry(whole, 1, 60, 4);
+  Entry(whole, 4, 60, 4);
+  Entry(whole, 2, 60, 4);
+  Step(2).dLati = 48.6;
+  server.Answer(whole);
+  ASSERT_TRUE(dm.XTourOptimize());
+  EXPECT_EQ(test::StoredStep(3).sTourCode, "T1");
+  EXPECT_EQ(test::StoredStep(3).iStepOrder, 1);
+  for (const auto& [id, iOrder] : {std::pair{1, 1}, std::pair{4, 2}, std::pair{2, 3}})
+    EXPECT_EQ(test::StoredStep(id).iStepOrder, iOrder) << id;
+}
+
 struct TConfirmCase {
   std::vector<std::int32_t> unscheduled;
   bool bAnswer;

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "Commun/u_gestion_chaine.h"
@@ -33,6 +34,7 @@
 #include "gui_support.h"
 #include "lists/c_list_model.h"
 #include "main/c_user_interface.h"
+#include "main/f_main_lists.h"
 #include "main/f_main_planif_commands.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
@@ -134,6 +136,19 @@ class PlanifCommandsTest : public test::MainWindowTest {
     for (const auto& b : ui.boxes) v.push_back(b.sText);
     return v;
   }
+  // How many steps of the tours read each status.
+  static std::map<std::string, int> PlannedStatuses() {
+    std::map<std::string, int> counts;
+    TDbQuery q(MainConnectionString,
+               "SELECT PLNDLASTSTATUS AS S, COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND "
+               "PLNDRESOURCECODE<>'-1' GROUP BY PLNDLASTSTATUS");
+    for (q.Open(); !q.Eof(); q.Next()) counts[q.FieldByName("S").AsString()] = q.FieldByName("N").AsInteger();
+    return counts;
+  }
+  // The demonstration's tours planned, each with one step sent to its terminal.
+  static std::map<std::string, int> SentOnePerTour() {
+    return {{"Envoyé", test::kDemoTours}, {"Planifié", test::kDemoPlannedSteps - test::kDemoTours}};
+  }
   // The N of a "SELECT COUNT(*) AS N ...".
   static int Count(const char* sql) {
     TDbQuery q(MainConnectionString, sql);
@@ -220,6 +235,7 @@ TEST_F(PlanifCommandsTest, TheLocalOptimiserOrdersAndStoresEveryTour) {
              "PLNDSTEPORDER BETWEEN 1 AND 11");
   q.Open();
   EXPECT_EQ(q.FieldByName("N").AsInteger(), 11);
+  EXPECT_EQ(PlannedStatuses(), SentOnePerTour());
 }
 
 TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
@@ -237,12 +253,9 @@ TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
   cmds->pitmEvaluateAll->trigger();
   EXPECT_EQ(iReloads, 3);
   EXPECT_EQ(ui.boxes.size(), 1u);
-  // Every step of the tours is planned with its computed start.
-  TDbQuery q(MainConnectionString,
-             "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE<>'-1' AND "
-             "PLNDLASTSTATUS='Planifié'");
-  q.Open();
-  EXPECT_EQ(q.FieldByName("N").AsInteger(), test::kDemoPlannedSteps);
+  // Every step of the tours is planned with its computed start, but the one of each tour that
+  // was sent to its terminal: it still reads so.
+  EXPECT_EQ(PlannedStatuses(), SentOnePerTour());
 }
 
 // The evaluation's times cannot be stored for the database file's sake (another program holds a
@@ -252,7 +265,7 @@ TEST_F(PlanifCommandsTest, AnEvaluationThatCannotStoreItsTimesSaysWhichDatabaseA
   auto frm = SignedIn();
   const std::string sFile = std::filesystem::canonical(sMainFile).string();
   const std::string sMain = MainConnectionString;
-  // The steps sent to their terminal, which a stored evaluation plans again.
+  // The steps sent to their terminal, which a stored evaluation leaves sent.
   const auto sent = [&] {
     TDbQuery q(sMain, "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDLASTSTATUS='Envoyé'");
     q.Open();
@@ -292,7 +305,7 @@ TEST_F(PlanifCommandsTest, AnEvaluationThatCannotStoreItsTimesSaysWhichDatabaseA
   ui.boxes.clear();
   QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Evaluation terminée."});
-  EXPECT_EQ(sent(), 0);
+  EXPECT_EQ(sent(), iSent);  // stored, and what the terminals hold still reads so
 }
 
 TEST_F(PlanifCommandsTest, AnEvaluationWhoseTimesCannotBeStoredSaysSoInsteadOfDone) {
@@ -385,6 +398,38 @@ TEST_F(PlanifCommandsTest, AnInvertedTourIsTimedAgainInItsNewOrder) {
     if (t.sResCode == sRes && t.sTourCode == sTour) {
       EXPECT_LT(t.dtBegin, t.dtEnd);
     }
+}
+
+// A step made valid only from the next day, and timed there, stays with its tour: the lists and
+// counters count it after "Rafraîchir", and "Ordonnancer" orders it with the others, every
+// tour's orders 1..N once each.
+TEST_F(PlanifCommandsTest, AStepValidOnlyFromTheNextDayStaysWithItsTourThroughTheCommands) {
+  auto frm = SignedIn();
+  cmds->Commands.OrderTour = realOrderTour;
+  TDbQuery(MainConnectionString,
+           "UPDATE TBPLANIFDETAIL SET PLNDDTFROM=:d, PLNDDTTO=:d, PLNDDTSTART=:start WHERE PLNDID=7")
+      .SetParam("d", dm.iDateFrom + 1)
+      .SetParam("start", dm.iDateFrom + 1 + 7.5 / 24)
+      .ExecSQL();
+  QTest::mouseClick(frm->ui->btnRefreshPlanif, Qt::LeftButton);
+  const int iAll = test::kDemoPlannedSteps + test::kDemoUnplannedSteps;
+  EXPECT_EQ(test::ViewsOf(*frm).Lists->lvTickets->rowCount(), iAll);
+  EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbReaded, iAll);
+  ASSERT_FALSE(test::ViewsOf(*frm).Tours->aTours.empty());
+  EXPECT_EQ(test::ViewsOf(*frm).Tours->aTours[0].iNbStep, 11);
+
+  QTest::mouseClick(cmds->uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
+  EXPECT_EQ(test::ViewsOf(*frm).Lists->lvTickets->rowCount(), iAll);
+  for (const TPlanifTour& t : test::ViewsOf(*frm).Tours->aTours) {
+    TDbQuery q(MainConnectionString,
+               "SELECT PLNDSTEPORDER FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE=:r AND "
+               "PLNDTOURCODE=:t ORDER BY PLNDSTEPORDER");
+    q.SetParam("r", t.sResCode.str()).SetParam("t", t.sTourCode.str()).Open();
+    std::vector<int> orders, expected;
+    for (; !q.Eof(); q.Next()) orders.push_back(q.FieldByName("PLNDSTEPORDER").AsInteger());
+    for (int i = 1; i <= static_cast<int>(orders.size()); ++i) expected.push_back(i);
+    EXPECT_EQ(orders, expected) << t.sResCode.str() << "-" << t.sTourCode.str();
+  }
 }
 
 // Steps that a timing carried past the vehicle's day stay with their tour, in the lists and the

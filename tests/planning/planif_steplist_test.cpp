@@ -209,7 +209,7 @@ TEST_F(PlanifDetailListDbTest, RangeLoadsReadRunOneWithInclusiveBounds) {
     std::vector<int> ids;
   };
   for (const Case& c : {Case{7, 12, 13, 1, {1, 3, 2, 8}}, Case{1, 8, 10, 1, {}}, Case{1, 12, 13, 0, {1, 5, 3, 2, 8}},
-                        Case{1, 15, 16, 0, {8}}, Case{1, 20, 20, 0, {9}}, Case{7, 0, 0, 0, {6}},
+                        Case{1, 15, 16, 0, {3, 2, 8}}, Case{1, 20, 20, 0, {9}}, Case{7, 0, 0, 0, {6}},
                         Case{1, 0, 99, 40, {1, 7, 3, 9, 2, 8, 4}}}) {
     SCOPED_TRACE(testing::Message() << c.iTicket << " " << c.dtFrom << ".." << c.dtTo);
     TPlanifDetailList list;
@@ -218,6 +218,28 @@ TEST_F(PlanifDetailListDbTest, RangeLoadsReadRunOneWithInclusiveBounds) {
     std::vector<int> ids = Ids(list);
     // Rows come ordered by resource code, then tour and order: the unplanned "-1" first.
     EXPECT_EQ(ids, c.ids);
+  }
+}
+
+// A day's tour is whole whatever its steps' validities; the same codes on a later day, headed
+// there by a step of order 1, are that day's tour.
+TEST_F(PlanifDetailListDbTest, ARangeLoadsEachTourItSelectsWhole) {
+  Insert(1, 10, "6", 12.3, 12, 12, 50, "W", 1);
+  Insert(1, 11, "6", 13.3, 13, 13, 50, "W", 2);  // made valid only from the next day, timed there
+  Insert(1, 12, "6", 13.4, 12, 12, 50, "W", 3);  // carried after it
+  Insert(1, 13, "6", 14.3, 14, 14, 50, "W", 1);  // a copy of the day on day 14
+  Insert(1, 14, "6", 14.4, 14, 14, 50, "W", 2);
+  Insert(1, 15, "6", 16.3, 12, 16, 50, "W", 1);  // another copy, its validity spanning the days
+  struct Case {
+    double dtFrom, dtTo;
+    std::vector<int> ids;
+  };
+  for (const Case& c : {Case{12, 13, {10, 11, 12}}, Case{13, 14, {10, 11, 12}}, Case{14, 15, {13, 14}},
+                        Case{16, 17, {15}}, Case{12, 15, {10, 13, 11, 14, 12}}}) {
+    SCOPED_TRACE(testing::Message() << c.dtFrom << ".." << c.dtTo);
+    TPlanifDetailList list;
+    ASSERT_TRUE(list.LoadFromDB(1, c.dtFrom, c.dtTo, 0));
+    EXPECT_EQ(Ids(list), c.ids);
   }
 }
 

@@ -72,7 +72,7 @@ TEST_F(TourPlanTest, OneStepStartsAfterTheDayBeginAndTheLegFromTheOrigin) {
   AddStep(11, 10, 4);
   ASSERT_TRUE(Plan()) << run.sError;
   const TPlanifDetail s = Step(11);
-  EXPECT_EQ(s.iStepOrder, 4);
+  EXPECT_EQ(s.iStepOrder, 1);  // the tour's only step, whatever order it had
   EXPECT_NEAR(Minutes(s.dtStart - kDay), 480 + 30, 1e-6);
   EXPECT_DOUBLE_EQ(s.dKMBefore, 10.0);
   EXPECT_NEAR(Minutes(s.dTimeBefore), 30, 1e-9);
@@ -170,6 +170,10 @@ TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsTimesOfDay) {
   TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:dt WHERE PLNDID=44")
       .SetParam("dt", kDay + 1 + 510 / 1440.0)
       .ExecSQL();
+  // One made valid only from the next day, and timed there, is still one of them.
+  test::InsertStep({.iId = 45, .sRes = IntToStr(kRes), .sTour = "T1", .iOrder = 5, .dLati = kLat + KmNorth(10),
+                    .dLongi = kLon, .iGeocoded = 100, .dtStart = kDay + 1 + 480 / 1440.0, .dtFrom = kDay + 1,
+                    .dtTo = kDay + 1});
   // The same codes on a day of their own (a copy of the day) are no part of this day's tour.
   test::InsertStep({.iId = 50, .sRes = IntToStr(kRes), .sTour = "T1", .iOrder = 1, .dLati = kLat + KmNorth(1),
                     .dLongi = kLon, .iGeocoded = 100, .dtStart = kDay + 3, .dtFrom = kDay + 3, .dtTo = kDay + 3});
@@ -188,6 +192,7 @@ TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsTimesOfDay) {
     previous = s.dtStart;
   }
   EXPECT_EQ(orders, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Step(45).iStepOrder, 5);
 }
 
 TEST_F(TourPlanTest, AStepThatIsNotGeocodedIsLeftOutOfTheOrderingAndFollowsIt) {

@@ -174,6 +174,42 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
   }
 }
 
+// A step's change and its tour's new times are stored together or not at all: when the times
+// cannot be stored, the orders and the edited duration are not kept either, and the box says so.
+TEST_F(TimedTourOfFive, AChangeWhoseTimingCannotBeStoredIsNotStoredAtAll) {
+  struct Case {
+    const char* sName;
+    std::function<bool(TListCommands&)> command;
+  } cases[] = {
+      {"move", [](TListCommands& c) { return c.MoveStep(15, 2); }},
+      {"edit",
+       [](TListCommands& c) {
+         return c.EditStep(13, [](TPlanifDetail& s) {
+                  s.dDuration = 45;
+                  return s.UpdateToDB() ? 1 : 0;
+                }) > 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    TourOfFive::SetUp();
+    const double dDuration = StoredStep(13).dDuration;
+    ExecScript(MainConnectionString,
+               "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDDTSTART<>OLD.PLNDDTSTART "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    ui.boxes.clear();
+    EXPECT_FALSE(c.command(commands));
+    ExecScript(MainConnectionString, "DROP TRIGGER refuse;");
+    EXPECT_EQ(Orders({11, 12, 13, 14, 15}), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(StoredStep(13).dDuration, dDuration);
+    EXPECT_EQ(Starts("1", "T1"), (std::vector<double>{660, 720, 780, 840, 900}));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+    EXPECT_EQ(ui.boxes[0].sText.rfind(kRecalcNotStoredText, 0), 0u) << ui.boxes[0].sText;
+  }
+}
+
 TEST_F(TimedTourOfFive, AnEditThatLeavesTheTimesAloneKeepsThem) {
   const int iResult = commands.EditStep(13, [](TPlanifDetail& s) {
     s.sLabel = "Pharmacie";
