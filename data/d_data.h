@@ -107,8 +107,12 @@ public:
 
   // ---- Life cycle ----
   // The module's start, run once by the program entry: temporary folder, service addresses,
-  // translations, connection strings, schema upgrade, profiles and the start-up settings.
+  // translations, connection strings, schema upgrade, profiles and the start-up settings. A
+  // database made by a later program, or a main database that is damaged, is said in a box and
+  // stops the start before anything is written to it (DatabasesUsable then false).
   void DataModuleCreate();
+  // False when the start refused the databases: the program opens no window on them.
+  bool DatabasesUsable() const { return bDatabasesUsable_; }
   // The module's end: the temporary folder emptied and removed, the translations released.
   // Runs by itself when a created module is destroyed.
   void DataModuleDestroy();
@@ -481,6 +485,7 @@ private:
   void RefreshOperations();
 
   bool bCreated = false;
+  bool bDatabasesUsable_ = true;
 };
 
 // The one instance, created by the program entry (tests create their own).

@@ -9,8 +9,9 @@
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
-#include "data/schema_steps.h"
 #include "data/config_settings.h"
+#include "data/db_compaction.h"
+#include "data/schema_steps.h"
 #include "platform/db.h"
 #include "platform/db_health.h"
 #include "platform/files.h"
@@ -45,6 +46,31 @@ std::string ReadOrDefault(TIniFile& ini, std::string_view sSection, std::string_
     ini.WriteString(sSection, sKey, s);
   }
   return s;
+}
+
+// A database made by a later version of the program holds a schema this one does not know: it is
+// refused before anything is written to it, with one box naming it and both versions. One that
+// cannot be read is left to the checks that follow, which say why.
+bool IsOfKnownSchema(const std::string& sConnection, const std::string& sStem) {
+  const std::string sDbFile = DatabaseFileOf(sConnection);
+  if (sDbFile.empty() || !FileExists(ResolveFilePath(sDbFile))) return true;
+  // Read only: a connection that may write would set the file's journal first.
+  const std::string sReader = "Data Source=" + sDbFile + ";Mode=Read";
+  int iVersion = 0;
+  try {
+    iVersion = SchemaVersion(sReader);
+  } catch (const std::exception& e) {
+    LogDataModuleError("DataModuleCreate", e);
+    return true;
+  }
+  CloseDatabase(sReader);
+  const int iKnown = ProgramSchemaVersion(sStem);
+  if (iVersion <= iKnown) return true;
+  DisplayErrorBox(fmt::format("La base de données {} est de la version {} de son schéma, faite par une version plus "
+                              "récente de Tarnivo, qui ne connaît que les versions jusqu'à la {} : rien n'y a été "
+                              "écrit, et Tarnivo va se fermer.",
+                              sDbFile, iVersion, iKnown));
+  return false;
 }
 
 }  // namespace
@@ -93,6 +119,11 @@ void TdmData::DataModuleCreate() {
   if (!bValid) ShowMessage(FLangItems->GetLastErrorString());
 
   ReadIni();
+  // Checked before anything is written to them: a file that is no database would first fail its
+  // schema steps with a box of their own, and a later program's schema is not this one's.
+  bDatabasesUsable_ = IsOfKnownSchema(MainConnectionString, "main") && IsOfKnownSchema(MatrixConnectionString, "matrix") &&
+                      CheckDatabaseAtStart(MainConnectionString);
+  if (!bDatabasesUsable_) return;
   UpdateDB();
   // The settings cache may hold the values of the database used before ReadIni.
   ClearConfigValues();

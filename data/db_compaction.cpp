@@ -156,8 +156,7 @@ bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile
     }
     ExecuteSQLList(sConnection, statements);
     try {
-      // The copy takes the file's name in one rename: the file is never missing.
-      CompactDatabase(sConnection, sFile + "comp");
+      CompactDatabase(sConnection);
     } catch (const std::exception& e) {
       LogMaintenanceError("CompactJetDatabase", e);
     }

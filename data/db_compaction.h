@@ -1,7 +1,7 @@
 #pragma once
 // The database maintenance when the program closes: log rows older than the retention purged,
-// then the main and the matrix databases each copied to a dated backup, compacted and replaced by
-// their compacted copy, the five newest backups of each database kept.
+// then the main and the matrix databases each copied to a dated backup and compacted in place,
+// the five newest backups of each database kept.
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +37,7 @@ void PruneBackups(const std::string& sFile, int iKeep);
 // Checks the database first: a damaged one is neither backed up nor compacted, its backups stay,
 // and a box names the file and its newest good backup (false). Backs the file up (false, nothing
 // else done and a box saying why, when the copy fails; no part of it is left), runs the
-// statements, and replaces the file by its compacted copy; a failed compaction leaves the file as
+// statements, and compacts the file in place; a failed compaction leaves the file as
 // it was and its backup in place. Then prunes the folder's backups. SQLite files carry no
 // password: sPassword is taken for the callers' sake and not used.
 bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile, int iKeep,

@@ -27,6 +27,12 @@ std::vector<TSchemaStep> SchemaSteps(const std::string& sFolder, const std::stri
   return steps;
 }
 
+int ProgramSchemaVersion(const std::string& sStem) {
+  // A new step of resources/schema raises its schema's number here.
+  if (sStem == "main") return 2;
+  return 1;
+}
+
 int SchemaVersion(const std::string& sConnection) {
   TDbQuery q(sConnection, "PRAGMA user_version");
   q.Open();

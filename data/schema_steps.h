@@ -17,6 +17,10 @@ struct TSchemaStep {
 // The steps of the schema sStem ("main", "matrix") in sFolder, in the order of their versions.
 std::vector<TSchemaStep> SchemaSteps(const std::string& sFolder, const std::string& sStem);
 
+// The last version of the schema sStem ("main", "matrix") that this program works on: the one its
+// schema folder's last step reaches. A database of a later version was made by a later program.
+int ProgramSchemaVersion(const std::string& sStem);
+
 // The schema version of the database (user_version; a database made before the versions were
 // numbered is of the first).
 int SchemaVersion(const std::string& sConnection);

@@ -9,7 +9,6 @@
 
 #include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
-#include "data/db_compaction.h"
 #include "dialogs/f_select_client.h"
 #include "gui/c_style.h"
 #include "main/c_user_interface.h"
@@ -66,10 +65,10 @@ int main(int argc, char** argv) {
   // is gone by then. Runs before the module's own static destructor; a normal end has reset it.
   std::atexit([] { (void)dmData.release(); });
   dmData->DataModuleCreate();
-  // A damaged main database is named with its newest good backup, and the program ends there:
-  // a window on it would show an empty planification as if it were the day's.
+  // A damaged main database (named with its newest good backup) or one of a later program ends
+  // the program there: a window on it would show an empty planification as if it were the day's.
   int iResult = 1;
-  if (CheckDatabaseAtStart(MainConnectionString)) {
+  if (dmData->DatabasesUsable()) {
     TFrmMain frmMain(*dmData);
     if (!frmMain.Terminated()) {
       frmMain.show();

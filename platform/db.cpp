@@ -761,38 +761,16 @@ bool TableExists(const std::string& connectionString, const std::string& table) 
   return !q.Eof();
 }
 
-void CompactDatabase(const std::string& connectionString, const std::string& sCompactFile) {
+void CompactDatabase(const std::string& connectionString) {
   auto conn = ConnectionFor(connectionString);
   if (conn->iTransactionDepth > 0) throw EDatabaseError("Cannot compact inside a transaction");
-  // The file is replaced under the connection: nobody else may hold it (registry + this one).
-  if (conn.use_count() > 2) throw EDatabaseError("Cannot compact a database in use");
-  std::string file = conn->File();
-  const std::string copy = sCompactFile.empty() ? file + ".compact" : sCompactFile;
-  std::filesystem::remove(copy);
-  // The copy replaces the file: it has the file's mode from the start, never a wider one.
-  struct stat st {};
-  const unsigned mode = ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0600;
-  if (!CreateEmptyFile(copy, mode))
-    throw EDatabaseError(fmt::format("Cannot compact database '{}': {}", file, std::strerror(errno)));
-  try {
-    TDbQuery q(connectionString, "VACUUM INTO :file");
-    q.SetParam("file", copy);
-    q.ExecSQL();
-  } catch (const EDatabaseError&) {
-    std::error_code ec;
-    std::filesystem::remove(copy, ec);  // no half-written copy left behind
-    throw;
-  }
-  conn.reset();
-  CloseDatabase(connectionString);  // the last connection checkpoints and removes the WAL
-  std::error_code ec;
-  if (std::filesystem::exists(file + "-wal", ec)) {
-    // Another program still holds the file: the copy would meet its WAL and lose its writes.
-    std::filesystem::remove(copy, ec);
-    throw EDatabaseError("Cannot compact a database in use");
-  }
-  std::filesystem::remove(file + "-shm", ec);
-  std::filesystem::rename(copy, file);
+  // In place, under SQLite's write lock from the first page read to the last one written: another
+  // program's write waits for it or came before it, and none is lost, where a copy put in the
+  // file's place dropped what was committed between the copy and the rename.
+  conn->Exec("VACUUM");
+  // The rebuilt pages sit in the journal; folded in now, the file shrinks (a reader that another
+  // program keeps open holds back only what it still reads).
+  conn->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 namespace {

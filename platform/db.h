@@ -222,10 +222,9 @@ std::int64_t LastInsertId(const std::string& connectionString);
 // True when the database has that table (name without regard to case).
 bool TableExists(const std::string& connectionString, const std::string& table);
 
-// Rebuilds the file compactly: a copy made with VACUUM INTO (sCompactFile, the file's name +
-// ".compact" when empty) replaces it atomically. A failure leaves the file as it was, and so
-// does a file that another connection (another program) still holds.
-void CompactDatabase(const std::string& connectionString, const std::string& sCompactFile = {});
+// Rebuilds the file compactly, in place and in one transaction: another connection (another
+// program) that writes meanwhile waits for it, and a failure leaves the file as it was.
+void CompactDatabase(const std::string& connectionString);
 
 // Closes one kept connection, or all of them (tests, before their files are deleted). A query or
 // transaction still holding a connection keeps it until it ends; the next use opens a new one.

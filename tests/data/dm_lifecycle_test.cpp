@@ -232,6 +232,7 @@ TEST_F(DataModuleStartTest, TheTreesSchemaStepsApplyToADatabaseOfTheFirstVersion
     EXPECT_EQ(SchemaVersion(sDb), 1);
     const std::vector<TSchemaStep> steps = SchemaSteps(sSchema, sStem);
     EXPECT_EQ(ApplySchemaSteps(sDb, sSchema, sStem), steps.empty() ? 1 : steps.back().iVersion);
+    EXPECT_EQ(ProgramSchemaVersion(sStem), steps.empty() ? 1 : steps.back().iVersion);
   }
   // The watched folder's files and the scheduler's orders came after the first version.
   EXPECT_EQ(SchemaVersion(MainConnectionString), 2);
@@ -262,6 +263,72 @@ TEST_F(DataModuleStartTest, AStartOnAFullDiskSaysWhichDatabaseAndWhy) {
   EXPECT_TRUE(sText.ends_with("\r\n\r\n" + sCause)) << sText;
   CloseAllDatabases();
   EXPECT_EQ(SchemaVersion(MainConnectionString), 1);
+}
+
+// A start checks its databases before anything is written to them: one of a later program's
+// schema is refused with one box naming it and both versions, a main file that is no database
+// gets the damage box alone (not first the schema steps' failure); either file stays byte for
+// byte as it was, RUNONCE.SQL waits, and no window opens.
+TEST_F(DataModuleStartTest, AStartRefusesADatabaseItCannotWorkOnAndWritesNothing) {
+  const auto setVersion = [](const std::string& sFile, int iVersion) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(sFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(iVersion)).c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(db);
+  };
+  const auto newer = [](const std::string& sFile, int iKnown) {
+    return "La base de données " + sFile + " est de la version " + std::to_string(iKnown + 1) +
+           " de son schéma, faite par une version plus récente de Tarnivo, qui ne connaît que les versions jusqu'à la " +
+           std::to_string(iKnown) + " : rien n'y a été écrit, et Tarnivo va se fermer.";
+  };
+  MakeMatrix();
+  CloseAllDatabases();
+  test::WriteFileBytes(dir.file("tarnivo.lng"), "ID\tFrançais\tEnglish\r\n");
+  const struct {
+    const char* sName;
+    bool bMain;
+    int iVersion;  // 0: the file is no database
+    std::string sBox;
+  } cases[] = {
+      {"a main database of a later schema", true, ProgramSchemaVersion("main") + 1,
+       newer(sMainFile, ProgramSchemaVersion("main"))},
+      {"a matrix of a later schema", false, ProgramSchemaVersion("matrix") + 1,
+       newer(sMatrixFile, ProgramSchemaVersion("matrix"))},
+      {"a main file that is no database", true, 0,
+       "La base de données " + sMainFile + " est endommagée : Tarnivo ne peut pas s'en servir et va se fermer."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    const std::string sFile = c.bMain ? sMainFile : sMatrixFile;
+    const std::string sKept = test::ReadFileBytes(sFile);
+    if (c.iVersion > 0)
+      setVersion(sFile, c.iVersion);
+    else
+      test::WriteFileBytes(sFile, std::string(8192, 'x'));
+    const std::string sBefore = test::ReadFileBytes(sFile);
+    test::WriteFileBytes(dir.file("RUNONCE.SQL"), "CREATE TABLE TBNEW (A INTEGER);\n");
+    test::TFakeUserInterface ui;
+    {
+      TdmData dm;
+      dm.DataModuleCreate();
+      EXPECT_FALSE(dm.DatabasesUsable());
+    }
+    CloseAllDatabases();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
+    EXPECT_EQ(ui.boxes[0].sText, c.sBox);
+    EXPECT_TRUE(test::ReadFileBytes(sFile) == sBefore);
+    EXPECT_TRUE(FileExists(dir.file("RUNONCE.SQL")));
+    test::WriteFileBytes(sFile, sKept);
+  }
+  // At the program's own versions the start goes on.
+  test::TFakeUserInterface ui;
+  TdmData dm;
+  dm.DataModuleCreate();
+  EXPECT_TRUE(dm.DatabasesUsable());
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_FALSE(FileExists(dir.file("RUNONCE.SQL")));
 }
 
 TEST_F(DataModuleStartTest, RunOnceFileElsewhereIsNotRun) {

@@ -100,7 +100,6 @@ TEST_F(CompactionTest, PurgesOldLogsThenCompactsBothDatabases) {
             (std::vector<std::string>{"ORVANE_MATRIX.MDB.bak_260310183000", "TARNIVO.MDB.bak_260310183000"}));
   // The backup is the database as it was before the purge.
   EXPECT_EQ(FileSize(Folder() + "/TARNIVO.MDB.bak_260310183000"), iBefore);
-  EXPECT_FALSE(FileExists(sMainFile + "comp"));
 }
 
 TEST_F(CompactionTest, TheWaitWindowFollowsBothDatabases) {
@@ -134,8 +133,12 @@ TEST_F(CompactionTest, AFailedCompactionLeavesTheFileAsItWasAndItsBackup) {
   // The matrix: the failure's log row goes to the main database.
   TDbQuery(MatrixConnectionString, "DELETE FROM TBMATRIX").ExecSQL();
   const std::int64_t iBefore = (CloseAllDatabases(), FileSize(sMatrixFile));
-  ASSERT_TRUE(CreateDir(sMatrixFile + "comp"));  // the compacted copy cannot be made
+  // Another program writing the matrix holds it against the compaction.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(sMatrixFile.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_TRUE(CompactJetDatabase(MatrixConnectionString, sMatrixFile, kBackupsKept, {}, ""));
+  sqlite3_close_v2(other);
   CloseAllDatabases();
   EXPECT_EQ(FileSize(sMatrixFile), iBefore);
   EXPECT_TRUE(TableExists(MatrixConnectionString, "TBMATRIX"));

@@ -1,7 +1,10 @@
 #include "platform/db.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -448,7 +451,6 @@ TEST_F(DbTest, CompactKeepsTheData) {
   ExecScript(file, "DELETE FROM T WHERE QTY >= 10");
   CompactDatabase(file);
   EXPECT_EQ(Count(), 10);
-  EXPECT_FALSE(std::filesystem::exists(file + ".compact"));
   Insert(file, "after compact");
   EXPECT_EQ(Count(), 11);
   {
@@ -457,26 +459,75 @@ TEST_F(DbTest, CompactKeepsTheData) {
   }
 }
 
-// Another program holding the file keeps its WAL after our close: the compacted copy put in
-// its place would be read with that WAL's old pages, and the other's later writes would be lost.
-TEST_F(DbTest, CompactRefusesAFileThatAnotherConnectionHolds) {
+// Another program that holds the file open across the close's compaction: what it wrote before
+// and after is kept, and the file stays whole.
+TEST_F(DbTest, CompactKeepsWhatAConnectionHoldingTheFileWrites) {
   for (int i = 0; i < 20; ++i) Insert(file, "row", i);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "INSERT INTO T (NAME, QTY) VALUES ('other', 99)", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_THROW(CompactDatabase(file), EDatabaseError);
-  EXPECT_FALSE(std::filesystem::exists(file + ".compact"));
+  CloseAllDatabases();
+  CompactDatabase(file);
   ASSERT_EQ(sqlite3_exec(other, "INSERT INTO T (NAME, QTY) VALUES ('other', 100)", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close_v2(other);
+  CloseAllDatabases();
   EXPECT_EQ(Count(), 22);
   EXPECT_EQ(Count("NAME = 'other'"), 2);
   TDbQuery check(file, "PRAGMA integrity_check");
   check.Open();
   EXPECT_EQ(check.Field(0).AsString(), "ok");
-  // Once the other has let go, the compaction goes through.
+}
+
+// Another program writing in a loop (open, one insert, close, as a script does) while the close
+// compacts again and again: every row it committed is in the file afterwards.
+TEST_F(DbTest, CompactKeepsEveryRowAnotherProgramCommitsMeanwhile) {
+  for (int i = 0; i < 300; ++i) Insert(file, std::string(200, 'x'), i);
   CloseAllDatabases();
-  CompactDatabase(file);
-  EXPECT_EQ(Count(), 22);
+  int stop[2], counted[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::pipe(counted), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ::close(stop[1]);
+    int iCommitted = 0;
+    pollfd ended{stop[0], POLLIN, 0};
+    while (::poll(&ended, 1, 0) == 0) {
+      sqlite3* db = nullptr;
+      if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        if (sqlite3_exec(db, "INSERT INTO T (NAME) VALUES ('other')", nullptr, nullptr, nullptr) == SQLITE_OK)
+          ++iCommitted;
+      }
+      sqlite3_close_v2(db);
+    }
+    const bool bWritten = ::write(counted[1], &iCommitted, sizeof iCommitted) == sizeof iCommitted;
+    ::_exit(bWritten ? 0 : 1);
+  }
+  ::close(stop[0]);
+  ::close(counted[1]);
+  int iCompacted = 0;
+  for (int i = 0; i < 40; ++i) {
+    // As the close does: its own connection closed first, then the compaction.
+    ExecScript(file, "DELETE FROM T WHERE QTY = " + std::to_string(i));
+    CloseAllDatabases();
+    try {
+      CompactDatabase(file);
+      ++iCompacted;
+    } catch (const EDatabaseError&) {
+      // a failed compaction leaves the file as it was: no row is lost by it either
+    }
+  }
+  ::close(stop[1]);
+  int iCommitted = -1;
+  ASSERT_EQ(::read(counted[0], &iCommitted, sizeof iCommitted), static_cast<ssize_t>(sizeof iCommitted));
+  ::close(counted[0]);
+  int iStatus = 0;
+  ASSERT_EQ(::waitpid(writer, &iStatus, 0), writer);
+  CloseAllDatabases();
+  EXPECT_GT(iCompacted, 0);
+  EXPECT_GT(iCommitted, 0);
+  EXPECT_EQ(Count("NAME = 'other'"), iCommitted);
 }
 
 TEST_F(DbTest, FieldAccessOutsideRowsIsAnError) {
