@@ -4,7 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -243,6 +248,17 @@ std::string MessageId(const std::string& sFromAddress) {
 bool IsAttributeChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Why the file cannot be read as an attachment (missing, a folder, refused); empty when it can.
+std::string UnreadableReason(const std::string& sPath) {
+  const int fd = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  char c = 0;
+  const bool bRead = ::read(fd, &c, 1) >= 0;
+  const int iError = errno;
+  ::close(fd);
+  return bRead ? std::string() : std::strerror(iError);
 }
 
 // The headers of an attachment whose name libcurl's own `Content-Disposition: attachment;
@@ -542,25 +558,26 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
     AddTextPart(alternative, sMessageHtml, "text/html; charset=utf-8");
 
     for (const auto& sPath : slAttach) {
-      if (FileExists(sPath)) {
-        curl_mimepart* part = curl_mime_addpart(mime.get());
-        const TAttachmentHeaders attachment = AttachmentHeaders(ExtractFileName(sPath));
-        if (!part || curl_mime_filedata(part, sPath.c_str()) != CURLE_OK ||
-            curl_mime_type(part, attachment.sType.c_str()) != CURLE_OK ||
-            curl_mime_encoder(part, "base64") != CURLE_OK)
-          throw std::runtime_error("cannot attach " + sPath);
-        if (!attachment.sDisposition.empty()) {
-          Slist partHeaders;
-          Append(partHeaders, attachment.sDisposition);
-          if (curl_mime_headers(part, partHeaders.get(), 1) != CURLE_OK) throw std::runtime_error("cannot attach " + sPath);
-          partHeaders.release();  // the part owns them now
-        }
-      } else {
-        sError += sError.empty() ? "Smtp attachment error 6: " : ", ";
-        sError += sPath + " file don't exist";
+      if (Trim(sPath).empty()) continue;  // an empty entry (a final ";") names no file
+      // A mail that goes without a file it was given to carry is no success: it is not sent.
+      if (const std::string sWhy = UnreadableReason(sPath); !sWhy.empty()) {
+        sError = "Smtp attachment error 6: " + sPath + ": " + sWhy;
+        LogError(sError);
+        return kSmtpSendFailed;
+      }
+      curl_mimepart* part = curl_mime_addpart(mime.get());
+      const TAttachmentHeaders attachment = AttachmentHeaders(ExtractFileName(sPath));
+      if (!part || curl_mime_filedata(part, sPath.c_str()) != CURLE_OK ||
+          curl_mime_type(part, attachment.sType.c_str()) != CURLE_OK ||
+          curl_mime_encoder(part, "base64") != CURLE_OK)
+        throw std::runtime_error("cannot attach " + sPath);
+      if (!attachment.sDisposition.empty()) {
+        Slist partHeaders;
+        Append(partHeaders, attachment.sDisposition);
+        if (curl_mime_headers(part, partHeaders.get(), 1) != CURLE_OK) throw std::runtime_error("cannot attach " + sPath);
+        partHeaders.release();  // the part owns them now
       }
     }
-    if (!sError.empty()) LogError(sError);
 
     sError.clear();
     char errbuf[CURL_ERROR_SIZE] = {};
@@ -600,10 +617,12 @@ int TZYLMailSmtp::DisconnectSmtpServer() {
 
 // ---- One-call sending ----
 
-std::vector<std::string> SplitMailList(const std::string& s) {
+namespace {
+
+// Cuts the text at each cSeparator: a part in double quotes is taken whole, without them.
+std::vector<std::string> SplitQuoted(const std::string& text, char cSeparator) {
   std::vector<std::string> parts;
-  if (s.empty()) return parts;
-  const std::string text = StringReplace(s, ";", ",");
+  if (text.empty()) return parts;
   std::size_t i = 0;
   for (;;) {
     std::string part;
@@ -611,15 +630,15 @@ std::vector<std::string> SplitMailList(const std::string& s) {
       const auto close = text.find('"', i + 1);
       part = text.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
       i = close == std::string::npos ? text.size() : close + 1;
-      i = std::min(text.find(',', i), text.size());
+      i = std::min(text.find(cSeparator, i), text.size());
     } else {
-      const auto comma = text.find(',', i);
-      part = text.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
-      i = comma == std::string::npos ? text.size() : comma;
+      const auto next = text.find(cSeparator, i);
+      part = text.substr(i, next == std::string::npos ? std::string::npos : next - i);
+      i = next == std::string::npos ? text.size() : next;
     }
     parts.push_back(part);
     if (i >= text.size()) break;
-    ++i;  // past the ","
+    ++i;  // past the separator
     if (i == text.size()) {
       parts.emplace_back();
       break;
@@ -627,6 +646,12 @@ std::vector<std::string> SplitMailList(const std::string& s) {
   }
   return parts;
 }
+
+}  // namespace
+
+std::vector<std::string> SplitMailList(const std::string& s) { return SplitQuoted(StringReplace(s, ";", ","), ','); }
+
+std::vector<std::string> SplitAttachmentList(const std::string& s) { return SplitQuoted(s, ';'); }
 
 int SendEMail(bool bHighPriority, bool bReceiptNote, TIdSMTPAuthenticationType AuthType, const std::string& sHost,
               const std::string& sUser, const std::string& sPwd, const std::string& sOrg,
@@ -638,7 +663,7 @@ int SendEMail(bool bHighPriority, bool bReceiptNote, TIdSMTPAuthenticationType A
   const auto to = SplitMailList(sDestAdd);
   const auto cc = SplitMailList(sCcAdd);
   const auto bcc = SplitMailList(sCccAdd);
-  const auto attach = SplitMailList(sAttach);
+  const auto attach = SplitAttachmentList(sAttach);
   TZYLMailSmtp mail;
   int iResult = mail.ConnectSmtpServer(sHost, sUser, sPwd, AuthType);
   if (iResult != kSmtpOk) {

@@ -61,7 +61,8 @@ public:
   // default relay.
   int ConnectSmtpServer(const std::string& sHost, const std::string& sUser, const std::string& sPwd,
                         TIdSMTPAuthenticationType AuthType);
-  // 0 or 2103 to 2106. Invalid recipients and missing attachments are logged and left out.
+  // 0 or 2103 to 2106. Invalid recipients are logged and left out; an attachment that
+  // cannot be read is logged and fails the mail (2105), which is not sent.
   int SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std::string& sOrg, const std::string& sExpName,
                    const std::string& sExpAdd, const std::string& sReplyAdd, const std::string& sSubject,
                    const std::string& sMessageTxt, const std::string& sMessageHtml,
@@ -80,6 +81,9 @@ private:
 // "a;b,c" -> a, b, c: ";" counts as ",", a part in double quotes is taken whole without them,
 // parts are not trimmed, a final "," gives a final empty part, "" gives no part.
 std::vector<std::string> SplitMailList(const std::string& s);
+// "a.pdf;b, c.txt" -> a.pdf, "b, c.txt": the paths of the attachments are cut at ";" only, a
+// file's name may hold ","; quotes and empty parts as above.
+std::vector<std::string> SplitAttachmentList(const std::string& s);
 
 // Connects, sends and disconnects; the error text receives the failing step's sError.
 int SendEMail(bool bHighPriority, bool bReceiptNote, TIdSMTPAuthenticationType AuthType, const std::string& sHost,

@@ -10,6 +10,7 @@
 #include "fakes/http_server.h"
 #include "fakes/smtp_sink.h"
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "test_support.h"
 
@@ -291,14 +292,18 @@ TEST_F(MailTest, EveryHeaderIsFoldedToLinesOfAtMost76Characters) {
   EXPECT_NE(std::find(last.headerLines.begin(), last.headerLines.end(), "Subject: Tours"), last.headerLines.end());
 }
 
-// A long reply address folds as every other header does, on a line of its own.
+// A long reply address folds as every other header does, on a line of its own: "Reply-To: <" and
+// ">" around an address of 64 characters make a line of 76, the limit; one of 65 passes it.
 TEST_F(MailTest, ALongReplyToAddressFoldsWithinTheLineLimit) {
-  Mail m;
-  m.sReply = "service-planification-des-tournees@transports-reunis-de-lyon.fr";
-  ASSERT_EQ(Send(m), 0);
-  const MimePart top = OnlyMail();
-  EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
-  EXPECT_EQ(top.Header("Reply-To"), "<" + m.sReply + ">");
+  for (const char* sLocal : {"service-planification-des-tourneesX", "service-planification-des-tourneesXY"}) {
+    Mail m;
+    m.sReply = std::string(sLocal) + "@transports-reunis-de-lyon.fr";
+    SCOPED_TRACE(std::to_string(m.sReply.size() + 12) + " characters on one line");
+    ASSERT_EQ(Send(m), 0);
+    const MimePart top = ParseMime(sink.Mails().back().sData);
+    EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
+    EXPECT_EQ(top.Header("Reply-To"), "<" + m.sReply + ">");
+  }
 }
 
 TEST_F(MailTest, EachMailHasItsOwnMessageIdUnderTheSendersDomain) {
@@ -478,17 +483,48 @@ TEST_F(MailTest, OneInvalidRecipientBesideAValidCopy) {
                                                   "Smtp Cc error 4: y Invalid recipient address"}));
 }
 
-TEST_F(MailTest, MissingAttachmentIsLoggedAndTheMailGoesWithoutIt) {
-  test::WriteFileBytes(dir.file("here.txt"), "here");
+// The attachments' paths are cut at ";" alone: a file's name may hold "," (and "=", brackets,
+// blanks), and each file given goes with the mail; a final ";" names no file.
+TEST_F(MailTest, EveryAttachmentGivenGoesWithTheMailWhateverItsName) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 8; ++i) names.push_back("file" + std::to_string(i) + ".txt");
+  names.insert(names.begin() + 4, "a=b, (c) [d].txt");
   Mail m;
-  const std::string sMissing = dir.file("missing.pdf");
-  m.sAttach = sMissing + "," + dir.file("here.txt") + "," + dir.file("gone.txt");
+  for (const std::string& sName : names) {
+    test::WriteFileBytes(dir.file(sName), "body of " + sName);
+    m.sAttach += dir.file(sName) + ";";
+  }
   ASSERT_EQ(Send(m), 0);
   const MimePart top = OnlyMail();
-  ASSERT_EQ(top.parts.size(), 2u);
-  EXPECT_EQ(top.parts[1].DecodedBody(), "here");
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Smtp attachment error 6: " + sMissing + " file don't exist, " +
-                                                 dir.file("gone.txt") + " file don't exist"});
+  ASSERT_EQ(top.parts.size(), 1 + names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(top.parts[i + 1].FileName(), names[i]);
+    EXPECT_EQ(top.parts[i + 1].DecodedBody(), "body of " + names[i]);
+  }
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+// A mail never goes without a file it was given: one that cannot be read fails the sending with
+// its path and reason, and nothing reaches the relay.
+TEST_F(MailTest, AnAttachmentThatCannotBeReadFailsTheMailWithItsReason) {
+  test::WriteFileBytes(dir.file("here.txt"), "here");
+  ForceDirectories(dir.file("folder.pdf"));
+  const struct {
+    std::string sPath;
+    const char* sReason;
+  } cases[] = {{dir.file("missing.pdf"), "No such file or directory"}, {dir.file("folder.pdf"), "Is a directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sPath);
+    TDbQuery(MainConnectionString, "DELETE FROM TBS_LOG").ExecSQL();
+    Mail m;
+    m.sAttach = dir.file("here.txt") + ";" + c.sPath;
+    std::string sError;
+    EXPECT_EQ(Send(m, sError), 2105);
+    const std::string sExpected = "Smtp attachment error 6: " + c.sPath + ": " + c.sReason;
+    EXPECT_EQ(sError, sExpected);
+    EXPECT_EQ(LogTexts(), (std::vector<std::string>{sExpected, "SendSmtpMail failed: " + sExpected}));
+  }
+  EXPECT_TRUE(sink.Mails().empty());
 }
 
 TEST_F(MailTest, SenderAddressRules) {
@@ -637,6 +673,18 @@ TEST(MailList, Split) {
                         {"\"x;y\"", {"x,y"}},
                         {"\"open", {"open"}}};
   for (const auto& c : cases) EXPECT_EQ(SplitMailList(c.s), c.parts) << c.s;
+}
+
+TEST(MailList, AttachmentsSplitAtSemicolonsOnly) {
+  const struct {
+    std::string s;
+    std::vector<std::string> parts;
+  } cases[] = {{"", {}},
+               {"a=b, (c) [d].txt", {"a=b, (c) [d].txt"}},
+               {"/t/a, b.pdf;/t/c.csv", {"/t/a, b.pdf", "/t/c.csv"}},
+               {"a;", {"a", ""}},
+               {"\"x;y\";z", {"x;y", "z"}}};
+  for (const auto& c : cases) EXPECT_EQ(SplitAttachmentList(c.s), c.parts) << c.s;
 }
 
 TEST(MailText, HtmlEscape) { EXPECT_EQ(HtmlEscape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;"); }
