@@ -22,6 +22,16 @@ std::unique_ptr<TCSVAccess> OpenLanguageFile(const std::string& sFile) {
   return csv;
 }
 
+// The first line after the header whose number of fields is not the header's; -1 when none.
+int WrongFieldCountLine(const TCSVAccess& csv) {
+  const int iFields = csv.LineCount() > 0 ? csv.GetFieldsCount(0) : 0;
+  for (int iLine = 1; iLine < csv.LineCount(); ++iLine)
+    if (csv.GetFieldsCount(iLine) != iFields) return iLine;
+  return -1;
+}
+
+std::string WrongFieldCountText(int iLine) { return "Ligne " + IntToStr(iLine) + " : le nombre de champs est incorrect"; }
+
 }  // namespace
 
 TLangItemList::TLangItemList(std::string sLangFile, bool& bInitValid) : sFileName(std::move(sLangFile)) {
@@ -37,6 +47,17 @@ TLangItemList::TLangItemList(std::string sLangFile, bool& bInitValid) : sFileNam
     sErrorDetail = "Le fichier de langues ne contient aucune langue";
     eError = leFileFormat;
     bInitValid = false;
+    return;
+  }
+  // Said at the start, not only once a language is chosen: the labels end at that line.
+  try {
+    if (const int iLine = WrongFieldCountLine(*OpenLanguageFile(sFileName)); iLine > 0) {
+      sErrorDetail = WrongFieldCountText(iLine);
+      eError = leFileFormat;
+      bInitValid = false;
+    }
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, std::string("TLangItemList.Create ") + e.what());
   }
 }
 
@@ -68,9 +89,10 @@ bool TLangItemList::InitLangItems() {
     const TCSVAccess& csv = *pCsv;
     const int iFields = csv.LineCount() > 0 ? csv.GetFieldsCount(0) : 0;
     const int iFrench = FrenchColumn(csv, iFields);
+    const int iWrong = WrongFieldCountLine(csv);
     for (int iLine = 1; iLine < csv.LineCount(); ++iLine) {
-      if (csv.GetFieldsCount(iLine) != iFields) {
-        sErrorDetail = "Ligne " + IntToStr(iLine) + " : le nombre de champs est incorrect";
+      if (iLine == iWrong) {
+        sErrorDetail = WrongFieldCountText(iLine);
         eError = leFileFormat;
         bResult = false;
         break;

@@ -172,7 +172,7 @@ std::int32_t GetZYLConfigValueAsIntegerOr(std::string_view sKey, std::int32_t iM
   return v == -1 ? iMissing : v;
 }
 
-std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue) {
+TWriteResult WriteZYLConfigValue(const std::string& sKey, const std::string& sValue) {
   // Keys compare as the cache compares them: trimmed, without regard to case (CFGKEY is NOCASE).
   static constexpr const char* kWhere = " WHERE TRIM(CFGKEY) = TRIM(:key) COLLATE NOCASE";
   try {
@@ -191,12 +191,16 @@ std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValu
     q.SetParam("key", sKey);
     q.SetParam("value", sValue);
     q.ExecSQL();
-    return 0;
+    return {};
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, 11,
                   "Error SetZYLConfigValue Key=" + sKey + " Value=" + ConfigValueForLog(sKey, sValue) + " Erreur=" + ErrorTextForLog(sKey, sValue, e.what()));
-    return 11;
+    return TWriteResult::Failed(e);
   }
+}
+
+std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue) {
+  return WriteZYLConfigValue(sKey, sValue) ? 0 : 11;
 }
 
 std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, const std::string& sKeyField,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/db.h"
+#include "platform/db_health.h"
 #include "platform/http_proxy.h"
 
 namespace tarnivo {
@@ -33,6 +34,8 @@ std::int32_t GetZYLConfigValueAsIntegerOr(std::string_view sKey, std::int32_t iM
 // Updates the key's row (key compared as the cache compares it) or inserts one: 0, or 11 on
 // failure (logged). The cache is not touched.
 std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue);
+// The same answering the write's result, whose cause a box adds.
+TWriteResult WriteZYLConfigValue(const std::string& sKey, const std::string& sValue);
 
 // The first row's idField where keyField equals value; 0 without a row, -1 on error (logged).
 // The names must be plain identifiers (letters, digits, "_"): anything else raises. A given

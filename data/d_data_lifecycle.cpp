@@ -203,7 +203,10 @@ void TdmData::UpdateDB() {
     DisplayErrorBox(fmt::format("Le script de mise à jour {} n'a pas pu être appliqué : rien n'en a été enregistré, "
                                 "il sera essayé de nouveau au prochain démarrage.",
                                 sFile),
-                    TWriteResult::Detail(e));
+                    IsRefusedTransactionStatement(e)
+                        ? "Le script ne peut ni ouvrir, ni terminer, ni marquer une transaction : il s'exécute tout entier "
+                          "dans une transaction qui lui est propre."
+                        : TWriteResult::Detail(e));
     return;
   }
   DeleteFile(sFile);

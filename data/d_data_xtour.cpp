@@ -616,7 +616,8 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
   if (showStored) showStored();
   std::string sLeftOut;
   for (const std::string& s : aLeftOut) sLeftOut += "\n" + s;
-  DisplayInformationBox("Optimisation terminée (Durée d'optimisation: " + FormatDateTime("hh:nn:ss", Now() - dtStart) +
+  DisplayInformationBox(fmt::format("Optimisation terminée (Durée d'optimisation: {})",
+                                    FormatDateTime("hh:nn:ss", Now() - dtStart)) +
                         XTourOutcomeText(*this) + sLeftOut);
   return bAnswered;
 }

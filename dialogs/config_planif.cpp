@@ -175,8 +175,10 @@ void TConfigPlanifPresenter::WriteIni(const std::optional<std::string>& sProtect
 namespace {
 
 // One setting of the table; bStored goes false when it could not be written.
-void Store(bool& bStored, const std::string& sKey, const std::string& sValue) {
-  if (SetZYLConfigValue(sKey, sValue) != 0) bStored = false;
+// The first failure is kept: its cause is the box's.
+void Store(TWriteResult& stored, const std::string& sKey, const std::string& sValue) {
+  TWriteResult written = WriteZYLConfigValue(sKey, sValue);
+  if (stored && !written) stored = std::move(written);
 }
 
 }  // namespace
@@ -237,22 +239,22 @@ bool TConfigPlanifPresenter::btValidClick() {
   WriteIni(sProtectedPassword);
 
   // The keys of the import and the ordering, which the cache then holds at once.
-  bool bStored = true;
-  StoreSettings(false, [&](const TConfigSetting& s, const std::string& sText) { Store(bStored, s.sKey, sText); });
-  WriteConfigTable(bStored);
+  TWriteResult stored;
+  StoreSettings(false, [&](const TConfigSetting& s, const std::string& sText) { Store(stored, s.sKey, sText); });
+  WriteConfigTable(stored);
   // Every key as stored, so that what was saved shows at once (the window opened again, the
   // point-of-interest labels), not after the next start.
   FillConfigValues();
   // Each failed write is logged; the user learns that not all was kept.
-  if (!bStored) DisplayErrorBox("Les paramètres n'ont pas tous pu être enregistrés.");
+  if (!stored) DisplayErrorBox("Les paramètres n'ont pas tous pu être enregistrés.", stored.Cause());
   SetDataModuleFields();
   iResult = 0;
   return true;
 }
 
-void TConfigPlanifPresenter::WriteConfigTable(bool& bStored) {
+void TConfigPlanifPresenter::WriteConfigTable(TWriteResult& stored) {
   for (std::size_t i = 0; i < edType.size(); ++i)
-    if (edType[i] != shown_.edType[i]) Store(bStored, POITypeLabelKey(static_cast<int>(i)), Trim(edType[i]));
+    if (edType[i] != shown_.edType[i]) Store(stored, POITypeLabelKey(static_cast<int>(i)), Trim(edType[i]));
 }
 
 void TConfigPlanifPresenter::SetDataModuleFields() {

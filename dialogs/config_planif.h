@@ -102,7 +102,7 @@ private:
   std::optional<std::string> ChangedText(const TConfigSetting& s) const;
   void SetSettingMembers();
   // The point-of-interest labels.
-  void WriteConfigTable(bool& bStored);
+  void WriteConfigTable(TWriteResult& stored);
   void SetDataModuleFields();
   template <class T>
   bool Touched(T TConfigControls::*control) const {

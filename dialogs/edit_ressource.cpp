@@ -209,8 +209,8 @@ bool TEditResourcePresenter::WriteMasterTours() {
   }
   bool bAllWritten = true;
   for (const std::string& s : removed)
-    if (!DeleteResourceMasterTour(Res->iId, s, db_)) {
-      ShowMessage("La tournée cadre n'a pas pu être supprimée.");
+    if (const TWriteResult deleted = DeleteResourceMasterTour(Res->iId, s, db_); !deleted) {
+      DisplayErrorBox("La tournée cadre n'a pas pu être supprimée.", deleted.Cause());
       bAllWritten = false;
     }
   for (const std::string& s : added)

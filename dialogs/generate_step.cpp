@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -259,7 +260,7 @@ void TGenStepPresenter::btEditCancelClick() {
   FillClients();
 }
 
-bool TGenStepPresenter::CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration,
+TWriteResult TGenStepPresenter::CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration,
                                              TDateTime dtDate, const std::string& sRes, const std::string& sTour,
                                              int iStepOrder, TDateTime dtFrom, TDateTime dtTo) {
   try {
@@ -287,10 +288,10 @@ bool TGenStepPresenter::CreateStepFromClient(const TClientDetail& client, int iS
     s.dtFrom = dtFrom;
     s.dtTo = dtTo;
     s.dKMBefore = s.dTimeBefore = s.dKMAfter = s.dTimeAfter = 0;
-    return s.InsertToDB(db_);
+    return s.InsertRow(db_);
   } catch (const std::exception& e) {
     LogDataModuleError("CreateStepFromClient", e);
-    return false;
+    return TWriteResult::Failed(e);
   }
 }
 
@@ -317,16 +318,19 @@ TGenerationResult TGenStepPresenter::Generate(int iQuantity, int iDurationMinute
     iOrder = iHighest + 1;
   }
   const int iNextId = NextStepId(db_);
+  TWriteResult firstFailure;  // its cause is the box's
   for (std::size_t k = 0; k < lvClientSelected.size(); ++k) {
     const TClientDetail* client = ClientById(lvClientSelected[k]);
-    const bool bDone = client && CreateStepFromClient(*client, iNextId + static_cast<int>(k), iQuantity,
-                                                      iDurationMinutes, dtDate, sRes, sTour, iOrder, DateOf(dtFrom),
-                                                      DateOf(dtTo));
-    if (bDone) {
+    TWriteResult written = client ? CreateStepFromClient(*client, iNextId + static_cast<int>(k), iQuantity,
+                                                         iDurationMinutes, dtDate, sRes, sTour, iOrder, DateOf(dtFrom),
+                                                         DateOf(dtTo))
+                                  : TWriteResult::Failed();
+    if (written) {
       ++result.iCreated;
       if (iOrder != kUnplannedOrder) ++iOrder;
     } else {
       ++result.iFailed;
+      if (firstFailure) firstFailure = std::move(written);
     }
   }
   // The new steps join the loaded ones; a tour they joined gets its timing. The unplanned steps
@@ -341,7 +345,8 @@ TGenerationResult TGenStepPresenter::Generate(int iQuantity, int iDurationMinute
   }
   if (result.iFailed > 0)
     DisplayErrorBox(fmt::format("{} étape(s) sur {} n'ont pas pu être créées.", result.iFailed,
-                                result.iFailed + result.iCreated));
+                                result.iFailed + result.iCreated),
+                    firstFailure.Cause());
   return result;
 }
 

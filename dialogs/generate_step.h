@@ -120,8 +120,8 @@ public:
   // failures are counted and summarised in an error box.
   TGenerationResult Generate(int iQuantity, int iDurationMinutes, TDateTime dtFrom, TDateTime dtTo,
                              const std::string& sRes, const std::string& sTour, bool bNewTour, TDateTime dtExec);
-  // The step made from the client; false when it could not be stored.
-  bool CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration, TDateTime dtDate,
+  // The step made from the client; failed, with its cause, when it could not be stored.
+  TWriteResult CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration, TDateTime dtDate,
                             const std::string& sRes, const std::string& sTour, int iStepOrder, TDateTime dtFrom,
                             TDateTime dtTo);
 

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "gui/c_slot_guard.h"
@@ -31,7 +33,8 @@ bool TFrmMain::FormCloseQuery() {
   if (bEndWithoutMaintenance) return true;
   // A loop that processes events is still running below this close: it ends first.
   if (IsBusy()) return false;
-  return AskConfirmation("Voulez-vous vraiment fermer Tarnivo ?");
+  // The program as it presents itself: the scheduler's variant is titled by its own name.
+  return AskConfirmation(fmt::format("Voulez-vous vraiment fermer {} ?", ApplicationTitle()));
 }
 
 void TFrmMain::FormClose() {

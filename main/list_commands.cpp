@@ -25,6 +25,9 @@ namespace tarnivo {
 
 namespace {
 
+// A failed deletion's box, which adds the cause its write returned.
+constexpr const char* kDeletionFailedText = "La suppression a échoué.";
+
 struct TMarkRule {
   TStepFlag eFlag;
   int iValue;
@@ -82,13 +85,15 @@ bool TListCommands::DeleteSelectedSteps(const std::vector<int>& aidSelected) {
   if (aidSelected.empty()) return false;
   if (!AskConfirmation("Suppression d'étape", StepQuestion("supprimer", static_cast<int>(aidSelected.size()))))
     return false;
+  TWriteResult deleted;
   {
     THourglass hourglass;
     const std::vector<int> ids = CancelOrdersOf(aidSelected);
-    if (TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) steps->MultipleDelete(ids);
+    if (TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) deleted = steps->MultipleDelete(ids);
   }
   window_.Reload();
-  return true;
+  if (!deleted) DisplayErrorBox(kDeletionFailedText, deleted.Cause());
+  return deleted.Done();
 }
 
 bool TListCommands::UnplanSelectedSteps(const std::vector<int>& aidSelected) {
@@ -158,14 +163,14 @@ bool TListCommands::DeleteSelectedResource(int iResourceId) {
   try {
     TDbTransaction transaction(dm_.MainDb().sConnection);
     dm_.ResourceUnPlan(sResCode);
-    if (!r->DeleteToDB()) {
+    if (const TWriteResult deleted = r->DeleteToDB(dm_.MainDb()); !deleted) {
       transaction.Rollback();
-      ShowMessage("La suppression a échoué.");
+      DisplayErrorBox(kDeletionFailedText, deleted.Cause());
       return false;
     }
     transaction.Commit();
   } catch (const std::exception& e) {
-    DisplayErrorBox("La suppression a échoué.", e.what());
+    DisplayErrorBox(kDeletionFailedText, TWriteResult::Detail(e));
     return false;
   }
   window_.Reload();
@@ -177,16 +182,19 @@ bool TListCommands::DeleteSelectedClients(const std::vector<int>& aidSelected) {
   if (!AskConfirmation("Suppression de client",
                        "Voulez-vous vraiment supprimer les clients sélectionnés (cette opération est irréversible) ?"))
     return false;
+  TWriteResult firstFailure;  // its cause is the box's
   {
     THourglass hourglass;
     const TClientList* clients = window_.ShownClients();
     for (const int id : aidSelected)
-      if (TClientDetail* c = clients ? clients->GetItemById(id) : nullptr) c->DeleteToDB();
+      if (TClientDetail* c = clients ? clients->GetItemById(id) : nullptr)
+        if (TWriteResult deleted = c->DeleteToDB(dm_.MainDb()); !deleted && firstFailure) firstFailure = std::move(deleted);
   }
   // Before the reload, which then drops the deleted clients' rows.
   window_.ClientsChanged();
   window_.Reload();
-  return true;
+  if (!firstFailure) DisplayErrorBox(kDeletionFailedText, firstFailure.Cause());
+  return firstFailure.Done();
 }
 
 void TListCommands::RetimeTours(const std::vector<TPlanifTour>& tours) {
@@ -468,7 +476,10 @@ bool TListCommands::DeleteSelectedPOI(int iPOIId) {
   if (!poi) return false;
   if (!AskConfirmation("Suppression de point d'intérêt", "Voulez-vous vraiment supprimer le point d'intérêt ?"))
     return false;
-  if (!poi->DeleteToDB()) return false;
+  if (const TWriteResult deleted = poi->DeleteToDB(dm_.MainDb()); !deleted) {
+    DisplayErrorBox(kDeletionFailedText, deleted.Cause());
+    return false;
+  }
   window_.ReloadPOI();
   return true;
 }

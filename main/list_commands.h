@@ -47,7 +47,8 @@ class TListCommands {
 public:
   TListCommands(TdmData& dm, TListWindow& window);
 
-  // Both ask first; false when nothing was selected or the user said no.
+  // Both ask first; false when nothing was selected or the user said no (or, for the deletion,
+  // when it failed: a box says so with its cause).
   bool DeleteSelectedSteps(const std::vector<int>& aidSelected);
   bool UnplanSelectedSteps(const std::vector<int>& aidSelected);
   // The flag set in memory and in the database, then the outcome box; nothing without a step.
@@ -59,6 +60,7 @@ public:
   bool DeleteSelectedResource(int iResourceId);
   // The deletion question for a resource with that many planned steps.
   std::string ResourceDeletionQuestion(int iPlannedSteps) const;
+  // False, after a box with the first failure's cause, when a client could not be deleted.
   bool DeleteSelectedClients(const std::vector<int>& aidSelected);
 
   // The commands below that change a planned tour's steps time that tour again, from its day,
@@ -103,7 +105,7 @@ public:
   // "Rattacher à un client": asks, then the client selection dialog offers every other client of
   // the working set; the chosen one receives the client (AttachClientTo).
   bool AttachClientToOther(int iClientId);
-  // Asks, deletes the point and reloads the points.
+  // Asks, deletes the point and reloads the points; a failed deletion is said with its cause.
   bool DeleteSelectedPOI(int iPOIId);
 
 private:

@@ -81,10 +81,10 @@ std::vector<std::string> TrimmedColumn(const TPlanifDb& db, const std::string& s
   return out;
 }
 
-// Runs one change statement; on failure logs "<routine>/<message>" and answers false.
+// Runs one change statement; on failure logs "<routine>/<message>" and answers the failure.
 template <class Bind>
-bool ExecLogged(const TPlanifDb& db, const char* sRoutine, const char* sql, Bind bind) {
-  return planif_fields::RunLogged(db, 1, std::string(sRoutine) + "/", [&] {
+TWriteResult ExecLogged(const TPlanifDb& db, const char* sRoutine, const char* sql, Bind bind) {
+  return planif_fields::RunLoggedWrite(db, 1, std::string(sRoutine) + "/", [&] {
     TDbQuery q(db.sConnection, sql);
     bind(q);
     q.ExecSQL();
@@ -168,7 +168,7 @@ bool TClientDetail::InsertToDB2(TDbQuery* SQL) {
   }
 }
 
-bool TClientDetail::DeleteToDB(const TPlanifDb& db) {
+TWriteResult TClientDetail::DeleteToDB(const TPlanifDb& db) {
   return ExecLogged(db, "TClientDetail.DeleteToDB", "DELETE FROM TBCLIENT WHERE CLIID=:id",
                     [&](TDbQuery& q) { q.SetParam("id", iId); });
 }
@@ -289,12 +289,12 @@ void FindClientIds(const std::string& sName, const std::string& sAddress, const 
 
 bool AddClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
   return ExecLogged(db, "AddClientAlias", "INSERT INTO TBCLIENTALIAS(ALIASCLIID,ALIASNAME) VALUES(:ci,:al)",
-                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); });
+                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); }).Done();
 }
 
 bool DeleteClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
   return ExecLogged(db, "DeleteClientAlias", "DELETE FROM TBCLIENTALIAS WHERE (ALIASCLIID=:ci) AND (ALIASNAME=:al)",
-                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); });
+                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); }).Done();
 }
 
 bool ClientAliasExists(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
@@ -317,10 +317,10 @@ std::vector<std::string> GetClientAliases(int iClientId, const TPlanifDb& db) {
 bool AddResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db) {
   return ExecLogged(db, "AddResourceMasterTour",
                     "INSERT INTO TBMASTERTOURRESOURCE(MTOURNAME,MTOURRESID) VALUES(:mtn,:mtr)",
-                    [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); });
+                    [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); }).Done();
 }
 
-bool DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db) {
+TWriteResult DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db) {
   return ExecLogged(db, "DeleteResourceMasterTour",
                     "DELETE FROM TBMASTERTOURRESOURCE WHERE (MTOURNAME=:mtn) AND (MTOURRESID=:mtr)",
                     [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); });

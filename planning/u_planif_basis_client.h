@@ -54,7 +54,7 @@ public:
   // missing query, and the error shown in a plain box when it fails.
   bool InsertToDB2(TDbQuery* SQL);
   // The client's aliases stay.
-  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult DeleteToDB(const TPlanifDb& db = MainPlanifDb());
 
   // Weekday 1 (Monday) .. 7 (Sunday); 0 for any other index.
   int GetDayOpen(int _iDay) const;
@@ -111,7 +111,7 @@ bool ClientAliasExists(int iClientId, const std::string& sAlias, const TPlanifDb
 std::vector<std::string> GetClientAliases(int iClientId, const TPlanifDb& db = MainPlanifDb());
 
 bool AddResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db = MainPlanifDb());
-bool DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db = MainPlanifDb());
+TWriteResult DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db = MainPlanifDb());
 // The master-tour names of that resource number by name, trimmed. A failing query raises.
 std::vector<std::string> GetResourceMasterTours(int iResourceId, const TPlanifDb& db = MainPlanifDb());
 

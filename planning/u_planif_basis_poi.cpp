@@ -101,8 +101,8 @@ bool TPOIDetail::InsertToDB2(TDbQuery* SQL) {
   });
 }
 
-bool TPOIDetail::DeleteToDB(const TPlanifDb& db) {
-  return planif_fields::RunLogged(db, 1, "TPOIDetail.DeleteToDB/ERROR: ", [&] {
+TWriteResult TPOIDetail::DeleteToDB(const TPlanifDb& db) {
+  return planif_fields::RunLoggedWrite(db, 1, "TPOIDetail.DeleteToDB/ERROR: ", [&] {
     TDbQuery q(db.sConnection, "DELETE FROM TBPOI WHERE POIID=:id");
     q.SetParam("id", iPOIId);
     q.ExecSQL();

@@ -56,7 +56,7 @@ public:
   bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
   // Binds the eleven parameters into a query holding POIInsertSQL(); false for a missing query.
   bool InsertToDB2(TDbQuery* SQL);
-  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult DeleteToDB(const TPlanifDb& db = MainPlanifDb());
 };
 
 // The insert statement of InsertToDB, which the import prepares once.

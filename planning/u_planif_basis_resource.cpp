@@ -222,8 +222,8 @@ bool TResourceDetail::InsertToDB2(TDbQuery* SQL, std::string& sWhy) {
       &sWhy);
 }
 
-bool TResourceDetail::DeleteToDB(const TPlanifDb& db) {
-  return planif_fields::RunLogged(db, 1, "TResourceDetail.DeleteToDB/ERROR: ", [&] {
+TWriteResult TResourceDetail::DeleteToDB(const TPlanifDb& db) {
+  return planif_fields::RunLoggedWrite(db, 1, "TResourceDetail.DeleteToDB/ERROR: ", [&] {
     TDbQuery q(db.sConnection, "DELETE FROM TBRESOURCE WHERE RESTICKETID=:tid AND RESID=:id");
     BindKeys(*this, q);
     q.ExecSQL();

@@ -89,7 +89,7 @@ public:
   // a missing query.
   bool InsertToDB2(TDbQuery* SQL);
   bool InsertToDB2(TDbQuery* SQL, std::string& sWhy);
-  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult DeleteToDB(const TPlanifDb& db = MainPlanifDb());
 
   // Weekday n = 1 (Monday) .. 7 (Sunday); 0 for any other index.
   int GetDayBegin(int _iDay) const;

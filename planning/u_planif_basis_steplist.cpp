@@ -223,9 +223,9 @@ bool TPlanifDetailList::UpdateOnlyResAndTourToDB(const TPlanifDb& db) {
   return ForEachStep(db, &TPlanifDetail::UpdateOnlyResAndTourToDB);
 }
 
-void TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db) {
-  if (aid.empty()) return;
-  planif_fields::RunLogged(db, 1, "TPlanifDetailList.MultipleDelete/ERROR: ", [&] {
+TWriteResult TPlanifDetailList::MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db) {
+  if (aid.empty()) return {};
+  return planif_fields::RunLoggedWrite(db, 1, "TPlanifDetailList.MultipleDelete/ERROR: ", [&] {
     TDbQuery q(db.sConnection, "DELETE FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids))");
     q.SetParamIntList("ids", aid);
     q.ExecSQL();

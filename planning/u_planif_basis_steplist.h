@@ -79,7 +79,7 @@ public:
   bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
   bool UpdateOnlyResAndTourToDB(const TPlanifDb& db = MainPlanifDb());
   // Deletes the rows of those step numbers, in every run; an error is logged.
-  void MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db = MainPlanifDb());
+  TWriteResult MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db = MainPlanifDb());
 
   // By start; equal starts by their straight-line distance from pReference when one is given
   // (the date-begin planner passes the step it plans from), else kept in their order.

@@ -721,6 +721,11 @@ void ExecScriptInTransaction(const std::string& connectionString, const std::str
   tx.Commit();
 }
 
+bool IsRefusedTransactionStatement(const std::exception& e) {
+  const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+  return db && db->Code() == SQLITE_AUTH;
+}
+
 void CreateDatabase(const std::string& file, const std::string& schemaScript) {
   if (std::filesystem::exists(file)) throw EDatabaseError(fmt::format("The database '{}' already exists", file));
   std::string part = file + ".part";

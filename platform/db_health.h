@@ -25,6 +25,8 @@ bool IsDatabaseReadOnly(const std::string& connectionString);
 // mark a transaction (BEGIN, COMMIT, ROLLBACK, SAVEPOINT, RELEASE) is such an error, so that the
 // connection is in autocommit afterwards whatever the script holds.
 void ExecScriptInTransaction(const std::string& connectionString, const std::string& script);
+// True for the failure ExecScriptInTransaction raises for such a statement.
+bool IsRefusedTransactionStatement(const std::exception& e);
 
 // What a failure of the database file itself means to the user, naming the file: another program
 // holds it (locked), it is read-only, its disk is full or does not answer, it is damaged. Empty

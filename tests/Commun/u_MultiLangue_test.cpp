@@ -68,6 +68,9 @@ TEST_F(LangFile, LanguagesAndSelection) {
 TEST_F(LangFile, LineWithTheWrongNumberOfFieldsStopsTheLoading) {
   bool bValid = false;
   TLangItemList list(Write("ID\tFR\tEN\nB\tb-fr\tb-en\nA\ta-fr\ta-en\nC\tc-fr\tc-en\textra\nD\td-fr\td-en\n"), bValid);
+  // Said as the table is made, which the start shows, before any language is chosen.
+  EXPECT_FALSE(bValid);
+  EXPECT_EQ(list.GetLastErrorString(), "Ligne 3 : le nombre de champs est incorrect");
   EXPECT_FALSE(list.InitLangItems());
   EXPECT_EQ(list.GetLastError(), leFileFormat);
   EXPECT_EQ(list.GetLastErrorString(), "Ligne 3 : le nombre de champs est incorrect");

@@ -147,12 +147,13 @@ TEST_F(DataModuleStartTest, ARunOnceFileThatFailsOrHoldsATransactionChangesNothi
   const struct {
     const char* sName;
     const char* sScript;
+    bool bTransaction;  // its cause said in the user's words
   } scripts[] = {
-      {"a failing statement", "CREATE TABLE TBNEW (A INTEGER);\nINSERT INTO TBNEW (A) VALUES (1);\nALTER TABLE TBMISSING ADD COLUMN B INTEGER;\n"},
-      {"a BEGIN without its COMMIT", "BEGIN;\nCREATE TABLE TBNEW (A INTEGER);\n"},
-      {"a COMMIT half way", "CREATE TABLE TBNEW (A INTEGER);\nCOMMIT;\nINSERT INTO TBMISSING VALUES (1);\n"},
-      {"a savepoint", "SAVEPOINT s;\nCREATE TABLE TBNEW (A INTEGER);\n"},
-      {"a rollback", "CREATE TABLE TBNEW (A INTEGER);\nROLLBACK;\n"},
+      {"a failing statement", "CREATE TABLE TBNEW (A INTEGER);\nINSERT INTO TBNEW (A) VALUES (1);\nALTER TABLE TBMISSING ADD COLUMN B INTEGER;\n", false},
+      {"a BEGIN without its COMMIT", "BEGIN;\nCREATE TABLE TBNEW (A INTEGER);\n", true},
+      {"a COMMIT half way", "CREATE TABLE TBNEW (A INTEGER);\nCOMMIT;\nINSERT INTO TBMISSING VALUES (1);\n", true},
+      {"a savepoint", "SAVEPOINT s;\nCREATE TABLE TBNEW (A INTEGER);\n", true},
+      {"a rollback", "CREATE TABLE TBNEW (A INTEGER);\nROLLBACK;\n", true},
   };
   const std::string sReader = "Data Source=" + sMainFile + ";Mode=Read";  // a connection of its own
   for (const auto& c : scripts) {
@@ -167,6 +168,10 @@ TEST_F(DataModuleStartTest, ARunOnceFileThatFailsOrHoldsATransactionChangesNothi
     EXPECT_NE(ui.boxes[0].sText.find("Le script de mise à jour " + dir.file("RUNONCE.SQL") +
                                      " n'a pas pu être appliqué : rien n'en a été enregistré"),
               std::string::npos)
+        << ui.boxes[0].sText;
+    EXPECT_EQ(ui.boxes[0].sText.ends_with("\r\n\r\nLe script ne peut ni ouvrir, ni terminer, ni marquer une transaction : "
+                                          "il s'exécute tout entier dans une transaction qui lui est propre."),
+              c.bTransaction)
         << ui.boxes[0].sText;
     EXPECT_TRUE(FileExists(dir.file("RUNONCE.SQL")));
     EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM TBS_LOG WHERE LOGERRORDETAIL LIKE '%UpdateDB%'"), 1);

@@ -454,7 +454,7 @@ TEST_F(XTourTest, TheAnswerNumbersToursFromTwoAndChainsTheLegsOfEachTour) {
   EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkInformation);
   // It counts what the working set holds then: two tours and the step left out.
   EXPECT_EQ(ui.boxes[0].sText,
-            "Optimisation terminée (Durée d'optimisation: 00:00:00\nNb tournées : 2\nNb étapes optimisées : 5"
+            "Optimisation terminée (Durée d'optimisation: 00:00:00)\nNb tournées : 2\nNb étapes optimisées : 5"
             "\nEtapes non planifiées : 1");
   EXPECT_FALSE(ui.bHourglassOn);
   ASSERT_FALSE(progress.received.empty());

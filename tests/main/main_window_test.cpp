@@ -290,6 +290,11 @@ TEST_F(MainWindowTest, TheSchedulerVariant) {
   frm->show();
   SignIn(*frm, "demo", test::kTestPassword);
   EXPECT_TRUE(frm->bInitComplete);
+  // The close asks to close the program by the name its title gives it.
+  ui.ScriptAnswers({false});
+  EXPECT_FALSE(frm->close());
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().sText, "Voulez-vous vraiment fermer ORVANE Planner ?");
 }
 
 TEST_F(MainWindowTest, TheNormalVariantsCommands) {
