@@ -301,7 +301,8 @@ TEST_F(DataModuleStartTest, AStartRefusesADatabaseItCannotWorkOnAndWritesNothing
       {"a matrix of a later schema", false, ProgramSchemaVersion("matrix") + 1,
        newer(sMatrixFile, ProgramSchemaVersion("matrix"))},
       {"a main file that is no database", true, 0,
-       "La base de données " + sMainFile + " est endommagée : Tarnivo ne peut pas s'en servir et va se fermer."},
+       "La base de données " + sMainFile +
+           " est endommagée : Tarnivo ne peut pas s'en servir et va se fermer.\r\n\r\nElle n'a aucune sauvegarde intacte."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sName);
