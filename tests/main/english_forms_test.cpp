@@ -400,6 +400,9 @@ TEST_F(EnglishFormsTest, TheTextsSetAfterAClickAreEnglish) {
   {
     TFrmImportPlanif import(dm, DataModuleImportSteps(dm));
     import.show();
+    // The two example links, rich texts of the form.
+    EXPECT_EQ(import.ui->AdvSmoothLabel5->text(), QStringLiteral("<a href=\"#\">Sample resource file</a>"));
+    EXPECT_EQ(import.ui->AdvSmoothLabel7->text(), QStringLiteral("<a href=\"#\">Sample stop file</a>"));
     import.OpenDialog = [](std::string& sFile) {
       sFile = (test::SourceDir() / "resources" / "Exemples" / "exemple_etapes.CSV").string();
       return true;
