@@ -10,6 +10,13 @@
 
 namespace tarnivo {
 
+bool SameOnMap(const TPlanifDetail& a, const TPlanifDetail& b) {
+  return a.dLati == b.dLati && a.dLongi == b.dLongi && a.iGeocoded == b.iGeocoded && a.sLabel == b.sLabel &&
+         a.sResCode == b.sResCode && a.sTourCode == b.sTourCode && a.iStepOrder == b.iStepOrder &&
+         a.dtStart == b.dtStart && a.dDuration == b.dDuration && a.iQuantity == b.iQuantity &&
+         a.iBeginSooner == b.iBeginSooner && a.iBeginLater == b.iBeginLater && a.iPriority == b.iPriority;
+}
+
 TWorkingSet::TWorkingSet() = default;
 TWorkingSet::~TWorkingSet() = default;
 
@@ -51,6 +58,11 @@ void TWorkingSet::Reloaded(TWorkingSetPart part) const { Tell(&TWorkingSetListen
 
 void TWorkingSet::Changed(TWorkingSetPart part) const { Tell(&TWorkingSetListener::WorkingSetChanged, part); }
 
+void TWorkingSet::Changed(TWorkingSetPart part, const std::vector<int>& aIds, unsigned fields) const {
+  if (aIds.empty()) return;
+  ForEachListener([&](TWorkingSetListener& l) { l.WorkingSetItemsChanged(part, aIds, fields); });
+}
+
 void TWorkingSet::AddListener(TWorkingSetListener* listener) {
   if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
     listeners_.push_back(listener);
@@ -61,11 +73,15 @@ void TWorkingSet::RemoveListener(TWorkingSetListener* listener) {
 }
 
 void TWorkingSet::Tell(void (TWorkingSetListener::*call)(TWorkingSetPart), TWorkingSetPart part) const {
+  ForEachListener([&](TWorkingSetListener& l) { (l.*call)(part); });
+}
+
+void TWorkingSet::ForEachListener(const std::function<void(TWorkingSetListener&)>& tell) const {
   // A listener may remove itself or another one while it is told: walk a copy and skip the
   // ones that left.
   const std::vector<TWorkingSetListener*> listeners = listeners_;
   for (TWorkingSetListener* listener : listeners) {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) (listener->*call)(part);
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) tell(*listener);
   }
 }
 

@@ -7,6 +7,7 @@
 //
 // Views hold ids or copies, never pointers into a list: after a reload the old items are gone.
 // Everything runs on the user-interface thread.
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace tarnivo {
 
 class TPlanifSimu;
+class TPlanifDetail;
 class TPlanifDetailList;
 class TResourceList;
 class TClientList;
@@ -28,6 +30,18 @@ enum class TWorkingSetPart {
   wspClients,         // lCLIENT
 };
 
+// What a change of some items touched: what the lists show of them, what the map draws of them
+// (a position, a marker's text).
+enum TChangedFields : unsigned {
+  cfListed = 1u << 0,
+  cfDrawn = 1u << 1,
+  cfEvery = cfListed | cfDrawn,
+};
+
+// Whether the map draws both states of a step alike: its position and everything its marker
+// says (label, tour and order, start, duration, quantity, window, priority).
+bool SameOnMap(const TPlanifDetail& a, const TPlanifDetail& b);
+
 // Told after the change is made. A listener reads the working set as it likes but changes none
 // of it from inside a call.
 class TWorkingSetListener {
@@ -38,6 +52,14 @@ public:
   virtual void WorkingSetReloaded(TWorkingSetPart part) = 0;
   // Items of the part were changed where they are (and written): the same items, new values.
   virtual void WorkingSetChanged(TWorkingSetPart part) = 0;
+  // Some items of the part, by id, were changed where they are and keep their place (their tour
+  // and order for steps); fields: bits of TChangedFields. A listener that follows only whole
+  // parts hears a change of the part.
+  virtual void WorkingSetItemsChanged(TWorkingSetPart part, const std::vector<int>& aIds, unsigned fields) {
+    (void)aIds;
+    (void)fields;
+    WorkingSetChanged(part);
+  }
 };
 
 class TWorkingSet {
@@ -69,6 +91,9 @@ public:
   // For code that reloads a part's list in place (Reloaded) or changes its items (Changed).
   void Reloaded(TWorkingSetPart part) const;
   void Changed(TWorkingSetPart part) const;
+  // A change of the items of those ids alone, which keep their place: the views show those rows
+  // again instead of the whole part. No id, no notice.
+  void Changed(TWorkingSetPart part, const std::vector<int>& aIds, unsigned fields) const;
 
   // Listeners are not owned and are told in the order they registered; one registered twice is
   // told once. A listener removes itself before it goes away, also from inside a call.
@@ -82,6 +107,7 @@ private:
     Reloaded(part);
   }
   void Tell(void (TWorkingSetListener::*call)(TWorkingSetPart), TWorkingSetPart part) const;
+  void ForEachListener(const std::function<void(TWorkingSetListener&)>& tell) const;
 
   TPlanifSimu* psSelected_ = nullptr;
   std::unique_ptr<TPlanifDetailList> pdlSelected_;

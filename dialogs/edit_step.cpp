@@ -214,8 +214,9 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
   }
   iResult = 1;
   if (target_) {
+    const unsigned fields = SameOnMap(*target_, s) ? cfListed : cfEvery;
     *target_ = s;
-    views_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+    views_.WorkingSet.Changed(TWorkingSetPart::wspSteps, {s.iId}, fields);
   }
   return {true, {}};
 }

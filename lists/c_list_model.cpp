@@ -1,6 +1,8 @@
 #include "lists/c_list_model.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <QFontMetrics>
@@ -146,6 +148,57 @@ void TListModel::SetRow(int i, TListRow row) {
   emit dataChanged(index(i, 0), index(i, columnCount() - 1));
 }
 
+bool TListModel::UpdateRows(TListRows rows) {
+  std::unordered_map<int, int> byId;
+  byId.reserve(rows_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].sKey.empty()) byId.emplace(rows_[i].iId, static_cast<int>(i));
+  std::vector<int> at;
+  at.reserve(rows.size());
+  for (const TListRow& r : rows) {
+    int i = -1;
+    if (r.sKey.empty()) {
+      const auto it = byId.find(r.iId);
+      if (it != byId.end()) i = it->second;
+    } else {
+      for (std::size_t j = 0; j < rows_.size() && i < 0; ++j)
+        if (rows_[j].sKey == r.sKey) i = static_cast<int>(j);
+    }
+    if (i < 0) return false;
+    at.push_back(i);
+  }
+  const std::optional<int> iKey = sort_.Key();
+  const auto iSortColumn = static_cast<std::size_t>(iKey ? std::abs(*iKey) : 0);
+  bool bResort = false;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    TListRow& old = rows_[static_cast<std::size_t>(at[k])];
+    if (iKey && *iKey != 0 && old.Cell(iSortColumn) != rows[k].Cell(iSortColumn)) bResort = true;
+    old = std::move(rows[k]);
+    emit dataChanged(index(at[k], 0), index(at[k], columnCount() - 1));
+  }
+  if (bResort) {
+    // Moved rows keep their selection: the views follow the persistent indexes.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::string> identities;
+    identities.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& i : before) identities.push_back(Row(i.row()) ? RowIdentity(*Row(i.row())) : std::string());
+    SortRows(rows_, columns_, *iKey);
+    std::unordered_map<std::string, int> rowOf;
+    rowOf.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) rowOf.emplace(RowIdentity(rows_[i]), static_cast<int>(i));
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+      const auto it = rowOf.find(identities[static_cast<std::size_t>(i)]);
+      after.push_back(it == rowOf.end() ? QModelIndex() : index(it->second, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+  return true;
+}
+
 int TListModel::RowOfId(int iId) const {
   for (std::size_t i = 0; i < rows_.size(); ++i)
     if (rows_[i].iId == iId) return static_cast<int>(i);
@@ -193,12 +246,17 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
   if (!row) return {};
   const auto col = static_cast<std::size_t>(index.column());
   switch (role) {
-    case Qt::DisplayRole:
-      return col < row->aCells.size() ? Q(row->aCells[col]) : QString();
-    case Qt::ToolTipRole:
-      if (col < columns_.size() && columns_[col].bToolTip && col < row->aCells.size() && !row->aCells[col].empty())
-        return PlainToolTip(row->aCells[col]);
+    case Qt::DisplayRole: {
+      // A row is formatted when a view first shows it.
+      const std::vector<std::string>& cells = row->Cells();
+      return col < cells.size() ? Q(cells[col]) : QString();
+    }
+    case Qt::ToolTipRole: {
+      const std::vector<std::string>& cells = row->Cells();
+      if (col < columns_.size() && columns_[col].bToolTip && col < cells.size() && !cells[col].empty())
+        return PlainToolTip(cells[col]);
       return {};
+    }
     case Qt::BackgroundRole:
       return index.row() % 2 == 1 ? QVariant(kStripe) : QVariant();
     case Qt::DecorationRole:

@@ -25,6 +25,11 @@ public:
   const TListRow* Row(int i) const;
   // Rewrites one row in place.
   void SetRow(int i, TListRow row);
+  // A change of some rows: each row replaces the row of its identity (RowIdentity) where it stands
+  // and the views redraw those rows only; when a row's cell in the sorted
+  // column changed, the rows are sorted again and the views keep their selection. False, with
+  // nothing changed, when a row is not in the list (the caller then refills it).
+  bool UpdateRows(TListRows rows);
   // The row of an object id, -1 when none.
   int RowOfId(int iId) const;
   // Checks or unchecks every row without reporting it.

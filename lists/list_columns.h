@@ -4,6 +4,7 @@
 // list that shows part of another names the columns it shows and a column added anywhere moves
 // nothing else.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,13 +31,43 @@ using TListColumns = std::vector<TListColumn>;
 inline constexpr int kNoImage = -1;
 inline constexpr int kNoCheck = -1;
 
+// What the cells of a row are formatted from when they are first read: a copy of its record,
+// never a pointer into a list that a reload frees. A list of many rows formats only the rows a
+// view shows, and a sort only its column.
+class TRowCells {
+public:
+  virtual ~TRowCells() = default;
+  // Every cell of the row, column 0 included.
+  virtual std::vector<std::string> All() const = 0;
+  // One cell; empty past the last column.
+  virtual std::string Cell(std::size_t iColumn) const = 0;
+  virtual std::size_t Count() const = 0;
+};
+
 struct TListRow {
   int iId = -1;             // the object's number, or its position in the list it came from
   int iImage = kNoImage;    // an index into the list's icons, shown in column 0
   int iCheck = kNoCheck;    // 0 or 1 where the list has check boxes
-  std::vector<std::string> aCells;  // column 0 included
+  // Column 0 included. A row with a source has them once Cells() was read: read them there.
+  mutable std::vector<std::string> aCells;
+  mutable std::shared_ptr<const TRowCells> source;
   std::vector<double> aKeys;        // by column, for ckKey columns
   std::string sKey;  // what the row shows when iId is no lasting identity (tours: their codes)
+
+  // The cells, formatted from the source the first time (the source is then let go).
+  const std::vector<std::string>& Cells() const {
+    if (source) {
+      aCells = source->All();
+      source.reset();
+    }
+    return aCells;
+  }
+  // One cell, empty past the row's cells; a row not yet formatted formats that cell alone.
+  std::string Cell(std::size_t iColumn) const {
+    if (source) return source->Cell(iColumn);
+    return iColumn < aCells.size() ? aCells[iColumn] : std::string();
+  }
+  bool HasCell(std::size_t iColumn) const { return iColumn < (source ? source->Count() : aCells.size()); }
 };
 using TListRows = std::vector<TListRow>;
 
@@ -142,7 +173,8 @@ public:
   static const std::string& Text(const TListRow& row, Column c) {
     static const std::string kEmpty;
     const std::size_t i = Index(c);
-    return i < row.aCells.size() ? row.aCells[i] : kEmpty;
+    const std::vector<std::string>& cells = row.Cells();
+    return i < cells.size() ? cells[i] : kEmpty;
   }
 
 private:

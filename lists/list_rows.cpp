@@ -1,5 +1,7 @@
 #include "lists/list_rows.h"
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -359,15 +361,66 @@ const TResourceDetail* FindResource(const TResourceIndex& index, const std::stri
   return it == index.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// What the rows of a step are formatted from: a copy of the step and of what its cells read
+// besides, its resource's cell among them (read while the resources are loaded).
+struct TStepCopy {
+  TStepCopy(const TPlanifDetail& step, const TStepRowContext& ctx)
+      : s(step), iThreshold(ctx.iThreshold), bVirtualResources(ctx.bVirtualResources), sResource(ResourceCell(step, ctx)) {}
+  TPlanifDetail s;
+  int iThreshold;
+  bool bVirtualResources;
+  std::string sResource;
+};
+
+class TStepCells final : public TRowCells {
+public:
+  TStepCells(std::shared_ptr<const TStepCopy> copy, const TStepView& view) : copy_(std::move(copy)), view_(view) {}
+
+  std::vector<std::string> All() const override {
+    const TStepRowContext ctx = Context();
+    const TStepSource x(copy_->s, ctx);
+    std::vector<std::string> cells;
+    cells.reserve(view_.size());
+    for (const auto& v : view_) cells.push_back(CellOf(x, v.eColumn));
+    return cells;
+  }
+  std::string Cell(std::size_t iColumn) const override {
+    if (iColumn >= view_.size()) return {};
+    const TStepRowContext ctx = Context();
+    return CellOf(TStepSource(copy_->s, ctx), view_[iColumn].eColumn);
+  }
+  std::size_t Count() const override { return view_.size(); }
+
+private:
+  TStepRowContext Context() const { return {copy_->iThreshold, copy_->bVirtualResources, nullptr}; }
+  std::string CellOf(const TStepSource& x, TStepColumn c) const {
+    return c == SC::scResource ? copy_->sResource : StepTable().Cell(x, c);
+  }
+
+  std::shared_ptr<const TStepCopy> copy_;
+  const TStepView& view_;
+};
+
+TListRow LazyStepRow(const std::shared_ptr<const TStepCopy>& copy, const TStepView& view, int iImage, int iCheck) {
+  TListRow row;
+  row.iId = copy->s.iId;
+  row.iImage = iImage;
+  row.iCheck = iCheck;
+  row.source = std::make_shared<TStepCells>(copy, view);
+  return row;
+}
+
+}  // namespace
+
 TListRow StepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage) {
   // The check state is part of the row before any view shows it: a fill writes nothing.
-  return FilledRow(StepTable(), TStepSource(s, ctx), s.iId, iImage, s.iActive == 1 ? 1 : 0);
+  return LazyStepRow(std::make_shared<TStepCopy>(s, ctx), StepTable().All(), iImage, s.iActive == 1 ? 1 : 0);
 }
 
 TListRow StepViewRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const TStepView& view) {
-  TListRow row = StepTable().Row(TStepSource(s, ctx), s.iId, view);
-  row.iImage = iImage;
-  return row;
+  return LazyStepRow(std::make_shared<TStepCopy>(s, ctx), view, iImage, kNoCheck);
 }
 
 TListRow UnplannedStepRow(const TPlanifDetail& s, const TStepRowContext& ctx) {
@@ -463,11 +516,13 @@ TToursLabels ToursLabels(const TToursTotals& totals, int iTourRows) {
 TToursLabels EmptyToursLabels() { return {"-", "-", "-", "-", "-", "-"}; }
 
 TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOfPlanifTour& tours,
-                                  const TResourceList* resources, bool bVirtualResources, int iThreshold) {
+                                  const TResourceList* resources, bool bVirtualResources, int iThreshold,
+                                  const std::unordered_set<int>* only) {
   TToursAndSteps out;
   if (!steps) return out;
   const TResourceIndex index = IndexResources(resources);
   const TStepRowContext ctx{iThreshold, bVirtualResources, &index};
+  const auto shown = [only](const TPlanifDetail& s) { return !only || only->count(s.iId) > 0; };
 
   // The steps of each pair of codes in list order, gathered in one pass.
   std::unordered_map<std::string, std::vector<const TPlanifDetail*>> byTour;
@@ -477,33 +532,41 @@ TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOf
     if (s->IsUnPlanned()) unplanned.push_back(s.get());
   }
 
-  out.lvTickets.reserve(static_cast<std::size_t>(steps->Count()));
+  out.lvTickets.reserve(only ? only->size() : static_cast<std::size_t>(steps->Count()));
   for (std::size_t iTour = 0; iTour < tours.size(); ++iTour) {
     const TPlanifTour& t = *tours[iTour];
     const int iImage = static_cast<int>(iTour);
     const std::string sRes = t.sResCode.str();
+    const auto it = byTour.find(TourKey(sRes, t.sTourCode.str()));
     if (t.iNbStep > 0 && sRes != kUnplannedCode) {
+      const bool bTourShown =
+          !only || (it != byTour.end() && std::any_of(it->second.begin(), it->second.end(),
+                                                      [&](const TPlanifDetail* s) { return shown(*s); }));
       const TResourceDetail* res = FindResource(index, sRes);
       const int iRow = static_cast<int>(out.aTours.size());
-      out.lvTour.push_back(TourRow(t, res, iRow, iImage));
-      out.lvTourDisplay.push_back(TourDisplayRow(t, res, iRow, iImage));
+      if (bTourShown) {
+        out.lvTour.push_back(TourRow(t, res, iRow, iImage));
+        out.lvTourDisplay.push_back(TourDisplayRow(t, res, iRow, iImage));
+      }
       out.aTours.push_back(t);
     }
     out.totals.dtTotalDuration += t.dtTotalDuration;
     out.totals.dTotalKM += t.dTotalKM;
-    const auto it = byTour.find(TourKey(sRes, t.sTourCode.str()));
     if (it == byTour.end()) continue;
     bool bFirst = true;
     for (const TPlanifDetail* s : it->second) {
       if (bFirst) out.totals.dDrivingMinutes += s->dTimeBefore * kMinsPerDay;
       bFirst = false;
-      out.lvTickets.push_back(StepRow(*s, ctx, s->IsUnPlanned() ? kNoImage : iImage));
+      if (shown(*s)) out.lvTickets.push_back(StepRow(*s, ctx, s->IsUnPlanned() ? kNoImage : iImage));
       AddStepToTotals(out.totals, *s, iThreshold);
     }
   }
   for (const TPlanifDetail* s : unplanned) {
-    out.lvTickets.push_back(StepRow(*s, ctx, kNoImage));
-    out.lvTourStepUnplanned.push_back(UnplannedStepRow(*s, ctx));
+    if (!shown(*s)) continue;
+    // Both rows read one copy.
+    const auto copy = std::make_shared<const TStepCopy>(*s, ctx);
+    out.lvTickets.push_back(LazyStepRow(copy, StepTable().All(), kNoImage, s->iActive == 1 ? 1 : 0));
+    out.lvTourStepUnplanned.push_back(LazyStepRow(copy, UnplannedStepView(), kNoImage, kNoCheck));
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // frees. The Qt models show these rows as they are.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Commun/u_zyl_const.h"
@@ -131,7 +132,9 @@ const TListColumns& ClientDisplayColumns();   // lvClientDisplay
 const TListColumns& POIColumns();             // lvPOI
 const TListColumns& POIDisplayColumns();      // lvPoiDisplay
 
-// A step list row: check box = active flag, image = iImage.
+// A step list row: check box = active flag, image = iImage. Step rows hold a copy of their step
+// and format their cells when they are first read (TListRow::Cells); view is one of the lists'
+// views, which outlive the rows.
 TListRow StepRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage);
 // A row of a list that shows part of the step list: no check box.
 TListRow StepViewRow(const TPlanifDetail& s, const TStepRowContext& ctx, int iImage, const TStepView& view);
@@ -190,9 +193,12 @@ struct TToursAndSteps {
   TToursTotals totals;
 };
 // tours: the summaries of the list in their order (TdmData::aGetTours). Each step is reached
-// through a hash of its tour's codes, never by a search per row.
+// through a hash of its tour's codes, never by a search per row. With only, the rows of those
+// steps alone and of the tours holding one of them (aTours and the totals stay whole): what a
+// change of those steps shows again.
 TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOfPlanifTour& tours,
-                                  const TResourceList* resources, bool bVirtualResources, int iThreshold);
+                                  const TResourceList* resources, bool bVirtualResources, int iThreshold,
+                                  const std::unordered_set<int>* only = nullptr);
 
 // "<caption> (<n>)", the panels' captions.
 std::string PanelCaption(const std::string& sCaption, int iRows);

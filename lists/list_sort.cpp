@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "platform/sysutils.h"
@@ -37,6 +38,16 @@ int ComparePercent(const std::string& a, const std::string& b) {
   return CompareSmart(a, b);
 }
 
+int CompareTexts(const std::string& ca, const std::string& cb, TCompareKind eKind) {
+  switch (eKind) {
+    case TCompareKind::ckText: return CompareOrdinal(ca, cb);
+    case TCompareKind::ckPercent: return ComparePercent(ca, cb);
+    default: return CompareSmart(ca, cb);
+  }
+}
+
+bool ComparesCells(TCompareKind eKind) { return eKind != TCompareKind::ckCheck && eKind != TCompareKind::ckKey; }
+
 }  // namespace
 
 int CompareRows(const TListRow& a, const TListRow& b, int iColumn, TCompareKind eKind) {
@@ -47,14 +58,8 @@ int CompareRows(const TListRow& a, const TListRow& b, int iColumn, TCompareKind 
     if (a.aKeys.size() <= col || b.aKeys.size() <= col) return 0;
     return Sign(a.aKeys[col], b.aKeys[col]);
   }
-  if (a.aCells.size() <= col || b.aCells.size() <= col) return 0;
-  const std::string& ca = a.aCells[col];
-  const std::string& cb = b.aCells[col];
-  switch (eKind) {
-    case TCompareKind::ckText: return CompareOrdinal(ca, cb);
-    case TCompareKind::ckPercent: return ComparePercent(ca, cb);
-    default: return CompareSmart(ca, cb);
-  }
+  if (!a.HasCell(col) || !b.HasCell(col)) return 0;
+  return CompareTexts(a.Cell(col), b.Cell(col), eKind);
 }
 
 int TListSortState::Click(int iColumn) {
@@ -71,9 +76,31 @@ void SortRows(TListRows& rows, const TListColumns& columns, int iKey) {
   const TCompareKind eKind =
       static_cast<std::size_t>(iColumn) < columns.size() ? columns[static_cast<std::size_t>(iColumn)].eKind
                                                          : TCompareKind::ckText;
-  std::stable_sort(rows.begin(), rows.end(), [&](const TListRow& a, const TListRow& b) {
-    return CompareRows(a, b, iColumn, eKind) * iDirection < 0;
+  if (!ComparesCells(eKind)) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const TListRow& a, const TListRow& b) {
+      return CompareRows(a, b, iColumn, eKind) * iDirection < 0;
+    });
+    return;
+  }
+  // The column's cells are read once each, not at every comparison: rows formatted when shown
+  // would otherwise be formatted n log n times.
+  const auto col = static_cast<std::size_t>(iColumn);
+  const std::size_t n = rows.size();
+  std::vector<std::string> texts(n);
+  std::vector<bool> has(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    has[i] = rows[i].HasCell(col);
+    if (has[i]) texts[i] = rows[i].Cell(col);
+  }
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return has[a] && has[b] && CompareTexts(texts[a], texts[b], eKind) * iDirection < 0;
   });
+  TListRows sorted;
+  sorted.reserve(n);
+  for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
 }
 
 }  // namespace tarnivo

@@ -1,5 +1,7 @@
 #include "main/c_working_set_notifier.h"
 
+#include <utility>
+
 namespace tarnivo {
 
 TWorkingSetNotifier::TWorkingSetNotifier(TWorkingSet& ws, QObject* parent) : QObject(parent), ws_(ws) {
@@ -25,6 +27,16 @@ void TWorkingSetNotifier::WorkingSetReloaded(TWorkingSetPart part) { Tell(part);
 
 void TWorkingSetNotifier::WorkingSetChanged(TWorkingSetPart part) { Tell(part); }
 
+void TWorkingSetNotifier::WorkingSetItemsChanged(TWorkingSetPart part, const std::vector<int>& aIds, unsigned fields) {
+  if (iHolds_ > 0 || bCommand_) {
+    TPendingItems& p = items_[part];
+    p.aIds.insert(p.aIds.end(), aIds.begin(), aIds.end());
+    p.fields |= fields;
+    return;
+  }
+  emit itemsChanged(part, aIds, fields);
+}
+
 void TWorkingSetNotifier::Tell(TWorkingSetPart part) {
   if (iHolds_ > 0 || bCommand_) {
     iPending_ |= Bit(part);
@@ -34,10 +46,12 @@ void TWorkingSetNotifier::Tell(TWorkingSetPart part) {
 }
 
 void TWorkingSetNotifier::Flush() {
-  if (iPending_ == 0) return;
-  const unsigned parts = iPending_;
-  iPending_ = 0;
-  emit partsChanged(parts);
+  const unsigned parts = std::exchange(iPending_, 0u);
+  const std::map<TWorkingSetPart, TPendingItems> items = std::exchange(items_, {});
+  if (parts != 0) emit partsChanged(parts);
+  // A part told whole shows its changed items already.
+  for (const auto& [part, p] : items)
+    if (!(parts & Bit(part))) emit itemsChanged(part, p.aIds, p.fields);
 }
 
 }  // namespace tarnivo

@@ -5,6 +5,9 @@
 // than once), the parts are gathered; they are told when the outermost hold ends (so that a
 // command's closing box comes over views refilled from its reload) or, for what is left, when the
 // command ends.
+#include <map>
+#include <vector>
+
 #include <QObject>
 
 #include "data/working_set.h"
@@ -27,12 +30,16 @@ public:
 
   void WorkingSetReloaded(TWorkingSetPart part) override;
   void WorkingSetChanged(TWorkingSetPart part) override;
+  void WorkingSetItemsChanged(TWorkingSetPart part, const std::vector<int>& aIds, unsigned fields) override;
   void CommandBegins() override { bCommand_ = true; }
   void CommandEnds() override;
 
 signals:
   // The parts (bits of Bit) that were replaced, reloaded or changed.
   void partsChanged(unsigned parts);
+  // Only those items of the part changed (bits of TChangedFields), none of it told whole at the
+  // same time: the views show those rows again.
+  void itemsChanged(TWorkingSetPart part, const std::vector<int>& aIds, unsigned fields);
 
 private:
   void Tell(TWorkingSetPart part);
@@ -42,6 +49,12 @@ private:
   int iHolds_ = 0;
   bool bCommand_ = false;
   unsigned iPending_ = 0;
+  // The items changed meanwhile, by part, and the fields they touched.
+  struct TPendingItems {
+    std::vector<int> aIds;
+    unsigned fields = 0;
+  };
+  std::map<TWorkingSetPart, TPendingItems> items_;
 };
 
 }  // namespace tarnivo

@@ -91,6 +91,8 @@ void TMainLists::ShowSteps(TListRows rows) {
   uiStep->advPanelStep->setText(QString::fromStdString(PanelCaption("Etapes", lvTickets->rowCount())));
 }
 
+bool TMainLists::UpdateSteps(TListRows rows) { return lvTickets->UpdateRows(std::move(rows)); }
+
 void TMainLists::FillResources(const TResourceList* resources) {
   lvRes->SetRows(ResourceRows(resources));
   uiRes->advPanelRes->setText(QString::fromStdString(PanelCaption("Ressources", lvRes->rowCount())));

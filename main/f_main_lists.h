@@ -39,6 +39,8 @@ public:
 
   // The step list's rows of a tours-and-steps fill.
   void ShowSteps(TListRows rows);
+  // Rows of steps already listed, shown again where they stand; false when one is not listed.
+  bool UpdateSteps(TListRows rows);
   void FillResources(const TResourceList* resources);
   // The client list shows the clients of that part of the working set.
   void FillClientList(const TClientList* clients, TWorkingSetPart part);

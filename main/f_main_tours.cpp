@@ -85,20 +85,33 @@ void TMainTours::ShowToursAndSteps(const TToursAndSteps& fill) {
   lvTour->SetRows(fill.lvTour);
   lvTourStepUnplanned->SetRows(fill.lvTourStepUnplanned);
   InitTimeLine();
-  const TToursLabels l = ToursLabels(fill.totals, lvTour->rowCount());
-  uiPlanif->labKM->setText(Q(l.sKM));
-  uiPlanif->labDuration->setText(Q(l.sDuration));
-  uiPlanif->labRetard->setText(Q(l.sRetard));
-  uiPlanif->labAttente->setText(Q(l.sAttente));
-  uiPlanif->labNbRetard->setText(Q(l.sNbRetard));
-  uiPlanif->labNbTour->setText(Q(l.sNbTour));
-  ShowPie(PieSlices(fill.totals));
+  ShowTotals(fill.totals);
   // The chosen tour's steps are refilled in one go, so that its chosen step stays chosen; with no
   // tour chosen the list empties.
   if (!ShowTourDetail()) lvTourStep->SetRows({});
   uiTour->advPanelTourStep->setText(Q(PanelCaption("Etapes de la tournée", lvTourStep->rowCount())));
   uiTour->advPanelTour->setText(Q(PanelCaption("Tournées", lvTour->rowCount())));
   uiTour->advPanelTourStepNP->setText(Q(PanelCaption("Etapes non planifiées", lvTourStepUnplanned->rowCount())));
+}
+
+bool TMainTours::UpdateToursAndSteps(const TToursAndSteps& fill) {
+  if (fill.aTours.size() != aTours.size()) return false;
+  if (!lvTour->UpdateRows(fill.lvTour) || !lvTourStepUnplanned->UpdateRows(fill.lvTourStepUnplanned)) return false;
+  aTours = fill.aTours;
+  ShowTotals(fill.totals);
+  ShowTourDetail();
+  return true;
+}
+
+void TMainTours::ShowTotals(const TToursTotals& totals) {
+  const TToursLabels l = ToursLabels(totals, lvTour->rowCount());
+  uiPlanif->labKM->setText(Q(l.sKM));
+  uiPlanif->labDuration->setText(Q(l.sDuration));
+  uiPlanif->labRetard->setText(Q(l.sRetard));
+  uiPlanif->labAttente->setText(Q(l.sAttente));
+  uiPlanif->labNbRetard->setText(Q(l.sNbRetard));
+  uiPlanif->labNbTour->setText(Q(l.sNbTour));
+  ShowPie(PieSlices(totals));
 }
 
 void TMainTours::ShowPie(const std::vector<TPieSlice>& slices) {

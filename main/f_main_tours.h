@@ -39,6 +39,10 @@ public:
   // The tours-and-steps fill's part of these pages: tour rows, unplanned steps, figures, pie;
   // then the selected tour's detail.
   void ShowToursAndSteps(const TToursAndSteps& fill);
+  // A fill of some steps (BuildToursAndSteps with only): their rows and their tours' shown again
+  // where they stand, the totals and the chosen tour's steps with them; false when a row is not
+  // listed.
+  bool UpdateToursAndSteps(const TToursAndSteps& fill);
   // The working set's counters and descriptions ("-" without a planification).
   void ShowPlanifCounters(const TPlanifSimu* planif);
   // The selected tour's steps and its day on the time line; nothing, and false, without a
@@ -74,6 +78,7 @@ public:
 private:
   TListOnPage List(TTourList list) const;
   void ShowPie(const std::vector<TPieSlice>& slices);
+  void ShowTotals(const TToursTotals& totals);
   // The pie's size that leaves every slice's label its room inside the plot area.
   void FitPieToLabels();
   void DescrChanged();

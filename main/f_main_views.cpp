@@ -1,5 +1,7 @@
 #include "main/f_main_views.h"
 
+#include <unordered_set>
+
 #include <QDateEdit>
 #include <QTimer>
 
@@ -53,6 +55,8 @@ TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const boo
   ui.stpMap->layout()->addWidget(Explorer->Widget());
 
   connect(Notifier.get(), &TWorkingSetNotifier::partsChanged, this, Guarded([this](unsigned parts) { Refill(parts); }));
+  connect(Notifier.get(), &TWorkingSetNotifier::itemsChanged, this,
+          Guarded([this](TWorkingSetPart part, const std::vector<int>& aIds, unsigned) { RefillItems(part, aIds); }));
   connect(ui.dtpFrom, &QDateEdit::dateChanged, this, Guarded([this] { dtpFromSelectDate(); }));
   connect(ui.dtpTo, &QDateEdit::dateChanged, this, Guarded([this] { dtpToSelectDate(); }));
   connect(ui.btnRefreshPlanif, &QPushButton::clicked, this, Command([this] {
@@ -115,6 +119,19 @@ void TMainViews::FillToursAndSteps() {
   for (const TPlanifTour& t : fill.aTours) codes.emplace_back(t.sResCode.str(), t.sTourCode.str());
   Explorer->ShowTours(fill.lvTourDisplay, std::move(codes));
   Tours->ShowToursAndSteps(fill);
+}
+
+void TMainViews::RefillItems(TWorkingSetPart part, const std::vector<int>& aIds) {
+  if (part != TWorkingSetPart::wspSteps) return Refill(TWorkingSetNotifier::Bit(part));
+  const TWorkingSet& ws = dm_.WorkingSet;
+  if (UpdateWorkingPlanifCounters(dm_)) Tours->ShowPlanifCounters(ws.PSSelected());
+  const TPlanifSimu* planif = ws.PSSelected();
+  const std::unordered_set<int> only(aIds.begin(), aIds.end());
+  const TToursAndSteps fill = BuildToursAndSteps(ws.PDLSelected(), dm_.aGetTours(), ws.ResourcesSelected(),
+                                                 planif && planif->iVirtualResources == 1, ReadDelayThreshold(), &only);
+  // A row not listed (the lists were not filled since) refills them whole.
+  if (!Lists->UpdateSteps(fill.lvTickets) || !Tours->UpdateToursAndSteps(fill) || !Explorer->UpdateTours(fill.lvTourDisplay))
+    FillToursAndSteps();
 }
 
 void TMainViews::InitPlanifs() {

@@ -67,6 +67,8 @@ public:
 private:
   void Refill(unsigned parts);
   void FillToursAndSteps();
+  // Some items changed where they are: the steps' rows shown again, any other part refilled.
+  void RefillItems(TWorkingSetPart part, const std::vector<int>& aIds);
   void RunLoads(const TDateRange::TLoads& loads);
   void ShowPickers();
   void dtpFromSelectDate();

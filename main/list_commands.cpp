@@ -118,11 +118,12 @@ void TListCommands::MarkSelectedSteps(const std::vector<int>& aidSelected, TStep
   TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   std::vector<int> ids;
   const TMarkRule rule = RuleOf(mark);
+  const bool bActive = mark == TStepMark::smActive || mark == TStepMark::smInactive;
   THourglass hourglass;
   for (const int id : aidSelected) {
     TPlanifDetail* s = steps ? steps->GetItemById(id) : nullptr;
     if (!s) continue;
-    if (mark == TStepMark::smActive || mark == TStepMark::smInactive)
+    if (bActive)
       s->iActive = rule.iValue;
     else
       s->iPriority = rule.iValue;
@@ -136,7 +137,8 @@ void TListCommands::MarkSelectedSteps(const std::vector<int>& aidSelected, TStep
   } catch (const std::exception& e) {
     DisplayErrorBox(std::string("Erreur dans le traitement.\r\n") + e.what());
   }
-  dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  // The map marks an unplanned step's priority, not its active flag.
+  dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps, ids, bActive ? cfListed : cfEvery);
 }
 
 std::string TListCommands::ResourceDeletionQuestion(int iPlannedSteps) const {

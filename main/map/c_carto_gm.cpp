@@ -1,6 +1,7 @@
 #include "main/map/c_carto_gm.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -8,7 +9,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -36,6 +40,33 @@ std::string DisplaySetting(const char* sKey, const char* sDefault) {
 
 }  // namespace
 
+// The object the page reaches through the web channel: it tells the frame each new answer.
+class TMapPageAnswers : public QObject {
+  Q_OBJECT
+public:
+  explicit TMapPageAnswers(TFrmGMap& frame) : QObject(&frame), frame_(frame) {}
+  Q_INVOKABLE void answer(const QString& sAnswer) { frame_.PageAnswered(sAnswer); }
+
+private:
+  TFrmGMap& frame_;
+};
+
+namespace {
+
+// The channel's script, which Qt's web engine carries, runs in the page before its own.
+void AddWebChannelScript(QWebEnginePage* page) {
+  QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  if (!file.open(QIODevice::ReadOnly)) return;
+  QWebEngineScript script;
+  script.setName(QStringLiteral("qwebchannel"));
+  script.setSourceCode(QString::fromUtf8(file.readAll()));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  page->scripts().insert(script);
+}
+
+}  // namespace
+
 std::string MapPageFile() { return ProgramFolder() + "resources/map/gmv3.html"; }
 std::string MapTileUrl() { return DisplaySetting("MapTileUrl", kDefaultTileUrl); }
 std::string MapGeocodeUrl() { return DisplaySetting("MapGeocodeUrl", ""); }
@@ -58,6 +89,10 @@ TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm
   WebBrowser1 = NewMapView(this);
   WebBrowser1->setMinimumSize(200, 200);
   static_cast<QVBoxLayout*>(layout())->addWidget(WebBrowser1, 1);
+  AddWebChannelScript(WebBrowser1->page());
+  auto* channel = new QWebChannel(this);
+  channel->registerObject(QStringLiteral("answers"), new TMapPageAnswers(*this));
+  WebBrowser1->page()->setWebChannel(channel);
   connect(WebBrowser1, &QWebEngineView::loadFinished, this, Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
   connect(ui->btnSearchAddress, &QPushButton::clicked, this, Command([this] { btnSearchAddressClick(); }));
   connect(ui->eSearchAddress, &QLineEdit::returnPressed, this, Command([this] { btnSearchAddressClick(); }));
@@ -91,12 +126,30 @@ void TFrmGMap::WebBrowser1DocumentComplete(bool bOk) {
 }
 
 void TFrmGMap::RunScript(const std::string& sScript) {
-  ++iPending_;
+  queue_.push_back(sScript);
+  if (!bRunning_) RunNext();
+}
+
+void TFrmGMap::RunNext() {
+  if (queue_.empty()) {
+    bRunning_ = false;
+    emit scriptsDone();
+    return;
+  }
+  // The next part goes when the page has run this one: the window paints and answers meanwhile.
+  bRunning_ = true;
+  const QString sScript = Q(queue_.front());
+  queue_.pop_front();
   // The view answers pending scripts while it is destroyed, after this frame's own part is gone.
   std::weak_ptr<bool> alive = alive_;
-  WebBrowser1->page()->runJavaScript(Q(sScript), [this, alive](const QVariant&) {
-    if (alive.lock() && --iPending_ == 0) emit scriptsDone();
+  WebBrowser1->page()->runJavaScript(sScript, [this, alive](const QVariant&) {
+    if (alive.lock()) RunNext();
   });
+}
+
+void TFrmGMap::PageAnswered(const QString& sAnswer) {
+  sAnswer_ = S(sAnswer);
+  emit answerChanged();
 }
 
 std::string TFrmGMap::Evaluate(const std::string& sScript, int iTimeoutMs) {
@@ -120,7 +173,7 @@ std::string TFrmGMap::Evaluate(const std::string& sScript, int iTimeoutMs) {
   return answer->bDone ? S(answer->s) : std::string();
 }
 
-std::string TFrmGMap::ReadResult() { return bInitialized ? Evaluate(MapResultScript(), iAnswerTimeoutMs) : std::string(); }
+std::string TFrmGMap::ReadResult() { return bInitialized ? sAnswer_ : std::string(); }
 
 void TFrmGMap::btnSearchAddressClick() { SearchAddress(S(ui->eSearchAddress->text())); }
 
@@ -137,3 +190,5 @@ void TFrmGMap::btnPrintMapClick() {
 }
 
 }  // namespace tarnivo
+
+#include "c_carto_gm.moc"

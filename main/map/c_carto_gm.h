@@ -1,7 +1,9 @@
 #pragma once
 // The map frame (the design's TFrmGMap): the search bar with the print button above our own map
-// page in a browser view. Statements run asynchronously in the page; the answer is read through
-// a callback that a local loop with a time-out waits for.
+// page in a browser view. Scripts run asynchronously in the page, one after the other, so that a
+// drawing sent in parts leaves the window free between them; the page tells its answer (the
+// clicked points) through the web channel whenever it changes, so reading it waits for nothing.
+#include <deque>
 #include <memory>
 
 #include <QWidget>
@@ -31,10 +33,13 @@ public:
   std::unique_ptr<Ui::FrmGMap> ui;
   QWebEngineView* WebBrowser1 = nullptr;
 
-  // How long a read of the page's answer waits.
-  int iAnswerTimeoutMs = 3000;
-  // Runs a script and waits for its value as text (empty after the time-out or a failure).
+  // Runs a script and waits for its value as text (empty after the time-out or a failure); the
+  // tests' and benchmarks' look into the page.
   std::string Evaluate(const std::string& sScript, int iTimeoutMs);
+  // The page's last answer, as it told it.
+  const std::string& Answer() const { return sAnswer_; }
+  // Scripts sent and not yet run.
+  int PendingScripts() const { return static_cast<int>(queue_.size()) + (bRunning_ ? 1 : 0); }
 
   void btnSearchAddressClick();
   void btnPrintMapClick();
@@ -44,6 +49,8 @@ signals:
   void pageReady();
   // Every script sent has run (tests and benchmarks wait on it).
   void scriptsDone();
+  // The page told a new answer.
+  void answerChanged();
 
 protected:
   void ShowNewPOI(TPOIDetail& poi) override;
@@ -55,7 +62,12 @@ protected:
 
 private:
   void WebBrowser1DocumentComplete(bool bOk);
-  int iPending_ = 0;
+  void RunNext();
+  void PageAnswered(const QString& sAnswer);
+  friend class TMapPageAnswers;
+  std::deque<std::string> queue_;
+  bool bRunning_ = false;
+  std::string sAnswer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<QPrinter> printer_;
 };

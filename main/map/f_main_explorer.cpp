@@ -70,6 +70,11 @@ void TMainExplorer::ShowTours(TListRows rows, std::vector<std::pair<std::string,
   ui->advPanelTourTour->setText(Q(PanelCaption("Tournées", lvTourDisplay->rowCount())));
 }
 
+bool TMainExplorer::UpdateTours(TListRows rows) {
+  KeepChecks(lvTourDisplay->Rows(), rows);
+  return lvTourDisplay->UpdateRows(std::move(rows));
+}
+
 void TMainExplorer::ShowClients(TListRows rows) {
   KeepChecks(lvClientDisplay->Rows(), rows);
   lvClientDisplay->SetRows(std::move(rows));

@@ -34,6 +34,9 @@ public:
   void ShowClients(TListRows rows);
   void ShowPOIs(TListRows rows);
   // The page "Tournées" made active, as every refresh ends.
+  // Tour rows already listed shown again where they stand, their ticks kept; false when one is
+  // not listed.
+  bool UpdateTours(TListRows rows);
   void ShowToursPage();
   // Ids of the checked rows.
   std::vector<int> CheckedTours() const;

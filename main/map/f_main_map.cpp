@@ -25,6 +25,7 @@
 #include "main/c_working_set_notifier.h"
 #include "main/map/c_carto_gm.h"
 #include "main/map/c_explorer_pane.h"
+#include "platform/date_time.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -34,7 +35,8 @@ namespace tarnivo {
 
 namespace {
 
-constexpr int kPOITimerMs = 100;
+// The point mode's time limit, and a second more so that the limit has passed when it ticks.
+constexpr int kPOITimerMs = static_cast<int>(kPOICreationLimit * kMSecsPerDay) + 1000;
 
 int MinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
@@ -71,7 +73,10 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   tiPOICreation = new QTimer(this);
   tiPOICreation->setObjectName(QStringLiteral("tiPOICreation"));
   tiPOICreation->setInterval(kPOITimerMs);
+  tiPOICreation->setSingleShot(true);
   connect(tiPOICreation, &QTimer::timeout, this, Command([this] { tiPOICreationTimer(); }));
+  // The clicked point is taken as soon as the page tells it; the timer ends the mode's wait.
+  connect(GMAP, &TFrmGMap::answerChanged, this, Command([this] { tiPOICreationTimer(); }));
 
   explorer.ShowStepChecks(dm.bShowStepOnMap, dm.bShowStepUnPlannedOnMap);
   connect(&explorer, &TExplorerPane::drawToursRequested, this, Guarded([this](bool b) { DrawToursOnMap(b); }));
@@ -104,20 +109,26 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
             bDrawPending_ = false;
             DrawToursOnMap(bDrawPendingIti_);
           }));
-  using N = TWorkingSetNotifier;
-  connect(&notifier, &TWorkingSetNotifier::partsChanged, this, Guarded([this](unsigned parts) {
-            if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) DrawToursOnMap(true);
-            // The points and clients ticked are drawn again from the lists as they now are: one
-            // deleted leaves the map at once.
-            // The views refilled the explorer first: the points it brings are ticked before the
-            // one drawing.
-            if ((parts & N::Bit(TWorkingSetPart::wspPOIs)) && std::exchange(bCheckAllPOIs_, false))
-              explorer_.CheckAllPOIs(true);
-            if (!GMAP->bInitialized) return;
-            if (parts & N::Bit(TWorkingSetPart::wspPOIs)) ShowPOIOnMap();
-            if (parts & (N::Bit(TWorkingSetPart::wspClients) | N::Bit(TWorkingSetPart::wspClientSelected)))
-              ShowClientsOnMap();
+  // Steps changed where they are are drawn again only when what the map shows of them changed.
+  connect(&notifier, &TWorkingSetNotifier::itemsChanged, this,
+          Guarded([this](TWorkingSetPart part, const std::vector<int>&, unsigned fields) {
+            if (part != TWorkingSetPart::wspSteps) return PartsChanged(TWorkingSetNotifier::Bit(part));
+            if (fields & cfDrawn) DrawToursOnMap(true);
           }));
+  connect(&notifier, &TWorkingSetNotifier::partsChanged, this, Guarded([this](unsigned parts) { PartsChanged(parts); }));
+}
+
+void TMainMap::PartsChanged(unsigned parts) {
+  using N = TWorkingSetNotifier;
+  if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) DrawToursOnMap(true);
+  // The points and clients ticked are drawn again from the lists as they now are: one
+  // deleted leaves the map at once.
+  // The views refilled the explorer first: the points it brings are ticked before the
+  // one drawing.
+  if ((parts & N::Bit(TWorkingSetPart::wspPOIs)) && std::exchange(bCheckAllPOIs_, false)) explorer_.CheckAllPOIs(true);
+  if (!GMAP->bInitialized) return;
+  if (parts & N::Bit(TWorkingSetPart::wspPOIs)) ShowPOIOnMap();
+  if (parts & (N::Bit(TWorkingSetPart::wspClients) | N::Bit(TWorkingSetPart::wspClientSelected))) ShowClientsOnMap();
 }
 
 TMainMap::~TMainMap() {

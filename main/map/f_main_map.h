@@ -56,6 +56,8 @@ public:
   void cbLegendClick(bool bChecked);
 
 private:
+  // What the map draws again after a change of these parts (bits of TWorkingSetNotifier::Bit).
+  void PartsChanged(unsigned parts);
   // What the map commands ask of the page.
   bool IsTourChecked(const std::string& sRes, const std::string& sTour) const override;
   TMapDrawFlags DrawFlags() const override;

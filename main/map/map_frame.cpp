@@ -1,5 +1,8 @@
 #include "main/map/map_frame.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "Commun/position.h"
@@ -84,7 +87,12 @@ void TMapFrame::Flush() {
   if (batch_.empty()) return;
   std::vector<std::string> statements;
   statements.swap(batch_);
-  RunScript(MapBatchScript(statements));
+  // In parts: the page runs one while the window paints, then takes the next.
+  for (std::size_t i = 0; i < statements.size(); i += kMapStatementsPerScript) {
+    const auto first = statements.begin() + static_cast<std::ptrdiff_t>(i);
+    const auto last = statements.begin() + static_cast<std::ptrdiff_t>(std::min(statements.size(), i + kMapStatementsPerScript));
+    RunScript(MapBatchScript(std::vector<std::string>(std::make_move_iterator(first), std::make_move_iterator(last))));
+  }
 }
 
 TMapFrame::TScriptBatch::TScriptBatch(TMapFrame& frame) : frame_(frame) { ++frame_.iScriptBatches_; }

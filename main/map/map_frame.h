@@ -4,6 +4,7 @@
 // read back, itineraries are asked of the data module's Orvanet service, a clicked point becomes a new point of
 // interest, an address is searched. The Qt frame (main/map/c_carto_gm.h) supplies the page: loading,
 // running a script and reading the answer; tests supply a recording page.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,10 @@ class TdmData;
 class TPOIDetail;
 
 using TITICoord = std::vector<TCoord>;
+
+// A drawing goes to the page in scripts of at most this many statements, run one after the
+// other: each runs in a few tens of milliseconds and the window paints between them.
+inline constexpr std::size_t kMapStatementsPerScript = 2000;
 
 // How long a drawing waits for the page before it is skipped (logged).
 inline constexpr int kMapReadyTimeoutMs = 20000;
@@ -95,10 +100,10 @@ public:
   void SearchAddress(const std::string& sText);
   void CodeAddress(const std::string& sText);
 
-  // One drawing, one script: collects the page statements of its scope and sends them as one
-  // script when the outermost script batch ends, each in its own try/catch. It holds no refill of
-  // the views (that is TRefillHold's, main/window_parts.h): the map commands take it around what
-  // they draw.
+  // One drawing, one send: collects the page statements of its scope and sends them when the
+  // outermost script batch ends, in scripts of kMapStatementsPerScript, each statement in its
+  // own try/catch. It holds no refill of the views (that is TRefillHold's, main/window_parts.h):
+  // the map commands take it around what they draw.
   class TScriptBatch {
   public:
     explicit TScriptBatch(TMapFrame& frame);

@@ -347,15 +347,28 @@ function AddClient(lat, lon, text) {
 function ClearClients() { removeAll(clientMarkers); }
 
 // ---- Creation by clicks ----
+// The program hears each new answer through its web channel, when the page has one.
+var answers = null;
+if (window.qt && window.QWebChannel && qt.webChannelTransport) {
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    answers = channel.objects.answers;
+    tellAnswer();
+  });
+}
+function setResult(value) {
+  resultInput().value = value;
+  tellAnswer();
+}
+function tellAnswer() { if (answers) answers.answer(resultInput().value); }
 function writeResult() {
-  resultInput().value = creationPoints.map(function (p) {
+  setResult(creationPoints.map(function (p) {
     return Math.round(p.lat * 100000) + ';' + Math.round(p.lng * 100000) + '/';
-  }).join('');
+  }).join(''));
 }
 function beginCreation(mode) {
   removeAll(creationMarkers);
   creationPoints = [];
-  resultInput().value = '';
+  setResult('');
   creation = mode;
   document.getElementById('map').classList.add('creating');
 }
@@ -367,7 +380,7 @@ function endCreation() {
 function clearCreationMode() {
   endCreation();
   creationPoints = [];
-  resultInput().value = '';
+  setResult('');
 }
 function startPOICreationMode() { beginCreation('poi'); }
 function closePOICreationMode() { clearCreationMode(); }
