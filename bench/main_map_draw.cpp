@@ -1,8 +1,9 @@
-// Drawing the working set on the map: 100 to 300 tours of 100 steps turned into the page's
-// statements (one batch script), and the same drawing run in the real map page until the page
-// has run it. Goals: the statements linear in the steps; the whole drawing into the page under
-// one second. The page runs in the browser's own
-// processes: their processor time per drawing is given beside the wall time.
+// Drawing the working set on the map: 10 to 500 tours of 100 steps (1,000 to 50,000 steps)
+// turned into the page's statements, and the same drawing run in the real map page until the
+// page has run it. Goals: the statements linear in the steps; the whole drawing into the page
+// under one second; the window's thread never held over 0.2 s by it (longest_stall_ms, the
+// longest stretch its event loop did not run from the drawing's start to its end). The page runs
+// in the browser's own processes: their processor time per drawing is given beside the wall time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -96,6 +97,37 @@ double HelperProcessesCpuMs() {
   return 1000.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The longest stretch, in ms, that this thread's event loop did not run while it was watched: a
+// precise timer ticks each millisecond the loop runs.
+class TLoopProbe {
+public:
+  TLoopProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  }
+  void Start() {
+    dLongest_ = 0;
+    last_ = std::chrono::steady_clock::now();
+    timer_.start();
+  }
+  double Stop() {
+    Tick();
+    timer_.stop();
+    return dLongest_;
+  }
+
+private:
+  void Tick() {
+    const auto now = std::chrono::steady_clock::now();
+    dLongest_ = std::max(dLongest_, std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+  }
+  QTimer timer_;
+  std::chrono::steady_clock::time_point last_;
+  double dLongest_ = 0;
+};
+
 class TCountingFrame : public TMapFrame {
 public:
   using TMapFrame::TMapFrame;
@@ -167,12 +199,17 @@ void BM_DrawIntoThePage(benchmark::State& state) {
     // A helper that ends meanwhile takes its time with it: never below 0.
     state.counters["helpers_idle_cpu_ms_per_s"] = std::max(0.0, (HelperProcessesCpuMs() - dIdleBefore) / 2);
   }
-  // One drawing until the page has run it and, read back once it has settled, shows every marker.
+  // One drawing, asked from the event loop as a notice asks it, until the page has run it and,
+  // read back once it has settled, shows every marker.
+  TLoopProbe probe;
+  double dLongestStall = 0;
   const auto draw = [&] {
     QEventLoop loop;
     QObject::connect(&frame, &TFrmGMap::scriptsDone, &loop, &QEventLoop::quit);
-    commands.DrawToursOnMap(false);
+    probe.Start();
+    QTimer::singleShot(0, &frame, [&] { commands.DrawToursOnMap(false); });
     loop.exec();
+    dLongestStall = std::max(dLongestStall, probe.Stop());
     return frame.Evaluate("String(tarnivoMapState().markers)", 60000);
   };
   // The first drawing also warms the page's script engine up: timed on its own.
@@ -192,6 +229,7 @@ void BM_DrawIntoThePage(benchmark::State& state) {
       return;
     }
   }
+  state.counters["longest_stall_ms"] = dLongestStall;
   state.counters["helpers_cpu_ms"] =
       benchmark::Counter((HelperProcessesCpuMs() - dHelpersBefore) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);
@@ -199,9 +237,10 @@ void BM_DrawIntoThePage(benchmark::State& state) {
 
 }  // namespace
 
-// Tours of 100 steps; the statements grow with the steps only (100 to 300 tours).
-BENCHMARK(BM_BuildDrawStatements)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_DrawIntoThePage)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// Tours of 100 steps: 1,000, 10,000, 20,000 and 50,000 steps; the statements grow with the steps
+// only.
+BENCHMARK(BM_BuildDrawStatements)->Arg(10)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_DrawIntoThePage)->Arg(10)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -1,16 +1,24 @@
-// The tours-and-steps fill of the main window after a reload: the tour summaries, every row of
-// the tour, step and unplanned-step lists with their totals, and the models taking the rows.
-// It must stay linear in the number of steps.
+// The lists of the main window at 1,000 to 50,000 steps: the tours-and-steps fill after a reload
+// (the tour summaries, the rows of the tour, step and unplanned-step lists with their totals, the
+// models taking the rows), the same fill shown in a view of the window's size and painted, and
+// the change of one step shown again. Goals: the fill linear in the steps and, with the painting
+// of the rows in sight, well within a second at 50,000; a one-step change a fraction of the
+// fill; the peak memory of a week's fill (50,000 steps) far under 1 GB.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTreeView>
+
 #include "Commun/u_zyl_const.h"
+#include "bench/bench_memory.h"
 #include "data/d_data.h"
 #include "data/schema_steps.h"
 #include "lists/c_list_model.h"
@@ -23,7 +31,8 @@ namespace {
 
 using namespace tarnivo;
 
-constexpr int kTours = 100;
+// Tours of about 42 steps, as a day of the demonstration has them.
+constexpr int kStepsPerTour = 42;
 
 // A main database of its own, for the delay threshold that every fill reads.
 class TBenchDatabase {
@@ -43,8 +52,9 @@ private:
 };
 
 void FillWorkingSet(TdmData& dm, int iSteps) {
+  const int iTours = (iSteps + kStepsPerTour - 1) / kStepsPerTour;
   auto resources = std::make_unique<TResourceList>();
-  for (int r = 0; r < kTours; ++r) {
+  for (int r = 0; r < iTours; ++r) {
     auto res = std::make_unique<TResourceDetail>();
     res->iId = r;
     res->sLabel = "Véhicule " + IntToStr(r);
@@ -53,7 +63,6 @@ void FillWorkingSet(TdmData& dm, int iSteps) {
   }
   dm.WorkingSet.SetResourcesSelected(std::move(resources));
   auto steps = std::make_unique<TPlanifDetailList>();
-  const int iPerTour = iSteps / kTours;
   const TDateTime dtDay = EncodeDate(2024, 3, 12);
   for (int i = 0; i < iSteps; ++i) {
     auto s = std::make_unique<TPlanifDetail>();
@@ -61,39 +70,118 @@ void FillWorkingSet(TdmData& dm, int iSteps) {
     s->sLabel = "Etape " + IntToStr(i);
     s->sAddress = "rue de Rivoli";
     s->sNumAddress = IntToStr(i % 200);
-    s->sResCode = IntToStr(i / iPerTour);
+    s->sCity = "Paris";
+    s->sCodePostal = "75001";
+    s->sResCode = IntToStr(i / kStepsPerTour);
     s->sTourCode = "T1";
-    s->iStepOrder = i % iPerTour + 1;
-    s->dtStart = dtDay + (480 + (i % iPerTour) * 5) / kMinsPerDay;
+    s->iStepOrder = i % kStepsPerTour + 1;
+    s->dtStart = dtDay + (480 + (i % kStepsPerTour) * 5) / kMinsPerDay;
     s->dDuration = 4;
     s->iBeginSooner = 480;
     s->iBeginLater = 900;
     s->dKMBefore = s->dKMAfter = 1.5;
     s->dTimeBefore = s->dTimeAfter = 1 / kMinsPerDay;
-    s->dtLastStatusChange = 0;
+    s->dLati = 48.85 + (i % 100) * 0.001;
+    s->dLongi = 2.35 + (i % 77) * 0.001;
+    s->dtLastStatusChange = dtDay;
     steps->Add(std::move(s));
   }
   dm.WorkingSet.SetPDLSelected(std::move(steps));
 }
 
-void BM_FillToursAndSteps(benchmark::State& state) {
-  TBenchDatabase db;
-  TdmData dm;
-  FillWorkingSet(dm, static_cast<int>(state.range(0)));
-  TListModel tours(TourColumns()), steps(StepColumns()), unplanned(UnplannedStepColumns());
-  for (auto _ : state) {
+// The three lists a fill refills, as the window holds them.
+struct TLists {
+  TListModel tours{TourColumns()}, steps{StepColumns()}, unplanned{UnplannedStepColumns()};
+
+  void Fill(TdmData& dm) {
     TToursAndSteps fill = BuildToursAndSteps(dm.WorkingSet.PDLSelected(), dm.aGetTours(),
                                              dm.WorkingSet.ResourcesSelected(), false, ReadDelayThreshold());
     tours.SetRows(std::move(fill.lvTour));
     steps.SetRows(std::move(fill.lvTickets));
     unplanned.SetRows(std::move(fill.lvTourStepUnplanned));
-    benchmark::DoNotOptimize(steps.rowCount());
+  }
+};
+
+void BM_FillToursAndSteps(benchmark::State& state) {
+  TBenchDatabase db;
+  TdmData dm;
+  FillWorkingSet(dm, static_cast<int>(state.range(0)));
+  TLists lists;
+  for (auto _ : state) {
+    lists.Fill(dm);
+    benchmark::DoNotOptimize(lists.steps.rowCount());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
 }
 
-}  // namespace
-BENCHMARK(BM_FillToursAndSteps)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// The fill as "Rafraîchir" shows it: the step list in a view of the window's size, sorted on the
+// label as a user left it, painted once it took its rows.
+void BM_FillAndPaintTheStepList(benchmark::State& state) {
+  TBenchDatabase db;
+  TdmData dm;
+  FillWorkingSet(dm, static_cast<int>(state.range(0)));
+  TLists lists;
+  QTreeView view;
+  SetUpListView(&view, &lists.steps, true);
+  view.resize(1366, 600);
+  view.show();
+  lists.steps.HeaderClicked(static_cast<int>(TStepTable::Index(TStepColumn::scLabel)));
+  for (auto _ : state) {
+    lists.Fill(dm);
+    view.viewport()->repaint();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
 
-BENCHMARK_MAIN();
+// One step edited where it stands: its rows and its tour's shown again, as the views do on a
+// change notice that names it.
+void BM_OneStepChanged(benchmark::State& state) {
+  TBenchDatabase db;
+  TdmData dm;
+  FillWorkingSet(dm, static_cast<int>(state.range(0)));
+  TLists lists;
+  lists.Fill(dm);
+  TPlanifDetail* step = dm.WorkingSet.PDLSelected()->GetItem(dm.WorkingSet.PDLSelected()->Count() / 2);
+  const std::unordered_set<int> only{step->iId};
+  int i = 0;
+  for (auto _ : state) {
+    step->sLabel = "Etape renommée " + IntToStr(++i);
+    TToursAndSteps fill = BuildToursAndSteps(dm.WorkingSet.PDLSelected(), dm.aGetTours(),
+                                             dm.WorkingSet.ResourcesSelected(), false, ReadDelayThreshold(), &only);
+    if (!lists.steps.UpdateRows(std::move(fill.lvTickets)) || !lists.tours.UpdateRows(std::move(fill.lvTour))) {
+      state.SkipWithError("the row was not listed");
+      return;
+    }
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// The peak of one fill of a week (50,000 steps), the working set included, in a fresh run.
+void BM_WeekFillPeakMemory(benchmark::State& state) {
+  double dBytes = 0;
+  for (auto _ : state) dBytes = bench::PeakBytesOfChild("--peak-fill 50000");
+  if (dBytes < 0) state.SkipWithError("the fill did not run");
+  state.counters["peak_MB"] = dBytes / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FillToursAndSteps)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FillAndPaintTheStepList)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OneStepChanged)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_WeekFillPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  return bench::PeakOrBenchmarksMain(argc, argv, "--peak-fill", 1, [](char** arguments) {
+    TBenchDatabase db;
+    TdmData dm;
+    FillWorkingSet(dm, std::atoi(arguments[0]));
+    TLists lists;
+    lists.Fill(dm);
+    return lists.steps.rowCount() > 0;
+  });
+}

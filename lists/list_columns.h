@@ -50,7 +50,7 @@ struct TListRow {
   int iCheck = kNoCheck;    // 0 or 1 where the list has check boxes
   // Column 0 included. A row with a source has them once Cells() was read: read them there.
   mutable std::vector<std::string> aCells;
-  mutable std::shared_ptr<const TRowCells> source;
+  mutable std::shared_ptr<const TRowCells> source{};
   std::vector<double> aKeys;        // by column, for ckKey columns
   std::string sKey;  // what the row shows when iId is no lasting identity (tours: their codes)
 

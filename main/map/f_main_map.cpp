@@ -109,11 +109,17 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
             bDrawPending_ = false;
             DrawToursOnMap(bDrawPendingIti_);
           }));
-  // Steps changed where they are are drawn again only when what the map shows of them changed.
+  // Steps changed where they are are drawn again only when what the map shows of them changed,
+  // and only their tours.
   connect(&notifier, &TWorkingSetNotifier::itemsChanged, this,
-          Guarded([this](TWorkingSetPart part, const std::vector<int>&, unsigned fields) {
+          Guarded([this](TWorkingSetPart part, const std::vector<int>& aIds, unsigned fields) {
             if (part != TWorkingSetPart::wspSteps) return PartsChanged(TWorkingSetNotifier::Bit(part));
-            if (fields & cfDrawn) DrawToursOnMap(true);
+            if (!(fields & cfDrawn)) return;
+            // Their tours alone, when the page shows a drawing to change.
+            if (GMAP->bInitialized && !bDrawPending_)
+              Commands->DrawToursOfSteps(aIds, true);
+            else
+              DrawToursOnMap(true);
           }));
   connect(&notifier, &TWorkingSetNotifier::partsChanged, this, Guarded([this](unsigned parts) { PartsChanged(parts); }));
 }

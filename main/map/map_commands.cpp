@@ -28,6 +28,9 @@ namespace {
 // Texts go to the page with line breaks for their CR LF pairs and without quotes.
 std::string CleanPopup(const std::string& s) { return ReplaceAll(MapCleanText(s), "\r\n", "\n"); }
 
+// Codes hold no control characters.
+std::string TourKey(const std::string& sRes, const std::string& sTour) { return sRes + '\x1f' + sTour; }
+
 bool ReadShowDepots(const std::string& sIniFile) {
   return !sIniFile.empty() && StrToIntDef(Trim(TIniFile(sIniFile).ReadString("Display", "FirstLastRoute")), 0) == 1;
 }
@@ -71,15 +74,30 @@ std::string ClientText(const TClientDetail& c) { return CleanPopup(c.sName + "\n
 TMapCommands::TMapCommands(TdmData& dm, TMapFrame& gmap, TMapPage& page, std::string sIniFile)
     : dm_(dm), gmap_(gmap), page_(page), sIniFile_(std::move(sIniFile)) {}
 
-void TMapCommands::DrawToursOnMap(bool bDrawIti) {
+void TMapCommands::DrawToursOnMap(bool bDrawIti) { DrawTours(bDrawIti, nullptr); }
+
+void TMapCommands::DrawToursOfSteps(const std::vector<int>& aIds, bool bDrawIti) {
+  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  std::unordered_set<std::string> tours;
+  for (int iId : aIds) {
+    const TPlanifDetail* s = steps ? steps->GetItemById(iId) : nullptr;
+    if (!s || s->IsUnPlanned()) return DrawToursOnMap(bDrawIti);
+    tours.insert(TourKey(s->sResCode.str(), s->sTourCode.str()));
+  }
+  DrawTours(bDrawIti, &tours);
+}
+
+void TMapCommands::DrawTours(bool bDrawIti, const std::unordered_set<std::string>* only) {
   const TMapDrawFlags flags = page_.DrawFlags();
   const bool bIti = bDrawIti && flags.bDrawItinerary;
   const bool bDepots = ReadShowDepots(sIniFile_);
   if (!gmap_.IsMapReady()) return;
   TMapFrame::TScriptBatch batch(gmap_);
-  gmap_.ClearAllTours();
-  gmap_.ClearAllITITours();
-  if (flags.bDisplayStepUnPlanned) {
+  if (!only) {
+    gmap_.ClearAllTours();
+    gmap_.ClearAllITITours();
+  }
+  if (!only && flags.bDisplayStepUnPlanned) {
     for (const TPlanifDetail* s : dm_.aGetStepsUnPlanned())
       if (s->iGeocoded > 0 && HasPosition(s->dLati, s->dLongi))
         gmap_.AddStepNoPlanned(s->dLati, s->dLongi, UnplannedStepText(*s));
@@ -90,7 +108,9 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
   for (const auto& t : dm_.aGetTours()) {
     const std::string sRes = t->sResCode.str(), sTour = t->sTourCode.str();
     if (!page_.IsTourChecked(sRes, sTour)) continue;
+    // Each tour keeps its number in the page: a tour drawn again replaces its own drawing.
     const std::string sN = IntToStr(++n);
+    if (only && !only->count(TourKey(sRes, sTour))) continue;
     gmap_.BeginDrawTour(sN);
     TITICoord coords;
     if (bIti) {
@@ -120,9 +140,11 @@ void TMapCommands::DrawToursOnMap(bool bDrawIti) {
       }
     }
     const TColor iColor = dm_.getTourColor(sRes, sTour);
-    gmap_.EndDrawTour(sN, iColor);
+    // A tour drawn alone leaves the view where the user has it.
+    gmap_.EndDrawTour(sN, iColor, !only);
     if (bIti) gmap_.DrawItinerary(sN, coords, iColor);
   }
+  if (only) return;
   if (n < 0)
     gmap_.CenterNoPlannedSteps();
   else

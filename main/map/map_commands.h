@@ -4,6 +4,7 @@
 // interest and clients, the point-of-interest creation by a click and the express steps made of
 // clicked points. The Qt page (main/map/f_main_map.h) binds its widgets and timer to it.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/date_time.h"
@@ -81,6 +82,10 @@ public:
   TMapCommands(TdmData& dm, TMapFrame& gmap, TMapPage& page, std::string sIniFile);
 
   void DrawToursOnMap(bool bDrawIti);
+  // Draws again the tours of those steps alone, which kept their places (a change of some steps):
+  // each in its place of the drawing, the view left as it is. A step not in a tour draws the whole
+  // map again, the unplanned steps being one layer.
+  void DrawToursOfSteps(const std::vector<int>& aIds, bool bDrawIti);
   // The checked rows' ids (points' and clients' numbers), in list order.
   void ShowPOIOnMap(const std::vector<int>& checked);
   void ShowClientsOnMap(const std::vector<int>& checked);
@@ -101,6 +106,8 @@ public:
   static std::string ExpressResultText(int iCount);
 
 private:
+  // The tours drawn, by their codes (TourKey); none: every tour, the map cleared and fitted.
+  void DrawTours(bool bDrawIti, const std::unordered_set<std::string>* only);
   TdmData& dm_;
   TMapFrame& gmap_;
   TMapPage& page_;

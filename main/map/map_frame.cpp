@@ -137,9 +137,9 @@ void TMapFrame::AddStockIntoTour(const std::string& sTour, double dLati, double 
     Send(MapStatement("InsertBackHomeIntoTour", {TourArg(sTour), JsCoord(dLati), JsCoord(dLongi), JsString(sDescr)}));
 }
 
-void TMapFrame::EndDrawTour(const std::string& sTour, TColor iColor) {
+void TMapFrame::EndDrawTour(const std::string& sTour, TColor iColor, bool bCenter) {
   Send(MapStatement("DrawTour", {TourArg(sTour), JsString(ColorToHtml(iColor)), "3"}, true));
-  Send(MapStatement("CenterTour", {TourArg(sTour)}));
+  if (bCenter) Send(MapStatement("CenterTour", {TourArg(sTour)}));
 }
 
 void TMapFrame::CenterTours() { Send(MapStatement("CenterTours")); }

@@ -73,7 +73,7 @@ public:
                        bool bShowStep);
   void AddStepNoPlanned(double dLati, double dLongi, const std::string& sDescr);
   void AddStockIntoTour(const std::string& sTour, double dLati, double dLongi, const std::string& sDescr);
-  void EndDrawTour(const std::string& sTour, TColor iColor);
+  void EndDrawTour(const std::string& sTour, TColor iColor, bool bCenter = true);
   void CenterTours();
   void CenterNoPlannedSteps();
   void ClearAllITITours();

@@ -106,9 +106,9 @@ TEST(TrackImportMerge, RecordsGoByTimeTracksFirstOnTiesAndNoneIsSkipped) {
   EXPECT_EQ(list[0].iImage, 0);
   EXPECT_EQ(list[1].iImage, kNoImage);
   EXPECT_EQ(list[4].iImage, 1);
-  EXPECT_EQ(list[0].aCells[2], "10 min");
-  EXPECT_EQ(list[1].aCells[2], "");
-  EXPECT_EQ(list[0].aCells[4], "0.000000");
+  EXPECT_EQ(list[0].Cells()[2], "10 min");
+  EXPECT_EQ(list[1].Cells()[2], "");
+  EXPECT_EQ(list[0].Cells()[4], "0.000000");
 }
 
 TEST(TrackImportMerge, OneInTenChecksTrackPointsOneElevenTwentyOneAndEverySpan) {

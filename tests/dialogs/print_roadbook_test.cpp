@@ -567,13 +567,13 @@ TEST_F(PrintRoadBookTest, TheListHoldsThePlannedToursWithTheirFigures) {
   auto p = Printer();
   const TListRows rows = p->DisplayTours();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].aCells.size(), PrintTourColumns().size());
+  EXPECT_EQ(rows[0].Cells().size(), PrintTourColumns().size());
   EXPECT_EQ(rows[0].iCheck, 0);
-  EXPECT_EQ(rows[0].aCells[1], "Camion 1");
-  EXPECT_EQ(rows[0].aCells[2], "T1");
-  EXPECT_EQ(rows[0].aCells[3], "3");
-  EXPECT_EQ(rows[0].aCells[6], "20");
-  EXPECT_EQ(rows[1].aCells[1], "");
+  EXPECT_EQ(rows[0].Cells()[1], "Camion 1");
+  EXPECT_EQ(rows[0].Cells()[2], "T1");
+  EXPECT_EQ(rows[0].Cells()[3], "3");
+  EXPECT_EQ(rows[0].Cells()[6], "20");
+  EXPECT_EQ(rows[1].Cells()[1], "");
   EXPECT_EQ(PrintTourColumns()[8].sCaption, "KM total");
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lists/list_formats.h"
 #include "lists/list_rows.h"
@@ -94,7 +95,7 @@ TEST(StepRowTest, FiguresOfPlannedUnplannedAndWindowlessSteps) {
     s->iBeginLater = c.iEnd;
     s->dtStart = At(c.iStartH, c.iStartM);
     const TListRow row = StepRow(*s, TStepRowContext{}, 0);
-    EXPECT_EQ(row.aCells.size(), StepColumns().size()) << c.sName;
+    EXPECT_EQ(row.Cells().size(), StepColumns().size()) << c.sName;
     EXPECT_EQ(Cell(row, SC::scPause), c.sPause) << c.sName;
     EXPECT_EQ(Cell(row, SC::scWaiting), c.sWaiting) << c.sName;
     EXPECT_EQ(Cell(row, SC::scDelay), c.sDelay) << c.sName;
@@ -124,6 +125,34 @@ TEST(StepRowTest, ResourceCellWithRealAndVirtualResources) {
   }
 }
 
+// A step row is formatted when it is first read, from a copy: the step and the resources freed
+// or changed after the fill (a reload) change nothing it shows, and a cell read alone, as a sort
+// reads it, is the cell the whole row shows.
+TEST(StepRowTest, ARowShowsItsStepAsFilledAfterTheStepAndResourcesAreGone) {
+  auto resources = std::make_unique<TResourceList>();
+  auto r = std::make_unique<TResourceDetail>();
+  r->iId = 3;
+  r->sLabel = "Camion 3";
+  resources->Add(std::move(r));
+  const auto index = std::make_unique<TResourceIndex>(IndexResources(resources.get()));
+  auto s = Step(7);
+  const TStepRowContext ctx{10, false, index.get()};
+  const TListRow row = StepRow(*s, ctx, 0);
+  const TListRow inTour = TourStepRow(*s, ctx, 0);
+  std::vector<std::string> alone;
+  for (std::size_t i = 0; i < StepColumns().size(); ++i) alone.push_back(row.Cell(i));
+  s->sLabel = "Changée";
+  s.reset();
+  resources.reset();
+  EXPECT_EQ(Cell(row, SC::scLabel), "Etape 7");
+  EXPECT_EQ(Cell(row, SC::scResource), "Camion 3");
+  EXPECT_EQ(Cell(row, SC::scDelay), "00:30 *");
+  EXPECT_EQ(row.Cells(), alone);
+  EXPECT_EQ(inTour.Cells()[3], "Etape 7");
+  EXPECT_EQ(row.Cell(StepColumns().size()), "");
+  EXPECT_FALSE(row.HasCell(StepColumns().size()));
+}
+
 TEST(StepRowTest, StatusStampAndDescription) {
   auto s = Step(7);
   s->sDataUser = "Sonner deux fois";
@@ -151,16 +180,16 @@ TEST(StepRowTest, TheOtherStepListsShowTheirColumnsOfTheSameContent) {
   auto s = Step(7);
   s->sDataUser = "note";
   const TListRow unplanned = UnplannedStepRow(*s, TStepRowContext{});
-  ASSERT_EQ(unplanned.aCells.size(), UnplannedStepColumns().size());
+  ASSERT_EQ(unplanned.Cells().size(), UnplannedStepColumns().size());
   EXPECT_EQ(UnplannedStepColumns()[3].sCaption, "Nom étape");
-  EXPECT_EQ(unplanned.aCells[3], "Etape 7");
+  EXPECT_EQ(unplanned.Cells()[3], "Etape 7");
   EXPECT_EQ(unplanned.iImage, kNoImage);
   const TListRow inTour = TourStepRow(*s, TStepRowContext{}, 4);
-  ASSERT_EQ(inTour.aCells.size(), TourStepColumns().size());
+  ASSERT_EQ(inTour.Cells().size(), TourStepColumns().size());
   EXPECT_EQ(TourStepColumns().back().sCaption, "Description");
-  EXPECT_EQ(inTour.aCells.back(), "note");
+  EXPECT_EQ(inTour.Cells().back(), "note");
   EXPECT_EQ(TourStepColumns()[12].sCaption, "Ordre");
-  EXPECT_EQ(inTour.aCells[12], "7");
+  EXPECT_EQ(inTour.Cells()[12], "7");
 }
 
 TEST(StepRowTest, TheOtherStepListsKeepTheirColumnsCaptionsAndSorts) {
@@ -216,33 +245,33 @@ TEST(TourRowTest, CellsWithAndWithoutTheResource) {
   res.sLabel = " Camion 3 ";
   res.iCapacity = 120;
   const TListRow row = TourRow(t, &res, 0, 0);
-  ASSERT_EQ(row.aCells.size(), TourColumns().size());
-  EXPECT_EQ(row.aCells[1], "Camion 3");
-  EXPECT_EQ(row.aCells[4], "12/03/2024 07:40");
-  EXPECT_EQ(row.aCells[6], "120");
-  EXPECT_EQ(row.aCells[8], "25%");
-  EXPECT_EQ(row.aCells[9], "101.0 km");
-  EXPECT_EQ(row.aCells[12], "08:30");
-  EXPECT_EQ(row.aCells[14], "00:25");  // lateness
-  EXPECT_EQ(row.aCells[15], "00:05");  // earliness
-  EXPECT_EQ(row.aCells[18], "80=>100");
-  EXPECT_EQ(row.aCells[19], "25.25");
-  EXPECT_EQ(row.aCells[20], "25%");
+  ASSERT_EQ(row.Cells().size(), TourColumns().size());
+  EXPECT_EQ(row.Cells()[1], "Camion 3");
+  EXPECT_EQ(row.Cells()[4], "12/03/2024 07:40");
+  EXPECT_EQ(row.Cells()[6], "120");
+  EXPECT_EQ(row.Cells()[8], "25%");
+  EXPECT_EQ(row.Cells()[9], "101.0 km");
+  EXPECT_EQ(row.Cells()[12], "08:30");
+  EXPECT_EQ(row.Cells()[14], "00:25");  // lateness
+  EXPECT_EQ(row.Cells()[15], "00:05");  // earliness
+  EXPECT_EQ(row.Cells()[18], "80=>100");
+  EXPECT_EQ(row.Cells()[19], "25.25");
+  EXPECT_EQ(row.Cells()[20], "25%");
 
   // A tour of several days reads its whole length, not the time of day it ends at.
   t.dtTotalDuration = EncodeDateTime(2027, 1, 11, 16, 24, 0, 0) - EncodeDate(2026, 12, 17);
   t.dtTotalDriving = 1 + 2.5 / 24;
   const TListRow severalDays = TourRow(t, &res, 0, 0);
-  EXPECT_EQ(severalDays.aCells[12], "616:24");
-  EXPECT_EQ(severalDays.aCells[13], "26:30");
+  EXPECT_EQ(severalDays.Cells()[12], "616:24");
+  EXPECT_EQ(severalDays.Cells()[13], "26:30");
 
   const TListRow orphan = TourRow(t, nullptr, 0, 0);
-  EXPECT_EQ(orphan.aCells[1], "");
-  EXPECT_EQ(orphan.aCells[6], "");
-  EXPECT_EQ(orphan.aCells[8], "");
-  EXPECT_EQ(orphan.aCells[2], "T1");
+  EXPECT_EQ(orphan.Cells()[1], "");
+  EXPECT_EQ(orphan.Cells()[6], "");
+  EXPECT_EQ(orphan.Cells()[8], "");
+  EXPECT_EQ(orphan.Cells()[2], "T1");
   const TListRow shown = TourDisplayRow(t, nullptr, 0, 0);
-  EXPECT_EQ(shown.aCells[5], "");
+  EXPECT_EQ(shown.Cells()[5], "");
   EXPECT_EQ(shown.iCheck, 0);
 }
 
@@ -285,7 +314,7 @@ TEST_F(ToursAndStepsTest, RowsTotalsAndImagesFromOnePass) {
   // The tour of resource "-1" has no tour row; the tour of the unknown resource keeps its row.
   ASSERT_EQ(out.lvTour.size(), 3u);
   ASSERT_EQ(out.lvTourDisplay.size(), 3u);
-  EXPECT_EQ(out.lvTour[2].aCells[1], "");
+  EXPECT_EQ(out.lvTour[2].Cells()[1], "");
   EXPECT_EQ(out.aTours[2].sResCode, "9");
   // The steps of every summary, then the unplanned ones (step 6 is both).
   std::vector<int> ids;
@@ -357,12 +386,12 @@ TEST(ListRowsTest, ResourceClientAndPointRows) {
   resources.Add(std::move(r));
   const TListRows res = ResourceRows(&resources);
   ASSERT_EQ(res.size(), 1u);
-  ASSERT_EQ(res[0].aCells.size(), ResourceColumns().size());
-  EXPECT_EQ(res[0].aCells[6], "-");  // starting at midnight
-  EXPECT_EQ(res[0].aCells[7], "18:00");
-  EXPECT_EQ(res[0].aCells[12], "12 rue de Rivoli");
-  EXPECT_EQ(res[0].aCells[13], "");  // not geocoded
-  EXPECT_EQ(res[0].aCells[14], "");
+  ASSERT_EQ(res[0].Cells().size(), ResourceColumns().size());
+  EXPECT_EQ(res[0].Cells()[6], "-");  // starting at midnight
+  EXPECT_EQ(res[0].Cells()[7], "18:00");
+  EXPECT_EQ(res[0].Cells()[12], "12 rue de Rivoli");
+  EXPECT_EQ(res[0].Cells()[13], "");  // not geocoded
+  EXPECT_EQ(res[0].Cells()[14], "");
   EXPECT_EQ(res[0].iCheck, 0);
 
   TClientList clients;
@@ -375,14 +404,14 @@ TEST(ListRowsTest, ResourceClientAndPointRows) {
   c->dLati = 48.86;
   clients.Add(std::move(c));
   const TListRows cl = ClientRows(&clients);
-  ASSERT_EQ(cl[0].aCells.size(), ClientColumns().size());
-  EXPECT_EQ(cl[0].aCells[10], "01:30");
-  EXPECT_EQ(cl[0].aCells[11], "[08:00-18:00]");  // Monday
-  EXPECT_EQ(cl[0].aCells[16], "[00:00-00:00]");  // Saturday, closed
+  ASSERT_EQ(cl[0].Cells().size(), ClientColumns().size());
+  EXPECT_EQ(cl[0].Cells()[10], "01:30");
+  EXPECT_EQ(cl[0].Cells()[11], "[08:00-18:00]");  // Monday
+  EXPECT_EQ(cl[0].Cells()[16], "[00:00-00:00]");  // Saturday, closed
   EXPECT_DOUBLE_EQ(cl[0].aKeys[6], 48.86);
-  EXPECT_EQ(cl[0].aCells[6], "48.86000");
-  EXPECT_EQ(cl[0].aCells[7], "");  // a longitude not set
-  EXPECT_EQ(ClientDisplayRows(&clients)[0].aCells[3], "FR-75001");
+  EXPECT_EQ(cl[0].Cells()[6], "48.86000");
+  EXPECT_EQ(cl[0].Cells()[7], "");  // a longitude not set
+  EXPECT_EQ(ClientDisplayRows(&clients)[0].Cells()[3], "FR-75001");
 
   TPOIList pois;
   for (int iType : {2, 7, 12}) {
@@ -395,12 +424,12 @@ TEST(ListRowsTest, ResourceClientAndPointRows) {
   TPOITypeLabels labels;
   labels.aLabels[2] = "Parking";
   const TListRows pr = POIRows(&pois, labels);
-  EXPECT_EQ(pr[0].aCells[3], "Parking");
-  EXPECT_EQ(pr[0].aCells[8], "quai");
+  EXPECT_EQ(pr[0].Cells()[3], "Parking");
+  EXPECT_EQ(pr[0].Cells()[8], "quai");
   EXPECT_EQ(pr[0].iImage, 2);
-  EXPECT_EQ(pr[1].aCells[3], "");  // a type without a label
-  EXPECT_EQ(pr[2].aCells[3], "");
-  EXPECT_EQ(POIDisplayRows(&pois, labels)[0].aCells[2], "Parking");
+  EXPECT_EQ(pr[1].Cells()[3], "");  // a type without a label
+  EXPECT_EQ(pr[2].Cells()[3], "");
+  EXPECT_EQ(POIDisplayRows(&pois, labels)[0].Cells()[2], "Parking");
 }
 
 TEST(ListRowsTest, ARefillKeepsTheChecksOfTheSameObjects) {

@@ -79,5 +79,30 @@ TEST(ListSortTest, SortsByKeyAndKeepsTheOrderOfEqualRows) {
   EXPECT_EQ(ids(), (std::vector<int>{3, 1, 2}));
 }
 
+// Rows formatted when shown sort on their column's cells alone: the rows stay unformatted.
+TEST(ListSortTest, RowsOfStepsSortOnTheirColumnWithoutBeingFormatted) {
+  TListRows rows;
+  for (int iId : {10, 2, 3}) {
+    TPlanifDetail s;
+    s.iId = iId;
+    s.sLabel = "Etape " + std::to_string(iId);
+    rows.push_back(StepRow(s, TStepRowContext{}, kNoImage));
+  }
+  auto ids = [&] {
+    std::vector<int> v;
+    for (const auto& r : rows) v.push_back(r.iId);
+    return v;
+  };
+  const int iId = static_cast<int>(TStepTable::Index(TStepColumn::scId));
+  const int iLabel = static_cast<int>(TStepTable::Index(TStepColumn::scLabel));
+  SortRows(rows, StepColumns(), iId);
+  EXPECT_EQ(ids(), (std::vector<int>{2, 3, 10}));  // as numbers
+  SortRows(rows, StepColumns(), -iId);
+  EXPECT_EQ(ids(), (std::vector<int>{10, 3, 2}));
+  SortRows(rows, StepColumns(), iLabel);
+  EXPECT_EQ(ids(), (std::vector<int>{10, 2, 3}));  // "Etape 10" < "Etape 2": text
+  for (const TListRow& r : rows) EXPECT_TRUE(r.source) << r.iId;
+}
+
 }  // namespace
 }  // namespace tarnivo

@@ -96,6 +96,10 @@ protected:
     QObject::connect(v.Notifier.get(), &N::partsChanged, [this](unsigned parts) {
       if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) ++counts_.iMap;
     });
+    // ... and for a change of some steps, when what it shows of them changed.
+    QObject::connect(v.Notifier.get(), &N::itemsChanged, [this](TWorkingSetPart part, const std::vector<int>&, unsigned fields) {
+      if (part == TWorkingSetPart::wspResources || (part == TWorkingSetPart::wspSteps && (fields & cfDrawn))) ++counts_.iMap;
+    });
     return frm;
   }
   TRefreshes Take() { return std::exchange(counts_, {}); }
@@ -171,6 +175,54 @@ TEST_F(CommandRefreshTest, EachCommandRefillsEachListAndDrawsTheMapOnce) {
   tick->stop();
   ASSERT_TRUE(FileExists(dir.file("in/LOG_a.CSV")));
   EXPECT_EQ(Take(), once) << "the watched folder";
+}
+
+// A change of some steps where they stand shows their rows again, none of the lists refilled
+// whole, and the map draws again only when what it shows of them changed.
+TEST_F(CommandRefreshTest, AnEditOfSomeStepsShowsTheirRowsAgain) {
+  auto frm = Ready();
+  TMainViews& v = test::ViewsOf(*frm);
+  TMainCommands& commands = test::CommandsOf(*frm);
+  TListModel* model = v.Lists->lvTickets;
+  QTreeView* steps = v.Lists->uiStep->lvTickets;
+  int iResets = 0;
+  std::vector<int> rows;
+  QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++iResets; });
+  QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+    for (int r = a.row(); r <= b.row(); ++r) rows.push_back(r);
+  });
+  const auto edit = [&](QLineEdit* Ui::FrmEditStep::*field, const char* sText) {
+    test::OnNextModal([field, sText](QWidget* w) {
+      auto* editor = qobject_cast<TFrmEditStep*>(w);
+      ASSERT_NE(editor, nullptr);
+      (editor->ui.get()->*field)->setText(QString::fromUtf8(sText));
+      QTest::mouseClick(editor->ui->btValid, Qt::LeftButton);
+    });
+    QTest::mouseClick(commands.btStepModify, Qt::LeftButton);
+  };
+  steps->setCurrentIndex(model->index(2, 1));
+  const int iId = model->Row(2)->iId;
+  ASSERT_FALSE(dm.WorkingSet.PDLSelected()->GetItemById(iId)->IsUnPlanned());
+  Take();
+
+  edit(&Ui::FrmEditStep::edContactName, "M. Martin");
+  EXPECT_EQ(Take(), (TRefreshes{1, 1, 0})) << "a contact, which the map does not show";
+  EXPECT_EQ(rows, std::vector<int>{2});
+  EXPECT_EQ(model->RowOfId(iId), 2);
+
+  rows.clear();
+  edit(&Ui::FrmEditStep::edLabel, "Renommée");
+  EXPECT_EQ(Take(), (TRefreshes{1, 1, 1})) << "a label, which the map shows";
+  EXPECT_EQ(TStepTable::Text(*model->Row(model->RowOfId(iId)), TStepColumn::scLabel), "Renommée");
+
+  rows.clear();
+  steps->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(1, 0)),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  test::CommandsOf(*frm).pitmTicketUnactivated->trigger();
+  EXPECT_EQ(Take().iMap, 0) << "the active flag";
+  EXPECT_EQ(rows, (std::vector<int>{0, 1}));
+  EXPECT_EQ(model->data(model->index(0, 0), Qt::CheckStateRole), Qt::Unchecked);
+  EXPECT_EQ(iResets, 0);
 }
 
 // Tours made or changed, and steps generated from clients: two reloads each (before and after

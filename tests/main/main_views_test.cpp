@@ -67,8 +67,8 @@ TEST_F(MainViewsTest, EveryListShowsTheWorkingSet) {
   EXPECT_EQ(v.Lists->lvPOI->rowCount(), test::kDemoPOIs);
   EXPECT_EQ(v.Explorer->lvTourDisplay->rowCount(), test::kDemoTours);
   EXPECT_EQ(v.Explorer->lvClientDisplay->rowCount(), test::kDemoClients);
-  EXPECT_EQ(v.Lists->lvPOI->Row(1)->aCells[3], "Station-service");
-  EXPECT_EQ(v.Explorer->lvPoiDisplay->Row(1)->aCells[2], "Station-service");
+  EXPECT_EQ(v.Lists->lvPOI->Row(1)->Cells()[3], "Station-service");
+  EXPECT_EQ(v.Explorer->lvPoiDisplay->Row(1)->Cells()[2], "Station-service");
   EXPECT_EQ(v.Tours->uiPlanif->labNbStep->text(), "40");
   EXPECT_EQ(v.Tours->uiPlanif->labNbStepOpti->text(), "33");
   EXPECT_EQ(v.Tours->uiPlanif->labNbTour->text(), "3");
@@ -226,7 +226,7 @@ TEST_F(MainViewsTest, ClientSearch) {
   l.btnCustomerSearchClick();
   const QModelIndex current = l.uiClient->lvClients->currentIndex();
   ASSERT_TRUE(current.isValid());
-  EXPECT_EQ(l.lvClients->Row(current.row())->aCells[1], "Épicerie Lepic");
+  EXPECT_EQ(l.lvClients->Row(current.row())->Cells()[1], "Épicerie Lepic");
   EXPECT_TRUE(ui.boxes.empty());
 
   l.uiClient->edCustomerSearch->setText("boucherie sanzot");

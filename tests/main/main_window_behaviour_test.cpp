@@ -86,7 +86,7 @@ TEST_F(MainWindowBehaviourTest, TheChosenStepStaysChosenThroughAMarkAMoveARefres
   // The mark refills the list from the steps: "!" shows at once, and the step stays the one chosen.
   test::CommandsOf(*frm).pitmTicketPriorityOn->trigger();
   const int iRow = lists.lvTickets->RowOfId(iId);
-  EXPECT_EQ(lists.lvTickets->Row(iRow)->aCells[1], "!");
+  EXPECT_EQ(lists.lvTickets->Row(iRow)->Cells()[1], "!");
   EXPECT_EQ(SelectedIds(view, lists.lvTickets), std::vector<int>{iId});
   EXPECT_EQ(CurrentId(view, lists.lvTickets), iId);
 

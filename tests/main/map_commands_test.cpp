@@ -171,6 +171,43 @@ TEST_F(MapCommandsTest, EachDrawingTakesTheToursAsTheListHoldsThemThen) {
   EXPECT_EQ(drawn(), (Statements{"0,4"}));
 }
 
+// A change of planned steps draws their tours alone, each under its number in the drawing, with
+// nothing cleared and the view left; a changed step out of every tour draws the whole map again.
+TEST_F(MapCommandsTest, AChangeOfSomeStepsDrawsTheirToursAlone) {
+  page.checked = {"1/A", "2/B"};
+  const auto drawnOf = [&](const std::vector<int>& ids) {
+    frame.Clear();
+    commands.DrawToursOfSteps(ids, false);
+    Statements names;
+    for (const std::string& st : frame.Statements()) names.push_back(st.substr(0, st.find(',') == std::string::npos ? st.find(')') + 1 : st.find(',')));
+    return names;
+  };
+  EXPECT_EQ(drawnOf({3}), (Statements{"NewTour(1)", "InsertStepIntoTour(1", "DrawTour(1"}));
+  EXPECT_EQ(drawnOf({1, 3}),
+            (Statements{"NewTour(0)", "InsertStepIntoTour(0", "DrawTour(0", "NewTour(1)", "InsertStepIntoTour(1", "DrawTour(1"}));
+  const Statements whole = drawnOf({4});
+  ASSERT_FALSE(whole.empty());
+  EXPECT_EQ(whole.front(), "ClearAllTours()");
+  EXPECT_EQ(whole.back(), "CenterTours()");
+}
+
+// A large drawing goes in scripts of at most kMapStatementsPerScript statements, in order, each
+// running its statements on its own.
+TEST_F(MapCommandsTest, ALargeDrawingGoesToThePageInParts) {
+  auto steps = std::make_unique<TPlanifDetailList>();
+  const int kSteps = static_cast<int>(kMapStatementsPerScript) * 2 + 10;
+  for (int i = 1; i <= kSteps; ++i) steps->Add(test::NewStep(Step(i, "1", "A", i, 48.1)));
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+  page.checked = {"1/A"};
+  commands.DrawToursOnMap(false);
+  ASSERT_EQ(frame.scripts.size(), 3u);
+  const Statements all = frame.Statements();
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(kSteps) + 7);  // 3 clears, a tour's 3 and the fitting
+  EXPECT_EQ(all.front(), "ClearAllTours()");
+  EXPECT_EQ(all.back(), "CenterTours()");
+  for (const std::string& script : frame.scripts) EXPECT_NE(script.find("catch(e){f++;}"), std::string::npos);
+}
+
 TEST_F(MapCommandsTest, HiddenStepsAndUnplannedStepsAndItineraries) {
   page.checked = {"2/B"};
   dm.bShowStepOnMap = false;

@@ -111,16 +111,19 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   const std::string sGrab = test::SaveGrab(&frame, "map_frame_tours");
   EXPECT_FALSE(sGrab.empty());
 
-  // A click in the point-of-interest mode, then the creation timer finds it.
+  // A click in the point-of-interest mode: the page tells it through the web channel, and the
+  // creation takes it.
   const std::vector<TPOIDetail>& shown = frame.shown;
   commands.btManagePOIClick();
   frame.Evaluate("map.fire('click', {latlng: L.latLng(48.8566, 2.3522)}); 'ok'", 5000);
+  ASSERT_TRUE(test::WaitUntil([&] { return !frame.Answer().empty(); }, 5000));
+  EXPECT_EQ(frame.Answer(), "4885660;235220/");
   commands.tiPOICreationTimer();
   EXPECT_EQ(commands.ePOICreation, TPOICreation::pcIdle);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_DOUBLE_EQ(shown[0].dLati, 48.8566);
   EXPECT_DOUBLE_EQ(shown[0].dLongi, 2.3522);
-  EXPECT_EQ(frame.sGetResultCreation(), "");  // the mode ended
+  EXPECT_TRUE(test::WaitUntil([&] { return frame.sGetResultCreation().empty(); }, 5000));  // the mode ended
 
   // Express clicks stay readable after the mode ends; the last one can be dropped.
   frame.StartCreationMode();

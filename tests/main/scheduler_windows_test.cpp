@@ -52,7 +52,7 @@ protected:
 
   static std::vector<std::string> Column(const TListModel* model, int iColumn) {
     std::vector<std::string> texts;
-    for (const TListRow& r : model->Rows()) texts.push_back(r.aCells[static_cast<std::size_t>(iColumn)]);
+    for (const TListRow& r : model->Rows()) texts.push_back(r.Cells()[static_cast<std::size_t>(iColumn)]);
     return texts;
   }
   std::string LastBox() const { return ui.boxes.empty() ? std::string() : ui.boxes.back().sText; }
@@ -66,7 +66,7 @@ TEST_F(SchedulerWindowsTest, ImportListsTheUnitsAndTheMainItems) {
   EXPECT_EQ(frm.windowTitle().toStdString(), "Importation d'ordres à planifier");
   EXPECT_EQ(frm.ui->edPlanifName->text().toStdString(), "Nouvelle_planification");
   ASSERT_EQ(frm.UnitsModel->rowCount(), 3);
-  EXPECT_EQ(frm.UnitsModel->Rows()[0].aCells,
+  EXPECT_EQ(frm.UnitsModel->Rows()[0].Cells(),
             (std::vector<std::string>{"", "VL 101", "Fourgon Nord", "93200-Saint-Denis", "08:00", "18:00"}));
   ASSERT_EQ(frm.ItemsModel->rowCount(), 5);  // the linked item shows through its main item
   EXPECT_EQ(frm.ItemsModel->columnCount(), 11);
@@ -89,7 +89,7 @@ TEST_F(SchedulerWindowsTest, ImportListsTheUnitsAndTheMainItems) {
   frm.ItemsModel->setData(frm.ItemsModel->index(4, 0), Qt::Checked, Qt::CheckStateRole);
   frm.ItemsModel->HeaderClicked(0);
   EXPECT_EQ(frm.ItemsModel->Rows()[0].iCheck, 1);
-  EXPECT_EQ(frm.ItemsModel->Rows()[0].aCells[3], "");
+  EXPECT_EQ(frm.ItemsModel->Rows()[0].Cells()[3], "");
   frm.pitmSelectAll->trigger();
   for (const TListRow& r : frm.ItemsModel->Rows()) EXPECT_EQ(r.iCheck, 1);
 }
@@ -292,7 +292,7 @@ TEST_F(SchedulerExportWindowTest, ExportWritesThePlannedStepsAndCloses) {
   EXPECT_EQ(frm.windowTitle().toStdString(), "Exportation d'ordres planfiés");
   ASSERT_EQ(frm.TicketsModel->rowCount(), 3);
   EXPECT_EQ(frm.TicketsModel->columnCount(), 19);
-  EXPECT_EQ(frm.TicketsModel->Rows()[0].aCells[2], "Fourgon Nord");
+  EXPECT_EQ(frm.TicketsModel->Rows()[0].Cells()[2], "Fourgon Nord");
   frm.show();
   test::SaveGrab(&frm, "export_scheduler");
 
@@ -317,8 +317,8 @@ TEST_F(SchedulerExportWindowTest, AFaultOnTheSecondStepShowsTheErrorBox) {
   EXPECT_EQ(zyl.Scheduler().Writes().size(), 1u);
   EXPECT_EQ(zyl.Scheduler().Recomputes().size(), 1u);
   EXPECT_NE(frm.result(), QDialog::Accepted);
-  EXPECT_EQ(frm.TicketsModel->Rows()[0].aCells[17], kStepStatusExported);
-  EXPECT_EQ(frm.TicketsModel->Rows()[1].aCells[17], "Planifié");
+  EXPECT_EQ(frm.TicketsModel->Rows()[0].Cells()[17], kStepStatusExported);
+  EXPECT_EQ(frm.TicketsModel->Rows()[1].Cells()[17], "Planifié");
 }
 
 }  // namespace

@@ -165,12 +165,12 @@ TEST_F(GenerateStepTest, TheListsFilterSelectAndOrder) {
   TGenStepPresenter p(dm);
   EXPECT_EQ(p.lvClient, AllClients());
   const auto row = GenStepClientRow(*dm.WorkingSet.lCLIENT()->GetItem(1));
-  EXPECT_EQ(row.aCells[2], "Pharmacie");
-  EXPECT_EQ(row.aCells[7], "95");
-  EXPECT_EQ(row.aCells[9], "-");  // no earliest time
-  EXPECT_EQ(row.aCells[10], "18:00");
+  EXPECT_EQ(row.Cells()[2], "Pharmacie");
+  EXPECT_EQ(row.Cells()[7], "95");
+  EXPECT_EQ(row.Cells()[9], "-");  // no earliest time
+  EXPECT_EQ(row.Cells()[10], "18:00");
   // A day ending at midnight reads as in the step list.
-  EXPECT_EQ(GenStepClientRow(*dm.WorkingSet.lCLIENT()->GetItem(2)).aCells[10], "24:00");
+  EXPECT_EQ(GenStepClientRow(*dm.WorkingSet.lCLIENT()->GetItem(2)).Cells()[10], "24:00");
 
   p.eSearchChange("ar");  // no automatic selection: nothing refilled
   EXPECT_EQ(p.lvClient.size(), 3u);

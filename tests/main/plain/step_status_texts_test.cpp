@@ -49,10 +49,10 @@ TEST_F(StepStatusTexts, EveryStatusShowsInEnglishAndStaysAsStoredInFrench) {
     ASSERT_TRUE(table_.SetLangIndex(table_.GetLangIndex("English")));
     const std::string sEnglish = TranslateText(sStatus);
     EXPECT_NE(sEnglish, sStatus) << "no English line for the status";
-    EXPECT_EQ(StepRow(*step, TStepRowContext{}, 0).aCells[static_cast<std::size_t>(TStepColumn::scStatus)], sEnglish);
+    EXPECT_EQ(StepRow(*step, TStepRowContext{}, 0).Cells()[static_cast<std::size_t>(TStepColumn::scStatus)], sEnglish);
     EXPECT_NE(StepHint(*step).find("] " + sEnglish + "\r\n"), std::string::npos) << StepHint(*step);
     ASSERT_TRUE(table_.SetLangIndex(0));
-    EXPECT_EQ(StepRow(*step, TStepRowContext{}, 0).aCells[static_cast<std::size_t>(TStepColumn::scStatus)], sStatus);
+    EXPECT_EQ(StepRow(*step, TStepRowContext{}, 0).Cells()[static_cast<std::size_t>(TStepColumn::scStatus)], sStatus);
     EXPECT_NE(StepHint(*step).find("] " + sStatus + "\r\n"), std::string::npos);
   }
 }
