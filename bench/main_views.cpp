@@ -102,13 +102,19 @@ struct TLists {
   }
 };
 
-void BM_FillToursAndSteps(benchmark::State& state) {
+// A working set of that many steps in a database of its own, and its lists.
+struct TBenchWeek {
+  explicit TBenchWeek(int iSteps) { FillWorkingSet(dm, iSteps); }
   TBenchDatabase db;
   TdmData dm;
-  FillWorkingSet(dm, static_cast<int>(state.range(0)));
   TLists lists;
+};
+
+void BM_FillToursAndSteps(benchmark::State& state) {
+  TBenchWeek week(static_cast<int>(state.range(0)));
+  TLists& lists = week.lists;
   for (auto _ : state) {
-    lists.Fill(dm);
+    lists.Fill(week.dm);
     benchmark::DoNotOptimize(lists.steps.rowCount());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -118,17 +124,15 @@ void BM_FillToursAndSteps(benchmark::State& state) {
 // The fill as "Rafraîchir" shows it: the step list in a view of the window's size, sorted on the
 // label as a user left it, painted once it took its rows.
 void BM_FillAndPaintTheStepList(benchmark::State& state) {
-  TBenchDatabase db;
-  TdmData dm;
-  FillWorkingSet(dm, static_cast<int>(state.range(0)));
-  TLists lists;
+  TBenchWeek week(static_cast<int>(state.range(0)));
+  TLists& lists = week.lists;
   QTreeView view;
   SetUpListView(&view, &lists.steps, true);
   view.resize(1366, 600);
   view.show();
   lists.steps.HeaderClicked(static_cast<int>(TStepTable::Index(TStepColumn::scLabel)));
   for (auto _ : state) {
-    lists.Fill(dm);
+    lists.Fill(week.dm);
     view.viewport()->repaint();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -138,10 +142,9 @@ void BM_FillAndPaintTheStepList(benchmark::State& state) {
 // One step edited where it stands: its rows and its tour's shown again, as the views do on a
 // change notice that names it.
 void BM_OneStepChanged(benchmark::State& state) {
-  TBenchDatabase db;
-  TdmData dm;
-  FillWorkingSet(dm, static_cast<int>(state.range(0)));
-  TLists lists;
+  TBenchWeek week(static_cast<int>(state.range(0)));
+  TdmData& dm = week.dm;
+  TLists& lists = week.lists;
   lists.Fill(dm);
   TPlanifDetail* step = dm.WorkingSet.PDLSelected()->GetItem(dm.WorkingSet.PDLSelected()->Count() / 2);
   const std::unordered_set<int> only{step->iId};
@@ -177,11 +180,8 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   return bench::PeakOrBenchmarksMain(argc, argv, "--peak-fill", 1, [](char** arguments) {
-    TBenchDatabase db;
-    TdmData dm;
-    FillWorkingSet(dm, std::atoi(arguments[0]));
-    TLists lists;
-    lists.Fill(dm);
-    return lists.steps.rowCount() > 0;
+    TBenchWeek week(std::atoi(arguments[0]));
+    week.lists.Fill(week.dm);
+    return week.lists.steps.rowCount() > 0;
   });
 }
