@@ -50,9 +50,9 @@ struct TListRow {
   int iCheck = kNoCheck;    // 0 or 1 where the list has check boxes
   // Column 0 included. A row with a source has them once Cells() was read: read them there.
   mutable std::vector<std::string> aCells;
-  mutable std::shared_ptr<const TRowCells> source{};
   std::vector<double> aKeys;        // by column, for ckKey columns
   std::string sKey;  // what the row shows when iId is no lasting identity (tours: their codes)
+  mutable std::shared_ptr<const TRowCells> source{};
 
   // The cells, formatted from the source the first time (the source is then let go).
   const std::vector<std::string>& Cells() const {

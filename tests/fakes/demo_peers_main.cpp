@@ -31,8 +31,9 @@
 namespace {
 
 constexpr std::time_t kLongestRunSeconds = 24 * 3600;
-// A large day of the dispatchers' is 240 tours; a few times that is still a demonstration.
-constexpr int kMostDemoTours = 1000;
+// A large day of the dispatchers' is 240 tours; a week of them (about 50,000 steps) is still a
+// demonstration.
+constexpr int kMostDemoTours = 1200;
 // Long enough to see the window wait and cancel it, short of any time-out.
 constexpr int kLongestXTourDelaySeconds = 55;
 
