@@ -121,6 +121,19 @@ void BM_FillToursAndSteps(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The fill as it was before the rows were formatted when shown: every cell of every row.
+void BM_FillFormattingEveryCell(benchmark::State& state) {
+  TBenchWeek week(static_cast<int>(state.range(0)));
+  TLists& lists = week.lists;
+  for (auto _ : state) {
+    lists.Fill(week.dm);
+    for (const TListModel* model : {&lists.tours, &lists.steps, &lists.unplanned})
+      for (const TListRow& row : model->Rows()) benchmark::DoNotOptimize(row.Cells().data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
 // The fill as "Rafraîchir" shows it: the step list in a view of the window's size, sorted on the
 // label as a user left it, painted once it took its rows.
 void BM_FillAndPaintTheStepList(benchmark::State& state) {
@@ -172,6 +185,7 @@ void BM_WeekFillPeakMemory(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FillToursAndSteps)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FillFormattingEveryCell)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FillAndPaintTheStepList)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_OneStepChanged)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_WeekFillPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
