@@ -4,9 +4,11 @@
 // figures. The views listen to the working set: whatever replaces or changes a part, they refill
 // from it; a reload holds their refills (TRefillHold) so that they refill once.
 #include <memory>
+#include <vector>
 
 #include <QObject>
 
+#include "data/working_set.h"
 #include "data/working_set_refresh.h"
 #include "main/date_range.h"
 #include "main/window_parts.h"
