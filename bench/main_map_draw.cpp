@@ -202,12 +202,16 @@ void BM_DrawIntoThePage(benchmark::State& state) {
   // One drawing, asked from the event loop as a notice asks it, until the page has run it and,
   // read back once it has settled, shows every marker.
   TLoopProbe probe;
-  double dLongestStall = 0;
+  double dLongestStall = 0, dLongestSend = 0;
   const auto draw = [&] {
     QEventLoop loop;
     QObject::connect(&frame, &TFrmGMap::scriptsDone, &loop, &QEventLoop::quit);
     probe.Start();
-    QTimer::singleShot(0, &frame, [&] { commands.DrawToursOnMap(false); });
+    QTimer::singleShot(0, &frame, [&] {
+      const auto t0 = std::chrono::steady_clock::now();
+      commands.DrawToursOnMap(false);
+      dLongestSend = std::max(dLongestSend, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    });
     loop.exec();
     dLongestStall = std::max(dLongestStall, probe.Stop());
     return frame.Evaluate("String(tarnivoMapState().markers)", 60000);
@@ -230,6 +234,8 @@ void BM_DrawIntoThePage(benchmark::State& state) {
     }
   }
   state.counters["longest_stall_ms"] = dLongestStall;
+  // Of which the drawing's statements made and handed to the frame.
+  state.counters["send_ms"] = dLongestSend;
   state.counters["helpers_cpu_ms"] =
       benchmark::Counter((HelperProcessesCpuMs() - dHelpersBefore) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);
