@@ -125,8 +125,10 @@ void TFrmGMap::WebBrowser1DocumentComplete(bool bOk) {
   emit pageReady();
 }
 
-void TFrmGMap::RunScript(const std::string& sScript) {
-  queue_.push_back(sScript);
+void TFrmGMap::RunScript(const std::string& sScript) { Enqueue(sScript, {}); }
+
+void TFrmGMap::Enqueue(std::string sScript, std::function<void(const QVariant&)> done) {
+  queue_.push_back({std::move(sScript), std::move(done)});
   if (!bRunning_) RunNext();
 }
 
@@ -138,12 +140,14 @@ void TFrmGMap::RunNext() {
   }
   // The next part goes when the page has run this one: the window paints and answers meanwhile.
   bRunning_ = true;
-  const QString sScript = Q(queue_.front());
+  TQueuedScript next = std::move(queue_.front());
   queue_.pop_front();
   // The view answers pending scripts while it is destroyed, after this frame's own part is gone.
   std::weak_ptr<bool> alive = alive_;
-  WebBrowser1->page()->runJavaScript(sScript, [this, alive](const QVariant&) {
-    if (alive.lock()) RunNext();
+  WebBrowser1->page()->runJavaScript(Q(next.sScript), [this, alive, done = std::move(next.done)](const QVariant& v) {
+    if (!alive.lock()) return;
+    if (done) done(v);
+    RunNext();
   });
 }
 
@@ -160,7 +164,8 @@ std::string TFrmGMap::Evaluate(const std::string& sScript, int iTimeoutMs) {
   auto answer = std::make_shared<TAnswer>();
   QEventLoop loop;
   QPointer<QEventLoop> pLoop(&loop);
-  WebBrowser1->page()->runJavaScript(Q(sScript), [answer, pLoop](const QVariant& v) {
+  // After the scripts sent before it, as the page runs them.
+  Enqueue(sScript, [answer, pLoop](const QVariant& v) {
     answer->bDone = true;
     answer->s = v.toString();
     if (pLoop) pLoop->quit();
@@ -173,7 +178,7 @@ std::string TFrmGMap::Evaluate(const std::string& sScript, int iTimeoutMs) {
   return answer->bDone ? S(answer->s) : std::string();
 }
 
-std::string TFrmGMap::ReadResult() { return bInitialized ? sAnswer_ : std::string(); }
+std::string TFrmGMap::ReadResult() { return bInitialized ? Evaluate(MapResultScript(), iAnswerTimeoutMs) : std::string(); }
 
 void TFrmGMap::btnSearchAddressClick() { SearchAddress(S(ui->eSearchAddress->text())); }
 

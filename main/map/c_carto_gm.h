@@ -1,15 +1,18 @@
 #pragma once
 // The map frame (the design's TFrmGMap): the search bar with the print button above our own map
 // page in a browser view. Scripts run asynchronously in the page, one after the other, so that a
-// drawing sent in parts leaves the window free between them; the page tells its answer (the
-// clicked points) through the web channel whenever it changes, so reading it waits for nothing.
+// drawing sent in parts leaves the window free between them. The page also tells its answer (the
+// clicked points) through the web channel whenever it changes (Answer); the point modes still
+// read it with a script.
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include <QWidget>
 
 #include "main/map/map_frame.h"
 
+class QVariant;
 class QWebEngineView;
 class QPrinter;
 
@@ -33,8 +36,10 @@ public:
   std::unique_ptr<Ui::FrmGMap> ui;
   QWebEngineView* WebBrowser1 = nullptr;
 
-  // Runs a script and waits for its value as text (empty after the time-out or a failure); the
-  // tests' and benchmarks' look into the page.
+  // How long a read of the page's answer waits.
+  int iAnswerTimeoutMs = 3000;
+  // Runs a script, after those sent before it, and waits for its value as text (empty after the
+  // time-out or a failure).
   std::string Evaluate(const std::string& sScript, int iTimeoutMs);
   // The page's last answer, as it told it.
   const std::string& Answer() const { return sAnswer_; }
@@ -62,10 +67,16 @@ protected:
 
 private:
   void WebBrowser1DocumentComplete(bool bOk);
+  // A script waits for those sent before it; done takes its value.
+  void Enqueue(std::string sScript, std::function<void(const QVariant&)> done);
   void RunNext();
   void PageAnswered(const QString& sAnswer);
   friend class TMapPageAnswers;
-  std::deque<std::string> queue_;
+  struct TQueuedScript {
+    std::string sScript;
+    std::function<void(const QVariant&)> done;
+  };
+  std::deque<TQueuedScript> queue_;
   bool bRunning_ = false;
   std::string sAnswer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

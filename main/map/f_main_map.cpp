@@ -25,7 +25,6 @@
 #include "main/c_working_set_notifier.h"
 #include "main/map/c_carto_gm.h"
 #include "main/map/c_explorer_pane.h"
-#include "platform/date_time.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -35,8 +34,7 @@ namespace tarnivo {
 
 namespace {
 
-// The point mode's time limit, and a second more so that the limit has passed when it ticks.
-constexpr int kPOITimerMs = static_cast<int>(kPOICreationLimit * kMSecsPerDay) + 1000;
+constexpr int kPOITimerMs = 100;
 
 int MinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
@@ -73,10 +71,7 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   tiPOICreation = new QTimer(this);
   tiPOICreation->setObjectName(QStringLiteral("tiPOICreation"));
   tiPOICreation->setInterval(kPOITimerMs);
-  tiPOICreation->setSingleShot(true);
   connect(tiPOICreation, &QTimer::timeout, this, Command([this] { tiPOICreationTimer(); }));
-  // The clicked point is taken as soon as the page tells it; the timer ends the mode's wait.
-  connect(GMAP, &TFrmGMap::answerChanged, this, Command([this] { tiPOICreationTimer(); }));
 
   explorer.ShowStepChecks(dm.bShowStepOnMap, dm.bShowStepUnPlannedOnMap);
   connect(&explorer, &TExplorerPane::drawToursRequested, this, Guarded([this](bool b) { DrawToursOnMap(b); }));

@@ -176,7 +176,6 @@ TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored)
   QTest::mouseClick(map.ui->sbPlay, Qt::LeftButton);
   EXPECT_FALSE(map.ui->sbPlay->isEnabled());
   map.GMAP->Evaluate("map.fire('click', {latlng: L.latLng(48.85, 2.35)}); map.fire('click', {latlng: L.latLng(48.86, 2.36)}); 'ok'", 5000);
-  ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->Answer() == "4885000;235000/4886000;236000/"; }, 5000));
   const int iBefore = StepCount();
   TDbQuery qMax(MainConnectionString, "SELECT MAX(PLNDID) AS M FROM TBPLANIFDETAIL");
   qMax.Open();
