@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -11,6 +14,7 @@
 
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_gestion_chaine.h"
+#include "event_loop_probe.h"
 #include "gui_support.h"
 #include "main/f_wait.h"
 #include "platform/date_time.h"
@@ -174,6 +178,28 @@ TEST(QtUserInterface, WaitWindowMovesByItsBudgetAndComesBackFromABoxUpToDate) {
   wait->SetProgress(13);
   EXPECT_TRUE(frm->isVisible());
   EXPECT_EQ(frm->ui->pb->value(), 13);
+}
+
+// The probe counts a block wherever it falls: before the loop first runs (a command's first
+// block), between two runs, or after the last run before the result shows.
+TEST(EventLoopProbe, ABlockCountsWhereverItFalls) {
+  using namespace std::chrono_literals;
+  enum class TWhere { wBeforeFirstRun, wBetweenRuns, wBeforeStop };
+  for (const TWhere where : {TWhere::wBeforeFirstRun, TWhere::wBetweenRuns, TWhere::wBeforeStop}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    test::TEventLoopProbe probe;
+    const auto block = [] { std::this_thread::sleep_for(250ms); };
+    if (where == TWhere::wBeforeFirstRun) block();
+    QCoreApplication::processEvents();
+    if (where == TWhere::wBetweenRuns) block();
+    QCoreApplication::processEvents();
+    if (where == TWhere::wBeforeStop) block();
+    probe.Stop();
+    EXPECT_EQ(probe.Runs(), 2);
+    EXPECT_GE(probe.LongestGap(), 250ms);
+    ASSERT_EQ(probe.Noted().size(), 1u);
+    EXPECT_EQ(probe.Noted()[0].length, probe.LongestGap());
+  }
 }
 
 }  // namespace
