@@ -5,8 +5,6 @@
 // its own and the map page runs in the browser's processes. Goal: under 0.5 s.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,11 +14,12 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include "bench_program_folder.h"
+#include "bench_qt_main.h"
 #include "data/d_data.h"
 #include "fakes/demo_working_set.h"
 #include "fakes/demo_zyl.h"
 #include "fakes/ui_fake.h"
-#include "main/c_web_view_root.h"
 #include "main/f_main.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
@@ -38,23 +37,13 @@ using namespace tarnivo;
 
 constexpr int kTours = 240;
 constexpr int kSteps = 10000;
-const std::string kPassword = "pass-4711";
+const std::string& kPassword = bench::kSignInPassword;
 
 // A program folder whose working run holds the demonstration set grown to kSteps steps in kTours
 // tours of today, one vehicle each, and the settings pointing at the server.
-class TLargeDay {
+class TLargeDay : bench::TBenchProgramFolder {
 public:
-  TLargeDay()
-      : sMainFile_(test::MakeTempDatabase(dir_, "main.sql", "TARNIVO.MDB")),
-        folder_(dir_.str()),
-        registry_(dir_.file("registry")),
-        strings_(test::JetConnectionString(sMainFile_)),
-        zyl_(test::TDemoAccount{.sPassword = kPassword}) {
-    RegisterServiceTypes();
-    test::WriteFileBytes(dir_.file("tarnivo.ini"), "[WebServices]\r\nZYL=" + zyl_.BaseUrl() +
-                                                      "\r\nNews=\r\n[Display]\r\nMapTileUrl=\r\n");
-    test::WriteFileBytes(dir_.file("tarnivo.lng"),
-                         test::ReadFileBytes(test::SourceDir() / "resources" / "tarnivo.lng"));
+  TLargeDay() {
     test::WriteDemoWorkingSet(Now());
     Grow();
   }
@@ -91,13 +80,6 @@ private:
     }
     transaction.Commit();
   }
-
-  test::TempDir dir_;
-  std::string sMainFile_;
-  ScopedProgramFolder folder_;
-  ScopedRegistryFolder registry_;
-  test::ScopedConnectionStrings strings_;
-  test::TDemoZylServer zyl_;
 };
 
 // The rows of the list of that name that holds a model (the form's own placeholders hold none).
@@ -144,14 +126,4 @@ BENCHMARK(BM_SignInOnALargeDay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
-  AllowWebViewAsRoot();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tarnivo::bench::WindowBenchmarksMain(argc, argv, true); }

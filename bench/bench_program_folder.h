@@ -1,0 +1,42 @@
+#pragma once
+// The program folder of the main window's benchmarks: the main and matrix databases made from the
+// schema, the language file, the settings pointing at the loopback ZYL server (no news page, no
+// map tiles), the per-user store beside them, and the server's demonstration account.
+#include <string>
+
+#include "fakes/demo_zyl.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "services/registrations.h"
+#include "test_support.h"
+
+namespace tarnivo::bench {
+
+inline const std::string kSignInPassword = "pass-4711";
+
+class TBenchProgramFolder {
+public:
+  TBenchProgramFolder()
+      : sMainFile_(test::MakeTempDatabase(dir_, "main.sql", "TARNIVO.MDB")),
+        sMatrixFile_(test::MakeTempDatabase(dir_, "matrix.sql", "ORVANE_MATRIX.MDB")),
+        folder_(dir_.str()),
+        registry_(dir_.file("registry")),
+        strings_(test::JetConnectionString(sMainFile_), {}, test::JetConnectionString(sMatrixFile_)),
+        zyl_(test::TDemoAccount{.sPassword = kSignInPassword}) {
+    RegisterServiceTypes();
+    test::WriteFileBytes(dir_.file("tarnivo.ini"), "[WebServices]\r\nZYL=" + zyl_.BaseUrl() +
+                                                      "\r\nNews=\r\n[Display]\r\nMapTileUrl=\r\n");
+    test::WriteFileBytes(dir_.file("tarnivo.lng"),
+                         test::ReadFileBytes(test::SourceDir() / "resources" / "tarnivo.lng"));
+  }
+
+private:
+  test::TempDir dir_;
+  std::string sMainFile_, sMatrixFile_;
+  ScopedProgramFolder folder_;
+  ScopedRegistryFolder registry_;
+  test::ScopedConnectionStrings strings_;
+  test::TDemoZylServer zyl_;
+};
+
+}  // namespace tarnivo::bench
