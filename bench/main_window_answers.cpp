@@ -33,6 +33,7 @@ namespace {
 
 using namespace tarnivo;
 
+// About 42 steps a tour: 20,000 steps.
 constexpr int kTours = 480;
 
 // The windows' interface with its boxes recorded and answered Yes.
@@ -45,12 +46,12 @@ public:
   std::vector<std::string> boxes;
 };
 
-// A program folder whose working run holds the demonstration set at kTours tours of today, and
+// A program folder whose working run holds the demonstration set at iTours tours of today, and
 // the data module started on it.
 class TLargeDay : bench::TBenchProgramFolder {
 public:
-  TLargeDay() {
-    test::WriteDemoWorkingSet(Now(), kTours);
+  explicit TLargeDay(int iTours = kTours) {
+    test::WriteDemoWorkingSet(Now(), iTours);
     dm.DataModuleCreate();
   }
 
@@ -115,9 +116,10 @@ void OnNewWindows(benchmark::State& state, TLargeDay& day, Make make, Act act) {
   stretches.Report(state);
 }
 
-// From the click on "Se connecter" to the main window filled, what the click queued included.
+// From the click on "Se connecter" to the main window filled, what the click queued included; at
+// the argument's tours (24: 1,000 steps, the cost that every size has).
 void BM_SignIn(benchmark::State& state) {
-  TLargeDay day;
+  TLargeDay day(static_cast<int>(state.range(0)));
   OnNewWindows(state, day, [&] { return day.AtTheSignIn(); }, [](TFrmMain& frm) {
     frm.ui->sbtnConnect->click();
     QApplication::processEvents();
@@ -169,7 +171,7 @@ void BM_Close(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SignIn)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SignIn)->Arg(24)->Arg(kTours)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Optimiser)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Evaluer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(1);
