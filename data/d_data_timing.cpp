@@ -12,6 +12,7 @@
 #include "Commun/position.h"
 #include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
+#include "planning/steps_store.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/date_time.h"
 #include "platform/sysutils.h"
@@ -191,12 +192,13 @@ TWriteResult TdmData::RecalcToursInOrder(const std::vector<TPlanifTour>& tours) 
 TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus) {
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   TArrayOfPlanifDetail timed;
+  int iDone = 0;
   try {
     const TTourStepIndex index(WorkingSet.PDLSelected());
     std::size_t iCount = 0;
     for (const TPlanifTour& tour : tours) iCount += index.Steps(tour.sResCode, tour.sTourCode).size();
-    wait->SetMaximum(static_cast<int>(iCount));
-    int iDone = 0;
+    // The timing, then the store: each step counts once in both.
+    wait->SetMaximum(static_cast<int>(2 * iCount));
     const auto done = [&] { wait->SetProgress(++iDone); };
     // One settings snapshot and one cache transaction for every leg of the command.
     TDistTimeBatch batch;
@@ -211,7 +213,11 @@ TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTiming
   } catch (const std::exception& e) {
     LogDataModuleError("RecalcTour", e);
   }
-  TWriteResult stored = UpdateStepsToDB(timed);
+  const int iTimed = iDone;
+  TWriteResult stored = UpdateStepsToDB(timed, MainDb(), [&](std::size_t iRows) {
+    wait->SetProgress(iTimed + static_cast<int>(iRows));
+    return true;
+  });
   if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
   return stored;
 }

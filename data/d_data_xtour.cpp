@@ -20,6 +20,7 @@
 #include "Commun/u_zyl_conv.h"
 #include "data/d_data.h"
 #include "data/xtour_request.h"
+#include "planning/steps_store.h"
 #include "planning/u_planif_basis_progress.h"
 #include "platform/db.h"
 #include "platform/soap/errors.h"
@@ -109,6 +110,7 @@ public:
       : dm_(dm), one_(one), resources_(IndexById(dm.WorkingSet.ResourcesSelected())),
         iDays_(dm.iDateTo - dm.iDateFrom), iW0_(DayOfTheWeek(dm.iDateFrom)) {}
 
+  // Null when the user cancelled it part way.
   std::unique_ptr<XT_PlanningOptimize_Request> Build() {
     auto r = std::make_unique<XT_PlanningOptimize_Request>();
     Header(*r);
@@ -129,6 +131,8 @@ public:
     if (const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) {
       for (int i = 0; i < steps->Count(); ++i) {
         NotifyOptimProgress(kOptimPhaseClusters, Percent(i, steps->Count()));
+        // The progress window's "Annuler" given while the request is built: nothing is sent.
+        if (OptimCancelled()) return nullptr;
         const TPlanifDetail& step = *steps->GetItem(i);
         if (IsOrder(step)) AddOrder(*r, step);
         else if (IsCandidate(step)) LeaveOut(StepText(step));
@@ -383,7 +387,8 @@ public:
     TPlanifDetail* prev = nullptr;
     const int n = static_cast<int>(answer.ordersPlanned.Count());
     for (int i = 0; i < n; ++i) {
-      NotifyOptimProgress(kOptimPhaseResults, Percent(i, n));
+      // The first half of the phase; the store is the second.
+      NotifyOptimProgress(kOptimPhaseResults, Percent(i, n) / 2);
       const XT_Order_Planned* entry = answer.ordersPlanned[static_cast<std::size_t>(i)];
       if (!entry) continue;
       const std::string sUnit = std::to_string(entry->idUnit);
@@ -461,8 +466,15 @@ public:
     }
   }
 
-  // The rows of the steps written, in one transaction; false when none of them was stored.
-  TWriteResult Store() const { return UpdateStepsToDB(written_); }
+  // The rows of the steps written, in one transaction; false when none of them was stored, also
+  // when the progress window's "Annuler" stopped it.
+  TWriteResult Store() const {
+    const int n = static_cast<int>(written_.size());
+    return UpdateStepsToDB(written_, dm_.MainDb(), [n](std::size_t iRows) {
+      NotifyOptimProgress(kOptimPhaseResults, 50 + Percent(static_cast<int>(iRows), n) / 2);
+      return !OptimCancelled();
+    });
+  }
   bool Written() const { return !written_.empty(); }
 
 private:
@@ -559,6 +571,10 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       TXTourRequestBuilder builder(*this, one);
       request = builder.Build();
       aLeftOut = builder.LeftOut();
+      if (!request) {
+        DisplayInformationBox(kXTourCancelledText);
+        return false;
+      }
     } catch (const EXTourValueRefused& e) {
       // Nothing is sent, and the steps stay as they are, as after a failed call.
       if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
@@ -571,6 +587,9 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       for (const std::string& sLeftOut : aLeftOut) Trace(nullptr, tlWarning, 0, 0, sLeftOut);
     NotifyOptimProgress(kOptimPhase1Optimise, 0);
     try {
+      // On a large day the request's coding and the answer's run long in one call: the progress
+      // window keeps painting through them.
+      const TWorkTicks ticks([] { NotifyOptimProgress(kOptimPhase1Optimise, 0); });
       answer = CallXTour(*request);
       // A refused answer fails as a call does, before the user is asked to keep it.
       if (answer) CheckXTourAnswer(*this, one, *answer);
@@ -597,7 +616,8 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
         // caller's reload shows them so; a success box would stand over nothing stored.
         bStored = false;
         bSave = false;
-        if (one)
+        if (OptimCancelled()) DisplayInformationBox(kXTourCancelledText);
+        else if (one)
           Trace(nullptr, tlError, 0, 0,
                 std::string(kXTourErrorText) + ": " + kXTourNotStoredText + (sCause.empty() ? "" : " " + sCause));
         else DisplayErrorBox(kXTourErrorText, MessageBoxText(kXTourNotStoredText, sCause));

@@ -169,11 +169,20 @@ bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile
 }
 
 void CompactDatabases(TWaitWindow* wait, int iRetention, const TPlanifDb& db) {
-  const auto show = [wait](int iProgress, const char* sMessage) {
+  int iShown = 0;
+  const auto show = [wait, &iShown](int iProgress, const char* sMessage) {
     if (!wait) return;
+    iShown = iProgress;
     wait->SetProgress(iProgress);
     wait->SetMessage(sMessage);
   };
+  // The check, the copy, the purge and the compaction each run long in one call on a large
+  // database: their ticks keep the window painting.
+  const TWorkTicks ticks(
+      [wait, &iShown] {
+        if (wait) wait->SetProgress(iShown);
+      },
+      true);
   std::vector<TSqlStatement> statements{
       {"DELETE FROM TBS_LOG WHERE LOGDATETIME < :d", {{"d", static_cast<double>(Trunc(Date()) - iRetention)}}}};
   show(10, "Compactage de la base de données en cours...");

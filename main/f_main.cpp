@@ -24,6 +24,7 @@
 #include "gui/c_translate.h"
 #include "main/c_news_view.h"
 #include "main/c_qt_translations.h"
+#include "main/c_user_interface.h"
 #include "main/f_main_commands.h"
 #include "main/exchange/f_main_exchange.h"
 #include "main/f_main_lists.h"
@@ -251,14 +252,24 @@ void TFrmMain::sbtnConnectClick() {
   // The update check has a block of its own: its failure never keeps the user on the login page
   // with the data loaded and no timer running.
   Protected("CheckSoftwareUpdate", [this] { CheckSoftwareUpdate(); });
-  Protected("InitAfterLogin", [this] { InitAfterLogin(); });
-  Protected("LoadPlanifDetails", [this] {
-    SetDateRange(Now());
-    bInitComplete = true;
-    // The sign-in's own write: the planification's counters.
-    if (const TWriteResult counters = LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); !counters)
-      DisplayErrorBox(kCountersNotStoredText, counters.Cause());
-  });
+  {
+    // The reading of a large day's rows holds the thread: the windows paint between them, and
+    // nothing else runs meanwhile (no command, timer or input, as while a call waits).
+    TRepaintBudget budget;
+    const TWorkTicks ticks([&budget] {
+      if (budget.DueAt(0)) PaintWhileCallWaits();
+    });
+    Protected("InitAfterLogin", [this] { InitAfterLogin(); });
+    Protected("LoadPlanifDetails", [this] {
+      SetDateRange(Now());
+      bInitComplete = true;
+      // The sign-in's own write: the planification's counters.
+      if (const TWriteResult counters = LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); !counters)
+        DisplayErrorBox(kCountersNotStoredText, counters.Cause());
+    });
+  }
+  // Once the day is shown: posted before, it would run while the windows painted during the load.
+  QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { EnableSynchroIE(); }); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::InitAfterLogin() {
@@ -294,7 +305,6 @@ void TFrmMain::InitAfterLogin() {
 
   ui->spanBottom->hide();
   showMaximized();
-  QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { EnableSynchroIE(); }); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::SetDateRange(TDateTime dt) {

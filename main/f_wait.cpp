@@ -62,8 +62,8 @@ void TFrmWait::SetProgress(int iValue) {
   // the budget lets the window repaint, or when the window comes back from behind a box.
   if (!budget_.Due(iValue, ui->pb->maximum()) && !bBack) return;
   ui->pb->setValue(iValue);
-  ui->pb->repaint();
-  ui->labMsg->repaint();
+  // Every window paints, as while a call waits (no command, timer or input but its "Annuler").
+  PaintWhileCallWaits();
 }
 
 }  // namespace tarnivo

@@ -41,10 +41,9 @@ void TFrmWaiting::OptimProgress(int iPhase, int iPercent) {
   SetPlainText(ui->labProgressBar2, TranslateText(v.sEstimate));
   ui->pbDetail->setValue(v.iDetail);
   ui->pb->setValue(v.iOverall);
-  ui->labProgressBar->repaint();
-  ui->labProgressBar2->repaint();
-  ui->pbDetail->repaint();
-  ui->pb->repaint();
+  // The whole screen paints, not only this window: another window dragged over the main one
+  // leaves it to be painted again.
+  PaintWhileCallWaits();
 }
 
 }  // namespace tarnivo

@@ -22,9 +22,11 @@ public:
   explicit TFrmWaiting(int iNbMinuteTimeMachineMax, QWidget* parent = nullptr);
   ~TFrmWaiting() override;
 
-  // Shows the report and repaints within the call when its budget says so: the optimiser holds
-  // the thread, and some report the same percentage for every step they handle.
+  // Shows the report and, when its budget says so, lets the windows paint within the call (as
+  // while a call waits: no command, timer or input but its "Annuler"): the optimiser holds the
+  // thread, and some report the same percentage for every step they handle.
   void OptimProgress(int iPhase, int iPercent) override;
+  bool OptimCancelled() const override { return cancel_.Cancelled(); }
 
   // Shows "Annuler", which ends the service call that the command waits for (and any it would
   // make after it, while the window shows); Escape and the window's closing do the same.

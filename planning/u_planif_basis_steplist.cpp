@@ -1,4 +1,5 @@
 #include "planning/u_planif_basis_steplist.h"
+#include "planning/steps_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,18 +291,30 @@ std::size_t TTourStepIndex::THash::operator()(const std::pair<std::string, std::
 }
 
 TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db) {
+  return UpdateStepsToDB(steps, db, TRowsWritten{});
+}
+
+TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow) {
   if (steps.empty()) return {};
+  bool bStopped = false;
   // The transaction has ended, rolled back, when the failure is logged.
-  return planif_fields::RunLoggedWrite(db, 1, "UpdateStepsToDB/ERROR: ", [&] {
+  const TWriteResult written = planif_fields::RunLoggedWrite(db, 1, "UpdateStepsToDB/ERROR: ", [&] {
     TDbTransaction transaction(db.sConnection);
     TDbQuery q(db.sConnection, PlanifDetailUpdateSQL());
     q.Prepare();
+    std::size_t iRows = 0;
     for (const TPlanifDetail* step : steps) {
       step->SetParams(q, true, false);
       q.ExecSQL();
+      // Left without its commit, the transaction rolls back.
+      if (onRow && !onRow(++iRows)) {
+        bStopped = true;
+        return;
+      }
     }
     transaction.Commit();
   });
+  return bStopped ? TWriteResult::Failed() : written;
 }
 
 }  // namespace tarnivo

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/secrets.h"
 #include "platform/sysutils.h"
+#include "platform/ui.h"
 
 namespace tarnivo {
 
@@ -128,6 +129,19 @@ bool CreateEmptyFile(const std::string& file, unsigned mode) {
 
 }  // namespace
 
+namespace {
+
+// Steps of SQLite's machine between two work ticks: some tens of microseconds.
+constexpr int kStepsPerTick = 1000;
+
+// A long statement (a purge, a compaction, a check) tells the thread's work ticks as it runs,
+// where they take ticks from inside a statement.
+void TickDuringStatements(sqlite3* db) {
+  sqlite3_progress_handler(db, kStepsPerTick, [](void*) { WorkTickInStatement(); return 0; }, nullptr);
+}
+
+}  // namespace
+
 namespace detail {
 
 class DbConnection {
@@ -146,6 +160,7 @@ public:
     }
     sqlite3_extended_result_codes(pDb, 1);
     sqlite3_busy_handler(pDb, &DbConnection::WaitForLock, this);
+    TickDuringStatements(pDb);
     try {
       if (!readOnly) Exec("PRAGMA journal_mode=WAL");
       Exec("PRAGMA synchronous=NORMAL");
@@ -597,6 +612,8 @@ bool TDbQuery::Eof() const { return !bOpen || iRow >= vRows.size(); }
 
 void TDbQuery::Next() {
   if (iRow < vRows.size()) ++iRow;
+  // The rows are read and the statement done: a walk over tens of thousands lets the window paint.
+  WorkTick();
 }
 
 void TDbQuery::First() { iRow = 0; }
@@ -898,6 +915,7 @@ std::string DatabaseFileDamage(const std::string& file) {
     throw EDatabaseError(fmt::format("Cannot open database '{}': {}", file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
   }
   sqlite3_extended_result_codes(db, 1);
+  TickDuringStatements(db);
   return QuickCheck(db);
 }
 

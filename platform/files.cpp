@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/sysutils.h"
+#include "platform/ui.h"
 
 namespace tarnivo {
 
@@ -219,6 +220,8 @@ bool CopyIntoNewFile(const std::string& sFrom, const std::string& sTo) {
   bool bOk = ::fchmod(out, st.st_mode & 07777) == 0;
   std::vector<char> buffer(1 << 16);
   while (bOk) {
+    // A large file (a database's backup) lets the window paint while it is copied.
+    WorkTick();
     const ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n == 0) break;
     if (n < 0) {

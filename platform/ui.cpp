@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "platform/date_time.h"
 
@@ -45,6 +46,8 @@ std::string& Title() {
 }
 int gHourglassDepth = 0;
 TOptimProgressSink* gProgressSink = nullptr;
+thread_local TWorkTicks* gWorkTicks = nullptr;
+thread_local bool gInWorkTick = false;
 std::thread::id gProgressThread;
 
 }  // namespace
@@ -80,6 +83,24 @@ THourglass::~THourglass() {
   if (--gHourglassDepth == 0) UserInterface().SetHourglass(false);
 }
 
+TWorkTicks::TWorkTicks(std::function<void()> onTick, bool bInStatements)
+    : onTick_(std::move(onTick)), bInStatements_(bInStatements), previous_(gWorkTicks) {
+  gWorkTicks = this;
+}
+
+TWorkTicks::~TWorkTicks() { gWorkTicks = previous_; }
+
+void WorkTick() noexcept {
+  if (!gWorkTicks || gInWorkTick || !gWorkTicks->onTick_) return;
+  gInWorkTick = true;
+  gWorkTicks->onTick_();
+  gInWorkTick = false;
+}
+
+void WorkTickInStatement() noexcept {
+  if (gWorkTicks && gWorkTicks->bInStatements_) WorkTick();
+}
+
 bool TRepaintBudget::DueAt(int iShown) {
   const std::uint64_t iNow = GetTickCount64();
   if (bPainted_ && iShown == iShown_ && iNow - iLastMs_ < kIntervalMs) return false;
@@ -110,6 +131,10 @@ bool SendOptimProgress(int iPhase, int iPercent) {
   if (!gProgressSink || std::this_thread::get_id() != gProgressThread) return false;
   gProgressSink->OptimProgress(iPhase, iPercent);
   return true;
+}
+
+bool OptimCancelled() {
+  return gProgressSink && std::this_thread::get_id() == gProgressThread && gProgressSink->OptimCancelled();
 }
 
 }  // namespace tarnivo

@@ -4,6 +4,7 @@
 // start; without one, a headless default answers (boxes go to stderr, confirmations answer No).
 // Tests install the recording fake of tests/fakes/ui_fake.h.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,10 +25,11 @@ public:
   virtual ~TWaitWindow() = default;
   virtual void SetMessage(const std::string& sMessage) = 0;
   virtual void SetMaximum(int iMaximum) = 0;
-  // Moves the bar. The window repaints within the call when its TRepaintBudget says so: the
-  // loop holds the thread, so nothing else paints it, and painting at every call would cost
-  // more than the work reported. Loops call it once per unit of work (a step, a row), also
-  // with an unchanged value, so that the window keeps repainting while they run.
+  // Moves the bar. Every window paints within the call when its TRepaintBudget says so (their
+  // pending events handled as while a call waits: no command, timer or input but a cancel
+  // window's): the loop holds the thread, so nothing else paints them, and painting at every
+  // call would cost more than the work reported. Loops call it once per unit of work (a step, a
+  // row), also with an unchanged value, so that the windows keep painting while they run.
   virtual void SetProgress(int iValue) = 0;
   // Offers "Annuler" in a loop of service calls: once the user gives it, the call waiting ends
   // cancelled (CallWaits answers true while the window shows) and Cancelled answers true, so that
@@ -114,6 +116,30 @@ public:
   THourglass& operator=(const THourglass&) = delete;
 };
 
+// Work of this layer that runs long in one call and has no window to report to (a walk over many
+// rows, a file copy, a record of the SOAP codec) calls WorkTick every so often: while a TWorkTicks
+// lives on the thread, its onTick runs then (it moves a progress window, which lets the windows
+// paint). onTick must not throw (it may run inside SQLite's C code). Ticks do not nest: one that
+// comes while onTick runs is passed over. SQLite's own statements tick (WorkTickInStatement) only
+// for a TWorkTicks made bInStatements, where nothing the windows may run meanwhile uses a database:
+// a statement's progress is no place for another (the close's maintenance).
+class TWorkTicks {
+public:
+  explicit TWorkTicks(std::function<void()> onTick, bool bInStatements = false);
+  ~TWorkTicks();
+  TWorkTicks(const TWorkTicks&) = delete;
+  TWorkTicks& operator=(const TWorkTicks&) = delete;
+
+private:
+  std::function<void()> onTick_;
+  bool bInStatements_;
+  TWorkTicks* previous_;
+  friend void WorkTick() noexcept;
+  friend void WorkTickInStatement() noexcept;
+};
+void WorkTick() noexcept;
+void WorkTickInStatement() noexcept;
+
 // Receiver of the optimisers' progress: phase 1..7 and percent 0..100 within the phase. The
 // progress window registers itself while it is open and unregisters before it goes away.
 class TOptimProgressSink {
@@ -121,6 +147,8 @@ public:
   virtual ~TOptimProgressSink() = default;
   // Called synchronously; returns once the progress is shown.
   virtual void OptimProgress(int iPhase, int iPercent) = 0;
+  // Whether the user has given the window's "Annuler": the work it shows stops and stores nothing.
+  virtual bool OptimCancelled() const { return false; }
 };
 
 // The last registered sink receives the progress (not owned).
@@ -130,5 +158,7 @@ void UnregisterOptimProgressSink(TOptimProgressSink* sink);
 TOptimProgressSink* OptimProgressSink();
 // Delivers to the registered sink; false when none is registered.
 bool SendOptimProgress(int iPhase, int iPercent);
+// Whether the registered sink has been cancelled (false without one, or off its thread).
+bool OptimCancelled();
 
 }  // namespace tarnivo

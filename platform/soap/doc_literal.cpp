@@ -2,6 +2,7 @@
 
 #include "platform/soap/envelope.h"
 #include "platform/soap/values.h"
+#include "platform/ui.h"
 
 namespace tarnivo {
 
@@ -90,6 +91,8 @@ std::string TDocLitCodec::ItemName(const TMemberInfo& member) const {
 
 void TDocLitCodec::EncodeRecord(pugi::xml_node element, const TRemotable& record,
                                 const TRemotableTypeInfo& declared) const {
+  // A request or an answer of tens of thousands of records is coded in one call.
+  WorkTick();
   const TRemotableTypeInfo& actual = record.GetTypeInfo();
   if (&actual != &declared) {
     if (const TTypeRegistration* reg = registry_.FindClass(actual)) {
@@ -151,6 +154,7 @@ std::unique_ptr<TRemotable> TDocLitCodec::DecodeRecord(pugi::xml_node element, c
 
 std::unique_ptr<TRemotable> TDocLitCodec::Decode(pugi::xml_node element, const TRemotableTypeInfo& declared,
                                                  int iDepth) const {
+  WorkTick();
   if (iDepth > kMaxDepth) throw ESOAPParseError("answer nested too deeply");
   if (IsNil(element)) return nullptr;
   const TRemotableTypeInfo* type = &declared;

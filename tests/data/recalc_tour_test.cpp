@@ -425,8 +425,9 @@ TEST_F(RecalcTourTest, SeveralToursAreOneCommandEachTourTimedAsAlone) {
 
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"change steps"}));
   ASSERT_EQ(ui.waitWindows.size(), 1u);
-  EXPECT_EQ(ui.waitWindows[0]->iMaximum, 4);
-  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2, 3, 4}));
+  // The timing of each step, then the store of each row.
+  EXPECT_EQ(ui.waitWindows[0]->iMaximum, 8);
+  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_NEAR(StartOf(1), 510, 1e-6);
   EXPECT_NEAR(StartOf(4), 510 + 10 + 10, 1e-6);
   EXPECT_DOUBLE_EQ(Stored(1).dKMAfter, 5);   // the leg to step 4, not a way back

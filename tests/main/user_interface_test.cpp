@@ -17,6 +17,8 @@
 #include "event_loop_probe.h"
 #include "gui_support.h"
 #include "main/f_wait.h"
+#include "main/f_waiting.h"
+#include "planning/u_planif_basis_progress.h"
 #include "platform/date_time.h"
 #include "test_support.h"
 #include "ui_f_wait.h"
@@ -178,6 +180,23 @@ TEST(QtUserInterface, WaitWindowMovesByItsBudgetAndComesBackFromABoxUpToDate) {
   wait->SetProgress(13);
   EXPECT_TRUE(frm->isVisible());
   EXPECT_EQ(frm->ui->pb->value(), 13);
+}
+
+// A loop that holds the thread moves its progress window: the windows' event loop runs within
+// the call (a window uncovered meanwhile paints again), for the wait window and for the
+// optimisation's progress window alike.
+TEST(QtUserInterface, ProgressWindowsRunTheEventLoopAsTheyMove) {
+  TFrmWait wait;
+  wait.SetMaximum(10);
+  test::TEventLoopProbe waitProbe;
+  wait.SetProgress(5);
+  EXPECT_GT(waitProbe.Runs(), 0);
+
+  TFrmWaiting waiting(1);
+  waiting.show();
+  test::TEventLoopProbe waitingProbe;
+  waiting.OptimProgress(kOptimPhaseResults, 30);
+  EXPECT_GT(waitingProbe.Runs(), 0);
 }
 
 // The probe counts a block wherever it falls: before the loop first runs (a command's first

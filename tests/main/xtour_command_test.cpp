@@ -259,5 +259,47 @@ TEST_F(XTourCommandTest, WhileTheServiceThinksTheWindowRepaintsAndAnnulerEndsThe
   EXPECT_FALSE(IsBusy());
 }
 
+// The request is built and the answer stored on the window's thread: the progress window shows
+// that phase and the event loop runs while it does, and "Annuler" given then stores nothing (a
+// request cancelled while it is built is not sent).
+TEST_F(XTourCommandTest, AnnulerWhileTheRequestIsBuiltOrTheAnswerIsStoredStoresNothing) {
+  const struct Case {
+    const char* sPhase;
+    std::size_t iSent;
+  } cases[] = {
+      {"Veuillez patienter - Organisation des clusters", 0},
+      {"Veuillez patienter - Préparation des résultats", 1},
+  };
+  auto frm = SignedIn();
+  server.Plan(test::DemoXTourPlan);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sPhase);
+    const std::set<std::string> before = TourCodes();
+    const int iPlanned = dm.WorkingSet.PSSelected()->iNbSecto1;
+    const std::size_t iSentBefore = server.Requests().size();
+    TWaitingWindows ui;
+    bool bClicked = false;
+    test::TEventLoopProbe probe;
+    probe.onRun = [&](std::chrono::milliseconds) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<TFrmWaiting*>(w);
+            !bClicked && p && p->isVisible() && p->ui->labProgressBar->text() == QString::fromUtf8(c.sPhase)) {
+          bClicked = true;
+          QTest::mouseClick(p->ui->btnCancel, Qt::LeftButton);
+        }
+    };
+    QTest::mouseClick(frm->ui->btnOptimizePlanifSimu, Qt::LeftButton);
+    probe.Stop();
+
+    EXPECT_TRUE(bClicked) << "the event loop never ran in that phase";
+    EXPECT_EQ(server.Requests().size() - iSentBefore, c.iSent);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].sText, kXTourCancelledText);
+    EXPECT_EQ(TourCodes(), before);
+    EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbSecto1, iPlanned);
+    EXPECT_FALSE(AnyProgressWindow());
+  }
+}
+
 }  // namespace
 }  // namespace tarnivo

@@ -7,6 +7,7 @@
 
 #include "builders.h"
 #include "planif_db.h"
+#include "planning/steps_store.h"
 #include "planning/u_planif_basis.h"
 
 namespace tarnivo {
@@ -361,6 +362,19 @@ TEST_F(PlanifDetailListDbTest, StepsWrittenTogetherAreStoredWholeOrNotAtAll) {
                    "AND PLNDKMAFTER=PLNDID*2.5"),
             "4");
   EXPECT_TRUE(UpdateStepsToDB({}));
+
+  // Told of each row; stopped at the third, it leaves none of them and logs nothing.
+  for (const auto& s : list) s->sLabel = "M";
+  std::vector<std::size_t> told;
+  EXPECT_FALSE(UpdateStepsToDB(steps, MainPlanifDb(), [&](std::size_t iRows) {
+    told.push_back(iRows);
+    return iRows < 3;
+  }));
+  EXPECT_EQ(told, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(stored("PLNDLABEL='M'"), "0");
+  EXPECT_EQ(LogRows().size(), 1u);
+  EXPECT_TRUE(UpdateStepsToDB(steps, MainPlanifDb(), [](std::size_t) { return true; }));
+  EXPECT_EQ(stored("PLNDLABEL='M'"), "4");
 }
 
 }  // namespace

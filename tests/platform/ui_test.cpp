@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "fakes/ui_fake.h"
 #include "platform/date_time.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "test_support.h"
 
 namespace tarnivo {
 namespace {
@@ -158,6 +163,52 @@ TEST(OptimProgressSink, LastRegisteredReceivesAndAClosedWindowIsNotTargeted) {
   UnregisterOptimProgressSink(&first);
   EXPECT_EQ(OptimProgressSink(), &third);
   EXPECT_TRUE(first.received.empty());
+}
+
+// Work that runs long in one call ticks the thread's TWorkTicks: the walk over the rows a query
+// read, a file copy, and SQLite's own statements only where the ticks take them; without a
+// TWorkTicks nothing ticks, and the one made last takes the ticks until it goes.
+TEST(WorkTicks, LongWorkTicksTheTicksOfItsThread) {
+  test::TempDir dir;
+  const std::string sDb = test::JetConnectionString(test::MakeTempDatabase(dir, "main.sql", "TICKS.MDB"));
+  {
+    TDbQuery q(sDb, "CREATE TABLE t (v)");
+    q.ExecSQL();
+  }
+  TDbQuery(sDb, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                "INSERT INTO t SELECT i FROM n").ExecSQL();
+  test::WriteFileBytes(dir.file("big"), std::string(1 << 20, 'x'));
+  const auto walk = [&] {
+    TDbQuery q(sDb, "SELECT v FROM t");
+    for (q.Open(); !q.Eof(); q.Next()) {
+    }
+  };
+  const auto statement = [&] {
+    TDbQuery q(sDb, "SELECT count(*) FROM t a, t b WHERE a.v < 100");
+    q.Open();
+  };
+  const auto copy = [&] { ASSERT_TRUE(CopyFile(dir.file("big"), dir.file("copy"), false)); };
+  const struct Case {
+    const char* sWork;
+    std::function<void()> work;
+    bool bInStatements;
+    bool bTicks;
+  } cases[] = {
+      {"walk", walk, false, true},      {"copy", copy, false, true},
+      {"statement", statement, false, false}, {"statement", statement, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sWork) + (c.bInStatements ? " in statements" : ""));
+    int iOuter = 0, iInner = 0;
+    c.work();  // no TWorkTicks: nothing to tick
+    const TWorkTicks outer([&] { ++iOuter; });
+    {
+      const TWorkTicks inner([&] { ++iInner; }, c.bInStatements);
+      c.work();
+    }
+    EXPECT_EQ(iInner > 0, c.bTicks);
+    EXPECT_EQ(iOuter, 0);
+  }
 }
 
 }  // namespace
