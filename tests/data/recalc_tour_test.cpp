@@ -199,10 +199,11 @@ TEST_F(RecalcTourTest, TheFirstStepWaitsForItsWindowTheNextOnesDoNot) {
   EXPECT_EQ(inMemory->dtStart, b.dtStart);
   EXPECT_EQ(inMemory->dKMAfter, 40);
 
-  // The bar counts the steps of the tour, the work done, not the steps of the list.
+  // The bar counts the steps of the tour, the work done, not the steps of the list: each is
+  // timed, then its row stored.
   ASSERT_EQ(ui.waitWindows.size(), 1u);
-  EXPECT_EQ(ui.waitWindows[0]->iMaximum, 2);
-  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2}));
+  EXPECT_EQ(ui.waitWindows[0]->iMaximum, 4);
+  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_FALSE(ui.waitWindows[0]->bOpen);
 }
 
