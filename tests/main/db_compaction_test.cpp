@@ -110,7 +110,12 @@ TEST_F(CompactionTest, TheWaitWindowFollowsBothDatabases) {
   EXPECT_EQ(ui.waitWindows[0]->messages,
             (std::vector<std::string>{"Compactage de la base de données en cours...",
                                       "Compactage de la matrice en cours...", "Compactage terminé"}));
-  EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{10, 50, 100}));
+  // Told again while each piece runs (the check, the copy, the purge, the compaction), so that
+  // it keeps painting; at the same place until the next database.
+  std::vector<int> places = ui.waitWindows[0]->progress;
+  EXPECT_GT(places.size(), 3u);
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  EXPECT_EQ(places, (std::vector<int>{10, 50, 100}));
 }
 
 TEST_F(CompactionTest, AFailedCopyNeitherPurgesNorCompacts) {
