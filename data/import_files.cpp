@@ -241,10 +241,13 @@ std::string ImportFileTooManyLinesText(const std::string& sFile) {
   return ReplaceAll(ReplaceAll(sLabel, "%d", IntToStr(static_cast<std::int64_t>(kImportMaxLines))), "%s", sFile);
 }
 
-std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks) {
+std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks, TTextEncoding* pEncoding) {
   try {
-    return ReadLinesFromFile(sFile,
-                             {.bFollowLinks = bFollowLinks, .iMaxBytes = kImportMaxFileBytes, .iMaxLines = kImportMaxLines});
+    TTextEncoding encoding;
+    std::vector<std::string> lines = ReadLinesFromFile(
+        sFile, encoding, {.bFollowLinks = bFollowLinks, .iMaxBytes = kImportMaxFileBytes, .iMaxLines = kImportMaxLines});
+    if (pEncoding) *pEncoding = encoding;
+    return lines;
   } catch (const EFileTooLarge&) {
     throw EInOutError(ImportFileTooLargeText(sFile));
   } catch (const EFileTooManyLines&) {
@@ -451,17 +454,20 @@ std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cS
   return records;
 }
 
+std::string JoinedLinesText(std::size_t iFirstLine, std::size_t iLastLine) {
+  const std::string sDefault = "Lignes %a à %b : lues comme un seul enregistrement, une cellule entre guillemets les réunit.";
+  const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_JOINED_LINES", sDefault) : sDefault;
+  return FillPlaceholders(sLabel, {{'a', IntToStr(static_cast<std::int64_t>(FileLineNumber(iFirstLine)))},
+                                   {'b', IntToStr(static_cast<std::int64_t>(FileLineNumber(iLastLine)))}});
+}
+
 std::string StrayQuotesText(const TImportLineReport& report) {
   const std::string sDefault = "Ligne %d : guillemet non refermé, ligne lue telle quelle.";
   const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_STRAY_QUOTE", sDefault) : sDefault;
   std::string sText;
   for (std::size_t iLine : report.aStrayQuotes)
     sText += " " + ReplaceAll(sLabel, "%d", IntToStr(static_cast<std::int64_t>(FileLineNumber(iLine))));
-  const std::string sJoinedDefault = "Lignes %a à %b : lues comme un seul enregistrement, une cellule entre guillemets les réunit.";
-  const std::string sJoined = dmData ? dmData->GetLangLabel("STR_IMPORT_JOINED_LINES", sJoinedDefault) : sJoinedDefault;
-  for (const auto& [iFirst, iLast] : report.aJoined)
-    sText += " " + FillPlaceholders(sJoined, {{'a', IntToStr(static_cast<std::int64_t>(FileLineNumber(iFirst)))},
-                                              {'b', IntToStr(static_cast<std::int64_t>(FileLineNumber(iLast)))}});
+  for (const auto& [iFirst, iLast] : report.aJoined) sText += " " + JoinedLinesText(iFirst, iLast);
   return sText;
 }
 

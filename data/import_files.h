@@ -14,6 +14,7 @@
 #include "Commun/position.h"
 #include "planning/u_planif_basis_log.h"
 #include "platform/date_time.h"
+#include "platform/text_file.h"
 
 namespace tarnivo {
 
@@ -97,8 +98,10 @@ inline constexpr std::size_t kImportMaxLines = 1'000'000;
 std::string ImportFileTooManyLinesText(const std::string& sFile);
 // The lines of an import file (ReadLinesFromFile) within that size and that many lines; a file of
 // a folder that others can write is read with bFollowLinks false, so that a link standing at its
-// name is refused. Raises EInOutError, with the texts above for a file past the limits.
-std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks = true);
+// name is refused. Raises EInOutError, with the texts above for a file past the limits. pEncoding,
+// when given, receives the encoding the file was read in.
+std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowLinks = true,
+                                         TTextEncoding* pEncoding = nullptr);
 
 // A data line without the blanks at its ends, its separators kept: the empty first or last cell
 // of a TAB file stays a cell. With bBlankQuotes every double and single quote becomes a blank.
@@ -140,6 +143,9 @@ std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cS
 // then " Lignes <a> à <b> : ..." for each record joined (label "STR_IMPORT_JOINED_LINES", "%a" and
 // "%b" its first and last line), each line by its FileLineNumber.
 std::string StrayQuotesText(const TImportLineReport& report);
+// The note of one record joined from its first to its last line (counted from 0, the header's
+// being 0): "Lignes <a> à <b> : ...", without a blank before it.
+std::string JoinedLinesText(std::size_t iFirstLine, std::size_t iLastLine);
 // A cell of an exported file that standard CSV readers and these readers read back whole: a value
 // holding the separator, a double quote or a line break goes between double quotes, its quotes
 // doubled; any other value stays as it is.

@@ -71,6 +71,16 @@ void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo) {
   dm.WorkingSet.SetPDLSelected(std::move(steps));
 }
 
+void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids) {
+  TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
+  if (!steps) return;
+  TPlanifDetailList stored;
+  stored.LoadByIds(kWorkingTicketId, ids);
+  if (stored.Count() == 0) return;
+  steps->TakeSteps(stored);
+  dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+}
+
 bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, TWriteResult* pWritten) {
   int iGeocoded = 0, iPlanned = 0;
   for (const auto& s : steps) {

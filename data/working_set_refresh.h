@@ -43,6 +43,10 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector);
 // Replaces the step list by the steps of the working run for [dtFrom, dtTo], every quality. A
 // failure of the load leaves an empty list (the model logs it).
 void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo);
+// The stored rows of those steps of the working run into the loaded step list, in place of their
+// copies there or added: what a reload of a range that holds them brings of them, without reading
+// the rest of the range again. Nothing without a loaded list.
+void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids);
 
 // Sets the number of steps, of geocoded steps (a score and a position) and of planned steps;
 // stores the row only when one of them changed. True when it stored (tried to: pWritten, when

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Commun/u_geoalgo.h"
@@ -171,6 +172,43 @@ bool TPlanifDetailList::LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo
     WriteLogToDB(db.sConnection, tlError, 0, 1, std::string("TPlanifDetailList.LoadFromDB/ERROR: ") + e.what());
     return false;
   }
+}
+
+bool TPlanifDetailList::LoadByIds(int iTicket, const TZYLArrayOfId& ids, const TPlanifDb& db) {
+  ClearList();
+  if (ids.empty()) return true;
+  try {
+    TDbQuery q(db.sConnection,
+               "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND PLNDID IN (SELECT value FROM json_each(:ids)) "
+               "ORDER BY PLNDID");
+    q.SetParam("tid", iTicket).SetParamIntList("ids", ids);
+    return LoadRows(q);
+  } catch (const std::exception& e) {
+    WriteLogToDB(db.sConnection, tlError, 0, 0, std::string("TPlanifDetailList.LoadByIds/ERROR: ") + e.what());
+    return false;
+  }
+}
+
+void TPlanifDetailList::TakeSteps(TPlanifDetailList& fresh) {
+  std::unordered_map<int, TPlanifDetail*> byId;
+  byId.reserve(items_.size());
+  for (const auto& step : items_) byId.emplace(step->iId, step.get());
+  bool bAdded = false;
+  for (auto& step : fresh.items_) {
+    if (const auto it = byId.find(step->iId); it != byId.end()) {
+      *it->second = std::move(*step);
+      continue;
+    }
+    items_.push_back(std::move(step));
+    bAdded = true;
+  }
+  fresh.ClearList();
+  if (bAdded)
+    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+      if (const int r = CompareByTourOrder(*a, *b)) return r < 0;
+      return a->iId < b->iId;
+    });
+  Touch();
 }
 
 bool TPlanifDetailList::UpdateOnlyResAndTourToDB2(const TPlanifDb& db) {

@@ -72,6 +72,13 @@ public:
   // that day on, before it up to that day (or all of them when the range holds the tour's own
   // first step). Unplanned steps are kept.
   void KeepToursOf(TDateTime dtFrom, TDateTime dtTo);
+  // The steps of run iTicket with those numbers, by number, in one query. Failures give false and
+  // a log row.
+  bool LoadByIds(int iTicket, const TZYLArrayOfId& ids, const TPlanifDb& db = MainPlanifDb());
+  // The steps of fresh, emptied, in place of those of the same numbers (which keep their
+  // addresses) or added; with any added the list is in the order of its load again (resource
+  // code, tour code, order, number).
+  void TakeSteps(TPlanifDetailList& fresh);
 
   // Stores the resource, tour, order, resource position and legs of every step, in one
   // transaction; the first failing step ends the pass, the ones before it stay stored.

@@ -182,8 +182,9 @@ std::string ReadBytes(const std::string& sFile, const TReadOptions& options) {
 // The lines of a file split as SplitLines splits its text, read a block at a time, so that the
 // whole text is never held beside its lines. Without a BOM each line is kept as its bytes while
 // the file may still be UTF-8; the first line that is not turns every line into Windows-1252
-// text, as the whole file is then. UTF-16 is read whole.
-std::vector<std::string> ReadLinesByBlocks(const std::string& sFile, const TReadOptions& options) {
+// text, as the whole file is then. UTF-16 is read whole. encoding: what the file turned out to be.
+std::vector<std::string> ReadLinesByBlocks(const std::string& sFile, const TReadOptions& options,
+                                           TTextEncoding& encoding) {
   TFileReader file(sFile, options);
   std::vector<std::string> lines;
   std::string block(std::size_t{1} << 16, '\0');
@@ -196,6 +197,7 @@ std::vector<std::string> ReadLinesByBlocks(const std::string& sFile, const TRead
   }
   const TTextEncoding mark = DetectEncoding(std::string_view(block.data(), std::min<std::size_t>(iBlock, 3)));
   const std::size_t iMaxLines = options.iMaxLines;
+  encoding = mark;
   if (mark == TTextEncoding::Utf16Le || mark == TTextEncoding::Utf16Be) {
     std::string bytes = block.substr(0, iBlock);
     for (std::size_t n; (n = file.Read(block.data(), block.size())) != 0;) bytes.append(block.data(), n);
@@ -255,6 +257,8 @@ std::vector<std::string> ReadLinesByBlocks(const std::string& sFile, const TRead
     if (iBlock == 0) break;
   }
   if (!pending.empty()) keep(std::move(pending));
+  // The first bytes alone may cut a character: without a BOM the lines tell.
+  if (!bBom) encoding = bUtf8 ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
   return lines;
 }
 
@@ -505,7 +509,13 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view sL
 }
 
 std::vector<std::string> ReadLinesFromFile(const std::string& sFile, const TReadOptions& options) {
-  return ReadLinesByBlocks(sFile, options);
+  TTextEncoding encoding;
+  return ReadLinesByBlocks(sFile, options, encoding);
+}
+
+std::vector<std::string> ReadLinesFromFile(const std::string& sFile, TTextEncoding& encoding,
+                                           const TReadOptions& options) {
+  return ReadLinesByBlocks(sFile, options, encoding);
 }
 
 void WriteLinesToFile(const std::string& sFile, const std::vector<std::string>& lines, TTextEncoding encoding,

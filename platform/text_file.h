@@ -91,6 +91,9 @@ std::vector<std::string> SplitLines(std::string_view sText);
 // Every line followed by sLineBreak.
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sLineBreak = "\r\n");
 std::vector<std::string> ReadLinesFromFile(const std::string& sFile, const TReadOptions& options = {});
+// The same, with the encoding the file was read in (as DetectEncoding names it).
+std::vector<std::string> ReadLinesFromFile(const std::string& sFile, TTextEncoding& encoding,
+                                           const TReadOptions& options = {});
 // The design's string-list save: each line ended by sLineBreak; "ANSI" with CR LF by default.
 void WriteLinesToFile(const std::string& sFile, const std::vector<std::string>& lines,
                       TTextEncoding encoding = TTextEncoding::Windows1252, std::string_view sLineBreak = "\r\n");

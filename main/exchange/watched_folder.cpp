@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -14,6 +16,7 @@
 #include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/import_steps.h"
+#include "data/working_set_refresh.h"
 #include "data/watched_files.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
@@ -21,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
+#include "platform/ui.h"
 
 namespace tarnivo {
 
@@ -51,6 +55,46 @@ std::string Fields(const std::vector<std::string>& values, char cSep) {
   std::string s;
   for (const std::string& v : values) s += cSep + v;
   return s;
+}
+
+// An answer goes back in the encoding of its input. A file of plain ASCII reads alike in every
+// one of them: it is answered as the ANSI files of the folder's peers are.
+TTextEncoding AnswerEncoding(TTextEncoding input, const std::vector<std::string>& lines) {
+  if (input != TTextEncoding::Utf8) return input;
+  for (const std::string& sLine : lines)
+    if (std::any_of(sLine.begin(), sLine.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      return TTextEncoding::Utf8;
+  return TTextEncoding::Windows1252;
+}
+
+// The lines of record iRecord among the file's lines, first and last.
+std::pair<std::size_t, std::size_t> RecordLines(const TImportLineReport& report, std::size_t iRecord,
+                                                std::size_t iLineCount) {
+  const std::size_t iFirst = report.aFirstLine[iRecord];
+  const std::size_t iEnd = iRecord + 1 < report.aFirstLine.size() ? report.aFirstLine[iRecord + 1] : iLineCount;
+  return {iFirst, iEnd - 1};
+}
+
+// Each line of a record with its answer: the first takes the record's, every line joined into it
+// the fields of a line that gave nothing of its own, and each of them says that it was joined.
+// The lines are echoed as they were read, one answer per line of the file.
+void AnswerRecord(std::vector<std::string>& result, const std::vector<std::string>& lines,
+                  std::pair<std::size_t, std::size_t> span, const std::vector<std::string>& answer,
+                  const std::vector<std::string>& joinedAnswer, char cSep) {
+  result.push_back(lines[span.first] + Fields(answer, cSep));
+  for (std::size_t i = span.first + 1; i <= span.second; ++i) result.push_back(lines[i] + Fields(joinedAnswer, cSep));
+}
+
+// The steps a file's lines gave.
+TZYLArrayOfId StepIds(const TWatchedFileRecord& taken) {
+  TZYLArrayOfId ids;
+  for (int iId : taken.aIds)
+    if (iId > 0) ids.push_back(iId);
+  return ids;
+}
+
+std::string WithNote(const std::string& sText, const std::string& sNote) {
+  return sNote.empty() ? sText : sText.empty() ? sNote : sText + " " + sNote;
 }
 
 }  // namespace
@@ -124,6 +168,8 @@ void TWatchedFolderImport::RunPass() {
   if (!files.empty()) Log(tlEvent, fmt::format("tiImportDataTimer: {} file(s) to treat", files.size()));
   for (const auto& f : files) {
     const std::string& sFile = f->FsFileName;
+    // The window lives between two files: a pass of many files never holds it throughout.
+    if (&f != &files.front()) ProcessMessages();
     bTaken_ = false;
     try {
       if (HasExtension(sFile, ".TXT") || HasExtension(sFile, ".CSV"))
@@ -154,8 +200,11 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   const char cSep = HasExtension(sFile, ".CSV") ? ';' : '\t';
   // Read once: the import and the answer both come from these lines, whatever the file becomes
   // meanwhile.
-  const std::vector<std::string> lines = ReadImportLines(sFile, false);
-  const std::vector<std::string> records = JoinQuotedLines(lines, cSep);
+  TTextEncoding encoding = TTextEncoding::Windows1252;
+  const std::vector<std::string> lines = ReadImportLines(sFile, false, &encoding);
+  encoding = AnswerEncoding(encoding, lines);
+  TImportLineReport report;
+  const std::vector<std::string> records = JoinQuotedLines(lines, cSep, &report);
   // A file refused is answered and set aside; the working planification is left as it was.
   std::string sRefused;
   std::vector<TStepFileColumn> aKinds;
@@ -166,10 +215,10 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   }
   if (!sRefused.empty()) {
     std::vector<std::string> result;
-    if (!records.empty()) result.push_back(records[0] + Fields(kStepResultColumns, cSep));
-    for (std::size_t i = 1; i < records.size(); ++i)
-      result.push_back(records[i] + Fields({"-1", "-1", "", "-1", kFileRefusedCode, sRefused}, cSep));
-    WriteLinesToFile(sResult, result);
+    if (!lines.empty()) result.push_back(lines[0] + Fields(kStepResultColumns, cSep));
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      result.push_back(lines[i] + Fields({"-1", "-1", "", "-1", kFileRefusedCode, sRefused}, cSep));
+    WriteLinesToFile(sResult, result, encoding);
     MoveAside(sFile, ".BAK");
     Log(tlError,
         fmt::format("AutoImportOptimizeStepFile import error (file={}, error={})", ExtractFileName(sFile), sRefused));
@@ -228,7 +277,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     PS->LoadFromDB(PS->iTicketId);
     dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   }
-  window_.ShowRange(taken->iFirstDay, taken->iLastDay);
+  ShowFileSteps(*taken);
   if (!taken->bOptimised) {
     for (const auto& [sRes, sTour] : taken->aPairs) {
       const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
@@ -237,66 +286,87 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     }
     MarkWatchedFileOptimised(sName, sHash);
   }
-  window_.Reload();
-
-  WriteLinesToFile(sResult, ResultLines(records, cSep, *taken));
+  // The optimisation stored its answers in the loaded steps and in their rows: the working set
+  // shows them without a reload, and the answer reads the file's rows.
+  WriteLinesToFile(sResult, ResultLines(lines, records, report, cSep, *taken), encoding);
   MoveAside(sFile, ".BAK");
   ForgetWatchedFile(sName, sHash);
 }
 
-std::vector<std::string> TWatchedFolderImport::ResultLines(const std::vector<std::string>& records, char cSep,
+void TWatchedFolderImport::ShowFileSteps(const TWatchedFileRecord& taken) {
+  // The days shown already: the file's steps join the loaded ones, the rest is not read again.
+  if (dm_.WorkingSet.PDLSelected() && dm_.iDateFrom == taken.iFirstDay && dm_.iDateTo == taken.iLastDay + 1) {
+    LoadWorkingStepsById(dm_, StepIds(taken));
+    return;
+  }
+  window_.ShowRange(taken.iFirstDay, taken.iLastDay);
+}
+
+std::vector<std::string> TWatchedFolderImport::ResultLines(const std::vector<std::string>& lines,
+                                                           const std::vector<std::string>& records,
+                                                           const TImportLineReport& report, char cSep,
                                                            const TWatchedFileRecord& taken) const {
-  // One result per record, as the import counted them: a quoted cell may hold line breaks.
+  // The file's steps as stored, read at once: wherever they lie, in the days shown or not.
+  TPlanifDetailList stored;
+  stored.LoadByIds(taken.iTicketId, StepIds(taken));
+  std::unordered_map<int, const TPlanifDetail*> steps;
+  for (const auto& step : stored) steps.emplace(step->iId, step.get());
+
   std::vector<std::string> result;
-  result.push_back(records[0] + Fields(kStepResultColumns, cSep));
-  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  result.push_back(lines[0] + Fields(kStepResultColumns, cSep));
+  // One note and one step per record, as the import counted them; an answer per line of the file.
   for (std::size_t i = 1; i < records.size(); ++i) {
+    const auto span = RecordLines(report, i, lines.size());
+    const std::string sJoined = span.second > span.first ? JoinedLinesText(span.first, span.second) : std::string();
     const int iId = i - 1 < taken.aIds.size() ? taken.aIds[i - 1] : -1;
     const std::string sNote = i - 1 < taken.aNotes.size() ? taken.aNotes[i - 1] : std::string();
-    const TPlanifDetail* step = iId > 0 && steps ? steps->GetItemById(iId) : nullptr;
-    // A step stored outside the days shown is answered as it is stored.
-    TPlanifDetail stored;
-    if (!step && iId > 0 && stored.LoadFromDB(taken.iTicketId, iId)) step = &stored;
-    if (!step) {
+    const auto it = iId > 0 ? steps.find(iId) : steps.end();
+    const std::vector<std::string> joined{"-1", "-1", "", "-1", kLineRefusedCode, sJoined};
+    if (it == steps.end()) {
       // A blank line gives no step and says nothing; any other line without a step was refused.
-      if (sNote.empty() && IsBlankRecord(records[i], cSep))
-        result.push_back(records[i] + Fields({"-1", "-1", "", "-1", "0", ""}, cSep));
+      if (sNote.empty() && sJoined.empty() && IsBlankRecord(records[i], cSep))
+        AnswerRecord(result, lines, span, {"-1", "-1", "", "-1", "0", ""}, joined, cSep);
       else
-        result.push_back(records[i] + Fields({"-1", "-1", "", "-1", kLineRefusedCode,
-                                              sNote.empty() ? kLineNotImported : sNote},
-                                             cSep));
+        AnswerRecord(result, lines, span,
+                     {"-1", "-1", "", "-1", kLineRefusedCode, WithNote(sNote.empty() ? kLineNotImported : sNote, sJoined)},
+                     joined, cSep);
       continue;
     }
-    const bool bNoPosition = !HasPosition(step->dLati, step->dLongi);
+    const TPlanifDetail& step = *it->second;
+    const bool bNoPosition = !HasPosition(step.dLati, step.dLongi);
     std::string sCode = "0", sMessage;
-    if (!sNote.empty()) {
+    // A step read from more lines than its own differs from what its line says.
+    if (!sNote.empty() || !sJoined.empty()) {
       sCode = kLineChangedCode;
-      sMessage = sNote + (bNoPosition ? std::string(" ") + kNotGeocoded : std::string());
+      sMessage = WithNote(WithNote(sNote, sJoined), bNoPosition ? kNotGeocoded : "");
     } else if (bNoPosition) {
       sCode = "2";
       sMessage = kNotGeocoded;
     }
-    result.push_back(records[i] + Fields({step->sResCode, step->sTourCode,
-                                          FormatDateTimeOrDash(kResultDateFormat, step->dtStart), IntToStr(step->iId),
-                                          sCode, sMessage},
-                                         cSep));
+    AnswerRecord(result, lines, span,
+                 {step.sResCode, step.sTourCode, FormatDateTimeOrDash(kResultDateFormat, step.dtStart), IntToStr(step.iId),
+                  sCode, sMessage},
+                 joined, cSep);
   }
   return result;
 }
 
 void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
   const std::string sResult = ResultFileName(sFile);
-  const std::vector<std::string> lines = ReadImportLines(sFile, false);
+  TTextEncoding encoding = TTextEncoding::Windows1252;
+  const std::vector<std::string> lines = ReadImportLines(sFile, false, &encoding);
+  encoding = AnswerEncoding(encoding, lines);
   char cSep = '\t';
   if (!lines.empty() && lines[0].find('\t') == std::string::npos && lines[0].find(';') != std::string::npos)
     cSep = ';';
   // Records and fields as the imports read them: a quoted cell may hold the separator or a line
   // break.
-  const std::vector<std::string> records = JoinQuotedLines(lines, cSep);
+  TImportLineReport report;
+  const std::vector<std::string> records = JoinQuotedLines(lines, cSep, &report);
   std::vector<std::string> result;
   bool bDeleted = false;
   if (!records.empty()) {
-    result.push_back(records[0] + Fields({"CODE_RESSOURCE", "CODE_TOURNEE", "ID_ETAPE", "CODE_ERREUR", "MESSAGE_ERREUR"},
+    result.push_back(lines[0] + Fields({"CODE_RESSOURCE", "CODE_TOURNEE", "ID_ETAPE", "CODE_ERREUR", "MESSAGE_ERREUR"},
                                          cSep));
     std::vector<std::string> header;
     for (std::size_t iPos = 0; iPos < records[0].size() && header.size() <= kImportMaxColumns;)
@@ -306,12 +376,16 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
     const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
     const TPlanifSimu* PS = dm_.WorkingSet.PSSelected();
     for (std::size_t i = 1; i < records.size(); ++i) {
+      // Each line is answered: those joined into a record by a quoted cell say so.
+      const auto span = RecordLines(report, i, lines.size());
+      const std::string sJoined = span.second > span.first ? JoinedLinesText(span.first, span.second) : std::string();
+      const std::vector<std::string> joined{"-1", "-1", "-1", "40", sJoined};
       const int iId = iIdColumn >= 0
                           ? StrToIntDef(Trim(CleanImportValue(SplitImportLine(records[i], cSep, iIdColumn + 1).back())), 0)
                           : 0;
       TPlanifDetail* step = iId >= 1 && steps ? steps->GetItemById(iId) : nullptr;
       if (!step) {
-        result.push_back(records[i] + Fields({"-1", "-1", "-1", "40", kStepMissing}, cSep));
+        AnswerRecord(result, lines, span, {"-1", "-1", "-1", "40", WithNote(kStepMissing, sJoined)}, joined, cSep);
         continue;
       }
       if (step->sLastStatus != kStepStatusCreated) {
@@ -324,12 +398,13 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
       }
       const bool bStepDeleted = step->DeleteToDB();
       bDeleted = bDeleted || bStepDeleted;
-      result.push_back(records[i] + Fields({step->sResCode, step->sTourCode, IntToStr(step->iId),
-                                            bStepDeleted ? "0" : "40", bStepDeleted ? "" : kStepNotDeleted},
-                                           cSep));
+      AnswerRecord(result, lines, span,
+                   {step->sResCode, step->sTourCode, IntToStr(step->iId), bStepDeleted ? "0" : "40",
+                    WithNote(bStepDeleted ? "" : kStepNotDeleted, sJoined)},
+                   joined, cSep);
     }
   }
-  WriteLinesToFile(sResult, result);
+  WriteLinesToFile(sResult, result, encoding);
   MoveAside(sFile, ".BAK");
   // The steps deleted leave the views.
   if (bDeleted) window_.Reload();

@@ -19,6 +19,7 @@ namespace tarnivo {
 class TdmData;
 class TInputFile;
 class TResourceDetail;
+struct TImportLineReport;
 struct TWatchedFileRecord;
 
 using TInputFileList = std::vector<std::unique_ptr<TInputFile>>;
@@ -90,8 +91,12 @@ public:
 
 private:
   void MoveAside(const std::string& sFile, const std::string& sExt);
-  // The answer of each record of a step file from what its import gave.
-  std::vector<std::string> ResultLines(const std::vector<std::string>& records, char cSep,
+  // The file's days shown with its steps: the range changed and reloaded when it is another,
+  // else the file's steps added to those loaded.
+  void ShowFileSteps(const TWatchedFileRecord& taken);
+  // The answer of each line of a step file from what its import gave for the line's record.
+  std::vector<std::string> ResultLines(const std::vector<std::string>& lines, const std::vector<std::string>& records,
+                                       const TImportLineReport& report, char cSep,
                                        const TWatchedFileRecord& taken) const;
   void Log(TZYLTypeLog iType, const std::string& sText) const;
 

@@ -258,6 +258,30 @@ TEST_F(PlanifDetailListDbTest, TourLoadsFollowTheOrder) {
   EXPECT_EQ(Ids(list), (std::vector<int>{6}));
 }
 
+// The rows of some steps taken into a loaded list: a step the list holds takes its stored row in
+// place (whoever points at it sees the row), the others join it where a load would put them.
+TEST_F(PlanifDetailListDbTest, StepsLoadedByIdJoinALoadedListInItsOrder) {
+  Insert(1, 1, "5", 12, 10, 12, 50, "T", 2);
+  Insert(1, 2, "-1", 0, 10, 12);
+  Insert(1, 3, "5", 12, 10, 12, 50, "T", 1);
+  Insert(1, 4, "5", 12, 10, 12, 50, "T", 3);
+  Insert(3, 5, "-1", 0, 10, 12);
+  TPlanifDetailList list;
+  ASSERT_TRUE(list.LoadFromDB(1, 10, 12, 0));
+  list.Delete(list.GetItemById(3));
+  list.Delete(list.GetItemById(2));
+  TPlanifDetail* held = list.GetItemById(1);
+  held->iQuantity = 7;  // a copy that its row no longer says
+  TPlanifDetailList fresh;
+  ASSERT_TRUE(fresh.LoadByIds(1, {3, 2, 1, 5, 99}));
+  EXPECT_EQ(Ids(fresh), (std::vector<int>{1, 2, 3}));  // run 1's only, by number
+  list.TakeSteps(fresh);
+  EXPECT_EQ(fresh.Count(), 0);
+  EXPECT_EQ(Ids(list), (std::vector<int>{2, 3, 1, 4}));
+  EXPECT_EQ(list.GetItemById(1), held);
+  EXPECT_EQ(held->iQuantity, 0);
+}
+
 TEST_F(PlanifDetailListDbTest, AFailingLoadIsLoggedAndFalse) {
   Exec("DROP TABLE TBPLANIFDETAIL");
   TPlanifDetailList list;

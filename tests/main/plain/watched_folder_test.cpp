@@ -10,6 +10,7 @@
 #include <utility>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Commun/u_gestion_chaine.h"
@@ -66,7 +67,7 @@ protected:
   std::vector<std::string> imported, traces, optimised, deletedOrders;
   std::vector<std::vector<std::string>> importedLines;
   std::pair<int, int> defaultDays;
-  int iReloads = 0;
+  int iReloads = 0, iRangesShown = 0;
   // The step ids the fake import gives per data line, and the pairs.
   std::vector<int> aIds;
   TResourceTourPairs aPairs;
@@ -118,6 +119,7 @@ protected:
   ~WatchedFolderTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
 
   void ShowRange(int iFirst, int iLast) override {
+    ++iRangesShown;
     dm.iDateFrom = iFirst;
     dm.iDateTo = iLast + 1;
   }
@@ -150,7 +152,9 @@ TEST_F(WatchedFolderTest, StepFileResultLinesAfterTheOptimisation) {
   test::TStepSpec s5{.iId = 5, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1, .dLati = 48.8, .dLongi = 2.3};
   s5.dtStart = EncodeDateTime(2024, 3, 5, 8, 30, 0, 0);
   test::TStepSpec s6{.iId = 6, .sCode = "C", .dLati = -91, .dLongi = -181};
-  reloaded = {s5, s6};
+  // The answer reads the file's steps as the optimisation stored them.
+  test::InsertStep(s5);
+  test::InsertStep(s6);
   TwoTicks();
   EXPECT_EQ(imported, std::vector<std::string>{"a.CSV sep=;"});
   EXPECT_EQ(optimised, std::vector<std::string>{"2/T1"});  // the unplanned pair has no resource
@@ -190,17 +194,6 @@ TEST_F(WatchedFolderTest, ARefusedFileIsAnsweredAndLeavesThePlanificationAlone) 
   EXPECT_EQ(stored.iState, pssDataOptimized);
 }
 
-TEST_F(WatchedFolderTest, AQuotedCellOverTwoLinesIsOneRecordWithOneResult) {
-  Drop("q.CSV", "NOM;INFO\r\nA;\"deux\r\nlignes\"\r\nC;x\r\n");
-  aIds = {5, 6};  // one id per record, as the import counts them
-  reloaded = {{.iId = 5, .sCode = "A", .dLati = 48.8, .dLongi = 2.3}, {.iId = 6, .sCode = "C", .dLati = 48.9, .dLongi = 2.4}};
-  TwoTicks();
-  EXPECT_EQ(test::ReadFileBytes(In("LOG_q.CSV")),
-            "NOM;INFO;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
-            "A;\"deux\nlignes\";-1;-1;-;5;0;\r\n"
-            "C;x;-1;-1;-;6;0;\r\n");
-}
-
 TEST_F(WatchedFolderTest, DeletionFileDeletesTheLoadedStepAndAnswersEveryLine) {
   test::InsertStep({.iId = 12, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
   test::InsertStep({.iId = 13, .sCode = "B"});
@@ -214,7 +207,11 @@ TEST_F(WatchedFolderTest, DeletionFileDeletesTheLoadedStepAndAnswersEveryLine) {
   EXPECT_EQ(test::ReadFileBytes(In("LOG_d.DEL")),
             "NOM;ID;CODE_RESSOURCE;CODE_TOURNEE;ID_ETAPE;CODE_ERREUR;MESSAGE_ERREUR\r\n"
             "\"Dupont; Fils\";12;2;T1;12;0;\r\n"
-            "\"Ligne\nsuivante\";13;-1;-1;13;0;\r\n"
+            // Each line answered: the one joined into the record above says so, and is no deletion.
+            "\"Ligne;-1;-1;13;0;Lignes 3 \xE0 4 : lues comme un seul enregistrement, une cellule entre guillemets "
+            "les r\xE9unit.\r\n"
+            "suivante\";13;-1;-1;-1;40;Lignes 3 \xE0 4 : lues comme un seul enregistrement, une cellule entre "
+            "guillemets les r\xE9unit.\r\n"
             "B;99;-1;-1;-1;40;L'\xE9tape n'existe pas\r\n");
   // The steps deleted leave the views.
   EXPECT_EQ(iReloads, 1);
@@ -227,6 +224,40 @@ TEST_F(WatchedFolderTest, DeletionFileDeletesTheLoadedStepAndAnswersEveryLine) {
   EXPECT_TRUE(FileExists(In("d.BAK")));
   EXPECT_TRUE(FileExists(In("h.BAK")));
   EXPECT_TRUE(imported.empty());
+}
+
+// The answer echoes each line in its input's encoding, step and deletion files alike; a file of
+// plain ASCII is answered as the folder's ANSI peers write.
+TEST_F(WatchedFolderTest, TheAnswerIsWrittenInTheEncodingOfItsInput) {
+  const std::string sUnicode = "Piekarnia Łódź ☕";
+  struct Case {
+    const char* sName;
+    TTextEncoding input;
+    std::string sLabel;
+    TTextEncoding answer;
+  } cases[] = {
+      {"utf8", TTextEncoding::Utf8, sUnicode, TTextEncoding::Utf8},
+      {"utf8bom", TTextEncoding::Utf8Bom, sUnicode, TTextEncoding::Utf8Bom},
+      {"utf16", TTextEncoding::Utf16Le, sUnicode, TTextEncoding::Utf16Le},
+      {"ansi", TTextEncoding::Windows1252, "Café", TTextEncoding::Windows1252},
+      {"ascii", TTextEncoding::Utf8, "Cafe", TTextEncoding::Windows1252},
+  };
+  aIds = {-1};
+  for (const Case& c : cases) {
+    for (const char* sExt : {".CSV", ".DEL"}) {
+      SCOPED_TRACE(std::string(c.sName) + sExt);
+      const std::string sName = c.sName + std::string(sExt);
+      const std::string sLine = "99;" + c.sLabel;
+      Drop(sName, EncodeText("ID;NOM\r\n" + sLine + "\r\n", c.input));
+      TwoTicks();
+      TTextEncoding read = TTextEncoding::Utf8;
+      const std::string sAnswer = ReadTextFile(In("LOG_" + sName), read);
+      EXPECT_EQ(read, c.answer);
+      const std::vector<std::string> lines = SplitLines(sAnswer);
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_TRUE(lines[1].starts_with(sLine + ";-1;-1;")) << lines[1];
+    }
+  }
 }
 
 TEST_F(WatchedFolderTest, LeftAloneEmbAndResultFilesOfTheSameFolder) {
@@ -445,6 +476,72 @@ TEST_F(WatchedFolderImportTest, EachLineShapeIsAnsweredAsItBecame) {
   EXPECT_EQ(martin.sCodePostal, "75012");
   EXPECT_DOUBLE_EQ(martin.dDuration, 20);
   EXPECT_EQ(StepCount(), 2);
+}
+
+// Lines that a quoted cell joins into one record (a quote left open by mistake, or a cell over two
+// lines) are each answered: the record's first line with its step, code 4 as it differs from the
+// line alone, every line joined into it with code 3 and no step; both say which lines were read
+// together.
+TEST_F(WatchedFolderImportTest, LinesJoinedByAQuotedCellAreAnsweredLineByLine) {
+  struct Case {
+    const char* sName;
+    std::string sFile;
+    // Per line of the file after its header: whether it gave a step, its code and message.
+    std::vector<std::tuple<bool, std::string, std::string>> want;
+  };
+  const std::string sJoined25 = JoinedLinesText(1, 4), sJoined23 = JoinedLinesText(1, 2);
+  const Case cases[] = {
+      {"stray.CSV",
+       "NOM;ADRESSE;LATITUDE;LONGITUDE\r\nA;\"Chez Paul;48.81;2.31\r\nB;Bureau;48.82\r\nC;Cave;48.83;2.33\r\n"
+       "D;Ecran 24\";48.84;2.34\r\nE;Gare;48.85;2.35\r\n",
+       {{true, kLineChangedCode, sJoined25},
+        {false, kLineRefusedCode, sJoined25},
+        {false, kLineRefusedCode, sJoined25},
+        {false, kLineRefusedCode, sJoined25},
+        {true, "0", ""}}},
+      {"cell.CSV",
+       "NOM;DESCRIPTION;LATITUDE;LONGITUDE\r\nA;\"deux\r\nlignes\";48.81;2.31\r\nC;x;48.83;2.33\r\n",
+       {{true, kLineChangedCode, sJoined23}, {false, kLineRefusedCode, sJoined23}, {true, "0", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    Drop(c.sName, c.sFile);
+    TwoTicks();
+    const std::vector<std::string> lines = ReadImportLines(In(std::string("LOG_") + c.sName));
+    ASSERT_EQ(lines.size(), c.want.size() + 1);
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      SCOPED_TRACE(i + 2);
+      std::vector<std::string> fields;
+      SplitToList(fields, lines[i + 1], ";");
+      ASSERT_GE(fields.size(), 6u);
+      const std::vector<std::string> answer(fields.end() - 6, fields.end());
+      const auto& [bStep, sCode, sMessage] = c.want[i];
+      EXPECT_EQ(answer[3] != "-1", bStep);
+      EXPECT_EQ(answer[4], sCode);
+      EXPECT_EQ(answer[5], sMessage);
+    }
+  }
+}
+
+// A file of the days shown adds its steps to those loaded: the range is not read again for every
+// file that the folder takes, and the steps of earlier files stay.
+TEST_F(WatchedFolderImportTest, AFileOfTheDaysShownJoinsItsStepsToThoseLoaded) {
+  dm.iDateFrom = static_cast<int>(EncodeDate(2026, 12, 17));
+  dm.iDateTo = dm.iDateFrom + 1;
+  const std::string sFile = "NOM;CODE_RESSOURCE;CODE_TOURNEE;DATE_DEBUT\r\n";
+  Drop("one.CSV", sFile + "A;2;T1;17/12/2026 09:00\r\n");
+  TwoTicks();
+  Drop("two.CSV", sFile + "B;-1;-1;17/12/2026 10:00\r\nC;2;T1;17/12/2026 11:00\r\n");
+  TwoTicks();
+  EXPECT_EQ(iRangesShown, 0);
+  EXPECT_EQ(iReloads, 0);
+  std::vector<std::string> codes;
+  for (const auto& step : *dm.WorkingSet.PDLSelected()) codes.push_back(step->sCode + "/" + step->sTourCode.str());
+  // In the order of a load: by resource, tour and order.
+  EXPECT_EQ(codes, (std::vector<std::string>{"B/-1", "A/T1", "C/T1"}));
+  TPlanifDetailList reloadedRange;
+  reloadedRange.LoadFromDB(1, dm.iDateFrom, dm.iDateTo, -1);
+  EXPECT_EQ(reloadedRange.Count(), 3);
 }
 
 // A database kept from before the watched folder recorded its files (the first version of the
