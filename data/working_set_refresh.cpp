@@ -77,6 +77,10 @@ void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids) {
   TPlanifDetailList stored;
   stored.LoadByIds(kWorkingTicketId, ids);
   if (stored.Count() == 0) return;
+  // The rows of a long file are read: the window lives before they join the list.
+  ProcessMessages();
+  steps = dm.WorkingSet.PDLSelected();
+  if (!steps) return;
   steps->TakeSteps(stored);
   dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
 }

@@ -45,7 +45,8 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector);
 void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo);
 // The stored rows of those steps of the working run into the loaded step list, in place of their
 // copies there or added: what a reload of a range that holds them brings of them, without reading
-// the rest of the range again. Nothing without a loaded list.
+// the rest of the range again; pending window messages are processed once the rows are read.
+// Nothing without a loaded list.
 void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids);
 
 // Sets the number of steps, of geocoded steps (a score and a position) and of planned steps;

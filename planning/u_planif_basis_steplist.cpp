@@ -178,8 +178,9 @@ bool TPlanifDetailList::LoadByIds(int iTicket, const TZYLArrayOfId& ids, const T
   ClearList();
   if (ids.empty()) return true;
   try {
+    // The numbers lead: "+" keeps the run's index, which would read every row of the run, out.
     TDbQuery q(db.sConnection,
-               "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND PLNDID IN (SELECT value FROM json_each(:ids)) "
+               "SELECT * FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids)) AND (+PLNDTICKETID=:tid) "
                "ORDER BY PLNDID");
     q.SetParam("tid", iTicket).SetParamIntList("ids", ids);
     return LoadRows(q);
@@ -190,24 +191,31 @@ bool TPlanifDetailList::LoadByIds(int iTicket, const TZYLArrayOfId& ids, const T
 }
 
 void TPlanifDetailList::TakeSteps(TPlanifDetailList& fresh) {
-  std::unordered_map<int, TPlanifDetail*> byId;
-  byId.reserve(items_.size());
-  for (const auto& step : items_) byId.emplace(step->iId, step.get());
-  bool bAdded = false;
-  for (auto& step : fresh.items_) {
-    if (const auto it = byId.find(step->iId); it != byId.end()) {
-      *it->second = std::move(*step);
-      continue;
-    }
-    items_.push_back(std::move(step));
-    bAdded = true;
-  }
+  // Walked once, by the numbers of the few steps taken: the list may be a long day's.
+  std::unordered_map<int, std::unique_ptr<TPlanifDetail>> byId;
+  byId.reserve(fresh.items_.size());
+  for (auto& step : fresh.items_) byId.emplace(step->iId, std::move(step));
   fresh.ClearList();
-  if (bAdded)
-    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
-      if (const int r = CompareByTourOrder(*a, *b)) return r < 0;
-      return a->iId < b->iId;
-    });
+  for (const auto& step : items_) {
+    const auto it = byId.find(step->iId);
+    if (it == byId.end()) continue;
+    *step = std::move(*it->second);
+    byId.erase(it);
+  }
+  const auto loadOrder = [](const auto& a, const auto& b) {
+    if (const int r = CompareByTourOrder(*a, *b)) return r < 0;
+    return a->iId < b->iId;
+  };
+  const auto iAdded = static_cast<std::ptrdiff_t>(byId.size());
+  const bool bInOrder = std::is_sorted(items_.begin(), items_.end(), loadOrder);
+  for (auto& [iId, step] : byId) items_.push_back(std::move(step));
+  if (iAdded > 0) {
+    // A list in load order takes the new steps in place; one sorted otherwise is sorted whole.
+    const auto firstAdded = items_.end() - iAdded;
+    std::sort(firstAdded, items_.end(), loadOrder);
+    if (bInOrder) std::inplace_merge(items_.begin(), firstAdded, items_.end(), loadOrder);
+    else std::stable_sort(items_.begin(), items_.end(), loadOrder);
+  }
   Touch();
 }
 

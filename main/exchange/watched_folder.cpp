@@ -268,6 +268,8 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     record.aNotes = std::move(unattended.aNotes);
     taken = std::move(record);
   }
+  // The rows are stored: the window lives between the stages of a long file too.
+  ProcessMessages();
   if (!taken->bOptimised) {
     if (!Steps.GeocodePlanif(*PS)) Log(tlError, fmt::format("AutoImportOptimizeStepFile PlanifGeocode error (file={})", sName));
     if (dm_.bTryToLinkStepToClient || dm_.bCreateClientImportingStep) Steps.GeocodeClients();
@@ -278,6 +280,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   }
   ShowFileSteps(*taken);
+  ProcessMessages();
   if (!taken->bOptimised) {
     for (const auto& [sRes, sTour] : taken->aPairs) {
       const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
@@ -286,9 +289,12 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     }
     MarkWatchedFileOptimised(sName, sHash);
   }
+  ProcessMessages();
   // The optimisation stored its answers in the loaded steps and in their rows: the working set
   // shows them without a reload, and the answer reads the file's rows.
-  WriteLinesToFile(sResult, ResultLines(lines, records, report, cSep, *taken), encoding);
+  const std::vector<std::string> result = ResultLines(lines, records, report, cSep, *taken);
+  ProcessMessages();
+  WriteLinesToFile(sResult, result, encoding);
   MoveAside(sFile, ".BAK");
   ForgetWatchedFile(sName, sHash);
 }
