@@ -1,5 +1,5 @@
 // The watched folder's pass over what one drop a second leaves between two ticks: 30 step files of
-// 10,000 lines, every one of the day shown, imported into the working run, their tours sent to the
+// 10,000 lines (and 10, to see the time per file against the files before it), every one of the day shown, imported into the working run, their tours sent to the
 // optimisation (a stub, as is the geocoding), answered and set aside, in one pass.
 // Goals: the pass under 30 s; the time per file flat, the slowest file within 1.5 x the first;
 // the window's event loop never kept waiting over 0.2 s, which a probe timer of the window thread
@@ -34,7 +34,6 @@ namespace {
 
 using namespace tarnivo;
 
-constexpr int kFiles = 30;
 constexpr int kLines = 10000;
 constexpr int kTours = 10;
 constexpr int kVehicle = 2;
@@ -78,6 +77,7 @@ std::string StepFile(int iFile, int iDay) {
 }
 
 void BM_WatchedFolderPass(benchmark::State& state) {
+  const int iFiles = static_cast<int>(state.range(0));
   TQtUserInterface ui;
   double dPass = 0, dFirst = 0, dSlowest = 0, dMaxGapMs = 0;
   int iSteps = 0;
@@ -101,7 +101,7 @@ void BM_WatchedFolderPass(benchmark::State& state) {
     window.Reload();
     const std::filesystem::path in = std::filesystem::path(databases.sMain).parent_path() / "in";
     std::filesystem::create_directories(in);
-    for (int f = 0; f < kFiles; ++f) {
+    for (int f = 0; f < iFiles; ++f) {
       char sName[32];
       std::snprintf(sName, sizeof sName, "drop%02d.CSV", f);
       WriteTextFile((in / sName).string(), StepFile(f, iDay), TTextEncoding::Windows1252);
@@ -148,8 +148,8 @@ void BM_WatchedFolderPass(benchmark::State& state) {
     for (std::size_t i = 1; i < starts.size(); ++i) dSlowest = std::max(dSlowest, seconds(starts[i] - starts[i - 1]));
     dMaxGapMs = static_cast<double>(iMaxGap);
     iSteps = dm.WorkingSet.PDLSelected() ? dm.WorkingSet.PDLSelected()->Count() : 0;
-    if (starts.size() != kFiles + 1) state.SkipWithError("not every file was imported");
-    if (window.iOptimised != kFiles * kTours) state.SkipWithError("not every tour was optimised");
+    if (starts.size() != static_cast<std::size_t>(iFiles) + 1) state.SkipWithError("not every file was imported");
+    if (window.iOptimised != iFiles * kTours) state.SkipWithError("not every tour was optimised");
     dm.WorkingSet.SetPSSelected(nullptr);
     dm.WorkingSet.Clear();
     state.ResumeTiming();
@@ -161,7 +161,7 @@ void BM_WatchedFolderPass(benchmark::State& state) {
   state.counters["max_event_gap_ms"] = dMaxGapMs;
   state.counters["steps_loaded"] = iSteps;
 }
-BENCHMARK(BM_WatchedFolderPass)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WatchedFolderPass)->Arg(10)->Arg(30)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
