@@ -22,7 +22,7 @@ constexpr const char* kReadHeader = "SELECT * FROM TBREPORTHEADER WHERE HDRREPOR
 constexpr const char* kReadEvents = "SELECT * FROM TBREPORTEVENTS WHERE EVTREPORTID=:rid ORDER BY EVTDTSTART, EVTID";
 
 std::string HeaderText(const std::string& s, std::size_t iChars) {
-  return ReplaceLineBreaks(Utf8Left(s, iChars));
+  return ReplaceLineBreaks(Utf8LeftMarked(s, iChars));
 }
 
 // Every row of an opened query.

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -100,7 +101,12 @@ TTextMeasure ReportTextMeasure() {
 }
 
 void RenderReportPdf(const TReportDocument& doc, const std::string& sFile) {
-  QPdfWriter writer(QString::fromStdString(sFile));
+  // Written under a name of its own beside the file and renamed once whole: the PDF engine's end
+  // answers true whatever its device's writes did, so a full disk left a cut file at the name.
+  QSaveFile file(QString::fromStdString(sFile));
+  if (!file.open(QIODevice::WriteOnly))
+    throw Exception("Impossible de créer le fichier " + sFile + " : " + file.errorString().toStdString());
+  QPdfWriter writer(&file);
   writer.setResolution(kResolution);
   writer.setPageSize(QPageSize(QSizeF(doc.dWidth, doc.dHeight), QPageSize::Millimeter));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -133,7 +139,15 @@ void RenderReportPdf(const TReportDocument& doc, const std::string& sFile) {
       painter.drawText(QPointF(x, t.dY * k + f.metrics.ascent()), text);
     }
   }
-  if (!painter.end()) throw Exception("Echec de l'écriture du fichier " + sFile);
+  const bool bEnded = painter.end();
+  // The device's status and the bytes that reached the file: a write refused for want of room
+  // leaves the file shorter than what the engine wrote.
+  const bool bWhole = bEnded && file.error() == QFileDevice::NoError && file.flush() && file.pos() > 0 &&
+                      file.size() == file.pos();
+  if (bWhole && file.commit()) return;
+  const std::string sWhy = file.error() != QFileDevice::NoError ? " : " + file.errorString().toStdString() : "";
+  file.cancelWriting();  // nothing is left under the name, nor beside it
+  throw Exception("Echec de l'écriture du fichier " + sFile + sWhy);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "dialogs/c_report.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
+#include "platform/ui.h"
 #include "ui_f_print_roadbook.h"
 
 namespace tarnivo {
@@ -59,6 +60,10 @@ void TFrmPrintRoadBook::btValidClick() {
   std::vector<int> checked;
   for (const TListRow& row : lvTour->Rows())
     if (row.iCheck == 1) checked.push_back(row.iId);
+  if (checked.empty()) {
+    ShowMessage("Aucune tournée n'est sélectionnée.");
+    return;
+  }
   State.bCompact = ui->rbCompact->isChecked();
   State.ReportInit();
   ui->pb->setRange(0, 0);

@@ -1,5 +1,6 @@
 #include "dialogs/print_roadbook.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,8 @@ std::string EventState(int iBeginSooner, int iBeginLater) {
 std::array<std::string, 4> DescriptionSlices(const std::string& sDescr) {
   std::array<std::string, 4> slices;
   for (std::size_t i = 0; i < slices.size(); ++i) slices[i] = Trim(Utf8Copy(sDescr, 1 + i * 50, 50));
+  // What the last slice leaves out is shown to be missing.
+  if (Utf8Length(sDescr) > slices.size() * 50) slices.back() = Trim(Utf8LeftMarked(Utf8Copy(sDescr, 151, 51), 50));
   return slices;
 }
 
@@ -169,6 +172,8 @@ const TListColumns& PrintTourColumns() {
   return columns;
 }
 
+std::string RoadBookFolder() { return ProgramFolder() + "ROADBOOK/"; }
+
 TPrintRoadBook::TPrintRoadBook(const TTourViews& views, TPrintPlaces places, TReportRenderer renderer,
                                TFileOpener opener, TTextMeasure measure)
     : views_(views),
@@ -210,6 +215,7 @@ TZYLArrayOfID TPrintRoadBook::ReportPrepare(const std::vector<int>& aChecked) {
   std::string sNoTransaction;
   std::optional<TDbTransaction> transaction = TryBeginTransaction(tables_->Connection(), sNoTransaction);
   ReportClearTables(*tables_);
+  stepCounts_.clear();
   TReportIdSource source(Now());
   const TTourStepIndex steps(views_.WorkingSet.PDLSelected());
   const TResourceIndex resources = IndexResources(views_.WorkingSet.ResourcesSelected());
@@ -220,8 +226,9 @@ TZYLArrayOfID TPrintRoadBook::ReportPrepare(const std::vector<int>& aChecked) {
     const TReportHeader h = MakeReportHeader(tour, FindResource(resources, tour.sResCode.str()), source.NewReportId());
     ReportInsertHeader(*tables_, h);
     ids.push_back(h.iReportId);
-    for (const TPlanifDetail* s : steps.Steps(tour.sResCode, tour.sTourCode))
-      ReportInsertEvent(*tables_, MakeReportEvent(*s, h.iReportId, bCompact));
+    const auto tourSteps = steps.Steps(tour.sResCode, tour.sTourCode);
+    stepCounts_[h.iReportId] = tourSteps.size();
+    for (const TPlanifDetail* s : tourSteps) ReportInsertEvent(*tables_, MakeReportEvent(*s, h.iReportId, bCompact));
     ProcessMessages();
   }
   if (transaction) transaction->Commit();
@@ -232,17 +239,28 @@ std::string TPrintRoadBook::PdfFileName(int iReportId, TDateTime dtNow) {
   const std::string sName = FormatDateTime("_yymmdd_HHmmss_", dtNow) + IntToStr(iReportId) + ".pdf";
   if (!sRunFolder_.empty()) return sRunFolder_ + sName;
   // In a folder of the user's own: the viewer opens the file by its name.
-  ForceDirectories(places_.sTempDir);
-  const std::string sFile = PrivateFilePath(places_.sTempDir, sName);
-  if (sFile.empty()) throw EInOutError("Cannot create a folder in \"" + places_.sTempDir + "\"");
+  ForceDirectories(places_.sPdfDir);
+  const std::string sFile = PrivateFilePath(places_.sPdfDir, sName);
+  if (sFile.empty()) throw EInOutError("Cannot create a folder in \"" + places_.sPdfDir + "\"");
   sRunFolder_ = ExtractFilePath(sFile);
   return sFile;
 }
 
 void TPrintRoadBook::PrintOne(const TReportLayout& layout, int iReportId, TPrintRunReport& report) {
   const TReportData data = tables_->Read(iReportId);
+  const TReportDocument doc = LayoutReport(layout, data, sLogoFile_, measure_);
+  // A driver takes the roadbook for the whole tour: a step without its row, or off its page, is
+  // a roadbook not printed.
+  const auto steps = stepCounts_.find(iReportId);
+  const std::size_t nSteps = steps == stepCounts_.end() ? data.events.RowCount() : steps->second;
+  const std::size_t nRows = std::min(data.events.RowCount(), nSteps);
+  const std::size_t nPrinted = nRows - std::min(doc.aCutEvents.size(), nRows);
+  if (nPrinted < nSteps)
+    throw Exception(TranslateText(fmt::format(
+        "Feuille de route incomplète ({}) : {} des {} étapes de la tournée n'ont pas pu y être imprimées",
+        std::string(data.header.Cell(0, data.header.ColumnIndex("HDRUNITNAME"))), nSteps - nPrinted, nSteps)));
   const std::string sFile = PdfFileName(iReportId, Now());
-  renderer_(LayoutReport(layout, data, sLogoFile_, measure_), sFile);
+  renderer_(doc, sFile);
   ++report.iPrinted;
   std::string sError;
   if (!opener_(sFile, sError)) {

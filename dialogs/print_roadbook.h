@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,8 @@ using TZYLArrayOfID = std::vector<int>;
 // The time window of a step (minutes since midnight) as the roadbook shows it: "après HH:nn",
 // "avant HH:nn", "[HH:nn-HH:nn]" or empty for the whole day.
 std::string EventState(int iBeginSooner, int iBeginLater);
-// Characters 1-50, 51-100, 101-150 and 151-200 of a description, each trimmed.
+// Characters 1-50, 51-100, 101-150 and 151-200 of a description, each trimmed; the last ends in
+// "…" when the description is longer.
 std::array<std::string, 4> DescriptionSlices(const std::string& sDescr);
 // The header of a tour; resource is null when it is not in the working set.
 TReportHeader MakeReportHeader(const TPlanifTour& tour, const TResourceDetail* resource, int iReportId);
@@ -82,11 +84,14 @@ struct TPrintRunReport {
 std::string PrintFailureText(const TPrintRunReport& report, const TTourViews* views = nullptr);
 
 // Where a print run works: the database of the report tables and of the tours they print (the
-// main one), and the temporary folder that its run folders are made in.
+// main one), and the folder that its run folders are made in (RoadBookFolder: the box of a
+// desktop that cannot open them names them there, so the close must not empty it).
 struct TPrintPlaces {
   TPlanifDb db;
-  std::string sTempDir;
+  std::string sPdfDir;
 };
+// The roadbooks' folder beside the program, "ROADBOOK/", which the close keeps (it empties TEMP).
+std::string RoadBookFolder();
 
 class TPrintRoadBook {
 public:
@@ -114,6 +119,9 @@ public:
   // Pumps the events after each tour's rows and stops there once Cancel was called.
   TZYLArrayOfID ReportPrepare(const std::vector<int>& aChecked);
   // Prepares, then lays out, renders and opens one PDF per id, the layout read once for the run.
+  // A tour is printed whole or not at all: one whose rows or pages do not hold every one of its
+  // steps is a failure, and so is a file that could not be written whole (none is left at its
+  // name).
   // progress(done, total) after each tour (total 0 while the rows are written), then the events
   // are pumped; after Cancel the run stops before the next tour and keeps what it printed. A
   // failure does not stop the run: the answer gathers them for ReportFailures, the openings the
@@ -125,7 +133,7 @@ public:
   void Cancel() { bCancel_ = true; }
   bool Running() const { return bRunning_; }
   // The PDF name of a report id at that instant, in the run's folder: a new folder of the
-  // temporary folder that only the user can enter (PrivateFilePath), made for the run's first
+  // places' PDF folder that only the user can enter (PrivateFilePath), made for the run's first
   // file, so that nobody else can have put a file or a link at that name and the run's files are
   // in one place. Raises when the folder cannot be made.
   std::string PdfFileName(int iReportId, TDateTime dtNow);
@@ -143,6 +151,7 @@ private:
   std::string sLayoutFile_;
   std::string sLogoFile_;
   std::string sRunFolder_;  // of the run's PDF files, with its delimiter; empty before the first
+  std::unordered_map<int, std::size_t> stepCounts_;  // by report id of the last preparation, its tour's steps
   bool bCancel_ = false;
   bool bRunning_ = false;
 };

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_MultiLangue.h"
 #include "platform/files.h"
@@ -19,6 +21,18 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 constexpr double kCellPadding = 1.0;  // mm on each side of a column's texts
 constexpr double kBlockPadding = 1.2;  // mm below each event
 constexpr const char* kEllipsis = "…";
+
+// A column that takes the rest gets at least this much: a 0 mm one showed no client.
+constexpr double kMinRestWidth = 10;
+
+// The height the first page's title and header lines take below the top margin, the logo aside.
+double HeaderBlockHeight(const TReportLayout& l) {
+  return LineHeight(l.dTitleSize) + 2 + static_cast<double>(l.aHeader.size()) * LineHeight(l.dHeaderSize);
+}
+// The height of the column captions with their rule.
+double CaptionsHeight(const TReportLayout& l) { return LineHeight(l.dFontSize) + 1.6; }
+// Where the steps end, above the page number.
+double StepsBottom(const TReportLayout& l) { return l.dPageHeight - l.dMargin - LineHeight(l.dFontSize) - 2; }
 
 std::vector<std::string> ParsePipes(const std::string& sValue) {
   std::vector<std::string> parts = SplitString(sValue, '|');
@@ -102,7 +116,7 @@ public:
       x += w;
     }
     dRight_ = x;
-    dBottom_ = l_.dPageHeight - l_.dMargin - LineHeight(l_.dFontSize) - 2;
+    dBottom_ = StepsBottom(l_);
   }
 
   void Text(double x, double y, double dMaxWidth, double dSize, bool bBold, const std::string& s, bool bRight = false) {
@@ -135,6 +149,8 @@ public:
         ContinuationHeader();
         ColumnCaptions();
       }
+      // Taller than what a page leaves it: it runs off the page.
+      if (y_ + h > dBottom_ + 1e-9) doc_.aCutEvents.push_back(iEvent);
       for (std::size_t c = 0; c < cells.size(); ++c)
         for (std::size_t i = 0; i < cells[c].size(); ++i)
           if (!cells[c][i].sText.empty())
@@ -212,6 +228,7 @@ private:
       dTextWidth -= l_.dLogoWidth + 3;
       dLogoBottom += l_.dLogoHeight;
     }
+    const double dTop = y_;
     Text(l_.dMargin, y_, dTextWidth, l_.dTitleSize, true, sTitle_);
     y_ += LineHeight(l_.dTitleSize) + 2;
     double dCaptions = 0;
@@ -224,7 +241,7 @@ private:
            HeaderValue(l_.aHeader[i].sField));
       y_ += LineHeight(l_.dHeaderSize);
     }
-    y_ = std::max(y_, dLogoBottom) + 4;
+    y_ = std::max(dTop + HeaderBlockHeight(l_), dLogoBottom) + 4;
   }
 
   // The pages after the first carry the tour's name, so that a loose page still says whose it is.
@@ -238,9 +255,9 @@ private:
   void ColumnCaptions() {
     for (std::size_t c = 0; c < l_.aColumns.size(); ++c)
       Text(x_[c] + kCellPadding, y_, w_[c] - 2 * kCellPadding, l_.dFontSize, true, aColumnCaptions_[c]);
-    y_ += LineHeight(l_.dFontSize) + 0.8;
-    Line(l_.dMargin, y_, dRight_, y_);
-    y_ += 0.8;
+    const double dRule = y_ + CaptionsHeight(l_) - 0.8;
+    Line(l_.dMargin, dRule, dRight_, dRule);
+    y_ += CaptionsHeight(l_);
   }
 
   void PageNumbers() {
@@ -273,6 +290,33 @@ void CheckLayoutValue(const std::string& sReport, const std::string& sKey, doubl
   if (!(dValue >= dMin && dValue <= dMax))
     throw Exception("Mise en page \"" + sReport + "\" : " + sKey + " hors des limites de la page (" +
                     FloatToStr(dValue, '.') + " ; de " + FloatToStr(dMin, '.') + " à " + FloatToStr(dMax, '.') + ")");
+}
+
+// The values that share the page, checked together: each within its limits, the columns could
+// still take more than the width (a client column of 0 mm) and the title and header lines the
+// whole first page (a step on neither page).
+void CheckLayoutTogether(const std::string& sReport, const TReportLayout& l) {
+  const double dInnerWidth = l.dPageWidth - 2 * l.dMargin;
+  double dColumns = 0;
+  std::string sKeys;
+  for (std::size_t i = 0; i < l.aColumns.size(); ++i) {
+    const double w = l.aColumns[i].dWidth;
+    dColumns += w > 0 ? w : kMinRestWidth;
+    sKeys += (i ? ", Column" : "Column") + IntToStr(static_cast<std::int64_t>(i) + 1) + (w > 0 ? "" : " (*)");
+  }
+  if (dColumns > dInnerWidth + 1e-9)
+    throw Exception(TranslateText(fmt::format(
+        "Mise en page \"{}\" : les colonnes {} demandent {} mm, plus que les {} mm entre les marges (PageWidth, Margin)",
+        sReport, sKeys, FloatToStr(dColumns, '.'), FloatToStr(dInnerWidth, '.'))));
+  const double dFirstStep = l.dMargin + HeaderBlockHeight(l) + 4 + CaptionsHeight(l) + LineHeight(l.dFontSize) + kBlockPadding;
+  if (dFirstStep > StepsBottom(l) + 1e-9) {
+    std::string sHeaderKeys = "TitleSize";
+    if (!l.aHeader.empty()) sHeaderKeys += ", HeaderSize, Header1-Header" + IntToStr(static_cast<std::int64_t>(l.aHeader.size()));
+    throw Exception(TranslateText(fmt::format(
+        "Mise en page \"{}\" : le titre et les lignes d'en-tête ({}) ne laissent pas de place pour une étape sur la "
+        "première page (PageHeight, Margin, FontSize)",
+        sReport, sHeaderKeys)));
+  }
 }
 
 }  // namespace
@@ -332,6 +376,7 @@ TReportLayout ReadReportLayout(const std::string& sFile, const std::string& sRep
   CheckLayoutValue(sReport, "LogoHeight", l.dLogoHeight, 0, dInnerHeight);
   for (std::size_t i = 0; i < l.aColumns.size(); ++i)
     CheckLayoutValue(sReport, "Column" + IntToStr(static_cast<std::int64_t>(i) + 1), l.aColumns[i].dWidth, 0, dInnerWidth);
+  CheckLayoutTogether(sReport, l);
   return l;
 }
 

@@ -36,8 +36,10 @@ struct TReportLayout {
 };
 
 // The section of a report in a layout file; raises when the file or the section is missing, when
-// a column cannot be read, or when a size, margin or width is outside what the page can hold (the
-// key named).
+// a column cannot be read, when a size, margin or width is outside what the page can hold, when
+// the columns together are wider than the page between its margins (a "*" column counted at
+// 10 mm), or when the title and header lines leave the first page no room for a step (the keys
+// named).
 TReportLayout ReadReportLayout(const std::string& sFile, const std::string& sReport);
 
 struct TReportText {
@@ -63,6 +65,7 @@ struct TReportDocument {
   double dWidth = 210, dHeight = 297;
   std::string sTitle;
   std::vector<TReportPage> aPages;
+  std::vector<std::size_t> aCutEvents;  // the events whose block runs off its page, by row
 };
 
 // Height in millimetres of a line of text at a size in points.
@@ -73,7 +76,8 @@ double LineHeight(double dPointSize);
 // across pages, and "n/N" at the foot of each page. An event's text runs on over the next columns
 // while they have nothing on its line, up to the page's edge; longer, it goes on to the next line
 // of its column between words, and only a word wider than its room is cut. Line breaks in the
-// texts are turned into blanks.
+// texts are turned into blanks. A block taller than what its page leaves it is placed all the
+// same and named in aCutEvents.
 TReportDocument LayoutReport(const TReportLayout& layout, const TReportData& data, const std::string& sLogoFile,
                              const TTextMeasure& measure);
 

@@ -159,7 +159,7 @@ void TMainPlanifCommands::btDuplicateClick() { Commands.DuplicatePlanif(); }
 void TMainPlanifCommands::btDeletePlanifSimuClick() { Commands.DeletePlanif(); }
 
 void TMainPlanifCommands::btnPrintPlanifSimuClick() {
-  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, TPrintPlaces{dm_.MainDb(), dm_.FsTempDir}, ui_.stpTour->window());
+  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, TPrintPlaces{dm_.MainDb(), RoadBookFolder()}, ui_.stpTour->window());
   ShowModal(*FPRB);
 }
 

@@ -175,7 +175,7 @@ struct TColumn {
   void (*afterRead)(R&) = nullptr;  // runs once the column has been read
   // Non-zero for a double stored as a whole number of 1/iScale (ties to even).
   std::int64_t iScale = 0;
-  // Characters of a text kept when it is written; 0: the whole text.
+  // Characters of a text kept when it is written, a longer one ending in "…"; 0: the whole text.
   std::size_t iMaxLength = 0;
   // Non-zero: the column belongs to that optional group of consecutive columns, which older
   // databases lack as a whole: when one of its columns is missing, none of them is read.
@@ -277,7 +277,7 @@ void BindColumns(const R& r, const TColumn<R> (&table)[N], TDbQuery& q, std::str
           if constexpr (std::is_same_v<T, TString10>)
             q.SetParam(c.sParam, (r.*member).str());
           else if constexpr (std::is_same_v<T, std::string>)
-            q.SetParam(c.sParam, c.iMaxLength ? Utf8Left(r.*member, c.iMaxLength) : r.*member);
+            q.SetParam(c.sParam, c.iMaxLength ? Utf8LeftMarked(r.*member, c.iMaxLength) : r.*member);
           else if constexpr (std::is_same_v<T, double>)
             c.iScale ? q.SetParamInt64(c.sParam, Round(r.*member * static_cast<double>(c.iScale)))
                      : q.SetParam(c.sParam, r.*member);

@@ -103,7 +103,7 @@ inline const std::vector<TDialogCase>& AllDialogs() {
        [](TdmData&, const std::string&) { return std::make_unique<TFTTWSendMissionReport>(); }},
       {"FrmPrintRoadBook",
        [](TdmData& dm, const std::string&) {
-         return std::make_unique<TFrmPrintRoadBook>(dm, TPrintPlaces{dm.MainDb(), dm.FsTempDir});
+         return std::make_unique<TFrmPrintRoadBook>(dm, TPrintPlaces{dm.MainDb(), RoadBookFolder()});
        }},
       {"FrmRoadBook", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmRoadBook>(dm); }},
       {"FrmDownload", [](TdmData&, const std::string&) { return std::make_unique<TFrmDownload>(); }},

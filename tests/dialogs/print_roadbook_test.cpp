@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "dialogs/c_report.h"
 #include "dialogs/f_print_roadbook.h"
 #include "fakes/ui_fake.h"
+#include "full_disk.h"
 #include "gui/c_slot_guard.h"
 #include "gui_support.h"
 #include "lists/c_list_model.h"
@@ -56,19 +58,23 @@ TEST(RoadBookTexts, TheTimeWindowReadsAsTheDriverNeedsIt) {
   for (const auto& c : cases) EXPECT_EQ(EventState(c.iSooner, c.iLater), c.sState) << c.iSooner << ".." << c.iLater;
 }
 
+// What does not fit the four slices is shown to be missing: the last one ends in "…".
 TEST(RoadBookTexts, TheDescriptionIsCutIntoFourSlicesOfFiftyCharacters) {
   const struct {
     std::size_t iLength;
     std::array<std::size_t, 4> lengths;
+    bool bMarked;
   } cases[] = {
-      {0, {0, 0, 0, 0}},     {50, {50, 0, 0, 0}},    {51, {50, 1, 0, 0}},
-      {120, {50, 50, 20, 0}}, {200, {50, 50, 50, 50}}, {250, {50, 50, 50, 50}},
+      {0, {0, 0, 0, 0}, false},      {50, {50, 0, 0, 0}, false},     {51, {50, 1, 0, 0}, false},
+      {120, {50, 50, 20, 0}, false}, {200, {50, 50, 50, 50}, false}, {201, {50, 50, 50, 50}, true},
+      {250, {50, 50, 50, 50}, true},
   };
   for (const auto& c : cases) {
     std::string s;
     for (std::size_t i = 0; i < c.iLength; ++i) s += "é";  // two bytes, one character
     const auto slices = DescriptionSlices(s);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(Utf8Length(slices[k]), c.lengths[k]) << c.iLength << " slice " << k;
+    EXPECT_EQ(slices[3].ends_with("…"), c.bMarked) << c.iLength;
   }
   EXPECT_EQ(DescriptionSlices(std::string(48, 'a') + "  b")[1], "b");
 }
@@ -298,8 +304,8 @@ TEST(RoadBookLayout, InEnglishTheCaptionsPrintInEnglish) {
 // 800 columns took seconds, each column's key being searched for in the file read again.
 TEST(RoadBookLayout, AWideLayoutIsReadInOnePassAsItsKeysRead) {
   test::TempDir dir;
-  std::string sText = "[RoadBook]\r\nTitle=Large\r\nmargin=7\r\nHEADER1=Date|EVTDATESTART\r\n";
-  for (int i = 1; i <= 800; ++i) sText += "Column" + std::to_string(i) + "=C" + std::to_string(i) + "|10|EVTLABEL\r\n";
+  std::string sText = "[RoadBook]\r\nTitle=Large\r\nmargin=7\r\nPageWidth=5080\r\nHEADER1=Date|EVTDATESTART\r\n";
+  for (int i = 1; i <= 800; ++i) sText += "Column" + std::to_string(i) + "=C" + std::to_string(i) + "|5|EVTLABEL\r\n";
   sText += "column2=Second|10|EVTLABEL\r\nColumn802=After a gap|10|EVTLABEL\r\n";
   test::WriteFileBytes(dir.file("wide.rav"), sText);
   const std::uint64_t iBefore = IniFileSplits();
@@ -330,7 +336,7 @@ TEST(RoadBookLayout, AValueOutsideWhatThePageCanHoldIsRefusedByItsKey) {
     test::WriteFileBytes(sFile, "[RoadBook]\r\nColumn1=Heure|20|EVTDATESTART\r\nColumn2=Client|*|EVTDESCR0\r\n" + sLines);
     return ReadReportLayout(sFile, "RoadBook");
   };
-  EXPECT_NO_THROW(read("Margin=0\r\nLogoWidth=0\r\nFontSize=1\r\nColumn3=Obs|210|EVTPRESTAT1\r\n"));
+  EXPECT_NO_THROW(read("Margin=0\r\nLogoWidth=0\r\nFontSize=1\r\nColumn3=Obs|180|EVTPRESTAT1\r\n"));
   const std::pair<const char*, const char*> cases[] = {
       {"Margin", "-1e308"},        {"Margin", "-1"},        {"PageWidth", "1e308"},
       {"PageHeight", "0"},         {"PageHeight", "-297"},  {"FontSize", "1e308"},
@@ -347,6 +353,57 @@ TEST(RoadBookLayout, AValueOutsideWhatThePageCanHoldIsRefusedByItsKey) {
     } catch (const Exception& e) {
       EXPECT_NE(std::string(e.what()).find(std::string("\"RoadBook\" : ") + sKey + " hors des limites"), std::string::npos)
           << e.what();
+    }
+  }
+}
+
+// The program's layout file with the first line of a key (that of "RoadBook") given another value.
+std::string LayoutWith(const test::TempDir& dir, const std::string& sKey, const std::string& sValue) {
+  std::string sText = test::ReadFileBytes(ResourceLayout());
+  const std::size_t at = sText.find("\n" + sKey + "=");
+  EXPECT_NE(at, std::string::npos) << sKey;
+  sText.replace(at + 1, sText.find('\n', at + 1) - at - 1, sKey + "=" + sValue);
+  const std::string sFile = dir.file(kReportLayoutFile);
+  test::WriteFileBytes(sFile, sText);
+  return sFile;
+}
+
+// Each value within its limits, the values that share the page could still leave no room: the
+// columns taking more than the width gave the client's column 0 mm, a title line the height of
+// the page put the first step on neither page. Such a layout is refused, its keys named.
+TEST(RoadBookLayout, ALayoutWhoseValuesTogetherCannotHoldAStepIsRefusedWithTheirKeys) {
+  const struct {
+    const char* sKey;
+    const char* sValue;
+    std::vector<std::string> refusal;  // the parts of the message; none when it is taken
+  } cases[] = {
+      {"Column5", "Qté|120|EVTSTATE2",
+       {"\"RoadBook\" : les colonnes Column1, Column2, Column3, Column4, Column5, Column6 (*), Column7 demandent 253 mm",
+        "186 mm entre les marges (PageWidth, Margin)"}},
+      // The widths leave 5 mm to the column of "*": too little for a word.
+      {"Column5", "Qté|58|EVTSTATE2", {"Column6 (*)", "demandent 191 mm"}},
+      {"Column5", "Qté|53|EVTSTATE2", {}},  // 10 mm left to it
+      {"Margin", "60", {"Column7 demandent 143 mm, plus que les 90 mm"}},
+      {"TitleSize", "590",
+       {"\"RoadBook\" : le titre et les lignes d'en-tête (TitleSize, HeaderSize, Header1-Header6) ne laissent pas de "
+        "place pour une étape"}},
+      {"HeaderSize", "100", {"(TitleSize, HeaderSize, Header1-Header6)"}},
+      {"TitleSize", "400", {}},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sKey) + "=" + c.sValue);
+    const std::string sFile = LayoutWith(dir, c.sKey, c.sValue);
+    try {
+      const TReportLayout layout = ReadReportLayout(sFile, "RoadBook");
+      EXPECT_TRUE(c.refusal.empty()) << "accepted";
+      // Taken, its first step prints whole on the first page with its client.
+      const TReportDocument doc = LayoutReport(layout, Events(1), "", ReportTextMeasure());
+      EXPECT_TRUE(doc.aCutEvents.empty());
+      EXPECT_THAT(PageTexts(doc.aPages[0]), ::testing::Contains("ID : 1"));
+    } catch (const Exception& e) {
+      EXPECT_FALSE(c.refusal.empty()) << e.what();
+      for (const std::string& sPart : c.refusal) EXPECT_THAT(e.what(), HasSubstr(sPart));
     }
   }
 }
@@ -536,7 +593,7 @@ protected:
     return v;
   }
 
-  TPrintPlaces Places() const { return {MainPlanifDb(), dm.FsTempDir}; }
+  TPrintPlaces Places() const { return {MainPlanifDb(), RoadBookFolder()}; }
 
   std::unique_ptr<TPrintRoadBook> Printer() {
     auto p = std::make_unique<TPrintRoadBook>(
@@ -669,9 +726,9 @@ TEST_F(PrintRoadBookTest, TwoToursGiveTwoPdfFilesAndTwoOpenings) {
   std::vector<std::pair<int, int>> progress;
   p->ReportPrint({0, 1}, [&](int iDone, int iTotal) { progress.emplace_back(iDone, iTotal); });
   ASSERT_EQ(opened.files.size(), 2u);
-  // In a new folder of TEMP that only the user can enter, so nobody put a link there first; one
-  // for the run, so that its files are in one place.
-  const std::string sTemp = dir.file("TEMP") + "/";
+  // In a new folder of the roadbooks' that only the user can enter, so nobody put a link there
+  // first; one for the run, so that its files are in one place.
+  const std::string sTemp = dir.file("ROADBOOK") + "/";
   const std::string aNames[] = {"_260310_142530_5193000.pdf", "_260310_142530_5193001.pdf"};
   for (std::size_t i = 0; i < 2; ++i) {
     const std::string& f = opened.files[i];
@@ -720,6 +777,121 @@ TEST_F(PrintRoadBookTest, ALongTourBreaksOntoMorePagesWithTheLogoOnTheFirst) {
   if (const char* sGrabs = std::getenv("TARNIVO_GRAB_DIR"))
     std::filesystem::copy_file(opened.files[0], std::filesystem::path(sGrabs) / "roadbook.pdf",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// The regular files under a folder, however deep.
+std::vector<std::string> FilesUnder(const std::string& sFolder) {
+  std::vector<std::string> files;
+  if (!DirectoryExists(sFolder)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sFolder))
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  return files;
+}
+
+// The PDF engine answers that it ended well whatever its file's writes did: on a full disk a cut
+// file, or an empty one, was counted printed and handed to the viewer. A roadbook is written
+// whole or it is not printed, and nothing is left under its name or beside it.
+TEST_F(PrintRoadBookTest, ARoadbookThatCannotBeWrittenWholeIsNotPrintedAndLeavesNoFile) {
+  Steps({{"1", "T1", 40}, {"1", "T2", 40}});
+  std::optional<std::uint64_t> room;
+  TPrintRoadBook p(
+      dm, Places(),
+      [&](const TReportDocument& doc, const std::string& sFile) {
+        // Only while the PDF is written: the report tables are written before.
+        std::optional<test::ScopedFileSizeLimit> full;
+        if (room) full.emplace(*room);
+        RenderReportPdf(doc, sFile);
+      },
+      opened.Opener(), ReportTextMeasure());
+  p.DisplayTours();
+  p.ReportInit();
+  ASSERT_EQ(p.ReportPrint({0}).iPrinted, 1);
+  const std::int64_t iWhole = FileSize(opened.files.at(0));
+  ASSERT_GT(iWhole, 0);
+  for (const std::int64_t iRoom : {std::int64_t{0}, iWhole / 2}) {
+    SCOPED_TRACE(iRoom);
+    opened = {};
+    ui.boxes.clear();
+    room = static_cast<std::uint64_t>(iRoom);
+    const TPrintRunReport report = p.ReportPrint({0, 1});
+    room.reset();
+    EXPECT_EQ(report.iPrinted, 0);
+    EXPECT_EQ(report.iNotPrinted, 2);
+    EXPECT_TRUE(opened.files.empty());
+    EXPECT_EQ(FilesUnder(RoadBookFolder()).size(), 1u);  // the first run's alone
+    p.ReportFailures(report);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const std::string& sBox = ui.boxes[0].sText;
+    EXPECT_THAT(sBox, HasSubstr("2 feuilles de route n'ont pas pu être imprimées.\nEchec de l'écriture du fichier "));
+    EXPECT_EQ(sBox.find("Echec de l'écriture"), sBox.rfind("Echec de l'écriture"));  // said once
+  }
+}
+
+// A driver takes the roadbook for the whole tour: one that leaves a step out (its row refused by
+// the database, or its block off the page below a logo that the layout lets take the page) is
+// not printed, and the box names the tour and how many of its steps are missing.
+TEST_F(PrintRoadBookTest, ATourIsPrintedWithEveryOneOfItsStepsOrNotAtAll) {
+  const struct {
+    const char* sName;
+    const char* sTrigger;     // refuses the rows it is given, when set
+    const char* sLogoHeight;  // with a logo of that height, when set
+    int iPrinted, iNotPrinted;
+    const char* sWhy;
+  } cases[] = {
+      {"a row refused",
+       "CREATE TRIGGER refuse BEFORE INSERT ON TBREPORTEVENTS WHEN NEW.EVTJOBID = '2' "
+       "BEGIN SELECT RAISE(ABORT, 'refusée'); END",
+       nullptr, 1, 1, "Feuille de route incomplète (Tournée T1 de Camion 1) : 1 des 3 étapes de la tournée n'ont pas"},
+      {"a step below the logo", nullptr, "265", 0, 2, "(Tournée T1 de Camion 1) : 1 des 3 étapes"},
+      {"a logo that leaves room", nullptr, "60", 2, 0, ""},
+  };
+  QImage logo(40, 200, QImage::Format_RGB32);
+  logo.fill(Qt::darkBlue);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    std::filesystem::copy_file(ResourceLayout(), dir.file(kReportLayoutFile),
+                               std::filesystem::copy_options::overwrite_existing);
+    DeleteFile(dir.file(kReportLogoFile));
+    TDbQuery(MainConnectionString, "DROP TRIGGER IF EXISTS refuse").ExecSQL();
+    if (c.sTrigger) TDbQuery(MainConnectionString, c.sTrigger).ExecSQL();
+    if (c.sLogoHeight) {
+      LayoutWith(dir, "LogoHeight", c.sLogoHeight);
+      ASSERT_TRUE(logo.save(QString::fromStdString(dir.file(kReportLogoFile)), "BMP"));
+    }
+    opened = {};
+    ui.boxes.clear();
+    auto p = Printer();
+    const TPrintRunReport report = p->ReportPrint({0, 1});
+    EXPECT_EQ(report.iPrinted, c.iPrinted);
+    EXPECT_EQ(report.iNotPrinted, c.iNotPrinted);
+    EXPECT_EQ(opened.files.size(), static_cast<std::size_t>(c.iPrinted));
+    EXPECT_THAT(report.sPrintError, HasSubstr(c.sWhy));
+  }
+}
+
+// An address longer than its column is stored cut: printed over its lines it ends with "…", as
+// the layout's own cuts do, so that a driver does not take it for the client's whole address.
+TEST_F(PrintRoadBookTest, AnAddressCutWhereItIsStoredEndsWithTheMarkOnItsLastLine) {
+  TPlanifDetail s = test::MakeStep(Step(1, "1", "T1", 1));
+  s.sCodePays = "F";
+  s.sCodePostal = "33000";
+  s.sCity = "Bordeaux";
+  s.sAddress = "Chemin";
+  while (Utf8Length(s.sAddress) < 145) s.sAddress += " très";
+  ASSERT_TRUE(s.InsertToDB());
+  auto steps = std::make_unique<TPlanifDetailList>();
+  auto loaded = std::make_unique<TPlanifDetail>();
+  ASSERT_TRUE(loaded->LoadFromDB(s.iTicketId, s.iId));
+  steps->Add(std::move(loaded));
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+  auto p = Printer();
+  ASSERT_EQ(p->ReportPrint({0}).iPrinted, 1);
+  std::vector<std::string> lines;
+  for (const TReportText& t : rendered.at(0).aPages.at(0).aTexts)
+    if (t.sText.find("très") != std::string::npos) lines.push_back(t.sText);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_THAT(lines.front(), ::testing::StartsWith("F-33000 Bordeaux  Chemin très"));
+  EXPECT_THAT(lines.back(), ::testing::EndsWith(" très…"));
 }
 
 TEST(PrintFailures, OneTextTellsHowManyRoadbooksAndFilesFailedAndWhere) {
@@ -936,10 +1108,30 @@ TEST_F(PrintRoadBookTest, ADesktopThatCannotOpenPdfFilesIsToldInTheRunsOneBox) {
   frm.lvTour->SetAllChecked(true);
   frm.btValidClick();
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_THAT(ui.boxes[0].sText, HasSubstr("2 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier"));
+  const std::string sFolderLine = "2 fichiers n'ont pas pu être ouverts ; ils se trouvent dans le dossier\n";
+  const std::string& sBox = ui.boxes[0].sText;
+  ASSERT_THAT(sBox, HasSubstr(sFolderLine));
   // The desktop is asked once for the run.
   const std::string sCalls = desktop.Calls();
   EXPECT_EQ(std::count(sCalls.begin(), sCalls.end(), '\n'), 1);
+  // The folder the box names keeps the files after the close, which empties the temporary one.
+  const std::size_t at = sBox.find(sFolderLine) + sFolderLine.size();
+  const std::string sFolder = sBox.substr(at, sBox.find('\n', at) - at);
+  dm.DataModuleDestroy();
+  EXPECT_EQ(FilesUnder(sFolder).size(), 2u) << sFolder;
+}
+
+// "Imprimer" with no tour ticked says so, and writes nothing.
+TEST_F(PrintRoadBookTest, PrintingWithNoTourTickedSaysThatNoneIsChosen) {
+  TDbQuery(MainConnectionString, "INSERT INTO TBREPORTHEADER(HDRREPORTID) VALUES(5)").ExecSQL();
+  TFrmPrintRoadBook frm(dm, Places());
+  frm.State.SetOpener(opened.Opener());
+  frm.show();
+  frm.ui->btValid->click();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].sText, "Aucune tournée n'est sélectionnée.");
+  EXPECT_TRUE(opened.files.empty());
+  EXPECT_EQ(Rows("TBREPORTHEADER", "HDRREPORTID"), std::vector<int>{5});
 }
 
 TEST_F(PrintRoadBookTest, SpaceTicksEverySelectedTour) {

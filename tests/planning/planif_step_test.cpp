@@ -246,30 +246,32 @@ TEST_F(PlanifDetailDbTest, UpdateThenLoadGivesBackEveryColumn) {
   ExpectSameStep(loaded, s);
 }
 
-TEST_F(PlanifDetailDbTest, InsertsAndUpdatesCutLongTexts) {
+// A text longer than its column is stored cut, its last character "…": a driver reading the
+// address must see that it is not whole.
+TEST_F(PlanifDetailDbTest, InsertsAndUpdatesCutLongTextsThatShowTheCut) {
   const std::string s60(60, 'c');
-  const std::string sLongCity = std::string(79, 'v') + "éé";  // cut between characters, not bytes
+  const std::string sLongCity = std::string(78, 'v') + "ééx";  // cut between characters, not bytes
   TPlanifDetail s;
   s.iTicketId = 1;
   s.iId = 7;
   s.sCode = s60;
   s.sLabel = s60;
   s.sCity = sLongCity;
-  s.sAddress = std::string(130, 'a');
-  s.sContactName = std::string(90, 'n');
+  s.sAddress = "Chemin" + std::string(140, ' ') + "très";  // the blanks before the mark go
+  s.sContactName = std::string(80, 'n');                    // as long as its column: whole
   s.sContactTel = std::string(25, '0');
   s.sContactEmail = std::string(90, 'm');
   s.sResCode = "RESOURCE-12345";
   auto expectCut = [&] {
     TPlanifDetail loaded;
     ASSERT_TRUE(loaded.LoadFromDB(1, 7));
-    EXPECT_EQ(loaded.sCode, std::string(50, 'c'));
-    EXPECT_EQ(loaded.sLabel, std::string(50, 'c'));
-    EXPECT_EQ(loaded.sCity, std::string(79, 'v') + "é");
-    EXPECT_EQ(loaded.sAddress, std::string(128, 'a'));
+    EXPECT_EQ(loaded.sCode, std::string(49, 'c') + "…");
+    EXPECT_EQ(loaded.sLabel, std::string(49, 'c') + "…");
+    EXPECT_EQ(loaded.sCity, std::string(78, 'v') + "é…");
+    EXPECT_EQ(loaded.sAddress, "Chemin…");
     EXPECT_EQ(loaded.sContactName, std::string(80, 'n'));
-    EXPECT_EQ(loaded.sContactTel, std::string(20, '0'));
-    EXPECT_EQ(loaded.sContactEmail, std::string(80, 'm'));
+    EXPECT_EQ(loaded.sContactTel, std::string(19, '0') + "…");
+    EXPECT_EQ(loaded.sContactEmail, std::string(79, 'm') + "…");
     EXPECT_EQ(loaded.sResCode, "RESOURCE-1");
   };
   ASSERT_TRUE(s.InsertToDB());
