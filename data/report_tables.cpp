@@ -4,6 +4,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "platform/sysutils.h"
+#include "platform/unicode_text.h"
 
 namespace tarnivo {
 

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
+#include "platform/unicode_text.h"
 #include "platform/ui.h"
 
 namespace tarnivo {

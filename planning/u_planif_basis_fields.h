@@ -21,6 +21,7 @@
 #include "platform/db.h"
 #include "platform/db_health.h"
 #include "platform/sysutils.h"
+#include "platform/unicode_text.h"
 
 namespace tarnivo {
 

@@ -206,11 +206,6 @@ std::size_t Utf8Length(std::string_view s) {
 
 std::string Utf8Left(std::string_view s, std::size_t iCount) { return std::string(s.substr(0, Utf8Offset(s, iCount))); }
 
-std::string Utf8LeftMarked(std::string_view s, std::size_t iCount) {
-  if (iCount == 0 || Utf8Offset(s, iCount) == s.size()) return Utf8Left(s, iCount);
-  return TrimRight(Utf8Left(s, iCount - 1)) + "…";
-}
-
 std::string Utf8Copy(std::string_view s, std::size_t iIndex, std::size_t iCount) {
   if (iIndex < 1) iIndex = 1;
   const std::size_t b = Utf8Offset(s, iIndex - 1);

@@ -50,9 +50,6 @@ bool IsValidUtf8(std::string_view s);
 std::size_t Utf8Length(std::string_view s);
 // At most iCount characters from the start; never splits a character.
 std::string Utf8Left(std::string_view s, std::size_t iCount);
-// The same for a text that a reader must not take for whole: one longer than iCount ends in "…"
-// (its last character), so that a cut shows.
-std::string Utf8LeftMarked(std::string_view s, std::size_t iCount);
 // Delphi Copy on characters: iIndex is 1-based; out-of-range parts are simply empty.
 std::string Utf8Copy(std::string_view s, std::size_t iIndex, std::size_t iCount);
 // Appends the UTF-8 form of code point cp (invalid code points give U+FFFD).

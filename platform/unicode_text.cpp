@@ -63,4 +63,9 @@ std::string Utf8UpperCase(std::string_view s) {
   return out;
 }
 
+std::string Utf8LeftMarked(std::string_view s, std::size_t iCount) {
+  if (iCount == 0 || Utf8Length(s) <= iCount) return Utf8Left(s, iCount);
+  return TrimRight(Utf8Left(s, iCount - 1)) + "…";
+}
+
 }  // namespace tarnivo

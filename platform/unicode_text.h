@@ -1,5 +1,6 @@
 #pragma once
-// Characters of a UTF-8 text one by one, and its letters in capitals as the user reads them.
+// Characters of a UTF-8 text one by one, its letters in capitals as the user reads them, and its
+// start cut so that the cut shows.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,5 +13,8 @@ bool NextUtf8CodePoint(std::string_view s, std::size_t& i, char32_t& cp);
 // Every letter in capitals: the Latin letters with their accents, Greek and Cyrillic too
 // ("Dépôt" gives "DÉPÔT", "ß" gives "SS"); bytes that are no UTF-8 stay as they are.
 std::string Utf8UpperCase(std::string_view s);
+// At most iCount characters from the start, for a text a reader must not take for whole: one
+// longer ends in "…" (its last character), so that the cut shows.
+std::string Utf8LeftMarked(std::string_view s, std::size_t iCount);
 
 }  // namespace tarnivo
