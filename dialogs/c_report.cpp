@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -101,12 +102,12 @@ TTextMeasure ReportTextMeasure() {
 }
 
 void RenderReportPdf(const TReportDocument& doc, const std::string& sFile) {
-  // Written under a name of its own beside the file and renamed once whole: the PDF engine's end
-  // answers true whatever its device's writes did, so a full disk left a cut file at the name.
-  QSaveFile file(QString::fromStdString(sFile));
-  if (!file.open(QIODevice::WriteOnly))
-    throw Exception("Impossible de créer le fichier " + sFile + " : " + file.errorString().toStdString());
-  QPdfWriter writer(&file);
+  // Made in memory, then written under a name of its own beside the file and renamed once whole:
+  // the PDF engine's end answers true whatever its device's writes did, so a full disk left a cut
+  // file at the name, and only the bytes it made tell whether the file holds them all.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
   writer.setResolution(kResolution);
   writer.setPageSize(QPageSize(QSizeF(doc.dWidth, doc.dHeight), QPageSize::Millimeter));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -139,11 +140,11 @@ void RenderReportPdf(const TReportDocument& doc, const std::string& sFile) {
       painter.drawText(QPointF(x, t.dY * k + f.metrics.ascent()), text);
     }
   }
-  const bool bEnded = painter.end();
-  // The device's status and the bytes that reached the file: a write refused for want of room
-  // leaves the file shorter than what the engine wrote.
-  const bool bWhole = bEnded && file.error() == QFileDevice::NoError && file.flush() && file.pos() > 0 &&
-                      file.size() == file.pos();
+  if (!painter.end() || buffer.data().isEmpty()) throw Exception("Echec de l'écriture du fichier " + sFile);
+  const QByteArray& bytes = buffer.data();
+  QSaveFile file(QString::fromStdString(sFile));
+  const bool bWhole = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+                      file.size() == bytes.size();
   if (bWhole && file.commit()) return;
   const std::string sWhy = file.error() != QFileDevice::NoError ? " : " + file.errorString().toStdString() : "";
   file.cancelWriting();  // nothing is left under the name, nor beside it

@@ -11,7 +11,9 @@
 
 namespace tarnivo {
 
-// Writes the document as a PDF (an existing file is replaced); raises Exception on a failure.
+// Writes the document as a PDF, whole or not at all: made under a name of its own beside the file
+// and renamed over it once every byte is on the disk; raises Exception on a failure, leaving no
+// new file behind.
 void RenderReportPdf(const TReportDocument& doc, const std::string& sFile);
 // Widths as RenderReportPdf paints them.
 TTextMeasure ReportTextMeasure();
