@@ -256,10 +256,12 @@ void TPrintRoadBook::PrintOne(const TReportLayout& layout, int iReportId, TPrint
   const std::size_t nSteps = steps == stepCounts_.end() ? data.events.RowCount() : steps->second;
   const std::size_t nRows = std::min(data.events.RowCount(), nSteps);
   const std::size_t nPrinted = nRows - std::min(doc.aCutEvents.size(), nRows);
-  if (nPrinted < nSteps)
+  if (nPrinted < nSteps) {
+    const int iName = data.header.ColumnIndex("HDRUNITNAME");
     throw Exception(TranslateText(fmt::format(
         "Feuille de route incomplète ({}) : {} des {} étapes de la tournée n'ont pas pu y être imprimées",
-        std::string(data.header.Cell(0, data.header.ColumnIndex("HDRUNITNAME"))), nSteps - nPrinted, nSteps)));
+        std::string(data.header.Cell(0, iName)), nSteps - nPrinted, nSteps)));
+  }
   const std::string sFile = PdfFileName(iReportId, Now());
   renderer_(doc, sFile);
   ++report.iPrinted;

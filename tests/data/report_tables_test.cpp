@@ -58,8 +58,8 @@ TEST_F(ReportTablesTest, RowsAreWrittenReadBackByTheirIdInTheirOrderAndEmptied) 
   }
   const TReportData data = tables.Read(7);
   ASSERT_EQ(data.header.RowCount(), 1u);
-  // 50 characters, then the breaks made blanks.
-  EXPECT_EQ(data.header.Cell(0, data.header.ColumnIndex("HDRUNITNAME")), "Tournée  T7" + std::string(39, 'a'));
+  // 50 characters, the last one marking the cut, then the breaks made blanks.
+  EXPECT_EQ(data.header.Cell(0, data.header.ColumnIndex("HDRUNITNAME")), "Tournée  T7" + std::string(38, 'a') + "…");
   ASSERT_EQ(data.events.RowCount(), 3u);
   const int iJob = data.events.ColumnIndex("EVTJOBID");
   EXPECT_EQ(data.events.Cell(0, iJob), "1");
