@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scope_exit.h"
 #include "platform/text_file.h"
 
 namespace tarnivo {
@@ -54,13 +55,8 @@ bool TCSVAccess::Open() {
 
 void TCSVAccess::Load() {
   Open();
-  try {
-    LoadAccessTypes();
-  } catch (...) {
-    Close();
-    throw;
-  }
-  Close();
+  const TScopeExit close([this] { Close(); });
+  LoadAccessTypes();
 }
 
 void TCSVAccess::Read() { LoadAccessTypes(); }

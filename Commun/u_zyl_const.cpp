@@ -120,7 +120,8 @@ std::string ReadIniValue(std::string_view baseName, std::string_view section, st
 std::string ReadRegistryValue(std::string_view baseName, std::string_view name) {
   try {
     return ReadRegistryString(SettingsRegistryKey(baseName), name);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    WriteEventLog(nullptr, tlError, 0, "Lecture de la clé " + std::string(name) + " impossible : " + e.what());
     return {};
   }
 }

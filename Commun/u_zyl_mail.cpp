@@ -19,6 +19,7 @@
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const_log.h"
 #include "Commun/u_zyl_network.h"
+#include "platform/base64.h"
 #include "platform/date_time.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -54,29 +55,6 @@ void Append(Slist& list, const std::string& s) {
   if (!p) throw std::runtime_error("out of memory");
   list.release();
   list.reset(p);
-}
-
-std::string Base64(std::string_view s) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < s.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(s[i]) << 16) | (static_cast<unsigned char>(s[i + 1]) << 8) |
-                       static_cast<unsigned char>(s[i + 2]);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
-  }
-  if (i < s.size()) {
-    unsigned v = static_cast<unsigned char>(s[i]) << 16;
-    if (i + 1 < s.size()) v |= static_cast<unsigned char>(s[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < s.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
 }
 
 bool IsPlainAscii(std::string_view s) {
@@ -145,7 +123,7 @@ public:
       std::size_t end = std::min(s.size(), iMaxBytes);
       while (end < s.size() && end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
       if (end == 0) end = std::min(s.size(), iMaxBytes);  // a broken sequence: cut anyway
-      Word("=?UTF-8?B?" + Base64(s.substr(0, end)) + "?=");
+      Word("=?UTF-8?B?" + Base64Encode(s.substr(0, end)) + "?=");
       s.remove_prefix(end);
     }
   }
@@ -701,7 +679,8 @@ int SendCriticalErrorReport(bool bPost, const std::string& sErrorId, const std::
                      "ErrorCode=" + sErrorId + ", Detail=" + sErrorText,
                      "ErrorCode=" + HtmlEscape(sErrorId) + "<BR> Detail=" + HtmlEscape(sErrorText),
                      settings.sErrorReportTo, "", "", "", sError);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogError(std::string("Rapport d'erreur critique non envoyé : ") + e.what());
     return kSmtpSendFailed;
   }
 }

@@ -20,6 +20,7 @@
 #include "planning/u_planif_basis_step.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/files.h"
+#include "platform/scope_exit.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
 #include "platform/ui.h"
@@ -98,12 +99,11 @@ using TExportFiles = std::vector<std::pair<std::string, std::vector<std::string>
 // Writes every file, or, when one cannot be written, removes those it wrote before raising.
 void WriteFilesOrNone(const TExportFiles& files) {
   std::size_t iWritten = 0;
-  try {
-    for (; iWritten < files.size(); ++iWritten) WriteLinesToFile(files[iWritten].first, files[iWritten].second);
-  } catch (...) {
+  TScopeExit removeWritten([&] {
     for (std::size_t i = 0; i < iWritten; ++i) DeleteFile(files[i].first);
-    throw;
-  }
+  });
+  for (; iWritten < files.size(); ++iWritten) WriteLinesToFile(files[iWritten].first, files[iWritten].second);
+  removeWritten.Dismiss();
 }
 
 // Two tours whose safe names meet ("A/B", "A_B") keep a file each: the later one takes "_2"...

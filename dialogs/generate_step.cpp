@@ -17,6 +17,7 @@
 #include "lists/list_formats.h"
 #include "lists/list_rows.h"
 #include "planning/u_planif_basis_resource.h"
+#include "platform/scope_exit.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -207,7 +208,8 @@ bool TGenStepPresenter::IsClientSelected(int iClientId) const {
 void TGenStepPresenter::FillClients() {
   if (bIsFillingClient) return;
   bIsFillingClient = true;
-  try {
+  {
+    const TScopeExit filled([this] { bIsFillingClient = false; });
     lvClient.clear();
     // Once per fill, not per client: the fill runs at every typed character.
     const std::string sFilter = UpperCase(Trim(eSearch));
@@ -215,11 +217,7 @@ void TGenStepPresenter::FillClients() {
     if (const TClientList* clients = dm_.WorkingSet.lCLIENT())
       for (const auto& c : *clients)
         if (!selected.contains(c->iId) && MatchesFilter(*c, sFilter)) lvClient.push_back(c->iId);
-  } catch (...) {
-    bIsFillingClient = false;
-    throw;
   }
-  bIsFillingClient = false;
   if (cbAutoSelect && lvClient.size() == 1) AddSelectedClient({0});
 }
 

@@ -40,8 +40,6 @@ std::string FormatHM(double dMinutes) { return FormatDateTime("hh:nn", dMinutes 
 
 std::string FormatHMS(double dMinutes) { return FormatDateTime("hh:nn:ss", dMinutes / kMinsPerDay); }
 
-std::string FormatDuration(TDateTime dtDays) { return FormatDateTimeOrDash("HH:NN", dtDays); }
-
 std::string FormatTotalHM(double dMinutes) {
   // Whole milliseconds, then whole minutes, as a time of day is shown.
   const std::int64_t iMs = Round(std::fabs(dMinutes) * 60000.0);

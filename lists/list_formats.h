@@ -28,8 +28,6 @@ std::string FormatOpeningWindow(int iOpen, int iClose);
 // "HH:nn" / "HH:nn:ss" of a number of minutes; 24 hours and more wrap.
 std::string FormatHM(double dMinutes);
 std::string FormatHMS(double dMinutes);
-// "HH:nn" of a duration in days, "-" when zero.
-std::string FormatDuration(TDateTime dtDays);
 // A total of minutes as its whole hours and minutes ("25:36"): a day's totals pass 24 hours.
 std::string FormatTotalHM(double dMinutes);
 // The same of a duration in days, "-" when zero.

@@ -58,17 +58,18 @@ void TFrmMain::CheckSoftwareUpdate() {
                        dm_.GetLangLabel("STR_SOFT_UPDATE_AVAIL_CONFIRM", "Souhaitez-vous l'installer maintenant ?")))
     return;
   const TUpdateSettings settings = ReadUpdateSettings(FsIniFile);
-  TUpdateHooks hooks;
-  hooks.Download = [&settings](const std::string& sUrl, int fd) {
-    TFrmDownload frm;
-    return frm.DownloadFile(sUrl, settings, fd);
-  };
-  hooks.Terminate = [this] {
-    // The program ends for the installer, without the maintenance of a close.
-    bEndWithoutMaintenance = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-  };
-  DownloadAndRunInstaller(settings, ProgramFolder(), std::move(hooks));
+  const TUpdateHooks hooks(
+      [&settings](const std::string& sUrl, int fd) {
+        TFrmDownload frm;
+        return frm.DownloadFile(sUrl, settings, fd);
+      },
+      StartOpenFile,
+      [this] {
+        // The program ends for the installer, without the maintenance of a close.
+        bEndWithoutMaintenance = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+      });
+  DownloadAndRunInstaller(settings, ProgramFolder(), hooks);
 }
 
 }  // namespace tarnivo

@@ -158,15 +158,11 @@ std::string FetchInstallerSignature(const std::string& sUrl, const TUpdateSettin
   return std::move(result.response.sBody);
 }
 
-bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder, TUpdateHooks hooks) {
+bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder, const TUpdateHooks& hooks) {
   if (!StartsText("https://", settings.sInstallerUrl)) {
     DisplayErrorBox(kInstallerNotHttps);
     return false;
   }
-  if (!hooks.Download)
-    hooks.Download = [&settings](const std::string& sUrl, int fd) { return DownloadUpdateFile(sUrl, settings, fd); };
-  if (!hooks.Run) hooks.Run = [](int fd, const std::string& sFile) { return StartOpenFile(fd, sFile); };
-
   const std::string sFolder = CreatePrivateFolder(IncludeTrailingPathDelimiter(sProgramFolder) + kUpdateFolderPrefix);
   if (sFolder.empty()) throw EUpdateError("Dossier de téléchargement impossible à créer");
   TDownloadFolder folder(sFolder);
@@ -187,7 +183,7 @@ bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string&
   }
   if (!hooks.Run(fd.Get(), sFile)) throw EUpdateError("Programme d'installation impossible à lancer");
   folder.Keep();
-  if (hooks.Terminate) hooks.Terminate();
+  hooks.Terminate();
   return true;
 }
 

@@ -65,14 +65,20 @@ bool DownloadUpdateFile(const std::string& sUrl, const TUpdateSettings& settings
 // none to give (a longer answer is none: it is not read beyond them).
 std::string FetchInstallerSignature(const std::string& sUrl, const TUpdateSettings& settings);
 
+// What the installer's run asks of its caller, each given when the hooks are made.
 struct TUpdateHooks {
+  using TDownload = std::function<bool(const std::string& sUrl, int fd)>;
+  using TRun = std::function<bool(int fd, const std::string& sFile)>;
+  TUpdateHooks(TDownload download, TRun run, std::function<void()> terminate)
+      : Download(std::move(download)), Run(std::move(run)), Terminate(std::move(terminate)) {}
+
   // The installer's download into the open file (the window with its bar and "Annuler"): false
-  // when the user cancelled; DownloadUpdateFile by default.
-  std::function<bool(const std::string& sUrl, int fd)> Download;
-  // Starts the checked open file; StartOpenFile by default.
-  std::function<bool(int fd, const std::string& sFile)> Run;
+  // when the user cancelled.
+  const TDownload Download;
+  // Starts the checked open file (StartOpenFile).
+  const TRun Run;
   // Ends the program once the installer runs.
-  std::function<void()> Terminate;
+  const std::function<void()> Terminate;
 };
 
 // Downloads the installer and its signature (address + ".sig") into a new private folder of
@@ -80,7 +86,7 @@ struct TUpdateHooks {
 // A refused installer is deleted with its folder, an error box says so and the answer is false;
 // a cancelled download deletes them and answers false; a failed one deletes them too and passes
 // its error on.
-bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder, TUpdateHooks hooks);
+bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder, const TUpdateHooks& hooks);
 // A leftover installer of an earlier run beside the program, or in a private folder there.
 void DeleteLeftoverInstallers(const std::string& sProgramFolder);
 

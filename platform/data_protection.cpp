@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "platform/base64.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 
@@ -112,26 +113,6 @@ struct CipherCtx {
   ~CipherCtx() { EVP_CIPHER_CTX_free(p); }
 };
 
-std::string Base64Encode(const std::vector<unsigned char>& bytes) {
-  std::string s(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(s.data()), bytes.data(), static_cast<int>(bytes.size()));
-  s.resize(static_cast<std::size_t>(n));
-  return s;
-}
-
-bool Base64Decode(std::string_view s, std::vector<unsigned char>& bytes) {
-  if (s.empty() || s.size() % 4 != 0) return false;
-  bytes.assign(s.size() / 4 * 3, 0);
-  const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
-  if (n < 0) return false;
-  std::size_t len = static_cast<std::size_t>(n);
-  // EVP_DecodeBlock counts the padding as zero bytes.
-  if (s.back() == '=') --len;
-  if (s.size() >= 2 && s[s.size() - 2] == '=') --len;
-  bytes.resize(len);
-  return true;
-}
-
 }  // namespace
 
 std::string DataProtectionKeyFile() { return RegistryFolder() + "protection.key"; }
@@ -155,9 +136,9 @@ std::string ProtectText(std::string_view sClear) {
 
 std::string UnprotectText(std::string_view sValue) {
   if (!IsProtectedText(sValue)) return std::string(sValue);
-  std::vector<unsigned char> in;
-  if (!Base64Decode(sValue.substr(kProtectedTextMark.size()), in) || in.size() < kNonceBytes + kTagBytes)
-    Fail("valeur protégée invalide");
+  std::optional<std::vector<std::uint8_t>> decoded = Base64Decode(sValue.substr(kProtectedTextMark.size()));
+  if (!decoded || decoded->size() < kNonceBytes + kTagBytes) Fail("valeur protégée invalide");
+  std::vector<std::uint8_t>& in = *decoded;
   const TKey key = UserKey(false);
   const std::size_t n = in.size() - kNonceBytes - kTagBytes;
   std::string clear(n, '\0');

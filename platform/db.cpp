@@ -23,6 +23,7 @@
 
 #include "platform/date_time.h"
 #include "platform/files.h"
+#include "platform/scope_exit.h"
 #include "platform/secrets.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -161,17 +162,14 @@ public:
     sqlite3_extended_result_codes(pDb, 1);
     sqlite3_busy_handler(pDb, &DbConnection::WaitForLock, this);
     TickDuringStatements(pDb);
-    try {
-      if (!readOnly) Exec("PRAGMA journal_mode=WAL");
-      Exec("PRAGMA synchronous=NORMAL");
-      // Pages are read into the connection's page cache, not mapped: a scan over a large
-      // distance cache touched every page of the mapping once, and those first-touch faults made
-      // the first matrix fill of a session up to twice as slow as the later ones; copying costs
-      // a few percent on later fills.
-    } catch (...) {
-      sqlite3_close_v2(pDb);
-      throw;
-    }
+    TScopeExit closeOnFailure([this] { sqlite3_close_v2(pDb); });
+    if (!readOnly) Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    // Pages are read into the connection's page cache, not mapped: a scan over a large
+    // distance cache touched every page of the mapping once, and those first-touch faults made
+    // the first matrix fill of a session up to twice as slow as the later ones; copying costs
+    // a few percent on later fills.
+    closeOnFailure.Dismiss();
   }
 
   ~DbConnection() {

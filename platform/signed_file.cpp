@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base64.h"
+
 extern char** environ;
 
 namespace tarnivo {
@@ -29,16 +31,9 @@ struct TMdCtxFree {
 };
 
 bool DecodeKey(std::string_view sBase64, std::vector<unsigned char>& key) {
-  if (sBase64.empty() || sBase64.size() % 4 != 0) return false;
-  std::vector<unsigned char> out(sBase64.size() / 4 * 3);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(sBase64.data()),
-                                static_cast<int>(sBase64.size()));
-  if (n < 0) return false;
-  std::size_t iLength = static_cast<std::size_t>(n);
-  // The block decoder counts the padding as zero bytes.
-  for (std::size_t i = sBase64.size(); i > 0 && sBase64[i - 1] == '='; --i) --iLength;
-  if (iLength != kEd25519KeyBytes) return false;
-  key.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kEd25519KeyBytes));
+  std::optional<std::vector<std::uint8_t>> decoded = Base64Decode(sBase64);
+  if (!decoded || decoded->size() != kEd25519KeyBytes) return false;
+  key = std::move(*decoded);
   return true;
 }
 

@@ -14,8 +14,8 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
-#include "data/workstation_settings.h"
 #include "data/ttw_credentials.h"
+#include "data/workstation_settings.h"
 #include "dialogs/f_import_planif.h"
 #include "dialogs/f_new_planif.h"
 #include "gui/c_convert.h"
@@ -23,6 +23,7 @@
 #include "gui/c_translate.h"
 #include "main/planif_commands.h"
 #include "platform/process.h"
+#include "platform/scope_exit.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "services/ttw_actions.h"
@@ -159,13 +160,10 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
     return;
   THourglass hourglass;
   TWriteResult stored;
-  try {
+  {
+    const TScopeExit reload([this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); });
     stored = dm_.RecalcTours(TourCopies(tours));
-  } catch (...) {
-    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
-    throw;
   }
-  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
   if (!stored) DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
 }
 

@@ -99,12 +99,6 @@ std::string WithNote(const std::string& sText, const std::string& sNote) {
 
 }  // namespace
 
-TDateTime InputFileCreationTime(const std::string& sFile) {
-  struct statx stx {};
-  if (!StatEntry(sFile, stx)) return EncodeDate(1900, 1, 1);
-  return LocalTime((stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime);
-}
-
 void ListInputFiles(const std::string& sFolder, const std::string& sMask, TInputFileList& list) {
   const std::string sDir = IncludeTrailingPathDelimiter(sFolder);
   for (const TFileInfo& info : ListFolder(sFolder, sMask, true, true)) {

@@ -24,9 +24,6 @@ struct TWatchedFileRecord;
 
 using TInputFileList = std::vector<std::unique_ptr<TInputFile>>;
 
-// The creation time of a file, local: its birth time where the file system keeps one, else its
-// modification time; 1 January 1900 when neither can be read.
-TDateTime InputFileCreationTime(const std::string& sFile);
 // Adds every regular file of the folder matching the mask (without regard to case); symbolic
 // links and other entries are left out.
 void ListInputFiles(const std::string& sFolder, const std::string& sMask, TInputFileList& list);

@@ -12,6 +12,7 @@
 #include "main/map/map_script.h"
 #include "planning/u_planif_basis_poi.h"
 #include "platform/date_time.h"
+#include "platform/scope_exit.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "services/ws_orvanet_types.h"
@@ -207,21 +208,16 @@ std::string TMapFrame::sGetResultCreation() {
 }
 
 void TMapFrame::DisplayPOIValidation(const std::string& sPos) {
-  try {
-    if (const std::optional<TMapClick> click = ParsePOIAnswer(sPos)) {
-      TPOIDetail poi;
-      poi.sLabel = "Nouveau POI";
-      poi.dLati = click->Lati();
-      poi.dLongi = click->Longi();
-      poi.iGeocoded = 100;
-      if (const auto place = ReverseGeocodePlace(dm_, poi.dLati, poi.dLongi)) ApplyPlace(*place, poi);
-      ShowNewPOI(poi);
-    }
-  } catch (...) {
-    ClosePOICreationMode();
-    throw;
+  const TScopeExit closeCreation([this] { ClosePOICreationMode(); });
+  if (const std::optional<TMapClick> click = ParsePOIAnswer(sPos)) {
+    TPOIDetail poi;
+    poi.sLabel = "Nouveau POI";
+    poi.dLati = click->Lati();
+    poi.dLongi = click->Longi();
+    poi.iGeocoded = 100;
+    if (const auto place = ReverseGeocodePlace(dm_, poi.dLati, poi.dLongi)) ApplyPlace(*place, poi);
+    ShowNewPOI(poi);
   }
-  ClosePOICreationMode();
 }
 
 void TMapFrame::SearchAddress(const std::string& sText) {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/base64.h"
+
 namespace tarnivo {
 
 namespace {
@@ -98,36 +100,7 @@ std::string DateTimeToXml(const TXSDateTime& dt) {
   return text;
 }
 
-namespace {
-
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-}  // namespace
-
-std::string BytesToXml(const TByteDynArray& bytes) {
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16;
-    if (n > 1) v |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-    if (n > 2) v |= bytes[i + 2];
-    text += kBase64[(v >> 18) & 63];
-    text += kBase64[(v >> 12) & 63];
-    text += n > 1 ? kBase64[(v >> 6) & 63] : '=';
-    text += n > 2 ? kBase64[v & 63] : '=';
-  }
-  return text;
-}
+std::string BytesToXml(const TByteDynArray& bytes) { return Base64Encode(bytes); }
 
 std::string EnumToXml(const TEnumInfo& info, int iValue) {
   if (iValue < 0 || static_cast<std::size_t>(iValue) >= info.values.size())
@@ -212,26 +185,9 @@ TXSDateTime XmlToDateTime(std::string_view text) {
 }
 
 TByteDynArray XmlToBytes(std::string_view text) {
-  TByteDynArray bytes;
-  std::uint32_t v = 0;
-  int bits = 0, pad = 0;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    if (c == '=') {
-      ++pad;
-      continue;
-    }
-    const int x = Base64Value(c);
-    if (x < 0 || pad > 0) Invalid("base64Binary", text);
-    v = (v << 6) | static_cast<std::uint32_t>(x);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes.push_back(static_cast<std::uint8_t>((v >> bits) & 0xFF));
-    }
-  }
-  if (pad > 2 || bits >= 6) Invalid("base64Binary", text);
-  return bytes;
+  std::optional<TByteDynArray> bytes = Base64Decode(text);
+  if (!bytes) Invalid("base64Binary", text);
+  return std::move(*bytes);
 }
 
 bool XmlToBoolean(std::string_view text) {

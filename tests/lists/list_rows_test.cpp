@@ -58,7 +58,6 @@ TEST(CellFormatsTest, FormatsOfTheColumnTables) {
       {FormatHM(95), "01:35"},
       {FormatHM(1440 + 30), "00:30"},  // a day and more wraps
       {FormatHMS(15.5), "00:15:30"},
-      {FormatDuration(0), "-"},
       {FormatCoord(48.8566), "48.85660"},
       // The position of what is not geocoded is not shown as a number.
       {FormatLatitude(-91), ""},

@@ -91,21 +91,24 @@ const std::string kInstaller = "#!/bin/sh\necho installer\n" + std::string(20000
 const std::string kPath = "/DEMO/TRNVO/tarnivoinstaller.exe";
 
 struct UpdateDownloadTest : ::testing::Test {
-  UpdateDownloadTest() : cert(tmp.path()), site(cert) {
+  UpdateDownloadTest()
+      : cert(tmp.path()),
+        site(cert),
+        hooks([this](const std::string& sUrl, int fd) { return DownloadUpdateFile(sUrl, settings, fd); },
+              [this](int fd, const std::string& sFile) {
+                runs.push_back(sFile);
+                struct stat st {};
+                fstat(fd, &st);
+                sRunContent.assign(static_cast<std::size_t>(st.st_size), '\0');
+                EXPECT_EQ(pread(fd, sRunContent.data(), sRunContent.size(), 0), st.st_size);
+                bPrivate = (st.st_mode & 0077) == 0;
+                return true;
+              },
+              [this] { ++iTerminated; }) {
     settings.sInstallerUrl = site.Url(kPath);
     settings.sPublicKey = key.PublicBase64();
     settings.sCaFile = cert.CaFile();
     Serve(kInstaller, key.Sign(kInstaller));
-    hooks.Run = [this](int fd, const std::string& sFile) {
-      runs.push_back(sFile);
-      struct stat st {};
-      fstat(fd, &st);
-      sRunContent.assign(static_cast<std::size_t>(st.st_size), '\0');
-      EXPECT_EQ(pread(fd, sRunContent.data(), sRunContent.size(), 0), st.st_size);
-      bPrivate = (st.st_mode & 0077) == 0;
-      return true;
-    };
-    hooks.Terminate = [this] { ++iTerminated; };
   }
   void Serve(const std::string& sBody, const std::string& sSignature) {
     site.Route(kPath, test::CannedReply::Body(sBody, 200, "application/octet-stream"));
@@ -269,7 +272,8 @@ TEST_F(UpdateDownloadTest, TheDownloadWindowCancels) {
   for (bool bByClose : {false, true}) {
     TFrmDownload frm;
     EXPECT_EQ(frm.ui->btnCancel->text(), QString("Annuler"));
-    hooks.Download = [&](const std::string& sUrl, int fd) { return frm.DownloadFile(sUrl, settings, fd); };
+    const TUpdateHooks withWindow([&](const std::string& sUrl, int fd) { return frm.DownloadFile(sUrl, settings, fd); },
+                                  hooks.Run, hooks.Terminate);
     int iEvents = 0;
     ui.onProcessMessages = [&] {
       if (++iEvents != 3) return;
@@ -278,7 +282,7 @@ TEST_F(UpdateDownloadTest, TheDownloadWindowCancels) {
       else
         frm.ui->btnCancel->click();
     };
-    EXPECT_FALSE(DownloadAndRunInstaller(settings, folder.str(), hooks));
+    EXPECT_FALSE(DownloadAndRunInstaller(settings, folder.str(), withWindow));
     EXPECT_GE(iEvents, 3);
     EXPECT_FALSE(frm.isVisible());
     EXPECT_TRUE(UpdateFolders().empty());

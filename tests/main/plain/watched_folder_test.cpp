@@ -54,7 +54,6 @@ TEST(InputFilesTest, ListsRegularFilesOfTheMaskInAnyCase) {
   for (const auto& f : list) names.push_back(ExtractFileName(f->FsFileName));
   EXPECT_EQ(names, (std::vector<std::string>{"B.CSV", "a.csv"}));
   EXPECT_GT(list[0]->FdtCreate, EncodeDate(2000, 1, 1));
-  EXPECT_EQ(InputFileCreationTime(dir.file("missing")), EncodeDate(1900, 1, 1));
 }
 
 // The fixture is the import's window: it records the range shown, the reloads (which load
