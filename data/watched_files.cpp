@@ -48,6 +48,13 @@ std::pair<std::string, std::string> Cells(const std::string& sRow) {
   return i == std::string::npos ? std::pair{sRow, std::string()} : std::pair{sRow.substr(0, i), sRow.substr(i + 1)};
 }
 
+// The row of that name and content, current in q; false when there is none.
+bool OpenRow(TDbQuery& q, const std::string& sName, const std::string& sHash) {
+  q.SetSQL("SELECT * FROM TBWATCHEDFILE WHERE WFNAME=:n AND WFHASH=:h");
+  q.SetParam("n", sName).SetParam("h", sHash).Open();
+  return !q.Eof();
+}
+
 }  // namespace
 
 std::string WatchedFileHash(const std::vector<std::string>& lines) {
@@ -79,9 +86,8 @@ void RecordWatchedFile(const std::string& sName, const std::string& sHash, const
 
 std::optional<TWatchedFileRecord> FindWatchedFile(const std::string& sName, const std::string& sHash,
                                                   const TPlanifDb& db) {
-  TDbQuery q(db.sConnection, "SELECT * FROM TBWATCHEDFILE WHERE WFNAME=:n AND WFHASH=:h");
-  q.SetParam("n", sName).SetParam("h", sHash).Open();
-  if (q.Eof()) return std::nullopt;
+  TDbQuery q(db.sConnection);
+  if (!OpenRow(q, sName, sHash)) return std::nullopt;
   TWatchedFileRecord r;
   r.iTicketId = q.FieldByName("WFTICKETID").AsInteger();
   r.iFirstDay = q.FieldByName("WFFIRSTDAY").AsInteger();
@@ -104,6 +110,37 @@ void MarkWatchedFileOptimised(const std::string& sName, const std::string& sHash
 void ForgetWatchedFile(const std::string& sName, const std::string& sHash, const TPlanifDb& db) {
   TDbQuery q(db.sConnection, "DELETE FROM TBWATCHEDFILE WHERE WFNAME=:n AND WFHASH=:h");
   q.SetParam("n", sName).SetParam("h", sHash).ExecSQL();
+}
+
+// In the step files' table: WFLINES per data line its cells joined by TAB, WFPAIRS the orders,
+// WFOPTIMISED the cancellations sent.
+void RecordWatchedDeletion(const std::string& sName, const std::string& sHash, const TWatchedDeletion& d,
+                           const TPlanifDb& db) {
+  std::string sLines;
+  for (std::size_t i = 0; i < d.aAnswers.size(); ++i) {
+    sLines += i ? "\n" : "";
+    for (std::size_t j = 0; j < d.aAnswers[i].size(); ++j) sLines += (j ? "\t" : "") + Flat(d.aAnswers[i][j]);
+  }
+  std::string sOrders;
+  for (std::size_t i = 0; i < d.aOrders.size(); ++i) sOrders += (i ? "\n" : "") + Flat(d.aOrders[i]);
+  TDbQuery q(db.sConnection,
+             "INSERT OR REPLACE INTO TBWATCHEDFILE (WFNAME, WFHASH, WFTICKETID, WFLINES, WFPAIRS, WFOPTIMISED, WFDATE) "
+             "VALUES (:n, :h, :t, :lines, :orders, :o, :d)");
+  q.SetParam("n", sName).SetParam("h", sHash).SetParam("t", d.iTicketId).SetParam("lines", sLines);
+  q.SetParam("orders", sOrders).SetParam("o", d.bCancelled ? 1 : 0).SetParamDateTime("d", Now()).ExecSQL();
+}
+
+std::optional<TWatchedDeletion> FindWatchedDeletion(const std::string& sName, const std::string& sHash,
+                                                    const TPlanifDb& db) {
+  TDbQuery q(db.sConnection);
+  if (!OpenRow(q, sName, sHash)) return std::nullopt;
+  TWatchedDeletion d;
+  d.iTicketId = q.FieldByName("WFTICKETID").AsInteger();
+  d.bCancelled = q.FieldByName("WFOPTIMISED").AsInteger() != 0;
+  for (const std::string& sRow : SplitOn(q.FieldByName("WFLINES").AsString(), '\n'))
+    d.aAnswers.push_back(SplitOn(sRow, '\t'));
+  d.aOrders = SplitOn(q.FieldByName("WFPAIRS").AsString(), '\n');
+  return d;
 }
 
 }  // namespace tarnivo

@@ -30,7 +30,22 @@ void RecordWatchedFile(const std::string& sName, const std::string& sHash, const
 // The record of that name and content, if any. Database errors reach the caller.
 std::optional<TWatchedFileRecord> FindWatchedFile(const std::string& sName, const std::string& sHash,
                                                   const TPlanifDb& db = MainPlanifDb());
+// Also marks a deletion file's cancellations sent.
 void MarkWatchedFileOptimised(const std::string& sName, const std::string& sHash, const TPlanifDb& db = MainPlanifDb());
 void ForgetWatchedFile(const std::string& sName, const std::string& sHash, const TPlanifDb& db = MainPlanifDb());
+
+// What a deletion file did, recorded in the transaction of its deletions: found again, the file is
+// answered from it and deletes nothing more.
+struct TWatchedDeletion {
+  int iTicketId = 0;
+  // Per data line, the answer's cells: resource, tour, step id, code and message.
+  std::vector<std::vector<std::string>> aAnswers;
+  std::vector<std::string> aOrders;  // the WEBFLEET orders of the steps deleted, to cancel
+  bool bCancelled = false;           // they were sent once
+};
+void RecordWatchedDeletion(const std::string& sName, const std::string& sHash, const TWatchedDeletion& deletion,
+                           const TPlanifDb& db = MainPlanifDb());
+std::optional<TWatchedDeletion> FindWatchedDeletion(const std::string& sName, const std::string& sHash,
+                                                    const TPlanifDb& db = MainPlanifDb());
 
 }  // namespace tarnivo

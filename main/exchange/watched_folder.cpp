@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -21,6 +24,7 @@
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
+#include "platform/db.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
@@ -55,6 +59,51 @@ std::string Fields(const std::vector<std::string>& values, char cSep) {
   std::string s;
   for (const std::string& v : values) s += cSep + v;
   return s;
+}
+
+const std::vector<std::string> kDeleteResultColumns = {"CODE_RESSOURCE", "CODE_TOURNEE", "ID_ETAPE", "CODE_ERREUR",
+                                                       "MESSAGE_ERREUR"};
+
+// The answer of a deletion file's line that deleted its step (resource, tour, id, code, message).
+bool DeletesAStep(const std::vector<std::string>& answer) { return answer[3] == "0" && answer[2] != "-1"; }
+
+// Two names of one folder (".", "//", a link, a relative path) are one folder: what they resolve
+// to is compared, the texts only when one cannot be read.
+bool SameFolder(const std::string& sA, const std::string& sB) {
+  struct stat a {}, b {};
+  if (::stat(sA.c_str(), &a) == 0 && ::stat(sB.c_str(), &b) == 0) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  std::error_code ecA, ecB;
+  const auto pathA = std::filesystem::weakly_canonical(ExcludeTrailingPathDelimiter(sA), ecA);
+  const auto pathB = std::filesystem::weakly_canonical(ExcludeTrailingPathDelimiter(sB), ecB);
+  return !ecA && !ecB && pathA == pathB;
+}
+
+// The first line of a file, at most 64 KiB of it; opened as the reads of the folder are (never
+// through a link, never waiting on a FIFO); nullopt when it is no regular file that can be read.
+std::optional<std::string> FirstLine(const std::string& sFile) {
+  const int fd = ::open(sFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::string s(64 * 1024, '\0');
+  const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, s.data(), s.size()) : -1;
+  ::close(fd);
+  if (n < 0) return std::nullopt;
+  s.resize(static_cast<std::size_t>(n));
+  return s.substr(0, s.find_first_of("\r\n"));
+}
+
+// An answer this program wrote: "LOG_" and the input's name, empty (the answer of an empty file)
+// or headed by the input's header and the answer's columns. Such a file left in the input folder
+// (the output folder moved since) is never input.
+bool IsAnswerFile(const std::string& sFile) {
+  if (!SameText(ExtractFileName(sFile).substr(0, 4), "LOG_")) return false;
+  const std::optional<std::string> sHeader = FirstLine(sFile);
+  if (!sHeader) return false;
+  if (sHeader->empty()) return true;
+  for (const char cSep : {';', '\t'})
+    for (const auto* columns : {&kStepResultColumns, &kDeleteResultColumns})
+      if (sHeader->ends_with(Fields(*columns, cSep))) return true;
+  return false;
 }
 
 // An answer goes back in the encoding of its input. A file of plain ASCII reads alike in every
@@ -145,8 +194,8 @@ void TWatchedFolderImport::RunPass() {
   }
   TInputFileList all;
   for (const char* sMask : {"*.TXT", "*.CSV", "*.DEL", "*.EMB"}) ListInputFiles(sInputDir, sMask, all);
-  const bool bSameFolder =
-      sOutputDir.empty() || ExcludeTrailingPathDelimiter(sOutputDir) == ExcludeTrailingPathDelimiter(sInputDir);
+  // Where the answers go, every "LOG_" name is one of them.
+  const bool bSameFolder = sOutputDir.empty() || SameFolder(sOutputDir, sInputDir);
   // Only files that stood still since the previous tick: a writer may still be at work.
   std::map<std::string, TSeen> seen;
   TInputFileList files;
@@ -155,7 +204,7 @@ void TWatchedFolderImport::RunPass() {
     const TSeen now{FileSize(f->FsFileName), FileDateTime(f->FsFileName)};
     seen[f->FsFileName] = now;
     const auto it = seen_.find(f->FsFileName);
-    if (it != seen_.end() && it->second == now) files.push_back(std::move(f));
+    if (it != seen_.end() && it->second == now && !IsAnswerFile(f->FsFileName)) files.push_back(std::move(f));
   }
   seen_ = std::move(seen);
   std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return CompareInputFiles(*a, *b); });
@@ -174,8 +223,8 @@ void TWatchedFolderImport::RunPass() {
         AutoImportEmbFile();
     } catch (const std::exception& e) {
       Log(tlError, std::string("tiImportDataTimer error: ") + e.what());
-      // ".ERR" says that nothing was imported: a file imported stays where it is, recorded as
-      // taken, and is answered at the next tick.
+      // ".ERR" says that nothing was imported or deleted: a file that was stays where it is,
+      // recorded as taken, and is answered at the next tick.
       if (bTaken_) {
         Log(tlError, fmt::format("tiImportDataTimer: file={} imported, its answer is retried at the next tick",
                                  ExtractFileName(sFile)));
@@ -261,6 +310,17 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     record.iLastDay = iLast;
     record.aNotes = std::move(unattended.aNotes);
     taken = std::move(record);
+  }
+  // A file resumed after a stop belongs to the planification that took it: the selected one may
+  // be another since, whose tours and steps are none of the file's.
+  if (taken->iTicketId != PS->iTicketId) {
+    Log(tlError, fmt::format("AutoImportOptimizeStepFile: file={} was imported into planification {}, which is not "
+                             "selected: its tours are not optimised",
+                             sName, taken->iTicketId));
+    WriteLinesToFile(sResult, ResultLines(lines, records, report, cSep, *taken), encoding);
+    MoveAside(sFile, ".BAK");
+    ForgetWatchedFile(sName, sHash);
+    return;
   }
   // The rows are stored: the window lives between the stages of a long file too.
   ProcessMessages();
@@ -363,51 +423,108 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
   // break.
   TImportLineReport report;
   const std::vector<std::string> records = JoinQuotedLines(lines, cSep, &report);
-  std::vector<std::string> result;
-  bool bDeleted = false;
-  if (!records.empty()) {
-    result.push_back(lines[0] + Fields({"CODE_RESSOURCE", "CODE_TOURNEE", "ID_ETAPE", "CODE_ERREUR", "MESSAGE_ERREUR"},
-                                         cSep));
-    std::vector<std::string> header;
-    for (std::size_t iPos = 0; iPos < records[0].size() && header.size() <= kImportMaxColumns;)
-      header.push_back(ReadImportField(records[0], iPos, cSep));
-    const auto itId = std::find(header.begin(), header.end(), "ID");
-    const int iIdColumn = itId == header.end() ? -1 : static_cast<int>(itId - header.begin());
-    const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
-    const TPlanifSimu* PS = dm_.WorkingSet.PSSelected();
-    for (std::size_t i = 1; i < records.size(); ++i) {
-      // Each line is answered: those joined into a record by a quoted cell say so.
-      const auto span = RecordLines(report, i, lines.size());
-      const std::string sJoined = span.second > span.first ? JoinedLinesText(span.first, span.second) : std::string();
-      const std::vector<std::string> joined{"-1", "-1", "-1", "40", sJoined};
-      const int iId = iIdColumn >= 0
-                          ? StrToIntDef(Trim(CleanImportValue(SplitImportLine(records[i], cSep, iIdColumn + 1).back())), 0)
-                          : 0;
-      TPlanifDetail* step = iId >= 1 && steps ? steps->GetItemById(iId) : nullptr;
-      if (!step) {
-        AnswerRecord(result, lines, span, {"-1", "-1", "-1", "40", WithNote(kStepMissing, sJoined)}, joined, cSep);
-        continue;
+  const std::string sName = ExtractFileName(sFile), sHash = WatchedFileHash(lines);
+  // A file that deleted already (the program stopped before it was set aside, or its answer could
+  // not be written) is answered from its record and deletes nothing more.
+  std::optional<TWatchedDeletion> done = FindWatchedDeletion(sName, sHash);
+  if (done) {
+    bTaken_ = true;
+    Log(tlEvent, fmt::format("AutoImportDeleteStepFile: file={} handled already, answered from its record", sName));
+  } else {
+    // The file's deletions and its record are stored together or not at all: ".ERR" then means
+    // that nothing was deleted.
+    const TPlanifDb db = dm_.MainDb();
+    TDbTransaction transaction(db.sConnection);
+    done = PlanDeletions(records, cSep);
+    for (const auto& answer : done->aAnswers)
+      if (DeletesAStep(answer)) {
+        TPlanifDetail step;
+        step.iTicketId = done->iTicketId;
+        step.iId = StrToIntDef(answer[2], -1);
+        if (!step.DeleteToDB(db)) throw EDatabaseError("L'étape " + answer[2] + " n'a pas pu être supprimée");
       }
-      if (step->sLastStatus != kStepStatusCreated) {
-        try {
-          window_.DeleteOrder(dm_.GetTTWOrderUniqueID(PS ? PS->iTicketId : step->iTicketId, step->iId, step->sCode));
-        } catch (const std::exception& e) {
-          // The order's answer is not examined; a failed call only leaves a trace.
-          Log(tlError, std::string("AutoImportDeleteStepFile TTWDeleteOrder error: ") + e.what());
-        }
+    RecordWatchedDeletion(sName, sHash, *done, db);
+    transaction.Commit();
+    bTaken_ = true;
+  }
+  // The orders of the steps that were deleted, once.
+  if (!done->bCancelled) {
+    for (const std::string& sOrderId : done->aOrders) {
+      try {
+        window_.DeleteOrder(sOrderId);
+      } catch (const std::exception& e) {
+        // The order's answer is not examined; a failed call only leaves a trace.
+        Log(tlError, std::string("AutoImportDeleteStepFile TTWDeleteOrder error: ") + e.what());
       }
-      const bool bStepDeleted = step->DeleteToDB();
-      bDeleted = bDeleted || bStepDeleted;
-      AnswerRecord(result, lines, span,
-                   {step->sResCode, step->sTourCode, IntToStr(step->iId), bStepDeleted ? "0" : "40",
-                    WithNote(bStepDeleted ? "" : kStepNotDeleted, sJoined)},
-                   joined, cSep);
     }
+    MarkWatchedFileOptimised(sName, sHash);
+  }
+  // The steps deleted leave the views.
+  if (std::any_of(done->aAnswers.begin(), done->aAnswers.end(), DeletesAStep)) window_.Reload();
+  std::vector<std::string> result;
+  if (!records.empty()) result.push_back(lines[0] + Fields(kDeleteResultColumns, cSep));
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    // Each line is answered: those joined into a record by a quoted cell say so.
+    const auto span = RecordLines(report, i, lines.size());
+    const std::string sJoined = span.second > span.first ? JoinedLinesText(span.first, span.second) : std::string();
+    std::vector<std::string> answer = i - 1 < done->aAnswers.size()
+                                          ? done->aAnswers[i - 1]
+                                          : std::vector<std::string>{"-1", "-1", "-1", "40", kStepMissing};
+    answer[4] = WithNote(answer[4], sJoined);
+    AnswerRecord(result, lines, span, answer, {"-1", "-1", "-1", "40", sJoined}, cSep);
   }
   WriteLinesToFile(sResult, result, encoding);
   MoveAside(sFile, ".BAK");
-  // The steps deleted leave the views.
-  if (bDeleted) window_.Reload();
+  ForgetWatchedFile(sName, sHash);
+}
+
+TWatchedDeletion TWatchedFolderImport::PlanDeletions(const std::vector<std::string>& records, char cSep) const {
+  TWatchedDeletion done;
+  const TPlanifSimu* PS = dm_.WorkingSet.PSSelected();
+  if (!PS) throw Exception("Aucune planification sélectionnée");
+  done.iTicketId = PS->iTicketId;
+  if (records.size() < 2) return done;
+  std::vector<std::string> header;
+  for (std::size_t iPos = 0; iPos < records[0].size() && header.size() <= kImportMaxColumns;)
+    header.push_back(ReadImportField(records[0], iPos, cSep));
+  const auto itId = std::find(header.begin(), header.end(), "ID");
+  const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  std::set<int> deleted;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const auto answer = [&done](const std::string& sCode, const std::string& sMessage) {
+      done.aAnswers.push_back({"-1", "-1", "-1", sCode, sMessage});
+    };
+    if (IsBlankRecord(records[i], cSep)) {
+      answer("0", "");
+      continue;
+    }
+    if (itId == header.end()) {
+      answer(kFileRefusedCode, kNoIdColumn);
+      continue;
+    }
+    const std::string sId =
+        Trim(CleanImportValue(SplitImportLine(records[i], cSep, static_cast<int>(itId - header.begin()) + 1).back()));
+    int iId = 0;
+    if (!TryStrToInt(sId, iId)) {
+      answer(kDeleteUnreadableCode, fmt::format(kUnreadableIdFormat, sId));
+      continue;
+    }
+    if (deleted.contains(iId)) {
+      answer(kDeleteRepeatedCode, kStepDeletedAlready);
+      continue;
+    }
+    // The step as it is stored, whose status says whether WEBFLEET holds its order.
+    TPlanifDetail stored;
+    if (iId < 1 || !steps || !steps->GetItemById(iId) || !stored.LoadFromDB(done.iTicketId, iId, dm_.MainDb())) {
+      answer("40", kStepMissing);
+      continue;
+    }
+    deleted.insert(iId);
+    if (stored.sLastStatus != kStepStatusCreated)
+      done.aOrders.push_back(dm_.GetTTWOrderUniqueID(done.iTicketId, stored.iId, stored.sCode));
+    done.aAnswers.push_back({stored.sResCode, stored.sTourCode, IntToStr(stored.iId), "0", ""});
+  }
+  return done;
 }
 
 }  // namespace tarnivo

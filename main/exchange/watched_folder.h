@@ -2,9 +2,10 @@
 // The watched-folder import: every tick the step files dropped into the input folder are taken,
 // oldest first. A ".TXT" or ".CSV" step file is imported into the selected planification,
 // geocoded, its tours optimised by the remote service, and answered by a "LOG_" result file; a
-// ".DEL" file deletes the steps it lists; a ".EMB" file is left alone. A handled input takes the
-// extension ".BAK", one that failed before anything was imported ".ERR"; one imported whose answer
-// failed stays, recorded as taken (data/watched_files.h), and is answered at a later tick.
+// ".DEL" file deletes the steps it lists, all or none; a ".EMB" file is left alone. A handled input
+// takes the extension ".BAK", one that failed before anything was imported or deleted ".ERR"; one
+// that was, whose answer failed, stays, recorded as taken (data/watched_files.h), and is answered
+// at a later tick. The answers ("LOG_" files) are never input.
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ class TdmData;
 class TInputFile;
 class TResourceDetail;
 struct TImportLineReport;
+struct TWatchedDeletion;
 struct TWatchedFileRecord;
 
 using TInputFileList = std::vector<std::unique_ptr<TInputFile>>;
@@ -33,7 +35,13 @@ bool CompareInputFiles(const TInputFile& a, const TInputFile& b);
 // The result and error texts of the result files.
 inline constexpr const char* kNotGeocoded = "L'adresse n' a pas pu être géocodée";
 inline constexpr const char* kStepMissing = "L'étape n'existe pas";
-inline constexpr const char* kStepNotDeleted = "L'étape n'a pas pu être supprimée";
+// The codes of a deletion file's lines besides 0 (deleted, or blank) and 40 (no such step).
+inline constexpr const char* kDeleteRepeatedCode = "41";
+inline constexpr const char* kStepDeletedAlready = "L'étape a déjà été supprimée par une ligne précédente du fichier.";
+inline constexpr const char* kDeleteUnreadableCode = "42";
+inline constexpr const char* kUnreadableIdFormat = "L'identifiant \"{}\" n'est pas un nombre entier.";
+// Every line of a deletion file without that column, with the code of a file refused whole.
+inline constexpr const char* kNoIdColumn = "Champ ID non trouvé.";
 // The error code of every line of a step file refused whole (empty, or a header without its
 // required columns); the message is why.
 inline constexpr const char* kFileRefusedCode = "1";
@@ -95,6 +103,9 @@ private:
   std::vector<std::string> ResultLines(const std::vector<std::string>& lines, const std::vector<std::string>& records,
                                        const TImportLineReport& report, char cSep,
                                        const TWatchedFileRecord& taken) const;
+  // The answer of each data line of a deletion file, and the orders to cancel, from the working
+  // set and the stored steps; nothing is deleted yet.
+  TWatchedDeletion PlanDeletions(const std::vector<std::string>& records, char cSep) const;
   void Log(TZYLTypeLog iType, const std::string& sText) const;
 
   struct TSeen {

@@ -25,6 +25,7 @@
 #include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
+#include "platform/db.h"
 #include "platform/files.h"
 #include "platform/text_file.h"
 #include "test_support.h"
@@ -58,6 +59,10 @@ TEST(InputFilesTest, ListsRegularFilesOfTheMaskInAnyCase) {
 
 // The fixture is the import's window: it records the range shown, the reloads (which load
 // reloaded), the tours optimised, the orders deleted and the trace.
+// A step on its tour, whose order WEBFLEET holds.
+const test::TStepSpec kPlanned12{.iId = 12, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1,
+                                 .sStatus = kStepStatusPlanned};
+
 class WatchedFolderTest : public test::DatabaseTest, public TWatchedFolderWindow {
 protected:
   TdmData dm;
@@ -135,6 +140,12 @@ protected:
   void DeleteOrder(const std::string& sId) override { deletedOrders.push_back(sId); }
   void Trace(TZYLTypeLog, const std::string& s) override { traces.push_back(s); }
 
+  // The working set's steps: those stored in the planification.
+  void LoadStoredSteps() {
+    auto steps = std::make_unique<TPlanifDetailList>();
+    steps->LoadFromDB(1, 0, 0, 0);
+    dm.WorkingSet.SetPDLSelected(std::move(steps));
+  }
   std::string In(const std::string& sName) const { return dir.file("in/" + sName); }
   void Drop(const std::string& sName, const std::string& sContent) { test::WriteFileBytes(In(sName), sContent); }
   // The first tick only notes the files; the second handles those that stood still.
@@ -194,11 +205,9 @@ TEST_F(WatchedFolderTest, ARefusedFileIsAnsweredAndLeavesThePlanificationAlone) 
 }
 
 TEST_F(WatchedFolderTest, DeletionFileDeletesTheLoadedStepAndAnswersEveryLine) {
-  test::InsertStep({.iId = 12, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
+  test::InsertStep(kPlanned12);
   test::InsertStep({.iId = 13, .sCode = "B"});
-  auto steps = std::make_unique<TPlanifDetailList>();
-  steps->LoadFromDB(1, 0, 0, 0);
-  dm.WorkingSet.SetPDLSelected(std::move(steps));
+  LoadStoredSteps();
   // Quoted cells as the imports read them: a separator inside a name, a record over two lines.
   Drop("d.DEL", "NOM;ID\r\n\"Dupont; Fils\";12\r\n\"Ligne\r\nsuivante\";13\r\nB;99\r\n");
   Drop("h.DEL", "ID\tNOM\r\n");
@@ -256,6 +265,140 @@ TEST_F(WatchedFolderTest, TheAnswerIsWrittenInTheEncodingOfItsInput) {
       ASSERT_EQ(lines.size(), 2u);
       EXPECT_TRUE(lines[1].starts_with(sLine + ";-1;-1;")) << lines[1];
     }
+  }
+}
+
+// Each line of a deletion file is answered with what became of it (resource, tour, step id, code,
+// message); the answer read back as text, whatever its encoding.
+TEST_F(WatchedFolderTest, EveryDeletionLineSaysWhatBecameOfIt) {
+  test::InsertStep(kPlanned12);
+  test::InsertStep({.iId = 13, .sCode = "B"});
+  LoadStoredSteps();
+  const struct {
+    const char* sLine;
+    const char* sAnswer;
+  } lines[] = {
+      {"A;12", "2;T1;12;0;"},
+      {"A bis; 12 ", "-1;-1;-1;41;L'étape a déjà été supprimée par une ligne précédente du fichier."},
+      {"", "-1;-1;-1;0;"},
+      {";", "-1;-1;-1;0;"},
+      {"X;abc", "-1;-1;-1;42;L'identifiant \"abc\" n'est pas un nombre entier."},
+      {"Y;", "-1;-1;-1;42;L'identifiant \"\" n'est pas un nombre entier."},
+      {"B;13", "-1;-1;13;0;"},
+      {"Z;99", "-1;-1;-1;40;L'étape n'existe pas"},
+      {"Zero;0", "-1;-1;-1;40;L'étape n'existe pas"},
+  };
+  std::string sFile = "NOM;ID\r\n";
+  std::vector<std::string> expected = {"NOM;ID;CODE_RESSOURCE;CODE_TOURNEE;ID_ETAPE;CODE_ERREUR;MESSAGE_ERREUR"};
+  for (const auto& line : lines) {
+    sFile += std::string(line.sLine) + "\r\n";
+    expected.push_back(std::string(line.sLine) + ";" + line.sAnswer);
+  }
+  Drop("d.DEL", sFile);
+  // A file without the column: each line says so, as a step file refused whole.
+  Drop("n.DEL", "NOM;CODE\r\nA;12\r\n");
+  TwoTicks();
+  EXPECT_EQ(ReadImportLines(In("LOG_d.DEL")), expected);
+  EXPECT_EQ(ReadImportLines(In("LOG_n.DEL")),
+            (std::vector<std::string>{"NOM;CODE;CODE_RESSOURCE;CODE_TOURNEE;ID_ETAPE;CODE_ERREUR;MESSAGE_ERREUR",
+                                      "A;12;-1;-1;-1;1;Champ ID non trouvé."}));
+  EXPECT_EQ(deletedOrders.size(), 1u);
+  TPlanifDetail gone;
+  EXPECT_FALSE(gone.LoadFromDB(1, 12));
+  EXPECT_FALSE(gone.LoadFromDB(1, 13));
+}
+
+// A deletion file is one thing: a failure among its deletions leaves every step stored and no
+// order cancelled (".ERR": nothing was done), and the file dropped again then deletes them all.
+TEST_F(WatchedFolderTest, ADeletionFileDeletesAllOrNothing) {
+  test::InsertStep(kPlanned12);
+  test::InsertStep({.iId = 13, .sCode = "B", .sRes = "2", .sTour = "T1", .iOrder = 2, .sStatus = kStepStatusPlanned});
+  test::InsertStep({.iId = 14, .sCode = "C"});
+  LoadStoredSteps();
+  // As a stop or a full disk on the second deletion.
+  ExecScript(MainConnectionString,
+             "CREATE TRIGGER TR_STOP BEFORE DELETE ON TBPLANIFDETAIL WHEN OLD.PLNDID = 13 "
+             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+  const std::string sFile = "ID\r\n12\r\n13\r\n14\r\n";
+  Drop("d.DEL", sFile);
+  TwoTicks();
+  EXPECT_TRUE(FileExists(In("d.ERR")));
+  EXPECT_FALSE(FileExists(In("LOG_d.DEL")));
+  EXPECT_TRUE(deletedOrders.empty());
+  TPlanifDetail kept;
+  for (const int iId : {12, 13, 14}) EXPECT_TRUE(kept.LoadFromDB(1, iId)) << iId;
+  EXPECT_EQ(iReloads, 0);
+
+  ExecScript(MainConnectionString, "DROP TRIGGER TR_STOP;");
+  Drop("d.DEL", sFile);
+  TwoTicks();
+  EXPECT_EQ(ReadImportLines(In("LOG_d.DEL")),
+            (std::vector<std::string>{"ID\tCODE_RESSOURCE\tCODE_TOURNEE\tID_ETAPE\tCODE_ERREUR\tMESSAGE_ERREUR",
+                                      "12\t2\tT1\t12\t0\t", "13\t2\tT1\t13\t0\t", "14\t-1\t-1\t14\t0\t"}));
+  EXPECT_EQ(deletedOrders.size(), 2u);
+  for (const int iId : {12, 13, 14}) EXPECT_FALSE(kept.LoadFromDB(1, iId)) << iId;
+}
+
+// Deleted, then stopped before its answer was written (the output folder full): the file stays,
+// is answered at a later tick from what it did, and its orders are cancelled once.
+TEST_F(WatchedFolderTest, ADeletionFileDoneButNotAnsweredIsAnsweredFromWhatItDid) {
+  test::InsertStep(kPlanned12);
+  test::InsertStep({.iId = 13, .sCode = "B"});
+  LoadStoredSteps();
+  std::filesystem::create_directory(In("LOG_d.DEL"));  // no file can be written at that name
+  Drop("d.DEL", "ID\r\n12\r\n13\r\n");
+  TwoTicks();
+  EXPECT_TRUE(FileExists(In("d.DEL")));
+  EXPECT_TRUE(ListFolder(dir.file("in"), "*.ERR").empty());
+  TPlanifDetail gone;
+  EXPECT_FALSE(gone.LoadFromDB(1, 12));
+  EXPECT_FALSE(gone.LoadFromDB(1, 13));
+  std::filesystem::remove(In("LOG_d.DEL"));
+  // Restarted: the working set no longer holds the steps deleted.
+  dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
+  TWatchedFolderImport restarted{dm, *this};
+  restarted.sInputDir = restarted.sOutputDir = w.sInputDir;
+  restarted.RunPass();
+  restarted.RunPass();
+  EXPECT_EQ(ReadImportLines(In("LOG_d.DEL")),
+            (std::vector<std::string>{"ID\tCODE_RESSOURCE\tCODE_TOURNEE\tID_ETAPE\tCODE_ERREUR\tMESSAGE_ERREUR",
+                                      "12\t2\tT1\t12\t0\t", "13\t-1\t-1\t13\t0\t"}));
+  EXPECT_EQ(deletedOrders.size(), 1u);
+  EXPECT_TRUE(FileExists(In("d.BAK")));
+}
+
+// The folder's own answers are never input: the output folder named otherwise than the input
+// folder, or moved elsewhere with the answers of before left in the input folder.
+TEST_F(WatchedFolderTest, ItsOwnAnswersAreNeverInput) {
+  std::filesystem::create_directory_symlink(dir.path() / "in", dir.path() / "link");
+  std::filesystem::create_directory(dir.path() / "out");
+  const std::string sIn = dir.file("in");
+  const struct {
+    const char* sName;
+    std::string sOutputDir;
+  } cases[] = {
+      {"dot", sIn + "/./"},
+      {"double slash", sIn + "//"},
+      {"link", dir.file("link") + "/"},
+      {"relative", std::filesystem::relative(sIn).string() + "/"},
+      {"moved", dir.file("out") + "/"},
+  };
+  // Answers written while they went to the input folder: one of a step file, one of an empty
+  // file, one of a deletion file.
+  Drop("LOG_old.CSV", std::string("NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n") +
+                          "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9" "e.\r\n");
+  Drop("LOG_e.TXT", "");
+  Drop("LOG_d.DEL", "ID\tCODE_RESSOURCE\tCODE_TOURNEE\tID_ETAPE\tCODE_ERREUR\tMESSAGE_ERREUR\r\n");
+  aIds = {-1};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    imported.clear();
+    w.sOutputDir = c.sOutputDir;
+    Drop("a.CSV", "NOM\r\nA\r\n");
+    for (int i = 0; i < 6; ++i) w.RunPass();
+    EXPECT_EQ(imported, std::vector<std::string>{"a.CSV sep=;"});
+    EXPECT_TRUE(FileExists(IncludeTrailingPathDelimiter(c.sOutputDir) + "LOG_a.CSV"));
+    EXPECT_TRUE(FileExists(In("LOG_d.DEL")));
   }
 }
 
@@ -587,6 +730,35 @@ TEST_F(WatchedFolderImportTest, AFileImportedBeforeAStopIsNeverImportedAgain) {
   EXPECT_EQ(rows[2][4], kLineChangedCode);
   EXPECT_EQ(rows[4][4], kLineRefusedCode);
   EXPECT_TRUE(FileExists(In("k.BAK")));
+}
+
+// Stopped while its tours were optimised, the file is found again with another planification
+// selected, whose vehicle and step ids are the file's too: nothing of that planification is sent
+// to the optimisation nor answered, and the file is answered from the steps of its own.
+TEST_F(WatchedFolderImportTest, AResumedFileActsOnItsOwnPlanificationOnly) {
+  Drop("k.CSV", kFile);
+  bStopAtOptimisation = true;
+  EXPECT_THROW(w.AutoImportOptimizeStepFile(In("k.CSV")), std::runtime_error);
+  bStopAtOptimisation = false;
+  TPlanifSimu other;
+  other.iTicketId = 2;
+  ASSERT_TRUE(other.InsertIntoDB());
+  reloaded.clear();
+  for (int iId = 1; iId <= 10; ++iId) reloaded.push_back({.iTicket = 2, .iId = iId, .sRes = "2", .sTour = "T9", .iOrder = iId});
+  dm.WorkingSet.SetPSSelected(&other);
+  Reload();
+  TwoTicks();
+  EXPECT_TRUE(optimised.empty());
+  const auto rows = Answer("k.CSV");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][1], "T1");
+  EXPECT_EQ(test::StoredStep(std::stoi(rows[1][3])).sLabel, "A");
+  EXPECT_EQ(rows[5][1], "T1");
+  EXPECT_EQ(rows[2][4], kLineChangedCode);
+  EXPECT_EQ(StepCount(), 3);
+  EXPECT_TRUE(FileExists(In("k.BAK")));
+  dm.WorkingSet.SetPSSelected(&PS);
 }
 
 // The answer cannot be written (the output folder full): the file imported is never marked
