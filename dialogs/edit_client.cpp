@@ -63,7 +63,7 @@ void TEditClientPresenter::displayClientDetail() {
   address.sCity = c.sLocality;
   edDescr = c.sDescr;
   address.ShowPosition(c.dLati, c.dLongi, c.iGeocoded);
-  dtpDuration = MinutesToPicker(c.dDuration);
+  dtpDuration = DurationField(c.dDuration);
   for (int i = 0; i < 7; ++i) {
     dtpStart[i] = MinutesToPicker(OpenOf(c, i));
     dtpEnd[i] = MinutesToPicker(CloseOf(c, i));
@@ -125,7 +125,7 @@ TDialogAnswer TEditClientPresenter::btValidClick() {
   c.sLocality = address.sCity;
   c.sAddress = address.sStreet;
   c.sDescr = CleanTypedText(edDescr);
-  c.dDuration = PickerDuration(dtpDuration);
+  c.dDuration = FieldDuration(dtpDuration, c.dDuration);
   for (int i = 0; i < 7; ++i) {
     OpenOf(c, i) = PickerMinutes(dtpStart[i]);
     CloseOf(c, i) = PickerMinutes(dtpEnd[i]);

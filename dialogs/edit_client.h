@@ -56,7 +56,7 @@ public:
   std::string labId, edID;
   std::string edName, edDescr;
   TAddressPanel address;  // edAddress in sStreet, edZC, edCity, edPays, the three labels
-  TDateTime dtpDuration = 0;
+  int dtpDuration = 0;  // minutes, a day or more too
   std::array<TDateTime, 7> dtpStart{}, dtpEnd{};  // Monday .. Sunday
   std::vector<std::string> lbAlias;
   int iAliasSelected = -1;

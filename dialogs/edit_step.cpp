@@ -73,9 +73,9 @@ void TEditStepPresenter::displayPlanifDetail() {
   cbFlux = s.iFlux < 0 ? 0 : 1;
   edMasterTour = s.sMasterTour;
   edQty = IntToStr(s.iQuantity);
-  dtpDuration = s.dDuration / 1440.0;
+  dtpDuration = DurationField(s.dDuration);
   dtpSooner = MinutesToPicker(s.iBeginSooner);
-  dtpLater = MinutesToPicker(s.iBeginLater);
+  dtpLater = s.iBeginLater;
   dtpValidFrom = s.dtFrom;
   dtpValidTo = s.dtTo;
 
@@ -185,7 +185,7 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
   s.iQuantity = TextToIntDef(edQty, 0);
 
   int iSooner = PickerMinutes(dtpSooner);
-  int iLater = PickerMinutes(dtpLater);
+  int iLater = dtpLater;
   if (iSooner < 0) iSooner = 0;
   if (iSooner >= 1440) iSooner = 0;
   if (iLater <= iSooner) iLater = 1440;
@@ -198,7 +198,7 @@ TDialogAnswer TEditStepPresenter::btValidClick() {
   };
   s.dtFrom = validity(dtpValidFrom, s.dtFrom);
   s.dtTo = validity(dtpValidTo, s.dtTo);
-  s.dDuration = PickerDuration(dtpDuration);
+  s.dDuration = FieldDuration(dtpDuration, s.dDuration);
 
   address.ReadPosition(s.dLati, s.dLongi);
   if (AwaitsGeocoding(s.dLati, s.dLongi)) {

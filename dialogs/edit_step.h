@@ -79,7 +79,10 @@ public:
   std::string edDescr, edMasterTour;
   int cbFlux = 1;  // 0 "Enlèvement", 1 "Livraison"
   std::string edQty;
-  TDateTime dtpDuration = 0, dtpSooner = 0, dtpLater = 0, dtpValidFrom = 0, dtpValidTo = 0;
+  int dtpDuration = 0;  // minutes, a day or more too
+  TDateTime dtpSooner = 0;
+  int dtpLater = 0;  // minutes, 1440 the day's end
+  TDateTime dtpValidFrom = 0, dtpValidTo = 0;
   // Planning panel.
   TColor shpTour = RGBToColor(255, 255, 255);
   std::string labResource, labTour, labOrdre, labelStart, labStatus;

@@ -30,7 +30,9 @@ TDateTime MinutesToPicker(double dMinutes) { return Date() + dMinutes / 1440.0; 
 
 int PickerMinutes(TDateTime dt) { return static_cast<int>(Round(TimeOf(dt) * 1440.0)); }
 
-double PickerDuration(TDateTime dt) { return TimeOf(dt) * 1440.0; }
+int DurationField(double dMinutes) { return static_cast<int>(Round(dMinutes)); }
+
+double FieldDuration(int iField, double dStored) { return iField == DurationField(dStored) ? dStored : iField; }
 
 int TextToIntDef(const std::string& s, int iDefault) { return StrToIntDef(Trim(s), iDefault); }
 

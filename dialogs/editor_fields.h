@@ -1,12 +1,13 @@
 #pragma once
 // Small conversions shared by the editors: typed texts cleaned of quotes, positions written with
-// five decimals and ".", time pickers held as a time of day.
+// five decimals and ".", time pickers held as a time of day, durations as whole minutes.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/import_files.h"
 #include "platform/date_time.h"
 #include "platform/db_health.h"
 
@@ -28,8 +29,13 @@ bool ReadPositionText(const std::string& s, double& d);
 // minutes of the time of day (1440 shows as 00:00 and reads back as 0; 23:59:50 reads 1440).
 TDateTime MinutesToPicker(double dMinutes);
 int PickerMinutes(TDateTime dt);
-// The time of day of a duration picker x 1440, not rounded.
-double PickerDuration(TDateTime dt);
+// The longest duration a minutes field takes: the longest an import accepts.
+inline constexpr int kDurationFieldMax = static_cast<int>(kImportMaxDurationMinutes);
+// A stored duration as a minutes field shows it: its whole minutes, a day or more included.
+int DurationField(double dMinutes);
+// The duration a minutes field gives back: the stored one while the field still shows it (so a
+// fraction of a minute stays), else the field's minutes.
+double FieldDuration(int iField, double dStored);
 // The integer of a trimmed text, or the default.
 int TextToIntDef(const std::string& s, int iDefault);
 

@@ -2,6 +2,7 @@
 
 #include <QTime>
 
+#include "dialogs/editor_fields.h"
 #include "gui/c_slot_guard.h"
 #include "ui_f_change_creneau.h"
 #include "ui_f_change_creneau_hebdo.h"
@@ -44,14 +45,17 @@ TFrmChangeDuration::TFrmChangeDuration(double dDefaultDuration, QWidget* parent)
     : QDialog(parent), p(dDefaultDuration), ui(std::make_unique<Ui::FrmChangeDuration>()) {
   ui->setupUi(this);
   pb = ui->pb;
-  ui->dtpDebut->setTime(TimeOf(p.iDurationMinute));
+  // The settings' default may be a day or more: a time of day would show and give back less.
+  ui->dtpDebut->setMaximum(kDurationFieldMax);
+  ui->dtpDebut->setValue(p.iDurationMinute);
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
 }
 
 TFrmChangeDuration::~TFrmChangeDuration() = default;
 
 void TFrmChangeDuration::btValidClick() {
-  p.Validate(MinutesOf(ui->dtpDebut));
+  ui->dtpDebut->interpretText();
+  p.Validate(ui->dtpDebut->value());
   accept();
 }
 

@@ -34,6 +34,7 @@ void TFrmEditClient::Init() {
   ends_ = {ui->dtpEnd1, ui->dtpEnd2, ui->dtpEnd3, ui->dtpEnd4, ui->dtpEnd5, ui->dtpEnd6, ui->dtpEnd7};
   marks_ = {ui->labMinuit1, ui->labMinuit2, ui->labMinuit3, ui->labMinuit4,
             ui->labMinuit5, ui->labMinuit6, ui->labMinuit7};
+  ui->dtpDuration->setMaximum(kDurationFieldMax);
   DigitsOnly(ui->edID);
   DigitsOnly(ui->edZC);
   // The mark keeps its place while hidden, so the rows do not move when it shows.
@@ -94,7 +95,7 @@ void TFrmEditClient::Bind() {
       .Text(ui->edName, p.edName)
       .Text(ui->edDescr, p.edDescr)
       .Row(AddressRow(AddressWidgetsOf(*ui), p.address))
-      .Time(ui->dtpDuration, p.dtpDuration);
+      .Value(ui->dtpDuration, p.dtpDuration);
   for (std::size_t i = 0; i < 7; ++i) binding_.Time(starts_[i], p.dtpStart[i]).Time(ends_[i], p.dtpEnd[i]);
   binding_.Row({{}, [this] { ShowMidnightMarks(); }, {}}).Row({{ui->lbAlias}, [this] { ShowAliases(); }, {}});
 }

@@ -35,6 +35,7 @@ void TFrmEditStep::Init() {
   DigitsOnly(ui->edZC);
   DigitsOnly(ui->edContactTel);
   DigitsOnly(ui->edQty);
+  ui->dtpDuration->setMaximum(kDurationFieldMax);
   lvActions_ = new TListModel(StepActionColumns(), this);
   SetUpListView(ui->lvActions, lvActions_, false, TListHeader::lhFixed);
   ui->lvActions->header()->resizeSection(0, 16);
@@ -71,9 +72,9 @@ void TFrmEditStep::Bind() {
       .Text(ui->edMasterTour, p.edMasterTour)
       .Index(ui->cbFlux, p.cbFlux)
       .Text(ui->edQty, p.edQty)
-      .Time(ui->dtpDuration, p.dtpDuration)
+      .Value(ui->dtpDuration, p.dtpDuration)
       .Time(ui->dtpSooner, p.dtpSooner)
-      .Time(ui->dtpLater, p.dtpLater)
+      .Value(ui->dtpLater, p.dtpLater)
       .Date(ui->dtpValidFrom, p.dtpValidFrom)
       .Date(ui->dtpValidTo, p.dtpValidTo)
       .Row({{ui->shpTour},

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTimeEdit>
 
 #include "gui/c_convert.h"
@@ -68,6 +69,14 @@ TFormBinding& TFormBinding::Index(QComboBox* combo, int& value) {
 
 TFormBinding& TFormBinding::Index(QComboBox* combo, const int& value) {
   return Row({{combo}, [combo, &value] { combo->setCurrentIndex(value); }, {}});
+}
+
+TFormBinding& TFormBinding::Value(QSpinBox* spin, int& value) {
+  return Row({{spin}, [spin, &value] { spin->setValue(value); }, [spin, &value] {
+                // What was typed and not yet taken (no Return, no focus change) counts too.
+                spin->interpretText();
+                value = spin->value();
+              }});
 }
 
 TFormBinding& TFormBinding::Items(QComboBox* combo, const std::vector<std::string>& items) {

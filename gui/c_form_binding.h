@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QObject;
 class QTimeEdit;
 class QWidget;
@@ -42,6 +43,8 @@ public:
   TFormBinding& Items(QComboBox* combo, const std::vector<std::string>& items);
   // The time of day; read back as today at that time.
   TFormBinding& Time(QTimeEdit* picker, TDateTime& value);
+  // A spin box's value (the minutes of a TMinutesEdit).
+  TFormBinding& Value(QSpinBox* spin, int& value);
   // The day; read back at midnight.
   TFormBinding& Date(QDateEdit* picker, TDateTime& value);
   TFormBinding& Enabled(QWidget* widget, const bool& value);

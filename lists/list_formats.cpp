@@ -36,9 +36,13 @@ std::string FormatStepWindow(int iBegin, int iEnd) {
 
 std::string FormatOpeningWindow(int iOpen, int iClose) { return FormatStepWindow(iOpen, iClose); }
 
-std::string FormatHM(double dMinutes) { return FormatDateTime("hh:nn", dMinutes / kMinsPerDay); }
+std::string FormatHM(double dMinutes) { return FormatTotalHM(dMinutes); }
 
-std::string FormatHMS(double dMinutes) { return FormatDateTime("hh:nn:ss", dMinutes / kMinsPerDay); }
+std::string FormatHMS(double dMinutes) {
+  const std::int64_t iSeconds = Round(std::fabs(dMinutes) * 60000.0) / 1000;
+  return fmt::format("{}{:02}:{:02}:{:02}", dMinutes < 0 && iSeconds > 0 ? "-" : "", iSeconds / 3600,
+                     iSeconds / 60 % 60, iSeconds % 60);
+}
 
 std::string FormatTotalHM(double dMinutes) {
   // Whole milliseconds, then whole minutes, as a time of day is shown.

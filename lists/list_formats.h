@@ -25,7 +25,7 @@ std::string FormatMinuteOfDay(int iMinutes);
 std::string FormatStepWindow(int iBegin, int iEnd);
 // The same of a client's opening and closing minute.
 std::string FormatOpeningWindow(int iOpen, int iClose);
-// "HH:nn" / "HH:nn:ss" of a number of minutes; 24 hours and more wrap.
+// "HH:nn" / "HH:nn:ss" of a number of minutes, its whole hours: a day or more reads "25:00".
 std::string FormatHM(double dMinutes);
 std::string FormatHMS(double dMinutes);
 // A total of minutes as its whole hours and minutes ("25:36"): a day's totals pass 24 hours.

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 
 #include "dialogs/f_change_creneau.h"
@@ -78,15 +80,29 @@ TEST(ChangeCreneau, BoundsAreLimitedToTheDayAndAStepEndSetToMidnightIsTheDaysEnd
 
 TEST(ChangeDurationDialog, OpensOnTheDefaultDurationAndReportsThePicker) {
   TFrmChangeDuration frm(10);
-  EXPECT_EQ(frm.ui->dtpDebut->time(), QTime(0, 10));
+  EXPECT_EQ(frm.ui->dtpDebut->text(), QString("00:10"));
   EXPECT_EQ(frm.p.iDurationMinute, 10);
-  frm.ui->dtpDebut->setTime(QTime(1, 5));
+  frm.ui->dtpDebut->setValue(65);
   frm.show();
   test::SaveGrab(&frm, "change_duration");
   frm.ui->btValid->click();
   EXPECT_TRUE(frm.p.bOK);
   EXPECT_EQ(frm.p.iDurationMinute, 65);
   EXPECT_EQ(frm.result(), QDialog::Accepted);
+}
+
+// The settings' default step duration may be a day or more: it is offered whole, and one typed
+// past a day is given whole.
+TEST(ChangeDurationDialog, ADurationOfADayOrMoreIsOfferedAndGivenWhole) {
+  TFrmChangeDuration frm(1500);
+  EXPECT_EQ(frm.ui->dtpDebut->text(), QString("25:00"));
+  frm.ui->btValid->click();
+  EXPECT_EQ(frm.p.iDurationMinute, 1500);
+  TFrmChangeDuration typed(10);
+  typed.ui->dtpDebut->selectAll();
+  QTest::keyClicks(typed.ui->dtpDebut, "48:30");
+  typed.ui->btValid->click();
+  EXPECT_EQ(typed.p.iDurationMinute, 48 * 60 + 30);
 }
 
 TEST(ChangeCreneauHebdoDialog, NoDayCheckedIsNoChangeAndMidnightIsMarked) {

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTreeView>
 
@@ -77,7 +79,7 @@ TEST_F(EditorFormsTest, TheStepEditorShowsAPlannedStepAndWritesOnValider) {
   test::SaveGrab(&frm, "edit_step_planned");
 
   frm.ui->edLabel->setText("Pharmacie Centrale");
-  frm.ui->dtpLater->setTime(QTime(0, 0));
+  frm.ui->dtpLater->setValue(0);
   frm.ui->btValid->click();
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   EXPECT_EQ(frm.p.iResult, 1);
@@ -86,6 +88,61 @@ TEST_F(EditorFormsTest, TheStepEditorShowsAPlannedStepAndWritesOnValider) {
   EXPECT_EQ(stored.iBeginLater, 1440);
   EXPECT_EQ(stored.sAddress, "164 rue Saint-Honoré");
   EXPECT_EQ(step.sLabel, "Pharmacie Centrale");
+}
+
+// Durations of a day or more and a window that ends with the day are shown as they are stored
+// and come back whole when only another field is changed.
+TEST_F(EditorFormsTest, TheEditorsKeepADurationOfADayOrMoreAndAWindowEndingAt2400) {
+  const struct {
+    double dDuration;
+    const char* sShown;
+  } cases[] = {{1440, "24:00"}, {1500, "25:00"}, {2880, "48:00"}, {12.75, "00:13"}};
+  int iId = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sShown);
+    const test::TStepSpec spec{.iId = ++iId, .dLati = 48.85, .dLongi = 2.35, .iGeocoded = 90, .iSooner = 0,
+                               .iLater = 1440, .dDuration = c.dDuration, .iQuantity = 5};
+    test::InsertStep(spec);
+    auto list = std::make_unique<TPlanifDetailList>();
+    list->Add(test::NewStep(spec));
+    dm.WorkingSet.SetPDLSelected(std::move(list));
+    TFrmEditStep frm({dm, services}, dialogs);
+    frm.EditPlanifDetail(*dm.WorkingSet.PDLSelected()->GetItem(0));
+    frm.show();
+    EXPECT_EQ(frm.ui->dtpDuration->text(), QString(c.sShown));
+    EXPECT_EQ(frm.ui->dtpSooner->time(), QTime(0, 0));
+    EXPECT_EQ(frm.ui->dtpLater->text(), QString("24:00"));
+    frm.ui->edQty->setText("6");
+    frm.ui->btValid->click();
+    const TPlanifDetail stored = test::StoredStep(iId);
+    EXPECT_EQ(stored.iQuantity, 6);
+    EXPECT_DOUBLE_EQ(stored.dDuration, c.dDuration);
+    EXPECT_EQ(stored.iBeginLater, 1440);
+  }
+  // A duration typed past a day is stored as typed.
+  TFrmEditStep frm({dm, services}, dialogs);
+  frm.EditPlanifDetail(*dm.WorkingSet.PDLSelected()->GetItem(0));
+  frm.ui->dtpDuration->selectAll();
+  QTest::keyClicks(frm.ui->dtpDuration, "30:15");
+  frm.ui->btValid->click();
+  EXPECT_DOUBLE_EQ(test::StoredStep(iId).dDuration, 30 * 60 + 15);
+
+  TClientDetail client;
+  client.sName = "Entrepôt Sud";
+  client.dLati = 48.8;
+  client.dLongi = 2.3;
+  client.dDuration = 1500;
+  const int iClient = client.InsertToDB();
+  ASSERT_GT(iClient, 0);
+  TFrmEditClient edit({dm, services}, dialogs, nullptr);
+  edit.EditClientDetail(client);
+  EXPECT_EQ(edit.ui->dtpDuration->text(), QString("25:00"));
+  edit.ui->edName->setText("Entrepôt Sud-Est");
+  edit.ui->btValid->click();
+  TClientDetail storedClient;
+  ASSERT_TRUE(storedClient.LoadFromDB(iClient));
+  EXPECT_EQ(storedClient.sName, "Entrepôt Sud-Est");
+  EXPECT_DOUBLE_EQ(storedClient.dDuration, 1500);
 }
 
 TEST_F(EditorFormsTest, TheStepEditorCreatesAStep) {

@@ -14,11 +14,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimeEdit>
 #include <QWidget>
 
 #include "gui/c_convert.h"
 #include "gui/c_form_binding.h"
+#include "gui/c_minutes_edit.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
@@ -29,6 +31,7 @@ struct TForm {
   std::string sText = "Paris", sLabel = "48.86231";
   bool bCheck = true, bFlag = true;
   int iIndex = 2;
+  int iMinutes = 1500;
   std::vector<std::string> aItems{"Voiture", "Camion", "Camion sans péage"};
   TDateTime dtTime = EncodeTime(12, 15, 0, 0), dtDate = EncodeDate(2026, 3, 10);
 
@@ -40,11 +43,13 @@ struct TForm {
   QComboBox* combo = new QComboBox(&form);
   QTimeEdit* time = new QTimeEdit(&form);
   QDateEdit* date = new QDateEdit(&form);
+  TMinutesEdit* minutes = new TMinutesEdit(&form);
   QWidget* panel = new QWidget(&form);
 
   TForm() {
     combo->addItems({"A", "B", "C"});
     radio->setAutoExclusive(false);  // alone, it could not be unchecked
+    minutes->setMaximum(100000);
   }
 };
 
@@ -112,6 +117,15 @@ const std::vector<TKindCase>& Cases() {
        [](TForm& f) { return f.date->date().toString("dd/MM/yyyy"); }, "10/03/2026",
        [](TForm& f) { f.date->setDate(QDate(2026, 4, 1)); }, [](TForm& f) { return Stamp(f.dtDate); },
        Stamp(EncodeDate(2026, 4, 1))},
+      // Typed and read back without Return nor a change of focus, as "Valider" is clicked.
+      {"minutes", [](TFormBinding& b, TForm& f) { b.Value(f.minutes, f.iMinutes); },
+       [](TForm& f) -> QObject* { return f.minutes; },
+       nullptr, [](TForm& f) { return f.minutes->text(); }, "25:00",
+       [](TForm& f) {
+         f.minutes->selectAll();
+         QTest::keyClicks(f.minutes, "30:15");
+       },
+       [](TForm& f) { return QString::number(f.iMinutes); }, "1815"},
       {"visible", [](TFormBinding& b, TForm& f) { b.Visible(f.panel, std::as_const(f.bFlag)); },
        [](TForm& f) -> QObject* { return f.panel; }, nullptr,
        [](TForm& f) { return QString::number(!f.panel->isHidden()); }, "1", [](TForm& f) { f.panel->hide(); },

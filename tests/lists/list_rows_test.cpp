@@ -56,8 +56,9 @@ TEST(CellFormatsTest, FormatsOfTheColumnTables) {
       {FormatStepWindow(0, 0), "[00:00-00:00]"},
       {FormatOpeningWindow(510, 1080), "[08:30-18:00]"},
       {FormatHM(95), "01:35"},
-      {FormatHM(1440 + 30), "00:30"},  // a day and more wraps
+      {FormatHM(1440 + 30), "24:30"},  // a day and more is shown whole
       {FormatHMS(15.5), "00:15:30"},
+      {FormatHMS(1500), "25:00:00"},
       {FormatCoord(48.8566), "48.85660"},
       // The position of what is not geocoded is not shown as a number.
       {FormatLatitude(-91), ""},

@@ -35,7 +35,7 @@ TEST_F(EditClientTest, ANewClientShowsTheDefaultHours) {
   EXPECT_TRUE(p.bInsert);
   EXPECT_EQ(p.edID, "1");
   EXPECT_EQ(p.address.sCountry, "F");
-  EXPECT_DOUBLE_EQ(PickerDuration(p.dtpDuration), 10);
+  EXPECT_EQ(p.dtpDuration, 10);
   for (int d = 0; d < 5; ++d) {
     EXPECT_EQ(PickerMinutes(p.dtpStart[d]), 480) << d;
     EXPECT_EQ(PickerMinutes(p.dtpEnd[d]), 1080) << d;
@@ -60,7 +60,7 @@ TEST_F(EditClientTest, ANewClientIsSavedWithoutAPositionAndWithItsHours) {
   p.createClientDetail();
   p.edName = "Chez \"Paul\"";
   p.address.sCity = "Lyon";
-  p.dtpDuration = Date() + 35.0 / 1440;
+  p.dtpDuration = 35;
   p.dtpEnd[1] = Date();  // Tuesday closes at 00:00
   ASSERT_TRUE(p.btValidClick().bClose);
   EXPECT_TRUE(services.geocodeCalls.empty());  // -91/-181 is no zero

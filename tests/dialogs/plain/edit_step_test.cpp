@@ -60,8 +60,8 @@ TEST_F(EditStepTest, ANewStepHasTheDefaultsAndTheNextNumberOfTheDatabase) {
   EXPECT_EQ(p.edQty, "100");
   EXPECT_EQ(p.cbFlux, 1);
   EXPECT_EQ(PickerMinutes(p.dtpSooner), 480);
-  EXPECT_EQ(PickerMinutes(p.dtpLater), 1080);
-  EXPECT_DOUBLE_EQ(PickerDuration(p.dtpDuration), 10);
+  EXPECT_EQ(p.dtpLater, 1080);
+  EXPECT_EQ(p.dtpDuration, 10);
   EXPECT_EQ(p.dtpValidFrom, Date() + 1);
   EXPECT_EQ(p.dtpValidTo, Date() + 1);
   EXPECT_EQ(p.labTour, "");
@@ -76,7 +76,8 @@ TEST_F(EditStepTest, AnEmptyDatabaseProposesNumberOne) {
 
 TEST_F(EditStepTest, TheTimeWindowIsNormalisedWhenSaved) {
   const struct {
-    double dSooner, dLater;  // minutes shown by the pickers
+    double dSooner;  // minutes shown by the picker
+    int iLaterField;
     int iSooner, iLater;     // stored
   } cases[] = {
       {540, 0, 540, 1440},      // 09:00-00:00: midnight at the end of the day
@@ -84,6 +85,7 @@ TEST_F(EditStepTest, TheTimeWindowIsNormalisedWhenSaved) {
       {480, 1080, 480, 1080},
       {1439.8, 480, 0, 480},    // a start read as 1440 becomes 0
       {0, 0, 0, 1440},
+      {600, 1440, 600, 1440},   // the day's end, shown 24:00
   };
   int iId = 1;
   for (const auto& c : cases) {
@@ -92,11 +94,11 @@ TEST_F(EditStepTest, TheTimeWindowIsNormalisedWhenSaved) {
     p.address.sCity = "Paris";
     p.address.ShowPosition(48.85, 2.35, 90);
     p.dtpSooner = Date() + c.dSooner / 1440;
-    p.dtpLater = Date() + c.dLater / 1440;
+    p.dtpLater = c.iLaterField;
     ASSERT_TRUE(p.btValidClick().bClose) << c.dSooner;
     const TPlanifDetail stored = test::StoredStep(iId++);
-    EXPECT_EQ(stored.iBeginSooner, c.iSooner) << c.dSooner << "-" << c.dLater;
-    EXPECT_EQ(stored.iBeginLater, c.iLater) << c.dSooner << "-" << c.dLater;
+    EXPECT_EQ(stored.iBeginSooner, c.iSooner) << c.dSooner << "-" << c.iLaterField;
+    EXPECT_EQ(stored.iBeginLater, c.iLater) << c.dSooner << "-" << c.iLaterField;
   }
 }
 
@@ -114,7 +116,7 @@ TEST_F(EditStepTest, ValiderStoresTheTypedFieldsCleaned) {
   p.address.sStreet = "5 rue Lepic";
   p.address.sCity = "Paris";
   p.address.ShowPosition(48.88, 2.33, 95);
-  p.dtpDuration = Date() + 25.0 / 1440;
+  p.dtpDuration = 25;
   p.dtpValidFrom = Date() + 2 + 0.5;
   ASSERT_TRUE(p.btValidClick().bClose);
   EXPECT_EQ(p.iResult, 1);
