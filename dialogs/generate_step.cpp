@@ -19,6 +19,7 @@
 #include "planning/u_planif_basis_resource.h"
 #include "platform/scope_exit.h"
 #include "platform/sysutils.h"
+#include "platform/unicode_text.h"
 
 namespace tarnivo {
 
@@ -189,16 +190,17 @@ const TClientDetail* TGenStepPresenter::ClientById(int iId) const {
 }
 
 namespace {
-// sFilter: the search text trimmed and in capitals.
+// sFilter: the search text trimmed and folded; capitals and accents are not compared, as a user
+// types a name.
 bool MatchesFilter(const TClientDetail& client, const std::string& sFilter) {
   if (sFilter.empty()) return true;
-  return UpperCase(client.sCode).find(sFilter) != std::string::npos ||
-         UpperCase(client.sName).find(sFilter) != std::string::npos;
+  return Utf8SearchFold(client.sCode).find(sFilter) != std::string::npos ||
+         Utf8SearchFold(client.sName).find(sFilter) != std::string::npos;
 }
 }  // namespace
 
 bool TGenStepPresenter::ClientMatchesFilter(const TClientDetail& client) const {
-  return MatchesFilter(client, UpperCase(Trim(eSearch)));
+  return MatchesFilter(client, Utf8SearchFold(Trim(eSearch)));
 }
 
 bool TGenStepPresenter::IsClientSelected(int iClientId) const {
@@ -212,7 +214,7 @@ void TGenStepPresenter::FillClients() {
     const TScopeExit filled([this] { bIsFillingClient = false; });
     lvClient.clear();
     // Once per fill, not per client: the fill runs at every typed character.
-    const std::string sFilter = UpperCase(Trim(eSearch));
+    const std::string sFilter = Utf8SearchFold(Trim(eSearch));
     const std::set<int> selected(lvClientSelected.begin(), lvClientSelected.end());
     if (const TClientList* clients = dm_.WorkingSet.lCLIENT())
       for (const auto& c : *clients)

@@ -210,6 +210,32 @@ TEST_F(ExpressFormsTest, TheGenerationWindowStaysOpenWhenNoStepWasMade) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"1 étape(s) sur 1 n'ont pas pu être créées."});
 }
 
+// The search compares whole letters, capitals and accents folded as the user types them.
+TEST_F(ExpressFormsTest, TheGenerationSearchFoldsCapitalsAndAccents) {
+  auto clients = std::make_unique<TClientList>();
+  const char* names[] = {"Épicerie du Parc", "EPICERIE LÉVY", "Boulangerie Œuvre", "Pharmacie"};
+  for (int i = 0; i < 4; ++i) {
+    auto c = std::make_unique<TClientDetail>();
+    c->iId = i + 1;
+    c->sCode = "CLI" + std::to_string(i + 1);
+    c->sName = names[i];
+    clients->Add(std::move(c));
+  }
+  dm.WorkingSet.SetlCLIENT(std::move(clients));
+  TFrmGenStep frm(dm);
+  frm.show();
+  const struct {
+    const char* sTyped;
+    int iRows;
+  } cases[] = {{"épicerie", 2}, {"ÉPICERIE", 2}, {"epicerie du parc", 1}, {"lévy", 1}, {"Levy", 1},
+               {"oeuvre", 1}, {"œuvre", 1}, {"cli3", 1}, {"xyz", 0}};
+  for (const auto& c : cases) {
+    frm.ui->eSearch->setText(QString::fromUtf8(c.sTyped));
+    frm.ui->btEditSearch->click();
+    EXPECT_EQ(test::RowCount(frm.ui->lvClient), c.iRows) << c.sTyped;
+  }
+}
+
 TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
   SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt");
   SetZYLConfigValue("LABEL_TYPE_POI3", "Station");

@@ -33,6 +33,21 @@ TEST(SysUtilsText, Utf8UpperCaseTakesEveryLettersCapital) {
   for (const auto& [sIn, sOut] : cases) EXPECT_EQ(Utf8UpperCase(sIn), sOut) << sIn;
 }
 
+// What a search compares: capitals without their accents, in every alphabet that has them.
+TEST(SysUtilsText, Utf8SearchFoldTakesCapitalsWithoutAccents) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Épicerie du Parc", "EPICERIE DU PARC"},
+      {"àâçèéêëîïôùûüÿ", "AACEEEEIIOUUUY"},
+      {"Œuvre Æther", "OEUVRE AETHER"},
+      {"łódź žluťoučký", "LODZ ZLUTOUCKY"},
+      {"άέήίόύώ ϊ", "ΑΕΗΙΟΥΩ Ι"},
+      {"москва", "МОСКВА"},
+      {"Straße ÷ ×", "STRASSE ÷ ×"},
+      {"a\xFF" "é", "A\xFF" "E"},  // bytes that are no UTF-8 stay
+  };
+  for (const auto& [sIn, sOut] : cases) EXPECT_EQ(Utf8SearchFold(sIn), sOut) << sIn;
+}
+
 TEST(SysUtilsText, CaseFoldsAsciiOnly) {
   EXPECT_EQ(UpperCase("abc-é"), "ABC-é");
   EXPECT_EQ(LowerCase("ABC-É"), "abc-É");
