@@ -2,6 +2,9 @@
 // open, show a fixture and act on "Valider".
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -38,6 +41,21 @@ namespace {
 class ExpressFormsTest : public test::EditorTest {
 protected:
   ExpressFormsTest() { ProvideProfiles(); }
+  // The clients the generation chooses from, numbered from 1 and coded "CLI1", "CLI2"...; each
+  // made ready by fill.
+  void SetClients(const std::vector<const char*>& names,
+                  const std::function<void(TClientDetail&, int)>& fill = [](TClientDetail&, int) {}) {
+    auto clients = std::make_unique<TClientList>();
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+      auto c = std::make_unique<TClientDetail>();
+      c->iId = i + 1;
+      c->sCode = "CLI" + std::to_string(i + 1);
+      c->sName = names[static_cast<std::size_t>(i)];
+      fill(*c, i);
+      clients->Add(std::move(c));
+    }
+    dm.WorkingSet.SetlCLIENT(std::move(clients));
+  }
 };
 
 TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
@@ -119,22 +137,14 @@ TEST_F(ExpressFormsTest, ANewResourceOpensOnTheDepotPage) {
 }
 
 TEST_F(ExpressFormsTest, TheGenerationWindowAndItsDialogs) {
-  auto clients = std::make_unique<TClientList>();
-  const char* names[] = {"Boulangerie Léa", "Pharmacie du Centre", "Garage du Nord", "Fleuriste Rose"};
-  for (int i = 0; i < 4; ++i) {
-    auto c = std::make_unique<TClientDetail>();
-    c->iId = i + 1;
-    c->sCode = "CLI" + std::to_string(i + 1);
-    c->sName = names[i];
-    c->sCodePays = "F";
-    c->sCodePostal = "7500" + std::to_string(i + 1);
-    c->sLocality = "Paris";
-    c->sAddress = std::to_string(10 + i) + " rue de la Paix";
-    c->iGeocoded = 90 + i;
-    c->iBeginSooner = i == 1 ? 0 : 480;
-    clients->Add(std::move(c));
-  }
-  dm.WorkingSet.SetlCLIENT(std::move(clients));
+  SetClients({"Boulangerie Léa", "Pharmacie du Centre", "Garage du Nord", "Fleuriste Rose"}, [](TClientDetail& c, int i) {
+    c.sCodePays = "F";
+    c.sCodePostal = "7500" + std::to_string(i + 1);
+    c.sLocality = "Paris";
+    c.sAddress = std::to_string(10 + i) + " rue de la Paix";
+    c.iGeocoded = 90 + i;
+    c.iBeginSooner = i == 1 ? 0 : 480;
+  });
   TFrmGenStep frm(dm);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Génération d'étapes"));
@@ -212,16 +222,7 @@ TEST_F(ExpressFormsTest, TheGenerationWindowStaysOpenWhenNoStepWasMade) {
 
 // The search compares whole letters, capitals and accents folded as the user types them.
 TEST_F(ExpressFormsTest, TheGenerationSearchFoldsCapitalsAndAccents) {
-  auto clients = std::make_unique<TClientList>();
-  const char* names[] = {"Épicerie du Parc", "EPICERIE LÉVY", "Boulangerie Œuvre", "Pharmacie"};
-  for (int i = 0; i < 4; ++i) {
-    auto c = std::make_unique<TClientDetail>();
-    c->iId = i + 1;
-    c->sCode = "CLI" + std::to_string(i + 1);
-    c->sName = names[i];
-    clients->Add(std::move(c));
-  }
-  dm.WorkingSet.SetlCLIENT(std::move(clients));
+  SetClients({"Épicerie du Parc", "EPICERIE LÉVY", "Boulangerie Œuvre", "Pharmacie"});
   TFrmGenStep frm(dm);
   frm.show();
   const struct {
