@@ -51,9 +51,9 @@ void GeocodeAndStore(TdmData& dm, const TDbQuery& row, std::string T::*sCity, co
 // Walks the rows of an open query behind the wait window, the bar showing the row index. Each
 // time the whole percent done (by row index) changes, onPercent runs and pending events are
 // processed: at most 100 times a loop. The window's "Annuler" ends the geocoding call waiting and
-// the walk before its next row; the rows stored so far stay.
+// the walk before its next row; the rows stored so far stay. True when "Annuler" ended it.
 template <class Row, class Percent>
-void WalkRows(TDbQuery& q, TWaitWindow& wait, Row&& row, Percent&& onPercent) {
+bool WalkRows(TDbQuery& q, TWaitWindow& wait, Row&& row, Percent&& onPercent) {
   const int iCount = static_cast<int>(q.RecordCount());
   wait.SetMaximum(iCount);
   wait.OfferCancel();
@@ -69,18 +69,19 @@ void WalkRows(TDbQuery& q, TWaitWindow& wait, Row&& row, Percent&& onPercent) {
       ProcessMessages();
     }
   }
+  return wait.Cancelled();
 }
 
 // One phase of the planification's geocoding; the run ends it in pssDataGeocoded, or in pssError
 // when anything raised. True when it ran to its end.
-// iBase: the rows counted before the phase's own.
+// iBase: the rows counted before the phase's own. bCancelled is set when "Annuler" ended it.
 template <class Row>
 bool GeocodePhase(TPlanifSimu& run, const TPlanifDb& db, TWaitWindow& wait, const char* sRoutine, TDbQuery& q,
-                  Row&& row, int iBase = 0) {
+                  bool& bCancelled, Row&& row, int iBase = 0) {
   try {
     q.Open();
     int iCounter = 0;
-    WalkRows(
+    bCancelled = WalkRows(
         q, wait,
         [&](const TDbQuery& r) {
           if (row(r)) run.iNbGeocoded = iBase + ++iCounter;
@@ -131,7 +132,7 @@ bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db) {
   }
 }
 
-bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TPlanifDb& db) {
+bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TPlanifDb& db, bool* pbCancelled) {
   if (simu.iState == pssCreated || simu.iState == pssImporting) return false;
   const int iTicket = simu.iTicketId;
   const int iDateFrom = dm.iDateFrom, iDateTo = dm.iDateTo;
@@ -145,7 +146,8 @@ bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TP
                 bAll ? "SELECT * FROM TBRESOURCE WHERE RESTICKETID=:tid ORDER BY RESID"
                      : "SELECT * FROM TBRESOURCE WHERE RESTICKETID=:tid AND RESISGEOCODED=0 ORDER BY RESID");
   qRes.SetParam("tid", iTicket);
-  const bool bResources = GeocodePhase(run, db, *wait, "GeocodePlanifSimu", qRes, [&](const TDbQuery& row) {
+  bool bCancelled = false;
+  const bool bResources = GeocodePhase(run, db, *wait, "GeocodePlanifSimu", qRes, bCancelled, [&](const TDbQuery& row) {
     TResourceDetail r;
     r.LoadFromDB(row);
     TFound found;
@@ -183,8 +185,9 @@ bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TP
     LogGeocodeError("GeocodePlanifSimu", e);
   }
   run.iNbGeocoded = iBase;
+  bool bStepsCancelled = false;
   const bool bSteps = GeocodePhase(
-      run, db, *wait, "GeocodePlanifSimu", qSteps,
+      run, db, *wait, "GeocodePlanifSimu", qSteps, bStepsCancelled,
       [&](const TDbQuery& row) {
         TPlanifDetail s;
         s.LoadFromDB(row);
@@ -202,10 +205,11 @@ bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TP
   } catch (const std::exception& e) {
     LogGeocodeError("GeocodePlanifSimu", e);
   }
+  if (pbCancelled) *pbCancelled = bCancelled || bStepsCancelled;
   return bResources || bSteps;
 }
 
-bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db) {
+bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db, bool* pbCancelled) {
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   TDbQuery q(db.sConnection, bAll ? "SELECT * FROM TBCLIENT ORDER BY CLIID"
                                   : "SELECT * FROM TBCLIENT WHERE CLIISGEOCODED=0 ORDER BY CLIID");
@@ -215,7 +219,7 @@ bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db) {
     LogGeocodeError("GeocodeClients", e);
     return false;
   }
-  WalkRows(
+  const bool bCancelled = WalkRows(
       q, *wait,
       [&](const TDbQuery& row) {
         try {
@@ -226,6 +230,7 @@ bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db) {
         }
       },
       [](int) {});
+  if (pbCancelled) *pbCancelled = bCancelled;
   return true;
 }
 

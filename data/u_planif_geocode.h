@@ -21,11 +21,13 @@ bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db = 
 // simu's ticket id and state are read, at the start: the run's row is worked on through a record
 // of its own (state, percent done, counter), so the caller reloads its object afterwards. The
 // counter ends as the run's steps with a position, whoever gave it. True when at least one of
-// the two phases ran to its end.
-bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TPlanifDb& db = MainPlanifDb());
+// the two phases ran to its end. *pbCancelled, when given, says whether the wait window's
+// "Annuler" stopped it.
+bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TPlanifDb& db = MainPlanifDb(),
+                       bool* pbCancelled = nullptr);
 // Every client with bAll, else those not geocoded; a failing row is logged and skipped. False
-// when the clients cannot be read.
-bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db = MainPlanifDb());
+// when the clients cannot be read; *pbCancelled as above.
+bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db = MainPlanifDb(), bool* pbCancelled = nullptr);
 // The points of interest not geocoded; the first failure stops the loop and answers false.
 bool GeocodePOIs(TdmData& dm, const TPlanifDb& db = MainPlanifDb());
 

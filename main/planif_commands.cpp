@@ -144,15 +144,19 @@ void TPlanifCommands::Regeocode() {
     return;
   }
   window_.SetWorkingTimer(true);
+  // "Annuler" stops the whole command: the clients are not asked for after the steps.
+  bool bCancelled = false;
   if (AskConfirmation("Souhaitez-vous géocoder les étapes sur la période active ?")) {
-    GeocodePlanifSimu(dm_, *run, true);
+    GeocodePlanifSimu(dm_, *run, true, dm_.MainDb(), &bCancelled);
     // The loop stored the run's state through a record of its own.
     ReloadSelectedPlanif(dm_);
   }
-  if (AskConfirmation("Souhaitez-vous géocoder tous les clients ?")) GeocodeClients(dm_, true);
+  if (!bCancelled && AskConfirmation("Souhaitez-vous géocoder tous les clients ?"))
+    GeocodeClients(dm_, true, dm_.MainDb(), &bCancelled);
   window_.SetWorkingTimer(false);
   Reload();
-  DisplayInformationBox("Géocodage terminé.");
+  DisplayInformationBox(bCancelled ? "Géocodage annulé : les positions trouvées jusque-là sont enregistrées."
+                                   : "Géocodage terminé.");
 }
 
 void TPlanifCommands::InvertTour() {

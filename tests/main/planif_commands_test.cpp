@@ -347,6 +347,26 @@ TEST_F(PlanifCommandsTest, RegeocodingAsksTwiceAndKeepsTheCountersTimerOnMeanwhi
   EXPECT_EQ(q.FieldByName("N").AsInteger(), test::kDemoClients);  // the clients were not asked for
 }
 
+// "Annuler" of the steps' wait window stops the command: no question about the clients, and the
+// last box says it was cancelled, not done; so does one given in the clients' loop.
+TEST_F(PlanifCommandsTest, ACancelledRegeocodingSaysSoAndStops) {
+  auto frm = SignedIn();
+  ui.onProcessMessages = [&] {
+    if (!ui.waitWindows.empty()) ui.waitWindows.back()->bCancelled = true;
+  };
+  const std::string sCancelled = "Géocodage annulé : les positions trouvées jusque-là sont enregistrées.";
+  ui.ScriptAnswers({true, true});
+  QTest::mouseClick(cmds->uiPlanif->btRegeocode, Qt::LeftButton);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Souhaitez-vous géocoder les étapes sur la période active ?", sCancelled}));
+  EXPECT_EQ(iReloads, 1);
+
+  ui.boxes.clear();
+  ui.ScriptAnswers({false, true});
+  QTest::mouseClick(cmds->uiPlanif->btRegeocode, Qt::LeftButton);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Souhaitez-vous géocoder les étapes sur la période active ?",
+                                               "Souhaitez-vous géocoder tous les clients ?", sCancelled}));
+}
+
 TEST_F(PlanifCommandsTest, InversionOnlyEvaluatesATourThatTheDialogInvertedAndTheWorkingSetHolds) {
   auto frm = SignedIn();
   TRecordingPlanifWindow window;
