@@ -582,7 +582,8 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       return false;
     }
     std::unique_ptr<XT_PlanningOptimize_Response> answer;
-    // The one tour's command has no box of its own: what it left out goes to the log.
+    // The one tour's command is the watched folder's, which asks nothing: what it left out goes to
+    // the log, and to the box when one asks.
     if (one)
       for (const std::string& sLeftOut : aLeftOut) Trace(nullptr, tlWarning, 0, 0, sLeftOut);
     NotifyOptimProgress(kOptimPhase1Optimise, 0);
@@ -603,8 +604,13 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     const XT_PlanningOptimize_Response empty;
     const XT_PlanningOptimize_Response& result = answer ? *answer : empty;
     bool bSave = bAnswered;
-    if (bAnswered && one && bConfirmIfUnscheduled && result.unscheduledOrdersId.Count() > 0)
-      bSave = AskConfirmation(UnscheduledQuestion(result.unscheduledOrdersId.Count()), "Voulez-vous enregister la tournée ?");
+    if (bAnswered && one && bConfirmIfUnscheduled) {
+      // What the answer did not plan and what the request never sent: both are missing from the tour.
+      std::string sMissing =
+          result.unscheduledOrdersId.Count() > 0 ? UnscheduledQuestion(result.unscheduledOrdersId.Count()) : "";
+      for (const std::string& s : aLeftOut) sMissing += (sMissing.empty() ? "" : "\n") + s;
+      if (!sMissing.empty()) bSave = AskConfirmation(sMissing, "Voulez-vous enregister la tournée ?");
+    }
     if (bSave) {
       // Checked when it came, before the question.
       std::string sCause;

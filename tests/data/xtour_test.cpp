@@ -568,6 +568,42 @@ TEST_F(XTourTest, OneTourAsksBeforeSavingAnAnswerThatLeavesStepsOut) {
   }
 }
 
+// A step the request could not send (no position) is missing from the tour as much as one the
+// answer left out: the question names it, and asks even when the answer planned all it was sent.
+TEST_F(XTourTest, OneTourNamesInItsQuestionTheStepsItLeftOut) {
+  const TConfirmCase cases[] = {
+      {{}, false,
+       "étape 4 (S4) : sans position, non envoyée à l'optimisation.\r\n\r\nVoulez-vous enregister la tournée ?"},
+      {{1}, false,
+       "1 étape n'a pas été intégrée.\nétape 4 (S4) : sans position, non envoyée à l'optimisation.\r\n\r\n"
+       "Voulez-vous enregister la tournée ?"},
+  };
+  TResourceDetail& res = AddResource(3);
+  for (int id = 1; id <= 3; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
+  AddStep({.iId = 4, .sRes = "3", .sTour = "T1", .iOrder = 4, .dLati = kNoLatitude, .dLongi = kNoLongitude,
+           .sStatus = kStepStatusPlanned});
+  for (const TConfirmCase& c : cases) {
+    SCOPED_TRACE(c.sQuestion);
+    XT_PlanningOptimize_Response answer;
+    answer.unscheduledOrdersId.Set(c.unscheduled);
+    Entry(answer, 3, 1, 3);
+    server.Answer(answer);
+    ui.boxes.clear();
+    ui.ScriptAnswers({c.bAnswer});
+    EXPECT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", true));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].sText, c.sQuestion);
+    EXPECT_EQ(test::StoredStep(3).iStepOrder, 3);  // declined: nothing stored
+  }
+  // Unattended, as the watched folder runs it: no box.
+  XT_PlanningOptimize_Response answer;
+  Entry(answer, 3, 1, 3);
+  server.Answer(answer);
+  ui.boxes.clear();
+  EXPECT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", false));
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(XTourTest, OneTourWithoutResourceOrTourCodeDoesNothing) {
   TResourceDetail& res = AddResource(3);
   EXPECT_FALSE(dm.XTourOptimizeOneTour(nullptr, "T1", false));
