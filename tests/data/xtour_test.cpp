@@ -92,6 +92,20 @@ protected:
     return s;
   }
   TPlanifDetail& Step(int id) { return *dm.WorkingSet.PDLSelected()->GetItemById(id); }
+  // The one tour T1 of res optimised with its question: the answer plans step idPlanned and
+  // leaves the case's steps out; the user answers as the case says. The one box it showed.
+  void OptimiseOneTourAsking(TResourceDetail& res, const std::vector<std::int32_t>& unscheduled, int idPlanned,
+                             bool bAnswer) {
+    XT_PlanningOptimize_Response answer;
+    answer.unscheduledOrdersId.Set(unscheduled);
+    Entry(answer, idPlanned, 1, 3);
+    server.Answer(answer);
+    ui.boxes.clear();
+    ui.ScriptAnswers({bAnswer});
+    EXPECT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", true));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkConfirmation);
+  }
 
   std::unique_ptr<XT_PlanningOptimize_Request> Sent() {
     auto r = server.LastRequest();
@@ -548,15 +562,8 @@ TEST_F(XTourTest, OneTourAsksBeforeSavingAnAnswerThatLeavesStepsOut) {
   ASSERT_TRUE(run.UpdateToDB());
   for (const TConfirmCase& c : cases) {
     SCOPED_TRACE(c.sQuestion);
-    XT_PlanningOptimize_Response answer;
-    answer.unscheduledOrdersId.Set(c.unscheduled);
-    Entry(answer, 4, 1, 3);
-    server.Answer(answer);
-    ui.boxes.clear();
-    ui.ScriptAnswers({c.bAnswer});
-    EXPECT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", true));
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkConfirmation);
+    OptimiseOneTourAsking(res, c.unscheduled, 4, c.bAnswer);
+    ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes[0].sText, c.sQuestion);
     const TPlanifDetail first = test::StoredStep(1);
     EXPECT_EQ(first.sResCode, c.bAnswer ? kUnplannedCode : "3");
@@ -584,14 +591,8 @@ TEST_F(XTourTest, OneTourNamesInItsQuestionTheStepsItLeftOut) {
            .sStatus = kStepStatusPlanned});
   for (const TConfirmCase& c : cases) {
     SCOPED_TRACE(c.sQuestion);
-    XT_PlanningOptimize_Response answer;
-    answer.unscheduledOrdersId.Set(c.unscheduled);
-    Entry(answer, 3, 1, 3);
-    server.Answer(answer);
-    ui.boxes.clear();
-    ui.ScriptAnswers({c.bAnswer});
-    EXPECT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", true));
-    ASSERT_EQ(ui.boxes.size(), 1u);
+    OptimiseOneTourAsking(res, c.unscheduled, 3, c.bAnswer);
+    ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes[0].sText, c.sQuestion);
     EXPECT_EQ(test::StoredStep(3).iStepOrder, 3);  // declined: nothing stored
   }
