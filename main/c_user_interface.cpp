@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 
 #include "Commun/u_MultiLangue.h"
@@ -144,6 +149,7 @@ std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::s
                                            bAsk ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
   box->setTextFormat(Qt::PlainText);
   box->setText(QString::fromStdString(TranslateText(sText)));
+  ScrollLongText(*box, box->text());
   box->setDefaultButton(bAsk ? QMessageBox::Yes : QMessageBox::Ok);
   // A box must not hide under a stay-on-top window (the map window).
   for (const QWidget* w : QApplication::topLevelWidgets())
@@ -152,6 +158,23 @@ std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::s
       break;
     }
   return box;
+}
+
+void ScrollLongText(QMessageBox& box, const QString& sText) {
+  if (sText.count('\n') < kScrolledBoxLines) return;
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label) return;
+  auto* scroll = new QScrollArea(&box);
+  scroll->setObjectName(QStringLiteral("sbxBoxText"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  delete box.layout()->replaceWidget(label, scroll);
+  scroll->setWidget(label);
+  // As wide as its longest line, as high as half the screen: the buttons stay in sight.
+  const QScreen* screen = box.screen();
+  const int iHeight = screen ? screen->availableGeometry().height() / 2 : 400;
+  scroll->setMinimumSize(label->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width(), iHeight);
 }
 
 bool TQtUserInterface::MessageBox(TMessageBoxKind kind, const std::string& sCaption, const std::string& sText) {

@@ -76,7 +76,12 @@ private:
 // CallsCancelled. Does nothing off the windows' thread.
 bool PaintWhileCallWaits();
 
-// The box that MessageBox runs: no icon, the text never read as markup, OK or Yes/No.
+// A text of this many lines or more scrolls in its box, which would otherwise outgrow the screen
+// (a report line per tour).
+inline constexpr int kScrolledBoxLines = 25;
+void ScrollLongText(QMessageBox& box, const QString& sText);
+// The box that MessageBox runs: no icon, the text never read as markup, OK or Yes/No; a long
+// text scrolls (ScrollLongText).
 std::unique_ptr<QMessageBox> CreateMessageBox(TMessageBoxKind kind, const std::string& sCaption,
                                               const std::string& sText, QWidget* parent = nullptr);
 

@@ -93,14 +93,20 @@ void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
   dm_.WorkingSet.SetResourcesSelected(std::move(resources));
   // Copies: the ordering rewrites the steps that the summaries were made from.
   const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
-  WithProgressWindow([&] {
-    for (const TPlanifTour& tour : tours) {
-      if (!HasResource(tour)) continue;
-      const bool bOk = OrderTour(*run, tour, dtFirstDay, iDays);
-      const std::string sCarried = CarriedStepsReport(tour, dtFirstDay + iDays);
-      DisplayInformationBox(TourOrderingReport(tour, bOk, run->sError) + sCarried);
-    }
-  }, [] {});
+  // One box for every tour: a box per tour would have the user dismiss hundreds of them.
+  std::string sReport;
+  WithProgressWindow(
+      [&] {
+        for (const TPlanifTour& tour : tours) {
+          if (!HasResource(tour)) continue;
+          const bool bOk = OrderTour(*run, tour, dtFirstDay, iDays);
+          if (!sReport.empty()) sReport += "\r\n";
+          sReport += TourOrderingReport(tour, bOk, run->sError) + CarriedStepsReport(tour, dtFirstDay + iDays);
+        }
+      },
+      [&] {
+        if (!sReport.empty()) DisplayInformationBox(sReport);
+      });
 }
 
 void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime dtFirstDay, int iDays) {

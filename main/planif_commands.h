@@ -70,8 +70,9 @@ class TPlanifCommands {
   std::function<bool(TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays)> OrderTour;
 
   // The planification bar's "Ordonnancer": the run's resources reloaded, each tour of the range
-  // with a resource ordered, one box per tour ("OK", or "KO" and the error, and the steps carried
-  // past the range). Nothing without a selected planification.
+  // with a resource ordered, then one box with a line per tour ("OK", or "KO" and the error, and
+  // the steps carried past the range), once the progress window is gone. Nothing without a
+  // selected planification.
   void PlanAllTours(TDateTime dtFirstDay, int iDays);
   // The tour list's "Ordonnancer" on copies of the chosen rows' tours: a box per failed tour,
   // then "Ordonnacement terminé." with the steps carried past the range. The window does nothing

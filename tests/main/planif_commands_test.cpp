@@ -204,7 +204,7 @@ TEST_F(PlanifCommandsTest, TheTourListOrdersItsSelectedToursAndReportsOnlyTheFai
   EXPECT_EQ(OptimProgressSink(), nullptr);
 }
 
-TEST_F(PlanifCommandsTest, ThePlanificationBarOrdersEveryTourOfTheRangeWithOneBoxEach) {
+TEST_F(PlanifCommandsTest, ThePlanificationBarOrdersEveryTourOfTheRangeAndReportsInOneBox) {
   auto frm = SignedIn();
   frm->ui->dtpTo->setDate(frm->ui->dtpFrom->date().addDays(2));
   QApplication::processEvents();
@@ -215,9 +215,10 @@ TEST_F(PlanifCommandsTest, ThePlanificationBarOrdersEveryTourOfTheRangeWithOneBo
   QTest::mouseClick(cmds->uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
   ASSERT_EQ(orders.size(), 3u);
   EXPECT_EQ(orders[2].iDays, 2);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"Optimisation tournée 1-T1 : OK",
-                                               "Optimisation tournée 2-T1 : KO\r\nAucune ressource trouvée",
-                                               "Optimisation tournée 3-T2 : OK"}));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Optimisation tournée 1-T1 : OK\r\n"
+                                              "Optimisation tournée 2-T1 : KO\r\nAucune ressource trouvée\r\n"
+                                              "Optimisation tournée 3-T2 : OK"});
+  EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkInformation);
   EXPECT_EQ(iReloads, 1);
   ASSERT_NE(dm.WorkingSet.ResourcesSelected(), nullptr);
   EXPECT_EQ(dm.WorkingSet.ResourcesSelected()->Count(), test::kDemoTours);
@@ -227,8 +228,8 @@ TEST_F(PlanifCommandsTest, TheLocalOptimiserOrdersAndStoresEveryTour) {
   auto frm = SignedIn();
   cmds->Commands.OrderTour = realOrderTour;
   QTest::mouseClick(cmds->uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"Optimisation tournée 1-T1 : OK", "Optimisation tournée 2-T1 : OK",
-                                               "Optimisation tournée 3-T2 : OK"}));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Optimisation tournée 1-T1 : OK\r\nOptimisation tournée 2-T1 : OK\r\n"
+                                              "Optimisation tournée 3-T2 : OK"});
   EXPECT_EQ(dm.WorkingSet.PSSelected()->iState, pssDataOptimized);
   TDbQuery q(MainConnectionString,
              "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE='3' AND "
@@ -453,7 +454,7 @@ TEST_F(PlanifCommandsTest, AStepValidOnlyFromTheNextDayStaysWithItsTourThroughTh
 }
 
 // Steps that a timing carried past the vehicle's day stay with their tour, in the lists and the
-// counters, and the ordering's boxes name the tour, the day and how many steps went there.
+// counters, and the ordering's box names the tour, the day and how many steps went there.
 TEST_F(PlanifCommandsTest, StepsCarriedToALaterDayStayInSightAndTheOrderingNamesThem) {
   auto frm = SignedIn();
   TDbQuery(MainConnectionString,
@@ -471,9 +472,9 @@ TEST_F(PlanifCommandsTest, StepsCarriedToALaterDayStayInSightAndTheOrderingNames
       "\r\nTournée 1-T1 : 2 étape(s) reportée(s) au " + FormatDateTime("dd/mm/yyyy", dm.iDateFrom + 1);
   ui.boxes.clear();
   QTest::mouseClick(cmds->uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
-  ASSERT_EQ(Texts().size(), 3u);
-  EXPECT_EQ(Texts()[0], "Optimisation tournée 1-T1 : OK" + sCarried);
-  EXPECT_EQ(Texts()[2], "Optimisation tournée 3-T2 : OK");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Optimisation tournée 1-T1 : OK" + sCarried +
+                                              "\r\nOptimisation tournée 2-T1 : KO\r\nAucune ressource trouvée"
+                                              "\r\nOptimisation tournée 3-T2 : OK"});
   const std::vector<TPlanifTour> copies = tours.aTours;  // the reloads renew the page's
   ui.boxes.clear();
   cmds->Commands.PlanTours(copies, dm.iDateFrom, 0);

@@ -8,8 +8,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "Commun/u_MultiLangue.h"
@@ -44,6 +47,25 @@ TEST(QtUserInterface, BoxesShowPlainTextWithoutIconAndTheKindsButtons) {
     EXPECT_EQ(box->text(), QString("<b>Client</b> & <i>x</i>"));
     EXPECT_EQ(box->windowTitle(), QString("Tarnivo - Erreur"));
   }
+}
+
+// A report of a line per tour scrolls within a box that fits the screen; a short text does not.
+TEST(QtUserInterface, ALongTextScrollsInABoxThatFitsTheScreen) {
+  std::string sLong;
+  for (int i = 1; i <= 240; ++i) sLong += "Optimisation tournée " + std::to_string(i) + "-T1 : OK\r\n";
+  auto box = CreateMessageBox(TMessageBoxKind::mbkInformation, "Tarnivo - Information", sLong);
+  box->show();
+  QApplication::processEvents();
+  const auto* scroll = box->findChild<QScrollArea*>("sbxBoxText");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(box->text(), QString::fromStdString(sLong));
+  EXPECT_LE(box->frameGeometry().height(), box->screen()->availableGeometry().height());
+  EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height());
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  test::SaveGrab(box.get(), "long_box");
+
+  auto shortBox = CreateMessageBox(TMessageBoxKind::mbkInformation, "Tarnivo - Information", "Géocodage terminé.");
+  EXPECT_EQ(shortBox->findChild<QScrollArea*>("sbxBoxText"), nullptr);
 }
 
 // In English, a box's caption and each line of its text are looked up by their French wording;
