@@ -478,12 +478,20 @@ TListRows POIDisplayRows(const TPOIList* pois, const TPOITypeLabels& labels) {
   });
 }
 
-void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, int iThreshold) {
+int WaitBefore(const TPlanifDetail& previous, const TPlanifDetail& s) {
+  const double dGap = (s.dtStart - previous.dtStart - previous.dTimeAfter) * kMinsPerDay - previous.dDuration -
+                      s.iBreakOnRoad - s.iBreakAtTourPoint;
+  return dGap > 0 ? static_cast<int>(Round(dGap)) : 0;
+}
+
+void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, const TPlanifDetail* previous, int iThreshold) {
   const TStepFigures f = StepFigures(s);
   if (!f.bPlanned) return;
   totals.dDrivingMinutes += s.dTimeAfter * kMinsPerDay;
   totals.dServiceMinutes += s.dDuration;
-  totals.iWaitingMinutes += f.WaitingShown();
+  // The wait the times hold, not the window's start against the step's: a step that starts as
+  // its window opens has waited for it.
+  if (previous) totals.iWaitingMinutes += WaitBefore(*previous, s);
   const int iDelay = f.DelayShown();
   totals.iDelayMinutes += iDelay;
   if (iDelay > iThreshold) totals.iImportantDelays += 1;
@@ -500,6 +508,13 @@ std::vector<TPieSlice> PieSlices(const TToursTotals& totals) {
 
 std::string PieSliceLabel(const TPieSlice& slice) {
   return TranslateText(slice.sLabel) + " " + FormatTotalHM(slice.dValue);
+}
+
+bool HasPieCallout(const TPieSlice& slice, const std::vector<TPieSlice>& slices) {
+  constexpr double kCalloutShare = 0.1;
+  double dWhole = 0;
+  for (const TPieSlice& s : slices) dWhole += s.dValue;
+  return dWhole > 0 && slice.dValue >= kCalloutShare * dWhole;
 }
 
 TToursLabels ToursLabels(const TToursTotals& totals, int iTourRows) {
@@ -554,11 +569,13 @@ TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOf
     out.totals.dTotalKM += t.dTotalKM;
     if (it == byTour.end()) continue;
     bool bFirst = true;
+    const TPlanifDetail* previous = nullptr;
     for (const TPlanifDetail* s : it->second) {
       if (bFirst) out.totals.dDrivingMinutes += s->dTimeBefore * kMinsPerDay;
       bFirst = false;
       if (shown(*s)) out.lvTickets.push_back(StepRow(*s, ctx, s->IsUnPlanned() ? kNoImage : iImage));
-      AddStepToTotals(out.totals, *s, iThreshold);
+      AddStepToTotals(out.totals, *s, previous, iThreshold);
+      if (!s->IsUnPlanned()) previous = s;
     }
   }
   for (const TPlanifDetail* s : unplanned) {

@@ -164,8 +164,13 @@ struct TToursTotals {
   TDateTime dtTotalDuration = 0;
   double dTotalKM = 0;
 };
-// Adds a step of the step list to the totals; only planned steps count.
-void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, int iThreshold);
+// Adds a step of the step list to the totals; only planned steps count. previous: the planned step
+// before it in its tour, none for the tour's first.
+void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, const TPlanifDetail* previous, int iThreshold);
+// The minutes the tour's stored times leave between the previous step's departure with the leg
+// after it and this step's start, its breaks aside: what the step waits. With it, the driving, the
+// service and the waiting add up to the tour's length.
+int WaitBefore(const TPlanifDetail& previous, const TPlanifDetail& s);
 
 // One pie slice: label, minutes and colour ($00BBGGRR).
 struct TPieSlice {
@@ -177,6 +182,9 @@ struct TPieSlice {
 std::vector<TPieSlice> PieSlices(const TToursTotals& totals);
 // The slice's label with its minutes: "Retard 25:36".
 std::string PieSliceLabel(const TPieSlice& slice);
+// Whether the slice's label shows beside it: only a slice of a tenth of the pie or more has room
+// for one, so that no two callouts overlap (every label, with its minutes, is in the legend).
+bool HasPieCallout(const TPieSlice& slice, const std::vector<TPieSlice>& slices);
 
 // The labels under the planification's figures.
 struct TToursLabels {

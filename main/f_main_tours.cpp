@@ -119,7 +119,7 @@ void TMainTours::ShowPie(const std::vector<TPieSlice>& slices) {
   for (const TPieSlice& s : slices) {
     QPieSlice* slice = pieSeries->append(Q(s.sLabel), s.dValue);
     slice->setColor(ToQColor(s.cColor));
-    slice->setLabelVisible(true);
+    slice->setLabelVisible(HasPieCallout(s, slices));
     slice->setLabel(Q(PieSliceLabel(s)));
   }
   FitPieToLabels();
@@ -133,6 +133,7 @@ void TMainTours::FitPieToLabels() {
   if (plot.isEmpty() || pieSeries->count() == 0) return;
   double dWidest = 0, dHeight = 0, dArm = 0;
   for (const QPieSlice* slice : pieSeries->slices()) {
+    if (!slice->isLabelVisible()) continue;
     const QFontMetricsF metrics(slice->labelFont());
     dWidest = std::max(dWidest, metrics.horizontalAdvance(slice->label()));
     dHeight = std::max(dHeight, metrics.height());

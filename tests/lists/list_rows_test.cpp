@@ -355,6 +355,42 @@ TEST(ToursLabelsTest, ADaysTotalsShowTheirWholeHours) {
   EXPECT_EQ(PieSliceLabel({"Conduite", 100 * 60 + 0.9999, 0}), "Conduite 100:00");
 }
 
+// A tour timed so that its second step waits 20 minutes for its window, which it starts as it
+// opens, and its third takes a 15 minutes' break on the road: the waiting is what the times
+// leave, and driving, service, waiting and breaks add up to the tour's length.
+TEST(ToursTotalsTest, TheWaitingIsWhatTheToursTimesLeave) {
+  TPlanifDetailList steps;
+  const struct {
+    int h, m, iSooner, iBreak;
+  } timed[] = {{8, 0, 0, 0}, {9, 0, 540, 0}, {9, 55, 0, 15}};
+  for (int i = 0; i < 3; ++i) {
+    auto st = Step(i + 1);
+    st->dtStart = At(timed[i].h, timed[i].m);
+    st->dDuration = 30;
+    st->iBeginSooner = timed[i].iSooner;
+    st->iBeginLater = 1440;
+    st->iBreakOnRoad = timed[i].iBreak;
+    st->iBreakAtTourPoint = 0;
+    steps.Add(std::move(st));
+  }
+  EXPECT_EQ(WaitBefore(*steps.GetItem(0), *steps.GetItem(1)), 20);
+  EXPECT_EQ(WaitBefore(*steps.GetItem(1), *steps.GetItem(2)), 0);
+  EXPECT_EQ(WaitBefore(*steps.GetItem(1), *steps.GetItem(0)), 0);  // no negative wait
+
+  TArrayOfPlanifTour tours;
+  auto t = std::make_unique<TPlanifTour>();
+  t->sResCode = "3";
+  t->sTourCode = "T1";
+  t->iNbStep = 3;
+  t->dtTotalDuration = (At(10, 35) - At(7, 40));  // from the first leg to the end of the last
+  tours.push_back(std::move(t));
+  const TToursAndSteps out = BuildToursAndSteps(&steps, tours, nullptr, false, 10);
+  EXPECT_EQ(out.totals.iWaitingMinutes, 20);
+  EXPECT_EQ(ToursLabels(out.totals, 1).sAttente, "00:20");
+  EXPECT_NEAR(out.totals.dDrivingMinutes + out.totals.dServiceMinutes + out.totals.iWaitingMinutes + 15,
+              out.totals.dtTotalDuration * kMinsPerDay, 1e-6);
+}
+
 TEST_F(ToursAndStepsTest, NothingPlannedGivesEmptyToursAndFourZeroSlices) {
   TPlanifDetailList onlyUnplanned;
   onlyUnplanned.Add(Step(5, "-1", "-1"));

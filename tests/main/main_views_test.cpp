@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,8 @@
 #include <QChartView>
 #include <QFontMetricsF>
 #include <QPieSeries>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSlice>
 #include <QtMath>
 #include <QPlainTextEdit>
@@ -90,7 +94,9 @@ TEST_F(MainViewsTest, EveryListShowsTheWorkingSet) {
 }
 
 // The chart elides a callout that its plot area cuts ("Intervention 09..."): each slice's label
-// has its whole width beside the end of its arm, whichever side of the pie it falls on.
+// has its whole width beside the end of its arm, whichever side of the pie it falls on. A slice
+// too thin for a callout of its own shows none (the thin slices' callouts would lie over each
+// other), and every label with its minutes is in the legend.
 TEST_F(MainViewsTest, EverySlicesCalloutFitsInThePlanificationChart) {
   auto frm = SignedIn();
   frm->resize(1366, 740);
@@ -105,6 +111,7 @@ TEST_F(MainViewsTest, EverySlicesCalloutFitsInThePlanificationChart) {
       {"no driving: the service's callout on the right", 0, 570, 180, 159},
       {"the service alone on the left", 600, 30, 10, 600},
       {"long figures", 6000, 5999, 0, 5000},
+      {"a delay that dwarfs the rest", 158, 700, 30, 60000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
@@ -117,18 +124,47 @@ TEST_F(MainViewsTest, EverySlicesCalloutFitsInThePlanificationChart) {
     QApplication::processEvents();
     const QRectF plot = t.chartTime->chart()->plotArea();
     const double dRadius = t.pieSeries->pieSize() * std::min(plot.width(), plot.height()) / 2;
+    std::vector<std::pair<QRectF, std::string>> callouts;
+    QStringList legend;
+    for (QLegendMarker* m : t.chartTime->chart()->legend()->markers(t.pieSeries)) legend << m->label();
     for (const QPieSlice* s : t.pieSeries->slices()) {
+      EXPECT_TRUE(legend.contains(s->label())) << s->label().toStdString();
+      EXPECT_EQ(s->isLabelVisible(), s->percentage() >= 0.1) << s->label().toStdString();
+      if (!s->isLabelVisible()) continue;
       // The arm leaves the slice's middle, then runs along the label, away from the pie.
       const double dAngle = qDegreesToRadians(s->startAngle() + s->angleSpan() / 2);
-      const double dArmEnd = plot.center().x() + std::sin(dAngle) * dRadius * (1 + s->labelArmLengthFactor());
-      const double dText = QFontMetricsF(s->labelFont()).horizontalAdvance(s->label()) + 4;  // its text box
+      const double dArm = dRadius * (1 + s->labelArmLengthFactor());
+      const double dArmEnd = plot.center().x() + std::sin(dAngle) * dArm;
+      const QFontMetricsF metrics(s->labelFont());
+      const double dText = metrics.horizontalAdvance(s->label()) + 4;  // its text box
       const double dFar = std::sin(dAngle) >= 0 ? dArmEnd + dText : dArmEnd - dText;
       EXPECT_TRUE(dFar >= plot.left() && dFar <= plot.right())
           << s->label().toStdString() << " ends at " << dFar << ", the plot area spans " << plot.left() << " to "
           << plot.right();
+      const double dY = plot.center().y() - std::cos(dAngle) * dArm;
+      callouts.emplace_back(QRectF(std::min(dArmEnd, dFar), dY - metrics.height() / 2, dText, metrics.height()),
+                            s->label().toStdString());
     }
+    for (std::size_t i = 0; i < callouts.size(); ++i)
+      for (std::size_t j = i + 1; j < callouts.size(); ++j)
+        EXPECT_FALSE(callouts[i].first.intersects(callouts[j].first))
+            << callouts[i].second << " lies over " << callouts[j].second;
   }
   test::SaveGrab(t.chartTime, "main_planif_chart");
+}
+
+// The demonstration's tours drive, serve and wait; a step that starts before its window is early,
+// not waiting. The page's driving, service and waiting add up to its "Durée cumulée".
+TEST_F(MainViewsTest, ThePlanificationsTotalsAddUpToTheToursLength) {
+  auto frm = SignedIn();
+  const TMainTours& t = *test::ViewsOf(*frm).Tours;
+  const QStringList hm = t.uiPlanif->labDuration->text().split(':');
+  ASSERT_EQ(hm.size(), 2);
+  const int iDuration = hm[0].toInt() * 60 + hm[1].toInt();
+  double dParts = 0;
+  for (int i = 0; i < 3; ++i) dParts += t.pieSeries->slices()[i]->value();  // driving, service, waiting
+  EXPECT_NEAR(dParts, iDuration, test::kDemoTours) << t.uiPlanif->labAttente->text().toStdString();
+  EXPECT_EQ(t.uiPlanif->labAttente->text(), QString("00:00"));
 }
 
 TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
