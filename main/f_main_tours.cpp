@@ -57,7 +57,9 @@ TMainTours::TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QOb
   auto* chart = new QChart();
   chart->setTitle(QStringLiteral("Répartition"));
   chart->addSeries(pieSeries);
-  chart->legend()->setAlignment(Qt::AlignBottom);
+  // One label a line: the legend names every slice with its minutes, the thin ones' only label,
+  // and a row at the bottom would elide the long ones ("Intervention 8...").
+  chart->legend()->setAlignment(Qt::AlignRight);
   chartTime = new QChartView(chart, uiPlanif->panChart);
   chartTime->setObjectName(QStringLiteral("chartTime"));
   chartTime->setRenderHint(QPainter::Antialiasing);

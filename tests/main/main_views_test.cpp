@@ -126,7 +126,13 @@ TEST_F(MainViewsTest, EverySlicesCalloutFitsInThePlanificationChart) {
     const double dRadius = t.pieSeries->pieSize() * std::min(plot.width(), plot.height()) / 2;
     std::vector<std::pair<QRectF, std::string>> callouts;
     QStringList legend;
-    for (QLegendMarker* m : t.chartTime->chart()->legend()->markers(t.pieSeries)) legend << m->label();
+    const QLegend* box = t.chartTime->chart()->legend();
+    for (QLegendMarker* m : box->markers(t.pieSeries)) {
+      legend << m->label();
+      // Whole, not elided: the legend is as wide as its widest label.
+      EXPECT_GE(box->geometry().width(), QFontMetricsF(m->font()).horizontalAdvance(m->label()))
+          << m->label().toStdString();
+    }
     for (const QPieSlice* s : t.pieSeries->slices()) {
       EXPECT_TRUE(legend.contains(s->label())) << s->label().toStdString();
       EXPECT_EQ(s->isLabelVisible(), s->percentage() >= 0.1) << s->label().toStdString();
