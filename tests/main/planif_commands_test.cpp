@@ -356,7 +356,7 @@ TEST_F(PlanifCommandsTest, ACancelledRegeocodingSaysSoAndStops) {
     if (!ui.waitWindows.empty()) ui.waitWindows.back()->bCancelled = true;
   };
   const std::string sCancelled = "Géocodage annulé : les positions trouvées jusque-là sont enregistrées.";
-  ui.ScriptAnswers({true, true});
+  ui.ScriptAnswers({true});  // a question about the clients would be answered No
   QTest::mouseClick(cmds->uiPlanif->btRegeocode, Qt::LeftButton);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Souhaitez-vous géocoder les étapes sur la période active ?", sCancelled}));
   EXPECT_EQ(iReloads, 1);
