@@ -182,11 +182,11 @@ TEST_F(MainWindowBehaviourTest, NoBoxOpensUnderTheProgressWindowOfAnOrdering) {
     return ++iOrdered % 2 == 0;
   };
   {
-    // The planification page: a box after each tour.
+    // The planification page: one box for every tour, once the progress window is gone.
     test::TQtBoxesWatch boxes;
     QTest::mouseClick(test::PlanifCommandsOf(*frm).uiPlanif->btnPlanPlanifSimu, Qt::LeftButton);
-    ASSERT_EQ(boxes.texts.size(), static_cast<std::size_t>(test::kDemoTours));
-    EXPECT_EQ(boxes.progressInSight, std::vector<bool>(test::kDemoTours, false));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.progressInSight, std::vector<bool>{false});
   }
   {
     // The tours page: a box per failed tour, then the closing one.
