@@ -14,6 +14,7 @@
 #include "main/f_main.h"
 #include "main/software_update.h"
 #include "platform/process.h"
+#include "platform/signed_file.h"
 #include "platform/ui.h"
 
 namespace tarnivo {
