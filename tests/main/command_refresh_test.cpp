@@ -161,12 +161,13 @@ TEST_F(CommandRefreshTest, EachCommandRefillsEachListAndDrawsTheMapOnce) {
   EXPECT_EQ(Take(), once) << "Importer des données";
   EXPECT_FALSE(ui.boxes.empty());
 
-  // The watched folder's pass over a step file: it shows the file's range, then reloads.
+  // The watched folder's pass over a step file of other days than those shown: it shows the
+  // file's range, then reloads.
   std::filesystem::create_directory(dir.path() / "in");
   frm->Settings.FsStepInputDir = frm->Settings.FsStepOutputDir = dir.file("in") + "/";
-  const int iToday = static_cast<int>(Trunc(Date()));
+  const int iTomorrow = static_cast<int>(Trunc(Date())) + 1;
   TMainExchange& x = test::ExchangeOf(*frm);
-  x.Watched.Steps = test::SucceedingImport(iToday, iToday);
+  x.Watched.Steps = test::SucceedingImport(iTomorrow, iTomorrow);
   test::WriteFileBytes(dir.file("in/a.CSV"), "NOM;CODE_POSTAL\r\nA;75001\r\n");
   QTimer* tick = frm->tiImportData;
   tick->setInterval(1);

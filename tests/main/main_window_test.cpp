@@ -191,9 +191,10 @@ protected:
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(other);
     EXPECT_TRUE(frm->bInitComplete);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
-    EXPECT_EQ(ui.boxes[0].sText, std::string(kCountersNotStoredText) + "\r\n\r\n" +
+    // A read-only file is said at the start too, before the sign-in's own box.
+    ASSERT_EQ(ui.boxes.size(), iCode == SQLITE_READONLY ? 2u : 1u);
+    EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
+    EXPECT_EQ(ui.boxes.back().sText, std::string(kCountersNotStoredText) + "\r\n\r\n" +
                                      DatabaseFailureText(std::filesystem::canonical(sMainFile).string(), iCode));
   }
 };
