@@ -489,6 +489,21 @@ TWatchedDeletion TWatchedFolderImport::PlanDeletions(const std::vector<std::stri
     header.push_back(ReadImportField(records[0], iPos, cSep));
   const auto itId = std::find(header.begin(), header.end(), "ID");
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
+  const auto lineId = [&](std::size_t i, int& iId) {
+    const std::string sId =
+        Trim(CleanImportValue(SplitImportLine(records[i], cSep, static_cast<int>(itId - header.begin()) + 1).back()));
+    return std::pair{sId, TryStrToInt(sId, iId)};
+  };
+  // The steps as they are stored, whose status says whether WEBFLEET holds their order: read at
+  // once for the whole file, and a read that fails fails the file (nothing deleted).
+  TPlanifDetailList stored;
+  if (itId != header.end()) {
+    TZYLArrayOfId ids;
+    for (std::size_t i = 1; i < records.size(); ++i)
+      if (int iId = 0; !IsBlankRecord(records[i], cSep) && lineId(i, iId).second && iId >= 1) ids.push_back(iId);
+    if (!stored.LoadByIds(done.iTicketId, ids, dm_.MainDb()))
+      throw Exception("Les étapes du fichier n'ont pas pu être lues");
+  }
   std::set<int> deleted;
   for (std::size_t i = 1; i < records.size(); ++i) {
     const auto answer = [&done](const std::string& sCode, const std::string& sMessage) {
@@ -502,10 +517,8 @@ TWatchedDeletion TWatchedFolderImport::PlanDeletions(const std::vector<std::stri
       answer(kFileRefusedCode, kNoIdColumn);
       continue;
     }
-    const std::string sId =
-        Trim(CleanImportValue(SplitImportLine(records[i], cSep, static_cast<int>(itId - header.begin()) + 1).back()));
     int iId = 0;
-    if (!TryStrToInt(sId, iId)) {
+    if (const auto [sId, bRead] = lineId(i, iId); !bRead) {
       answer(kDeleteUnreadableCode, fmt::format(kUnreadableIdFormat, sId));
       continue;
     }
@@ -513,16 +526,15 @@ TWatchedDeletion TWatchedFolderImport::PlanDeletions(const std::vector<std::stri
       answer(kDeleteRepeatedCode, kStepDeletedAlready);
       continue;
     }
-    // The step as it is stored, whose status says whether WEBFLEET holds its order.
-    TPlanifDetail stored;
-    if (iId < 1 || !steps || !steps->GetItemById(iId) || !stored.LoadFromDB(done.iTicketId, iId, dm_.MainDb())) {
+    const TPlanifDetail* step = iId >= 1 && steps && steps->GetItemById(iId) ? stored.GetItemById(iId) : nullptr;
+    if (!step) {
       answer("40", kStepMissing);
       continue;
     }
     deleted.insert(iId);
-    if (stored.sLastStatus != kStepStatusCreated)
-      done.aOrders.push_back(dm_.GetTTWOrderUniqueID(done.iTicketId, stored.iId, stored.sCode));
-    done.aAnswers.push_back({stored.sResCode, stored.sTourCode, IntToStr(stored.iId), "0", ""});
+    if (step->sLastStatus != kStepStatusCreated)
+      done.aOrders.push_back(dm_.GetTTWOrderUniqueID(done.iTicketId, step->iId, step->sCode));
+    done.aAnswers.push_back({step->sResCode, step->sTourCode, IntToStr(step->iId), "0", ""});
   }
   return done;
 }
