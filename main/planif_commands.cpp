@@ -81,8 +81,9 @@ void TPlanifCommands::WithProgressWindow(F&& body, G&& afterwards) {
     const TShown shown(window_);
     body();
   }
-  afterwards();
+  // The box comes over views that show what the command did.
   Reload();
+  afterwards();
 }
 
 void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {

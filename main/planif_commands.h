@@ -102,7 +102,7 @@ class TPlanifCommands {
 
  private:
   void Reload();
-  // body runs with the progress window shown, afterwards once it is gone, then the reload.
+  // body runs with the progress window shown; once it is gone, the reload, then afterwards.
   template <class F, class G>
   void WithProgressWindow(F&& body, G&& afterwards);
 
