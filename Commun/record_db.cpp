@@ -68,6 +68,8 @@ void ReportRecordError(const TZYLSessionEx* session, std::int32_t errorId, const
   ReportRecordLog(session, tlError, errorId, text);
 }
 
-void ReportRecordEvent(const TZYLSessionEx* session, const std::string& text) { ReportRecordLog(session, tlEvent, 0, text); }
+void ReportRecordEvent(const TZYLSessionEx* session, const std::string& text) {
+  ReportRecordLog(session, tlEvent, 0, text);
+}
 
 }  // namespace tarnivo

@@ -54,9 +54,12 @@ template <class T>
 bool TryReadField(const TDbQuery& q, const std::string& sField, T& value) {
   try {
     const TDbField field = q.FieldByName(sField);
-    if constexpr (std::is_same_v<T, std::int32_t>) value = field.AsInteger();
-    else if constexpr (std::is_same_v<T, double>) value = field.AsFloat();
-    else value = field.AsString();
+    if constexpr (std::is_same_v<T, std::int32_t>)
+      value = field.AsInteger();
+    else if constexpr (std::is_same_v<T, double>)
+      value = field.AsFloat();
+    else
+      value = field.AsString();
     return true;
   } catch (const EDbMissingField&) {
     return false;

@@ -30,7 +30,9 @@ int WrongFieldCountLine(const TCSVAccess& csv) {
   return -1;
 }
 
-std::string WrongFieldCountText(int iLine) { return "Ligne " + IntToStr(iLine) + " : le nombre de champs est incorrect"; }
+std::string WrongFieldCountText(int iLine) {
+  return "Ligne " + IntToStr(iLine) + " : le nombre de champs est incorrect";
+}
 
 }  // namespace
 
@@ -121,8 +123,8 @@ bool TLangItemList::SetLangIndex(std::int32_t iIndex) {
   if (!slLanguages || slLanguages->empty()) return false;
   const auto iCount = static_cast<std::int32_t>(slLanguages->size());
   if (iIndex >= 0 && iIndex <= iCount - 1) return SelectColumn(iIndex);
-  sErrorDetail = "L'index de langue doit être compris entre 0 et " + IntToStr(iCount - 1) + " ; index choisi : " +
-                 IntToStr(iIndex);
+  sErrorDetail = "L'index de langue doit être compris entre 0 et " + IntToStr(iCount - 1) +
+                 " ; index choisi : " + IntToStr(iIndex);
   eError = leLanguageIndex;
   return false;
 }
@@ -137,9 +139,8 @@ std::string LanguageLocaleCode(const std::string& sLanguage) {
     const char* sName;
     const char* sCode;
   };
-  static constexpr TName kNames[] = {{"Français", "fr"},   {"English", "en"},  {"Deutsch", "de"},
-                                     {"Español", "es"},    {"Italiano", "it"}, {"Nederlands", "nl"},
-                                     {"Português", "pt"}, {"Polski", "pl"}};
+  static constexpr TName kNames[] = {{"Français", "fr"}, {"English", "en"},    {"Deutsch", "de"},   {"Español", "es"},
+                                     {"Italiano", "it"}, {"Nederlands", "nl"}, {"Português", "pt"}, {"Polski", "pl"}};
   const std::string sWanted = Trim(sLanguage);
   for (const TName& n : kNames)
     if (SameText(sWanted, n.sName)) return n.sCode;
@@ -354,12 +355,8 @@ std::string TLangItemList::TranslateText(const std::string& sText) const {
   return sResult;
 }
 
-void SetActiveLanguage(const TLangItemList* table) {
-  gActiveLanguage = table;
-}
-const TLangItemList* ActiveLanguage() {
-  return gActiveLanguage;
-}
+void SetActiveLanguage(const TLangItemList* table) { gActiveLanguage = table; }
+const TLangItemList* ActiveLanguage() { return gActiveLanguage; }
 std::string TranslateText(const std::string& sText) {
   return gActiveLanguage ? gActiveLanguage->TranslateText(sText) : sText;
 }
@@ -381,8 +378,7 @@ std::string TLangItemList::GetItemLabelAtIndex(int iIndex) const {
 
 std::string TLangItemList::GetLastErrorString() const {
   switch (eError) {
-    case leNone:
-      return "Initialisation réussie";
+    case leNone: return "Initialisation réussie";
     case leFileNotExists:
       return StringReplace("Le fichier de langues '%s' n'existe pas. La langue par défaut est le français.", "%s",
                            sFileName);
@@ -390,15 +386,12 @@ std::string TLangItemList::GetLastErrorString() const {
       return !sErrorDetail.empty() ? sErrorDetail
                                    : StringReplace("Le format du fichier '%s' est incorrect", "%s", sFileName);
     case leLanguageIndex:
-      return !sErrorDetail.empty()
-                 ? sErrorDetail
-                 : StringReplace(StringReplace("L'index de langue (%d) du fichier '%s' est incorrect", "%d",
-                                               IntToStr(iSelectedColumn)),
-                                 "%s", sFileName);
-    case leUserCancel:
-      return "L'utilisateur a annulé le choix de la langue";
-    default:
-      return "Erreur inconnue";
+      return !sErrorDetail.empty() ? sErrorDetail
+                                   : StringReplace(StringReplace("L'index de langue (%d) du fichier '%s' est incorrect",
+                                                                 "%d", IntToStr(iSelectedColumn)),
+                                                   "%s", sFileName);
+    case leUserCancel: return "L'utilisateur a annulé le choix de la langue";
+    default: return "Erreur inconnue";
   }
 }
 

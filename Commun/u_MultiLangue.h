@@ -106,8 +106,8 @@ public:
 private:
   // A French wording with placeholders, cut at them.
   struct TTextPattern {
-    std::vector<std::string> aLiterals;  // one more than aPlaceholders
-    std::vector<char> aPlaceholders;     // 's' or 'd'
+    std::vector<std::string> aLiterals;       // one more than aPlaceholders
+    std::vector<char> aPlaceholders;          // 's' or 'd'
     std::vector<std::string> aLabelLiterals;  // the label cut at its placeholders likewise
   };
   bool SelectColumn(std::int32_t iIndex);

@@ -27,8 +27,7 @@ std::vector<std::string> CodePoints(std::string_view s) {
 const TAccentTable& AccentTable(bool bAllCases) {
   static const TAccentTable all{CodePoints("ÀÁÂÃÄÅàáâãäåÒÓÔÕÖØòóôõöøÈÉÊËèéêëÌÍÎÏìíîïÙÚÛÜùúûüÿÑñÇç"),
                                 CodePoints("AAAAAAaaaaaaOOOOOOooooooEEEEeeeeIIIIiiiiUUUUuuuuyNnCc")};
-  static const TAccentTable small{CodePoints("àáâãäåòóôõöøèéêëìíîïùúûüÿñç"),
-                                  CodePoints("aaaaaaooooooeeeeiiiiuuuuync")};
+  static const TAccentTable small{CodePoints("àáâãäåòóôõöøèéêëìíîïùúûüÿñç"), CodePoints("aaaaaaooooooeeeeiiiiuuuuync")};
   return bAllCases ? all : small;
 }
 
@@ -103,14 +102,14 @@ std::string ReplaceAll(std::string_view S, std::string_view sOld, std::string_vi
   return sResult;
 }
 
-std::string FillPlaceholders(std::string_view sLabel,
-                             std::initializer_list<std::pair<char, std::string_view>> values) {
+std::string FillPlaceholders(std::string_view sLabel, std::initializer_list<std::pair<char, std::string_view>> values) {
   std::string sText;
   sText.reserve(sLabel.size());
   for (std::size_t i = 0; i < sLabel.size(); ++i) {
-    const auto* value = sLabel[i] == '%' && i + 1 < sLabel.size()
-                            ? std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == sLabel[i + 1]; })
-                            : values.end();
+    const auto* value =
+        sLabel[i] == '%' && i + 1 < sLabel.size()
+            ? std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == sLabel[i + 1]; })
+            : values.end();
     if (value == values.end()) {
       sText += sLabel[i];
       continue;
@@ -126,7 +125,8 @@ std::string ReplaceLineBreaks(std::string_view S) { return ReplaceAll(ReplaceAll
 std::string RemoveAccents(std::string_view S, bool bAllCases) {
   const TAccentTable& table = AccentTable(bAllCases);
   std::string sResult(S);
-  for (std::size_t i = 0; i < table.accented.size(); ++i) sResult = ReplaceAll(sResult, table.accented[i], table.plain[i]);
+  for (std::size_t i = 0; i < table.accented.size(); ++i)
+    sResult = ReplaceAll(sResult, table.accented[i], table.plain[i]);
   return sResult;
 }
 
@@ -139,10 +139,17 @@ std::string RemovePunctuation(std::string_view S) {
   std::string sResult;
   for (char c : Trim(S)) {
     switch (c) {
-      case ' ': case '.': case ',': case ';': case ':': case '(': case ')': case '[': case ']': case '+':
-        break;
-      default:
-        sResult += c;
+      case ' ':
+      case '.':
+      case ',':
+      case ';':
+      case ':':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '+': break;
+      default: sResult += c;
     }
   }
   return sResult;

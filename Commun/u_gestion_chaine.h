@@ -35,8 +35,7 @@ void SplitToList(std::vector<std::string>& List, std::string_view S, std::string
 std::string ReplaceAll(std::string_view S, std::string_view sOld, std::string_view sNew);
 // A text of the language file with its placeholders filled in one pass: each "%<c>" whose letter
 // has a value takes it; other text, the values included, is never taken for a placeholder.
-std::string FillPlaceholders(std::string_view sLabel,
-                             std::initializer_list<std::pair<char, std::string_view>> values);
+std::string FillPlaceholders(std::string_view sLabel, std::initializer_list<std::pair<char, std::string_view>> values);
 // CR and LF each become one blank.
 std::string ReplaceLineBreaks(std::string_view S);
 // Accented Latin letters become plain ones: small letters only, or capitals too with bAllCases.

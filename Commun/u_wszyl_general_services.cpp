@@ -94,7 +94,8 @@ void FillConfigValues() {
   try {
     TDbQuery q(MainConnectionString, "SELECT * FROM TBCONFIG");
     q.Open();
-    for (; !q.Eof(); q.Next()) cache.Append(Trim(q.FieldByName("CFGKEY").AsString()), Trim(q.FieldByName("CFGVALUE").AsString()));
+    for (; !q.Eof(); q.Next())
+      cache.Append(Trim(q.FieldByName("CFGKEY").AsString()), Trim(q.FieldByName("CFGVALUE").AsString()));
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, 0, std::string("FillConfigValues ") + e.what());
   }
@@ -161,8 +162,8 @@ std::int32_t GetZYLConfigValueAsInteger(std::string_view sKey) {
     return StrToInt(sValue);
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, -1,
-                  fmt::format("Error GetZYLConfigValueAsInteger Key={} Value={}/{}", sKey, ConfigValueForLog(sKey, sValue),
-                              ErrorTextForLog(sKey, sValue, e.what())));
+                  fmt::format("Error GetZYLConfigValueAsInteger Key={} Value={}/{}", sKey,
+                              ConfigValueForLog(sKey, sValue), ErrorTextForLog(sKey, sValue, e.what())));
     return -1;
   }
 }
@@ -194,7 +195,8 @@ TWriteResult WriteZYLConfigValue(const std::string& sKey, const std::string& sVa
     return {};
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, 11,
-                  "Error SetZYLConfigValue Key=" + sKey + " Value=" + ConfigValueForLog(sKey, sValue) + " Erreur=" + ErrorTextForLog(sKey, sValue, e.what()));
+                  "Error SetZYLConfigValue Key=" + sKey + " Value=" + ConfigValueForLog(sKey, sValue) +
+                      " Erreur=" + ErrorTextForLog(sKey, sValue, e.what()));
     return TWriteResult::Failed(e);
   }
 }

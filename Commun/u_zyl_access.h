@@ -52,8 +52,7 @@ private:
 
 class TAccessType {
 public:
-  TAccessType(TAccessManager& accessManager, TDataList* dataList)
-      : AccessManager(accessManager), DataList(dataList) {}
+  TAccessType(TAccessManager& accessManager, TDataList* dataList) : AccessManager(accessManager), DataList(dataList) {}
   virtual ~TAccessType() = default;
   TAccessType(const TAccessType&) = delete;
   TAccessType& operator=(const TAccessType&) = delete;
@@ -67,7 +66,7 @@ public:
   bool InFilterList(const TData* data) const;
 
   TAccessManager& AccessManager;
-  TDataList* DataList;                           // not owned
+  TDataList* DataList;                              // not owned
   const std::vector<TData*>* FilterList = nullptr;  // not owned; none means every object
 };
 

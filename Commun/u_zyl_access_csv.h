@@ -71,7 +71,9 @@ public:
   std::string FieldAsString(int iLine, int iIndex) const { return GetFieldAsString(iLine, iIndex); }
   int FieldAsInteger(int iLine, int iIndex) const { return GetFieldAsInteger(iLine, iIndex); }
   double FieldAsFloat(int iLine, int iIndex) const { return GetFieldAsFloat(iLine, iIndex); }
-  std::string FieldAsStringEx(int iLine, int iIndex, const std::string& s) const { return GetFieldAsStringEx(iLine, iIndex, s); }
+  std::string FieldAsStringEx(int iLine, int iIndex, const std::string& s) const {
+    return GetFieldAsStringEx(iLine, iIndex, s);
+  }
   int FieldAsIntegerEx(int iLine, int iIndex, int i) const { return GetFieldAsIntegerEx(iLine, iIndex, i); }
   double FieldAsFloatEx(int iLine, int iIndex, double r) const { return GetFieldAsFloatEx(iLine, iIndex, r); }
 };

@@ -18,18 +18,18 @@ namespace tarnivo {
 
 #define ACC_MEMBER(m) TARNIVO_MEMBER(TZYLAccountData, m)
 // sSmtpPwd has no member: the password never travels with the record.
-TARNIVO_REMOTABLE_TYPE(TZYLAccountData, ACC_MEMBER(iID), ACC_MEMBER(sName), ACC_MEMBER(sTitle), ACC_MEMBER(sDescription),
-                       ACC_MEMBER(sWebSite), ACC_MEMBER(sUrl), ACC_MEMBER(sEMail), ACC_MEMBER(sTel), ACC_MEMBER(Tag),
-                       ACC_MEMBER(sLogo), ACC_MEMBER(OrgId), ACC_MEMBER(sUrl1), ACC_MEMBER(sUrl2), ACC_MEMBER(sUrl3),
-                       ACC_MEMBER(sUrl4), ACC_MEMBER(sUrl5), ACC_MEMBER(sUrl6), ACC_MEMBER(sUrl7), ACC_MEMBER(sUrl8),
-                       ACC_MEMBER(sUrl9), ACC_MEMBER(sUrl10), ACC_MEMBER(sUrl11), ACC_MEMBER(sUrl12),
-                       ACC_MEMBER(sUrl13), ACC_MEMBER(sUrl14), ACC_MEMBER(sUrl15), ACC_MEMBER(sUrl16),
-                       ACC_MEMBER(sUrl17), ACC_MEMBER(sUrl18), ACC_MEMBER(sUrl19), ACC_MEMBER(sUrl20),
-                       ACC_MEMBER(sInfo1), ACC_MEMBER(sInfo2), ACC_MEMBER(sInfo3), ACC_MEMBER(sInfo4),
-                       ACC_MEMBER(sInfo5), ACC_MEMBER(sInfo6), ACC_MEMBER(sInfo7), ACC_MEMBER(sInfo8),
-                       ACC_MEMBER(sInfo9), ACC_MEMBER(sInfo10), ACC_MEMBER(sInfo11), ACC_MEMBER(sInfo12),
-                       ACC_MEMBER(sInfo13), ACC_MEMBER(sInfo14), ACC_MEMBER(sInfo15), ACC_MEMBER(iGroupId),
-                       ACC_MEMBER(sSmtpHost), ACC_MEMBER(sSmtpUser), ACC_MEMBER(sSenderName),
+TARNIVO_REMOTABLE_TYPE(TZYLAccountData, ACC_MEMBER(iID), ACC_MEMBER(sName), ACC_MEMBER(sTitle),
+                       ACC_MEMBER(sDescription), ACC_MEMBER(sWebSite), ACC_MEMBER(sUrl), ACC_MEMBER(sEMail),
+                       ACC_MEMBER(sTel), ACC_MEMBER(Tag), ACC_MEMBER(sLogo), ACC_MEMBER(OrgId), ACC_MEMBER(sUrl1),
+                       ACC_MEMBER(sUrl2), ACC_MEMBER(sUrl3), ACC_MEMBER(sUrl4), ACC_MEMBER(sUrl5), ACC_MEMBER(sUrl6),
+                       ACC_MEMBER(sUrl7), ACC_MEMBER(sUrl8), ACC_MEMBER(sUrl9), ACC_MEMBER(sUrl10), ACC_MEMBER(sUrl11),
+                       ACC_MEMBER(sUrl12), ACC_MEMBER(sUrl13), ACC_MEMBER(sUrl14), ACC_MEMBER(sUrl15),
+                       ACC_MEMBER(sUrl16), ACC_MEMBER(sUrl17), ACC_MEMBER(sUrl18), ACC_MEMBER(sUrl19),
+                       ACC_MEMBER(sUrl20), ACC_MEMBER(sInfo1), ACC_MEMBER(sInfo2), ACC_MEMBER(sInfo3),
+                       ACC_MEMBER(sInfo4), ACC_MEMBER(sInfo5), ACC_MEMBER(sInfo6), ACC_MEMBER(sInfo7),
+                       ACC_MEMBER(sInfo8), ACC_MEMBER(sInfo9), ACC_MEMBER(sInfo10), ACC_MEMBER(sInfo11),
+                       ACC_MEMBER(sInfo12), ACC_MEMBER(sInfo13), ACC_MEMBER(sInfo14), ACC_MEMBER(sInfo15),
+                       ACC_MEMBER(iGroupId), ACC_MEMBER(sSmtpHost), ACC_MEMBER(sSmtpUser), ACC_MEMBER(sSenderName),
                        ACC_MEMBER(sSenderEmail), ACC_MEMBER(iGeocodLocations))
 #undef ACC_MEMBER
 
@@ -58,11 +58,12 @@ const std::array<TText, 15>& OptionFields() {
 
 // The five mail columns, read in this order until one is missing.
 const std::array<std::pair<const char*, TText>, 5>& MailColumns() {
-  static const std::array<std::pair<const char*, TText>, 5> columns = {{{"ACCSMTPHOST", &TZYLAccountData::sSmtpHost},
-                                                                        {"ACCSMTPUSER", &TZYLAccountData::sSmtpUser},
-                                                                        {"ACCSMTPPWD", &TZYLAccountData::sSmtpPwd},
-                                                                        {"ACCEMAILSENDERNAME", &TZYLAccountData::sSenderName},
-                                                                        {"ACCEMAILSENDERADD", &TZYLAccountData::sSenderEmail}}};
+  static const std::array<std::pair<const char*, TText>, 5> columns = {
+      {{"ACCSMTPHOST", &TZYLAccountData::sSmtpHost},
+       {"ACCSMTPUSER", &TZYLAccountData::sSmtpUser},
+       {"ACCSMTPPWD", &TZYLAccountData::sSmtpPwd},
+       {"ACCEMAILSENDERNAME", &TZYLAccountData::sSenderName},
+       {"ACCEMAILSENDERADD", &TZYLAccountData::sSenderEmail}}};
   return columns;
 }
 
@@ -71,7 +72,8 @@ TColumnValues AccountColumns(const TZYLAccountData& a) {
   TColumnValues columns = {{"ACCNAME", a.sName},       {"ACCTITLE", a.sTitle}, {"ACCDESCRIPTION", a.sDescription},
                            {"ACCWEBSITE", a.sWebSite}, {"ACCURL", a.sUrl},     {"ACCEMAIL", a.sEMail},
                            {"ACCTEL", a.sTel},         {"ACCLOGO", a.sLogo},   {"ORGID", IntToStr(a.OrgId)}};
-  for (std::size_t i = 0; i < UrlFields().size(); ++i) columns.push_back({"ACCURL" + IntToStr(i + 1), a.*UrlFields()[i]});
+  for (std::size_t i = 0; i < UrlFields().size(); ++i)
+    columns.push_back({"ACCURL" + IntToStr(i + 1), a.*UrlFields()[i]});
   for (std::size_t i = 0; i < OptionFields().size(); ++i)
     columns.push_back({"ACCOPTION" + IntToStr(i + 1), a.*OptionFields()[i]});
   for (const auto& [sColumn, pField] : MailColumns())
@@ -87,11 +89,17 @@ struct TDefaultOperationType {
   std::array<TColor, 4> colors;
 };
 const std::array<TDefaultOperationType, 3> kDefaultOperationTypes = {{
-    {".01", "Intervention", "Service order",
+    {".01",
+     "Intervention",
+     "Service order",
      {RGBToColor(255, 217, 170), RGBToColor(255, 187, 110), RGBToColor(254, 174, 66), RGBToColor(254, 225, 122)}},
-    {".02", "Livraison", "Delivery order",
+    {".02",
+     "Livraison",
+     "Delivery order",
      {RGBToColor(217, 255, 170), RGBToColor(187, 255, 110), RGBToColor(174, 254, 66), RGBToColor(225, 254, 122)}},
-    {".03", "Enlèvement", "Pickup order",
+    {".03",
+     "Enlèvement",
+     "Pickup order",
      {RGBToColor(217, 170, 255), RGBToColor(187, 110, 255), RGBToColor(174, 66, 254), RGBToColor(225, 122, 254)}},
 }};
 

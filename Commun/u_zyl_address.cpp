@@ -14,12 +14,13 @@
 
 namespace tarnivo {
 
-TARNIVO_REMOTABLE_TYPE(TZYLAddressData, TARNIVO_MEMBER(TZYLAddressData, iId), TARNIVO_MEMBER(TZYLAddressData, sAddress1),
-                       TARNIVO_MEMBER(TZYLAddressData, sAddress2), TARNIVO_MEMBER(TZYLAddressData, sAddress3),
-                       TARNIVO_MEMBER(TZYLAddressData, sZipCode), TARNIVO_MEMBER(TZYLAddressData, sLocality),
-                       TARNIVO_MEMBER(TZYLAddressData, sCountry), TARNIVO_MEMBER(TZYLAddressData, sStatus),
-                       TARNIVO_MEMBER(TZYLAddressData, dLati), TARNIVO_MEMBER(TZYLAddressData, dLongi),
-                       TARNIVO_MEMBER(TZYLAddressData, iQualityGeo), TARNIVO_MEMBER(TZYLAddressData, Tag))
+TARNIVO_REMOTABLE_TYPE(TZYLAddressData, TARNIVO_MEMBER(TZYLAddressData, iId),
+                       TARNIVO_MEMBER(TZYLAddressData, sAddress1), TARNIVO_MEMBER(TZYLAddressData, sAddress2),
+                       TARNIVO_MEMBER(TZYLAddressData, sAddress3), TARNIVO_MEMBER(TZYLAddressData, sZipCode),
+                       TARNIVO_MEMBER(TZYLAddressData, sLocality), TARNIVO_MEMBER(TZYLAddressData, sCountry),
+                       TARNIVO_MEMBER(TZYLAddressData, sStatus), TARNIVO_MEMBER(TZYLAddressData, dLati),
+                       TARNIVO_MEMBER(TZYLAddressData, dLongi), TARNIVO_MEMBER(TZYLAddressData, iQualityGeo),
+                       TARNIVO_MEMBER(TZYLAddressData, Tag))
 
 namespace {
 
@@ -47,8 +48,9 @@ bool PlainZeroId(const TZYLAddress& a) { return HasPosition(a.dLati, a.dLongi); 
 // Every column of the row but ADDADDRESS3, which older databases lack.
 template <class A>
 TColumnValues MainColumns(const A& a) {
-  return {{"ADDADDRESS1", a.sAddress1}, {"ADDADDRESS2", a.sAddress2}, {"ADDZIPCODE", a.sZipCode},
-          {"ADDLOCALITY", a.sLocality}, {"ADDCOUNTRY", a.sCountry},   {"ADDLATI", a.dLati},
+  return {{"ADDADDRESS1", a.sAddress1}, {"ADDADDRESS2", a.sAddress2},
+          {"ADDZIPCODE", a.sZipCode},   {"ADDLOCALITY", a.sLocality},
+          {"ADDCOUNTRY", a.sCountry},   {"ADDLATI", a.dLati},
           {"ADDLONGI", a.dLongi},       {"ADDQUALITY", std::int64_t{a.iQualityGeo}},
           {"ADDSTATUS", a.sStatus}};
 }
@@ -142,22 +144,27 @@ void GeocodeThroughMapService(A& a) {
 char SoundexDigit(char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   switch (c) {
-    case 'B': case 'F': case 'P': case 'V':
-      return '1';
-    case 'C': case 'G': case 'J': case 'K': case 'Q': case 'S': case 'X': case 'Z':
-      return '2';
-    case 'D': case 'T':
-      return '3';
-    case 'L':
-      return '4';
-    case 'M': case 'N':
-      return '5';
-    case 'R':
-      return '6';
-    case 'H': case 'W':
-      return 0;
-    default:
-      return '0';
+    case 'B':
+    case 'F':
+    case 'P':
+    case 'V': return '1';
+    case 'C':
+    case 'G':
+    case 'J':
+    case 'K':
+    case 'Q':
+    case 'S':
+    case 'X':
+    case 'Z': return '2';
+    case 'D':
+    case 'T': return '3';
+    case 'L': return '4';
+    case 'M':
+    case 'N': return '5';
+    case 'R': return '6';
+    case 'H':
+    case 'W': return 0;
+    default: return '0';
   }
 }
 
@@ -202,9 +209,7 @@ void TZYLAddressData::Assign(const TZYLAddress* value) {
   if (value) CopyAddress(*this, *value, &DataZeroId);
 }
 
-bool TZYLAddressData::IsGeocoded() const {
-  return HasPosition(dLati, dLongi) && !(dLati == 0 && dLongi == 0);
-}
+bool TZYLAddressData::IsGeocoded() const { return HasPosition(dLati, dLongi) && !(dLati == 0 && dLongi == 0); }
 
 void TZYLAddressData::LoadFromDB(std::int32_t id) {
   iId = id;
@@ -287,9 +292,10 @@ bool TZYLAddressData::Geocode(std::int32_t iLevel) {
   }
   // Prefixes are compared as text cut from the column, never as a pattern built from the input.
   if (!HasPosition(dLati, dLongi) && Utf8Length(sZipCode) > 2 && !sSoundex.empty()) {
-    TDbQuery q(sConnection,
-               "SELECT CITLATI, CITLONGI FROM TBCITY WHERE TRIM(CITNAMESOUNDEX)=:code AND substr(CITZIPCODE, 1, 2)=:prefix "
-               "ORDER BY CLITLEVEL, rowid");
+    TDbQuery q(
+        sConnection,
+        "SELECT CITLATI, CITLONGI FROM TBCITY WHERE TRIM(CITNAMESOUNDEX)=:code AND substr(CITZIPCODE, 1, 2)=:prefix "
+        "ORDER BY CLITLEVEL, rowid");
     q.SetParam("code", sSoundex).SetParam("prefix", Utf8Left(sZipCode, 2));
     q.Open();
     if (!q.Eof()) takeRow(q, "D", kGeoQualityDept);
@@ -318,9 +324,7 @@ void TZYLAddress::Init() {
   Tag = 0;
 }
 
-bool TZYLAddress::IsCoordinateGeocoded() const {
-  return HasNonZeroPosition(dLati, dLongi);
-}
+bool TZYLAddress::IsCoordinateGeocoded() const { return HasNonZeroPosition(dLati, dLongi); }
 
 void TZYLAddress::Assign(const TZYLAddressData* value) {
   if (value) CopyAddress(*this, *value, &PlainZeroId);
@@ -360,7 +364,10 @@ void TZYLAddress::LoadFromDB(const std::string& sAdd, const std::string& sZC, co
     TDbQuery q(AddressesDatabase(),
                "SELECT * FROM TBADDRESS WHERE ADDADDRESS1=:add AND ADDZIPCODE=:zc AND ADDLOCALITY=:loc "
                "AND ADDCOUNTRY=:country ORDER BY ADDID");
-    q.SetParam("add", Trim(sAdd)).SetParam("zc", Trim(sZC)).SetParam("loc", Trim(sLoc)).SetParam("country", Trim(sCountryCode));
+    q.SetParam("add", Trim(sAdd))
+        .SetParam("zc", Trim(sZC))
+        .SetParam("loc", Trim(sLoc))
+        .SetParam("country", Trim(sCountryCode));
     q.Open();
     LoadFromDB(q);
   } catch (const std::exception& e) {

@@ -19,11 +19,11 @@ class TDbQuery;
 class TZYLAddress;
 
 // Geocoding quality written by the local geocoder for each status letter.
-inline constexpr std::int32_t kGeoQualityLevel0 = 30;   // "A"
-inline constexpr std::int32_t kGeoQualityCity = 50;     // "C"
-inline constexpr std::int32_t kGeoQualityZip = 40;      // "B"
-inline constexpr std::int32_t kGeoQualityDept = 25;     // "D"
-inline constexpr std::int32_t kGeoQualityZip3 = 20;     // "E"
+inline constexpr std::int32_t kGeoQualityLevel0 = 30;  // "A"
+inline constexpr std::int32_t kGeoQualityCity = 50;    // "C"
+inline constexpr std::int32_t kGeoQualityZip = 40;     // "B"
+inline constexpr std::int32_t kGeoQualityDept = 25;    // "D"
+inline constexpr std::int32_t kGeoQualityZip3 = 20;    // "E"
 
 // A remotable record: its members, in this order, are its serialised fields.
 class TZYLAddressData : public TRemotable {
@@ -117,8 +117,8 @@ std::string CitySoundex(std::string_view sName);
 // when the service types are registered at start.
 
 struct TMapGeocodeRequest {
-  bool bUseWSDL = true;      // the address is the service description
-  std::string sServiceUrl;   // empty: the binding's built-in address
+  bool bUseWSDL = true;     // the address is the service description
+  std::string sServiceUrl;  // empty: the binding's built-in address
   OptionalHttpProxy proxy;
   std::string Country, State, PostCode, City, CityDistrict, Street, HouseNumber;
   std::int32_t Timeout = 10000;

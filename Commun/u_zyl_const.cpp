@@ -34,8 +34,8 @@ TARNIVO_REMOTABLE_TYPE(TZYLSession, TARNIVO_MEMBER(TZYLSession, SessionId), TARN
 
 TARNIVO_ENUM_TYPE(TZYLPlanningItemType, "pitNone", "pitStep", "pitNightBreak", "pitDayBreak", "pitDriving",
                   "pitWaiting", "pitOnHolidays", "pitIll", "pitClosed", "pitFerie", "pitOther", "pitHome",
-                  "pitOutSideNightBreak", "pitAmplitude", "pitBackHome", "pitSimulation", "pitRTT",
-                  "pitEquipmentCheck", "pitEquipmentFailure", "pitEquipmentOther")
+                  "pitOutSideNightBreak", "pitAmplitude", "pitBackHome", "pitSimulation", "pitRTT", "pitEquipmentCheck",
+                  "pitEquipmentFailure", "pitEquipmentOther")
 
 void TZYLSessionEx::Assign(const TZYLSessionEx* value) {
   if (!value) return;
@@ -194,10 +194,10 @@ void ClearProcessSettings() {
 }
 
 constexpr std::array<TColor, 16> kBaseColors = {
-    RGBToColor(255, 0, 0),     RGBToColor(0, 0, 255),   RGBToColor(255, 255, 0),   RGBToColor(0, 128, 0),
+    RGBToColor(255, 0, 0),     RGBToColor(0, 0, 255),     RGBToColor(255, 255, 0),   RGBToColor(0, 128, 0),
     RGBToColor(255, 0, 255),   RGBToColor(255, 255, 255), RGBToColor(128, 128, 128), RGBToColor(0, 255, 255),
-    RGBToColor(0, 255, 0),     RGBToColor(0, 0, 0),     RGBToColor(0, 128, 128),   RGBToColor(128, 0, 128),
-    RGBToColor(192, 192, 192), RGBToColor(0, 0, 128),   RGBToColor(128, 128, 0),   RGBToColor(128, 0, 0),
+    RGBToColor(0, 255, 0),     RGBToColor(0, 0, 0),       RGBToColor(0, 128, 128),   RGBToColor(128, 0, 128),
+    RGBToColor(192, 192, 192), RGBToColor(0, 0, 128),     RGBToColor(128, 128, 0),   RGBToColor(128, 0, 0),
 };
 
 constexpr std::array<TColor, 20> kExtraColors = {

@@ -72,8 +72,9 @@ const TEnumInfo& EnumTypeInfo(TZYLPlanningItemType);  // wire names "pitNone".."
 
 // Labels of the first sixteen planning item types, in enumeration order.
 inline constexpr std::array<std::string_view, 16> PlanningItemTypeLabels = {
-    "Indéfini", "RDV",     "Nuitée",  "Pause déjeuner", "Déplacement",  "Attente",     "Congés",          "Congés maladie",
-    "Fermeture", "Férié", "Autre indisponibilité", "Au domicile", "Délogement", "Amplitude", "Retour au dépôt", "Simulation",
+    "Indéfini",        "RDV",        "Nuitée", "Pause déjeuner",        "Déplacement", "Attente",    "Congés",
+    "Congés maladie",  "Fermeture",  "Férié",  "Autre indisponibilité", "Au domicile", "Délogement", "Amplitude",
+    "Retour au dépôt", "Simulation",
 };
 
 inline constexpr std::array<std::string_view, 11> StreetTypeWords = {

@@ -62,10 +62,10 @@ std::string ExeLogBackupFile() { return ResolveFileName(ExeFolder(), ChangeFileE
 
 void WriteExeLog(const std::string& text, std::int32_t maxKB) {
   try {
-    AppendLogLine(ExeLogFile(), ExeLogBackupFile(),
-                  FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()) + "\t[" + ExePath() + "]" +
-                      LogLineText(text, kLogLineMaxChars),
-                  maxKB);
+    AppendLogLine(
+        ExeLogFile(), ExeLogBackupFile(),
+        FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()) + "\t[" + ExePath() + "]" + LogLineText(text, kLogLineMaxChars),
+        maxKB);
   } catch (...) {
     // the text log is the last resort: nothing is left to report its loss
   }

@@ -81,8 +81,10 @@ std::int32_t TZYLContact::LoadFromQuery(const TDbQuery& SQL) {
     for (auto [pField, sColumn] :
          {std::pair{&sCode, "CONCODE"}, {&sName, "CONNAME"}, {&sTitle, "CONCIVILITE"}, {&sJob, "CONFONCTION"}})
       *pField = Trim(SQL.FieldByName(sColumn).AsString());
-    for (auto [pField, sColumn] : {std::pair{&sPhoneOffice, "CONTELBUR"}, {&sPhoneHome, "CONTELDOM"},
-                                   {&sPhoneMobile, "CONTELMOB"}, {&sFax, "CONFAX"}})
+    for (auto [pField, sColumn] : {std::pair{&sPhoneOffice, "CONTELBUR"},
+                                   {&sPhoneHome, "CONTELDOM"},
+                                   {&sPhoneMobile, "CONTELMOB"},
+                                   {&sFax, "CONFAX"}})
       *pField = FormatPhoneNumber(Trim(SQL.FieldByName(sColumn).AsString()));
     sEMail = Trim(SQL.FieldByName("CONEMAIL").AsString());
     sDescription = Trim(SQL.FieldByName("CONDESC").AsString());

@@ -129,8 +129,10 @@ public:
   }
   // Plain words when the text is printable ASCII that folds within the limit, else encoded words.
   void Text(std::string_view s) {
-    if (IsPlainAscii(s) && FitsAsWords(s)) Words(s);
-    else Encoded(s);
+    if (IsPlainAscii(s) && FitsAsWords(s))
+      Words(s);
+    else
+      Encoded(s);
   }
   const std::string& Value() const { return text_; }
 
@@ -192,8 +194,10 @@ void AddRecipient(THeaderLine& h, const std::string& sEntry, std::string_view sA
   }
   std::string sName = Trim(sShown.substr(0, open));
   if (sName.size() >= 2 && sName.front() == '"' && sName.back() == '"') sName = sName.substr(1, sName.size() - 2);
-  if (sName.empty()) h.Word("<" + EnvelopeAddress(sShown) + ">" + std::string(sAfter));
-  else AddMailbox(h, sName, EnvelopeAddress(sShown), sAfter);
+  if (sName.empty())
+    h.Word("<" + EnvelopeAddress(sShown) + ">" + std::string(sAfter));
+  else
+    AddMailbox(h, sName, EnvelopeAddress(sShown), sAfter);
 }
 
 // RFC 5322: unique per message, under the sender's domain (the no-reply address's when the
@@ -202,11 +206,10 @@ std::string MessageId(const std::string& sFromAddress) {
   auto domainOf = [](const std::string& sAddress) {
     const auto at = sAddress.rfind('@');
     std::string d = at == std::string::npos ? std::string() : sAddress.substr(at + 1);
-    const bool bPlain = !d.empty() && d.front() != '.' && d.back() != '.' &&
-                        std::all_of(d.begin(), d.end(), [](char c) {
-                          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                 c == '.' || c == '-';
-                        });
+    const bool bPlain =
+        !d.empty() && d.front() != '.' && d.back() != '.' && std::all_of(d.begin(), d.end(), [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        });
     return bPlain ? d : std::string();
   };
   std::string sDomain = domainOf(sFromAddress);
@@ -218,8 +221,8 @@ std::string MessageId(const std::string& sFromAddress) {
     return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
   }();
   std::random_device rd;
-  return fmt::format("<{}.{:016x}.{:x}{:08x}@{}>", FormatDateTime("yyyymmddhhnnsszzz", NowUtc()), iProcess,
-                     ++iCount, rd(), sDomain);
+  return fmt::format("<{}.{:016x}.{:x}{:08x}@{}>", FormatDateTime("yyyymmddhhnnsszzz", NowUtc()), iProcess, ++iCount,
+                     rd(), sDomain);
 }
 
 // RFC 2231's attribute-char: what a parameter value may hold without a percent sign.
@@ -265,7 +268,8 @@ TAttachmentHeaders AttachmentHeaders(const std::string& sName) {
     return headers;
   }
   std::string sEncoded;
-  for (unsigned char c : sName) sEncoded += IsAttributeChar(c) ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+  for (unsigned char c : sName)
+    sEncoded += IsAttributeChar(c) ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
   const std::string sWhole = "filename*=UTF-8''" + sEncoded;
   if (1 + sWhole.size() <= kMaxHeaderLine) {
     h.Word(sWhole);
@@ -321,8 +325,8 @@ std::string RfcDate(TDateTime dtUtc) {
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   DecodeDateTime(dtUtc, y, mo, d, h, mi, s, ms);
-  return std::string(kDays[DayOfTheWeek(dtUtc) - 1]) + ", " + IntToStr(d) + " " + kMonths[mo - 1] + " " +
-         IntToStr(y) + " " + FormatDateTime("hh:nn:ss", dtUtc) + " +0000";
+  return std::string(kDays[DayOfTheWeek(dtUtc) - 1]) + ", " + IntToStr(d) + " " + kMonths[mo - 1] + " " + IntToStr(y) +
+         " " + FormatDateTime("hh:nn:ss", dtUtc) + " +0000";
 }
 
 std::string CurlMessage(CURLcode code, const char* errbuf) {
@@ -334,8 +338,8 @@ void AddTextPart(curl_mime* alternative, const std::string& sBody, const char* s
   if (Trim(sBody).empty()) return;
   const std::string sLines = CrLfLines(sBody);
   curl_mimepart* part = curl_mime_addpart(alternative);
-  if (!part || curl_mime_data(part, sLines.data(), sLines.size()) != CURLE_OK || curl_mime_type(part, sType) != CURLE_OK ||
-      curl_mime_encoder(part, "quoted-printable") != CURLE_OK)
+  if (!part || curl_mime_data(part, sLines.data(), sLines.size()) != CURLE_OK ||
+      curl_mime_type(part, sType) != CURLE_OK || curl_mime_encoder(part, "quoted-printable") != CURLE_OK)
     throw std::runtime_error("cannot build the text part");
 }
 
@@ -413,7 +417,8 @@ int TZYLMailSmtp::ConnectSmtpServer(const std::string& sHost, const std::string&
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, (settings.iTransferTimeoutMs + 999) / 1000);
     // Credentials never travel in clear: with a user name STARTTLS is required, else it is used
     // when the relay offers it. Certificates are always verified.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, bLogin ? static_cast<long>(CURLUSESSL_ALL) : static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     bLogin ? static_cast<long>(CURLUSESSL_ALL) : static_cast<long>(CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.sCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.sCaFile.c_str());
@@ -546,13 +551,13 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
       curl_mimepart* part = curl_mime_addpart(mime.get());
       const TAttachmentHeaders attachment = AttachmentHeaders(ExtractFileName(sPath));
       if (!part || curl_mime_filedata(part, sPath.c_str()) != CURLE_OK ||
-          curl_mime_type(part, attachment.sType.c_str()) != CURLE_OK ||
-          curl_mime_encoder(part, "base64") != CURLE_OK)
+          curl_mime_type(part, attachment.sType.c_str()) != CURLE_OK || curl_mime_encoder(part, "base64") != CURLE_OK)
         throw std::runtime_error("cannot attach " + sPath);
       if (!attachment.sDisposition.empty()) {
         Slist partHeaders;
         Append(partHeaders, attachment.sDisposition);
-        if (curl_mime_headers(part, partHeaders.get(), 1) != CURLE_OK) throw std::runtime_error("cannot attach " + sPath);
+        if (curl_mime_headers(part, partHeaders.get(), 1) != CURLE_OK)
+          throw std::runtime_error("cannot attach " + sPath);
         partHeaders.release();  // the part owns them now
       }
     }
@@ -632,11 +637,11 @@ std::vector<std::string> SplitMailList(const std::string& s) { return SplitQuote
 std::vector<std::string> SplitAttachmentList(const std::string& s) { return SplitQuoted(s, ';'); }
 
 int SendEMail(bool bHighPriority, bool bReceiptNote, TIdSMTPAuthenticationType AuthType, const std::string& sHost,
-              const std::string& sUser, const std::string& sPwd, const std::string& sOrg,
-              const std::string& sExpName, const std::string& sExpAdd, const std::string& sReplyAdd,
-              const std::string& sSubject, const std::string& sMessageTxt, const std::string& sMessageHtml,
-              const std::string& sDestAdd, const std::string& sCcAdd, const std::string& sCccAdd,
-              const std::string& sAttach, std::string& sErrorText) {
+              const std::string& sUser, const std::string& sPwd, const std::string& sOrg, const std::string& sExpName,
+              const std::string& sExpAdd, const std::string& sReplyAdd, const std::string& sSubject,
+              const std::string& sMessageTxt, const std::string& sMessageHtml, const std::string& sDestAdd,
+              const std::string& sCcAdd, const std::string& sCccAdd, const std::string& sAttach,
+              std::string& sErrorText) {
   sErrorText.clear();
   const auto to = SplitMailList(sDestAdd);
   const auto cc = SplitMailList(sCcAdd);

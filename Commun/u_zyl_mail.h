@@ -87,11 +87,11 @@ std::vector<std::string> SplitAttachmentList(const std::string& s);
 
 // Connects, sends and disconnects; the error text receives the failing step's sError.
 int SendEMail(bool bHighPriority, bool bReceiptNote, TIdSMTPAuthenticationType AuthType, const std::string& sHost,
-              const std::string& sUser, const std::string& sPwd, const std::string& sOrg,
-              const std::string& sExpName, const std::string& sExpAdd, const std::string& sReplyAdd,
-              const std::string& sSubject, const std::string& sMessageTxt, const std::string& sMessageHtml,
-              const std::string& sDestAdd, const std::string& sCcAdd, const std::string& sCccAdd,
-              const std::string& sAttach, std::string& sErrorText);
+              const std::string& sUser, const std::string& sPwd, const std::string& sOrg, const std::string& sExpName,
+              const std::string& sExpAdd, const std::string& sReplyAdd, const std::string& sSubject,
+              const std::string& sMessageTxt, const std::string& sMessageHtml, const std::string& sDestAdd,
+              const std::string& sCcAdd, const std::string& sCccAdd, const std::string& sAttach,
+              std::string& sErrorText);
 
 // Reads the relay, the no-reply address and the error-report settings from TBCONFIG (each stored
 // with its default when missing); run once the settings cache can be read.

@@ -3,9 +3,9 @@
 namespace tarnivo {
 
 const std::array<std::string_view, osiNA + 1> TZYLOperationStatusIdNames = {
-    "osiNone",    "osiInCreation", "osiOpen",     "osiDispatched", "osiValidated", "osiRefused",
-    "osiOnSite",  "osiDone",       "osiFailed",   "osiClosed",     "osiLocked",    "osiCanceled",
-    "osiSending", "osiAccepted",   "osiComing",   "osiSuspended",  "osiInvoiced",  "osiReceived",
+    "osiNone",    "osiInCreation",  "osiOpen",    "osiDispatched", "osiValidated", "osiRefused",
+    "osiOnSite",  "osiDone",        "osiFailed",  "osiClosed",     "osiLocked",    "osiCanceled",
+    "osiSending", "osiAccepted",    "osiComing",  "osiSuspended",  "osiInvoiced",  "osiReceived",
     "osiRead",    "osiToBeDeleted", "osiDeleted", "osiNA"};
 
 bool TryOperationStatusIdFromName(std::string_view sName, TZYLOperationStatusId& status) {
@@ -24,10 +24,8 @@ bool IsTheoricOperationStatus(int iStatus) {
     case osiOpen:
     case osiDispatched:
     case osiValidated:
-    case osiSending:
-      return true;
-    default:
-      return false;
+    case osiSending: return true;
+    default: return false;
   }
 }
 

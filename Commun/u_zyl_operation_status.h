@@ -7,9 +7,28 @@
 namespace tarnivo {
 
 enum TZYLOperationStatusId : std::uint8_t {
-  osiNone, osiInCreation, osiOpen, osiDispatched, osiValidated, osiRefused, osiOnSite, osiDone,
-  osiFailed, osiClosed, osiLocked, osiCanceled, osiSending, osiAccepted, osiComing, osiSuspended,
-  osiInvoiced, osiReceived, osiRead, osiToBeDeleted, osiDeleted, osiNA
+  osiNone,
+  osiInCreation,
+  osiOpen,
+  osiDispatched,
+  osiValidated,
+  osiRefused,
+  osiOnSite,
+  osiDone,
+  osiFailed,
+  osiClosed,
+  osiLocked,
+  osiCanceled,
+  osiSending,
+  osiAccepted,
+  osiComing,
+  osiSuspended,
+  osiInvoiced,
+  osiReceived,
+  osiRead,
+  osiToBeDeleted,
+  osiDeleted,
+  osiNA
 };
 
 // The enumerators' names, as the server writes them, indexed by value.

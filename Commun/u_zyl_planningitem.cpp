@@ -37,9 +37,7 @@ void TZYLFullPlanningItem::SetFax(const std::string& s) { FFax = Dashless(s); }
 
 bool TZYLFullPlanningItem::IsTheoricStatus() const { return IsTheoricOperationStatus(iStatus); }
 
-bool TZYLFullPlanningItem::IsNoLocatedItem() const {
-  return PlnType == pitDayBreak || (Address && Address->iId < 0);
-}
+bool TZYLFullPlanningItem::IsNoLocatedItem() const { return PlnType == pitDayBreak || (Address && Address->iId < 0); }
 
 bool TZYLFullPlanningItem::IsSameLocation(const TZYLFullPlanningItem& _itm) const {
   return std::fabs(dLati - _itm.dLati) < 0.00001 && std::fabs(dLongi - _itm.dLongi) < 0.00001 && Address &&

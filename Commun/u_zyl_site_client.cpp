@@ -32,10 +32,10 @@ namespace {
 // The 28 opening-hour fields in column order (CLISMOOPEN1 .. CLISSUCLOSE2).
 template <class S>
 auto OpeningHours(S& s) {
-  return std::array{&s.iMoOpen1, &s.iMoClose1, &s.iMoOpen2, &s.iMoClose2, &s.iTuOpen1, &s.iTuClose1, &s.iTuOpen2,
-                    &s.iTuClose2, &s.iWeOpen1, &s.iWeClose1, &s.iWeOpen2, &s.iWeClose2, &s.iThOpen1, &s.iThClose1,
-                    &s.iThOpen2, &s.iThClose2, &s.iFrOpen1, &s.iFrClose1, &s.iFrOpen2, &s.iFrClose2, &s.iSaOpen1,
-                    &s.iSaClose1, &s.iSaOpen2, &s.iSaClose2, &s.iSuOpen1, &s.iSuClose1, &s.iSuOpen2, &s.iSuClose2};
+  return std::array{&s.iMoOpen1,  &s.iMoClose1, &s.iMoOpen2,  &s.iMoClose2, &s.iTuOpen1,  &s.iTuClose1, &s.iTuOpen2,
+                    &s.iTuClose2, &s.iWeOpen1,  &s.iWeClose1, &s.iWeOpen2,  &s.iWeClose2, &s.iThOpen1,  &s.iThClose1,
+                    &s.iThOpen2,  &s.iThClose2, &s.iFrOpen1,  &s.iFrClose1, &s.iFrOpen2,  &s.iFrClose2, &s.iSaOpen1,
+                    &s.iSaClose1, &s.iSaOpen2,  &s.iSaClose2, &s.iSuOpen1,  &s.iSuClose1, &s.iSuOpen2,  &s.iSuClose2};
 }
 
 const std::array<std::string, 28>& OpeningHourColumns() {
@@ -145,13 +145,21 @@ std::int32_t TZYLClientSite::LoadFromQuery(const TDbQuery& SQL) {
       iClientSiteFriendID = SQL.FieldByName("CLISIDFRIEND").AsInteger();
       sCategory = SQL.FieldByName("CLISCATEGORY").AsString();
       sSubCategory = SQL.FieldByName("CLISSUBCATEGORY").AsString();
-      for (auto [pField, sColumn] : {std::pair{&sUF1, "CLISUF1"}, {&sUF2, "CLISUF2"}, {&sUF3, "CLISUF3"},
-                                     {&sUF4, "CLISUF4"}, {&sUF5, "CLISUF5"}, {&sUF6, "CLISUF6"}})
+      for (auto [pField, sColumn] : {std::pair{&sUF1, "CLISUF1"},
+                                     {&sUF2, "CLISUF2"},
+                                     {&sUF3, "CLISUF3"},
+                                     {&sUF4, "CLISUF4"},
+                                     {&sUF5, "CLISUF5"},
+                                     {&sUF6, "CLISUF6"}})
         *pField = SQL.FieldByName(sColumn).AsString();
-      for (auto [pField, sColumn] :
-           {std::pair{&iUF7, "CLISUF7"}, {&iUF8, "CLISUF8"}, {&iUF9, "CLISUF9"}, {&iUF10, "CLISUF10"},
-            {&iAccessFloor, "CLISACCESSFLOOR"}, {&iAccessAsc, "CLISACCESSASC"}, {&iFriendBefore, "CLISFRIENDBEFORE"},
-            {&iFriendAfter, "CLISFRIENDAFTER"}})
+      for (auto [pField, sColumn] : {std::pair{&iUF7, "CLISUF7"},
+                                     {&iUF8, "CLISUF8"},
+                                     {&iUF9, "CLISUF9"},
+                                     {&iUF10, "CLISUF10"},
+                                     {&iAccessFloor, "CLISACCESSFLOOR"},
+                                     {&iAccessAsc, "CLISACCESSASC"},
+                                     {&iFriendBefore, "CLISFRIENDBEFORE"},
+                                     {&iFriendAfter, "CLISFRIENDAFTER"}})
         *pField = SQL.FieldByName(sColumn).AsInteger();
     } catch (const std::exception& e) {
       ReportRecordError(Session.get(), kRecordLoadFailed, e.what());
@@ -215,7 +223,8 @@ std::int32_t TZYLClientSite::UpdateOpenHoursToDB() {
   try {
     TColumnValues columns;
     const auto hours = OpeningHours(*this);
-    for (std::size_t i = 0; i < hours.size(); ++i) columns.push_back({OpeningHourColumns()[i], std::int64_t{*hours[i]}});
+    for (std::size_t i = 0; i < hours.size(); ++i)
+      columns.push_back({OpeningHourColumns()[i], std::int64_t{*hours[i]}});
     UpdateRow(MainConnectionString, "TBCLIENTSITE", columns, "CLISID", iID);
     return kRecordOk;
   } catch (const std::exception& e) {

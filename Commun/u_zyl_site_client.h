@@ -46,11 +46,9 @@ public:
   std::int32_t iSaOpen1 = -1, iSaClose1 = -1, iSaOpen2 = -1, iSaClose2 = -1;
   std::int32_t iSuOpen1 = -1, iSuClose1 = -1, iSuOpen2 = -1, iSuClose2 = -1;
   std::unique_ptr<TSessionClass> Session = std::make_unique<TSessionClass>();  // not serialised
-
 };
 
-class TZYLClientSiteData
-    : public TZYLClientSiteFields<TRemotable, TSpecifiedObject<TZYLAddressData>, TZYLSession> {
+class TZYLClientSiteData : public TZYLClientSiteFields<TRemotable, TSpecifiedObject<TZYLAddressData>, TZYLSession> {
   TARNIVO_REMOTABLE(TZYLClientSiteData)
 
 public:
@@ -59,8 +57,7 @@ public:
   void Assign(const TZYLClientSiteData& value);
 };
 
-class TZYLClientSite
-    : public TZYLClientSiteFields<TPlainRecordBase, std::unique_ptr<TZYLAddress>, TZYLSessionEx> {
+class TZYLClientSite : public TZYLClientSiteFields<TPlainRecordBase, std::unique_ptr<TZYLAddress>, TZYLSessionEx> {
 public:
   TZYLClientSite() { Address = std::make_unique<TZYLAddress>(); }
 

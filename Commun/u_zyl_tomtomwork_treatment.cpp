@@ -19,13 +19,13 @@ struct TLimitKey {
 
 using L = TDriverRegulationLimits;
 const std::array<TLimitKey, 22> kLimitKeys = {{
-    {"P2", &L::P2, nullptr, 15},       {"P3", &L::P3, nullptr, 30},       {"P1", &L::P1, nullptr, 45},
-    {"CC", &L::CC, nullptr, 270},      {"PT", &L::PT, nullptr, 30},       {"TC", &L::TC, nullptr, 360},
-    {"CJ2", &L::CJ2, nullptr, 540},    {"CJ1", &L::CJ1, nullptr, 600},    {"NCJE", nullptr, &L::NCJE, 2},
-    {"DHNC", &L::DHNC, nullptr, 1260}, {"FHNC", &L::FHNC, nullptr, 360},  {"DHN", &L::DHN, nullptr, 1320},
-    {"FHN", &L::FHN, nullptr, 300},    {"TJN", &L::TJN, nullptr, 600},    {"TJ", &L::TJ, nullptr, 720},
-    {"RJF1", &L::RJF1, nullptr, 180},  {"RJF2", &L::RJF2, nullptr, 540},  {"RJ", &L::RJ, nullptr, 660},
-    {"RR", &L::RR, nullptr, 540},      {"NRR", nullptr, &L::NRR, 3},      {"ARJ", &L::ARJ, nullptr, 780},
+    {"P2", &L::P2, nullptr, 15},       {"P3", &L::P3, nullptr, 30},      {"P1", &L::P1, nullptr, 45},
+    {"CC", &L::CC, nullptr, 270},      {"PT", &L::PT, nullptr, 30},      {"TC", &L::TC, nullptr, 360},
+    {"CJ2", &L::CJ2, nullptr, 540},    {"CJ1", &L::CJ1, nullptr, 600},   {"NCJE", nullptr, &L::NCJE, 2},
+    {"DHNC", &L::DHNC, nullptr, 1260}, {"FHNC", &L::FHNC, nullptr, 360}, {"DHN", &L::DHN, nullptr, 1320},
+    {"FHN", &L::FHN, nullptr, 300},    {"TJN", &L::TJN, nullptr, 600},   {"TJ", &L::TJ, nullptr, 720},
+    {"RJF1", &L::RJF1, nullptr, 180},  {"RJF2", &L::RJF2, nullptr, 540}, {"RJ", &L::RJ, nullptr, 660},
+    {"RR", &L::RR, nullptr, 540},      {"NRR", nullptr, &L::NRR, 3},     {"ARJ", &L::ARJ, nullptr, 780},
     {"ARR", &L::ARR, nullptr, 900},
 }};
 
@@ -63,14 +63,26 @@ bool IsBlankOrControl(char c) { return c >= 1 && c <= ' '; }
 
 TDriverRegulationLimits DriverRegulation = DefaultLimits();
 
-const std::array<std::string_view, 20> AlertTypeLabels = {
-    "Conduite continue",           "Travail continu",           "Amplitude de travail",
-    "Temps de service journalier", "Repos journalier minimum",  "Repos journalier réduit",
-    "Conduite journalière",        "Conduite hebdomadaire",     "Conduite à la quatorzaine",
-    "Repos hebdomadaire",          "Rapport chauffeur journalier", "Navigation Hors Approche",
-    "Messages non lus",            "Rapport chauffeur mensuel", "Durée d'immobilisation excessive",
-    "Rapport données sociales",    "Prise de service",          "Entrée dans secteur",
-    "Sortie de secteur",           ""};
+const std::array<std::string_view, 20> AlertTypeLabels = {"Conduite continue",
+                                                          "Travail continu",
+                                                          "Amplitude de travail",
+                                                          "Temps de service journalier",
+                                                          "Repos journalier minimum",
+                                                          "Repos journalier réduit",
+                                                          "Conduite journalière",
+                                                          "Conduite hebdomadaire",
+                                                          "Conduite à la quatorzaine",
+                                                          "Repos hebdomadaire",
+                                                          "Rapport chauffeur journalier",
+                                                          "Navigation Hors Approche",
+                                                          "Messages non lus",
+                                                          "Rapport chauffeur mensuel",
+                                                          "Durée d'immobilisation excessive",
+                                                          "Rapport données sociales",
+                                                          "Prise de service",
+                                                          "Entrée dans secteur",
+                                                          "Sortie de secteur",
+                                                          ""};
 
 std::vector<std::string> SplitDelimitedText(std::string_view sText, char cDelimiter) {
   std::vector<std::string> entries;

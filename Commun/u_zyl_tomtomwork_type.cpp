@@ -69,17 +69,10 @@ void TTTWWaypoint::FromString(const std::string& s) {
       case 2:
         if (TryStrToFloat(sField, d)) dLongitude = d;
         break;
-      case 3:
-        sDescription = sField;
-        break;
-      case 4:
-        ReadFlag(sField, bNotify);
-        break;
-      case 5:
-        ReadFlag(sField, bVisible);
-        break;
-      default:
-        return;
+      case 3: sDescription = sField; break;
+      case 4: ReadFlag(sField, bNotify); break;
+      case 5: ReadFlag(sField, bVisible); break;
+      default: return;
     }
   }
 }
@@ -156,35 +149,73 @@ std::string TTTWQueueMessage::ToString() const {
 
 // ---- Column tables ----
 
-const std::array<std::string_view, sorfMax + 1> TTWShowObjectRespFieldNames = {
-    "objectno", "objectname", "objectclassname", "objecttype", "description", "lastmsgid", "deleted",
-    "msgtime", "latitude", "longitude", "postext", "postext_short", "speed", "course", "direction",
-    "quality", "satellite", "status", "dest_latitude", "dest_longitude", "dest_text", "dest_eta",
-    "dest_isorder", "dest_addrnr", "orderno", "driver", "codriver", "driver_currentworkstate",
-    "codriver_currentworkstate", ""};
+const std::array<std::string_view, sorfMax + 1> TTWShowObjectRespFieldNames = {"objectno",
+                                                                               "objectname",
+                                                                               "objectclassname",
+                                                                               "objecttype",
+                                                                               "description",
+                                                                               "lastmsgid",
+                                                                               "deleted",
+                                                                               "msgtime",
+                                                                               "latitude",
+                                                                               "longitude",
+                                                                               "postext",
+                                                                               "postext_short",
+                                                                               "speed",
+                                                                               "course",
+                                                                               "direction",
+                                                                               "quality",
+                                                                               "satellite",
+                                                                               "status",
+                                                                               "dest_latitude",
+                                                                               "dest_longitude",
+                                                                               "dest_text",
+                                                                               "dest_eta",
+                                                                               "dest_isorder",
+                                                                               "dest_addrnr",
+                                                                               "orderno",
+                                                                               "driver",
+                                                                               "codriver",
+                                                                               "driver_currentworkstate",
+                                                                               "codriver_currentworkstate",
+                                                                               ""};
 
 const std::array<std::string_view, sssrfMax + 1> TTWShowStandStillsRespFieldNames = {
-    "start_time", "end_time", "duration", "latitude", "longitude", "formatted_latitude",
-    "formatted_longitude", "addrno", "postext", "objectno", "fuel_usage", "co2", "fueltype", ""};
+    "start_time", "end_time", "duration", "latitude",   "longitude", "formatted_latitude", "formatted_longitude",
+    "addrno",     "postext",  "objectno", "fuel_usage", "co2",       "fueltype",           ""};
 
 const std::array<std::string_view, strfMax + 1> TTWShowTracksRespFieldNames = {
-    "pos_time", "receivetime", "latitude", "longitude", "speed", "course", "roadtype", "roadspeedlimit",
-    "fuelusage", ""};
+    "pos_time", "receivetime", "latitude",       "longitude", "speed",
+    "course",   "roadtype",    "roadspeedlimit", "fuelusage", ""};
 
-const std::array<std::string_view, sierfMax + 1> TTWShowIdleExceptionRespFieldNames = {
-    "objectno", "objectname", "driverno", "drivername", "start_time", "end_time", "idle_duration",
-    "latitude", "longitude", "formatted_latitude", "formatted_longitude", "addrno", "postext",
-    "fuel_usage", "co2", "fueltype", ""};
+const std::array<std::string_view, sierfMax + 1> TTWShowIdleExceptionRespFieldNames = {"objectno",
+                                                                                       "objectname",
+                                                                                       "driverno",
+                                                                                       "drivername",
+                                                                                       "start_time",
+                                                                                       "end_time",
+                                                                                       "idle_duration",
+                                                                                       "latitude",
+                                                                                       "longitude",
+                                                                                       "formatted_latitude",
+                                                                                       "formatted_longitude",
+                                                                                       "addrno",
+                                                                                       "postext",
+                                                                                       "fuel_usage",
+                                                                                       "co2",
+                                                                                       "fueltype",
+                                                                                       ""};
 
 const std::array<std::string_view, pqmrfMax + 1> TTWPopQueueMessageRespFieldNames = {
-    "msgid", "msg_time", "msg_class", "msg_type", "msg_text", "objectno", "driverno", "ign", "inputs",
-    "odometer", "outputs", "pndconn", "trip_mode", "pos_latitude", "pos_longitude", "pos_text",
-    "pos_country", "pos_postcode", "pos_params", "pos_time", "pos_addrno", "speed", "course",
-    "direction", "status", "orderno", "order_state", "order_type", "dest_latitude", "dest_longitude",
-    "dest_text", "eta", "distance", "user_status", "user_text", "dt_cardid", "dt_cardaction",
-    "dt_cardtype", "dt_slot", "dt_state", "workstate", "source_device", "surplus_data", "event_time",
-    "start_time", "start_latitude", "start_longitude", "start_odometer", "end_time", "end_latitude",
-    "end_longitude", "end_odometer", "trip_type", ""};
+    "msgid",         "msg_time",     "msg_class",     "msg_type",       "msg_text",        "objectno",
+    "driverno",      "ign",          "inputs",        "odometer",       "outputs",         "pndconn",
+    "trip_mode",     "pos_latitude", "pos_longitude", "pos_text",       "pos_country",     "pos_postcode",
+    "pos_params",    "pos_time",     "pos_addrno",    "speed",          "course",          "direction",
+    "status",        "orderno",      "order_state",   "order_type",     "dest_latitude",   "dest_longitude",
+    "dest_text",     "eta",          "distance",      "user_status",    "user_text",       "dt_cardid",
+    "dt_cardaction", "dt_cardtype",  "dt_slot",       "dt_state",       "workstate",       "source_device",
+    "surplus_data",  "event_time",   "start_time",    "start_latitude", "start_longitude", "start_odometer",
+    "end_time",      "end_latitude", "end_longitude", "end_odometer",   "trip_type",       ""};
 
 std::size_t TTWColumnIndex(TTWColumnTable table, std::string_view sName) {
   const std::size_t iMax = table.empty() ? 0 : table.size() - 1;
@@ -196,62 +227,169 @@ std::size_t TTWColumnIndex(TTWColumnTable table, std::string_view sName) {
 }
 
 const std::array<std::string_view, 2> TTWObjectGroupFieldNames = {"objectgroupname", ""};
-const std::array<std::string_view, 4> TTWObjectGroupObjectFieldNames = {"objectno", "objectname",
-                                                                         "objectgroupname", ""};
-const std::array<std::string_view, 30> TTWDriverFieldNames = {
-    "driverno", "name1", "name2", "name3", "addrno", "state", "zip", "city", "street", "telmobile",
-    "telprivate", "email", "description", "company", "code", "objectno", "signontime", "dt_cardid",
-    "dt_cardcountry", "rll_buttonid", "signonrole", "current_workstate", "current_workingtimestart",
-    "current_workingtimeend", "current_workingtime", "addr_latitude", "addr_longitude",
-    "manualassignment", "pin", ""};
+const std::array<std::string_view, 4> TTWObjectGroupObjectFieldNames = {"objectno", "objectname", "objectgroupname",
+                                                                        ""};
+const std::array<std::string_view, 30> TTWDriverFieldNames = {"driverno",
+                                                              "name1",
+                                                              "name2",
+                                                              "name3",
+                                                              "addrno",
+                                                              "state",
+                                                              "zip",
+                                                              "city",
+                                                              "street",
+                                                              "telmobile",
+                                                              "telprivate",
+                                                              "email",
+                                                              "description",
+                                                              "company",
+                                                              "code",
+                                                              "objectno",
+                                                              "signontime",
+                                                              "dt_cardid",
+                                                              "dt_cardcountry",
+                                                              "rll_buttonid",
+                                                              "signonrole",
+                                                              "current_workstate",
+                                                              "current_workingtimestart",
+                                                              "current_workingtimeend",
+                                                              "current_workingtime",
+                                                              "addr_latitude",
+                                                              "addr_longitude",
+                                                              "manualassignment",
+                                                              "pin",
+                                                              ""};
 const std::array<std::string_view, 2> TTWDriverGroupFieldNames = {"drivergroupname", ""};
-const std::array<std::string_view, 4> TTWDriverGroupDriverFieldNames = {"driverno", "drivername",
-                                                                         "drivergroupname", ""};
+const std::array<std::string_view, 4> TTWDriverGroupDriverFieldNames = {"driverno", "drivername", "drivergroupname",
+                                                                        ""};
 const std::array<std::string_view, 15> TTWVehicleFieldNames = {
-    "objectno", "objectname", "licenseplatenumber", "vehicletype", "width", "length", "height",
-    "maxweight", "netweight", "netload", "power", "numaxes", "identnumber", "registrationdate", ""};
-const std::array<std::string_view, 34> TTWOrderFieldNames = {
-    "orderdate", "orderid", "ordertext", "ordertype", "objectno", "objectname", "longitude", "latitude",
-    "destination", "orderstate", "orderstate_time", "orderstate_longitude", "orderstate_latitude",
-    "orderstate_postext", "orderstate_msgtext", "planned_arrival_time", "estimated_arrival_time",
-    "arrivaltolerance", "notify_enabled", "notify_leadtime", "delay_warnings", "contact", "contacttel",
-    "driverno", "drivername", "drivertelmobile", "waypointcount", "objectuid", "addrnr", "country",
-    "city", "zip", "street", ""};
-const std::array<std::string_view, 17> TTWContractFieldNames = {
-    "objectno", "contractno", "begin_date", "end_date", "tariff_name", "activation_key", "iccid",
-    "roaming_enabled", "obu_type", "obu_serialno", "obu_osversion", "obu_appversion", "pnd_type",
-    "pnd_serialno", "pnd_ncversion", "pnd_appversion", ""};
+    "objectno", "objectname", "licenseplatenumber", "vehicletype",      "width",
+    "length",   "height",     "maxweight",          "netweight",        "netload",
+    "power",    "numaxes",    "identnumber",        "registrationdate", ""};
+const std::array<std::string_view, 34> TTWOrderFieldNames = {"orderdate",
+                                                             "orderid",
+                                                             "ordertext",
+                                                             "ordertype",
+                                                             "objectno",
+                                                             "objectname",
+                                                             "longitude",
+                                                             "latitude",
+                                                             "destination",
+                                                             "orderstate",
+                                                             "orderstate_time",
+                                                             "orderstate_longitude",
+                                                             "orderstate_latitude",
+                                                             "orderstate_postext",
+                                                             "orderstate_msgtext",
+                                                             "planned_arrival_time",
+                                                             "estimated_arrival_time",
+                                                             "arrivaltolerance",
+                                                             "notify_enabled",
+                                                             "notify_leadtime",
+                                                             "delay_warnings",
+                                                             "contact",
+                                                             "contacttel",
+                                                             "driverno",
+                                                             "drivername",
+                                                             "drivertelmobile",
+                                                             "waypointcount",
+                                                             "objectuid",
+                                                             "addrnr",
+                                                             "country",
+                                                             "city",
+                                                             "zip",
+                                                             "street",
+                                                             ""};
+const std::array<std::string_view, 17> TTWContractFieldNames = {"objectno",
+                                                                "contractno",
+                                                                "begin_date",
+                                                                "end_date",
+                                                                "tariff_name",
+                                                                "activation_key",
+                                                                "iccid",
+                                                                "roaming_enabled",
+                                                                "obu_type",
+                                                                "obu_serialno",
+                                                                "obu_osversion",
+                                                                "obu_appversion",
+                                                                "pnd_type",
+                                                                "pnd_serialno",
+                                                                "pnd_ncversion",
+                                                                "pnd_appversion",
+                                                                ""};
 const std::array<std::string_view, 24> TTWAddressFieldNames = {
-    "addrnr", "addrname1", "addrname2", "addrname3", "addrstate", "addrzip", "addrcity", "addrstreet",
-    "addrinfo", "addrregion", "contact", "teloffice", "telmobile", "telprivate", "fax", "mailaddr",
-    "positiony", "positionx", "location", "radius", "visible", "color", "addrgrpname", ""};
+    "addrnr",    "addrname1",  "addrname2", "addrname3", "addrstate", "addrzip",    "addrcity",    "addrstreet",
+    "addrinfo",  "addrregion", "contact",   "teloffice", "telmobile", "telprivate", "fax",         "mailaddr",
+    "positiony", "positionx",  "location",  "radius",    "visible",   "color",      "addrgrpname", ""};
 const std::array<std::string_view, 2> TTWAddressGroupFieldNames = {"addressgroupname", ""};
 const std::array<std::string_view, 2> TTWObjectGroupFieldNames2 = {"objectgroupname", ""};
-const std::array<std::string_view, 4> TTWObjectGroupObjectFieldNames2 = {"objectgroupname", "objectno",
-                                                                          "objectname", ""};
-const std::array<std::string_view, 19> TTWAreaFieldNames = {
-    "areano", "areauid", "areaname", "type", "active", "validfrom", "validto", "notificationmode",
-    "eventlevel_inside", "eventlevel_outside", "eventlevel_enter", "eventlevel_leave", "latitude",
-    "longitude", "radius", "width", "height", "pointcount", ""};
+const std::array<std::string_view, 4> TTWObjectGroupObjectFieldNames2 = {"objectgroupname", "objectno", "objectname",
+                                                                         ""};
+const std::array<std::string_view, 19> TTWAreaFieldNames = {"areano",
+                                                            "areauid",
+                                                            "areaname",
+                                                            "type",
+                                                            "active",
+                                                            "validfrom",
+                                                            "validto",
+                                                            "notificationmode",
+                                                            "eventlevel_inside",
+                                                            "eventlevel_outside",
+                                                            "eventlevel_enter",
+                                                            "eventlevel_leave",
+                                                            "latitude",
+                                                            "longitude",
+                                                            "radius",
+                                                            "width",
+                                                            "height",
+                                                            "pointcount",
+                                                            ""};
 const std::array<std::string_view, 11> TTWAddressLookupFieldNames = {
-    "addrstreet", "addrstreetnumber", "addrzip", "addrcity", "addrcountry", "postext",
-    "formatted_latitude", "formatted_longitude", "latitude", "longitude", ""};
+    "addrstreet",          "addrstreetnumber", "addrzip",   "addrcity", "addrcountry", "postext", "formatted_latitude",
+    "formatted_longitude", "latitude",         "longitude", ""};
 const std::array<std::string_view, 21> TTWDriverWorkPeriodFieldNames = {
-    "driverno", "drivername", "role", "objectno", "objectname", "start_time", "start_odometer",
-    "start_postext", "start_addrno", "start_latitude", "start_longitude", "end_time", "end_odometer",
-    "end_postext", "end_addrno", "end_latitude", "end_longitude", "workstate", "end_objectno",
-    "end_objectname", ""};
-const std::array<std::string_view, 32> TTWTripFieldNames = {
-    "tripid", "tripmode", "objectno", "objectname", "start_time", "start_odometer", "start_postext",
-    "end_time", "end_odometer", "end_postext", "duration", "idle_time", "distance", "avg_speed",
-    "max_speed", "fuel_usage", "start_longitude", "start_latitude", "start_formatted_longitude",
-    "start_formatted_latitude", "end_longitude", "end_latitude", "end_formatted_longitude",
-    "end_formatted_latitude", "driverno", "drivername", "start_addrno", "end_addrno", "fueltype", "co2",
-    "ep_distance", ""};
+    "driverno",       "drivername",      "role",
+    "objectno",       "objectname",      "start_time",
+    "start_odometer", "start_postext",   "start_addrno",
+    "start_latitude", "start_longitude", "end_time",
+    "end_odometer",   "end_postext",     "end_addrno",
+    "end_latitude",   "end_longitude",   "workstate",
+    "end_objectno",   "end_objectname",  ""};
+const std::array<std::string_view, 32> TTWTripFieldNames = {"tripid",
+                                                            "tripmode",
+                                                            "objectno",
+                                                            "objectname",
+                                                            "start_time",
+                                                            "start_odometer",
+                                                            "start_postext",
+                                                            "end_time",
+                                                            "end_odometer",
+                                                            "end_postext",
+                                                            "duration",
+                                                            "idle_time",
+                                                            "distance",
+                                                            "avg_speed",
+                                                            "max_speed",
+                                                            "fuel_usage",
+                                                            "start_longitude",
+                                                            "start_latitude",
+                                                            "start_formatted_longitude",
+                                                            "start_formatted_latitude",
+                                                            "end_longitude",
+                                                            "end_latitude",
+                                                            "end_formatted_longitude",
+                                                            "end_formatted_latitude",
+                                                            "driverno",
+                                                            "drivername",
+                                                            "start_addrno",
+                                                            "end_addrno",
+                                                            "fueltype",
+                                                            "co2",
+                                                            "ep_distance",
+                                                            ""};
 const std::array<std::string_view, 16> TTWEventFieldNames = {
-    "eventid", "msgtime", "eventtime", "objectno", "msgtext", "postext", "restime", "acktime",
-    "eventlevel", "alarmlevel", "eventlevel_cur", "resuser", "ackuser", "latitude_mdeg",
-    "longitude_mdeg", ""};
+    "eventid",    "msgtime",    "eventtime",      "objectno", "msgtext", "postext",       "restime",        "acktime",
+    "eventlevel", "alarmlevel", "eventlevel_cur", "resuser",  "ackuser", "latitude_mdeg", "longitude_mdeg", ""};
 const std::array<std::string_view, 8> TTWRouteEstimateFieldNames = {
     "end_datetime", "end_day", "end_time", "distance", "time", "delay", "timezone_offset", ""};
 
@@ -273,8 +411,8 @@ TTWEndpointSettings MakeTTWEndpointSettings(const std::string& sApiKey, const st
   s.sApiKey = sApiKey;
   s.sRelayUrl = sRelayUrl;
   s.sPostUrl = sEndpoint;
-  s.sGetUrlTemplate = sEndpoint + "?account=%s&username=%s&password=%s&apikey=" + sApiKey +
-                      "&lang=%s&action=%s%s&useISO8601=true";
+  s.sGetUrlTemplate =
+      sEndpoint + "?account=%s&username=%s&password=%s&apikey=" + sApiKey + "&lang=%s&action=%s%s&useISO8601=true";
   return s;
 }
 

@@ -63,9 +63,9 @@ struct TTTWQueueMessage {
   // Parts of sPosParams, filled by the WEBFLEET client.
   std::string sPosParamZip, sPosParamCity, sPosParamCountry, sPosParamDirection;
   int iPosParamDistance = -1;
-  std::string sPosParamHighwayExit, sPosParamHighwayIntersection, sPosParamName1, sPosParamName2,
-      sPosParamName3, sPosParamStreet, sPosParamText, sPosParamTown1Country, sPosParamTown1Name,
-      sPosParamTown1Part, sPosParamTown1Zip, sPosParamTown2Country, sPosParamTown2Name, sPosParamTown2Zip;
+  std::string sPosParamHighwayExit, sPosParamHighwayIntersection, sPosParamName1, sPosParamName2, sPosParamName3,
+      sPosParamStreet, sPosParamText, sPosParamTown1Country, sPosParamTown1Name, sPosParamTown1Part, sPosParamTown1Zip,
+      sPosParamTown2Country, sPosParamTown2Name, sPosParamTown2Zip;
   TDateTime dtPosTime = 0;
   std::string sAddrNo;
   int iSpeed = 0, iCourse = 0, iDirection = 0, iGpsStatus = 0;
@@ -150,9 +150,7 @@ public:
   // New slots hold no record; a negative length gives an empty array.
   void SetLength(int iLength) { items_.resize(iLength > 0 ? static_cast<std::size_t>(iLength) : 0); }
   // The record at a slot; nothing outside 0 .. Count - 1 or for an empty slot.
-  T* GetItem(int i) const {
-    return i >= 0 && i < Count() ? items_[static_cast<std::size_t>(i)].get() : nullptr;
-  }
+  T* GetItem(int i) const { return i >= 0 && i < Count() ? items_[static_cast<std::size_t>(i)].get() : nullptr; }
   // Hands a record to the slot (the old one is freed). Out-of-range slots are refused.
   bool SetItem(int i, std::unique_ptr<T> item) {
     if (i < 0 || i >= Count()) return false;
@@ -211,40 +209,143 @@ public:
 // Each ends with a "Max" enumerator whose name is empty: a column found nowhere maps to it.
 
 enum TTTWShowObjectRespFields : std::uint8_t {
-  sorfObjectNo, sorfObjectName, sorfObjectClassName, sorfObjectType, sorfDescription, sorfLastMsgId,
-  sorfDeleted, sorfMsgTime, sorfLatitude, sorfLongitude, sorfPosText, sorfPosTextShort, sorfSpeed,
-  sorfCourse, sorfDirection, sorfQuality, sorfSatellite, sorfStatus, sorfDestLatitude,
-  sorfDestLongitude, sorfDestText, sorfDestEta, sorfDestIsOrder, sorfDestAddrNr, sorfOrderNo,
-  sorfDriver, sorfCodriver, sorfCurrentDriverState, sorfCurrentCodriverState, sorfMax
+  sorfObjectNo,
+  sorfObjectName,
+  sorfObjectClassName,
+  sorfObjectType,
+  sorfDescription,
+  sorfLastMsgId,
+  sorfDeleted,
+  sorfMsgTime,
+  sorfLatitude,
+  sorfLongitude,
+  sorfPosText,
+  sorfPosTextShort,
+  sorfSpeed,
+  sorfCourse,
+  sorfDirection,
+  sorfQuality,
+  sorfSatellite,
+  sorfStatus,
+  sorfDestLatitude,
+  sorfDestLongitude,
+  sorfDestText,
+  sorfDestEta,
+  sorfDestIsOrder,
+  sorfDestAddrNr,
+  sorfOrderNo,
+  sorfDriver,
+  sorfCodriver,
+  sorfCurrentDriverState,
+  sorfCurrentCodriverState,
+  sorfMax
 };
 
 enum TTTWShowStandStillsRespFields : std::uint8_t {
-  sssrfStartTime, sssrfEndTime, sssrfDuration, sssrfLatitude, sssrfLongitude, sssrfFormattedLatitude,
-  sssrfFormattedLongitude, sssrfAddrNo, sssrfPosText, sssrfObjectNo, sssrfFuelUsage, sssrfCO2,
-  sssrfFuelType, sssrfMax
+  sssrfStartTime,
+  sssrfEndTime,
+  sssrfDuration,
+  sssrfLatitude,
+  sssrfLongitude,
+  sssrfFormattedLatitude,
+  sssrfFormattedLongitude,
+  sssrfAddrNo,
+  sssrfPosText,
+  sssrfObjectNo,
+  sssrfFuelUsage,
+  sssrfCO2,
+  sssrfFuelType,
+  sssrfMax
 };
 
 enum TTTWShowTracksRespFields : std::uint8_t {
-  strfPosTime, strfReceiveTime, strfLatitude, strfLongitude, strfSpeed, strfCourse, strfRoadType,
-  strfRoadSpeedLimit, strfFuelUsage, strfMax
+  strfPosTime,
+  strfReceiveTime,
+  strfLatitude,
+  strfLongitude,
+  strfSpeed,
+  strfCourse,
+  strfRoadType,
+  strfRoadSpeedLimit,
+  strfFuelUsage,
+  strfMax
 };
 
 enum TTTWShowIdleExceptionRespFields : std::uint8_t {
-  sierfObjectNo, sierfObjectName, sierfDriverNo, sierfDriverName, sierfStartTime, sierfEndTime,
-  sierfIdleDuration, sierfLatitude, sierfLongitude, sierfFormattedLatitude, sierfFormattedLongitude,
-  sierfAddrNo, sierfPosText, sierfFuelUsage, sierfCO2, sierfFuelType, sierfMax
+  sierfObjectNo,
+  sierfObjectName,
+  sierfDriverNo,
+  sierfDriverName,
+  sierfStartTime,
+  sierfEndTime,
+  sierfIdleDuration,
+  sierfLatitude,
+  sierfLongitude,
+  sierfFormattedLatitude,
+  sierfFormattedLongitude,
+  sierfAddrNo,
+  sierfPosText,
+  sierfFuelUsage,
+  sierfCO2,
+  sierfFuelType,
+  sierfMax
 };
 
 enum TTTWPopQueueMessageRespFields : std::uint8_t {
-  pqmrfMsgId, pqmrfMsgTime, pqmrfMsgClass, pqmrfMsgType, pqmrfMsgText, pqmrfObjectNo, pqmrfDriverNo,
-  pqmrfIgn, pqmrfInputs, pqmrfOdometer, pqmrfOutputs, pqmrfPndConn, pqmrfTripMode, pqmrfLatitude,
-  pqmrfLongitude, pqmrfPosText, pqmrfCountry, pqmrfPostCode, pqmrfPosParams, pqmrfPosTime,
-  pqmrfAddrNo, pqmrfSpeed, pqmrfCourse, pqmrfDirection, pqmrfGpsStatus, pqmrfOrderNo,
-  pqmrfOrderState, pqmrfOrderType, pqmrfDestLatitude, pqmrfDestLongitude, pqmrfDestText, pqmrfEta,
-  pqmrfDestDistance, pqmrfUserStatus, pqmrfUserText, pqmrfDtCardId, pqmrfDtCardAction,
-  pqmrfDtCardType, pqmrfDtSlot, pqmrfDtState, pqmrfWorkState, pqmrfSourceDevice, pqmrfSurplusData,
-  pqmrfEventTime, pqrmfStartTime, pqrmfStartLatitude, pqrmfStartLongitude, pqrmfStartOdometer,
-  pqrmfEndTime, pqrmfEndLatitude, pqrmfEndLongitude, pqrmfEndOdometer, pqrmfTripType, pqmrfMax
+  pqmrfMsgId,
+  pqmrfMsgTime,
+  pqmrfMsgClass,
+  pqmrfMsgType,
+  pqmrfMsgText,
+  pqmrfObjectNo,
+  pqmrfDriverNo,
+  pqmrfIgn,
+  pqmrfInputs,
+  pqmrfOdometer,
+  pqmrfOutputs,
+  pqmrfPndConn,
+  pqmrfTripMode,
+  pqmrfLatitude,
+  pqmrfLongitude,
+  pqmrfPosText,
+  pqmrfCountry,
+  pqmrfPostCode,
+  pqmrfPosParams,
+  pqmrfPosTime,
+  pqmrfAddrNo,
+  pqmrfSpeed,
+  pqmrfCourse,
+  pqmrfDirection,
+  pqmrfGpsStatus,
+  pqmrfOrderNo,
+  pqmrfOrderState,
+  pqmrfOrderType,
+  pqmrfDestLatitude,
+  pqmrfDestLongitude,
+  pqmrfDestText,
+  pqmrfEta,
+  pqmrfDestDistance,
+  pqmrfUserStatus,
+  pqmrfUserText,
+  pqmrfDtCardId,
+  pqmrfDtCardAction,
+  pqmrfDtCardType,
+  pqmrfDtSlot,
+  pqmrfDtState,
+  pqmrfWorkState,
+  pqmrfSourceDevice,
+  pqmrfSurplusData,
+  pqmrfEventTime,
+  pqrmfStartTime,
+  pqrmfStartLatitude,
+  pqrmfStartLongitude,
+  pqrmfStartOdometer,
+  pqrmfEndTime,
+  pqrmfEndLatitude,
+  pqrmfEndLongitude,
+  pqrmfEndOdometer,
+  pqrmfTripType,
+  pqmrfMax
 };
 
 using TTWColumnTable = std::span<const std::string_view>;
@@ -317,7 +418,7 @@ struct TTWEndpointSettings {
   std::string sApiKey;
   // "<endpoint>?account=%s&username=%s&password=%s&apikey=<key>&lang=%s&action=%s%s&useISO8601=true"
   std::string sGetUrlTemplate;
-  std::string sPostUrl;  // "<endpoint>" without a query
+  std::string sPostUrl;                         // "<endpoint>" without a query
   std::string sRelayUrl = kTTWDefaultRelayUrl;  // the relay service that carries the POSTs
 };
 

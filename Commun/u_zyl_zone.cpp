@@ -15,8 +15,8 @@
 namespace tarnivo {
 
 const std::array<std::string_view, tsNone + 1> TZYLTypeZoneNames = {
-    "tsCountry",  "tsRegion",    "tsDepartement", "tsZipCode",   "tsLocalityCode", "tsLocality", "tsArea",
-    "tsCircle",   "tsRectangle", "tsIsoDistance", "tsIsoChrone", "tsParcels",      "tsNone"};
+    "tsCountry", "tsRegion",    "tsDepartement", "tsZipCode",   "tsLocalityCode", "tsLocality", "tsArea",
+    "tsCircle",  "tsRectangle", "tsIsoDistance", "tsIsoChrone", "tsParcels",      "tsNone"};
 
 // ---- Plane geometry ----
 
@@ -157,19 +157,15 @@ bool NotInZone(const TZYLZoneData& zone, const std::string& sWhy) {
 bool TZYLZoneData::IsAddressInZone(const TZYLAddressData& address) const {
   try {
     switch (iType) {
-      case tsCountry:
-        return SameTrimmed(address.sCountry, sValue1);
+      case tsCountry: return SameTrimmed(address.sCountry, sValue1);
       case tsDepartement: {
         std::string sZip = Trim(address.sZipCode);
         while (Utf8Length(sZip) < 5) sZip = "0" + sZip;
         return ListHolds(sValue1, Utf8Left(sZip, 2));
       }
-      case tsZipCode:
-        return ListHolds(sValue1, address.sZipCode);
-      case tsLocality:
-        return SameTrimmed(address.sZipCode, sValue1) && SameTrimmed(address.sLocality, sValue2);
-      case tsArea:
-        return IsPointInZoneArea(address.dLati, address.dLongi);
+      case tsZipCode: return ListHolds(sValue1, address.sZipCode);
+      case tsLocality: return SameTrimmed(address.sZipCode, sValue1) && SameTrimmed(address.sLocality, sValue2);
+      case tsArea: return IsPointInZoneArea(address.dLati, address.dLongi);
       case tsCircle: {
         int iLat = 0, iLon = 0, iRadius = 0;
         if (!ReadWhole(sValue1, iLat) || !ReadWhole(sValue2, iLon) || !ReadWhole(sValue3, iRadius))
@@ -184,8 +180,7 @@ bool TZYLZoneData::IsAddressInZone(const TZYLAddressData& address) const {
         return address.dLati >= iSouth / 100000.0 && address.dLati <= iNorth / 100000.0 &&
                address.dLongi >= iWest / 100000.0 && address.dLongi <= iEast / 100000.0;
       }
-      default:
-        return false;
+      default: return false;
     }
   } catch (const std::exception& e) {
     return NotInZone(*this, e.what());

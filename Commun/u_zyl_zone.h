@@ -21,8 +21,19 @@ struct TZYLPoint {
 using TZYLPoints = std::vector<std::unique_ptr<TZYLPoint>>;
 
 enum TZYLTypeZone : std::uint8_t {
-  tsCountry, tsRegion, tsDepartement, tsZipCode, tsLocalityCode, tsLocality, tsArea, tsCircle,
-  tsRectangle, tsIsoDistance, tsIsoChrone, tsParcels, tsNone
+  tsCountry,
+  tsRegion,
+  tsDepartement,
+  tsZipCode,
+  tsLocalityCode,
+  tsLocality,
+  tsArea,
+  tsCircle,
+  tsRectangle,
+  tsIsoDistance,
+  tsIsoChrone,
+  tsParcels,
+  tsNone
 };
 extern const std::array<std::string_view, tsNone + 1> TZYLTypeZoneNames;
 

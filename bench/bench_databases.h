@@ -35,7 +35,9 @@ public:
   std::string sMain, sMatrix;
 
 private:
-  static std::string SchemaFolder() { return (std::filesystem::path(TARNIVO_SOURCE_DIR) / "resources" / "schema").string(); }
+  static std::string SchemaFolder() {
+    return (std::filesystem::path(TARNIVO_SOURCE_DIR) / "resources" / "schema").string();
+  }
   std::filesystem::path dir_;
 };
 

@@ -18,14 +18,13 @@ class TBenchProgramFolder {
 public:
   TBenchProgramFolder()
       : sMainFile_(test::MakeTempDatabase(dir_, "main.sql", "TARNIVO.MDB")),
-        sMatrixFile_(test::MakeTempDatabase(dir_, "matrix.sql", "ORVANE_MATRIX.MDB")),
-        folder_(dir_.str()),
+        sMatrixFile_(test::MakeTempDatabase(dir_, "matrix.sql", "ORVANE_MATRIX.MDB")), folder_(dir_.str()),
         registry_(dir_.file("registry")),
         strings_(test::JetConnectionString(sMainFile_), {}, test::JetConnectionString(sMatrixFile_)),
         zyl_(test::TDemoAccount{.sPassword = kSignInPassword}) {
     RegisterServiceTypes();
-    test::WriteFileBytes(dir_.file("tarnivo.ini"), "[WebServices]\r\nZYL=" + zyl_.BaseUrl() +
-                                                      "\r\nNews=\r\n[Display]\r\nMapTileUrl=\r\n");
+    test::WriteFileBytes(dir_.file("tarnivo.ini"),
+                         "[WebServices]\r\nZYL=" + zyl_.BaseUrl() + "\r\nNews=\r\n[Display]\r\nMapTileUrl=\r\n");
     test::WriteFileBytes(dir_.file("tarnivo.lng"),
                          test::ReadFileBytes(test::SourceDir() / "resources" / "tarnivo.lng"));
   }

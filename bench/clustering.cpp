@@ -21,13 +21,13 @@ void BM_Sectorize(benchmark::State& state) {
   TCustList custList;
   TSectorList sectorList;
   for (int i = 0; i < 10; ++i) {
-    sectors.push_back(std::make_unique<TSector>(
-        i, TPoint{int(random.Random(100000)), int(random.Random(100000))}, 1e9, 0, 0, 0, 0));
+    sectors.push_back(
+        std::make_unique<TSector>(i, TPoint{int(random.Random(100000)), int(random.Random(100000))}, 1e9, 0, 0, 0, 0));
     sectorList.push_back(sectors.back().get());
   }
   for (int i = 0; i < state.range(0); ++i) {
-    custs.push_back(std::make_unique<TCust>(
-        i, TPoint{int(random.Random(100000)), int(random.Random(100000))}, 1, 0, 0, 0));
+    custs.push_back(
+        std::make_unique<TCust>(i, TPoint{int(random.Random(100000)), int(random.Random(100000))}, 1, 0, 0, 0));
     custList.push_back(custs.back().get());
   }
   for (auto _ : state) benchmark::DoNotOptimize(Sectorize(custList, sectorList, int(state.range(1)), 0));

@@ -29,7 +29,8 @@ public:
       q.SetParam("k", fmt::format("XTOUR_SETTING_{}", i)).SetParam("v", fmt::format(" {} ", i));
       q.ExecSQL();
     }
-    for (const char* sKey : {"ORVANE_ROUTE_FOR_TABU", "ORVANE_USE_MATRIX", "ORVANE_USE_MATRIX_FOR_TABU", "ORVANE_ROUTE"}) {
+    for (const char* sKey :
+         {"ORVANE_ROUTE_FOR_TABU", "ORVANE_USE_MATRIX", "ORVANE_USE_MATRIX_FOR_TABU", "ORVANE_ROUTE"}) {
       q.SetParam("k", sKey).SetParam("v", "1");
       q.ExecSQL();
     }

@@ -81,7 +81,8 @@ struct TPrintFixture {
         IncludeTrailingPathDelimiter(std::filesystem::temp_directory_path().string()) + "tarnivo_bench_roadbook_pdf/";
     FillWorkingSet(dm, iTours);
     printer = std::make_unique<TPrintRoadBook>(
-        dm, TPrintPlaces{dm.MainDb(), dm.FsTempDir}, &RenderReportPdf, [](const std::string&, std::string&) { return true; }, ReportTextMeasure());
+        dm, TPrintPlaces{dm.MainDb(), dm.FsTempDir}, &RenderReportPdf,
+        [](const std::string&, std::string&) { return true; }, ReportTextMeasure());
     printer->DisplayTours();
     printer->ReportInit();
     for (int i = 0; i < static_cast<int>(printer->aTours.size()); ++i) all.push_back(i);

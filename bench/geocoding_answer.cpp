@@ -49,8 +49,8 @@ std::size_t Decode(const std::string& sAnswer, std::size_t iMaxItems) {
   response.headers.push_back({"Content-Type", "application/soap+xml; charset=utf-8"});
   pugi::xml_document doc;
   const pugi::xml_node body = ReadSoapAnswer(doc, response);
-  const auto record = codec.DecodeRecord(codec.ResultElement(body, iface.Operation("ORLGeocode")),
-                                         ORL_GeocodeResponse::TypeInfo());
+  const auto record =
+      codec.DecodeRecord(codec.ResultElement(body, iface.Operation("ORLGeocode")), ORL_GeocodeResponse::TypeInfo());
   return static_cast<const ORL_GeocodeResponse*>(record.get())->adressesgeocoded.Count();
 }
 

@@ -79,7 +79,8 @@ void BM_AnnulerDuringACall(benchmark::State& state) {
     const HttpResult r = client.Get(server.Url("/stall"));
     const Clock::time_point ended = Clock::now();
     probe.Stop();
-    if (r.Ok() || r.error->iCode != ERROR_INTERNET_OPERATION_CANCELLED) state.SkipWithError("the call was not cancelled");
+    if (r.Ok() || r.error->iCode != ERROR_INTERNET_OPERATION_CANCELLED)
+      state.SkipWithError("the call was not cancelled");
     dCancel = std::max(dCancel, Ms(ended - clicked));
     dLongestGap = std::max(dLongestGap, static_cast<double>(probe.LongestGap().count()));
   }

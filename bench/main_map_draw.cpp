@@ -210,7 +210,8 @@ void BM_DrawIntoThePage(benchmark::State& state) {
     QTimer::singleShot(0, &frame, [&] {
       const auto t0 = std::chrono::steady_clock::now();
       commands.DrawToursOnMap(false);
-      dLongestSend = std::max(dLongestSend, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      dLongestSend = std::max(dLongestSend,
+                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     });
     loop.exec();
     dLongestStall = std::max(dLongestStall, probe.Stop());
@@ -245,8 +246,21 @@ void BM_DrawIntoThePage(benchmark::State& state) {
 
 // Tours of 100 steps: 1,000, 10,000, 20,000 and 50,000 steps; the statements grow with the steps
 // only.
-BENCHMARK(BM_BuildDrawStatements)->Arg(10)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_DrawIntoThePage)->Arg(10)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BuildDrawStatements)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_DrawIntoThePage)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

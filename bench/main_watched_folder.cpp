@@ -1,9 +1,9 @@
 // The watched folder's pass over what one drop a second leaves between two ticks: 30 step files of
-// 10,000 lines (and 10, to see the time per file against the files before it), every one of the day shown, imported into the working run, their tours sent to the
-// optimisation (a stub, as is the geocoding), answered and set aside, in one pass.
-// Goals: the pass under 30 s; the time per file flat, the slowest file within 1.5 x the first;
-// the window's event loop never kept waiting over 0.2 s, which a probe timer of the window thread
-// shows: the longest stretch between two of its ticks while the pass runs.
+// 10,000 lines (and 10, to see the time per file against the files before it), every one of the day shown, imported
+// into the working run, their tours sent to the optimisation (a stub, as is the geocoding), answered and set aside, in
+// one pass. Goals: the pass under 30 s; the time per file flat, the slowest file within 1.5 x the first; the window's
+// event loop never kept waiting over 0.2 s, which a probe timer of the window thread shows: the longest stretch between
+// two of its ticks while the pass runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -120,10 +120,12 @@ void OnNewWindows(benchmark::State& state, TLargeDay& day, Make make, Act act) {
 // the argument's tours (24: 1,000 steps, the cost that every size has).
 void BM_SignIn(benchmark::State& state) {
   TLargeDay day(static_cast<int>(state.range(0)));
-  OnNewWindows(state, day, [&] { return day.AtTheSignIn(); }, [](TFrmMain& frm) {
-    frm.ui->sbtnConnect->click();
-    QApplication::processEvents();
-  });
+  OnNewWindows(
+      state, day, [&] { return day.AtTheSignIn(); },
+      [](TFrmMain& frm) {
+        frm.ui->sbtnConnect->click();
+        QApplication::processEvents();
+      });
 }
 
 // "Optimiser" of the whole day, the service answering after the argument's milliseconds: from the
@@ -166,7 +168,8 @@ void BM_Evaluer(benchmark::State& state) {
 // The window's close: its confirmation answered, the log purge, the backups and the compaction.
 void BM_Close(benchmark::State& state) {
   TLargeDay day;
-  OnNewWindows(state, day, [&] { return day.SignedIn(); }, [](TFrmMain& frm) { frm.close(); });
+  OnNewWindows(
+      state, day, [&] { return day.SignedIn(); }, [](TFrmMain& frm) { frm.close(); });
 }
 
 }  // namespace

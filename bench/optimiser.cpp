@@ -150,11 +150,10 @@ void BM_TabuPass999(benchmark::State& state) {
     g.TabuInitial(1550, 1, 0, cycle, c, iter, unused);
     benchmark::DoNotOptimize(c);
   }
-  state.counters["moves/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * (n - 2) * (n - 3) / 2,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["moves/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * (n - 2) * (n - 3) / 2, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TabuPass999)->Unit(benchmark::kMillisecond);
-
 
 std::unique_ptr<TWarmCache> gCache;
 Tabnoeuds gCacheNodes;

@@ -34,7 +34,8 @@ constexpr const char* kPeakArgument = "--peak-of-one-update";
 
 std::string Base64(const unsigned char* p, std::size_t n) {
   std::string s(4 * ((n + 2) / 3) + 1, '\0');
-  s.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(s.data()), p, static_cast<int>(n))));
+  s.resize(
+      static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(s.data()), p, static_cast<int>(n))));
   return s;
 }
 
@@ -106,11 +107,13 @@ public:
       const int fd = ::open(sFile.c_str(), O_RDONLY);
       struct stat st {};
       ::fstat(fd, &st);
-      const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(st.st_size) +
-                                 "\r\nConnection: close\r\n\r\n";
-      if (::write(conn, header.data(), header.size()) < 0) {}
+      const std::string header =
+          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(st.st_size) + "\r\nConnection: close\r\n\r\n";
+      if (::write(conn, header.data(), header.size()) < 0) {
+      }
       off_t off = 0;
-      while (off < st.st_size && ::sendfile(conn, fd, &off, static_cast<std::size_t>(st.st_size - off)) > 0) {}
+      while (off<st.st_size&& ::sendfile(conn, fd, &off, static_cast<std::size_t>(st.st_size - off))> 0) {
+      }
       ::close(fd);
       ::close(conn);
     }

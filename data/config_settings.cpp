@@ -41,8 +41,8 @@ const TConfigSetting kConfigSettings[] = {
     // Grouped steps add their durations unless this is set to 0.
     {"IMPORT_STEP_ADD_DURATION", kNoSection, 1, K::FlagUnlessZero, &D::bAddDurationGroupStep,
      TARNIVO_CONTROL(cbAddDurationStep), S::Box, false},
-    {"DEFAULT_STEP_DURATION_MINUTE", kNoSection, 10, K::Number, &D::dDefaultDuration, TARNIVO_CONTROL(edDefaultDuration),
-     S::Duration, false},
+    {"DEFAULT_STEP_DURATION_MINUTE", kNoSection, 10, K::Number, &D::dDefaultDuration,
+     TARNIVO_CONTROL(edDefaultDuration), S::Duration, false},
     // The remote optimisation: the page shows the module's fields.
     {"XTOUR_REDUC_TOUR", kNoSection, 0, K::Flag, &D::bReducTour, TARNIVO_CONTROL(cbReducTour), S::Box, true},
     {"XTOUR_SWAP_STEP", kNoSection, 1, K::Flag, &D::bOptimStep, TARNIVO_CONTROL(cbOptimStep), S::Box, true},
@@ -50,10 +50,26 @@ const TConfigSetting kConfigSettings[] = {
      S::Box, true},
     {"XTOUR_TIME_MACHINE", kNoSection, 2, K::Number, &D::iNbMinuteTimeMachineMax, TARNIVO_CONTROL(cbMaxTimeMachine),
      S::ItemText, true, kConfigTimeMachineItems},
-    {"XTOUR_NB_MAX_TOUR", kNoSection, 0, K::Number, &D::iNbMaxTour, TARNIVO_CONTROL(cbMaxTour), S::Index, true, {},
+    {"XTOUR_NB_MAX_TOUR",
+     kNoSection,
+     0,
+     K::Number,
+     &D::iNbMaxTour,
+     TARNIVO_CONTROL(cbMaxTour),
+     S::Index,
+     true,
+     {},
      &C::cbMaxTourItems},
-    {"XTOUR_NB_MAX_STEP_PER_TOUR", kNoSection, 0, K::Number, &D::iNbMaxStepPerTour, TARNIVO_CONTROL(cbMaxStep), S::Index,
-     true, {}, &C::cbMaxStepItems},
+    {"XTOUR_NB_MAX_STEP_PER_TOUR",
+     kNoSection,
+     0,
+     K::Number,
+     &D::iNbMaxStepPerTour,
+     TARNIVO_CONTROL(cbMaxStep),
+     S::Index,
+     true,
+     {},
+     &C::cbMaxStepItems},
     {"XTOUR_DURATION_MAX", kNoSection, 0, K::Number, &D::iDureeMax, TARNIVO_CONTROL(dtpDuration), S::Minutes, true},
     {"XTOUR_DURATION_MAX_DRIVING", kNoSection, 0, K::Number, &D::iDureeMaxConduite, TARNIVO_CONTROL(dtpConduite),
      S::Minutes, true},
@@ -63,13 +79,14 @@ const TConfigSetting kConfigSettings[] = {
     {"XTOUR_DISTANCE_MAX_NEAR", kNoSection, 0, K::Number, &D::iDistanceMaxConsecutif, TARNIVO_CONTROL(edDistConsecutif),
      S::Distance, true},
     {"XTOUR_BALANCE", kNoSection, 0, K::Flag, &D::bBalance, TARNIVO_CONTROL(cbBalance), S::Box, true},
-    {"XTOUR_BALANCE_TYPE", kNoSection, 0, K::Number, &D::iBalanceType, TARNIVO_CONTROL(rbBalanceQuantity), S::Box, true},
+    {"XTOUR_BALANCE_TYPE", kNoSection, 0, K::Number, &D::iBalanceType, TARNIVO_CONTROL(rbBalanceQuantity), S::Box,
+     true},
     {"XTOUR_BALANCE_IMPORTANCE", kNoSection, 0, K::Number, &D::iBalanceImportance, TARNIVO_CONTROL(tbBalanceImportance),
      S::Slider, true},
     {"XTOUR_PRIORITY_NB_VEHICLE", kNoSection, 0, K::Number, &D::iPriorityNbVehicle, TARNIVO_CONTROL(cbPriorityNbVehi),
      S::Index, true, kConfigPriorityItems},
-    {"XTOUR_PRIORITY_NB_TOUR", kNoSection, 0, K::Number, &D::iPriorityNbTour, TARNIVO_CONTROL(cbPriorityNbTour), S::Index,
-     true, kConfigPriorityItems},
+    {"XTOUR_PRIORITY_NB_TOUR", kNoSection, 0, K::Number, &D::iPriorityNbTour, TARNIVO_CONTROL(cbPriorityNbTour),
+     S::Index, true, kConfigPriorityItems},
     {"XTOUR_PRIORITY_DURATION_TOUR", kNoSection, 0, K::Number, &D::iPriorityDurationTour,
      TARNIVO_CONTROL(cbPriorityDureeTour), S::Index, true, kConfigPriorityItems},
     {"XTOUR_PRIORITY_DURATION_DRIVING", kNoSection, 0, K::Number, &D::iPriorityDurationDriving,
@@ -85,17 +102,47 @@ const TConfigSetting kConfigSettings[] = {
      false},
     {ini::kRayonDepots, kPlanif, kDefaultRayonDepots, K::Number, &D::FiRayonDepots, TARNIVO_CONTROL(edRayon), S::Number,
      false},
-    {kRetardAdmissibleSetting, kNoSection, kDefaultRetardAdmissible, K::Number, {}, TARNIVO_CONTROL(cbRetard), S::ItemText,
-     false, kConfigRetardItems},
-    {kPenaliteRetardSetting, kNoSection, kDefaultPenaliteRetard, K::Number, {}, TARNIVO_CONTROL(cbPenalite), S::ItemText,
-     false, kConfigPenaliteItems},
-    {kCoefLegerRetardSetting, kNoSection, kDefaultCoefLegerRetard, K::Number, {}, TARNIVO_CONTROL(cbCoefRetard), S::Tenths,
-     false, kConfigCoefRetardItems},
+    {kRetardAdmissibleSetting,
+     kNoSection,
+     kDefaultRetardAdmissible,
+     K::Number,
+     {},
+     TARNIVO_CONTROL(cbRetard),
+     S::ItemText,
+     false,
+     kConfigRetardItems},
+    {kPenaliteRetardSetting,
+     kNoSection,
+     kDefaultPenaliteRetard,
+     K::Number,
+     {},
+     TARNIVO_CONTROL(cbPenalite),
+     S::ItemText,
+     false,
+     kConfigPenaliteItems},
+    {kCoefLegerRetardSetting,
+     kNoSection,
+     kDefaultCoefLegerRetard,
+     K::Number,
+     {},
+     TARNIVO_CONTROL(cbCoefRetard),
+     S::Tenths,
+     false,
+     kConfigCoefRetardItems},
     // Missing is the latest.
     {kTabouTriSetting, kNoSection, -1, K::Number, {}, TARNIVO_CONTROL(cbTriTabou), S::Earliest, false},
     // One box for two keys: checked, straight lines; unchecked, the road from the matrix.
     {kRouteForTabuSetting, kNoSection, -1, K::Number, {}, TARNIVO_CONTROL(cbBoucle), S::Loop, false, {}, nullptr, 2},
-    {kUseMatrixForTabuSetting, kNoSection, -1, K::Number, {}, TARNIVO_CONTROL(cbBoucle), S::LoopAlong, false, {}, nullptr,
+    {kUseMatrixForTabuSetting,
+     kNoSection,
+     -1,
+     K::Number,
+     {},
+     TARNIVO_CONTROL(cbBoucle),
+     S::LoopAlong,
+     false,
+     {},
+     nullptr,
      1},
 };
 
@@ -131,12 +178,9 @@ int Minutes(TDateTime dt) { return static_cast<int>(Round(dt * kMinsPerDay)); }
 
 int AsKind(const TConfigSetting& s, int v) {
   switch (s.eKind) {
-    case K::Flag:
-      return v == 1 ? 1 : 0;
-    case K::FlagUnlessZero:
-      return v != 0 ? 1 : 0;
-    case K::Number:
-      break;
+    case K::Flag: return v == 1 ? 1 : 0;
+    case K::FlagUnlessZero: return v != 0 ? 1 : 0;
+    case K::Number: break;
   }
   return v;
 }
@@ -189,15 +233,9 @@ int SettingToShow(const TdmData& dm, const TConfigSetting& s, const std::string&
 
 void ShowSetting(C& c, const TConfigSetting& s, int v) {
   switch (s.eShow) {
-    case S::Box:
-      c.*std::get<bool C::*>(s.control) = v != 0;
-      break;
-    case S::Index:
-      c.*std::get<int C::*>(s.control) = IndexInRange(v, ItemCount(c, s));
-      break;
-    case S::ItemText:
-      c.*std::get<int C::*>(s.control) = IndexOfText(s.items, std::to_string(v));
-      break;
+    case S::Box: c.*std::get<bool C::*>(s.control) = v != 0; break;
+    case S::Index: c.*std::get<int C::*>(s.control) = IndexInRange(v, ItemCount(c, s)); break;
+    case S::ItemText: c.*std::get<int C::*>(s.control) = IndexOfText(s.items, std::to_string(v)); break;
     case S::Tenths: {
       int& iIndex = c.*std::get<int C::*>(s.control);
       iIndex = -1;
@@ -205,36 +243,21 @@ void ShowSetting(C& c, const TConfigSetting& s, int v) {
         if (Tenths(s.items[i]) == v) iIndex = static_cast<int>(i);
       break;
     }
-    case S::Earliest:
-      c.*std::get<int C::*>(s.control) = v == 0 ? 0 : 1;
-      break;
-    case S::Minutes:
-      c.*std::get<TDateTime C::*>(s.control) = v / kMinsPerDay;
-      break;
+    case S::Earliest: c.*std::get<int C::*>(s.control) = v == 0 ? 0 : 1; break;
+    case S::Minutes: c.*std::get<TDateTime C::*>(s.control) = v / kMinsPerDay; break;
     case S::Distance:
-    case S::Number:
-      c.*std::get<std::string C::*>(s.control) = std::to_string(v);
-      break;
-    case S::Slider:
-      c.*std::get<int C::*>(s.control) = v;
-      break;
-    case S::Duration:
-      c.*std::get<std::string C::*>(s.control) = v == -1 ? std::string() : std::to_string(v);
-      break;
-    case S::Loop:
-      c.*std::get<bool C::*>(s.control) = v <= 0;
-      break;
-    case S::LoopAlong:
-      break;
+    case S::Number: c.*std::get<std::string C::*>(s.control) = std::to_string(v); break;
+    case S::Slider: c.*std::get<int C::*>(s.control) = v; break;
+    case S::Duration: c.*std::get<std::string C::*>(s.control) = v == -1 ? std::string() : std::to_string(v); break;
+    case S::Loop: c.*std::get<bool C::*>(s.control) = v <= 0; break;
+    case S::LoopAlong: break;
   }
 }
 
 std::optional<int> ChosenSetting(const C& c, const TConfigSetting& s) {
   switch (s.eShow) {
-    case S::Box:
-      return c.*std::get<bool C::*>(s.control) ? 1 : 0;
-    case S::Index:
-      return std::max(c.*std::get<int C::*>(s.control), 0);
+    case S::Box: return c.*std::get<bool C::*>(s.control) ? 1 : 0;
+    case S::Index: return std::max(c.*std::get<int C::*>(s.control), 0);
     case S::ItemText: {
       const std::optional<std::string> sItem = ItemOf(c, s);
       if (!sItem) return std::nullopt;
@@ -245,23 +268,18 @@ std::optional<int> ChosenSetting(const C& c, const TConfigSetting& s) {
       if (!sItem) return std::nullopt;
       return Tenths(*sItem);
     }
-    case S::Earliest:
-      return c.*std::get<int C::*>(s.control) == 0 ? 0 : 1;
-    case S::Minutes:
-      return Minutes(c.*std::get<TDateTime C::*>(s.control));
+    case S::Earliest: return c.*std::get<int C::*>(s.control) == 0 ? 0 : 1;
+    case S::Minutes: return Minutes(c.*std::get<TDateTime C::*>(s.control));
     case S::Distance: {
       int v = 0;
       if (!TryStrToInt(Trim(c.*std::get<std::string C::*>(s.control)), v)) return std::nullopt;
       return v;
     }
     case S::Number:
-    case S::Duration:
-      return StrToIntDef(Trim(c.*std::get<std::string C::*>(s.control)), s.iDefault);
-    case S::Slider:
-      return c.*std::get<int C::*>(s.control);
+    case S::Duration: return StrToIntDef(Trim(c.*std::get<std::string C::*>(s.control)), s.iDefault);
+    case S::Slider: return c.*std::get<int C::*>(s.control);
     case S::Loop:
-    case S::LoopAlong:
-      return c.*std::get<bool C::*>(s.control) ? 0 : s.iUnchecked;
+    case S::LoopAlong: return c.*std::get<bool C::*>(s.control) ? 0 : s.iUnchecked;
   }
   return std::nullopt;
 }

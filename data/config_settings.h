@@ -17,7 +17,8 @@
 namespace tarnivo {
 
 // The items of the combos whose value is the item's text.
-inline constexpr std::array<const char*, 10> kConfigTimeMachineItems = {"1", "2", "3", "4", "5", "10", "15", "20", "30", "60"};
+inline constexpr std::array<const char*, 10> kConfigTimeMachineItems = {"1",  "2",  "3",  "4",  "5",
+                                                                        "10", "15", "20", "30", "60"};
 inline constexpr std::array<const char*, 12> kConfigRetardItems = {"0",  "5",  "10", "15", "20", "30",
                                                                    "40", "45", "50", "60", "90", "120"};
 inline constexpr std::array<const char*, 14> kConfigPenaliteItems = {"0",  "5",  "10", "15",  "20",  "30",  "40",
@@ -94,10 +95,10 @@ struct TConfigSetting {
   TSettingControl control;
   const char* sControl;  // the control's widget, named as its field
   TShow eShow;
-  bool bShownFromModule;  // the control shows the member rather than what is stored
+  bool bShownFromModule;                 // the control shows the member rather than what is stored
   std::span<const char* const> items{};  // the items of a combo that are always the same
   std::vector<std::string> TSettingControls::*listItems = nullptr;  // or the items the window makes
-  int iUnchecked = 0;                                                // a Loop's value when unchecked
+  int iUnchecked = 0;                                               // a Loop's value when unchecked
 };
 
 std::span<const TConfigSetting> ConfigSettings();

@@ -14,7 +14,7 @@ namespace {
 inline constexpr int kProfilFieldCount = 5;
 // The tour-optimisation service's profile when the resource names none it knows.
 inline constexpr int kDefaultDimaId = 2000;
-}
+}  // namespace
 
 TdmData::TdmData() {
   for (std::shared_ptr<TSoapProxy>* proxy :
@@ -81,9 +81,7 @@ int TdmData::GetProfilDimaId(const std::string& sProfilName) const {
 
 std::string TdmData::GetProfilCode(const std::string& sProfilName) const { return GetProfilField(sProfilName, 3); }
 
-bool TdmData::GetProfilAllowToll(const std::string& sProfilName) const {
-  return GetProfilField(sProfilName, 4) == "1";
-}
+bool TdmData::GetProfilAllowToll(const std::string& sProfilName) const { return GetProfilField(sProfilName, 4) == "1"; }
 
 bool TdmData::ClearMatrix() {
   try {

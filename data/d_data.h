@@ -79,7 +79,8 @@ inline constexpr const char* kCountersNotStoredText =
 inline constexpr const char* kSessionFailedText = "La session n'a pas pu être ouverte.";
 // The optimisation's box when the user cancelled the call: nothing of an answer was stored.
 inline constexpr const char* kXTourCancelledText = "Optimisation annulée : rien n'a été enregistré.";
-inline constexpr const char* kXTourNotStoredText = "Les étapes optimisées n'ont pas pu être enregistrées : rien n'a été enregistré.";
+inline constexpr const char* kXTourNotStoredText =
+    "Les étapes optimisées n'ont pas pu être enregistrées : rien n'a été enregistré.";
 // An answer of the tour-optimisation service that is not written at all, for it names a step
 // twice or a step that was not sent; what() is the reason, the program's own sentence.
 class EXTourAnswerRefused : public Exception {
@@ -182,8 +183,8 @@ public:
                                                                   const std::string& sNoAdress) override;
   // The first candidate's position and score; false with no position and 0 when there is none.
   // Errors of GeocodeEx raise.
-  bool Geocode(const std::string& sCountry, const std::string& sCP, const std::string& sCity, const std::string& sAdress,
-               const std::string& sNoAdress, double& dLati, double& dLongi, int& iQuality);
+  bool Geocode(const std::string& sCountry, const std::string& sCP, const std::string& sCity,
+               const std::string& sAdress, const std::string& sNoAdress, double& dLati, double& dLongi, int& iQuality);
   // The address of a position (street without house number) from an answer of error code 0
   // whose first result has a score of 0 to 100; false on any failure, the outputs then untouched.
   // It asks kGeocodeCandidates, and the binding decodes no more.
@@ -234,8 +235,8 @@ public:
   // points the sixteen that the module calls at their endpoints. The calling and control
   // interfaces are never addressed here.
   std::shared_ptr<TSoapProxy> HTTPRIOGeneralServ, HTTPRIOConnect, HTTPRIOUser, HTTPRIOMResource, HTTPRIOHResource,
-      HTTPRIOOrganization, HTTPRIOUnit, HTTPRIOOperation, HTTPRIOScenario, HTTPRIOClient, HTTPRIOPlanning,
-      HTTPRIOJob, HTTPRIOMap, HTTPRIOAdmin, HTTPRIOTracking, HTTPRIOAlert;
+      HTTPRIOOrganization, HTTPRIOUnit, HTTPRIOOperation, HTTPRIOScenario, HTTPRIOClient, HTTPRIOPlanning, HTTPRIOJob,
+      HTTPRIOMap, HTTPRIOAdmin, HTTPRIOTracking, HTTPRIOAlert;
   std::shared_ptr<TSoapProxy> HTTPRIOCalling, HTTPRIOControl;
   std::shared_ptr<TSoapProxy> HTTPRIO_ORL;
   // Built by SetUpXTourService alone; a call while there is none is an error (CallXTour).
@@ -446,7 +447,6 @@ private:
   std::unique_ptr<XT_PlanningOptimize_Response> CallXTour(const XT_PlanningOptimize_Request& request);
 
 public:
-
   // ---- Scheduler mode ----
   std::string sOrvaneSchedulerIniFile;
   bool bIsSchedulerPresent = false;
@@ -459,8 +459,8 @@ public:
   int iNbMinuteTimeMachineMax = 0, iNbMaxTour = 0, iNbMaxStepPerTour = 0, iDureeMax = 0, iDureeMaxConduite = 0,
       iDistanceMax = 0, iDistanceMaxConsecutif = 0, iDistanceMaxFirstLast = 0;
   bool bBalance = false;
-  int iBalanceType = 0, iBalanceImportance = 0, iPriorityNbVehicle = 0, iPriorityNbTour = 0,
-      iPriorityDurationTour = 0, iPriorityDurationDriving = 0, iPriorityDistance = 0, iPriorityUnplanned = 0;
+  int iBalanceType = 0, iBalanceImportance = 0, iPriorityNbVehicle = 0, iPriorityNbTour = 0, iPriorityDurationTour = 0,
+      iPriorityDurationDriving = 0, iPriorityDistance = 0, iPriorityUnplanned = 0;
 
   // ---- Import settings ----
   bool bUpdateClientAlreadyPresent = false, bTryToLinkStepToClient = false, bGroupStep = false,

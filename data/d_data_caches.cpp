@@ -153,8 +153,9 @@ std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetUnitAndLocationByIn
 }
 
 std::shared_ptr<const zyl::TZYLUnitLocationData> TdmData::GetUnitAndLocationByUnitId(int unitId) const {
-  return Locked(csPositionsLock,
-                [&] { return FirstWhere(FUnitsAndLocations, [unitId](const auto& l) { return l.iUnitID == unitId; }); });
+  return Locked(csPositionsLock, [&] {
+    return FirstWhere(FUnitsAndLocations, [unitId](const auto& l) { return l.iUnitID == unitId; });
+  });
 }
 
 }  // namespace tarnivo

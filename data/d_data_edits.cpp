@@ -106,8 +106,8 @@ struct TStepPlace {
 };
 
 TStepPlace PlaceOf(const TPlanifDetail& s) {
-  return {s.sResCode, s.sTourCode, s.iStepOrder, s.dResLati, s.dResLongi, s.dKMBefore, s.dTimeBefore, s.dKMAfter,
-          s.dTimeAfter};
+  return {s.sResCode,  s.sTourCode,   s.iStepOrder, s.dResLati,  s.dResLongi,
+          s.dKMBefore, s.dTimeBefore, s.dKMAfter,   s.dTimeAfter};
 }
 
 std::vector<TStepPlace> PlacesOf(const TPlanifDetailList& list) {
@@ -384,9 +384,9 @@ int TdmData::GetNextTicketId() const { return kWorkingTicket; }
 int TdmData::DBDeletePlanifSimu(int id) {
   try {
     TDbTransaction transaction(MainConnectionString);
-    for (const char* sql : {"DELETE FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:id",
-                            "DELETE FROM TBRESOURCE WHERE RESTICKETID=:id",
-                            "DELETE FROM TBPLANIFSIMU WHERE PLNSTICKETID=:id"}) {
+    for (const char* sql :
+         {"DELETE FROM TBPLANIFDETAIL WHERE PLNDTICKETID=:id", "DELETE FROM TBRESOURCE WHERE RESTICKETID=:id",
+          "DELETE FROM TBPLANIFSIMU WHERE PLNSTICKETID=:id"}) {
       TDbQuery q(MainConnectionString, sql);
       q.SetParam("id", id);
       q.ExecSQL();

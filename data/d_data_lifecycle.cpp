@@ -66,10 +66,11 @@ bool IsOfKnownSchema(const std::string& sConnection, const std::string& sStem) {
   CloseDatabase(sReader);
   const int iKnown = ProgramSchemaVersion(sStem);
   if (iVersion <= iKnown) return true;
-  DisplayErrorBox(fmt::format("La base de données {} est de la version {} de son schéma, faite par une version plus "
-                              "récente de Tarnivo, qui ne connaît que les versions jusqu'à la {} : rien n'y a été "
-                              "écrit, et Tarnivo va se fermer.",
-                              sDbFile, iVersion, iKnown));
+  DisplayErrorBox(
+      fmt::format("La base de données {} est de la version {} de son schéma, faite par une version plus "
+                  "récente de Tarnivo, qui ne connaît que les versions jusqu'à la {} : rien n'y a été "
+                  "écrit, et Tarnivo va se fermer.",
+                  sDbFile, iVersion, iKnown));
   return false;
 }
 
@@ -113,7 +114,8 @@ void TdmData::DataModuleCreate() {
   InitWebServices();
 
   bool bValid = false;
-  FLangItems = std::make_unique<TLangItemList>(ResolveFileName(ProgramFolder(), ChangeFileExt(ExeName(), ".lng")), bValid);
+  FLangItems =
+      std::make_unique<TLangItemList>(ResolveFileName(ProgramFolder(), ChangeFileExt(ExeName(), ".lng")), bValid);
   FslLangInFile.clear();
   SetActiveLanguage(FLangItems.get());
   if (!bValid) ShowMessage(FLangItems->GetLastErrorString());
@@ -121,8 +123,8 @@ void TdmData::DataModuleCreate() {
   ReadIni();
   // Checked before anything is written to them: a file that is no database would first fail its
   // schema steps with a box of their own, and a later program's schema is not this one's.
-  bDatabasesUsable_ = IsOfKnownSchema(MainConnectionString, "main") && IsOfKnownSchema(MatrixConnectionString, "matrix") &&
-                      CheckDatabaseAtStart(MainConnectionString);
+  bDatabasesUsable_ = IsOfKnownSchema(MainConnectionString, "main") &&
+                      IsOfKnownSchema(MatrixConnectionString, "matrix") && CheckDatabaseAtStart(MainConnectionString);
   if (!bDatabasesUsable_) return;
   UpdateDB();
   // The settings cache may hold the values of the database used before ReadIni.
@@ -135,7 +137,8 @@ void TdmData::DataModuleCreate() {
 
   std::string sXTour = kXTourDefaultAddress;
   try {
-    sXTour = TIniFile(ProgramSettingsFile()).ReadString(kIniSectionWebServices, kIniKeyXTourAddress, kXTourDefaultAddress);
+    sXTour =
+        TIniFile(ProgramSettingsFile()).ReadString(kIniSectionWebServices, kIniKeyXTourAddress, kXTourDefaultAddress);
   } catch (const std::exception&) {
     WriteServiceLog(kIniReadFailure, kServiceLogKB);
   }
@@ -200,13 +203,14 @@ void TdmData::UpdateDB() {
   } catch (const std::exception& e) {
     // Kept for the next start: nothing of it is in the database.
     LogDataModuleError("UpdateDB", e);
-    DisplayErrorBox(fmt::format("Le script de mise à jour {} n'a pas pu être appliqué : rien n'en a été enregistré, "
-                                "il sera essayé de nouveau au prochain démarrage.",
-                                sFile),
-                    IsRefusedTransactionStatement(e)
-                        ? "Le script ne peut ni ouvrir, ni terminer, ni marquer une transaction : il s'exécute tout entier "
-                          "dans une transaction qui lui est propre."
-                        : TWriteResult::Detail(e));
+    DisplayErrorBox(
+        fmt::format("Le script de mise à jour {} n'a pas pu être appliqué : rien n'en a été enregistré, "
+                    "il sera essayé de nouveau au prochain démarrage.",
+                    sFile),
+        IsRefusedTransactionStatement(e)
+            ? "Le script ne peut ni ouvrir, ni terminer, ni marquer une transaction : il s'exécute tout entier "
+              "dans une transaction qui lui est propre."
+            : TWriteResult::Detail(e));
     return;
   }
   DeleteFile(sFile);

@@ -80,10 +80,10 @@ void TdmData::UpdateCustomerZipCode() {
       if (sFoundZip == sZip) continue;
       // Same two first characters: the same département, no need to ask.
       const bool bSameDpt = sFoundZip.size() >= 2 && sZip.size() >= 2 && sFoundZip.compare(0, 2, sZip, 0, 2) == 0;
-      if (!bSameDpt && !AskConfirmation("Confirmation", fmt::format("Rattacher le client {} ({}-{}, {}, {}) au code "
-                                                                    "postal {} ?",
-                                                                    sName, sCountry, sZip, sLocality, sAddress,
-                                                                    sFoundZip)))
+      if (!bSameDpt &&
+          !AskConfirmation("Confirmation", fmt::format("Rattacher le client {} ({}-{}, {}, {}) au code "
+                                                       "postal {} ?",
+                                                       sName, sCountry, sZip, sLocality, sAddress, sFoundZip)))
         continue;
       try {
         qUpdate.SetParam("zc", sFoundZip).SetParam("cid", iId);

@@ -28,7 +28,8 @@ void TdmData::InitWebServices() {
     OrvanetAccount.sAccount = file.ReadString(kIniSectionOrvanet, ini::kOrvanetAccount, defaults.sAccount);
     OrvanetAccount.sCode = file.ReadString(kIniSectionOrvanet, ini::kOrvanetCode, defaults.sCode);
     // Kept protected in the file, as the WEBFLEET password is.
-    OrvanetAccount.sPassword = ReadIniPassword(sSettings, kIniSectionOrvanet, ini::kOrvanetPassword, defaults.sPassword);
+    OrvanetAccount.sPassword =
+        ReadIniPassword(sSettings, kIniSectionOrvanet, ini::kOrvanetPassword, defaults.sPassword);
   } catch (const std::exception& e) {
     LogDataModuleError("InitWebServices", e);
   }

@@ -114,8 +114,8 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
         driving.dSpeedFactor = res->iDrivingPeriodFactor / 100.0;
         start = DateOf(start) + res->GetDayBegin(DayOfTheWeek(start)) / kMinsPerDay;
         // A vehicle without an origin leaves from its first step: no leg from nowhere.
-        const TLeg leg = HasPosition(res->dLati, res->dLongi) ? driving.Leg(res->dLati, res->dLongi, s.dLati, s.dLongi)
-                                                               : TLeg{};
+        const TLeg leg =
+            HasPosition(res->dLati, res->dLongi) ? driving.Leg(res->dLati, res->dLongi, s.dLati, s.dLongi) : TLeg{};
         s.dKMBefore = leg.dKM;
         s.dTimeBefore = leg.dTime;
         start += leg.dTime;

@@ -107,8 +107,8 @@ struct TOneTour {
 class TXTourRequestBuilder {
 public:
   TXTourRequestBuilder(const TdmData& dm, const TOneTour& one)
-      : dm_(dm), one_(one), resources_(IndexById(dm.WorkingSet.ResourcesSelected())),
-        iDays_(dm.iDateTo - dm.iDateFrom), iW0_(DayOfTheWeek(dm.iDateFrom)) {}
+      : dm_(dm), one_(one), resources_(IndexById(dm.WorkingSet.ResourcesSelected())), iDays_(dm.iDateTo - dm.iDateFrom),
+        iW0_(DayOfTheWeek(dm.iDateFrom)) {}
 
   // Null when the user cancelled it part way.
   std::unique_ptr<XT_PlanningOptimize_Request> Build() {
@@ -134,8 +134,10 @@ public:
         // The progress window's "Annuler" given while the request is built: nothing is sent.
         if (OptimCancelled()) return nullptr;
         const TPlanifDetail& step = *steps->GetItem(i);
-        if (IsOrder(step)) AddOrder(*r, step);
-        else if (IsCandidate(step)) LeaveOut(StepText(step));
+        if (IsOrder(step))
+          AddOrder(*r, step);
+        else if (IsCandidate(step))
+          LeaveOut(StepText(step));
       }
     }
     return r;
@@ -202,8 +204,10 @@ private:
     v.iDayBreakLength = Carried(dm_, res.GetBreakLength(iW0_), 60, sHours);
     v.iDayBreakBegin = Carried(dm_, res.GetBreakBegin(iW0_), 60, sHours);
     v.iDayBreakEnd = Carried(dm_, res.GetBreakEnd(iW0_), 60, sHours);
-    if (iDays_ > 1) v.iToursMustFitIntoSingleOperatingInterval = res.iReturnToDepot;
-    else v.iToursMustFitIntoSingleOperatingInterval = !one_ && res.iIsSameDepDest != 0 ? 1 : 0;
+    if (iDays_ > 1)
+      v.iToursMustFitIntoSingleOperatingInterval = res.iReturnToDepot;
+    else
+      v.iToursMustFitIntoSingleOperatingInterval = !one_ && res.iIsSameDepDest != 0 ? 1 : 0;
     v.categories.Set({res.iCapacity});
     v.iDimaId = dm_.GetProfilDimaId(res.sProfilName);
     v.iUseDriverRegulations = res.iUserDriverRegulation;
@@ -349,11 +353,15 @@ void CheckXTourAnswer(const TdmData& dm, const TOneTour& one, const XT_PlanningO
     const auto it = named.find(id);
     if (it == named.end()) return;
     if (!it->second.bSent)
-      refuse("STR_XTOUR_ANSWER_NOT_SENT", "La réponse de l'optimisation nomme l'étape %d, qui ne lui a pas été "
-                                          "envoyée : rien n'est enregistré.", id);
+      refuse("STR_XTOUR_ANSWER_NOT_SENT",
+             "La réponse de l'optimisation nomme l'étape %d, qui ne lui a pas été "
+             "envoyée : rien n'est enregistré.",
+             id);
     if (it->second.bNamed)
-      refuse("STR_XTOUR_ANSWER_TWICE", "La réponse de l'optimisation nomme l'étape %d plus d'une fois : rien n'est "
-                                       "enregistré.", id);
+      refuse("STR_XTOUR_ANSWER_TWICE",
+             "La réponse de l'optimisation nomme l'étape %d plus d'une fois : rien n'est "
+             "enregistré.",
+             id);
     it->second.bNamed = true;
   };
   for (std::int32_t id : answer.unscheduledOrdersId.Values()) name(id);
@@ -453,8 +461,10 @@ public:
       int iLast = 0;
       std::vector<TPlanifDetail*> rest;
       for (TPlanifDetail* s : steps) {
-        if (ordered_.count(s) > 0) iLast = std::max(iLast, s->iStepOrder);
-        else rest.push_back(s);
+        if (ordered_.count(s) > 0)
+          iLast = std::max(iLast, s->iStepOrder);
+        else
+          rest.push_back(s);
       }
       std::stable_sort(rest.begin(), rest.end(),
                        [](const TPlanifDetail* a, const TPlanifDetail* b) { return a->iStepOrder < b->iStepOrder; });
@@ -495,8 +505,10 @@ std::string XTourOutcomeText(const TdmData& dm) {
   int iPlanned = 0, iUnplanned = 0;
   if (const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected())
     for (const auto& step : *steps) {
-      if (!step->sResCode.empty() && step->sResCode != kUnplannedCode) ++iPlanned;
-      else ++iUnplanned;
+      if (!step->sResCode.empty() && step->sResCode != kUnplannedCode)
+        ++iPlanned;
+      else
+        ++iUnplanned;
     }
   return fmt::format("\nNb tournées : {}\nNb étapes optimisées : {}\nEtapes non planifiées : {}", dm.aGetTours().size(),
                      iPlanned, iUnplanned);
@@ -577,8 +589,10 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       }
     } catch (const EXTourValueRefused& e) {
       // Nothing is sent, and the steps stay as they are, as after a failed call.
-      if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
-      else DisplayErrorBox(kXTourErrorText, e.what());
+      if (one)
+        Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
+      else
+        DisplayErrorBox(kXTourErrorText, e.what());
       return false;
     }
     std::unique_ptr<XT_PlanningOptimize_Response> answer;
@@ -596,9 +610,12 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       if (answer) CheckXTourAnswer(*this, one, *answer);
       bAnswered = true;
     } catch (const std::exception& e) {
-      if (one) Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
-      else if (IsCancelledCall(e)) DisplayInformationBox(kXTourCancelledText);
-      else DisplayErrorBox(kXTourErrorText, e.what());
+      if (one)
+        Trace(nullptr, tlError, 0, 0, std::string(kXTourErrorText) + ": " + e.what());
+      else if (IsCancelledCall(e))
+        DisplayInformationBox(kXTourCancelledText);
+      else
+        DisplayErrorBox(kXTourErrorText, e.what());
     }
     NotifyOptimProgress(kOptimPhase1Optimise, 100);
     const XT_PlanningOptimize_Response empty;
@@ -622,11 +639,13 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
         // caller's reload shows them so; a success box would stand over nothing stored.
         bStored = false;
         bSave = false;
-        if (OptimCancelled()) DisplayInformationBox(kXTourCancelledText);
+        if (OptimCancelled())
+          DisplayInformationBox(kXTourCancelledText);
         else if (one)
           Trace(nullptr, tlError, 0, 0,
                 std::string(kXTourErrorText) + ": " + kXTourNotStoredText + (sCause.empty() ? "" : " " + sCause));
-        else DisplayErrorBox(kXTourErrorText, MessageBoxText(kXTourNotStoredText, sCause));
+        else
+          DisplayErrorBox(kXTourErrorText, MessageBoxText(kXTourNotStoredText, sCause));
       }
     }
     // Without a stored answer the steps are as they were, and so is their count: a 0 would
@@ -637,14 +656,14 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
       WorkingSet.Changed(TWorkingSetPart::wspPlanif);
     }
   }
-  if (!bStored) return false;                // its error has been told
+  if (!bStored) return false;               // its error has been told
   if (one || !bAnswered) return bAnswered;  // a failed call has had its error box
   if (showStored) showStored();
   std::string sLeftOut;
   for (const std::string& s : aLeftOut) sLeftOut += "\n" + s;
-  DisplayInformationBox(fmt::format("Optimisation terminée (Durée d'optimisation: {})",
-                                    FormatDateTime("hh:nn:ss", Now() - dtStart)) +
-                        XTourOutcomeText(*this) + sLeftOut);
+  DisplayInformationBox(
+      fmt::format("Optimisation terminée (Durée d'optimisation: {})", FormatDateTime("hh:nn:ss", Now() - dtStart)) +
+      XTourOutcomeText(*this) + sLeftOut);
   return bAnswered;
 }
 

@@ -66,15 +66,11 @@ std::string FileFailureText(int iErrno) {
   switch (iErrno) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return "le disque est plein";
-    case EROFS:
-      return "le disque est en lecture seule";
+    case EFBIG: return "le disque est plein";
+    case EROFS: return "le disque est en lecture seule";
     case EACCES:
-    case EPERM:
-      return "l'écriture dans le dossier est refusée";
-    default:
-      return std::strerror(iErrno);
+    case EPERM: return "l'écriture dans le dossier est refusée";
+    default: return std::strerror(iErrno);
   }
 }
 
@@ -89,8 +85,9 @@ void ReportDamage(const std::string& sFile, const std::string& sDamage) {
 }
 
 void ReportFailedBackup(const std::string& sFile, const std::string& sBackup, int iErrno) {
-  WriteEventLog(nullptr, tlError, 0,
-                "TFrmMain.CompactJetDatabase/ERROR: cannot copy " + sFile + " to " + sBackup + ": " + std::strerror(iErrno));
+  WriteEventLog(
+      nullptr, tlError, 0,
+      "TFrmMain.CompactJetDatabase/ERROR: cannot copy " + sFile + " to " + sBackup + ": " + std::strerror(iErrno));
   DisplayErrorBox(fmt::format("La base de données {} n'a pas pu être sauvegardée : {}. Elle n'a pas été compactée.",
                               sFile, TranslateText(FileFailureText(iErrno))));
 }
@@ -206,17 +203,19 @@ bool CheckDatabaseAtStart(const std::string& sConnection) {
   if (!sDamage.empty()) {
     CloseDatabase(sConnection);
     const std::string sGood = NewestGoodBackup(sFile);
-    DisplayErrorBox(fmt::format("La base de données {} est endommagée : Tarnivo ne peut pas s'en servir et va se fermer.", sFile),
-                    sGood.empty() ? std::string("Elle n'a aucune sauvegarde intacte.")
-                                  : fmt::format("Sa sauvegarde intacte la plus récente est {} : remplacez la base de "
-                                                "données par une copie de cette sauvegarde, puis relancez Tarnivo.",
-                                                sGood));
+    DisplayErrorBox(
+        fmt::format("La base de données {} est endommagée : Tarnivo ne peut pas s'en servir et va se fermer.", sFile),
+        sGood.empty() ? std::string("Elle n'a aucune sauvegarde intacte.")
+                      : fmt::format("Sa sauvegarde intacte la plus récente est {} : remplacez la base de "
+                                    "données par une copie de cette sauvegarde, puis relancez Tarnivo.",
+                                    sGood));
     return false;
   }
   if (IsDatabaseReadOnly(sConnection))
-    DisplayErrorBox(fmt::format("La base de données {} est en lecture seule : rien de ce qui sera fait ne pourra y être "
-                                "enregistré.",
-                                sFile));
+    DisplayErrorBox(
+        fmt::format("La base de données {} est en lecture seule : rien de ce qui sera fait ne pourra y être "
+                    "enregistré.",
+                    sFile));
   return true;
 }
 

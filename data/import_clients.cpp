@@ -92,10 +92,18 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
       case ccAlias: sAlias = Trim(sValue); break;
       case ccBeginSooner: c.iBeginSooner = read.MinuteOfDay(i, sValue, 0); break;
       case ccBeginLater: c.iBeginLater = read.MinuteOfDay(i, sValue, 0); break;
-      case ccXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case ccYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case ccXLambert2E: lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case ccYLambert2E: lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case ccXLambert93:
+        lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case ccYLambert93:
+        lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case ccXLambert2E:
+        lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case ccYLambert2E:
+        lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
       default: break;
     }
   }
@@ -178,10 +186,18 @@ TPOIDetail ReadPOILine(const std::string& sLine, char cSep, const std::vector<TP
       case pcLongi: p.dLongi = read.Longitude(i, sValue); break;
       case pcType: p.iType = read.Type(i, sValue); break;
       case pcDescr: p.sDescr = sValue; break;
-      case pcXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case pcYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case pcXLambert2E: lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case pcYLambert2E: lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case pcXLambert93:
+        lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case pcYLambert93:
+        lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case pcXLambert2E:
+        lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case pcYLambert2E:
+        lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
       case pcIgnored:
       case pcNumAddress: break;
     }
@@ -195,7 +211,8 @@ std::string Coordinate(double d) { return FormatFloat("0.00000", d, '.', ','); }
 
 // The export lines of a list, header first.
 template <class L, class F>
-std::vector<std::string> ExportLines(const L& list, const char* sHeader, F line, int& iErrors, std::string& sLastError) {
+std::vector<std::string> ExportLines(const L& list, const char* sHeader, F line, int& iErrors,
+                                     std::string& sLastError) {
   std::vector<std::string> lines{sHeader};
   iErrors = 0;
   sLastError.clear();
@@ -217,7 +234,8 @@ bool WriteExport(const L* list, const std::string& sFileName, std::string& sRepo
   sReport.clear();
   int iErrors = 0;
   std::string sLastError;
-  const std::vector<std::string> lines = list ? makeLines(*list, iErrors, sLastError) : makeLines(L(), iErrors, sLastError);
+  const std::vector<std::string> lines =
+      list ? makeLines(*list, iErrors, sLastError) : makeLines(L(), iErrors, sLastError);
   if (iErrors > 0) sReport = sLastError + " nb erreurs=" + IntToStr(iErrors);
   try {
     WriteLinesToFile(sFileName, lines);
@@ -321,7 +339,8 @@ std::vector<std::string> POIExportLines(const TPOIList& list, int& iErrors, std:
       [](const TPOIDetail& p) {
         return TextCell(CleanImportValue(p.sLabel)) + ";" + TextCell(p.sCodePays) + ";" + TextCell(p.sCodePostal) +
                ";" + TextCell(p.sCity) + ";" + TextCell(CleanImportValue(p.sAddress)) + ";" + Coordinate(p.dLati) +
-               ";" + Coordinate(p.dLongi) + ";" + IntToStr(std::int64_t{p.iType} + 1) + ";" + TextCell(CleanImportValue(p.sDescr));
+               ";" + Coordinate(p.dLongi) + ";" + IntToStr(std::int64_t{p.iType} + 1) + ";" +
+               TextCell(CleanImportValue(p.sDescr));
       },
       iErrors, sLastError);
 }

@@ -15,7 +15,8 @@ class TPOIList;
 // file imports again.
 inline constexpr const char* kClientExportHeader =
     "NOM;CODE;PAYS;CODE_POSTAL;LOCALITE;NOM_RUE;LATITUDE;LONGITUDE;TYPE;TOUR_CODE;DESCRIPTION";
-inline constexpr const char* kPOIExportHeader = "NOM;PAYS;CODE_POSTAL;LOCALITE;NOM_RUE;LATITUDE;LONGITUDE;TYPE;DESCRIPTION";
+inline constexpr const char* kPOIExportHeader =
+    "NOM;PAYS;CODE_POSTAL;LOCALITE;NOM_RUE;LATITUDE;LONGITUDE;TYPE;DESCRIPTION";
 
 // One client per data line, in one transaction: a line with an alias stands for the client
 // named by the alias (created when missing) and adds its NOM as that client's alias; bUpdate

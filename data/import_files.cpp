@@ -35,56 +35,137 @@ K LookUp(const TNamedKind<K> (&table)[N], std::string_view sName, K ignored) {
 }
 
 constexpr TNamedKind<TStepFileColumn> kStepNames[] = {
-    {"CODE", scCode}, {"NOM", scName}, {"NAME", scName}, {"LABEL", scLabel},
-    {"PAYS", scCodePays}, {"COUNTRY", scCodePays}, {"CODE_POSTAL", scCodePostal},
-    {"ZIPCODE", scCodePostal}, {"CODE_INSEE", scCodeInsee}, {"LOCALITE", scCity}, {"CITY", scCity},
-    {"NOM_RUE", scAddress}, {"STREET", scAddress}, {"NUM_RUE", scNumAddress},
-    {"STREET_NUM", scNumAddress}, {"LATITUDE", scLati}, {"LONGITUDE", scLongi},
-    {"DUREE", scDuration}, {"DURATION", scDuration}, {"QUANTITE", scQuantity},
-    {"QUANTITY", scQuantity}, {"DATE_DEBUT", scDateStart}, {"DATE_START", scDateStart},
-    {"DATE", scDateStart}, {"DATE_AU_PLUS_TOT", scDateFrom}, {"DATE_SOONER", scDateFrom},
-    {"DATE_AU_PLUS_TARD", scDateTo}, {"DATE_LATER", scDateTo},
-    {"HEURE_AU_PLUS_TOT", scBeginSooner}, {"HOUR_SOONER", scBeginSooner},
-    {"AU_PLUS_TOT", scBeginSooner}, {"HEURE_AU_PLUS_TARD", scBeginLater},
-    {"HOUR_LATER", scBeginLater}, {"AU_PLUS_TARD", scBeginLater},
-    {"CODE_RESSOURCE", scResCode}, {"RESOURCE_CODE", scResCode}, {"CODE_TOURNEE", scTourCode},
-    {"TOUR_CODE", scTourCode}, {"ORDRE", scStepOrder}, {"ORDER", scStepOrder}, {"FLUX", scFlux},
-    {"FLOW", scFlux}, {"MASTER_TOUR", scMasterTour}, {"TOURNEE_CADRE", scMasterTour},
-    {"CONTACT_NOM", scContactName}, {"CONTACT_NAME", scContactName},
-    {"CONTACT_TEL", scContactTel}, {"CONTACT_EMAIL", scContactEmail},
-    {"DESCRIPTION", scDataUser}, {"MES_DONNEES_COMPLEMENTAIRES", scDataUser},
-    {"X_LAMBERT93", scXLambert93}, {"Y_LAMBERT93", scYLambert93},
-    {"X_LAMBERT2E", scXLambert2E}, {"Y_LAMBERT2E", scYLambert2E},
+    {"CODE", scCode},
+    {"NOM", scName},
+    {"NAME", scName},
+    {"LABEL", scLabel},
+    {"PAYS", scCodePays},
+    {"COUNTRY", scCodePays},
+    {"CODE_POSTAL", scCodePostal},
+    {"ZIPCODE", scCodePostal},
+    {"CODE_INSEE", scCodeInsee},
+    {"LOCALITE", scCity},
+    {"CITY", scCity},
+    {"NOM_RUE", scAddress},
+    {"STREET", scAddress},
+    {"NUM_RUE", scNumAddress},
+    {"STREET_NUM", scNumAddress},
+    {"LATITUDE", scLati},
+    {"LONGITUDE", scLongi},
+    {"DUREE", scDuration},
+    {"DURATION", scDuration},
+    {"QUANTITE", scQuantity},
+    {"QUANTITY", scQuantity},
+    {"DATE_DEBUT", scDateStart},
+    {"DATE_START", scDateStart},
+    {"DATE", scDateStart},
+    {"DATE_AU_PLUS_TOT", scDateFrom},
+    {"DATE_SOONER", scDateFrom},
+    {"DATE_AU_PLUS_TARD", scDateTo},
+    {"DATE_LATER", scDateTo},
+    {"HEURE_AU_PLUS_TOT", scBeginSooner},
+    {"HOUR_SOONER", scBeginSooner},
+    {"AU_PLUS_TOT", scBeginSooner},
+    {"HEURE_AU_PLUS_TARD", scBeginLater},
+    {"HOUR_LATER", scBeginLater},
+    {"AU_PLUS_TARD", scBeginLater},
+    {"CODE_RESSOURCE", scResCode},
+    {"RESOURCE_CODE", scResCode},
+    {"CODE_TOURNEE", scTourCode},
+    {"TOUR_CODE", scTourCode},
+    {"ORDRE", scStepOrder},
+    {"ORDER", scStepOrder},
+    {"FLUX", scFlux},
+    {"FLOW", scFlux},
+    {"MASTER_TOUR", scMasterTour},
+    {"TOURNEE_CADRE", scMasterTour},
+    {"CONTACT_NOM", scContactName},
+    {"CONTACT_NAME", scContactName},
+    {"CONTACT_TEL", scContactTel},
+    {"CONTACT_EMAIL", scContactEmail},
+    {"DESCRIPTION", scDataUser},
+    {"MES_DONNEES_COMPLEMENTAIRES", scDataUser},
+    {"X_LAMBERT93", scXLambert93},
+    {"Y_LAMBERT93", scYLambert93},
+    {"X_LAMBERT2E", scXLambert2E},
+    {"Y_LAMBERT2E", scYLambert2E},
 };
 
 constexpr TNamedKind<TResourceFileColumn> kResourceNames[] = {
-    {"NOM", rcLabel}, {"CODE", rcCode}, {"PAYS", rcCodePays}, {"CODE_POSTAL", rcCodePostal},
-    {"CODE_INSEE", rcCodeInsee}, {"LOCALITE", rcCity}, {"NOM_RUE", rcAddress},
-    {"NUM_RUE", rcNumAddress}, {"LATITUDE", rcLati}, {"LONGITUDE", rcLongi}, {"DEBUT", rcBegin},
-    {"FIN", rcEnd}, {"CAPACITE", rcCapacity}, {"X_LAMBERT93", rcXLambert93},
-    {"Y_LAMBERT93", rcYLambert93}, {"X_LAMBERT2E", rcXLambert2E}, {"Y_LAMBERT2E", rcYLambert2E},
+    {"NOM", rcLabel},
+    {"CODE", rcCode},
+    {"PAYS", rcCodePays},
+    {"CODE_POSTAL", rcCodePostal},
+    {"CODE_INSEE", rcCodeInsee},
+    {"LOCALITE", rcCity},
+    {"NOM_RUE", rcAddress},
+    {"NUM_RUE", rcNumAddress},
+    {"LATITUDE", rcLati},
+    {"LONGITUDE", rcLongi},
+    {"DEBUT", rcBegin},
+    {"FIN", rcEnd},
+    {"CAPACITE", rcCapacity},
+    {"X_LAMBERT93", rcXLambert93},
+    {"Y_LAMBERT93", rcYLambert93},
+    {"X_LAMBERT2E", rcXLambert2E},
+    {"Y_LAMBERT2E", rcYLambert2E},
 };
 
 constexpr TNamedKind<TClientFileColumn> kClientNames[] = {
-    {"NOM", ccName}, {"CODE", ccCode}, {"PAYS", ccCodePays}, {"CODE_POSTAL", ccCodePostal},
-    {"LOCALITE", ccLocality}, {"RUE", ccAddress}, {"NOM_RUE", ccAddress}, {"LATITUDE", ccLati}, {"LONGITUDE", ccLongi},
-    {"TYPE", ccType}, {"CODE_TOURNEE", ccTourCode}, {"TOUR_CODE", ccTourCode},
-    {"DESCRIPTION", ccDescr}, {"DESCR", ccDescr}, {"DUREE", ccDuration}, {"ALIAS", ccAlias},
-    {"LUNDI_DEBUT", ccOpen1}, {"MARDI_DEBUT", ccOpen2}, {"MERCREDI_DEBUT", ccOpen3},
-    {"JEUDI_DEBUT", ccOpen4}, {"VENDREDI_DEBUT", ccOpen5}, {"SAMEDI_DEBUT", ccOpen6},
-    {"DIMANCHE_DEBUT", ccOpen7}, {"LUNDI_FIN", ccClose1}, {"MARDI_FIN", ccClose2},
-    {"MERCREDI_FIN", ccClose3}, {"JEUDI_FIN", ccClose4}, {"VENDREDI_FIN", ccClose5},
-    {"SAMEDI_FIN", ccClose6}, {"DIMANCHE_FIN", ccClose7}, {"AU_PLUS_TOT", ccBeginSooner},
-    {"AU_PLUS_TARD", ccBeginLater}, {"X_LAMBERT93", ccXLambert93}, {"Y_LAMBERT93", ccYLambert93},
-    {"X_LAMBERT2E", ccXLambert2E}, {"Y_LAMBERT2E", ccYLambert2E},
+    {"NOM", ccName},
+    {"CODE", ccCode},
+    {"PAYS", ccCodePays},
+    {"CODE_POSTAL", ccCodePostal},
+    {"LOCALITE", ccLocality},
+    {"RUE", ccAddress},
+    {"NOM_RUE", ccAddress},
+    {"LATITUDE", ccLati},
+    {"LONGITUDE", ccLongi},
+    {"TYPE", ccType},
+    {"CODE_TOURNEE", ccTourCode},
+    {"TOUR_CODE", ccTourCode},
+    {"DESCRIPTION", ccDescr},
+    {"DESCR", ccDescr},
+    {"DUREE", ccDuration},
+    {"ALIAS", ccAlias},
+    {"LUNDI_DEBUT", ccOpen1},
+    {"MARDI_DEBUT", ccOpen2},
+    {"MERCREDI_DEBUT", ccOpen3},
+    {"JEUDI_DEBUT", ccOpen4},
+    {"VENDREDI_DEBUT", ccOpen5},
+    {"SAMEDI_DEBUT", ccOpen6},
+    {"DIMANCHE_DEBUT", ccOpen7},
+    {"LUNDI_FIN", ccClose1},
+    {"MARDI_FIN", ccClose2},
+    {"MERCREDI_FIN", ccClose3},
+    {"JEUDI_FIN", ccClose4},
+    {"VENDREDI_FIN", ccClose5},
+    {"SAMEDI_FIN", ccClose6},
+    {"DIMANCHE_FIN", ccClose7},
+    {"AU_PLUS_TOT", ccBeginSooner},
+    {"AU_PLUS_TARD", ccBeginLater},
+    {"X_LAMBERT93", ccXLambert93},
+    {"Y_LAMBERT93", ccYLambert93},
+    {"X_LAMBERT2E", ccXLambert2E},
+    {"Y_LAMBERT2E", ccYLambert2E},
 };
 
 constexpr TNamedKind<TPOIFileColumn> kPOINames[] = {
-    {"NOM", pcLabel}, {"PAYS", pcCodePays}, {"CODE_POSTAL", pcCodePostal}, {"LOCALITE", pcCity},
-    {"NOM_RUE", pcAddress}, {"NUM_RUE", pcNumAddress}, {"LATITUDE", pcLati},
-    {"LONGITUDE", pcLongi}, {"TYPE", pcType}, {"DESCRIPTION", pcDescr}, {"DESCR", pcDescr},
-    {"X_LAMBERT93", pcXLambert93}, {"Y_LAMBERT93", pcYLambert93},
-    {"X_LAMBERT2E", pcXLambert2E}, {"Y_LAMBERT2E", pcYLambert2E},
+    {"NOM", pcLabel},
+    {"PAYS", pcCodePays},
+    {"CODE_POSTAL", pcCodePostal},
+    {"LOCALITE", pcCity},
+    {"NOM_RUE", pcAddress},
+    {"NUM_RUE", pcNumAddress},
+    {"LATITUDE", pcLati},
+    {"LONGITUDE", pcLongi},
+    {"TYPE", pcType},
+    {"DESCRIPTION", pcDescr},
+    {"DESCR", pcDescr},
+    {"X_LAMBERT93", pcXLambert93},
+    {"Y_LAMBERT93", pcYLambert93},
+    {"X_LAMBERT2E", pcXLambert2E},
+    {"Y_LAMBERT2E", pcYLambert2E},
 };
 
 template <typename K>
@@ -104,8 +185,8 @@ void Missing(int& iFailed, std::string& sList, std::initializer_list<std::string
 
 // The common header reading: every field cleaned, upper-cased and looked up.
 template <typename K, typename GetKind, typename Check>
-bool ReadHeader(std::string sLine, char cSep, std::vector<K>& aKinds, std::string& sError,
-                GetKind getKind, Check check, std::vector<std::string>* names = nullptr) {
+bool ReadHeader(std::string sLine, char cSep, std::vector<K>& aKinds, std::string& sError, GetKind getKind, Check check,
+                std::vector<std::string>* names = nullptr) {
   aKinds.clear();
   sError.clear();
   std::size_t iPos = 0;
@@ -161,7 +242,8 @@ bool CheckStepColumns(const std::vector<TStepFileColumn>& aKinds, int iCount, in
   return iFailed == 0;
 }
 
-bool CheckResourceColumns(const std::vector<TResourceFileColumn>& aKinds, int iCount, int& iFailed, std::string& sList) {
+bool CheckResourceColumns(const std::vector<TResourceFileColumn>& aKinds, int iCount, int& iFailed,
+                          std::string& sList) {
   iFailed = 0;
   sList.clear();
   if (!ColumnPresent(aKinds, iCount, rcLabel)) Missing(iFailed, sList, {"NOM"});
@@ -191,8 +273,7 @@ std::string HeaderErrorText(int iFailed, const std::string& sList) {
 }
 
 std::string TooManyColumnsText(int iCount) {
-  return "L'en-tête compte " + IntToStr(iCount) + " colonnes ; " + IntToStr(kImportMaxColumns) +
-         " au plus sont lues.";
+  return "L'en-tête compte " + IntToStr(iCount) + " colonnes ; " + IntToStr(kImportMaxColumns) + " au plus sont lues.";
 }
 
 bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepFileColumn>& aKinds, std::string& sError,
@@ -202,19 +283,19 @@ bool ReadStepHeader(std::string sLine, char cSep, std::vector<TStepFileColumn>& 
 }
 
 bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientFileColumn>& aKinds, std::string& sError,
-                    std::vector<std::string>* names) {
+                      std::vector<std::string>* names) {
   if (names) names->clear();
   return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetClientColumn, CheckClientColumns, names);
 }
 
 bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIFileColumn>& aKinds, std::string& sError,
-                    std::vector<std::string>* names) {
+                   std::vector<std::string>* names) {
   if (names) names->clear();
   return ReadHeader(std::move(sLine), cSep, aKinds, sError, GetPOIColumn, CheckPOIColumns, names);
 }
 
-bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceFileColumn>& aKinds,
-                        std::string& sFreeNames, std::string& sError, std::vector<std::string>* names) {
+bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceFileColumn>& aKinds, std::string& sFreeNames,
+                        std::string& sError, std::vector<std::string>* names) {
   std::vector<std::string> own;
   std::vector<std::string>& read = names ? *names : own;
   read.clear();
@@ -245,7 +326,8 @@ std::vector<std::string> ReadImportLines(const std::string& sFile, bool bFollowL
   try {
     TTextEncoding encoding;
     std::vector<std::string> lines = ReadLinesFromFile(
-        sFile, encoding, {.bFollowLinks = bFollowLinks, .iMaxBytes = kImportMaxFileBytes, .iMaxLines = kImportMaxLines});
+        sFile, encoding,
+        {.bFollowLinks = bFollowLinks, .iMaxBytes = kImportMaxFileBytes, .iMaxLines = kImportMaxLines});
     if (pEncoding) *pEncoding = encoding;
     return lines;
   } catch (const EFileTooLarge&) {
@@ -260,7 +342,8 @@ namespace {
 bool IsBlankBefore(char c, char cSep) { return c != cSep && static_cast<unsigned char>(c) <= ' '; }
 
 std::string BlankQuotes(std::string s) {
-  std::replace_if(s.begin(), s.end(), [](char c) { return c == '"' || c == '\''; }, ' ');
+  std::replace_if(
+      s.begin(), s.end(), [](char c) { return c == '"' || c == '\''; }, ' ');
   return s;
 }
 
@@ -455,7 +538,8 @@ std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cS
 }
 
 std::string JoinedLinesText(std::size_t iFirstLine, std::size_t iLastLine) {
-  const std::string sDefault = "Lignes %a à %b : lues comme un seul enregistrement, une cellule entre guillemets les réunit.";
+  const std::string sDefault =
+      "Lignes %a à %b : lues comme un seul enregistrement, une cellule entre guillemets les réunit.";
   const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_JOINED_LINES", sDefault) : sDefault;
   return FillPlaceholders(sLabel, {{'a', IntToStr(static_cast<std::int64_t>(FileLineNumber(iFirstLine)))},
                                    {'b', IntToStr(static_cast<std::int64_t>(FileLineNumber(iLastLine)))}});
@@ -515,11 +599,8 @@ std::string ImportValueRefusedText(std::size_t iLineIndex, std::string_view sCol
                                    std::string_view sMin, std::string_view sMax) {
   const std::string sDefault = "Ligne %d, colonne %s : la valeur %v est hors des limites (%a à %b).";
   const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_VALUE_OUT_OF_RANGE", sDefault) : sDefault;
-  return " " + FillPlaceholders(sLabel, {{'d', LineText(iLineIndex)},
-                                         {'s', sColumn},
-                                         {'v', sValue},
-                                         {'a', sMin},
-                                         {'b', sMax}});
+  return " " + FillPlaceholders(sLabel,
+                                {{'d', LineText(iLineIndex)}, {'s', sColumn}, {'v', sValue}, {'a', sMin}, {'b', sMax}});
 }
 
 namespace {
@@ -533,7 +614,8 @@ struct TUnreadableText {
 constexpr TUnreadableText kUnreadableTexts[] = {
     {TImportValueKind::ivWhole, "STR_IMPORT_VALUE_NOT_WHOLE",
      "Ligne %d, colonne %s : la valeur %v n'est pas un nombre entier."},
-    {TImportValueKind::ivNumber, "STR_IMPORT_VALUE_NOT_NUMBER", "Ligne %d, colonne %s : la valeur %v n'est pas un nombre."},
+    {TImportValueKind::ivNumber, "STR_IMPORT_VALUE_NOT_NUMBER",
+     "Ligne %d, colonne %s : la valeur %v n'est pas un nombre."},
     {TImportValueKind::ivTime, "STR_IMPORT_VALUE_NOT_TIME",
      "Ligne %d, colonne %s : la valeur %v n'est pas une heure (hh:mm) ni un nombre de minutes."},
     {TImportValueKind::ivDuration, "STR_IMPORT_VALUE_NOT_DURATION",
@@ -557,16 +639,15 @@ std::string ImportValueUnreadableText(std::size_t iLineIndex, std::string_view s
   for (const TUnreadableText& t : kUnreadableTexts)
     if (t.eKind == eKind) text = &t;
   const std::string sLabel = dmData ? dmData->GetLangLabel(text->sLabel, text->sDefault) : text->sDefault;
-  return " " + FillPlaceholders(sLabel, {{'d', LineText(iLineIndex)},
-                                         {'s', sColumn},
-                                         {'v', sValue},
-                                         {'f', sDateFormat}});
+  return " " +
+         FillPlaceholders(sLabel, {{'d', LineText(iLineIndex)}, {'s', sColumn}, {'v', sValue}, {'f', sDateFormat}});
 }
 
 std::string ImportValidityReversedText(std::size_t iLineIndex, TDateTime dtFrom, TDateTime dtTo) {
   const std::string sDefault = "Ligne %d : la date au plus tôt %a est après la date au plus tard %b.";
   const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_VALIDITY_REVERSED", sDefault) : sDefault;
-  return " " + FillPlaceholders(sLabel, {{'d', LineText(iLineIndex)}, {'a', DateToStr(dtFrom)}, {'b', DateToStr(dtTo)}});
+  return " " +
+         FillPlaceholders(sLabel, {{'d', LineText(iLineIndex)}, {'a', DateToStr(dtFrom)}, {'b', DateToStr(dtTo)}});
 }
 
 std::string TImportValueReader::Column(std::size_t iColumn) const {
@@ -771,9 +852,7 @@ bool MatchDateFormat(std::string_view sFormat, std::string_view sValue, std::siz
         case 'h': f.iHour = iNumber; break;
         case 'n': f.iMinute = iNumber; break;
         case 's': f.iSecond = iNumber; break;
-        case 'm':
-          (bAfterHour ? f.iMinute : f.iMonth) = iNumber;
-          break;
+        case 'm': (bAfterHour ? f.iMinute : f.iMonth) = iNumber; break;
       }
       bAfterHour = lower == 'h';
       continue;

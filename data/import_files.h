@@ -24,32 +24,116 @@ inline constexpr int kImportMaxColumns = 101;
 // The kinds of the header columns of each file: what a file's column fills, apart from the
 // columns of the lists that show the records (lists/list_rows.h).
 enum TStepFileColumn {
-  scIgnored, scName, scCode, scLabel, scCodePays, scCodePostal, scCodeInsee, scCity, scAddress,
-  scNumAddress, scLati, scLongi, scDuration, scQuantity, scDateStart, scDateFrom, scDateTo,
-  scBeginSooner, scBeginLater, scResCode, scTourCode, scStepOrder, scFlux, scMasterTour,
-  scContactName, scContactTel, scContactEmail, scDataUser, scXLambert93, scYLambert93,
-  scXLambert2E, scYLambert2E,
+  scIgnored,
+  scName,
+  scCode,
+  scLabel,
+  scCodePays,
+  scCodePostal,
+  scCodeInsee,
+  scCity,
+  scAddress,
+  scNumAddress,
+  scLati,
+  scLongi,
+  scDuration,
+  scQuantity,
+  scDateStart,
+  scDateFrom,
+  scDateTo,
+  scBeginSooner,
+  scBeginLater,
+  scResCode,
+  scTourCode,
+  scStepOrder,
+  scFlux,
+  scMasterTour,
+  scContactName,
+  scContactTel,
+  scContactEmail,
+  scDataUser,
+  scXLambert93,
+  scYLambert93,
+  scXLambert2E,
+  scYLambert2E,
 };
 
 // In a resource file an unknown column (rcIgnored) is kept as free data.
 enum TResourceFileColumn {
-  rcIgnored, rcLabel, rcCode, rcCodePays, rcCodePostal, rcCodeInsee, rcCity, rcAddress,
-  rcNumAddress, rcLati, rcLongi, rcBegin, rcEnd, rcCapacity, rcXLambert93, rcYLambert93,
-  rcXLambert2E, rcYLambert2E,
+  rcIgnored,
+  rcLabel,
+  rcCode,
+  rcCodePays,
+  rcCodePostal,
+  rcCodeInsee,
+  rcCity,
+  rcAddress,
+  rcNumAddress,
+  rcLati,
+  rcLongi,
+  rcBegin,
+  rcEnd,
+  rcCapacity,
+  rcXLambert93,
+  rcYLambert93,
+  rcXLambert2E,
+  rcYLambert2E,
 };
 
 enum TClientFileColumn {
-  ccIgnored, ccName, ccCode, ccCodePays, ccCodePostal, ccLocality, ccAddress, ccLati, ccLongi,
-  ccType, ccTourCode, ccDescr, ccDuration, ccAlias,
-  ccOpen1, ccOpen2, ccOpen3, ccOpen4, ccOpen5, ccOpen6, ccOpen7,
-  ccClose1, ccClose2, ccClose3, ccClose4, ccClose5, ccClose6, ccClose7,
-  ccBeginSooner, ccBeginLater, ccXLambert93, ccYLambert93, ccXLambert2E, ccYLambert2E,
+  ccIgnored,
+  ccName,
+  ccCode,
+  ccCodePays,
+  ccCodePostal,
+  ccLocality,
+  ccAddress,
+  ccLati,
+  ccLongi,
+  ccType,
+  ccTourCode,
+  ccDescr,
+  ccDuration,
+  ccAlias,
+  ccOpen1,
+  ccOpen2,
+  ccOpen3,
+  ccOpen4,
+  ccOpen5,
+  ccOpen6,
+  ccOpen7,
+  ccClose1,
+  ccClose2,
+  ccClose3,
+  ccClose4,
+  ccClose5,
+  ccClose6,
+  ccClose7,
+  ccBeginSooner,
+  ccBeginLater,
+  ccXLambert93,
+  ccYLambert93,
+  ccXLambert2E,
+  ccYLambert2E,
 };
 
 // pcNumAddress is recognised and its value dropped.
 enum TPOIFileColumn {
-  pcIgnored, pcLabel, pcCodePays, pcCodePostal, pcCity, pcAddress, pcNumAddress, pcLati, pcLongi,
-  pcType, pcDescr, pcXLambert93, pcYLambert93, pcXLambert2E, pcYLambert2E,
+  pcIgnored,
+  pcLabel,
+  pcCodePays,
+  pcCodePostal,
+  pcCity,
+  pcAddress,
+  pcNumAddress,
+  pcLati,
+  pcLongi,
+  pcType,
+  pcDescr,
+  pcXLambert93,
+  pcYLambert93,
+  pcXLambert2E,
+  pcYLambert2E,
 };
 
 // Every double quote removed, every single quote turned into a blank.
@@ -81,8 +165,8 @@ bool ReadClientHeader(std::string sLine, char cSep, std::vector<TClientFileColum
 bool ReadPOIHeader(std::string sLine, char cSep, std::vector<TPOIFileColumn>& aKinds, std::string& sError,
                    std::vector<std::string>* names = nullptr);
 // Also gives the names of the free-data columns, joined with the separator.
-bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceFileColumn>& aKinds,
-                        std::string& sFreeNames, std::string& sError, std::vector<std::string>* names = nullptr);
+bool ReadResourceHeader(std::string sLine, char cSep, std::vector<TResourceFileColumn>& aKinds, std::string& sFreeNames,
+                        std::string& sError, std::vector<std::string>* names = nullptr);
 
 // The largest file an import reads, far beyond any real planning file: a bigger one is refused
 // before it is read.
@@ -137,7 +221,8 @@ struct TImportLineReport {
 // nothing, nor does one whose lines each, read as they stand, hold the header's columns (each
 // reads whole as a record of its own): the lines it ran over stay lines of their own, and the
 // report lists the line it opened on.
-std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep, TImportLineReport* report = nullptr);
+std::vector<std::string> JoinQuotedLines(std::vector<std::string> lines, char cSep,
+                                         TImportLineReport* report = nullptr);
 // The notes of a report, to follow an import's error text: " Ligne <n> : guillemet non refermé,
 // ligne lue telle quelle." for each stray quote (label "STR_IMPORT_STRAY_QUOTE", "%d" the line),
 // then " Lignes <a> à <b> : ..." for each record joined (label "STR_IMPORT_JOINED_LINES", "%a" and
@@ -217,7 +302,9 @@ public:
   // A decimal number ("," accepted).
   double Decimal(std::size_t iColumn, std::string_view sValue, double dMin, double dMax, double dUnreadable);
   // Degrees of a latitude (-90..90) or a longitude (-180..180); no position when unreadable.
-  double Latitude(std::size_t iColumn, std::string_view sValue) { return Decimal(iColumn, sValue, -90, 90, kNoLatitude); }
+  double Latitude(std::size_t iColumn, std::string_view sValue) {
+    return Decimal(iColumn, sValue, -90, 90, kNoLatitude);
+  }
   double Longitude(std::size_t iColumn, std::string_view sValue) {
     return Decimal(iColumn, sValue, -180, 180, kNoLongitude);
   }

@@ -54,15 +54,15 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
     TResourceTourList pairs;
     // The header check runs without the options.
     const bool bOpt = !bCheckOnly;
-    const bool bOk = ImportStepFile(PS, iFirstDay, iLastDay, bCheckOnly, bOpt && dm.bTryToLinkStepToClient,
-                                    bOpt && dm.bUpdateClientDuration, bOpt && dm.bUpdateClientOpenHours,
-                                    bOpt && dm.bGroupStep, bOpt && dm.bAddDurationGroupStep, dm.dDefaultDuration,
-                                    sError, aStepIds ? &ids : nullptr, aResourceTours ? &pairs : nullptr, lines,
-                                    unattended);
+    const bool bOk = ImportStepFile(
+        PS, iFirstDay, iLastDay, bCheckOnly, bOpt && dm.bTryToLinkStepToClient, bOpt && dm.bUpdateClientDuration,
+        bOpt && dm.bUpdateClientOpenHours, bOpt && dm.bGroupStep, bOpt && dm.bAddDurationGroupStep, dm.dDefaultDuration,
+        sError, aStepIds ? &ids : nullptr, aResourceTours ? &pairs : nullptr, lines, unattended);
     if (aStepIds)
       for (const std::string& sId : ids) aStepIds->push_back(StrToIntDef(sId, -1));
     if (aResourceTours)
-      for (int i = 0; i < pairs.Count(); ++i) aResourceTours->emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
+      for (int i = 0; i < pairs.Count(); ++i)
+        aResourceTours->emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
     return bOk;
   };
   return TPlanifImportSteps(
@@ -207,8 +207,8 @@ TStageRemarks StageRemarks(const TdmData& dm, const TRemarksLabels& labels, cons
 
 // What the resource file added and updated.
 std::string ResourceCountsText(const TdmData& dm, const TResourceImportCounts& counts) {
-  const std::string sLabel = dm.GetLangLabel("STR_IMPORT_RESOURCE_COUNTS",
-                                             "Ressources : %a ressource(s) ajoutée(s), %u mise(s) à jour.");
+  const std::string sLabel =
+      dm.GetLangLabel("STR_IMPORT_RESOURCE_COUNTS", "Ressources : %a ressource(s) ajoutée(s), %u mise(s) à jour.");
   return FillPlaceholders(sLabel, {{'a', IntToStr(counts.iAdded)}, {'u', IntToStr(counts.iUpdated)}});
 }
 
@@ -290,9 +290,7 @@ bool TPlanifImportController::CheckHeader(const TPlanifSimu& PS, const std::stri
   return steps_.ImportResources(*probe, true, sError, nullptr);
 }
 
-void TPlanifImportController::Progress(const std::string& sText) {
-  window_.ShowProgressText(sText);
-}
+void TPlanifImportController::Progress(const std::string& sText) { window_.ShowProgressText(sText); }
 
 void TPlanifImportController::Stage(const std::string& sName, bool bOk, const std::string& sOk,
                                     const std::string& sFailed, TImportOutcome eNotOk) {
@@ -407,8 +405,8 @@ bool TPlanifImportController::Validate() {
           // Lines refused or not stored stand in the run's error: the stage says once what it
           // stored and which lines it left.
           bOk = false;
-          const TStageRemarks remarks = StageRemarks(dm_, kResourceRemarks, sResourceFileName, sResourceSep,
-                                                     PS->sError, 0, counts.iAdded, counts.iUpdated);
+          const TStageRemarks remarks = StageRemarks(dm_, kResourceRemarks, sResourceFileName, sResourceSep, PS->sError,
+                                                     0, counts.iAdded, counts.iUpdated);
           sFailed = remarks.sText;
           eEnd = remarks.eEnd;
           if (eEnd != TImportOutcome::ioFailed) sResourceCounts = ResourceUpdatesText(dm_, counts);

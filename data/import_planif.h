@@ -22,9 +22,9 @@ using TResourceTourPairs = std::vector<std::pair<std::string, std::string>>;
 // sSeparator), the day range in and out, check-only or import, the header error text out, and
 // optionally per data line the id of its step (-1 for none) and the imported (resource, tour)
 // pairs. False only for an empty file in import mode.
-using TStepFileImporter = std::function<bool(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly,
-                                             std::string& sError, std::vector<int>* aStepIds,
-                                             TResourceTourPairs* aResourceTours)>;
+using TStepFileImporter =
+    std::function<bool(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, std::string& sError,
+                       std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours)>;
 struct TUnattendedImport;
 // The same import, in import mode, of the file's lines as its caller read them (the watched
 // folder reads its input once and answers from what it read), unattended when that is given.
@@ -44,12 +44,10 @@ struct TPlanifImportSteps {
                      TResourceFileImporter importResources, std::function<bool(const TPlanifSimu& PS)> geocodePlanif,
                      std::function<bool()> geocodeClients,
                      std::function<bool(const TPlanifSimu& PS)> updateStepsResourcePosition)
-      : ImportSteps(std::move(importSteps)),
-        ImportStepLines(std::move(importStepLines)),
-        ImportResources(std::move(importResources)),
-        GeocodePlanif(std::move(geocodePlanif)),
-        GeocodeClients(std::move(geocodeClients)),
-        UpdateStepsResourcePosition(std::move(updateStepsResourcePosition)) {}
+      : ImportSteps(std::move(importSteps)), ImportStepLines(std::move(importStepLines)),
+        ImportResources(std::move(importResources)), GeocodePlanif(std::move(geocodePlanif)),
+        GeocodeClients(std::move(geocodeClients)), UpdateStepsResourcePosition(std::move(updateStepsResourcePosition)) {
+  }
 
   TStepFileImporter ImportSteps;
   TStepLinesImporter ImportStepLines;

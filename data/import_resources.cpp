@@ -48,10 +48,18 @@ bool ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TRe
       case rcBegin: r.iBegin = read.MinuteOfDay(i, sValue, 0); break;
       case rcEnd: r.iEnd = read.MinuteOfDay(i, sValue, 1439); break;
       case rcCapacity: r.iCapacity = read.Whole(i, sValue, 0, INT32_MAX, 0); break;
-      case rcXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case rcYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case rcXLambert2E: lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case rcYLambert2E: lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case rcXLambert93:
+        lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case rcYLambert93:
+        lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case rcXLambert2E:
+        lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case rcYLambert2E:
+        lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
     }
   }
   ApplyInseeCode(r.sCodePostal, r.sCodeInsee, r.sCity);
@@ -76,12 +84,34 @@ bool SameOrigin(const TResourceDetail& r, const TResourceDetail& stored) {
 // its new origin, as a new vehicle of that line would.
 void KeepWhatNoFileSays(TResourceDetail& r, const TResourceDetail& stored) {
   using R = TResourceDetail;
-  for (int R::*f : {&R::iUserDriverRegulation, &R::iReturnToDepot, &R::iConsoX10, &R::iCO2, &R::iActive,
-                    &R::iDrivingPeriodFactor, &R::iServicePeriodFactor, &R::iBreakBegin1, &R::iBreakBegin2,
-                    &R::iBreakBegin3, &R::iBreakBegin4, &R::iBreakBegin5, &R::iBreakBegin6, &R::iBreakBegin7,
-                    &R::iBreakEnd1, &R::iBreakEnd2, &R::iBreakEnd3, &R::iBreakEnd4, &R::iBreakEnd5, &R::iBreakEnd6,
-                    &R::iBreakEnd7, &R::iBreakLength1, &R::iBreakLength2, &R::iBreakLength3, &R::iBreakLength4,
-                    &R::iBreakLength5, &R::iBreakLength6, &R::iBreakLength7})
+  for (int R::*f : {&R::iUserDriverRegulation,
+                    &R::iReturnToDepot,
+                    &R::iConsoX10,
+                    &R::iCO2,
+                    &R::iActive,
+                    &R::iDrivingPeriodFactor,
+                    &R::iServicePeriodFactor,
+                    &R::iBreakBegin1,
+                    &R::iBreakBegin2,
+                    &R::iBreakBegin3,
+                    &R::iBreakBegin4,
+                    &R::iBreakBegin5,
+                    &R::iBreakBegin6,
+                    &R::iBreakBegin7,
+                    &R::iBreakEnd1,
+                    &R::iBreakEnd2,
+                    &R::iBreakEnd3,
+                    &R::iBreakEnd4,
+                    &R::iBreakEnd5,
+                    &R::iBreakEnd6,
+                    &R::iBreakEnd7,
+                    &R::iBreakLength1,
+                    &R::iBreakLength2,
+                    &R::iBreakLength3,
+                    &R::iBreakLength4,
+                    &R::iBreakLength5,
+                    &R::iBreakLength6,
+                    &R::iBreakLength7})
     r.*f = stored.*f;
   r.sProfilName = stored.sProfilName;
   if (stored.iIsSameDepDest != 0 || !SameOrigin(r, stored)) return;
@@ -203,8 +233,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
           } else {
             sWhy = WithoutStatement(sWhy);
             sError += " Ligne " + IntToStr(static_cast<std::int64_t>(FileLineNumber(iLine))) + " : ressource " +
-                      IntToStr(k) + " non enregistrée" +
-                      (sWhy.empty() ? std::string() : " (" + sWhy + ")") + ".";
+                      IntToStr(k) + " non enregistrée" + (sWhy.empty() ? std::string() : " (" + sWhy + ")") + ".";
           }
         }
         const int iPercent = static_cast<int>(static_cast<long long>(k) * 100 / iLines);

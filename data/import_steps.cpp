@@ -87,8 +87,8 @@ public:
               bool bGroup, bool bAddDuration, double dDefaultDuration, std::vector<std::string>* lIds,
               TResourceTourList* lResTour, TUnattendedImport* unattended)
       : PS_(PS), iFirstDay_(iFirstDay), iLastDay_(iLastDay), bLink_(bLink), bUpdateDuration_(bUpdateDuration),
-        bUpdateHours_(bUpdateHours), bGroup_(bGroup), bAddDuration_(bAddDuration),
-        dDefaultDuration_(dDefaultDuration), lIds_(lIds), lResTour_(lResTour), unattended_(unattended),
+        bUpdateHours_(bUpdateHours), bGroup_(bGroup), bAddDuration_(bAddDuration), dDefaultDuration_(dDefaultDuration),
+        lIds_(lIds), lResTour_(lResTour), unattended_(unattended),
         cSep_(PS.sSeparator.empty() ? ';' : PS.sSeparator[0]) {}
 
   // The records of the file, the header first, with the header's names and where each record
@@ -172,7 +172,8 @@ private:
 };
 
 std::string TStepImport::MovedText() const {
-  const std::string sDefault = "%d étape(s) déplacée(s) au %s : la date de leur colonne %c tombait hors de leurs jours de validité.";
+  const std::string sDefault =
+      "%d étape(s) déplacée(s) au %s : la date de leur colonne %c tombait hors de leurs jours de validité.";
   const std::string sLabel = dmData ? dmData->GetLangLabel("STR_IMPORT_STEPS_MOVED", sDefault) : sDefault;
   std::string sText;
   for (const auto& [iDay, iCount] : moved_)
@@ -182,10 +183,11 @@ std::string TStepImport::MovedText() const {
 
 std::string TStepImport::MovedNote() const {
   constexpr const char* kFormat = "dd/mm/yyyy hh:nn";
-  return fmt::format("La date {} de la colonne {} tombait hors des jours de validité de l'étape, du {} au {} : "
-                     "l'étape est placée le {}.",
-                     FormatDateTime(kFormat, dtGivenStart_), sStartColumn_, DateToStr(DateOf(step_.dtFrom)),
-                     DateToStr(DateOf(step_.dtTo)), FormatDateTime(kFormat, step_.dtStart));
+  return fmt::format(
+      "La date {} de la colonne {} tombait hors des jours de validité de l'étape, du {} au {} : "
+      "l'étape est placée le {}.",
+      FormatDateTime(kFormat, dtGivenStart_), sStartColumn_, DateToStr(DateOf(step_.dtFrom)),
+      DateToStr(DateOf(step_.dtTo)), FormatDateTime(kFormat, step_.dtStart));
 }
 
 void TStepImport::ResetStep(int k) {
@@ -258,10 +260,18 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
       case scContactTel: step_.sContactTel = sValue; break;
       case scContactEmail: step_.sContactEmail = sValue; break;
       case scDataUser: step_.sDataUser = Trim(Utf8Left(sValue, 255)); break;
-      case scXLambert93: lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case scYLambert93: lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case scXLambert2E: lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
-      case scYLambert2E: lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0); break;
+      case scXLambert93:
+        lambert.dX93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case scYLambert93:
+        lambert.dY93 = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case scXLambert2E:
+        lambert.dX2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
+      case scYLambert2E:
+        lambert.dY2E = read.Decimal(i, sValue, -kImportMaxLambertMetres, kImportMaxLambertMetres, 0);
+        break;
     }
   }
   ApplyInseeCode(step_.sCodePostal, step_.sCodeInsee, step_.sCity);
@@ -326,8 +336,10 @@ void TStepImport::UpdateClient() {
     const int iLast = std::min(WholeDay(step_.dtTo), iFirst + 6);
     for (int iDay = iFirst; iDay <= iLast; ++iDay) {
       const int w = DayOfTheWeek(iDay);
-      if (ClientOpenMinute(client_, w) != 0 && step_.iBeginSooner >= 0) ClientOpenMinute(client_, w) = step_.iBeginSooner;
-      if (ClientCloseMinute(client_, w) != 1440 && step_.iBeginLater >= 0) ClientCloseMinute(client_, w) = step_.iBeginLater;
+      if (ClientOpenMinute(client_, w) != 0 && step_.iBeginSooner >= 0)
+        ClientOpenMinute(client_, w) = step_.iBeginSooner;
+      if (ClientCloseMinute(client_, w) != 1440 && step_.iBeginLater >= 0)
+        ClientCloseMinute(client_, w) = step_.iBeginLater;
     }
     bChanged = true;
   }
@@ -431,8 +443,10 @@ void TStepImport::SetStatus() {
     auto it = lastOrder_.find(key);
     if (it == lastOrder_.end()) it = lastOrder_.emplace(key, StoredLastOrder(step_, dtDay)).first;
     if (mergeTarget_) return;
-    if (step_.iStepOrder == kUnplannedOrder) step_.iStepOrder = ++it->second;
-    else it->second = std::max(it->second, step_.iStepOrder);
+    if (step_.iStepOrder == kUnplannedOrder)
+      step_.iStepOrder = ++it->second;
+    else
+      it->second = std::max(it->second, step_.iStepOrder);
   }
 }
 
@@ -450,8 +464,8 @@ bool TStepImport::Store() {
   TPlanifDetail& target = *mergeTarget_;
   std::int64_t iMerged = 0;
   if (!MergeQuantity(target, step_, iMerged))
-    throw Exception(Trim(ImportValueRefusedText(iLine_, sQuantityColumn_, IntToStr(iMerged), IntToStr(kImportMinQuantity),
-                                                IntToStr(kImportMaxQuantity))));
+    throw Exception(Trim(ImportValueRefusedText(iLine_, sQuantityColumn_, IntToStr(iMerged),
+                                                IntToStr(kImportMinQuantity), IntToStr(kImportMaxQuantity))));
   target.iBeginSooner = std::max(target.iBeginSooner, step_.iBeginSooner);
   target.iBeginLater = std::min(target.iBeginLater, step_.iBeginLater);
   if (bAddDuration_) {
@@ -525,8 +539,13 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
       if (!sLineNote_.empty()) sNote += (sNote.empty() ? "" : " ") + sLineNote_;
       AddId(sId, sNote);
     }
-    previous_ = {true, sFileLabel.empty() ? step_.sLabel : sFileLabel, step_.sCodePays, step_.sCodePostal,
-                 step_.sCity, step_.iClientId, iDecision_};
+    previous_ = {true,
+                 sFileLabel.empty() ? step_.sLabel : sFileLabel,
+                 step_.sCodePays,
+                 step_.sCodePostal,
+                 step_.sCity,
+                 step_.iClientId,
+                 iDecision_};
     if (bStop) break;
     const int iPercent = static_cast<int>(static_cast<long long>(k) * 100 / iLines);
     if (iPercent != iLastPercent) {
@@ -560,8 +579,8 @@ private:
 bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, bool bLinkToClient,
                     bool bUpdateClientDuration, bool bUpdateClientOpenHours, bool bGroupStep,
                     bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
-                    std::vector<std::string>* lIds, TResourceTourList* lResTour,
-                    const std::vector<std::string>* pLines, TUnattendedImport* unattended) {
+                    std::vector<std::string>* lIds, TResourceTourList* lResTour, const std::vector<std::string>* pLines,
+                    TUnattendedImport* unattended) {
   sErrorOut.clear();
   SetDecimalSeparator('.');
   std::vector<std::string> lines;
@@ -598,8 +617,8 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   TResourceTourList ownPairs;
   if (unattended && !lIds) lIds = &ownIds;
   if (unattended && !lResTour) lResTour = &ownPairs;
-  TStepImport import(PS, iFirstDay, iLastDay, bLinkToClient, bUpdateClientDuration, bUpdateClientOpenHours,
-                     bGroupStep, bAddDurationGroupStep, dDefaultDuration, lIds, lResTour, unattended);
+  TStepImport import(PS, iFirstDay, iLastDay, bLinkToClient, bUpdateClientDuration, bUpdateClientOpenHours, bGroupStep,
+                     bAddDurationGroupStep, dDefaultDuration, lIds, lResTour, unattended);
   if (bHeaderOk) {
     PS.iState = pssImporting;
     PS.UpdateToDB();
@@ -611,7 +630,8 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   PS.iNbGeocoded = import.iGeocoded;
   PS.iInProgress = 100;
   PS.iState = !bHeaderOk ? pssError : import.bAllPositions ? pssDataGeocoded : pssToGeocode;
-  PS.sError = sHeaderError + (bHeaderOk ? StrayQuotesText(lineReport) : std::string()) + import.sError + import.MovedText();
+  PS.sError =
+      sHeaderError + (bHeaderOk ? StrayQuotesText(lineReport) : std::string()) + import.sError + import.MovedText();
   PS.UpdateToDB();
   if (import.iSmallestDay != INT_MAX) iFirstDay = import.iSmallestDay;
   if (import.iLargestDay != INT_MIN + 1) iLastDay = import.iLargestDay;

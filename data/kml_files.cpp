@@ -19,17 +19,19 @@ struct TLineStyle {
   const char* sId;
   const char* sColor;
 };
-constexpr TLineStyle kLineStyles[] = {
-    {"yellowLine", "7f00ffff"}, {"limeLine", "7f00ff00"}, {"redLine", "7f0000ff"},   {"blueLine", "7fff0000"},
-    {"roseLine", "7fff40ff"},   {"greyLine", "7f808080"}, {"cyanLine", "7fffff00"},  {"greenLine", "7f008000"},
-    {"dkredLine", "7f800000"},  {"dkyellowLine", "7f008080"}};
+constexpr TLineStyle kLineStyles[] = {{"yellowLine", "7f00ffff"},  {"limeLine", "7f00ff00"},  {"redLine", "7f0000ff"},
+                                      {"blueLine", "7fff0000"},    {"roseLine", "7fff40ff"},  {"greyLine", "7f808080"},
+                                      {"cyanLine", "7fffff00"},    {"greenLine", "7f008000"}, {"dkredLine", "7f800000"},
+                                      {"dkyellowLine", "7f008080"}};
 // The tours take the styles by rank in this order, which differs from the declaration's.
-constexpr const char* kRankStyles[] = {"yellowLine", "limeLine", "redLine",   "blueLine",  "roseLine",
-                                       "greenLine",  "cyanLine", "greyLine",  "dkredLine", "dkyellowLine"};
+constexpr const char* kRankStyles[] = {"yellowLine", "limeLine", "redLine",  "blueLine",  "roseLine",
+                                       "greenLine",  "cyanLine", "greyLine", "dkredLine", "dkyellowLine"};
 
 const char* RankStyle(int iRank) { return iRank >= 0 && iRank < 10 ? kRankStyles[iRank] : "blueLine"; }
 
-std::string Coords(double dLongi, double dLati) { return FloatToStr(dLongi, '.') + "," + FloatToStr(dLati, '.') + ",0"; }
+std::string Coords(double dLongi, double dLati) {
+  return FloatToStr(dLongi, '.') + "," + FloatToStr(dLati, '.') + ",0";
+}
 
 void Header(TLines& l) {
   l.push_back("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
@@ -217,7 +219,7 @@ TLines PlanifKmlLines(const TPlanifKmlInput& in, const TKmlIcons& icons, const T
   const std::string sFrom = FormatDateTime("dd/mm/yyyy", in.dtFrom);
   l.push_back("<name>" +
               (SameDate(in.dtFrom, in.dtTo) ? "Tournées du " + sFrom
-                                             : "Tournées du " + sFrom + " au " + FormatDateTime("dd/mm/yyyy", in.dtTo)) +
+                                            : "Tournées du " + sFrom + " au " + FormatDateTime("dd/mm/yyyy", in.dtTo)) +
               "</name>");
   l.push_back("<open>0</open>");
   l.push_back(kDescriptionOpen + WithBreaks(XmlText(in.sDescr1)) + kDescriptionClose);

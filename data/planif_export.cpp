@@ -52,17 +52,15 @@ bool ExportStateAllowed(int iState) {
     case pssDataOptimized:
     case pssToExport:
     case pssExporting:
-    case pssDataExported:
-      return true;
-    default:
-      return false;
+    case pssDataExported: return true;
+    default: return false;
   }
 }
 
 // The writers' common frame around the writing of the loaded steps.
 template <class Write>
-bool RunExport(const char* sRoutine, TPlanifSimu& PS, const std::string& sFileName, TDateTime dtFirst,
-               TDateTime dtEnd, const TPlanifDb& db, Write&& write) {
+bool RunExport(const char* sRoutine, TPlanifSimu& PS, const std::string& sFileName, TDateTime dtFirst, TDateTime dtEnd,
+               const TPlanifDb& db, Write&& write) {
   const std::string sFile = sFileName.empty() ? PS.sDstFileName : sFileName;
   if (!ExportStateAllowed(PS.iState)) {
     PS.sError = fmt::format("L'état de la simulation ({}) n'autorise pas l'export", PS.iState);
@@ -124,7 +122,8 @@ std::string FormatFixed(double dValue, int iPrecision, int iDecimals) {
   const std::string sSci = ToChars(dValue, std::chars_format::scientific, iPrecision - 1);
   const std::size_t iE = sSci.find('e');
   int iExp = 0;
-  if (iE != std::string::npos) std::from_chars(sSci.data() + iE + 1 + (sSci[iE + 1] == '+'), sSci.data() + sSci.size(), iExp);
+  if (iE != std::string::npos)
+    std::from_chars(sSci.data() + iE + 1 + (sSci[iE + 1] == '+'), sSci.data() + sSci.size(), iExp);
   if (dValue != 0 && iPrecision - 1 - iExp < iDecimals) {
     double dRounded = 0;
     std::from_chars(sSci.data(), sSci.data() + sSci.size(), dRounded);
@@ -134,10 +133,25 @@ std::string FormatFixed(double dValue, int iPrecision, int iDecimals) {
 }
 
 std::string PlanifExportHeader(char cSep, const std::vector<std::string>& aStatusNames) {
-  static const char* const kColumns[] = {
-      "NOM",     "LABEL",     "PAYS",    "CODE_POSTAL", "CODE_INSEE",     "LOCALITE",     "NOM_RUE",
-      "NUM_RUE", "LATITUDE",  "LONGITUDE", "QUALITE",   "DUREE",          "QUANTITE",     "CODE_RESSOURCE",
-      "CODE_TOURNEE", "ORDRE", "DATE_DEBUT", "DATE_AU_PLUS_TOT", "DATE_AU_PLUS_TARD"};
+  static const char* const kColumns[] = {"NOM",
+                                         "LABEL",
+                                         "PAYS",
+                                         "CODE_POSTAL",
+                                         "CODE_INSEE",
+                                         "LOCALITE",
+                                         "NOM_RUE",
+                                         "NUM_RUE",
+                                         "LATITUDE",
+                                         "LONGITUDE",
+                                         "QUALITE",
+                                         "DUREE",
+                                         "QUANTITE",
+                                         "CODE_RESSOURCE",
+                                         "CODE_TOURNEE",
+                                         "ORDRE",
+                                         "DATE_DEBUT",
+                                         "DATE_AU_PLUS_TOT",
+                                         "DATE_AU_PLUS_TARD"};
   std::string s;
   for (const char* sColumn : kColumns) {
     if (!s.empty()) s += cSep;
@@ -223,7 +237,8 @@ std::string ItnTourKey(const std::string& sResCode, const std::string& sTourCode
 
 std::string SafeFileNamePart(std::string s) {
   for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+        std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
       c = '_';
   return s;
 }
@@ -257,9 +272,7 @@ std::unique_ptr<TZYLZoneData> ExportZoneFilter(const std::string& sPlanifOption)
   return zone;
 }
 
-bool StepHasPosition(const TPlanifDetail& step) {
-  return step.iGeocoded != 0 && HasPosition(step.dLati, step.dLongi);
-}
+bool StepHasPosition(const TPlanifDetail& step) { return step.iGeocoded != 0 && HasPosition(step.dLati, step.dLongi); }
 
 void LogStepsWithoutPosition(const char* sRoutine, const std::vector<const TPlanifDetail*>& steps) {
   if (steps.empty()) return;
@@ -268,7 +281,8 @@ void LogStepsWithoutPosition(const char* sRoutine, const std::vector<const TPlan
     if (!sNames.empty()) sNames += ", ";
     sNames += step->sCode.empty() ? "#" + IntToStr(step->iId) : step->sCode;
   }
-  LogDataModuleWarning(sRoutine, fmt::format("{} étape(s) sans position laissée(s) hors du fichier : {}", steps.size(), sNames));
+  LogDataModuleWarning(sRoutine,
+                       fmt::format("{} étape(s) sans position laissée(s) hors du fichier : {}", steps.size(), sNames));
 }
 
 bool StepInExportZone(const TZYLZoneData* zone, const TPlanifDetail& step) {
@@ -327,8 +341,9 @@ bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                      const TPlanifDetail* pLast = nullptr;
                      for (const TPlanifDetail* step : written) {
                        if (!pLast || step->sResCode != pLast->sResCode || step->sTourCode != pLast->sTourCode)
-                         files.emplace_back(UnusedItnFileName(files, sFile, ItnTourKey(step->sResCode, step->sTourCode, aPairs)),
-                                            std::vector<std::string>{});
+                         files.emplace_back(
+                             UnusedItnFileName(files, sFile, ItnTourKey(step->sResCode, step->sTourCode, aPairs)),
+                             std::vector<std::string>{});
                        files.back().second.push_back(ItnLine(*step));
                        pLast = step;
                      }
@@ -399,12 +414,8 @@ TExportOutcome ExportPlanifByKind(TdmData& dm, TPlanifSimu& PS, TExportKind chos
       PS.sSeparator = kind == ekCsv ? ";" : "\t";
       bOk = ExportPlanifFile(PS, sFile, aStatusNames, dtFirst, dtEnd);
       break;
-    case ekOv2:
-      bOk = ExportTomTomOV2(PS, sFile, dtFirst, dtEnd);
-      break;
-    case ekItn:
-      bOk = ExportTomTomITN(PS, sFile, dtFirst, dtEnd);
-      break;
+    case ekOv2: bOk = ExportTomTomOV2(PS, sFile, dtFirst, dtEnd); break;
+    case ekItn: bOk = ExportTomTomITN(PS, sFile, dtFirst, dtEnd); break;
     case ekKml:
       DeleteFile(sFile);
       // Its range only names the document's folder: the days exported, not the day after them.

@@ -94,9 +94,7 @@ void TReportTables::BindHeader(const TReportHeader& h) {
       .SetParam("stops", h.iNbArret);
 }
 
-void TReportTables::InsertHeader() {
-  insertHeader_.ExecSQL();
-}
+void TReportTables::InsertHeader() { insertHeader_.ExecSQL(); }
 
 void TReportTables::BindEvent(const TReportEvent& e) {
   insertEvent_.ClearParams();
@@ -120,9 +118,7 @@ void TReportTables::BindEvent(const TReportEvent& e) {
       .SetParam("p4", e.sPrest4);
 }
 
-void TReportTables::InsertEvent() {
-  insertEvent_.ExecSQL();
-}
+void TReportTables::InsertEvent() { insertEvent_.ExecSQL(); }
 
 TReportData TReportTables::Read(int iReportId) {
   TReportData data;

@@ -84,7 +84,8 @@ public:
   void Clear(const std::function<void(const std::exception&)>& onError);
   // The parameters of the next insert: the report id, the name (50 characters), the dates (20),
   // the driving time (10), the distance (20) and the stop count, a longer text ending in "…" and
-  // line breaks made blanks; raises when a value cannot be bound. InsertHeader then writes the row, raising on a failure.
+  // line breaks made blanks; raises when a value cannot be bound. InsertHeader then writes the row, raising on a
+  // failure.
   void BindHeader(const TReportHeader& header);
   void InsertHeader();
   // The same for an event row.

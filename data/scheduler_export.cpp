@@ -178,7 +178,8 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
   // A success says what was done: nothing written is no success.
   if (sError.empty() && outcome.Sent() == 0) sError = dm_.GetLangLabel("STR_SCHEDULER_EXPORT_NOTHING", kExportNothing);
   outcome.bSucceeded = sError.empty();
-  const std::string sCounts = ExportCountsText(outcome.iWritten, outcome.iLeftOut, outcome.aWithoutUnit, outcome.iUnplanned);
+  const std::string sCounts =
+      ExportCountsText(outcome.iWritten, outcome.iLeftOut, outcome.aWithoutUnit, outcome.iUnplanned);
   outcome.sMessage = (outcome.bSucceeded ? std::string(kExportSuccess) : sError) + "\n" + sCounts;
   return outcome;
 }

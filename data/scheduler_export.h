@@ -48,11 +48,11 @@ public:
 
   struct TOutcome {
     bool bSucceeded = false;
-    std::string sMessage;  // the success text, or the error to show in the error box
-    int iWritten = 0;      // operations the server accepted, planned on one of its units
+    std::string sMessage;           // the success text, or the error to show in the error box
+    int iWritten = 0;               // operations the server accepted, planned on one of its units
     std::vector<int> aWithoutUnit;  // operations planned on a vehicle that is none of its units
-    int iUnplanned = 0;    // operations sent back unplanned (to what they were before)
-    int iLeftOut = 0;      // planned checked steps that are not the server's operations
+    int iUnplanned = 0;             // operations sent back unplanned (to what they were before)
+    int iLeftOut = 0;               // planned checked steps that are not the server's operations
     // Every operation written, however.
     int Sent() const { return iWritten + static_cast<int>(aWithoutUnit.size()) + iUnplanned; }
   };

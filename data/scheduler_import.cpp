@@ -35,8 +35,8 @@ constexpr TDateTime kNoLatestDate = 2958465;
                               const std::string& sMax) {
   const std::string sDefault = " non enregistrée : %s vaut %v, hors des limites (%a à %b).";
   const std::string sLabel = dmData ? dmData->GetLangLabel("STR_SCHEDULER_VALUE_REFUSED", sDefault) : sDefault;
-  throw Exception(sRow + FillPlaceholders(sLabel, {{'s', sField}, {'v', FloatToStr(dValue, '.')}, {'a', sMin},
-                                                   {'b', sMax}}));
+  throw Exception(sRow +
+                  FillPlaceholders(sLabel, {{'s', sField}, {'v', FloatToStr(dValue, '.')}, {'a', sMin}, {'b', sMax}}));
 }
 
 // The value when it lies within the limits (NaN does not), else the row is refused.
@@ -278,7 +278,8 @@ TPlanifSimu& TSchedulerImport::WorkingPlanif(bool& bRowExists) {
   bRowExists = own_->LoadFromDB(kWorkingTicketId, db_);
   if (!bRowExists) {
     own_->iTicketId = kWorkingTicketId;
-    own_->sSrcFileName = own_->sDstFileName = own_->sSrcResourceFileName = own_->sDstResourceFileName = kSchedulerSource;
+    own_->sSrcFileName = own_->sDstFileName = own_->sSrcResourceFileName = own_->sDstResourceFileName =
+        kSchedulerSource;
     own_->iQuantityMax = 1000;
     own_->iNbTourVisiteMax = 100;
     own_->iTourDurationMax = 720;
@@ -365,7 +366,8 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
     if (bStored) {
       view.ShowInfo("Ressources : importation en cours");
       resources = ImportSchedulerResources(PS, units, &view, db_);
-      phase(resources.Ok(), "Ressources : importation réussie", "Ressources : importation échouée - " + resources.sError);
+      phase(resources.Ok(), "Ressources : importation réussie",
+            "Ressources : importation échouée - " + resources.sError);
       view.ShowInfo("Etapes : importation en cours");
       steps = ImportSchedulerSteps(PS, items, &view, db_);
       phase(steps.Ok(), "Etapes : importation réussie", "Etapes : importation échouée - " + steps.sError);
@@ -384,7 +386,8 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
       restore();
       iResult = 1;
       outcome.bStored = outcome.bSucceeded = true;
-      outcome.sMessage = Sentence("STR_SCHEDULER_NOTHING_NEW", kImportNothingNew) + "\n" + AlreadyThereText(resources, steps);
+      outcome.sMessage =
+          Sentence("STR_SCHEDULER_NOTHING_NEW", kImportNothingNew) + "\n" + AlreadyThereText(resources, steps);
       return outcome;
     }
     try {

@@ -66,7 +66,8 @@ struct TSchedulerRowsReport {
 // checked joined item, numbered by its main item's operation. Each stored row is recorded as
 // taken from the server. The caller holds the transaction that a failure rolls back.
 TSchedulerRowsReport ImportSchedulerResources(TPlanifSimu& PS, const TUnitRows& rows,
-                                              TSchedulerImportView* view = nullptr, const TPlanifDb& db = MainPlanifDb());
+                                              TSchedulerImportView* view = nullptr,
+                                              const TPlanifDb& db = MainPlanifDb());
 TSchedulerRowsReport ImportSchedulerSteps(TPlanifSimu& PS, const TItemRows& rows, TSchedulerImportView* view = nullptr,
                                           const TPlanifDb& db = MainPlanifDb());
 

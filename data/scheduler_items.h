@@ -19,6 +19,8 @@ class TZYLUnitData;
 }
 
 // Every field of the record in wire order: I int32, F float64, S short string of n characters.
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_PLANNING_ITEM_FIELDS(I, F, S)                                                             \
   I(iID) S(sColor, 25) S(sCode, 25) I(iOrder) F(dLength) I(iStatus) I(iType) I(SceId) F(dCreation)        \
   F(dLastModification) I(iUserId) I(iLastUserId) F(dBegin) F(dEnd) F(dTHBegin) F(dTHEnd) F(dSooner)       \
@@ -33,6 +35,7 @@ class TZYLUnitData;
   S(sSiteUF4, 50) S(sSiteUF5, 50) S(sSiteUF6, 128) I(iSiteUF7) I(iSiteUF8) I(iSiteUF9) I(iSiteUF10)      \
   I(iSpeedFactorx100) I(iUnitFixed) S(sAddress, 128) S(sZipCode, 10) S(sLocality, 60) S(sCountry, 10)    \
   I(iContactId) S(sPhoneOffice, 18) S(sPhoneHome, 18) S(sPhoneMobile, 18) S(sEmail, 150)
+// clang-format on
 
 // One planning item. Texts are UTF-8 here, Windows-1252 on the wire; dates are day numbers.
 struct TZYLPlanningItemRecordV2 {

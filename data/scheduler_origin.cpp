@@ -54,7 +54,11 @@ void KeepOperationBefore(int iTicketId, int iStepId, int iOperationId, const TOp
   TDbQuery q(db.sConnection,
              "UPDATE TBSCHEDULERORDER SET SCOSTATUS = :st, SCOUNIT = :u "
              "WHERE SCOTICKETID = :t AND SCOSTEPID = :s AND SCOSTATUS IS NULL");
-  q.SetParam("st", before.iStatus).SetParam("u", before.iUnit).SetParam("t", iTicketId).SetParam("s", iStepId).ExecSQL();
+  q.SetParam("st", before.iStatus)
+      .SetParam("u", before.iUnit)
+      .SetParam("t", iTicketId)
+      .SetParam("s", iStepId)
+      .ExecSQL();
 }
 
 std::optional<TOperationBefore> OperationBefore(int iTicketId, int iStepId, const TPlanifDb& db) {

@@ -23,7 +23,8 @@ std::vector<TSchemaStep> SchemaSteps(const std::string& sFolder, const std::stri
     if (ec != std::errc() || end != sNumber.data() + sNumber.size() || iVersion < 2) continue;
     steps.push_back({iVersion, f.sPath});
   }
-  std::sort(steps.begin(), steps.end(), [](const TSchemaStep& a, const TSchemaStep& b) { return a.iVersion < b.iVersion; });
+  std::sort(steps.begin(), steps.end(),
+            [](const TSchemaStep& a, const TSchemaStep& b) { return a.iVersion < b.iVersion; });
   return steps;
 }
 

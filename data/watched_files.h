@@ -16,10 +16,10 @@ namespace tarnivo {
 struct TWatchedFileRecord {
   int iTicketId = 0;
   int iFirstDay = 0, iLastDay = 0;
-  std::vector<int> aIds;               // per data line, -1 for no step
-  std::vector<std::string> aNotes;     // per data line, as the unattended import gave them
-  TResourceTourPairs aPairs;           // the tours met, in order
-  bool bOptimised = false;             // the tours were sent to the optimisation once
+  std::vector<int> aIds;            // per data line, -1 for no step
+  std::vector<std::string> aNotes;  // per data line, as the unattended import gave them
+  TResourceTourPairs aPairs;        // the tours met, in order
+  bool bOptimised = false;          // the tours were sent to the optimisation once
 };
 
 // The key of a file's content: its lines as read (64-bit FNV-1a, in hexadecimal).

@@ -37,9 +37,7 @@ void TWorkingSet::SetClientSelected(std::unique_ptr<TClientList> clients) {
   Replace(clientSelected_, std::move(clients), TWorkingSetPart::wspClientSelected);
 }
 
-void TWorkingSet::SetlPOI(std::unique_ptr<TPOIList> pois) {
-  Replace(lPOI_, std::move(pois), TWorkingSetPart::wspPOIs);
-}
+void TWorkingSet::SetlPOI(std::unique_ptr<TPOIList> pois) { Replace(lPOI_, std::move(pois), TWorkingSetPart::wspPOIs); }
 
 void TWorkingSet::SetlCLIENT(std::unique_ptr<TClientList> clients) {
   Replace(lCLIENT_, std::move(clients), TWorkingSetPart::wspClients);

@@ -92,7 +92,8 @@ bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, T
     if (s->iGeocoded > 0 && HasPosition(s->dLati, s->dLongi)) ++iGeocoded;
     if (!s->sResCode.empty() && s->sResCode != kUnplannedCode) ++iPlanned;
   }
-  if (planif.iNbReaded == steps.Count() && planif.iNbGeocoded == iGeocoded && planif.iNbSecto1 == iPlanned) return false;
+  if (planif.iNbReaded == steps.Count() && planif.iNbGeocoded == iGeocoded && planif.iNbSecto1 == iPlanned)
+    return false;
   planif.iNbReaded = steps.Count();
   planif.iNbGeocoded = iGeocoded;
   planif.iNbSecto1 = iPlanned;

@@ -78,7 +78,9 @@ int ReadIniInteger(const TIniFile& file, const char* sSection, const char* sKey,
 TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile) {
   const TIniFile file(sIniFile);
   TWorkstationSettings w;
-  Step([&] { w.iDbNbDaysRetention = ReadInt(file, ini::kDatabase, ini::kLogMissionDaysRetention, kDefaultLogRetentionDays); });
+  Step([&] {
+    w.iDbNbDaysRetention = ReadInt(file, ini::kDatabase, ini::kLogMissionDaysRetention, kDefaultLogRetentionDays);
+  });
   Step([&] {
     const std::string sInput = file.ReadString(ini::kAutoImport, ini::kStepInputDir);
     w.sStepInputDir = WithDelimiter(sInput);

@@ -67,9 +67,9 @@ struct TMainSettings {
 };
 
 // The option keys of the file, as the start after the login and the configuration window read
-// them, but the planning and display options, which are rows of data/config_settings.h. Each key stands alone: a key that can't be read (a malformed number, a protected password
-// that does not decrypt) takes its default and writes one line to the planning text log; the keys
-// after it are still read.
+// them, but the planning and display options, which are rows of data/config_settings.h. Each key stands alone: a key
+// that can't be read (a malformed number, a protected password that does not decrypt) takes its default and writes one
+// line to the planning text log; the keys after it are still read.
 struct TWorkstationSettings {
   int iDbNbDaysRetention = kDefaultLogRetentionDays;
   bool bAutoImport = false;                   // only with an input folder
@@ -78,10 +78,10 @@ struct TWorkstationSettings {
   TTypeIdentifyMissionMode timm = timmID;
   std::string sAccount, sLogin, sPassword, sPrefix;  // the password in clear
   std::string sCaFile;
-  bool bPasswordUnreadable = false;  // stored, but this user's key cannot read it
-  bool bKeyFileUnreadable = false;   // because the key file itself cannot be read
-  std::string sPasswordError;        // why, naming the key file and what to do (never the value)
-  bool bPasswordInClear = false;     // stored before protection existed
+  bool bPasswordUnreadable = false;           // stored, but this user's key cannot read it
+  bool bKeyFileUnreadable = false;            // because the key file itself cannot be read
+  std::string sPasswordError;                 // why, naming the key file and what to do (never the value)
+  bool bPasswordInClear = false;              // stored before protection existed
   std::vector<std::string> aMissionMessages;  // the non-empty values of Message1 .. Message<MessageNb>
 };
 TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile);

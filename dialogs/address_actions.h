@@ -12,9 +12,9 @@ namespace tarnivo {
 
 // What the address selection dialog takes over from the chosen candidate.
 enum TAddressMode {
-  amFullAddress = 0,     // country, post code, city, street (and house number)
-  amWithoutNumber = 1,   // country, post code, city and street
-  amCity = 2,            // country, post code and city
+  amFullAddress = 0,    // country, post code, city, street (and house number)
+  amWithoutNumber = 1,  // country, post code, city and street
+  amCity = 2,           // country, post code and city
   amCoordinatesOnly = 3,
 };
 

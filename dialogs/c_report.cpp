@@ -128,7 +128,8 @@ void RenderReportPdf(const TReportDocument& doc, const std::string& sFile) {
       painter.drawImage(QRectF(QPointF((img.dX + img.dWidth) * k - size.width(), img.dY * k), size), image);
     }
     painter.setPen(pen);
-    for (const TReportLine& l : page.aLines) painter.drawLine(QPointF(l.dX1 * k, l.dY1 * k), QPointF(l.dX2 * k, l.dY2 * k));
+    for (const TReportLine& l : page.aLines)
+      painter.drawLine(QPointF(l.dX1 * k, l.dY1 * k), QPointF(l.dX2 * k, l.dY2 * k));
     const TReportFont* current = nullptr;
     for (const TReportText& t : page.aTexts) {
       const TReportFont& f = ReportFont(t.dSize, t.bBold);
@@ -190,8 +191,10 @@ bool TDesktopOpener::Start(const std::string& sFile, std::string& sError) {
   opening->process.setStandardOutputFile(QProcess::nullDevice());
   opening->process.setStandardErrorFile(QProcess::nullDevice());
   QObject::connect(&opening->process, &QProcess::finished, &opening->process, [this, o = opening.get()] {
-    if (o == first_) Answer(o->Failed() ? TAnswer::taRefused : TAnswer::taTaken);
-    else if (o->iRun < iRun_ && o->Failed()) LateFailure(*o);
+    if (o == first_)
+      Answer(o->Failed() ? TAnswer::taRefused : TAnswer::taTaken);
+    else if (o->iRun < iRun_ && o->Failed())
+      LateFailure(*o);
   });
   opening->iRun = iRun_;
   opening->process.start(launcher, {QString::fromStdString(sFile)});
@@ -249,7 +252,8 @@ std::vector<std::pair<std::string, std::string>> TDesktopOpener::Settle(const st
   for (const std::unique_ptr<TOpening>& o : openings_)
     if (o->iRun == iRun_ && o->Failed()) failures.emplace_back(o->sFile, NotOpenedText(o->sFile));
   for (const std::string& sFile : std::exchange(aKept_, {})) failures.emplace_back(sFile, NotOpenedText(sFile));
-  std::erase_if(openings_, [](const std::unique_ptr<TOpening>& o) { return o->process.state() == QProcess::NotRunning; });
+  std::erase_if(openings_,
+                [](const std::unique_ptr<TOpening>& o) { return o->process.state() == QProcess::NotRunning; });
   if (!failures.empty()) iToldRun_ = iRun_;
   ++iRun_;
   answer_ = TAnswer::taAwaited;

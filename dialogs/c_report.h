@@ -65,8 +65,8 @@ private:
   int iToldRun_ = -1;  // the last settled run whose failure has been told
   std::function<void(const std::string&, const std::string&)> lateFailure_;
   TAnswer answer_ = TAnswer::taAwaited;
-  TOpening* first_ = nullptr;  // the run's first opening, while its answer is awaited
-  std::vector<std::string> aKept_;  // files given while that answer was awaited
+  TOpening* first_ = nullptr;                                 // the run's first opening, while its answer is awaited
+  std::vector<std::string> aKept_;                            // files given while that answer was awaited
   std::vector<std::pair<std::string, std::string>> aFailed_;  // the run's files that could not start
   std::vector<std::unique_ptr<TOpening>> openings_;
 };

@@ -94,7 +94,8 @@ void TConfigPlanifPresenter::FormCreate() {
                     sKeyFileError_);
   else if (bPasswordUnreadable_)
     DisplayErrorBox("Le mot de passe TomTom WEBFLEET enregistré ne peut pas être lu avec la clé de protection " +
-                    DataProtectionKeyFile() + " : il est conservé tel quel. Saisissez-le de nouveau pour le remplacer.");
+                    DataProtectionKeyFile() +
+                    " : il est conservé tel quel. Saisissez-le de nouveau pour le remplacer.");
 }
 
 void TConfigPlanifPresenter::MarkShown() { shown_ = static_cast<const TConfigControls&>(*this); }
@@ -156,7 +157,8 @@ void TConfigPlanifPresenter::WriteIni(const std::optional<std::string>& sProtect
     }
   }
 
-  StoreSettings(true, [&](const TConfigSetting& s, const std::string& sText) { file.WriteString(s.sSection, s.sKey, sText); });
+  StoreSettings(
+      true, [&](const TConfigSetting& s, const std::string& sText) { file.WriteString(s.sSection, s.sKey, sText); });
   file.UpdateFile();
 
   if (Touched(&C::lbCommandStatusMessages)) {
@@ -269,8 +271,9 @@ void TConfigPlanifPresenter::SetDataModuleFields() {
 }
 
 void TConfigPlanifPresenter::btnClearAllPlanifClick() {
-  if (AskConfirmation("Confirmation", "Etes-vous sûr de vouloir supprimer toutes les tournées ?\r\n"
-                                      "(Attention, cette opération est irréversible)"))
+  if (AskConfirmation("Confirmation",
+                      "Etes-vous sûr de vouloir supprimer toutes les tournées ?\r\n"
+                      "(Attention, cette opération est irréversible)"))
     ShowMessage(dm_.ClearAllPlanif() ? "Le traitement a été réalisé avec succès." : "Le traitement a échoué.");
   if (ReloadData) ReloadData();
 }

@@ -23,8 +23,8 @@ int& CloseOf(TClientDetail& c, int i) {
 constexpr std::size_t kAliasMinLength = 3;
 }  // namespace
 
-TEditClientPresenter::TEditClientPresenter(const TTourViews& views, TEditorServices& services,
-                                           TAddressDialogs& dialogs, TInputBox inputBox, TPlanifDb db)
+TEditClientPresenter::TEditClientPresenter(const TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs,
+                                           TInputBox inputBox, TPlanifDb db)
     : views_(views), services_(services), dialogs_(dialogs), inputBox_(std::move(inputBox)), db_(std::move(db)) {}
 
 int TEditClientPresenter::GetNextClientId() const {

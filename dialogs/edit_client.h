@@ -21,8 +21,8 @@ class TTourViews;
 class TEditClientPresenter {
 public:
   // views: the working set, whose client view numbers a new client.
-  TEditClientPresenter(const TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs,
-                       TInputBox inputBox, TPlanifDb db = MainPlanifDb());
+  TEditClientPresenter(const TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
+                       TPlanifDb db = MainPlanifDb());
 
   // Creation mode with a new client, shown.
   void createClientDetail();
@@ -55,8 +55,8 @@ public:
   // Controls.
   std::string labId, edID;
   std::string edName, edDescr;
-  TAddressPanel address;  // edAddress in sStreet, edZC, edCity, edPays, the three labels
-  int dtpDuration = 0;  // minutes, a day or more too
+  TAddressPanel address;                          // edAddress in sStreet, edZC, edCity, edPays, the three labels
+  int dtpDuration = 0;                            // minutes, a day or more too
   std::array<TDateTime, 7> dtpStart{}, dtpEnd{};  // Monday .. Sunday
   std::vector<std::string> lbAlias;
   int iAliasSelected = -1;

@@ -27,8 +27,8 @@ void SetBreaks(TResourceDetail& r, int iLength, int iBegin, int iEnd) {
   for (int* f : {&r.iBreakLength1, &r.iBreakLength2, &r.iBreakLength3, &r.iBreakLength4, &r.iBreakLength5,
                  &r.iBreakLength6, &r.iBreakLength7})
     *f = iLength;
-  for (int* f : {&r.iBreakBegin1, &r.iBreakBegin2, &r.iBreakBegin3, &r.iBreakBegin4, &r.iBreakBegin5,
-                 &r.iBreakBegin6, &r.iBreakBegin7})
+  for (int* f : {&r.iBreakBegin1, &r.iBreakBegin2, &r.iBreakBegin3, &r.iBreakBegin4, &r.iBreakBegin5, &r.iBreakBegin6,
+                 &r.iBreakBegin7})
     *f = iBegin;
   for (int* f :
        {&r.iBreakEnd1, &r.iBreakEnd2, &r.iBreakEnd3, &r.iBreakEnd4, &r.iBreakEnd5, &r.iBreakEnd6, &r.iBreakEnd7})
@@ -50,12 +50,8 @@ bool ReadConsumption(const std::string& s, int& iConsoX10) {
 
 TEditResourcePresenter::TEditResourcePresenter(TTourViews& views, TVehicleProfiles profiles, TEditorServices& services,
                                                TAddressDialogs& dialogs, TInputBox inputBox, TPlanifDb db)
-    : views_(views),
-      profiles_(std::move(profiles)),
-      services_(services),
-      dialogs_(dialogs),
-      inputBox_(std::move(inputBox)),
-      db_(std::move(db)) {
+    : views_(views), profiles_(std::move(profiles)), services_(services), dialogs_(dialogs),
+      inputBox_(std::move(inputBox)), db_(std::move(db)) {
   address.bHouseNumber = destAddress.bHouseNumber = true;
 }
 
@@ -171,8 +167,8 @@ void TEditResourcePresenter::btAddMasterTourClick() {
   std::string sName;
   for (;;) {
     // Cancel or an empty answer gives up.
-    const auto answer = inputBox_("Nouvelle tournée cadre",
-                                  "Indiquer le nom de la nouvelle tournée cadre (3 car. minimum) ", sName);
+    const auto answer =
+        inputBox_("Nouvelle tournée cadre", "Indiquer le nom de la nouvelle tournée cadre (3 car. minimum) ", sName);
     if (!answer) return;
     sName = Trim(*answer);
     if (sName.empty()) return;

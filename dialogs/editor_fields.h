@@ -42,7 +42,7 @@ int TextToIntDef(const std::string& s, int iDefault);
 // The input box the alias and master-tour buttons ask through: the answer, or nothing when the
 // user gave up.
 using TInputBox = std::function<std::optional<std::string>(const std::string& sCaption, const std::string& sPrompt,
-                                                            const std::string& sDefault)>;
+                                                           const std::string& sDefault)>;
 
 // "Supprimer" of a name list that its buttons write at once (aliases, master tours): the sNone
 // message when no row is chosen; else the trimmed name erased and the list refreshed, or the
@@ -58,8 +58,7 @@ bool ReadTypedId(const std::string& s, int& iId);
 // the cause the write returned (a creation that failed for no cause of the database file's
 // reminds of the number instead), and a creation keeps the typed iId for another try.
 bool WriteEditedCopy(bool bInsert, int& iId, const std::function<TWriteResult()>& insert,
-                     const std::function<TWriteResult()>& update, const char* sCreateFailed,
-                     const char* sUpdateFailed);
+                     const std::function<TWriteResult()>& update, const char* sCreateFailed, const char* sUpdateFailed);
 
 // What an editor's "Valider" (or another action) answers the form: close the window, or stay
 // with the focus on the named control (empty: where it is).

@@ -62,7 +62,8 @@ void TFrmChangeDuration::btValidClick() {
 TFrmChangeCreneauHebdo::TFrmChangeCreneauHebdo(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FrmChangeCreneauHebdo>()) {
   ui->setupUi(this);
-  QTimeEdit* open[] = {ui->dtpOpen1, ui->dtpOpen2, ui->dtpOpen3, ui->dtpOpen4, ui->dtpOpen5, ui->dtpOpen6, ui->dtpOpen7};
+  QTimeEdit* open[] = {ui->dtpOpen1, ui->dtpOpen2, ui->dtpOpen3, ui->dtpOpen4,
+                       ui->dtpOpen5, ui->dtpOpen6, ui->dtpOpen7};
   QTimeEdit* close[] = {ui->dtpClose1, ui->dtpClose2, ui->dtpClose3, ui->dtpClose4,
                         ui->dtpClose5, ui->dtpClose6, ui->dtpClose7};
   QLabel* midnight[] = {ui->labMinuit1, ui->labMinuit2, ui->labMinuit3, ui->labMinuit4,

@@ -25,7 +25,8 @@ namespace {
 
 // A duration shown as a time of day; read back without a date.
 TFormRow TimeOfDay(QTimeEdit* picker, TDateTime& value) {
-  return {{picker}, [picker, &value] { SetPicker(picker, value); },
+  return {{picker},
+          [picker, &value] { SetPicker(picker, value); },
           [picker, &value] { value = TimeOf(PickerValue(picker)); }};
 }
 
@@ -190,7 +191,8 @@ void TFrmConfigPlanif::BindSetting(const TConfigSetting& s) {
     }
     if (auto* slider = qobject_cast<QSlider*>(widget)) {
       int& value = c.**number;
-      binding_.Row({{slider}, [slider, &value] { slider->setValue(value); }, [slider, &value] { value = slider->value(); }});
+      binding_.Row(
+          {{slider}, [slider, &value] { slider->setValue(value); }, [slider, &value] { value = slider->value(); }});
       return;
     }
   } else if (const auto* text = std::get_if<std::string TSettingControls::*>(&s.control)) {

@@ -29,8 +29,7 @@ class TFrmEditClient : public QDialog {
 public:
   // The address dialogs and the input box as windows over the editor.
   explicit TFrmEditClient(const TEditorRoles& roles, QWidget* parent = nullptr);
-  TFrmEditClient(const TEditorRoles& roles, TAddressDialogs& dialogs, TInputBox inputBox,
-                 QWidget* parent = nullptr);
+  TFrmEditClient(const TEditorRoles& roles, TAddressDialogs& dialogs, TInputBox inputBox, QWidget* parent = nullptr);
   ~TFrmEditClient() override;
 
   void createClientDetail();

@@ -14,8 +14,8 @@ namespace tarnivo {
 
 TFrmEditCoord::TFrmEditCoord(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmEditCoord>()) {
   ui->setupUi(this);
-  ui->cbType->addItems({QStringLiteral("WGS84 (degrés décimaux)"), QStringLiteral("Lambert I"),
-                        QStringLiteral("Lambert IIe")});
+  ui->cbType->addItems(
+      {QStringLiteral("WGS84 (degrés décimaux)"), QStringLiteral("Lambert I"), QStringLiteral("Lambert IIe")});
   ui->cbType->setCurrentIndex(ctWGS84);
   ui->ed1->installEventFilter(this);
   ui->ed2->installEventFilter(this);

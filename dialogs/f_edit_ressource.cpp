@@ -14,17 +14,14 @@
 namespace tarnivo {
 
 TFrmEditResource::TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, QWidget* parent)
-    : QDialog(parent),
-      own_(std::make_unique<TQtAddressDialogs>(this)),
-      ui(std::make_unique<Ui::FrmEditResource>()),
+    : QDialog(parent), own_(std::make_unique<TQtAddressDialogs>(this)), ui(std::make_unique<Ui::FrmEditResource>()),
       p(roles.views, std::move(profiles), roles.services, *own_, QtInputBox(this)) {
   Init();
 }
 
 TFrmEditResource::TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, TAddressDialogs& dialogs,
                                    TInputBox inputBox, QWidget* parent)
-    : QDialog(parent),
-      ui(std::make_unique<Ui::FrmEditResource>()),
+    : QDialog(parent), ui(std::make_unique<Ui::FrmEditResource>()),
       p(roles.views, std::move(profiles), roles.services, dialogs, std::move(inputBox)) {
   Init();
 }
@@ -32,13 +29,13 @@ TFrmEditResource::TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles p
 TFrmEditResource::~TFrmEditResource() = default;
 
 TAddressWidgets TFrmEditResource::StartDepot() const {
-  return {ui->edPays, ui->edZC, ui->edCity, ui->edAddress, ui->edNoAddress,
-          ui->labLatitude, ui->labLongitude, ui->labQuality};
+  return {ui->edPays,      ui->edZC,        ui->edCity,       ui->edAddress,
+          ui->edNoAddress, ui->labLatitude, ui->labLongitude, ui->labQuality};
 }
 
 TAddressWidgets TFrmEditResource::EndDepot() const {
-  return {ui->edDestPays, ui->edDestZC, ui->edDestCity, ui->edDestAddress, ui->edDestNoAddress,
-          ui->labDestLatitude, ui->labDestLongitude, ui->labDestQuality};
+  return {ui->edDestPays,      ui->edDestZC,        ui->edDestCity,       ui->edDestAddress,
+          ui->edDestNoAddress, ui->labDestLatitude, ui->labDestLongitude, ui->labDestQuality};
 }
 
 void TFrmEditResource::Init() {

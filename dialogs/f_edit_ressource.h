@@ -27,8 +27,8 @@ class TFrmEditResource : public QDialog {
 
 public:
   TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, QWidget* parent = nullptr);
-  TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, TAddressDialogs& dialogs,
-                   TInputBox inputBox, QWidget* parent = nullptr);
+  TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, TAddressDialogs& dialogs, TInputBox inputBox,
+                   QWidget* parent = nullptr);
   ~TFrmEditResource() override;
 
   void createRessource();

@@ -40,8 +40,7 @@ TFrmImportPlanif::TFrmImportPlanif(TdmData& dm, TPlanifImportSteps steps, QWidge
 
 TFrmImportPlanif::TFrmImportPlanif(TdmData& dm, TPlanifImportController::TMode mode, TPlanifImportSteps steps,
                                    QWidget* parent)
-    : QDialog(parent),
-      ui(std::make_unique<Ui::FrmImportPlanif>()),
+    : QDialog(parent), ui(std::make_unique<Ui::FrmImportPlanif>()),
       Controller(dm, mode, std::move(steps), static_cast<TPlanifImportWindow&>(*this)) {
   ui->setupUi(this);
   TimerWorking = new QTimer(this);

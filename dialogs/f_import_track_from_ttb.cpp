@@ -55,7 +55,8 @@ TFrmImportTrackTTB::TFrmImportTrackTTB(TTrackImportRoles roles, QWidget* parent)
               p.lvVehiTrack[static_cast<std::size_t>(iId)].bChecked = bChecked;
           }));
   connect(lvTracks, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
-            if (iId >= 0 && iId < static_cast<int>(p.lvTracks.size())) p.lvTracks[static_cast<std::size_t>(iId)].bChecked = bChecked;
+            if (iId >= 0 && iId < static_cast<int>(p.lvTracks.size()))
+              p.lvTracks[static_cast<std::size_t>(iId)].bChecked = bChecked;
           }));
   connect(ui->btnNext, &QPushButton::clicked, this, Guarded([this] { btnNextClick(); }));
   connect(ui->btnPrevious, &QPushButton::clicked, this, Guarded([this] { btnPreviousClick(); }));
@@ -89,14 +90,15 @@ TFrmImportTrackTTB::TFrmImportTrackTTB(TTrackImportRoles roles, QWidget* parent)
 TFrmImportTrackTTB::~TFrmImportTrackTTB() = default;
 
 void TFrmImportTrackTTB::Bind() {
-  binding_.Row({{ui->labStep1, ui->labStep2, ui->labStep3},
-                [this] {
-                  QLabel* const steps[] = {ui->labStep1, ui->labStep2, ui->labStep3};
-                  for (int i = 0; i < 3; ++i)
-                    steps[i]->setStyleSheet(i == p.FiCurrentAgentStep ? "color: #fbb86f; text-decoration: underline;"
-                                                                      : "color: white;");
-                },
-                {}})
+  binding_
+      .Row({{ui->labStep1, ui->labStep2, ui->labStep3},
+            [this] {
+              QLabel* const steps[] = {ui->labStep1, ui->labStep2, ui->labStep3};
+              for (int i = 0; i < 3; ++i)
+                steps[i]->setStyleSheet(i == p.FiCurrentAgentStep ? "color: #fbb86f; text-decoration: underline;"
+                                                                  : "color: white;");
+            },
+            {}})
       .Row({{ui->pcAgent}, [this] { ui->pcAgent->setCurrentIndex(p.FiCurrentAgentStep); }, {}})
       .Text(ui->edNewTour, p.edNewTour)
       .Index(ui->cbDSPeriodEx, p.cbDSPeriodEx);
@@ -146,7 +148,9 @@ void TFrmImportTrackTTB::btnValidClick() {
   // The buttons as the import left them, also after an error.
   struct TShowAtEnd {
     TFrmImportTrackTTB& f;
-    ~TShowAtEnd() { RunGuarded([this] { f.binding_.ToWidgets(); }); }
+    ~TShowAtEnd() {
+      RunGuarded([this] { f.binding_.ToWidgets(); });
+    }
   } showAtEnd{*this};
   // The main window's timers and commands wait: the working set stays as the import leaves it.
   const TBusyGuard busy;

@@ -15,10 +15,8 @@
 namespace tarnivo {
 
 TFrmPrintRoadBook::TFrmPrintRoadBook(const TTourViews& views, TPrintPlaces places, QWidget* parent)
-    : QDialog(parent),
-      State(views, std::move(places), &RenderReportPdf, {}, ReportTextMeasure()),
-      ui(std::make_unique<Ui::FrmPrintRoadBook>()),
-      desktop_(std::make_unique<TDesktopOpener>()) {
+    : QDialog(parent), State(views, std::move(places), &RenderReportPdf, {}, ReportTextMeasure()),
+      ui(std::make_unique<Ui::FrmPrintRoadBook>()), desktop_(std::make_unique<TDesktopOpener>()) {
   ui->setupUi(this);
   // The run's box also counts the files the desktop refused once their opening had started.
   State.SetOpener([this](const std::string& sFile, std::string& sError) { return desktop_->Launch(sFile, sError); },

@@ -34,8 +34,7 @@ std::string AskWithSaveDialog(QWidget* parent) {
 TFrmRoadBook::TFrmRoadBook(const TTourViews& dm, TRoadBookService service, QWidget* parent)
     : QWidget(parent, Qt::Window),
       State(dm, service ? std::move(service) : MapRoadBookService(ProgramSettingsFile()), ProgramSettingsFile()),
-      ui(std::make_unique<Ui::FrmRoadBook>()),
-      AskExportFile([this] { return AskWithSaveDialog(this); }),
+      ui(std::make_unique<Ui::FrmRoadBook>()), AskExportFile([this] { return AskWithSaveDialog(this); }),
       OpenFile(&OpenWithDesktop) {
   ui->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);

@@ -75,8 +75,9 @@ std::vector<int> TFrmSelectClient::SelectedClientIds() const { return SelectedId
 void TFrmSelectClient::EnableList(bool bEnabled) {
   ui->lvClient->setEnabled(bEnabled);
   QPalette palette = ui->lvClient->palette();
-  palette.setColor(QPalette::Disabled, QPalette::Base, bEnabled ? palette.color(QPalette::Active, QPalette::Base)
-                                                                : palette.color(QPalette::Active, QPalette::Mid));
+  palette.setColor(
+      QPalette::Disabled, QPalette::Base,
+      bEnabled ? palette.color(QPalette::Active, QPalette::Base) : palette.color(QPalette::Active, QPalette::Mid));
   ui->lvClient->setPalette(palette);
 }
 

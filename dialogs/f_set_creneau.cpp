@@ -11,9 +11,9 @@ TFrmSetCreneau::TFrmSetCreneau(QWidget* parent) : QDialog(parent), ui(std::make_
   QSizePolicy policy = ui->labMinuit1->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
   ui->labMinuit1->setSizePolicy(policy);
-  binding_.Time(ui->dtpStart1, p.dtpStart1)
-      .Time(ui->dtpEnd1, p.dtpEnd1)
-      .Visible(ui->labMinuit1, [this] { return p.EndIsMidnight(); });
+  binding_.Time(ui->dtpStart1, p.dtpStart1).Time(ui->dtpEnd1, p.dtpEnd1).Visible(ui->labMinuit1, [this] {
+    return p.EndIsMidnight();
+  });
   connect(ui->dtpEnd1, &QTimeEdit::timeChanged, this, Guarded([this] {
             binding_.FromWidgets();
             ui->labMinuit1->setVisible(p.EndIsMidnight());

@@ -67,22 +67,13 @@ TFrmSelectDate::TFrmSelectDate(QWidget* parent) : QDialog(parent), ui(std::make_
 
 TFrmSelectDate::~TFrmSelectDate() = default;
 
-TDateTime TFrmSelectDate::ChosenDate() const {
-  return FromQDate(ui->dtpDate->date());
-}
+TDateTime TFrmSelectDate::ChosenDate() const { return FromQDate(ui->dtpDate->date()); }
 
 TFrmMergeStep::TFrmMergeStep(const TTourViews& dm, int _iStepId, const std::string& sName, const std::string& sCountry,
                              const std::string& sCity, const std::string& sZipCode, const std::string& sAddress,
                              QWidget* parent)
-    : QDialog(parent),
-      iStepId(_iStepId),
-      sStepName(Trim(sName)),
-      sStepCountry(Trim(sCountry)),
-      sStepCity(Trim(sCity)),
-      sStepZipCode(Trim(sZipCode)),
-      sStepAddress(Trim(sAddress)),
-      ui(std::make_unique<Ui::FrmMergeStep>()),
-      dm_(dm) {
+    : QDialog(parent), iStepId(_iStepId), sStepName(Trim(sName)), sStepCountry(Trim(sCountry)), sStepCity(Trim(sCity)),
+      sStepZipCode(Trim(sZipCode)), sStepAddress(Trim(sAddress)), ui(std::make_unique<Ui::FrmMergeStep>()), dm_(dm) {
   ui->setupUi(this);
   lvSteps = new TListModel(MergeStepColumns(), this);
   lvSteps->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
@@ -167,8 +158,7 @@ void TFrmInvertTour::btValidClick() {
   accept();
 }
 
-TFrmDuplicateTour::TFrmDuplicateTour(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmDuplicateTour>()) {
+TFrmDuplicateTour::TFrmDuplicateTour(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmDuplicateTour>()) {
   ui->setupUi(this);
   dtDateExec = FromQDate(QDate::currentDate().addDays(1));
   ui->dtpDate->setDate(ToQDate(dtDateExec));

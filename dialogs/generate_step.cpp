@@ -107,9 +107,7 @@ void TValidExpressPresenter::cbTourChange(int i) {
 TDialogAnswer TValidExpressPresenter::btValidClick() {
   dtExec = 0;
   switch (iChoice) {
-    case ecNoTour:
-      sTour = sRes = kUnplannedCode;
-      break;
+    case ecNoTour: sTour = sRes = kUnplannedCode; break;
     case ecNewTour:
       if (Trim(edNewTour).empty()) {
         DisplayErrorBox("Le nom de la tournée ne peut pas être vide.");
@@ -228,7 +226,8 @@ void TGenStepPresenter::AddSelectedClient(const std::vector<int>& aRows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   for (int i : rows)
-    if (i >= 0 && i < static_cast<int>(lvClient.size())) lvClientSelected.push_back(lvClient[static_cast<std::size_t>(i)]);
+    if (i >= 0 && i < static_cast<int>(lvClient.size()))
+      lvClientSelected.push_back(lvClient[static_cast<std::size_t>(i)]);
   for (auto it = rows.rbegin(); it != rows.rend(); ++it)
     if (*it >= 0 && *it < static_cast<int>(lvClient.size())) lvClient.erase(lvClient.begin() + *it);
 }
@@ -260,9 +259,10 @@ void TGenStepPresenter::btEditCancelClick() {
   FillClients();
 }
 
-TWriteResult TGenStepPresenter::CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration,
-                                             TDateTime dtDate, const std::string& sRes, const std::string& sTour,
-                                             int iStepOrder, TDateTime dtFrom, TDateTime dtTo) {
+TWriteResult TGenStepPresenter::CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity,
+                                                     int iDuration, TDateTime dtDate, const std::string& sRes,
+                                                     const std::string& sTour, int iStepOrder, TDateTime dtFrom,
+                                                     TDateTime dtTo) {
   try {
     TPlanifDetail s;
     if (const TPlanifSimu* ps = dm_.WorkingSet.PSSelected()) s.iTicketId = ps->iTicketId;
@@ -321,10 +321,10 @@ TGenerationResult TGenStepPresenter::Generate(int iQuantity, int iDurationMinute
   TWriteResult firstFailure;  // its cause is the box's
   for (std::size_t k = 0; k < lvClientSelected.size(); ++k) {
     const TClientDetail* client = ClientById(lvClientSelected[k]);
-    TWriteResult written = client ? CreateStepFromClient(*client, iNextId + static_cast<int>(k), iQuantity,
-                                                         iDurationMinutes, dtDate, sRes, sTour, iOrder, DateOf(dtFrom),
-                                                         DateOf(dtTo))
-                                  : TWriteResult::Failed();
+    TWriteResult written =
+        client ? CreateStepFromClient(*client, iNextId + static_cast<int>(k), iQuantity, iDurationMinutes, dtDate, sRes,
+                                      sTour, iOrder, DateOf(dtFrom), DateOf(dtTo))
+               : TWriteResult::Failed();
     if (written) {
       ++result.iCreated;
       if (iOrder != kUnplannedOrder) ++iOrder;
@@ -344,9 +344,9 @@ TGenerationResult TGenStepPresenter::Generate(int iQuantity, int iDurationMinute
     dm_.RecalcTour(tour);
   }
   if (result.iFailed > 0)
-    DisplayErrorBox(fmt::format("{} étape(s) sur {} n'ont pas pu être créées.", result.iFailed,
-                                result.iFailed + result.iCreated),
-                    firstFailure.Cause());
+    DisplayErrorBox(
+        fmt::format("{} étape(s) sur {} n'ont pas pu être créées.", result.iFailed, result.iFailed + result.iCreated),
+        firstFailure.Cause());
   return result;
 }
 

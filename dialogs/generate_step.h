@@ -63,7 +63,7 @@ public:
   void btCancelClick() { iResult = 0; }
 
   enum TChoice { ecExistingTour, ecNewTour, ecNoTour };
-  int iChoice = ecNoTour;  // rbExistingTour, rbNewTour, rbNoTour
+  int iChoice = ecNoTour;                                    // rbExistingTour, rbNewTour, rbNoTour
   std::vector<TComboEntry> cbResource, cbResource2, cbTour;  // resources: iId; tours: the first step's
   int iResource = -1, iResource2 = -1, iTour = -1;
   std::string labNbStep = "-";
@@ -80,7 +80,17 @@ private:
 
 // The two client lists (lvClient, lvClientSelected); earliest and latest time "HH:nn", "-" for 0.
 enum class TGenStepClientColumn {
-  gcMark, gcCode, gcName, gcCountry, gcPostCode, gcLocality, gcAddress, gcGeocoded, gcDescr, gcBegin, gcEnd,
+  gcMark,
+  gcCode,
+  gcName,
+  gcCountry,
+  gcPostCode,
+  gcLocality,
+  gcAddress,
+  gcGeocoded,
+  gcDescr,
+  gcBegin,
+  gcEnd,
 };
 const TListColumns& GenStepClientColumns();
 TListRow GenStepClientRow(const TClientDetail& c);
@@ -121,9 +131,9 @@ public:
   TGenerationResult Generate(int iQuantity, int iDurationMinutes, TDateTime dtFrom, TDateTime dtTo,
                              const std::string& sRes, const std::string& sTour, bool bNewTour, TDateTime dtExec);
   // The step made from the client; failed, with its cause, when it could not be stored.
-  TWriteResult CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration, TDateTime dtDate,
-                            const std::string& sRes, const std::string& sTour, int iStepOrder, TDateTime dtFrom,
-                            TDateTime dtTo);
+  TWriteResult CreateStepFromClient(const TClientDetail& client, int iStepId, int iQuantity, int iDuration,
+                                    TDateTime dtDate, const std::string& sRes, const std::string& sTour, int iStepOrder,
+                                    TDateTime dtFrom, TDateTime dtTo);
 
   std::vector<int> lvClient, lvClientSelected;  // client numbers, row by row
   std::string eSearch;

@@ -73,7 +73,8 @@ const TTrackTable& TrackTable() {
   using K = TCompareKind;
   static const TTrackTable table({
       {C::trcNumber, "N°", K::ckSmart, [](const R& r) { return std::to_string(r.iNumber); }},
-      {C::trcTime, "Date", K::ckKey, [](const R& r) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", UtcToLocalTime(r.dtTime)); },
+      {C::trcTime, "Date", K::ckKey,
+       [](const R& r) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", UtcToLocalTime(r.dtTime)); },
        [](const R& r) { return r.dtTime; }},
       {C::trcDuration, "Durée", K::ckKey,
        [](const R& r) { return r.eKind == tkPosition ? std::string() : TrackDurationText(r.iDuration); },
@@ -173,8 +174,8 @@ std::vector<TTrackRow> MergeTrackRows(TTTWTracksList* tracks, TTTWStandStillsLis
       if (!bImportPos) continue;
     } else if (bStop) {
       TTTWStandStills& r = *s[is];
-      rows.push_back(RowOf(tkStandStill, static_cast<int>(is), r.dtStartTime, r.iDuration, r.dLatitude, r.dLongitude,
-                           r.sPosText));
+      rows.push_back(
+          RowOf(tkStandStill, static_cast<int>(is), r.dtStartTime, r.iDuration, r.dLatitude, r.dLongitude, r.sPosText));
       rows.back().bChecked = true;
       r.Tag = static_cast<int>(rows.size());
       is = NextRecord(s, is + 1);
@@ -206,7 +207,9 @@ std::string TourCreatedDetail(int iCreated, int iSelected) {
          Plural(iSelected, " étape sélectionnée", " étapes sélectionnées");
 }
 
-std::string ToursCreatedDetail(int iTours) { return Plural(iTours, " tournée a été créée", " tournées ont été créées"); }
+std::string ToursCreatedDetail(int iTours) {
+  return Plural(iTours, " tournée a été créée", " tournées ont été créées");
+}
 
 std::string TrackStepLabel(int iOrder, const TTrackRow& row) {
   const std::string sKind = row.eKind == tkPosition     ? std::string("Position")
@@ -237,7 +240,8 @@ TListRows TImportTrackTTBPresenter::VehicleListRows() const {
   TListRows list;
   for (std::size_t i = 0; i < lvVehiTrack.size(); ++i) {
     const TTTWObject* v = Vehicle(static_cast<int>(i));
-    list.push_back({static_cast<int>(i), kNoImage, lvVehiTrack[i].bChecked ? 1 : 0, {v->sObjectNo, v->sObjectName}, {}, {}});
+    list.push_back(
+        {static_cast<int>(i), kNoImage, lvVehiTrack[i].bChecked ? 1 : 0, {v->sObjectNo, v->sObjectName}, {}, {}});
   }
   return list;
 }
@@ -266,7 +270,8 @@ void TImportTrackTTBPresenter::ShowStep() {
   if (FiCurrentAgentStep < 2) btnValidEnabled = false;
   if (FiCurrentAgentStep == 2) {
     lvReport.clear();
-    const auto checked = std::count_if(lvVehiTrack.begin(), lvVehiTrack.end(), [](const TVehicleRow& v) { return v.bChecked; });
+    const auto checked =
+        std::count_if(lvVehiTrack.begin(), lvVehiTrack.end(), [](const TVehicleRow& v) { return v.bChecked; });
     AddReport(checked > 1 ? "Prêt à créer les tournées !" : "Prêt à créer la tournée !", "", 0);
     AddReport("----", "", -1);
   }
@@ -281,7 +286,8 @@ void TImportTrackTTBPresenter::btnNextClick() {
     }
     FiCurrentAgentStep = 1;
   } else if (FiCurrentAgentStep == 1) {
-    const bool bAny = std::any_of(lvVehiTrack.begin(), lvVehiTrack.end(), [](const TVehicleRow& v) { return v.bChecked; });
+    const bool bAny =
+        std::any_of(lvVehiTrack.begin(), lvVehiTrack.end(), [](const TVehicleRow& v) { return v.bChecked; });
     if (!bAny) {
       btnValidEnabled = false;
       DisplayErrorBox("Vous devez sélectionner au moins un véhicule.");
@@ -350,9 +356,10 @@ void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
         FTracks->Tracks().push_back(std::move(record));
       }
       if (bCut) {
-        DisplayErrorBox(fmt::format("Le trajet compte plus de {} positions : seules les {} premières sont lues, "
-                                    "choisissez une période plus courte.",
-                                    kTTWMaxTrackPoints, kTTWMaxTrackPoints));
+        DisplayErrorBox(
+            fmt::format("Le trajet compte plus de {} positions : seules les {} premières sont lues, "
+                        "choisissez une période plus courte.",
+                        kTTWMaxTrackPoints, kTTWMaxTrackPoints));
         break;
       }
     }
@@ -370,7 +377,8 @@ void TImportTrackTTBPresenter::LoadVehicleData(int iVehicle) {
 
 void TImportTrackTTBPresenter::FillTrackList() {
   const THourglass hourglass;
-  lvTracks = MergeTrackRows(FTracks.get(), FStops.get(), FImmo.get(), cbImportPos, PositionFilterStep(cbPositionFilter));
+  lvTracks =
+      MergeTrackRows(FTracks.get(), FStops.get(), FImmo.get(), cbImportPos, PositionFilterStep(cbPositionFilter));
   if (OnTrackListFilled) OnTrackListFilled();
 }
 
@@ -399,9 +407,7 @@ void TImportTrackTTBPresenter::ValidateSelection(const TTTWObject& vehicle) {
 namespace {
 
 // The whole minutes of the day of a time, counted in milliseconds so that 08:00 is 480, not 479.
-int MinuteOfDay(TDateTime dt) {
-  return static_cast<int>(Round(TimeOf(dt) * kMSecsPerDay) / 60000);
-}
+int MinuteOfDay(TDateTime dt) { return static_cast<int>(Round(TimeOf(dt) * kMSecsPerDay) / 60000); }
 
 }  // namespace
 
@@ -466,12 +472,13 @@ void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTic
   ValidateSelection(vehicle);
   // Both numbers as stored: the main window's list holds its date range only.
   int iNextId = NextStepId(roles_.db);
-  const std::optional<int> iFirstOrder = NextStepOrders(
-      HighestStepOrder(iTicket, TString10(sResCode).str(), sTourCode.str(), roles_.db), FiNbData);
+  const std::optional<int> iFirstOrder =
+      NextStepOrders(HighestStepOrder(iTicket, TString10(sResCode).str(), sTourCode.str(), roles_.db), FiNbData);
   if (!iFirstOrder) {
     // The tour's orders would pass the largest one: nothing is added to it.
     --iTours;
-    AddReport("La tournée ne peut pas être créée", roles_.editor.views.GetLangLabel(kTourOrdersFullLabel, kTourOrdersFullText), 1);
+    AddReport("La tournée ne peut pas être créée",
+              roles_.editor.views.GetLangLabel(kTourOrdersFullLabel, kTourOrdersFullText), 1);
     AddReport("----", "", -1);
     return;
   }

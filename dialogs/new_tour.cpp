@@ -28,9 +28,8 @@ namespace {
 const TStepView& TourNewView() {
   using C = TStepColumn;
   static const TStepView view = {
-      C::scMark,     C::scId,       C::scLabel,      C::scQuantity, C::scWindow,   C::scDuration,
-      C::scFrom,     C::scTo,       C::scCountry,    C::scPostCode, C::scCity,     C::scAddress,
-      C::scGeocoded, C::scStatus,   C::scStatusChange,
+      C::scMark,    C::scId,       C::scLabel, C::scQuantity, C::scWindow,   C::scDuration, C::scFrom,         C::scTo,
+      C::scCountry, C::scPostCode, C::scCity,  C::scAddress,  C::scGeocoded, C::scStatus,   C::scStatusChange,
   };
   return view;
 }
@@ -83,8 +82,7 @@ void TTourNew::Fill() {
     if (InTour(*s)) aRight.push_back(s->iId);
   for (const auto& s : *steps) {
     if (Contains(aRight, s->iId)) continue;
-    const bool bUnplanned = removed_.count(s->iId) ||
-                            (s->sResCode == kUnplannedCode && s->sTourCode == kUnplannedCode);
+    const bool bUnplanned = removed_.count(s->iId) || (s->sResCode == kUnplannedCode && s->sTourCode == kUnplannedCode);
     if (s->sLastStatus == kStepStatusCreated || bUnplanned) aLeft.push_back(s->iId);
   }
 }

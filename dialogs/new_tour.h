@@ -23,11 +23,11 @@ TListRow TourNewRow(const TPlanifDetail& s);
 // What "Valider" finds before writing.
 enum class TTourNewCheck {
   tncOk,
-  tncNoName,         // "Vous devez renseigner un nom de tournée."
-  tncNoResource,     // "Aucune ressource n'est sélectionnée."
-  tncNoStep,         // "Aucune étape n'est sélectionnée."
-  tncNameUsed,       // "Le nom de la tournée est déjà utilisé."
-  tncValidity,       // the day lies outside a step's validity: the question
+  tncNoName,      // "Vous devez renseigner un nom de tournée."
+  tncNoResource,  // "Aucune ressource n'est sélectionnée."
+  tncNoStep,      // "Aucune étape n'est sélectionnée."
+  tncNameUsed,    // "Le nom de la tournée est déjà utilisé."
+  tncValidity,    // the day lies outside a step's validity: the question
 };
 // The message of a refusal; empty for tncOk and tncValidity.
 std::string TourNewMessage(TTourNewCheck check);
@@ -66,8 +66,8 @@ private:
   bool InTour(const TPlanifDetail& s) const;
 
   TTourViews& dm_;
-  std::vector<int> aInitial_;   // the tour's steps at Init
-  std::set<int> removed_;       // taken out with "Retirer"
+  std::vector<int> aInitial_;  // the tour's steps at Init
+  std::set<int> removed_;      // taken out with "Retirer"
 };
 
 }  // namespace tarnivo

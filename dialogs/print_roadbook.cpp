@@ -29,10 +29,10 @@ std::string Clock(int iMinutes) { return fmt::format("{:02d}:{:02d}", iMinutes /
 const TTourView& PrintTourView() {
   using C = TTourColumn;
   static const TTourView view = {
-      C::tcMark,       C::tcResource,      C::tcTour,          C::tcNbStep,        C::tcBegin,
-      C::tcEnd,        C::tcCapacity,      C::tcQuantity,      C::tcTotalKM,       C::tcFirstKM,
-      C::tcLastKM,     C::tcTotalDuration, C::tcTotalDriving,  C::tcTotalRetard,   C::tcTotalAvance,
-      C::tcNbRetard,   C::tcNbRetardImportant, C::tcGeoQuality, C::tcKMPerStep,    C::tcDrivingRatio,
+      C::tcMark,     C::tcResource,          C::tcTour,         C::tcNbStep,      C::tcBegin,
+      C::tcEnd,      C::tcCapacity,          C::tcQuantity,     C::tcTotalKM,     C::tcFirstKM,
+      C::tcLastKM,   C::tcTotalDuration,     C::tcTotalDriving, C::tcTotalRetard, C::tcTotalAvance,
+      C::tcNbRetard, C::tcNbRetardImportant, C::tcGeoQuality,   C::tcKMPerStep,   C::tcDrivingRatio,
   };
   return view;
 }
@@ -59,8 +59,9 @@ TReportHeader MakeReportHeader(const TPlanifTour& tour, const TResourceDetail* r
   TReportHeader h;
   h.iReportId = iReportId;
   // The printed texts are composed in the user's language; the codes and labels stay as stored.
-  h.sObjectName = resource ? TranslateText(fmt::format("Tournée {} de {}", tour.sTourCode.str(), Trim(resource->sLabel)))
-                           : TranslateText(fmt::format("Tournée {}", tour.sTourCode.str()));
+  h.sObjectName = resource
+                      ? TranslateText(fmt::format("Tournée {} de {}", tour.sTourCode.str(), Trim(resource->sLabel)))
+                      : TranslateText(fmt::format("Tournée {}", tour.sTourCode.str()));
   h.sDateDebut = FormatDateTimeOrDash("DD/MM/YYYY HH:nn", tour.dtBegin);
   h.sDateFin = FormatDateTimeOrDash("DD/MM/YYYY HH:nn", tour.dtEnd);
   h.sDureeConduite = FormatDateTime("HH:nn", tour.dtTotalDriving);
@@ -177,10 +178,7 @@ std::string RoadBookFolder() { return ProgramFolder() + "ROADBOOK/"; }
 
 TPrintRoadBook::TPrintRoadBook(const TTourViews& views, TPrintPlaces places, TReportRenderer renderer,
                                TFileOpener opener, TTextMeasure measure)
-    : views_(views),
-      places_(std::move(places)),
-      renderer_(std::move(renderer)),
-      opener_(std::move(opener)),
+    : views_(views), places_(std::move(places)), renderer_(std::move(renderer)), opener_(std::move(opener)),
       measure_(std::move(measure)) {}
 
 TListRows TPrintRoadBook::DisplayTours() {
@@ -258,9 +256,9 @@ void TPrintRoadBook::PrintOne(const TReportLayout& layout, int iReportId, TPrint
   const std::size_t nPrinted = nRows - std::min(doc.aCutEvents.size(), nRows);
   if (nPrinted < nSteps) {
     const int iName = data.header.ColumnIndex("HDRUNITNAME");
-    throw Exception(TranslateText(fmt::format(
-        "Feuille de route incomplète ({}) : {} des {} étapes de la tournée n'ont pas pu y être imprimées",
-        std::string(data.header.Cell(0, iName)), nSteps - nPrinted, nSteps)));
+    throw Exception(TranslateText(
+        fmt::format("Feuille de route incomplète ({}) : {} des {} étapes de la tournée n'ont pas pu y être imprimées",
+                    std::string(data.header.Cell(0, iName)), nSteps - nPrinted, nSteps)));
   }
   const std::string sFile = PdfFileName(iReportId, Now());
   renderer_(doc, sFile);

@@ -18,7 +18,7 @@ namespace tarnivo {
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
-constexpr double kCellPadding = 1.0;  // mm on each side of a column's texts
+constexpr double kCellPadding = 1.0;   // mm on each side of a column's texts
 constexpr double kBlockPadding = 1.2;  // mm below each event
 constexpr const char* kEllipsis = "…";
 
@@ -61,8 +61,10 @@ std::string Fit(const std::string& sText, double dWidth, double dSize, bool bBol
   std::size_t lo = 0, hi = Utf8Length(sText);
   while (lo < hi) {
     const std::size_t mid = (lo + hi + 1) / 2;
-    if (measure(Utf8Left(sText, mid) + kEllipsis, dSize, bBold) <= dWidth) lo = mid;
-    else hi = mid - 1;
+    if (measure(Utf8Left(sText, mid) + kEllipsis, dSize, bBold) <= dWidth)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return lo == 0 ? std::string() : TrimRight(Utf8Left(sText, lo)) + kEllipsis;
 }
@@ -90,9 +92,7 @@ std::string TakeLine(std::string& sRest, double dWidth, double dSize, bool bBold
 }
 
 // A cell as printed: its line breaks made blanks, trimmed.
-std::string Printed(std::string_view sCell) {
-  return sCell.empty() ? std::string() : Trim(ReplaceLineBreaks(sCell));
-}
+std::string Printed(std::string_view sCell) { return sCell.empty() ? std::string() : Trim(ReplaceLineBreaks(sCell)); }
 
 class TLayoutRun {
 public:
@@ -264,8 +264,8 @@ private:
     const std::size_t n = doc_.aPages.size();
     const double y = l_.dPageHeight - l_.dMargin - LineHeight(l_.dFontSize);
     for (std::size_t i = 0; i < n; ++i)
-      doc_.aPages[i].aTexts.push_back(
-          {l_.dPageWidth - l_.dMargin, y, l_.dFontSize, false, true, IntToStr(static_cast<int>(i + 1)) + "/" + IntToStr(static_cast<int>(n))});
+      doc_.aPages[i].aTexts.push_back({l_.dPageWidth - l_.dMargin, y, l_.dFontSize, false, true,
+                                       IntToStr(static_cast<int>(i + 1)) + "/" + IntToStr(static_cast<int>(n))});
   }
 
   const TReportLayout& l_;
@@ -305,13 +305,16 @@ void CheckLayoutTogether(const std::string& sReport, const TReportLayout& l) {
     sKeys += (i ? ", Column" : "Column") + IntToStr(static_cast<std::int64_t>(i) + 1) + (w > 0 ? "" : " (*)");
   }
   if (dColumns > dInnerWidth + 1e-9)
-    throw Exception(TranslateText(fmt::format(
-        "Mise en page \"{}\" : les colonnes {} demandent {} mm, plus que les {} mm entre les marges (PageWidth, Margin)",
-        sReport, sKeys, FloatToStr(dColumns, '.'), FloatToStr(dInnerWidth, '.'))));
-  const double dFirstStep = l.dMargin + HeaderBlockHeight(l) + 4 + CaptionsHeight(l) + LineHeight(l.dFontSize) + kBlockPadding;
+    throw Exception(
+        TranslateText(fmt::format("Mise en page \"{}\" : les colonnes {} demandent {} mm, plus que les {} mm entre les "
+                                  "marges (PageWidth, Margin)",
+                                  sReport, sKeys, FloatToStr(dColumns, '.'), FloatToStr(dInnerWidth, '.'))));
+  const double dFirstStep =
+      l.dMargin + HeaderBlockHeight(l) + 4 + CaptionsHeight(l) + LineHeight(l.dFontSize) + kBlockPadding;
   if (dFirstStep > StepsBottom(l) + 1e-9) {
     std::string sHeaderKeys = "TitleSize";
-    if (!l.aHeader.empty()) sHeaderKeys += ", HeaderSize, Header1-Header" + IntToStr(static_cast<std::int64_t>(l.aHeader.size()));
+    if (!l.aHeader.empty())
+      sHeaderKeys += ", HeaderSize, Header1-Header" + IntToStr(static_cast<std::int64_t>(l.aHeader.size()));
     throw Exception(TranslateText(fmt::format(
         "Mise en page \"{}\" : le titre et les lignes d'en-tête ({}) ne laissent pas de place pour une étape sur la "
         "première page (PageHeight, Margin, FontSize)",
@@ -370,12 +373,14 @@ TReportLayout ReadReportLayout(const std::string& sFile, const std::string& sRep
     throw Exception("Mise en page \"" + sReport + "\" : page trop petite");
   // Within the margins: a line of each text size, the logo, each column.
   const double dInnerWidth = l.dPageWidth - 2 * l.dMargin, dInnerHeight = l.dPageHeight - 2 * l.dMargin;
-  for (const auto& [sKey, dSize] : {std::pair{"TitleSize", l.dTitleSize}, {"HeaderSize", l.dHeaderSize}, {"FontSize", l.dFontSize}})
+  for (const auto& [sKey, dSize] :
+       {std::pair{"TitleSize", l.dTitleSize}, {"HeaderSize", l.dHeaderSize}, {"FontSize", l.dFontSize}})
     CheckLayoutValue(sReport, sKey, dSize, kMinTextSize, dInnerHeight / LineHeight(1));
   CheckLayoutValue(sReport, "LogoWidth", l.dLogoWidth, 0, dInnerWidth);
   CheckLayoutValue(sReport, "LogoHeight", l.dLogoHeight, 0, dInnerHeight);
   for (std::size_t i = 0; i < l.aColumns.size(); ++i)
-    CheckLayoutValue(sReport, "Column" + IntToStr(static_cast<std::int64_t>(i) + 1), l.aColumns[i].dWidth, 0, dInnerWidth);
+    CheckLayoutValue(sReport, "Column" + IntToStr(static_cast<std::int64_t>(i) + 1), l.aColumns[i].dWidth, 0,
+                     dInnerWidth);
   CheckLayoutTogether(sReport, l);
   return l;
 }

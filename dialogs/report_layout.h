@@ -46,7 +46,7 @@ struct TReportText {
   double dX = 0, dY = 0;  // top left, mm
   double dSize = 0;       // points
   bool bBold = false;
-  bool bRight = false;    // dX is then the right end
+  bool bRight = false;  // dX is then the right end
   std::string sText;
 };
 struct TReportLine {

@@ -180,7 +180,8 @@ void TRoadBook::SelectResource(int iIndex) {
 }
 
 void TRoadBook::SelectTour(int iIndex) {
-  if (iIndex >= 0 && iIndex < static_cast<int>(aTours.size())) sTourSelected = aTours[static_cast<std::size_t>(iIndex)].sText;
+  if (iIndex >= 0 && iIndex < static_cast<int>(aTours.size()))
+    sTourSelected = aTours[static_cast<std::size_t>(iIndex)].sText;
 }
 
 std::unique_ptr<Route> TRoadBook::CallRoadBookService(const std::vector<TRoadBookPoint>& points) {
@@ -199,8 +200,8 @@ void TRoadBook::Afficher() {
   const bool bDepot = ReadFirstLastRoute(sSettingsFile_) && !(planif && planif->iVirtualResources != 0);
   const bool bChosen = iResource >= 0 && iResource < static_cast<int>(aResources.size());
   const TRoadBookChoice* resource = bChosen ? &aResources[static_cast<std::size_t>(iResource)] : nullptr;
-  const TRoadBookPoints points =
-      RoadBookPoints(dm_.WorkingSet.PDLSelected(), resource ? resource->sResCode : std::string(), sTourSelected, bDepot);
+  const TRoadBookPoints points = RoadBookPoints(dm_.WorkingSet.PDLSelected(),
+                                                resource ? resource->sResCode : std::string(), sTourSelected, bDepot);
   const std::unique_ptr<Route> route = CallRoadBookService(points.aPoints);
   if (!route) return;
   // Without a step of the tour no depot was sent, so no station is one.

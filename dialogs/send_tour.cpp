@@ -31,7 +31,7 @@ void TSendTour::DisplayTour(const TPlanifTour& tour, const TPlanifDetailList* st
 
 int TSendTour::OrderAt(int iIndex) const {
   return iIndex >= 0 && iIndex < static_cast<int>(aSteps.size()) ? aSteps[static_cast<std::size_t>(iIndex)].iStepOrder
-                                                                  : -1;
+                                                                 : -1;
 }
 
 void TSendTour::SelectFrom(int iIndex) { iStepFrom = OrderAt(iIndex); }

@@ -54,8 +54,8 @@ TFormBinding& TFormBinding::Text(QLabel* label, const std::string& value) {
 }
 
 TFormBinding& TFormBinding::Check(QAbstractButton* button, bool& value) {
-  return Row({{button}, [button, &value] { button->setChecked(value); },
-              [button, &value] { value = button->isChecked(); }});
+  return Row(
+      {{button}, [button, &value] { button->setChecked(value); }, [button, &value] { value = button->isChecked(); }});
 }
 
 TFormBinding& TFormBinding::Check(QAbstractButton* button, const bool& value) {
@@ -63,7 +63,8 @@ TFormBinding& TFormBinding::Check(QAbstractButton* button, const bool& value) {
 }
 
 TFormBinding& TFormBinding::Index(QComboBox* combo, int& value) {
-  return Row({{combo}, [combo, &value] { combo->setCurrentIndex(value); },
+  return Row({{combo},
+              [combo, &value] { combo->setCurrentIndex(value); },
               [combo, &value] { value = combo->currentIndex(); }});
 }
 
@@ -72,7 +73,9 @@ TFormBinding& TFormBinding::Index(QComboBox* combo, const int& value) {
 }
 
 TFormBinding& TFormBinding::Value(QSpinBox* spin, int& value) {
-  return Row({{spin}, [spin, &value] { spin->setValue(value); }, [spin, &value] {
+  return Row({{spin},
+              [spin, &value] { spin->setValue(value); },
+              [spin, &value] {
                 // What was typed and not yet taken (no Return, no focus change) counts too.
                 spin->interpretText();
                 value = spin->value();
@@ -89,12 +92,14 @@ TFormBinding& TFormBinding::Items(QComboBox* combo, const std::vector<std::strin
 }
 
 TFormBinding& TFormBinding::Time(QTimeEdit* picker, TDateTime& value) {
-  return Row({{picker}, [picker, &value] { picker->setTime(ToQTime(value)); },
+  return Row({{picker},
+              [picker, &value] { picker->setTime(ToQTime(value)); },
               [picker, &value] { value = TodayAt(picker->time()); }});
 }
 
 TFormBinding& TFormBinding::Date(QDateEdit* picker, TDateTime& value) {
-  return Row({{picker}, [picker, &value] { picker->setDate(ToQDate(value)); },
+  return Row({{picker},
+              [picker, &value] { picker->setDate(ToQDate(value)); },
               [picker, &value] { value = FromQDate(picker->date()); }});
 }
 

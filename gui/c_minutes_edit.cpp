@@ -67,15 +67,18 @@ QValidator::State TMinutesEdit::validate(QString& s, int&) const {
 void TMinutesEdit::fixup(QString& s) const {
   // A value past the maximum takes the maximum, as a time picker would not go past its own.
   const int iMinutes = TextMinutes(s);
-  if (iMinutes > maximum()) s = MinutesText(maximum());
-  else if (iMinutes >= 0 && iMinutes < minimum()) s = MinutesText(minimum());
+  if (iMinutes > maximum())
+    s = MinutesText(maximum());
+  else if (iMinutes >= 0 && iMinutes < minimum())
+    s = MinutesText(minimum());
 }
 
 void TMinutesEdit::stepBy(int iSteps) {
   const int iColon = static_cast<int>(lineEdit()->text().indexOf(':'));
   const bool bHours = iColon >= 0 && lineEdit()->cursorPosition() <= iColon;
   const int iCursor = lineEdit()->cursorPosition();
-  const long long iNew = static_cast<long long>(value()) + static_cast<long long>(iSteps) * (bHours ? kMinutesPerHour : 1);
+  const long long iNew =
+      static_cast<long long>(value()) + static_cast<long long>(iSteps) * (bHours ? kMinutesPerHour : 1);
   setValue(static_cast<int>(std::clamp<long long>(iNew, minimum(), maximum())));
   // The cursor stays in the part it steps, whatever digits the hours gained or lost.
   const int iNewColon = static_cast<int>(lineEdit()->text().indexOf(':'));

@@ -34,7 +34,8 @@ void FitColumns(QTreeView* view, const TListModel* model) {
   const int iRows = std::min(model->rowCount(), kRowsMeasured);
   for (int c = 1; c < model->columnCount(); ++c) {
     int w = fh.horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 18;
-    for (int r = 0; r < iRows; ++r) w = std::max(w, fm.horizontalAdvance(model->data(model->index(r, c), Qt::DisplayRole).toString()) + 14);
+    for (int r = 0; r < iRows; ++r)
+      w = std::max(w, fm.horizontalAdvance(model->data(model->index(r, c), Qt::DisplayRole).toString()) + 14);
     view->header()->resizeSection(c, std::min(w, kWidestColumn));
   }
 }
@@ -73,7 +74,8 @@ private:
     // Runs of neighbouring rows make one range each, so selecting every row stays cheap.
     int iRunStart = -1;
     auto endRun = [&](int iEnd) {
-      if (iRunStart >= 0) selection.append(QItemSelectionRange(model_->index(iRunStart, 0), model_->index(iEnd, iLastColumn)));
+      if (iRunStart >= 0)
+        selection.append(QItemSelectionRange(model_->index(iRunStart, 0), model_->index(iEnd, iLastColumn)));
       iRunStart = -1;
     };
     for (int r = 0; r < n; ++r) {
@@ -126,8 +128,7 @@ private:
 
 }  // namespace
 
-TListModel::TListModel(const TListColumns& columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(columns) {}
+TListModel::TListModel(const TListColumns& columns, QObject* parent) : QAbstractTableModel(parent), columns_(columns) {}
 
 void TListModel::SetRows(TListRows rows) {
   beginResetModel();
@@ -257,16 +258,14 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
         return PlainToolTip(cells[col]);
       return {};
     }
-    case Qt::BackgroundRole:
-      return index.row() % 2 == 1 ? QVariant(kStripe) : QVariant();
+    case Qt::BackgroundRole: return index.row() % 2 == 1 ? QVariant(kStripe) : QVariant();
     case Qt::DecorationRole:
       if (col == 0 && row->iImage != kNoImage && ImageIcon) return ImageIcon(row->iImage);
       return {};
     case Qt::CheckStateRole:
       if (col == 0 && row->iCheck != kNoCheck) return row->iCheck == 1 ? Qt::Checked : Qt::Unchecked;
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -45,13 +45,13 @@ public:
 };
 
 struct TListRow {
-  int iId = -1;             // the object's number, or its position in the list it came from
-  int iImage = kNoImage;    // an index into the list's icons, shown in column 0
-  int iCheck = kNoCheck;    // 0 or 1 where the list has check boxes
+  int iId = -1;           // the object's number, or its position in the list it came from
+  int iImage = kNoImage;  // an index into the list's icons, shown in column 0
+  int iCheck = kNoCheck;  // 0 or 1 where the list has check boxes
   // Column 0 included. A row with a source has them once Cells() was read: read them there.
   mutable std::vector<std::string> aCells;
-  std::vector<double> aKeys;        // by column, for ckKey columns
-  std::string sKey;  // what the row shows when iId is no lasting identity (tours: their codes)
+  std::vector<double> aKeys;  // by column, for ckKey columns
+  std::string sKey;           // what the row shows when iId is no lasting identity (tours: their codes)
   mutable std::shared_ptr<const TRowCells> source{};
 
   // The cells, formatted from the source the first time (the source is then let go).

@@ -14,9 +14,7 @@
 
 namespace tarnivo {
 
-int ReadDelayThreshold() {
-  return GetZYLConfigValueAsIntegerOr(kRetardAdmissibleSetting, kDefaultRetardAdmissible);
-}
+int ReadDelayThreshold() { return GetZYLConfigValueAsIntegerOr(kRetardAdmissibleSetting, kDefaultRetardAdmissible); }
 
 std::string FormatDay(TDateTime dt) { return FormatDateTimeOrDash("DD/MM/YY", dt); }
 

@@ -70,21 +70,22 @@ using SS = TStepSource;
 // The lists of steps besides the step list.
 const TStepView& UnplannedStepView() {
   static const TStepView view = {
-      SC::scMark,      SC::scPriority, SC::scId,       {SC::scLabel, "Nom étape"}, SC::scCountry,
-      SC::scPostCode,  SC::scCity,     SC::scAddress,  SC::scQuantity,             SC::scFrom,
-      SC::scTo,        SC::scWindow,   SC::scDuration, SC::scLati,                 SC::scLongi,
-      SC::scGeocoded,  SC::scStatus,   SC::scStatusChange,
+      SC::scMark,     SC::scPriority,     SC::scId,    {SC::scLabel, "Nom étape"},
+      SC::scCountry,  SC::scPostCode,     SC::scCity,  SC::scAddress,
+      SC::scQuantity, SC::scFrom,         SC::scTo,    SC::scWindow,
+      SC::scDuration, SC::scLati,         SC::scLongi, SC::scGeocoded,
+      SC::scStatus,   SC::scStatusChange,
   };
   return view;
 }
 
 const TStepView& TourStepView() {
   static const TStepView view = {
-      SC::scMark,     SC::scId,         SC::scCode,        SC::scLabel,      SC::scCountry,  SC::scPostCode,
-      SC::scCity,     SC::scAddress,    SC::scQuantity,    SC::scFrom,       SC::scTo,       SC::scWindow,
-      SC::scOrder,    SC::scStart,      SC::scTimeBefore,  SC::scDuration,   SC::scTimeAfter, SC::scPause,
-      SC::scWaiting,  SC::scDelay,      SC::scKMBefore,    SC::scKMAfter,    SC::scLati,     SC::scLongi,
-      SC::scGeocoded, SC::scStatus,     SC::scStatusChange, SC::scDataUser,
+      SC::scMark,     SC::scId,      SC::scCode,         SC::scLabel,    SC::scCountry,   SC::scPostCode,
+      SC::scCity,     SC::scAddress, SC::scQuantity,     SC::scFrom,     SC::scTo,        SC::scWindow,
+      SC::scOrder,    SC::scStart,   SC::scTimeBefore,   SC::scDuration, SC::scTimeAfter, SC::scPause,
+      SC::scWaiting,  SC::scDelay,   SC::scKMBefore,     SC::scKMAfter,  SC::scLati,      SC::scLongi,
+      SC::scGeocoded, SC::scStatus,  SC::scStatusChange, SC::scDataUser,
   };
   return view;
 }
@@ -93,10 +94,16 @@ const TStepView& TourStepView() {
 // they were listed in.
 const TStepView& MergeStepView() {
   static const TStepView view = {
-      SC::scMark,    {SC::scTour, nullptr, K::ckText}, SC::scResource, SC::scOrder,    SC::scId,
-      SC::scCode,    SC::scLabel,   SC::scCountry,     SC::scPostCode, SC::scCity,     SC::scAddress,
-      SC::scQuantity, SC::scFrom,   SC::scTo,          SC::scStart,    SC::scDuration, SC::scLati,
-      SC::scLongi,   SC::scGeocoded,    SC::scStatus,
+      SC::scMark,     {SC::scTour, nullptr, K::ckText},
+      SC::scResource, SC::scOrder,
+      SC::scId,       SC::scCode,
+      SC::scLabel,    SC::scCountry,
+      SC::scPostCode, SC::scCity,
+      SC::scAddress,  SC::scQuantity,
+      SC::scFrom,     SC::scTo,
+      SC::scStart,    SC::scDuration,
+      SC::scLati,     SC::scLongi,
+      SC::scGeocoded, SC::scStatus,
   };
   return view;
 }
@@ -128,11 +135,13 @@ const TStepTable& StepTable() {
       {SC::scCountry, "Pays", K::ckSmart, [](const SS& x) { return x.s.sCodePays; }},
       {SC::scPostCode, "Code postal", K::ckSmart, [](const SS& x) { return x.s.sCodePostal; }},
       {SC::scCity, "Ville", K::ckSmart, [](const SS& x) { return x.s.sCity; }},
-      {SC::scAddress, "Adresse", K::ckSmart, [](const SS& x) { return AddressCell(x.s.sNumAddress.str(), x.s.sAddress); }},
+      {SC::scAddress, "Adresse", K::ckSmart,
+       [](const SS& x) { return AddressCell(x.s.sNumAddress.str(), x.s.sAddress); }},
       {SC::scQuantity, "Qté", K::ckSmart, [](const SS& x) { return IntToStr(x.s.iQuantity); }},
       {SC::scFrom, "Au plus tôt", K::ckSmart, [](const SS& x) { return FormatDay(x.s.dtFrom); }},
       {SC::scTo, "Au plus tard", K::ckSmart, [](const SS& x) { return FormatDay(x.s.dtTo); }},
-      {SC::scWindow, "Créneau", K::ckSmart, [](const SS& x) { return FormatStepWindow(x.s.iBeginSooner, x.s.iBeginLater); }},
+      {SC::scWindow, "Créneau", K::ckSmart,
+       [](const SS& x) { return FormatStepWindow(x.s.iBeginSooner, x.s.iBeginLater); }},
       {SC::scResource, "Ressource", K::ckSmart, [](const SS& x) { return ResourceCell(x.s, x.ctx); }},
       {SC::scTour, "Tournée", K::ckSmart,
        [](const SS& x) { return x.s.sTourCode == kUnplannedCode ? std::string() : x.s.sTourCode.str(); }},
@@ -150,14 +159,17 @@ const TStepTable& StepTable() {
       {SC::scWaiting, "Attente", K::ckSmart,
        [](const SS& x) { return OrEmpty(x.f.WaitingShown() > 0, FormatHM(x.f.WaitingShown())); }},
       {SC::scDelay, "Retard", K::ckSmart, [](const SS& x) { return FormatDelay(x.f.DelayShown(), x.ctx.iThreshold); }},
-      {SC::scKMBefore, "KM avt", K::ckSmart, [](const SS& x) { return OrEmpty(x.s.dKMBefore > -1, FormatKM(x.s.dKMBefore)); }},
-      {SC::scKMAfter, "KM apr", K::ckSmart, [](const SS& x) { return OrEmpty(x.s.dKMAfter > -1, FormatKM(x.s.dKMAfter)); }},
+      {SC::scKMBefore, "KM avt", K::ckSmart,
+       [](const SS& x) { return OrEmpty(x.s.dKMBefore > -1, FormatKM(x.s.dKMBefore)); }},
+      {SC::scKMAfter, "KM apr", K::ckSmart,
+       [](const SS& x) { return OrEmpty(x.s.dKMAfter > -1, FormatKM(x.s.dKMAfter)); }},
       {SC::scLati, "Latitude", K::ckSmart, [](const SS& x) { return FormatLatitude(x.s.dLati); }},
       {SC::scLongi, "Longitude", K::ckSmart, [](const SS& x) { return FormatLongitude(x.s.dLongi); }},
       {SC::scGeocoded, "Qualité", K::ckSmart, [](const SS& x) { return IntToStr(x.s.iGeocoded); }},
       // Stored as the program's French word, shown in the chosen language.
       {SC::scStatus, "Status", K::ckSmart, [](const SS& x) { return TranslateText(x.s.sLastStatus); }},
-      {SC::scStatusChange, "Dernière modification", K::ckSmart, [](const SS& x) { return FormatStamp(x.s.dtLastStatusChange); }},
+      {SC::scStatusChange, "Dernière modification", K::ckSmart,
+       [](const SS& x) { return FormatStamp(x.s.dtLastStatusChange); }},
       {SC::scDataUser, "Description", K::ckSmart, [](const SS& x) { return x.s.sDataUser; }},
   });
   return table;
@@ -173,12 +185,15 @@ using TS = TTourSource;
 const TTourTable& TourTable() {
   static const TTourTable table({
       {TC::tcMark, "", K::ckText},
-      {TC::tcResource, "Ressource", K::ckSmart, [](const TS& x) { return x.res ? Trim(x.res->sLabel) : std::string(); }},
+      {TC::tcResource, "Ressource", K::ckSmart,
+       [](const TS& x) { return x.res ? Trim(x.res->sLabel) : std::string(); }},
       {TC::tcTour, "Tournée", K::ckSmart, [](const TS& x) { return x.t.sTourCode.str(); }},
       {TC::tcNbStep, "Nb étapes", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iNbStep); }},
-      {TC::tcBegin, "Début", K::ckSmart, [](const TS& x) { return FormatDateTimeOrDash("DD/MM/YYYY HH:NN", x.t.dtBegin); }},
+      {TC::tcBegin, "Début", K::ckSmart,
+       [](const TS& x) { return FormatDateTimeOrDash("DD/MM/YYYY HH:NN", x.t.dtBegin); }},
       {TC::tcEnd, "Fin", K::ckSmart, [](const TS& x) { return FormatDateTimeOrDash("DD/MM/YYYY HH:NN", x.t.dtEnd); }},
-      {TC::tcCapacity, "Capacité", K::ckSmart, [](const TS& x) { return x.res ? IntToStr(x.res->iCapacity) : std::string(); }},
+      {TC::tcCapacity, "Capacité", K::ckSmart,
+       [](const TS& x) { return x.res ? IntToStr(x.res->iCapacity) : std::string(); }},
       {TC::tcQuantity, "Chargement", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iQuantity); }},
       {TC::tcLoadRatio, "%", K::ckSmart,
        [](const TS& x) { return x.res ? FormatPercent(x.t.iQuantity, x.res->iCapacity) : std::string(); }},
@@ -190,12 +205,14 @@ const TTourTable& TourTable() {
       {TC::tcTotalRetard, "Retard(s)", K::ckSmart, [](const TS& x) { return HoursMinutes(x.t.dtTotalRetard); }},
       {TC::tcTotalAvance, "Avance(s)", K::ckSmart, [](const TS& x) { return HoursMinutes(x.t.dtTotalAvance); }},
       {TC::tcNbRetard, "Nb retard", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iNbRetard); }},
-      {TC::tcNbRetardImportant, "Nb retard iportants", K::ckSmart, [](const TS& x) { return IntToStr(x.t.iNbRetardImportant); }},
+      {TC::tcNbRetardImportant, "Nb retard iportants", K::ckSmart,
+       [](const TS& x) { return IntToStr(x.t.iNbRetardImportant); }},
       {TC::tcGeoQuality, "Qualité géo.", K::ckSmart,
        [](const TS& x) { return IntToStr(x.t.iGeoQualityMin) + "=>" + IntToStr(x.t.iGeoQualityMax); }},
       {TC::tcKMPerStep, "KM/étape", K::ckSmart,
        [](const TS& x) { return x.t.iNbStep > 0 ? FormatFloat("0.00", x.t.dTotalKM / x.t.iNbStep) : std::string(); }},
-      {TC::tcDrivingRatio, "TC/TT", K::ckSmart, [](const TS& x) { return FormatPercent(x.t.dtTotalDriving, x.t.dtTotalDuration); }},
+      {TC::tcDrivingRatio, "TC/TT", K::ckSmart,
+       [](const TS& x) { return FormatPercent(x.t.dtTotalDriving, x.t.dtTotalDuration); }},
   });
   return table;
 }
@@ -226,7 +243,8 @@ const TColumnTable<TResourceColumn, TResourceDetail>& ResourceTable() {
       {C::rcLabel, "Nom", K::ckSmart, [](const R& r) { return r.sLabel; }},
       {C::rcProfile, "Profil", K::ckSmart, [](const R& r) { return r.sProfilName; }},
       {C::rcCapacity, "Capacité", K::ckSmart, [](const R& r) { return IntToStr(r.iCapacity); }},
-      {C::rcBegin, "Début", K::ckSmart, [](const R& r) { return FormatDateTimeOrDash("HH:nn", r.iBegin / kMinsPerDay); }},
+      {C::rcBegin, "Début", K::ckSmart,
+       [](const R& r) { return FormatDateTimeOrDash("HH:nn", r.iBegin / kMinsPerDay); }},
       {C::rcEnd, "Fin", K::ckSmart, [](const R& r) { return FormatDateTimeOrDash("HH:nn", r.iEnd / kMinsPerDay); }},
       {C::rcCountry, "Pays", K::ckSmart, [](const R& r) { return r.sCodePays; }},
       {C::rcPostCode, "Code postal", K::ckSmart, [](const R& r) { return r.sCodePostal; }},
@@ -260,8 +278,10 @@ const TClientTable& ClientTable() {
       {C::ccPostCode, "Code postal", K::ckText, [](const CL& c) { return c.sCodePostal; }},
       {C::ccLocality, "Localité", K::ckText, [](const CL& c) { return c.sLocality; }},
       {C::ccAddress, "Adresse", K::ckText, [](const CL& c) { return c.sAddress; }},
-      {C::ccLati, "Latitude", K::ckKey, [](const CL& c) { return FormatLatitude(c.dLati); }, [](const CL& c) { return c.dLati; }},
-      {C::ccLongi, "Longitude", K::ckKey, [](const CL& c) { return FormatLongitude(c.dLongi); }, [](const CL& c) { return c.dLongi; }},
+      {C::ccLati, "Latitude", K::ckKey, [](const CL& c) { return FormatLatitude(c.dLati); },
+       [](const CL& c) { return c.dLati; }},
+      {C::ccLongi, "Longitude", K::ckKey, [](const CL& c) { return FormatLongitude(c.dLongi); },
+       [](const CL& c) { return c.dLongi; }},
       {C::ccGeocoded, "Qualité", K::ckKey, [](const CL& c) { return IntToStr(c.iGeocoded); },
        [](const CL& c) { return static_cast<double>(c.iGeocoded); }},
       {C::ccDescr, "Description", K::ckText, [](const CL& c) { return c.sDescr; }},
@@ -283,7 +303,8 @@ const TColumnTable<TClientDisplayColumn, TClientDetail>& ClientDisplayTable() {
       {C::cdcMark, "", K::ckText},
       {C::cdcName, "Nom", K::ckText, [](const CL& c) { return c.sName; }},
       {C::cdcLocality, "Ville", K::ckText, [](const CL& c) { return c.sLocality; }},
-      {C::cdcPostCode, "Code postal", K::ckText, [](const CL& c) { return CountryAndPostCode(c.sCodePays, c.sCodePostal); }},
+      {C::cdcPostCode, "Code postal", K::ckText,
+       [](const CL& c) { return CountryAndPostCode(c.sCodePays, c.sCodePostal); }},
       {C::cdcAddress, "Adresse", K::ckText, [](const CL& c) { return c.sAddress; }},
   });
   return table;
@@ -321,7 +342,8 @@ const TColumnTable<TPOIDisplayColumn, TPOISource>& POIDisplayTable() {
       {C::pdcLabel, "Nom", K::ckText, [](const PS& x) { return x.p.sLabel; }},
       {C::pdcTypeLabel, "Type", K::ckText, [](const PS& x) { return x.labels.Label(x.p.iType); }},
       {C::pdcCity, "Ville", K::ckText, [](const PS& x) { return x.p.sCity; }},
-      {C::pdcPostCode, "Code postal", K::ckText, [](const PS& x) { return CountryAndPostCode(x.p.sCodePays, x.p.sCodePostal); }},
+      {C::pdcPostCode, "Code postal", K::ckText,
+       [](const PS& x) { return CountryAndPostCode(x.p.sCodePays, x.p.sCodePostal); }},
       {C::pdcAddress, "Adresse", K::ckText, [](const PS& x) { return x.p.sAddress; }},
   });
   return table;
@@ -367,7 +389,8 @@ namespace {
 // besides, its resource's cell among them (read while the resources are loaded).
 struct TStepCopy {
   TStepCopy(const TPlanifDetail& step, const TStepRowContext& ctx)
-      : s(step), iThreshold(ctx.iThreshold), bVirtualResources(ctx.bVirtualResources), sResource(ResourceCell(step, ctx)) {}
+      : s(step), iThreshold(ctx.iThreshold), bVirtualResources(ctx.bVirtualResources),
+        sResource(ResourceCell(step, ctx)) {}
   TPlanifDetail s;
   int iThreshold;
   bool bVirtualResources;
@@ -459,11 +482,13 @@ TListRows ResourceRows(const TResourceList* resources) {
 }
 
 TListRows ClientRows(const TClientList* clients) {
-  return MapRows(clients, [&](const TClientDetail& c) { return FilledRow(ClientTable(), c, c.iId, kNoImage, kNoCheck); });
+  return MapRows(clients,
+                 [&](const TClientDetail& c) { return FilledRow(ClientTable(), c, c.iId, kNoImage, kNoCheck); });
 }
 
 TListRows ClientDisplayRows(const TClientList* clients) {
-  return MapRows(clients, [&](const TClientDetail& c) { return FilledRow(ClientDisplayTable(), c, c.iId, kNoImage, 0); });
+  return MapRows(clients,
+                 [&](const TClientDetail& c) { return FilledRow(ClientDisplayTable(), c, c.iId, kNoImage, 0); });
 }
 
 TListRows POIRows(const TPOIList* pois, const TPOITypeLabels& labels) {

@@ -49,10 +49,38 @@ struct TStepRowContext {
 
 // The step list (lvTickets); the other lists of steps show part of it.
 enum class TStepColumn {
-  scMark, scPriority, scClientId, scId, scCode, scLabel, scCountry, scPostCode, scCity, scAddress,
-  scQuantity, scFrom, scTo, scWindow, scResource, scTour, scOrder, scStart, scTimeBefore, scDuration,
-  scTimeAfter, scPause, scWaiting, scDelay, scKMBefore, scKMAfter, scLati, scLongi, scGeocoded,
-  scStatus, scStatusChange, scDataUser,
+  scMark,
+  scPriority,
+  scClientId,
+  scId,
+  scCode,
+  scLabel,
+  scCountry,
+  scPostCode,
+  scCity,
+  scAddress,
+  scQuantity,
+  scFrom,
+  scTo,
+  scWindow,
+  scResource,
+  scTour,
+  scOrder,
+  scStart,
+  scTimeBefore,
+  scDuration,
+  scTimeAfter,
+  scPause,
+  scWaiting,
+  scDelay,
+  scKMBefore,
+  scKMAfter,
+  scLati,
+  scLongi,
+  scGeocoded,
+  scStatus,
+  scStatusChange,
+  scDataUser,
 };
 struct TStepSource {
   TStepSource(const TPlanifDetail& step, const TStepRowContext& context);
@@ -66,9 +94,27 @@ const TStepTable& StepTable();
 
 // The tour list (lvTour).
 enum class TTourColumn {
-  tcMark, tcResource, tcTour, tcNbStep, tcBegin, tcEnd, tcCapacity, tcQuantity, tcLoadRatio, tcTotalKM,
-  tcFirstKM, tcLastKM, tcTotalDuration, tcTotalDriving, tcTotalRetard, tcTotalAvance, tcNbRetard,
-  tcNbRetardImportant, tcGeoQuality, tcKMPerStep, tcDrivingRatio,
+  tcMark,
+  tcResource,
+  tcTour,
+  tcNbStep,
+  tcBegin,
+  tcEnd,
+  tcCapacity,
+  tcQuantity,
+  tcLoadRatio,
+  tcTotalKM,
+  tcFirstKM,
+  tcLastKM,
+  tcTotalDuration,
+  tcTotalDriving,
+  tcTotalRetard,
+  tcTotalAvance,
+  tcNbRetard,
+  tcNbRetardImportant,
+  tcGeoQuality,
+  tcKMPerStep,
+  tcDrivingRatio,
 };
 // A tour and its resource, null when the resource is not loaded.
 struct TTourSource {
@@ -85,15 +131,45 @@ const TColumnTable<TTourDisplayColumn, TTourSource>& TourDisplayTable();
 
 // The resource list (lvRes).
 enum class TResourceColumn {
-  rcMark, rcId, rcCode, rcLabel, rcProfile, rcCapacity, rcBegin, rcEnd, rcCountry, rcPostCode, rcInsee,
-  rcCity, rcAddress, rcLati, rcLongi, rcGeocoded,
+  rcMark,
+  rcId,
+  rcCode,
+  rcLabel,
+  rcProfile,
+  rcCapacity,
+  rcBegin,
+  rcEnd,
+  rcCountry,
+  rcPostCode,
+  rcInsee,
+  rcCity,
+  rcAddress,
+  rcLati,
+  rcLongi,
+  rcGeocoded,
 };
 const TColumnTable<TResourceColumn, TResourceDetail>& ResourceTable();
 
 // The client list (lvClients).
 enum class TClientColumn {
-  ccMark, ccName, ccCountry, ccPostCode, ccLocality, ccAddress, ccLati, ccLongi, ccGeocoded, ccDescr,
-  ccDuration, ccMonday, ccTuesday, ccWednesday, ccThursday, ccFriday, ccSaturday, ccSunday,
+  ccMark,
+  ccName,
+  ccCountry,
+  ccPostCode,
+  ccLocality,
+  ccAddress,
+  ccLati,
+  ccLongi,
+  ccGeocoded,
+  ccDescr,
+  ccDuration,
+  ccMonday,
+  ccTuesday,
+  ccWednesday,
+  ccThursday,
+  ccFriday,
+  ccSaturday,
+  ccSunday,
 };
 using TClientTable = TColumnTable<TClientColumn, TClientDetail>;
 const TClientTable& ClientTable();
@@ -109,7 +185,17 @@ struct TPOISource {
 };
 // The point list (lvPOI).
 enum class TPOIColumn {
-  pcType, pcId, pcLabel, pcTypeLabel, pcDescr, pcCountry, pcPostCode, pcCity, pcAddress, pcLati, pcLongi,
+  pcType,
+  pcId,
+  pcLabel,
+  pcTypeLabel,
+  pcDescr,
+  pcCountry,
+  pcPostCode,
+  pcCity,
+  pcAddress,
+  pcLati,
+  pcLongi,
   pcGeocoded,
 };
 using TPOITable = TColumnTable<TPOIColumn, TPOISource>;
@@ -120,17 +206,17 @@ enum class TPOIDisplayColumn { pdcMark, pdcLabel, pdcTypeLabel, pdcCity, pdcPost
 const TColumnTable<TPOIDisplayColumn, TPOISource>& POIDisplayTable();
 
 // The columns of the lists.
-const TListColumns& StepColumns();            // lvTickets
-const TListColumns& TourColumns();            // lvTour
-const TListColumns& TourDisplayColumns();     // lvTourDisplay
-const TListColumns& UnplannedStepColumns();   // lvTourStepUnplanned
-const TListColumns& TourStepColumns();        // lvTourStep
-const TListColumns& MergeStepColumns();       // the merge dialog's lvSteps
-const TListColumns& ResourceColumns();        // lvRes
-const TListColumns& ClientColumns();          // lvClients
-const TListColumns& ClientDisplayColumns();   // lvClientDisplay
-const TListColumns& POIColumns();             // lvPOI
-const TListColumns& POIDisplayColumns();      // lvPoiDisplay
+const TListColumns& StepColumns();           // lvTickets
+const TListColumns& TourColumns();           // lvTour
+const TListColumns& TourDisplayColumns();    // lvTourDisplay
+const TListColumns& UnplannedStepColumns();  // lvTourStepUnplanned
+const TListColumns& TourStepColumns();       // lvTourStep
+const TListColumns& MergeStepColumns();      // the merge dialog's lvSteps
+const TListColumns& ResourceColumns();       // lvRes
+const TListColumns& ClientColumns();         // lvClients
+const TListColumns& ClientDisplayColumns();  // lvClientDisplay
+const TListColumns& POIColumns();            // lvPOI
+const TListColumns& POIDisplayColumns();     // lvPoiDisplay
 
 // A step list row: check box = active flag, image = iImage. Step rows hold a copy of their step
 // and format their cells when they are first read (TListRow::Cells); view is one of the lists'

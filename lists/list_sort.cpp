@@ -73,9 +73,9 @@ int TListSortState::Click(int iColumn) {
 void SortRows(TListRows& rows, const TListColumns& columns, int iKey) {
   const int iColumn = std::abs(iKey);
   const int iDirection = iKey < 0 ? -1 : 1;
-  const TCompareKind eKind =
-      static_cast<std::size_t>(iColumn) < columns.size() ? columns[static_cast<std::size_t>(iColumn)].eKind
-                                                         : TCompareKind::ckText;
+  const TCompareKind eKind = static_cast<std::size_t>(iColumn) < columns.size()
+                                 ? columns[static_cast<std::size_t>(iColumn)].eKind
+                                 : TCompareKind::ckText;
   if (!ComparesCells(eKind)) {
     std::stable_sort(rows.begin(), rows.end(), [&](const TListRow& a, const TListRow& b) {
       return CompareRows(a, b, iColumn, eKind) * iDirection < 0;

@@ -17,7 +17,7 @@ namespace tarnivo {
 
 class TFrmDownload : public QDialog {
   Q_OBJECT
- public:
+public:
   explicit TFrmDownload(QWidget* parent = nullptr);
   ~TFrmDownload() override;
 
@@ -35,12 +35,12 @@ class TFrmDownload : public QDialog {
   std::unique_ptr<Ui::FrmDownload> ui;
   bool bShowProgressWindow = true;
 
- protected:
+protected:
   // Closing the window (Escape, its frame's button) while it downloads is "Annuler".
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
 
- private:
+private:
   bool bDownloading_ = false;
   bool bStarted_ = false;
   bool bCancelled_ = false;

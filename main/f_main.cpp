@@ -59,8 +59,7 @@ void Protected(const char* sRoutine, F&& block) {
 
 }  // namespace
 
-TFrmMain::TFrmMain(TdmData& dm, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::FrmMain>()), dm_(dm) {
+TFrmMain::TFrmMain(TdmData& dm, QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::FrmMain>()), dm_(dm) {
   ui->setupUi(this);
   RunGuarded([this] { FormCreate(); });
 }
@@ -127,29 +126,30 @@ void TFrmMain::FormCreate() {
   setWindowTitle(Q(VersionCaption(S(windowTitle()), kProgramVersion)));
 
   // Menu buttons switch pages and do nothing else.
-  const std::pair<QPushButton*, QWidget*> menu[] = {
-      {ui->sbPlanif, ui->stpPlanif}, {ui->sbClients, ui->stpClient}, {ui->sbTour, ui->stpTour},
-      {ui->sbStep, ui->stpStep},     {ui->sbResource, ui->stpRes},   {ui->sbPOI, ui->stpPOI},
-      {ui->sbMap, ui->stpMap}};
+  const std::pair<QPushButton*, QWidget*> menu[] = {{ui->sbPlanif, ui->stpPlanif}, {ui->sbClients, ui->stpClient},
+                                                    {ui->sbTour, ui->stpTour},     {ui->sbStep, ui->stpStep},
+                                                    {ui->sbResource, ui->stpRes},  {ui->sbPOI, ui->stpPOI},
+                                                    {ui->sbMap, ui->stpMap}};
   for (const auto& [button, page] : menu)
-    connect(button, &QPushButton::clicked, this, Guarded([this, page = page] { ui->stprMain->setCurrentWidget(page); }));
+    connect(button, &QPushButton::clicked, this,
+            Guarded([this, page = page] { ui->stprMain->setCurrentWidget(page); }));
   connect(ui->sbtnConnect, &QPushButton::clicked, this, Command([this] { sbtnConnectClick(); }));
   connect(ui->btnOptimizePlanifSimu, &QPushButton::clicked, this,
           ExclusiveCommand([this] { btnOptimizePlanifSimuClick(); }));
   connect(ui->scbLanguage, qOverload<int>(&QComboBox::activated), this,
           Guarded([this](int i) { scbLanguageItemSelected(i); }));
-  for (QWidget* edit : {static_cast<QWidget*>(ui->edAccount), static_cast<QWidget*>(ui->edLogin),
-                        static_cast<QWidget*>(ui->edPwd)})
+  for (QWidget* edit :
+       {static_cast<QWidget*>(ui->edAccount), static_cast<QWidget*>(ui->edLogin), static_cast<QWidget*>(ui->edPwd)})
     edit->installEventFilter(this);
   connect(ui->cbLegend, &QCheckBox::toggled, ui->panLegend, &QWidget::setVisible);
   connect(ui->dtpDatePlanning, &QDateEdit::dateChanged, this, Guarded([this](const QDate& d) {
             if (bInitComplete) dm_.SetDatePlanning(FromQDate(d));
           }));
 
-
   InitLoginPage();
   ui->stprMain->tabBar()->hide();
-  QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { CentreLoginWindow(); }); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { RunGuarded([this] { CentreLoginWindow(); }); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::CreateParts() {
@@ -269,7 +269,8 @@ void TFrmMain::sbtnConnectClick() {
     });
   }
   // Once the day is shown: posted before, it would run while the windows painted during the load.
-  QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { EnableSynchroIE(); }); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { RunGuarded([this] { EnableSynchroIE(); }); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::InitAfterLogin() {
@@ -289,7 +290,8 @@ void TFrmMain::InitAfterLogin() {
   ui->cbGroupPlanning->setCurrentIndex(0);
 
   ReadSettingsIni(dm_, Settings);
-  for (const auto& [sName, target] : {std::pair{"Import", &dm_.sDirectoryImport}, std::pair{"Export", &dm_.sDirectoryExport}}) {
+  for (const auto& [sName, target] :
+       {std::pair{"Import", &dm_.sDirectoryImport}, std::pair{"Export", &dm_.sDirectoryExport}}) {
     const std::string sFolder = ProgramFolder() + sName;
     if (!DirectoryExists(sFolder)) ForceDirectories(sFolder);
     *target = sFolder;

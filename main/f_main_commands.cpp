@@ -38,13 +38,7 @@ constexpr TTourList kTours = TTourList::tlTours, kTourSteps = TTourList::tlTourS
 
 TMainCommands::TMainCommands(TdmData& dm, QWidget& window, TRecordListPages& lists, TTourListPages& tours,
                              QMenu* pmTickets, QMenu* pmTour, TWorkingSetViews& views, TStepSending& sending)
-    : QObject(&window),
-      Commands(dm, *this),
-      dm_(dm),
-      window_(window),
-      lists_(lists),
-      tours_(tours),
-      views_(views),
+    : QObject(&window), Commands(dm, *this), dm_(dm), window_(window), lists_(lists), tours_(tours), views_(views),
       sending_(sending) {
   CreateControls(pmTickets, pmTour);
 }
@@ -89,9 +83,9 @@ void TMainCommands::CreateControls(QMenu* pmTickets, QMenu* pmTour) {
 
   // The points of interest page.
   const TButtonRow poiRow = lists_.ButtonRow(kPOIs);
-  AddButtonRow(poiRow.layout, poiRow.parent, this,
-               {{&sbDeletePOI, "sbDeletePOI", "Supprimer",
-                 ExclusiveCommand([this] { Commands.DeleteSelectedPOI(lists_.ChosenRowId(kPOIs)); })}});
+  AddButtonRow(poiRow.layout, poiRow.parent, this, {{&sbDeletePOI, "sbDeletePOI", "Supprimer", ExclusiveCommand([this] {
+                                                       Commands.DeleteSelectedPOI(lists_.ChosenRowId(kPOIs));
+                                                     })}});
 }
 
 void TMainCommands::CreateStepControls(QMenu* pmTickets) {
@@ -101,16 +95,17 @@ void TMainCommands::CreateStepControls(QMenu* pmTickets) {
   // A double click on a row is "Editer": the editor holds the step while a timer could reload the list.
   auto editStep = ExclusiveCommand([this] { EditChosenStep(lists_.ChosenRowId(kSteps)); });
   const TButtonRow row = lists_.ButtonRow(kSteps);
-  AddButtonRow(row.layout, row.parent, this,
-               {{&btStepNew, "btStepNew", "Nouvelle", ExclusiveCommand([this] { NewStep(); })},
-                {&btStepModify, "btStepModify", "Editer", editStep},
-                {&btStepDel, "btStepDel", "Supprimer", deleteSteps},
-                {&btStepUnplan, "btStepUnplan", "Déplanifier", unplanSteps},
-                {&btStepMove, "btStepMove", "Déplacer", moveStep},
-                {&btStepMerge, "btStepMerge", "Fusionner",
-                 ExclusiveCommand([this] { MergeSelectedSteps(lists_.ChosenRowId(kSteps)); })},
-                {&btModifyCreneau, "btModifyCreneau", "Modifier créneau", ExclusiveCommand([this] { btModifyCreneauClick(); })},
-                {&btModifyDuree, "btModifyDuree", "Modifier durée", ExclusiveCommand([this] { btModifyDureeClick(); })}});
+  AddButtonRow(
+      row.layout, row.parent, this,
+      {{&btStepNew, "btStepNew", "Nouvelle", ExclusiveCommand([this] { NewStep(); })},
+       {&btStepModify, "btStepModify", "Editer", editStep},
+       {&btStepDel, "btStepDel", "Supprimer", deleteSteps},
+       {&btStepUnplan, "btStepUnplan", "Déplanifier", unplanSteps},
+       {&btStepMove, "btStepMove", "Déplacer", moveStep},
+       {&btStepMerge, "btStepMerge", "Fusionner",
+        ExclusiveCommand([this] { MergeSelectedSteps(lists_.ChosenRowId(kSteps)); })},
+       {&btModifyCreneau, "btModifyCreneau", "Modifier créneau", ExclusiveCommand([this] { btModifyCreneauClick(); })},
+       {&btModifyDuree, "btModifyDuree", "Modifier durée", ExclusiveCommand([this] { btModifyDureeClick(); })}});
   lists_.OnRowActivated(kSteps, this, editStep);
 
   QMenu* pm = pmTickets;
@@ -180,20 +175,17 @@ void TMainCommands::CreateTourControls(QMenu* pmTour) {
   const TButtonRow stepRow = tours_.ButtonRow(kTourSteps);
   AddButtonRow(stepRow.layout, stepRow.parent, this,
                {{&btTourStepEdit, "btTourStepEdit", "Editer", editTourStep},
-                {&btTourStepDelete, "btTourStepDelete", "Supprimer", ExclusiveCommand([this] {
-                   Commands.DeleteSelectedSteps(tours_.SelectedStepIds(kTourSteps));
-                 })},
-                {&btTourStepUnPlan, "btTourStepUnPlan", "Déplanifier", ExclusiveCommand([this] {
-                   Commands.UnplanSelectedSteps(tours_.SelectedStepIds(kTourSteps));
-                 })},
+                {&btTourStepDelete, "btTourStepDelete", "Supprimer",
+                 ExclusiveCommand([this] { Commands.DeleteSelectedSteps(tours_.SelectedStepIds(kTourSteps)); })},
+                {&btTourStepUnPlan, "btTourStepUnPlan", "Déplanifier",
+                 ExclusiveCommand([this] { Commands.UnplanSelectedSteps(tours_.SelectedStepIds(kTourSteps)); })},
                 {&btTourStepMerge, "btTourStepMerge", "Fusionner",
                  ExclusiveCommand([this] { MergeSelectedSteps(tours_.ChosenStepId(kTourSteps)); })}});
   const TButtonRow unplannedRow = tours_.ButtonRow(kUnplanned);
   AddButtonRow(unplannedRow.layout, unplannedRow.parent, this,
                {{&btTourStepNPEdit, "btTourStepNPEdit", "Editer", editUnplanned},
-                {&btTourStepNPDelete, "btTourStepNPDelete", "Supprimer", ExclusiveCommand([this] {
-                   Commands.DeleteSelectedSteps(tours_.SelectedStepIds(kUnplanned));
-                 })}});
+                {&btTourStepNPDelete, "btTourStepNPDelete", "Supprimer",
+                 ExclusiveCommand([this] { Commands.DeleteSelectedSteps(tours_.SelectedStepIds(kUnplanned)); })}});
   tours_.OnRowActivated(kTourSteps, this, editTourStep);
   tours_.OnRowActivated(kUnplanned, this, editUnplanned);
 }
@@ -213,7 +205,8 @@ void TMainCommands::CreateClientControls() {
         ExclusiveCommand([this] { btnClientModifyCreneauClick(); })},
        {&btnClientModifyDuration, "btnClientModifyDuration", "Modifier durée",
         ExclusiveCommand([this] { btnClientModifyDurationClick(); })},
-       {&btnClientGenStep, "btnClientGenStep", "Générer des étapes", ExclusiveCommand([this] { btnClientGenStepClick(); })},
+       {&btnClientGenStep, "btnClientGenStep", "Générer des étapes",
+        ExclusiveCommand([this] { btnClientGenStepClick(); })},
        {&btnClientToAlias, "btnClientToAlias", "Rattacher à un client", ExclusiveCommand([this] {
           const int iId = lists_.ChosenRowId(kClients);
           if (iId >= 0 && Commands.AttachClientToOther(iId)) views_.MarkClientsChanged();
@@ -369,9 +362,7 @@ void TMainCommands::ChangeSelectedClients(
     TFrmWait wait(&window_);
     wait.SetMaximum(100);
     THourglass hourglass;
-    change(ids, [&wait, &ids](int k) {
-      wait.SetProgress(ProgressPercent(k, static_cast<double>(ids.size())));
-    });
+    change(ids, [&wait, &ids](int k) { wait.SetProgress(ProgressPercent(k, static_cast<double>(ids.size()))); });
   }
   views_.MarkClientsChanged();
   views_.LoadClientList();

@@ -55,12 +55,14 @@ TMainLists::TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidge
   SetUpListView(uiPOI->lvPOI, lvPOI, false);
 
   // Check boxes: the new state is stored for the row's own object, when it is still loaded.
-  connect(lvTickets, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
-            if (TPlanifDetail* s = dm_.WorkingSet.PDLSelected() ? dm_.WorkingSet.PDLSelected()->GetItemById(iId) : nullptr)
-              s->ActiveStep(bChecked);
-          }));
+  connect(
+      lvTickets, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
+        if (TPlanifDetail* s = dm_.WorkingSet.PDLSelected() ? dm_.WorkingSet.PDLSelected()->GetItemById(iId) : nullptr)
+          s->ActiveStep(bChecked);
+      }));
   connect(lvRes, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
-            if (TResourceDetail* r = dm_.WorkingSet.ResourcesSelected() ? dm_.WorkingSet.ResourcesSelected()->GetItemById(iId) : nullptr)
+            if (TResourceDetail* r =
+                    dm_.WorkingSet.ResourcesSelected() ? dm_.WorkingSet.ResourcesSelected()->GetItemById(iId) : nullptr)
               r->ActiveResource(bChecked);
           }));
 
@@ -143,7 +145,8 @@ void TMainLists::btnCustomerSearchClick() {
   // The names in the view's order, which a sort changes.
   aClientNames_.clear();
   aClientNames_.reserve(lvClients->Rows().size());
-  for (const TListRow& r : lvClients->Rows()) aClientNames_.push_back(NormaliseClientName(TClientTable::Text(r, TClientColumn::ccName)));
+  for (const TListRow& r : lvClients->Rows())
+    aClientNames_.push_back(NormaliseClientName(TClientTable::Text(r, TClientColumn::ccName)));
   const QModelIndex current = view->currentIndex();
   const int iSelected = view->selectionModel()->hasSelection() && current.isValid() ? current.row() : -1;
   const int iFound = FindClientRow(aClientNames_, iSelected, uiClient->edCustomerSearch->text().toStdString());

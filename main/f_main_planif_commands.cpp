@@ -39,14 +39,8 @@ int DayOf(const QDateEdit* picker) { return static_cast<int>(Trunc(FromQDate(pic
 
 TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourListPages& tours, TWorkingSetViews& views,
                                          QObject* parent)
-    : QObject(parent),
-      Commands(dm, *this),
-      uiPlanif(std::make_unique<Ui::panPlanifSimuCommands>()),
-      uiTour(std::make_unique<Ui::panTourCommands>()),
-      dm_(dm),
-      ui_(ui),
-      tours_(tours),
-      views_(views) {
+    : QObject(parent), Commands(dm, *this), uiPlanif(std::make_unique<Ui::panPlanifSimuCommands>()),
+      uiTour(std::make_unique<Ui::panTourCommands>()), dm_(dm), ui_(ui), tours_(tours), views_(views) {
   ShowModal = [](QDialog& d) { d.exec(); };
   auto* planifBar = new QWidget(ui.stpPlanif);
   uiPlanif->setupUi(planifBar);
@@ -69,20 +63,26 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourList
   pitmImportTrackTTB = new QAction(QStringLiteral("Importer des trajets TomTom"), planifBar);
   pitmImportTrackTTB->setObjectName(QStringLiteral("pitmImportTrackTTB"));
 
-  connect(uiPlanif->btnPlanPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPlanPlanifSimuClick(); }));
+  connect(uiPlanif->btnPlanPlanifSimu, &QPushButton::clicked, this,
+          ExclusiveCommand([this] { btnPlanPlanifSimuClick(); }));
   connect(uiPlanif->btnRecalc, &QPushButton::clicked, this, ExclusiveCommand([this] { btnRecalcClick(); }));
   connect(uiPlanif->btRegeocode, &QPushButton::clicked, this, ExclusiveCommand([this] { btRegeocodeClick(); }));
   connect(uiPlanif->btInvert, &QPushButton::clicked, this, ExclusiveCommand([this] { btInvertClick(); }));
   connect(uiPlanif->btDuplicate, &QPushButton::clicked, this, ExclusiveCommand([this] { btDuplicateClick(); }));
-  connect(uiPlanif->btDeletePlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btDeletePlanifSimuClick(); }));
-  connect(uiPlanif->btnPrintPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnPrintPlanifSimuClick(); }));
+  connect(uiPlanif->btDeletePlanifSimu, &QPushButton::clicked, this,
+          ExclusiveCommand([this] { btDeletePlanifSimuClick(); }));
+  connect(uiPlanif->btnPrintPlanifSimu, &QPushButton::clicked, this,
+          ExclusiveCommand([this] { btnPrintPlanifSimuClick(); }));
   connect(uiPlanif->btRoadBook, &QPushButton::clicked, this, ExclusiveCommand([this] { btRoadBookClick(); }));
-  connect(uiTour->btnTourPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnTourPlanifSimuClick(); }));
+  connect(uiTour->btnTourPlanifSimu, &QPushButton::clicked, this,
+          ExclusiveCommand([this] { btnTourPlanifSimuClick(); }));
   connect(uiTour->sbTourEvaluate, &QPushButton::clicked, this, Command([this] { sbTourEvaluateClick(); }));
-  connect(pitmEvaluateSelected, &QAction::triggered, this, ExclusiveCommand([this] { Evaluerlatourneslectionne1Click(); }));
+  connect(pitmEvaluateSelected, &QAction::triggered, this,
+          ExclusiveCommand([this] { Evaluerlatourneslectionne1Click(); }));
   connect(pitmEvaluateAll, &QAction::triggered, this, ExclusiveCommand([this] { Evaluertouteslestournes1Click(); }));
   connect(pitmImportTrackTTB, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportTrackTTBClick(); }));
-  connect(ui.btConfigurePlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btConfigurePlanifSimuClick(); }));
+  connect(ui.btConfigurePlanifSimu, &QPushButton::clicked, this,
+          ExclusiveCommand([this] { btConfigurePlanifSimuClick(); }));
   connect(ui.btImportSCH, &QPushButton::clicked, this, ExclusiveCommand([this] { btImportSCHClick(); }));
   connect(ui.btExportSCH, &QPushButton::clicked, this, ExclusiveCommand([this] { btExportSCHClick(); }));
 }
@@ -159,7 +159,9 @@ void TMainPlanifCommands::btDuplicateClick() { Commands.DuplicatePlanif(); }
 void TMainPlanifCommands::btDeletePlanifSimuClick() { Commands.DeletePlanif(); }
 
 void TMainPlanifCommands::btnPrintPlanifSimuClick() {
-  if (!FPRB) FPRB = std::make_unique<TFrmPrintRoadBook>(dm_, TPrintPlaces{dm_.MainDb(), RoadBookFolder()}, ui_.stpTour->window());
+  if (!FPRB)
+    FPRB =
+        std::make_unique<TFrmPrintRoadBook>(dm_, TPrintPlaces{dm_.MainDb(), RoadBookFolder()}, ui_.stpTour->window());
   ShowModal(*FPRB);
 }
 
@@ -171,7 +173,8 @@ void TMainPlanifCommands::btRoadBookClick() {
 void TMainPlanifCommands::btConfigurePlanifSimuClick() {
   {
     TFrmConfigPlanif frm(dm_, ProgramSettingsFile(), ui_.btConfigurePlanifSimu->window());
-    connect(&frm, &TFrmConfigPlanif::ReloadData, this, Guarded([this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }));
+    connect(&frm, &TFrmConfigPlanif::ReloadData, this,
+            Guarded([this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }));
     frm.exec();
   }
   TTTWSynchro(dm_, [](const std::string&, const std::string&) {}).CreateTTWQueue();
@@ -183,8 +186,9 @@ void TMainPlanifCommands::btConfigurePlanifSimuClick() {
 
 void TMainPlanifCommands::pitmImportTrackTTBClick() {
   if (!TTTWCredentials(dm_).Complete()) {
-    DisplayErrorBox("L'identifiant de connexion à TomTom WEBFLEET sont absents ou incomplets.\r\n"
-                    "Vérifiez les paramètres de configuration.");
+    DisplayErrorBox(
+        "L'identifiant de connexion à TomTom WEBFLEET sont absents ou incomplets.\r\n"
+        "Vérifiez les paramètres de configuration.");
     return;
   }
   int iResult = 0;

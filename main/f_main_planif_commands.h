@@ -33,7 +33,7 @@ class TFrmPrintRoadBook;
 
 class TMainPlanifCommands : public QObject, private TPlanifWindow {
   Q_OBJECT
- public:
+public:
   // The buttons go into the planification page's command bar (ui) and above the tour list (tours);
   // every command ends with a reload of the views.
   TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourListPages& tours, TWorkingSetViews& views,
@@ -76,7 +76,7 @@ class TMainPlanifCommands : public QObject, private TPlanifWindow {
   // Shows a dialog modally; tests replace it.
   std::function<void(QDialog&)> ShowModal;
 
- private:
+private:
   // What the commands ask of the window.
   void LoadPlanifDetails() override;
   void ShowProgressWindow(bool bShow) override;

@@ -41,12 +41,8 @@ private:
 
 TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const bool& bInitComplete, bool& FReloadClient,
                        QObject* parent)
-    : QObject(parent),
-      DateRange(dm.iDateFrom, dm.iDateTo),
-      Notifier(std::make_unique<TWorkingSetNotifier>(dm.WorkingSet)),
-      dm_(dm),
-      ui_(ui),
-      bInitComplete_(bInitComplete),
+    : QObject(parent), DateRange(dm.iDateFrom, dm.iDateTo),
+      Notifier(std::make_unique<TWorkingSetNotifier>(dm.WorkingSet)), dm_(dm), ui_(ui), bInitComplete_(bInitComplete),
       FReloadClient_(FReloadClient) {
   Lists = new TMainLists(dm, ui.stpStep, ui.stpRes, ui.stpClient, ui.stpPOI, pmTickets, this);
   Tours = new TMainTours(dm, ui.stpTour, ui.stpPlanif, this);
@@ -62,7 +58,8 @@ TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const boo
   connect(ui.btnRefreshPlanif, &QPushButton::clicked, this, Command([this] {
             if (bInitComplete_) LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
           }));
-  connect(ui.cbPlanif, qOverload<int>(&QComboBox::activated), this, Guarded([this](int i) { cbPlanifItemSelected(i); }));
+  connect(ui.cbPlanif, qOverload<int>(&QComboBox::activated), this,
+          Guarded([this](int i) { cbPlanifItemSelected(i); }));
   connect(Lists, &TMainLists::clientRefreshRequested, this, Guarded([this] { ReloadClientList(); }));
   connect(Lists, &TMainLists::poiRefreshRequested, this, Guarded([this] { FillPOI(); }));
 
@@ -130,7 +127,8 @@ void TMainViews::RefillItems(TWorkingSetPart part, const std::vector<int>& aIds)
   const TToursAndSteps fill = BuildToursAndSteps(ws.PDLSelected(), dm_.aGetTours(), ws.ResourcesSelected(),
                                                  planif && planif->iVirtualResources == 1, ReadDelayThreshold(), &only);
   // A row not listed (the lists were not filled since) refills them whole.
-  if (!Lists->UpdateSteps(fill.lvTickets) || !Tours->UpdateToursAndSteps(fill) || !Explorer->UpdateTours(fill.lvTourDisplay))
+  if (!Lists->UpdateSteps(fill.lvTickets) || !Tours->UpdateToursAndSteps(fill) ||
+      !Explorer->UpdateTours(fill.lvTourDisplay))
     FillToursAndSteps();
 }
 

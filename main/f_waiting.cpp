@@ -1,6 +1,5 @@
 #include "main/f_waiting.h"
 
-
 #include "Commun/u_MultiLangue.h"
 #include "gui/c_plain_text.h"
 #include "gui/c_style.h"

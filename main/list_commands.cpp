@@ -190,7 +190,8 @@ bool TListCommands::DeleteSelectedClients(const std::vector<int>& aidSelected) {
     const TClientList* clients = window_.ShownClients();
     for (const int id : aidSelected)
       if (TClientDetail* c = clients ? clients->GetItemById(id) : nullptr)
-        if (TWriteResult deleted = c->DeleteToDB(dm_.MainDb()); !deleted && firstFailure) firstFailure = std::move(deleted);
+        if (TWriteResult deleted = c->DeleteToDB(dm_.MainDb()); !deleted && firstFailure)
+          firstFailure = std::move(deleted);
   }
   // Before the reload, which then drops the deleted clients' rows.
   window_.ClientsChanged();
@@ -232,8 +233,8 @@ bool TListCommands::MoveStep(int iStepId, int iNewOrder) {
 std::string TListCommands::StepOutsideShownDaysText(const TPlanifDetail& step) const {
   const TDateTime dtFrom = dm_.iDateFrom, dtTo = dm_.iDateTo;
   // As the step list is loaded: a planned step by its start, another by its validity.
-  const bool bShown = step.IsUnPlanned() ? step.dtFrom < dtTo && step.dtTo >= dtFrom
-                                         : step.dtStart >= dtFrom && step.dtStart <= dtTo;
+  const bool bShown =
+      step.IsUnPlanned() ? step.dtFrom < dtTo && step.dtTo >= dtFrom : step.dtStart >= dtFrom && step.dtStart <= dtTo;
   if (bShown) return {};
   if (!step.IsUnPlanned() || DateOf(step.dtFrom) == DateOf(step.dtTo)) {
     const TDateTime dtDay = step.IsUnPlanned() ? step.dtFrom : step.dtStart;
@@ -403,8 +404,9 @@ void TListCommands::TourWritten(const std::string& sRes, const std::string& sTou
 
 bool TListCommands::UnplanSelectedTours(const std::vector<TPlanifTour>& tours) {
   if (tours.empty()) return false;
-  if (!AskConfirmation("Déplanification de tournée",
-                       "Voulez-vous vraiment déplanifier les tournées sélectionnées (cette opération est irréversible) ?"))
+  if (!AskConfirmation(
+          "Déplanification de tournée",
+          "Voulez-vous vraiment déplanifier les tournées sélectionnées (cette opération est irréversible) ?"))
     return false;
   try {
     THourglass hourglass;
@@ -430,7 +432,8 @@ namespace {
 
 // Each loaded object of the ids changed and stored, progress after each.
 template <class List, class Change>
-void ChangeEach(const List* list, const std::vector<int>& ids, const std::function<void(int)>& progress, Change change) {
+void ChangeEach(const List* list, const std::vector<int>& ids, const std::function<void(int)>& progress,
+                Change change) {
   THourglass hourglass;
   int k = 0;
   for (const int id : ids) {
@@ -463,8 +466,7 @@ void TListCommands::ChangeStepDurations(const std::vector<int>& aidSelected, int
 
 void TListCommands::ChangeClientWindows(const std::vector<int>& aidSelected, const TChangeCreneauHebdo& change,
                                         const std::function<void(int)>& progress) {
-  ChangeEach(window_.ShownClients(), aidSelected, progress,
-             [&](TClientDetail& c) { ApplyWeeklyWindows(c, change); });
+  ChangeEach(window_.ShownClients(), aidSelected, progress, [&](TClientDetail& c) { ApplyWeeklyWindows(c, change); });
 }
 
 void TListCommands::ChangeClientDurations(const std::vector<int>& aidSelected, int iMinutes,

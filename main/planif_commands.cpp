@@ -134,8 +134,10 @@ void TPlanifCommands::RecalcAllTours() {
   for (const TPlanifTour& tour : tours) sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1);
   Reload();
   // The reload shows the times as stored: no success over times that are not.
-  if (stored) DisplayInformationBox("Evaluation terminée." + sCarried);
-  else DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
+  if (stored)
+    DisplayInformationBox("Evaluation terminée." + sCarried);
+  else
+    DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
 }
 
 void TPlanifCommands::RecalcTours(const std::vector<TPlanifTour>& tours) {
@@ -197,8 +199,7 @@ void TPlanifCommands::DuplicatePlanif() {
     return;
   }
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
-  const TDateTime dtDay =
-      DateOf(steps && steps->Count() > 0 ? steps->Item(0)->dtStart : run->dtBeginPlanification);
+  const TDateTime dtDay = DateOf(steps && steps->Count() > 0 ? steps->Item(0)->dtStart : run->dtBeginPlanification);
   const TDuplicateChoice choice = window_.DuplicateDialog(run->sName + " bis", dtDay);
   if (!choice.bOK) return;
   const int iTicket = dm_.GetNextTicketId();

@@ -44,7 +44,7 @@ struct TDuplicateChoice {
 
 // What the planification commands ask of the window.
 class TPlanifWindow {
- public:
+public:
   virtual ~TPlanifWindow() = default;
   // The reload of the working set for the data module's range.
   virtual void LoadPlanifDetails() = 0;
@@ -62,7 +62,7 @@ class TPlanifWindow {
 };
 
 class TPlanifCommands {
- public:
+public:
   TPlanifCommands(TdmData& dm, TPlanifWindow& window);
 
   // The ordering of one tour of the run from dtStart over iDays more days; false with the run's
@@ -100,7 +100,7 @@ class TPlanifCommands {
   // reloaded.
   void DeletePlanif();
 
- private:
+private:
   void Reload();
   // body runs with the progress window shown; once it is gone, the reload, then afterwards.
   template <class F, class G>

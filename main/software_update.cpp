@@ -24,7 +24,7 @@ constexpr std::size_t kLargestInstaller = 1024u * 1024u * 1024u;
 
 // Deletes the downloaded file and its folder unless kept.
 class TDownloadFolder {
- public:
+public:
   explicit TDownloadFolder(std::string sFolder) : sFolder_(std::move(sFolder)) {}
   ~TDownloadFolder() {
     if (bKeep_) return;
@@ -36,13 +36,13 @@ class TDownloadFolder {
   std::string File() const { return IncludeTrailingPathDelimiter(sFolder_) + kInstallerFileName; }
   void Keep() { bKeep_ = true; }
 
- private:
+private:
   std::string sFolder_;
   bool bKeep_ = false;
 };
 
 class TDescriptor {
- public:
+public:
   explicit TDescriptor(int fd) : fd_(fd) {}
   ~TDescriptor() {
     if (fd_ >= 0) close(fd_);
@@ -57,7 +57,7 @@ class TDescriptor {
     return fd >= 0 && close(fd) == 0;
   }
 
- private:
+private:
   int fd_;
 };
 
@@ -158,7 +158,8 @@ std::string FetchInstallerSignature(const std::string& sUrl, const TUpdateSettin
   return std::move(result.response.sBody);
 }
 
-bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder, const TUpdateHooks& hooks) {
+bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder,
+                             const TUpdateHooks& hooks) {
   if (!StartsText("https://", settings.sInstallerUrl)) {
     DisplayErrorBox(kInstallerNotHttps);
     return false;

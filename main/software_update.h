@@ -28,7 +28,7 @@ inline constexpr std::size_t kInstallerSignatureBytes = 64;
 
 // The download failed (transport error or an answer other than 200).
 class EUpdateError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
@@ -48,10 +48,10 @@ struct TUpdateSettings {
   std::string sInstallerUrl = kDefaultInstallerAddress;
   std::string sPublicKey;
   long iConnectTimeoutMs = 30000;
-  long iReceiveTimeoutMs = 60000;          // longest silence of the download
-  long iTotalTimeoutMs = 60 * 60 * 1000;   // longest whole download of the installer
-  long iSignatureTotalTimeoutMs = 60000;   // and of its signature
-  std::string sCaFile;                     // authorities to trust instead of the system's
+  long iReceiveTimeoutMs = 60000;         // longest silence of the download
+  long iTotalTimeoutMs = 60 * 60 * 1000;  // longest whole download of the installer
+  long iSignatureTotalTimeoutMs = 60000;  // and of its signature
+  std::string sCaFile;                    // authorities to trust instead of the system's
 };
 TUpdateSettings ReadUpdateSettings(const std::string& sIniFile);
 
@@ -86,7 +86,8 @@ struct TUpdateHooks {
 // A refused installer is deleted with its folder, an error box says so and the answer is false;
 // a cancelled download deletes them and answers false; a failed one deletes them too and passes
 // its error on.
-bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder, const TUpdateHooks& hooks);
+bool DownloadAndRunInstaller(const TUpdateSettings& settings, const std::string& sProgramFolder,
+                             const TUpdateHooks& hooks);
 // A leftover installer of an earlier run beside the program, or in a private folder there.
 void DeleteLeftoverInstallers(const std::string& sProgramFolder);
 

@@ -64,8 +64,8 @@ void TTimeLine::AddTimeLineDepotSections(const TDepotAddress& start, const TDepo
 
 std::string StepHint(const TPlanifDetail& s) {
   return s.sLabel + " " + IntToStr(s.iId) + " - " + s.sLabel + " [" + FormatDateTime("hh:nn", s.dtStart) + "-" +
-         FormatDateTime("hh:nn", StepEnd(s)) + "] " + TranslateText(s.sLastStatus) + kCrLf + s.sCodePays + "-" + s.sCodePostal + " " +
-         s.sCity + kCrLf + s.sAddress + kCrLf + s.sDataUser;
+         FormatDateTime("hh:nn", StepEnd(s)) + "] " + TranslateText(s.sLastStatus) + kCrLf + s.sCodePays + "-" +
+         s.sCodePostal + " " + s.sCity + kCrLf + s.sAddress + kCrLf + s.sDataUser;
 }
 
 void TTimeLine::AddTimeLineStepSections(const TPlanifDetail* step) {

@@ -33,8 +33,8 @@ struct TTimeLineSection {
   std::string sHint;
   TDateTime dtStart = 0;
   TDateTime dtEnd = 0;
-  int iTag = 0;        // the step's number for a step bar
-  bool bLeg = false;   // a driving leg (silver to grey, grey border); else a step bar
+  int iTag = 0;       // the step's number for a step bar
+  bool bLeg = false;  // a driving leg (silver to grey, grey border); else a step bar
 };
 
 struct TTimeLineIndicator {

@@ -125,13 +125,8 @@ inline constexpr ArcNum kFullHomeSlots = 1001000;
 }  // namespace
 
 T_HashTable::T_HashTable(ArcNum iCapacity)
-    : iCapacity_(std::clamp<ArcNum>(iCapacity, 2, kMaxArc)),
-      XNode(iCapacity_ + 1u, 0),
-      YNode(iCapacity_ + 1u, 0),
-      ArcPos(iCapacity_ + 1u, 0),
-      Next(iCapacity_ + 1u, 0),
-      Lowest(iCapacity_),
-      WWork(std::make_unique<TArcCost>()) {}
+    : iCapacity_(std::clamp<ArcNum>(iCapacity, 2, kMaxArc)), XNode(iCapacity_ + 1u, 0), YNode(iCapacity_ + 1u, 0),
+      ArcPos(iCapacity_ + 1u, 0), Next(iCapacity_ + 1u, 0), Lowest(iCapacity_), WWork(std::make_unique<TArcCost>()) {}
 
 T_HashTable::~T_HashTable() = default;
 

@@ -157,8 +157,7 @@ void T_GRAPHE_MATRICIEL::RunTabu(TMoveValue value, int NT, int NItMax, int NItWI
   int sinceBest = 0;
 
   for (;;) {
-    if (bWhole)
-      NotifyOptimProgress(kOptimPhase2Optimise, ProgressPercent(NIter, NItMax));
+    if (bWhole) NotifyOptimProgress(kOptimPhase2Optimise, ProgressPercent(NIter, NItMax));
     TCost sum = 0;
     for (int p = 1; p < n; ++p) sum += (legs_[p] = cost(Cycle[p], Cycle[p + 1]));
 

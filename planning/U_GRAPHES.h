@@ -137,8 +137,8 @@ public:
   // [0, CMax - CMin]; an undirected or layered graph draws only above the diagonal (the
   // undirected one mirrored). The process-wide generator is seeded with RSeed, or from the
   // clock when Reset. A is sized here.
-  void RandMatrix(Node iNX, Node iNY, bool bSimple, bool bLoopLess, bool bLayered, TCost CMin, TCost CMax,
-                  TCost iNoArc, double GenProb, int RSeed, bool Reset);
+  void RandMatrix(Node iNX, Node iNY, bool bSimple, bool bLoopLess, bool bLayered, TCost CMin, TCost CMax, TCost iNoArc,
+                  double GenProb, int RSeed, bool Reset);
   // Reads a ".MAT" file (the graph text reader's format: header, then one row per line,
   // optionally numbered "i:"); A is sized from the header.
   void ReadMatrix(const std::string& FileName);

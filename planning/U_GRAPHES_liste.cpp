@@ -326,27 +326,19 @@ void T_GRAPHE_LISTE::RandGraph(Node iNX, Node iNY, bool bSimple, bool bLoopLess,
                                            : TEnds::Any;
   auto candidates = [&](Node i) -> std::uint32_t {
     switch (ends) {
-      case TEnds::SecondSide:
-        return NY;
-      case TEnds::Above:
-        return NX - i;
-      case TEnds::OthersOnly:
-        return NX - 1u;
-      case TEnds::Any:
-        break;
+      case TEnds::SecondSide: return NY;
+      case TEnds::Above: return NX - i;
+      case TEnds::OthersOnly: return NX - 1u;
+      case TEnds::Any: break;
     }
     return NX;
   };
   auto candidate = [&](Node i, std::uint32_t r) -> Node {
     switch (ends) {
-      case TEnds::SecondSide:
-        return static_cast<Node>(NX + 1 + r);
-      case TEnds::Above:
-        return static_cast<Node>(i + 1 + r);
-      case TEnds::OthersOnly:
-        return static_cast<Node>(r + 1 >= i ? r + 2 : r + 1);
-      case TEnds::Any:
-        break;
+      case TEnds::SecondSide: return static_cast<Node>(NX + 1 + r);
+      case TEnds::Above: return static_cast<Node>(i + 1 + r);
+      case TEnds::OthersOnly: return static_cast<Node>(r + 1 >= i ? r + 2 : r + 1);
+      case TEnds::Any: break;
     }
     return static_cast<Node>(r + 1);
   };

@@ -338,7 +338,7 @@ void T_GRAPHE_LISTE::Backtrack(int MaxDown, TNodeInfo& Color, Node& NC, int& NDo
   // Candidate colours of each level, a row of n + 1 flags per level; levels of n + 1 colours
   // at most, so any number of colours works.
   std::vector<std::uint8_t> cand((n + 1u) * (n + 1u), 0);
-  std::vector<Node> top(n + 1u, 0);      // largest colour a level may still offer
+  std::vector<Node> top(n + 1u, 0);       // largest colour a level may still offer
   std::vector<Node> qAtLevel(n + 1u, 0);  // q on entering the level
   auto flags = [&](Node L) { return cand.data() + std::size_t{L} * (n + 1u); };
   Node q = 1;
@@ -347,8 +347,8 @@ void T_GRAPHE_LISTE::Backtrack(int MaxDown, TNodeInfo& Color, Node& NC, int& NDo
     ++NDown;
     qAtLevel[level] = q;
     const Node x = V[level];
-    const Node m = std::min<Node>({static_cast<Node>(q + 1), static_cast<Node>(OutDegree(x) + 1), level,
-                                   static_cast<Node>(NC - 1)});
+    const Node m = std::min<Node>(
+        {static_cast<Node>(q + 1), static_cast<Node>(OutDegree(x) + 1), level, static_cast<Node>(NC - 1)});
     std::uint8_t* f = flags(level);
     std::fill(f, f + n + 1, 0);
     for (Node c = 1; c <= m; ++c) f[c] = 1;

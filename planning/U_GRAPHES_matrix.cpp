@@ -25,7 +25,8 @@ namespace {
 Node Columns(const T_GRAPHE& g) { return g.NY > 0 ? g.NY : g.NX; }
 
 std::string PadLeft(const std::string& s, int width) {
-  return s.size() >= static_cast<std::size_t>(width) ? s : std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+  return s.size() >= static_cast<std::size_t>(width) ? s
+                                                     : std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
 int Digits(TCost v) { return static_cast<int>(IntToStr(v).size()); }
@@ -121,7 +122,8 @@ void Insertion(const T_GRAPHE_MATRICIEL& g, TInsertion kind, TNodeInfo& Cycle, T
     tour.Insert(pick, place);
     C += delta;
     for (Node k = 2; k <= g.NX; ++k)
-      if (!tour.In(k)) d[k] = kind == TInsertion::Farthest ? std::max(d[k], g.A[k][pick]) : std::min(d[k], g.A[k][pick]);
+      if (!tour.In(k))
+        d[k] = kind == TInsertion::Farthest ? std::max(d[k], g.A[k][pick]) : std::min(d[k], g.A[k][pick]);
   }
   tour.ToCycle(Cycle);
 }
@@ -251,8 +253,8 @@ void MatrixListing(const T_GRAPHE_MATRICIEL& g, const std::string& Msg, std::uin
 
   out("");
   if (!Msg.empty()) out(Msg[0] == '*' ? Msg : "* " + Msg);
-  std::string header = "NX=" + IntToStr(g.NX) + ", NY=" + IntToStr(g.NY) + ", NOARC=" + IntToStr(g.NoArc) +
-                       ", M=" + IntToStr(m);
+  std::string header =
+      "NX=" + IntToStr(g.NX) + ", NY=" + IntToStr(g.NY) + ", NOARC=" + IntToStr(g.NoArc) + ", M=" + IntToStr(m);
   if (g.NY > 0)
     header += ", BIPARTI";
   else if (g.Simple)
@@ -409,7 +411,8 @@ void T_GRAPHE_MATRICIEL::LitNoeuds(const std::string& sNomFichier) {
   for (Node i = 1; i <= n; ++i)
     for (Node j = 1; j <= n; ++j) {
       const TXNode &a = Noeuds[i], &b = Noeuds[j];
-      A[i][j] = i == j ? 0 : Round(GetFlatDistance(a.Y / 100000.0, a.X / 100000.0, b.Y / 100000.0, b.X / 100000.0) / 1000);
+      A[i][j] =
+          i == j ? 0 : Round(GetFlatDistance(a.Y / 100000.0, a.X / 100000.0, b.Y / 100000.0, b.X / 100000.0) / 1000);
     }
 }
 
@@ -454,8 +457,8 @@ void T_GRAPHE_MATRICIEL::TwoOpt(TNodeInfo& Cycle, TCost& C) {
   }
 }
 
-void T_GRAPHE_MATRICIEL::SimAn(double T0, double Coef, double Eps, int NPass, int RSeed, bool Reset,
-                               TNodeInfo& Cycle, TCost& C, int& NIter) const {
+void T_GRAPHE_MATRICIEL::SimAn(double T0, double Coef, double Eps, int NPass, int RSeed, bool Reset, TNodeInfo& Cycle,
+                               TCost& C, int& NIter) const {
   if (!Simple) Error("SimAn: graphe oriente");
   // A pass cools until the temperature falls below Eps: that takes a factor below 1 and an
   // Eps above 0 (a temperature that reaches 0 stays there).

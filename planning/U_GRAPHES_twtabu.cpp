@@ -98,8 +98,7 @@ TTWCost T_GRAPHE_MATRICIEL::CoutCycle2(const TNodeInfo& Cycle) const {
   return {static_cast<TCost>(Trunc(lateness)), static_cast<TCost>(Round(t - departure)), driving};
 }
 
-void T_GRAPHE_MATRICIEL::Tabu(int NT, int NItMax, int NItWI, TNodeInfo& Cycle, TCost& C, int& NIter,
-                              Tabnoeuds& TNOD) {
+void T_GRAPHE_MATRICIEL::Tabu(int NT, int NItMax, int NItWI, TNodeInfo& Cycle, TCost& C, int& NIter, Tabnoeuds& TNOD) {
   CheckTourSize("Tabu");
   const int n = NX;
   for (int p = 1; p <= n; ++p) Cycle[p] = static_cast<Node>(p);

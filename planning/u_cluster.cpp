@@ -231,9 +231,8 @@ int Sectorize(const TCustList& Custs, const TSectorList& Sectors, int iMethod, i
     bAssigned = false;
     for (TCluster& cluster : clusters) {
       TSector* sector = Sectors[cluster.FSector];
-      while (cluster.FNext < cluster.FList.size() &&
-             (cluster.FList[cluster.FNext]->Quantity > cluster.FCapacity ||
-              !IsCompatible(*cluster.FList[cluster.FNext], *sector)))
+      while (cluster.FNext < cluster.FList.size() && (cluster.FList[cluster.FNext]->Quantity > cluster.FCapacity ||
+                                                      !IsCompatible(*cluster.FList[cluster.FNext], *sector)))
         ++cluster.FNext;
       if (cluster.FNext == cluster.FList.size()) continue;
       TCust* c = cluster.FList[cluster.FNext];
@@ -337,7 +336,8 @@ double SectorsCost(const TCustList& Custs, const TSectorList& Sectors) {
     Sectors[s]->FCost = Perimeter(hull);
     dCost += Sectors[s]->FCost;
   }
-  return dCost + 1000.0 * static_cast<double>(std::count_if(Custs.begin(), Custs.end(), [](const TCust* c) { return !c->Sector; }));
+  return dCost + 1000.0 * static_cast<double>(
+                              std::count_if(Custs.begin(), Custs.end(), [](const TCust* c) { return !c->Sector; }));
 }
 
 // ---- Tour by insertion ----
@@ -357,9 +357,9 @@ void BuildTour(const TCustList& list, TCustList& tour) {
     std::int64_t iBest = std::numeric_limits<std::int64_t>::max();
     for (std::size_t a = 1; a < tour.size(); ++a)
       for (std::size_t i = 0; i < out.size(); ++i) {
-        const std::int64_t iCost = Round(PointDistance(tour[a - 1]->Pos, out[i]->Pos) +
-                                         PointDistance(out[i]->Pos, tour[a]->Pos) -
-                                         PointDistance(tour[a - 1]->Pos, tour[a]->Pos));
+        const std::int64_t iCost =
+            Round(PointDistance(tour[a - 1]->Pos, out[i]->Pos) + PointDistance(out[i]->Pos, tour[a]->Pos) -
+                  PointDistance(tour[a - 1]->Pos, tour[a]->Pos));
         if (iCost < iBest) {
           iBest = iCost;
           bestPos = a;

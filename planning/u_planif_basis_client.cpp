@@ -73,7 +73,8 @@ constexpr const char* kAliasClientsSQL =
     "SELECT A.ALIASCLIID FROM TBCLIENTALIAS A INNER JOIN TBCLIENT C ON C.CLIID=A.ALIASCLIID "
     "WHERE A.ALIASNAME=:s ORDER BY A.ALIASCLIID";
 
-std::vector<std::string> TrimmedColumn(const TPlanifDb& db, const std::string& sql, std::string_view sParam, int iValue) {
+std::vector<std::string> TrimmedColumn(const TPlanifDb& db, const std::string& sql, std::string_view sParam,
+                                       int iValue) {
   TDbQuery q(db.sConnection, sql);
   q.SetParam(sParam, iValue);
   std::vector<std::string> out;
@@ -207,8 +208,7 @@ bool TClientList::LoadFromDB(int iQualityMin, const std::string& sTourCode, cons
 
 std::string ClientAliasKey(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
                            const std::string& sCity) {
-  return Utf8Left(Trim(sName) + "/" + Trim(sAddress) + "/" + Trim(sZipCode) + "/" + Trim(sCity),
-                  kClientAliasKeyMax);
+  return Utf8Left(Trim(sName) + "/" + Trim(sAddress) + "/" + Trim(sZipCode) + "/" + Trim(sCity), kClientAliasKeyMax);
 }
 
 std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, int iLastDay, const TPlanifDb& db) {
@@ -289,19 +289,20 @@ void FindClientIds(const std::string& sName, const std::string& sAddress, const 
 
 bool AddClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
   return ExecLogged(db, "AddClientAlias", "INSERT INTO TBCLIENTALIAS(ALIASCLIID,ALIASNAME) VALUES(:ci,:al)",
-                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); }).Done();
+                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); })
+      .Done();
 }
 
 bool DeleteClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
   return ExecLogged(db, "DeleteClientAlias", "DELETE FROM TBCLIENTALIAS WHERE (ALIASCLIID=:ci) AND (ALIASNAME=:al)",
-                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); }).Done();
+                    [&](TDbQuery& q) { q.SetParam("ci", iClientId).SetParam("al", Trim(sAlias)); })
+      .Done();
 }
 
 bool ClientAliasExists(int iClientId, const std::string& sAlias, const TPlanifDb& db) {
   bool bExists = false;
   planif_fields::RunLogged(db, 1, "ClientAliasExists/ERROR: ", [&] {
-    TDbQuery q(db.sConnection,
-               "SELECT ALIASCLIID FROM TBCLIENTALIAS WHERE (ALIASCLIID=:id) AND (ALIASNAME=:s)");
+    TDbQuery q(db.sConnection, "SELECT ALIASCLIID FROM TBCLIENTALIAS WHERE (ALIASCLIID=:id) AND (ALIASNAME=:s)");
     q.SetParam("id", iClientId).SetParam("s", Trim(sAlias));
     q.Open();
     bExists = !q.Eof();
@@ -317,7 +318,8 @@ std::vector<std::string> GetClientAliases(int iClientId, const TPlanifDb& db) {
 bool AddResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db) {
   return ExecLogged(db, "AddResourceMasterTour",
                     "INSERT INTO TBMASTERTOURRESOURCE(MTOURNAME,MTOURRESID) VALUES(:mtn,:mtr)",
-                    [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); }).Done();
+                    [&](TDbQuery& q) { q.SetParam("mtn", Trim(sName)).SetParam("mtr", iResourceId); })
+      .Done();
 }
 
 TWriteResult DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db) {

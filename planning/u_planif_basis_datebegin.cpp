@@ -32,8 +32,7 @@ int FirstByStartDate(const TPlanifDetailList& list, const TPlanifDetail* pRefere
 }
 
 // Codes and orders of one slot's steps, then their rows.
-void StoreSlot(TPlanifDetailList& slot, const std::string& sCode, bool bPlanned, int& iNbPlanned,
-               const TPlanifDb& db) {
+void StoreSlot(TPlanifDetailList& slot, const std::string& sCode, bool bPlanned, int& iNbPlanned, const TPlanifDb& db) {
   for (int k = 0; k < slot.Count(); ++k) {
     TPlanifDetail& step = *slot.GetItem(k);
     step.sResCode = sCode;
@@ -121,7 +120,8 @@ bool TPlanifSimu::PlanifDateBegin(const TPlanifDb& db) {
       SetProgress(++iHandled, iTotal, 100, 0, db);
     }
 
-    for (std::size_t i = 0; i < slots.size(); ++i) StoreSlot(*slots[i], IntToStr(static_cast<int>(i)), true, iNbSecto1, db);
+    for (std::size_t i = 0; i < slots.size(); ++i)
+      StoreSlot(*slots[i], IntToStr(static_cast<int>(i)), true, iNbSecto1, db);
     StoreSlot(unassigned, kUnplannedCode, false, iNbSecto1, db);
 
     FCurPlanifDetailList.reset();

@@ -92,8 +92,8 @@ constexpr std::int64_t kMaxRouteSeconds = static_cast<std::int64_t>(kMaxRouteDay
 bool IsRoadRow(std::int64_t metres, std::int64_t seconds) {
   return metres >= 0 && metres <= kMaxRouteMetres && seconds >= 0 && seconds <= kMaxRouteSeconds;
 }
-const std::string kRoadRows = fmt::format(" AND (METERDIST BETWEEN 0 AND {}) AND (SECTIME BETWEEN 0 AND {})",
-                                          kMaxRouteMetres, kMaxRouteSeconds);
+const std::string kRoadRows =
+    fmt::format(" AND (METERDIST BETWEEN 0 AND {}) AND (SECTIME BETWEEN 0 AND {})", kMaxRouteMetres, kMaxRouteSeconds);
 
 // The order of the index over the points: of several rows a look-up finds, the first in it.
 constexpr const char* kCacheOrder = " ORDER BY LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME";
@@ -294,9 +294,10 @@ void DoInsertDistTimeIntoMatrix(double lat1, double lon1, double lat2, double lo
   if (!IsRoadLeg(dDist, dTime)) return;
   const std::int64_t metres = Round(dDist * 1000), seconds = Round(dTime * 86400);
   try {
-    TDbQuery q(MatrixConnectionString,
-               "INSERT INTO TBMATRIX(DATECREATION, LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME) VALUES (:dc, :la1, "
-               ":lo1, :la2, :lo2, :d, :t)");
+    TDbQuery q(
+        MatrixConnectionString,
+        "INSERT INTO TBMATRIX(DATECREATION, LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME) VALUES (:dc, :la1, "
+        ":lo1, :la2, :lo2, :d, :t)");
     q.SetParamDateTime("dc", Now());
     q.SetParam("la1", la1).SetParam("lo1", lo1).SetParam("la2", la2).SetParam("lo2", lo2);
     q.SetParam("d", metres).SetParam("t", seconds);
@@ -304,8 +305,9 @@ void DoInsertDistTimeIntoMatrix(double lat1, double lon1, double lat2, double lo
   } catch (const std::exception& e) {
     const char* p = "DoInsertDistTimeIntoMatrix/";
     WriteEventLog(nullptr, tlEvent, 0, p + std::string(e.what()));
-    WriteEventLog(nullptr, tlEvent, 0,
-                  p + std::string("MATRIX_CONNECTION_STRING=") + StripConnectionStringPasswords(MatrixConnectionString));
+    WriteEventLog(
+        nullptr, tlEvent, 0,
+        p + std::string("MATRIX_CONNECTION_STRING=") + StripConnectionStringPasswords(MatrixConnectionString));
     WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}lati1={}", p, la1));
     WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}longi1={}", p, lo1));
     WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}lati2={}", p, la2));
@@ -320,8 +322,8 @@ void CalculateItinerary(double& dDist, double& dTime, double lat1, double lon1, 
   dDist = -1;
   dTime = -1;
   SetDecimalSeparator('.');
-  const std::string sLine = FloatToStr(lat1, '.') + "\t" + FloatToStr(lon1, '.') + "\t" + FloatToStr(lat2, '.') +
-                            "\t" + FloatToStr(lon2, '.') + "\r\n";
+  const std::string sLine = FloatToStr(lat1, '.') + "\t" + FloatToStr(lon1, '.') + "\t" + FloatToStr(lat2, '.') + "\t" +
+                            FloatToStr(lon2, '.') + "\r\n";
   const std::string sBase = RequestBaseName(dtStart);
   const auto [sIn, sOut] = WithSettings([](const TDistTimeSettings& s) {
     return std::pair<std::string, std::string>(s.sInputDirectory, s.sOutputDirectory);
@@ -387,8 +389,8 @@ void SetOrvanetRouteAddress(const std::string& sAddress) {
 
 const std::string& OrvanetRouteAddress() { return gOrvanetAddress; }
 
-void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, double& dDist, double lat1,
-                        double lon1, double lat2, double lon2, double& dTime) {
+void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, double& dDist, double lat1, double lon1,
+                        double lat2, double lon2, double& dTime) {
   // Every vehicle profile gets the same request: the service's truck routing is not asked for.
   dDist = -1;
   dTime = -1;
@@ -408,8 +410,9 @@ void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, 
     const auto answer = gOrvanet->ORLCalculateRoute(&request);
     if (!answer) throw Exception("no result in the answer");
     if (answer->iErrorCode == 0 && !IsRoadLeg(answer->iDistance / 1000.0, answer->iTime / 86400.0)) {
-      WriteEventLog(nullptr, tlError, 0,
-                    fmt::format("DoGetDistTimeRoute/no road leg: distance={} time={}", answer->iDistance, answer->iTime));
+      WriteEventLog(
+          nullptr, tlError, 0,
+          fmt::format("DoGetDistTimeRoute/no road leg: distance={} time={}", answer->iDistance, answer->iTime));
     } else if (answer->iErrorCode == 0) {
       dDist = answer->iDistance / 1000.0;
       dTime = answer->iTime / 86400.0;
@@ -424,7 +427,8 @@ void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, 
   }
 }
 
-void GetCrowFlyDistTime(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2, double dFactor) {
+void GetCrowFlyDistTime(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2,
+                        double dFactor) {
   WithSettings([&](const TDistTimeSettings& s) { CrowFly(s, dDist, dTime, lat1, lon1, lat2, lon2, dFactor); });
 }
 
@@ -439,7 +443,6 @@ bool IsRoadLeg(double dDist, double dTime) {
 double LinearInterpolate(double x, double x1, double y1, double x2, double y2) {
   return (y2 - y1) / (x2 - x1) * x + (y1 * x2 - x1 * y2) / (x2 - x1);
 }
-
 
 // ---- The cache window of a matrix fill ----
 
@@ -479,7 +482,9 @@ struct TDistTimeCacheWindow::TData {
     slots[i] = {key, static_cast<int>(nPoints++)};
     return true;
   }
-  std::size_t Home(std::uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask; }
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+  }
   TValue* Cell(int u1, int u2) { return &exact[static_cast<std::size_t>(u1) * nPoints + static_cast<std::size_t>(u2)]; }
 
   // Open addressing over a table at least twice as large as the points: a few probes a look-up.
@@ -531,7 +536,8 @@ TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, d
   d->exact = std::move(TData::Spare());
   d->exact.assign(d->nPoints * d->nPoints, {});
   std::string sPoints = "[";
-  for (const TSorted& p : sorted) fmt::format_to(std::back_inserter(sPoints), "{}[{},{}]", sPoints.size() > 1 ? "," : "", p.la, p.lo);
+  for (const TSorted& p : sorted)
+    fmt::format_to(std::back_inserter(sPoints), "{}[{},{}]", sPoints.size() > 1 ? "," : "", p.la, p.lo);
   sPoints += "]";
   try {
     // One query: the points in the index order, each joined to its index range within the
@@ -549,8 +555,7 @@ TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, d
     const TSorted* next = first;  // the first point not below the rows of the point read so far
     std::array<std::int64_t, 4> previous{};
     bool bInOrder = true;
-    ScanInt64Rows(MatrixConnectionString, sql,
-                  {{"points", sPoints}, {"la2min", first->la}, {"la2max", (last - 1)->la}},
+    ScanInt64Rows(MatrixConnectionString, sql, {{"points", sPoints}, {"la2min", first->la}, {"la2max", (last - 1)->la}},
                   [&](const std::int64_t* v, int) {
                     if (!bInOrder) return;
                     const std::array<std::int64_t, 4> values{v[1], v[2], v[3], v[4]};

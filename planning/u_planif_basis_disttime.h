@@ -13,14 +13,14 @@ namespace tarnivo {
 
 // Settings of the provider, read from TBCONFIG (or the built-in values without a main database).
 struct TDistTimeSettings {
-  bool bMainDatabase = false;  // false: no setting is read, the values below are the built-in ones
-  int iUseMatrix = -1;         // ORVANE_USE_MATRIX: 1 lets the cache answer
-  int iRoute = -1;             // ORVANE_ROUTE: 1 route calculator, 2 Orvanet, else none
+  bool bMainDatabase = false;    // false: no setting is read, the values below are the built-in ones
+  int iUseMatrix = -1;           // ORVANE_USE_MATRIX: 1 lets the cache answer
+  int iRoute = -1;               // ORVANE_ROUTE: 1 route calculator, 2 Orvanet, else none
   std::string sInputDirectory;   // ORVANE_ROUTE_INPUT_DIRECTORY, with its trailing separator
   std::string sOutputDirectory;  // ORVANE_ROUTE_OUTPUT_DIRECTORY
-  int iDeltaLati = 450;        // DEFAULT_MATRIX_DELTA_LATI, 1e-5 degree
-  int iDeltaLongi = 625;       // DEFAULT_MATRIX_DELTA_LONGI
-  int iDrivingDurationMin = 5;  // DRIVING_DURATION_MIN, minutes; -1 no minimum
+  int iDeltaLati = 450;          // DEFAULT_MATRIX_DELTA_LATI, 1e-5 degree
+  int iDeltaLongi = 625;         // DEFAULT_MATRIX_DELTA_LONGI
+  int iDrivingDurationMin = 5;   // DRIVING_DURATION_MIN, minutes; -1 no minimum
   // AVERAGE_SPEED_1..3 (km/h) and AVERAGE_SPEED_DIST_1..3 (km) as stored; read as integers when
   // used, so a value that is not a whole number fails the estimate that needs it.
   std::array<std::string, 3> sSpeeds{"75", "85", "90"};
@@ -115,7 +115,8 @@ void DoGetDistTimeRoute(const std::string& sProfile, bool bRouteOption, double& 
                         double lat2, double lon2, double& dTime);
 // Straight-line estimate: meridian-plus-parallel distance at the average speed for it, no
 // shorter than DRIVING_DURATION_MIN minutes.
-void GetCrowFlyDistTime(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2, double dFactor);
+void GetCrowFlyDistTime(double& dDist, double& dTime, double lat1, double lon1, double lat2, double lon2,
+                        double dFactor);
 // Average speed in km/h for a distance in km.
 int GetAverageSpeed(double dKm);
 double LinearInterpolate(double x, double x1, double y1, double x2, double y2);

@@ -196,12 +196,9 @@ void WidenVisitWindow(R& r) {
 
 inline std::string ReadText(const TDbField& f, TTextRead read) {
   switch (read) {
-    case TTextRead::AsStored:
-      return f.AsString();
-    case TTextRead::TrimUnquote:
-      return StringReplace(StringReplace(Trim(f.AsString()), "'", " "), "\"", " ");
-    case TTextRead::Trim:
-      break;
+    case TTextRead::AsStored: return f.AsString();
+    case TTextRead::TrimUnquote: return StringReplace(StringReplace(Trim(f.AsString()), "'", " "), "\"", " ");
+    case TTextRead::Trim: break;
   }
   return Trim(f.AsString());
 }

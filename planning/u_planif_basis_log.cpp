@@ -42,10 +42,10 @@ void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iError
 void WriteLogFile(const std::string& sText, int iMaxKB) noexcept {
   try {
     const std::string sFolder = ProgramFolder();
-    AppendLogLine(ResolveFileName(sFolder, kPlanifLogFileName), ResolveFileName(sFolder, kPlanifLogBackupName),
-                  FormatDateTime("dd/mm/yyyy hh:mm:ss", Now()) + "\t[" + ExePath() + "]" +
-                      LogLineText(sText, kLogLineMaxChars),
-                  iMaxKB);
+    AppendLogLine(
+        ResolveFileName(sFolder, kPlanifLogFileName), ResolveFileName(sFolder, kPlanifLogBackupName),
+        FormatDateTime("dd/mm/yyyy hh:mm:ss", Now()) + "\t[" + ExePath() + "]" + LogLineText(sText, kLogLineMaxChars),
+        iMaxKB);
   } catch (...) {
   }
 }

@@ -20,7 +20,8 @@ std::string TPOITypeLabels::Label(int iType) const {
 
 TPOITypeLabels ReadPOITypeLabels() {
   TPOITypeLabels labels;
-  for (int i = 0; i < kPOITypeCount; ++i) labels.aLabels[static_cast<std::size_t>(i)] = GetZYLConfigValue(POITypeLabelKey(i));
+  for (int i = 0; i < kPOITypeCount; ++i)
+    labels.aLabels[static_cast<std::size_t>(i)] = GetZYLConfigValue(POITypeLabelKey(i));
   return labels;
 }
 

@@ -17,9 +17,7 @@ void NotifyOptimProgress(int iPhase, int iPercent) {
   gLastPercent = iPercent;
 }
 
-int ProgressPercent(double done, double total) {
-  return total > 0 ? static_cast<int>(Round(done * 100 / total)) : 0;
-}
+int ProgressPercent(double done, double total) { return total > 0 ? static_cast<int>(Round(done * 100 / total)) : 0; }
 
 void ResetOptimProgress() {
   gLastPhase = 0;

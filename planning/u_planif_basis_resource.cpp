@@ -135,8 +135,7 @@ bool TResourceDetail::LoadFromDB(const TDbQuery& SQL_in) {
 }
 
 bool TResourceDetail::LoadFromDB(int iTicket, int iId_, const TPlanifDb& db) {
-  TDbQuery q(db.sConnection,
-             "SELECT * FROM TBRESOURCE WHERE (RESTICKETID=:tid) AND (RESID=:id) ORDER BY RESID");
+  TDbQuery q(db.sConnection, "SELECT * FROM TBRESOURCE WHERE (RESTICKETID=:tid) AND (RESID=:id) ORDER BY RESID");
   q.SetParam("tid", iTicket).SetParam("id", iId_);
   q.Open();
   if (q.Eof()) return false;
@@ -156,15 +155,16 @@ bool TResourceDetail::UpdatePosition(const TPlanifDb& db, const char* sql, int i
 
 bool TResourceDetail::UpdateOnlyLatLonToDB(const TPlanifDb& db) {
   return UpdatePosition(
-      db, "UPDATE TBRESOURCE SET RESISGEOCODED=:isgeo, RESLATI=:lat, RESLONGI=:lon  WHERE RESTICKETID=:tid AND RESID=:id",
+      db,
+      "UPDATE TBRESOURCE SET RESISGEOCODED=:isgeo, RESLATI=:lat, RESLONGI=:lon  WHERE RESTICKETID=:tid AND RESID=:id",
       iGeocoded, dLati, dLongi);
 }
 
 bool TResourceDetail::UpdateOnlyLatLonDESTToDB(const TPlanifDb& db) {
-  return UpdatePosition(
-      db, "UPDATE TBRESOURCE SET RESDESTISGEOCODED=:isgeo, RESDESTLATI=:lat, RESDESTLONGI=:lon  "
-      "WHERE RESTICKETID=:tid AND RESID=:id",
-      iDestGeocoded, dDestLati, dDestLongi);
+  return UpdatePosition(db,
+                        "UPDATE TBRESOURCE SET RESDESTISGEOCODED=:isgeo, RESDESTLATI=:lat, RESDESTLONGI=:lon  "
+                        "WHERE RESTICKETID=:tid AND RESID=:id",
+                        iDestGeocoded, dDestLati, dDestLongi);
 }
 
 void TResourceDetail::ActiveResource(bool bActive, const TPlanifDb& db) {

@@ -48,26 +48,26 @@ public:
   int iEnd = 0;
   int iBegin1 = 0, iBegin2 = 0, iBegin3 = 0, iBegin4 = 0, iBegin5 = 0, iBegin6 = 0, iBegin7 = 0;
   int iEnd1 = 0, iEnd2 = 0, iEnd3 = 0, iEnd4 = 0, iEnd5 = 0, iEnd6 = 0, iEnd7 = 0;
-  int iBreakBegin1 = 0, iBreakBegin2 = 0, iBreakBegin3 = 0, iBreakBegin4 = 0, iBreakBegin5 = 0,
-      iBreakBegin6 = 0, iBreakBegin7 = 0;
-  int iBreakEnd1 = 0, iBreakEnd2 = 0, iBreakEnd3 = 0, iBreakEnd4 = 0, iBreakEnd5 = 0, iBreakEnd6 = 0,
-      iBreakEnd7 = 0;
-  int iBreakLength1 = 0, iBreakLength2 = 0, iBreakLength3 = 0, iBreakLength4 = 0, iBreakLength5 = 0,
-      iBreakLength6 = 0, iBreakLength7 = 0;  // 0: no break that day
-  int iConsoX10 = 0;  // tenths of a litre per 100 km
-  int iCO2 = 0;       // grams per km
+  int iBreakBegin1 = 0, iBreakBegin2 = 0, iBreakBegin3 = 0, iBreakBegin4 = 0, iBreakBegin5 = 0, iBreakBegin6 = 0,
+      iBreakBegin7 = 0;
+  int iBreakEnd1 = 0, iBreakEnd2 = 0, iBreakEnd3 = 0, iBreakEnd4 = 0, iBreakEnd5 = 0, iBreakEnd6 = 0, iBreakEnd7 = 0;
+  int iBreakLength1 = 0, iBreakLength2 = 0, iBreakLength3 = 0, iBreakLength4 = 0, iBreakLength5 = 0, iBreakLength6 = 0,
+      iBreakLength7 = 0;  // 0: no break that day
+  int iConsoX10 = 0;      // tenths of a litre per 100 km
+  int iCO2 = 0;           // grams per km
   int iCapacity = 0;
   std::string sDataUser;
   int iActive = 1;
   int iIsSameDepDest = 0;
   int iUserDriverRegulation = 0;
   int iReturnToDepot = 0;
-  std::string sProfilName;  // kept exactly as stored
+  std::string sProfilName;         // kept exactly as stored
   int iDrivingPeriodFactor = 100;  // percent applied to computed driving times
   int iServicePeriodFactor = 1;
 
   // Fills the resource from the current row; stops at the first missing or unreadable column
-  // and answers false, keeping what it had read until then; an unreadable value is logged, a missing column (an older table) is not.
+  // and answers false, keeping what it had read until then; an unreadable value is logged, a missing column (an older
+  // table) is not.
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The row (iTicket, iId); false and the resource unchanged when there is none. A failing
   // query raises EDatabaseError to the caller.

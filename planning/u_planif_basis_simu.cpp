@@ -12,11 +12,12 @@ namespace tarnivo {
 
 namespace {
 
-
 constexpr std::array<const char*, 13> kStateLabels = {
-    "Créé",           "Importation en cours", "Données importées",    "A géocoder",        "Géocodage en cours",
-    "Données géocodées", "A optimiser",       "Optimisation en cours", "Données optimisées", "A exporter",
-    "Exportation en cours", "Données exportées", "Erreur",
+    "Créé",        "Importation en cours",  "Données importées",
+    "A géocoder",  "Géocodage en cours",    "Données géocodées",
+    "A optimiser", "Optimisation en cours", "Données optimisées",
+    "A exporter",  "Exportation en cours",  "Données exportées",
+    "Erreur",
 };
 
 // The stored columns (but the key) with their parameters, in the order of the insert.
@@ -230,8 +231,7 @@ void TPlanifSimu::InitDetails(const TPlanifDb& db) {
   }
 }
 
-bool TPlanifSimu::UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start,
-                                               const TPlanifDb& db) {
+bool TPlanifSimu::UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start, const TPlanifDb& db) {
   try {
     TDbQuery q(db.sConnection,
                "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:start, PLNDLASTSTATUS=:st, PLNDLASTDATE=:dt "

@@ -112,7 +112,7 @@ public:
   std::string sError;
   std::string sSeparator;
   std::string sDataUser;
-  std::string sPlanifOption;  // read, never written
+  std::string sPlanifOption;         // read, never written
   bool bAdjustSuspect = false;       // not stored
   bool bAdjustSuspectFinal = false;  // not stored
   int iRayonDepots = 0;              // not stored

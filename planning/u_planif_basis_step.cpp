@@ -88,12 +88,24 @@ const TColumn<S> kStepColumns[] = {
     {.sColumn = "PLNDPRIORITY", .sParam = "prt", .field = &S::iPriority, .iGroup = kTerms},
     {.sColumn = "PLNDACTIVE", .sParam = "act", .field = &S::iActive, .iGroup = kTerms},
     {.sColumn = "PLNDCLIID", .sParam = "ci", .field = &S::iClientId, .iGroup = kTerms},
-    {.sColumn = "PLNDCONTACTNAME", .sParam = "cname", .field = &S::sContactName, .read = TTextRead::AsStored,
-     .iMaxLength = kNameChars, .iGroup = kContact},
-    {.sColumn = "PLNDCONTACTTEL", .sParam = "ctel", .field = &S::sContactTel, .read = TTextRead::AsStored,
-     .iMaxLength = kTelChars, .iGroup = kContact},
-    {.sColumn = "PLNDCONTACTEMAIL", .sParam = "cmail", .field = &S::sContactEmail, .read = TTextRead::AsStored,
-     .iMaxLength = kNameChars, .iGroup = kContact},
+    {.sColumn = "PLNDCONTACTNAME",
+     .sParam = "cname",
+     .field = &S::sContactName,
+     .read = TTextRead::AsStored,
+     .iMaxLength = kNameChars,
+     .iGroup = kContact},
+    {.sColumn = "PLNDCONTACTTEL",
+     .sParam = "ctel",
+     .field = &S::sContactTel,
+     .read = TTextRead::AsStored,
+     .iMaxLength = kTelChars,
+     .iGroup = kContact},
+    {.sColumn = "PLNDCONTACTEMAIL",
+     .sParam = "cmail",
+     .field = &S::sContactEmail,
+     .read = TTextRead::AsStored,
+     .iMaxLength = kNameChars,
+     .iGroup = kContact},
 };
 
 constexpr planif_fields::TExtraColumn kTagColumn{"TAG", "tag"};
@@ -140,8 +152,7 @@ void SetStepsFlag(TStepFlag eFlag, int iValue, const std::vector<int>& aidSteps,
 
 std::string PlanifDetailInsertSQL(bool bWithId) {
   static const std::string sWithId = planif_fields::InsertSQL("TBPLANIFDETAIL", kStepColumns, {}, {kTagColumn});
-  static const std::string sWithoutId =
-      planif_fields::InsertSQL("TBPLANIFDETAIL", kStepColumns, "id", {kTagColumn});
+  static const std::string sWithoutId = planif_fields::InsertSQL("TBPLANIFDETAIL", kStepColumns, "id", {kTagColumn});
   return bWithId ? sWithId : sWithoutId;
 }
 
@@ -184,8 +195,7 @@ bool TPlanifDetail::LoadFirstRow(TDbQuery& q) {
 }
 
 bool TPlanifDetail::LoadFromDB(int iTicket, int iStepId, const TPlanifDb& db) {
-  TDbQuery q(db.sConnection,
-             "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDID=:id) ORDER BY PLNDID");
+  TDbQuery q(db.sConnection, "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDID=:id) ORDER BY PLNDID");
   q.SetParam("tid", iTicket).SetParam("id", iStepId);
   return LoadFirstRow(q);
 }
@@ -295,15 +305,12 @@ bool TPlanifDetail::UpdateOnlyTag(const std::string& sTag, const TPlanifDb& db) 
 }
 
 bool TPlanifDetail::UpdateOnlyDescr(const TPlanifDb& db) {
-  return RunPartialUpdate(db, "PLNDDATAUSER=:du", [&](TDbQuery& q) {
-    q.SetParam("du", sDataUser);
-  });
+  return RunPartialUpdate(db, "PLNDDATAUSER=:du", [&](TDbQuery& q) { q.SetParam("du", sDataUser); });
 }
 
 bool TPlanifDetail::UpdateOnlyStatus(const TPlanifDb& db) {
-  return RunPartialUpdate(db, "PLNDLASTSTATUS=:st, PLNDLASTDATE=:dt", [&](TDbQuery& q) {
-    q.SetParam("st", sLastStatus).SetParam("dt", dtLastStatusChange);
-  });
+  return RunPartialUpdate(db, "PLNDLASTSTATUS=:st, PLNDLASTDATE=:dt",
+                          [&](TDbQuery& q) { q.SetParam("st", sLastStatus).SetParam("dt", dtLastStatusChange); });
 }
 
 bool TPlanifDetail::UpdateOnlyResAndTourToDB(const TPlanifDb& db) {
@@ -347,8 +354,8 @@ void TPlanifDetail::ActiveStep(bool _bActive, const TPlanifDb& db) {
 bool TPlanifDetail::IsSentToIE() const {
   // The drivers' states that the synchronisation writes ("Reçu", "Lu", "Suspendu", "Repris") are
   // missions on a terminal too: without them an edit after a synchronisation offered no update.
-  for (const char* s : {"Envoyé", "Envoi échoué", "Reçu", "Lu", "Accepté", "En cours", "Sur site", "Suspendu",
-                        "Repris", "Terminé", "Annulé", "Refusé"}) {
+  for (const char* s : {"Envoyé", "Envoi échoué", "Reçu", "Lu", "Accepté", "En cours", "Sur site", "Suspendu", "Repris",
+                        "Terminé", "Annulé", "Refusé"}) {
     if (sLastStatus == s) return true;
   }
   return false;

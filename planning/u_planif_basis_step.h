@@ -158,8 +158,7 @@ public:
 private:
   bool LoadFirstRow(TDbQuery& q);
   TWriteResult UpdateRow2(TDbQuery& SQL);
-  bool RunPartialUpdate(const TPlanifDb& db, const std::string& sSet,
-                        const std::function<void(TDbQuery&)>& setParams);
+  bool RunPartialUpdate(const TPlanifDb& db, const std::string& sSet, const std::function<void(TDbQuery&)>& setParams);
 };
 
 }  // namespace tarnivo

@@ -138,8 +138,10 @@ void TPlanifDetailList::KeepToursOf(TDateTime dtFrom, TDateTime dtTo) {
       // One never timed belongs to the days of its validity only.
       if (bSelected && !bKeep && s->dtStart != 0) {
         const TDateTime day = DateOf(s->dtStart);
-        if (s->dtStart > dtTo) bKeep = dtNextHead == 0 || day < dtNextHead;
-        else bKeep = !bHeadInRange && day >= dtLastHead;
+        if (s->dtStart > dtTo)
+          bKeep = dtNextHead == 0 || day < dtNextHead;
+        else
+          bKeep = !bHeadInRange && day >= dtLastHead;
       }
       if (!bKeep) dropped.insert(s);
     }
@@ -179,9 +181,10 @@ bool TPlanifDetailList::LoadByIds(int iTicket, const TZYLArrayOfId& ids, const T
   if (ids.empty()) return true;
   try {
     // The numbers lead: "+" keeps the run's index, which would read every row of the run, out.
-    TDbQuery q(db.sConnection,
-               "SELECT * FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids)) AND (+PLNDTICKETID=:tid) "
-               "ORDER BY PLNDID");
+    TDbQuery q(
+        db.sConnection,
+        "SELECT * FROM TBPLANIFDETAIL WHERE PLNDID IN (SELECT value FROM json_each(:ids)) AND (+PLNDTICKETID=:tid) "
+        "ORDER BY PLNDID");
     q.SetParam("tid", iTicket).SetParamIntList("ids", ids);
     return LoadRows(q);
   } catch (const std::exception& e) {
@@ -213,8 +216,10 @@ void TPlanifDetailList::TakeSteps(TPlanifDetailList& fresh) {
     // A list in load order takes the new steps in place; one sorted otherwise is sorted whole.
     const auto firstAdded = items_.end() - iAdded;
     std::sort(firstAdded, items_.end(), loadOrder);
-    if (bInOrder) std::inplace_merge(items_.begin(), firstAdded, items_.end(), loadOrder);
-    else std::stable_sort(items_.begin(), items_.end(), loadOrder);
+    if (bInOrder)
+      std::inplace_merge(items_.begin(), firstAdded, items_.end(), loadOrder);
+    else
+      std::stable_sort(items_.begin(), items_.end(), loadOrder);
   }
   Touch();
 }

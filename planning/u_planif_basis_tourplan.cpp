@@ -117,8 +117,8 @@ void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool b
   for (int p = 2; p <= n + 1; ++p) steps.GetItem(cycle[p] - 2)->iStepOrder = p - 1;
 }
 
-void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateTime dtStart, const std::string& sProfile,
-                    bool bAllowToll, const TStepSaver& save) {
+void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateTime dtStart,
+                    const std::string& sProfile, bool bAllowToll, const TStepSaver& save) {
   const int n = steps.Count();
   if (n == 0) return;
   TDistTimeBatch batch;
@@ -130,7 +130,8 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
     if (!save(step)) throw Exception("Echec de l'enregistrement de l'étape " + IntToStr(step.iId));
   };
   auto waitForWindow = [](TPlanifDetail& step) {
-    if (step.iBeginSooner > MinutesOfDay(step.dtStart)) step.dtStart = DateOf(step.dtStart) + step.iBeginSooner / 1440.0;
+    if (step.iBeginSooner > MinutesOfDay(step.dtStart))
+      step.dtStart = DateOf(step.dtStart) + step.iBeginSooner / 1440.0;
   };
 
   TPlanifDetail* prev = steps.GetItem(0);

@@ -30,7 +30,7 @@ void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool b
 // to the destination. Each step is handed to save when its arriving leg is set and again when
 // its leaving leg is; a false answer ends the pass with an error naming the step.
 using TStepSaver = std::function<bool(TPlanifDetail&)>;
-void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateTime dtStart, const std::string& sProfile,
-                    bool bAllowToll, const TStepSaver& save);
+void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateTime dtStart,
+                    const std::string& sProfile, bool bAllowToll, const TStepSaver& save);
 
 }  // namespace tarnivo

@@ -108,8 +108,8 @@ bool TPlanifCluster::ImportData(const std::string& sFileName, bool bAffect) {
   for (int i = 0; i < csv.LineCount(); ++i) {
     if (csv.GetFieldAsString(i, 0) != "S") continue;
     const TPoint pos{csv.GetFieldAsIntegerEx(i, 2, 0), csv.GetFieldAsIntegerEx(i, 3, 0)};
-    stocks.push_back(std::make_unique<TSector>(csv.GetFieldAsIntegerEx(i, 1, 0), pos, csv.GetFieldAsFloatEx(i, 4, 0),
-                                               0, kSectorImportColor, 0, 0));
+    stocks.push_back(std::make_unique<TSector>(csv.GetFieldAsIntegerEx(i, 1, 0), pos, csv.GetFieldAsFloatEx(i, 4, 0), 0,
+                                               kSectorImportColor, 0, 0));
   }
   for (int i = 0; i < csv.LineCount(); ++i) {
     if (csv.GetFieldAsString(i, 0) != "C") continue;

@@ -31,7 +31,7 @@ struct TZYLAffectation {
   int iDispo = -1;
 };
 
-inline constexpr TColor kSectorImportColor = 0xFF0000;      // blue
+inline constexpr TColor kSectorImportColor = 0xFF0000;        // blue
 inline constexpr TColor kUnassignedCustomerColor = 0xF0CAA6;  // sky blue
 
 class TPlanifCluster {

@@ -27,8 +27,8 @@ int TPlanification::DoPlan(TPlanifCluster* cluster, const TZYLPlanOption& option
   int iBestMethod = 1, iBestTrial = 1;
   for (int i = 1; i <= kTrials; ++i) {
     double dCost = 0;
-    const int iMethod = cluster->GetBestMethod(PlanTrialRatio(i, option.iTauxAdjustMax), true, option.iMaxRadius,
-                                               option, dCost);
+    const int iMethod =
+        cluster->GetBestMethod(PlanTrialRatio(i, option.iTauxAdjustMax), true, option.iMaxRadius, option, dCost);
     if (dCost < dBest) {
       dBest = dCost;
       iBestMethod = iMethod;

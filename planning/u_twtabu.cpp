@@ -29,7 +29,9 @@ int SettingOr(const char* sKey, int whenMissing) {
   return Trim(GetZYLConfigValue(sKey)).empty() ? whenMissing : GetZYLConfigValueAsInteger(sKey);
 }
 
-bool IsNightBreak(TZYLPlanningItemType t) { return t == pitNightBreak || t == pitOutSideNightBreak || t == pitBackHome; }
+bool IsNightBreak(TZYLPlanningItemType t) {
+  return t == pitNightBreak || t == pitOutSideNightBreak || t == pitBackHome;
+}
 
 bool IsAbsence(TZYLPlanningItemType t) {
   return t == pitNightBreak || t == pitOnHolidays || t == pitIll || t == pitClosed || t == pitFerie ||
@@ -165,7 +167,8 @@ void TWTabuPlanningItems(const TZYLFullPlanning& items, std::vector<TZYLFullPlan
   Tabnoeuds ordered;
   TWTabuSolve(nodes, iBreakBegin, iBreakLength, ordered, true, "", items[0]->dSpeedFactor);
   result.clear();
-  for (std::size_t j = 1; j < ordered.size(); ++j) result.push_back(items[static_cast<std::size_t>(StrToInt(ordered[j].Noeud)) - 1].get());
+  for (std::size_t j = 1; j < ordered.size(); ++j)
+    result.push_back(items[static_cast<std::size_t>(StrToInt(ordered[j].Noeud)) - 1].get());
 }
 
 TZYLFullPlanning TWTabuTourItems(const TPlanifDetailList& steps, const TResourceDetail& res, TDateTime dtStart,

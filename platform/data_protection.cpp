@@ -27,11 +27,14 @@ constexpr std::size_t kTagBytes = 16;
 
 using TKey = std::array<unsigned char, kKeyBytes>;
 
-[[noreturn]] void Fail(const std::string& sWhat) { throw EDataProtectionError("Protection des mots de passe : " + sWhat); }
+[[noreturn]] void Fail(const std::string& sWhat) {
+  throw EDataProtectionError("Protection des mots de passe : " + sWhat);
+}
 
 // Said of a key file that is there but cannot be used, with the way out.
 [[noreturn]] void FailUnreadable(const std::string& sFile, const std::string& sWhy) {
-  throw EKeyFileUnreadable("Protection des mots de passe : le fichier de clé " + sFile + " ne peut pas être lu (" + sWhy +
+  throw EKeyFileUnreadable("Protection des mots de passe : le fichier de clé " + sFile + " ne peut pas être lu (" +
+                           sWhy +
                            "). Aucun mot de passe ne peut être lu ni enregistré sous sa protection. Rétablissez ce "
                            "fichier (ses droits de lecture pour votre compte, ou sa copie de sauvegarde) ; à défaut, "
                            "supprimez-le : une nouvelle clé sera créée, et les mots de passe enregistrés devront être "
@@ -144,12 +147,11 @@ std::string UnprotectText(std::string_view sValue) {
   std::string clear(n, '\0');
   CipherCtx ctx;
   int len = 0;
-  const bool ok =
-      ctx.p && EVP_DecryptInit_ex(ctx.p, EVP_aes_256_gcm(), nullptr, key.data(), in.data()) == 1 &&
-      EVP_DecryptUpdate(ctx.p, reinterpret_cast<unsigned char*>(clear.data()), &len, in.data() + kNonceBytes,
-                        static_cast<int>(n)) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx.p, EVP_CTRL_GCM_SET_TAG, kTagBytes, in.data() + kNonceBytes + n) == 1 &&
-      EVP_DecryptFinal_ex(ctx.p, reinterpret_cast<unsigned char*>(clear.data()) + len, &len) == 1;
+  const bool ok = ctx.p && EVP_DecryptInit_ex(ctx.p, EVP_aes_256_gcm(), nullptr, key.data(), in.data()) == 1 &&
+                  EVP_DecryptUpdate(ctx.p, reinterpret_cast<unsigned char*>(clear.data()), &len,
+                                    in.data() + kNonceBytes, static_cast<int>(n)) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(ctx.p, EVP_CTRL_GCM_SET_TAG, kTagBytes, in.data() + kNonceBytes + n) == 1 &&
+                  EVP_DecryptFinal_ex(ctx.p, reinterpret_cast<unsigned char*>(clear.data()) + len, &len) == 1;
   if (!ok) Fail("valeur protégée illisible avec la clé de cet utilisateur");
   return clear;
 }

@@ -382,8 +382,8 @@ namespace {
 // French names, Sunday first as the older weekday convention counts.
 constexpr const char* kShortDayNames[7] = {"dim.", "lun.", "mar.", "mer.", "jeu.", "ven.", "sam."};
 constexpr const char* kLongDayNames[7] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"};
-constexpr const char* kShortMonthNames[12] = {"janv.", "févr.", "mars", "avr.", "mai", "juin",
-                                              "juil.", "août", "sept.", "oct.", "nov.", "déc."};
+constexpr const char* kShortMonthNames[12] = {"janv.", "févr.", "mars",  "avr.", "mai",  "juin",
+                                              "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
 constexpr const char* kLongMonthNames[12] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
                                              "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
 constexpr std::string_view kShortDateFormat = "dd/mm/yyyy";
@@ -484,15 +484,9 @@ void AppendFormatted(std::string& out, std::string_view f, const Parts& p, TDate
         AppendNumber(out, h, count >= 2 ? 2 : 1);
         break;
       }
-      case 'N':
-        AppendNumber(out, p.min, count >= 2 ? 2 : 1);
-        break;
-      case 'S':
-        AppendNumber(out, p.sec, count >= 2 ? 2 : 1);
-        break;
-      case 'Z':
-        AppendNumber(out, p.msec, count >= 3 ? 3 : 1);
-        break;
+      case 'N': AppendNumber(out, p.min, count >= 2 ? 2 : 1); break;
+      case 'S': AppendNumber(out, p.sec, count >= 2 ? 2 : 1); break;
+      case 'Z': AppendNumber(out, p.msec, count >= 3 ? 3 : 1); break;
       case 'T':
         if (depth < 2) AppendFormatted(out, count == 1 ? kShortTimeFormat : kLongTimeFormat, p, dt, depth + 1);
         break;
@@ -524,15 +518,9 @@ void AppendFormatted(std::string& out, std::string_view f, const Parts& p, TDate
         }
         continue;
       }
-      case '/':
-        out += '/';
-        break;
-      case ':':
-        out += ':';
-        break;
-      default:
-        out.append(f.substr(i, count));
-        break;
+      case '/': out += '/'; break;
+      case ':': out += ':'; break;
+      default: out.append(f.substr(i, count)); break;
     }
     i += count;
   }

@@ -138,7 +138,13 @@ constexpr int kStepsPerTick = 1000;
 // A long statement (a purge, a compaction, a check) tells the thread's work ticks as it runs,
 // where they take ticks from inside a statement.
 void TickDuringStatements(sqlite3* db) {
-  sqlite3_progress_handler(db, kStepsPerTick, [](void*) { WorkTickInStatement(); return 0; }, nullptr);
+  sqlite3_progress_handler(
+      db, kStepsPerTick,
+      [](void*) {
+        WorkTickInStatement();
+        return 0;
+      },
+      nullptr);
 }
 
 }  // namespace
@@ -153,8 +159,8 @@ public:
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.c_str(), &pDb, flags, nullptr);
     if (rc != SQLITE_OK) {
-      std::string msg = fmt::format("Cannot open database '{}': {}", file,
-                                    pDb ? sqlite3_errmsg(pDb) : sqlite3_errstr(rc));
+      std::string msg =
+          fmt::format("Cannot open database '{}': {}", file, pDb ? sqlite3_errmsg(pDb) : sqlite3_errstr(rc));
       sqlite3_close_v2(pDb);
       pDb = nullptr;
       throw EDatabaseError(msg, rc, file);
@@ -202,8 +208,8 @@ public:
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(pDb, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                &stmt, &tail);
+    int rc =
+        sqlite3_prepare_v3(pDb, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) Fail(pDb, rc, sql);
     if (!stmt) throw EDatabaseError("Empty SQL text");
     if (tail && !Trim(tail).empty() && Trim(tail) != ";") {
@@ -292,8 +298,7 @@ std::shared_ptr<DbConnection> ConnectionFor(const std::string& connectionString)
     conn = it->second;
   } else {
     if (!std::filesystem::exists(file))
-      throw EDatabaseError(fmt::format("Cannot open database '{}': the file does not exist", file),
-                           SQLITE_CANTOPEN);
+      throw EDatabaseError(fmt::format("Cannot open database '{}': the file does not exist", file), SQLITE_CANTOPEN);
     conn = std::make_shared<DbConnection>(key.first, readOnly);
     reg.mByFile.emplace(key, conn);
   }
@@ -500,12 +505,9 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const TDbValue& value, con
 
 TDbValue ColumnValue(sqlite3_stmt* stmt, int col) {
   switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER:
-      return std::int64_t{sqlite3_column_int64(stmt, col)};
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt, col);
-    case SQLITE_NULL:
-      return std::monostate{};
+    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(stmt, col)};
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, col);
+    case SQLITE_NULL: return std::monostate{};
     default: {
       const void* p = sqlite3_column_blob(stmt, col);
       int n = sqlite3_column_bytes(stmt, col);
@@ -727,9 +729,10 @@ void ExecScriptInTransaction(const std::string& connectionString, const std::str
   } catch (const EDatabaseError& e) {
     sqlite3_set_authorizer(conn->Handle(), nullptr, nullptr);
     if (bRefused)
-      throw EDatabaseError(std::string("the script may not begin, end or mark a transaction: it runs in one of its own (") +
-                               e.what() + ")",
-                           SQLITE_AUTH, e.File());
+      throw EDatabaseError(
+          std::string("the script may not begin, end or mark a transaction: it runs in one of its own (") + e.what() +
+              ")",
+          SQLITE_AUTH, e.File());
     throw;
   }
   sqlite3_set_authorizer(conn->Handle(), nullptr, nullptr);
@@ -752,7 +755,8 @@ void CreateDatabase(const std::string& file, const std::string& schemaScript) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(part.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-      std::string msg = fmt::format("Cannot create database '{}': {}", file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+      std::string msg =
+          fmt::format("Cannot create database '{}': {}", file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
       sqlite3_close_v2(db);
       throw EDatabaseError(msg, rc);
     }
@@ -775,7 +779,8 @@ std::int64_t LastInsertId(const std::string& connectionString) {
 }
 
 bool TableExists(const std::string& connectionString, const std::string& table) {
-  TDbQuery q(connectionString, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = :name COLLATE NOCASE");
+  TDbQuery q(connectionString,
+             "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = :name COLLATE NOCASE");
   q.SetParam("name", table);
   q.Open();
   return !q.Eof();
@@ -853,17 +858,18 @@ std::string DatabaseFailureText(const std::string& file, int sqliteCode) {
   switch (sqliteCode & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return fmt::format("La base de données {} est utilisée par un autre programme, qui y écrit : "
-                         "recommencez quand il aura fini.",
-                         file);
+      return fmt::format(
+          "La base de données {} est utilisée par un autre programme, qui y écrit : "
+          "recommencez quand il aura fini.",
+          file);
     case SQLITE_READONLY:
       return fmt::format("La base de données {} est en lecture seule : rien ne peut y être enregistré.", file);
     case SQLITE_FULL:
-      return fmt::format("Le disque de la base de données {} est plein : rien de plus ne peut y être enregistré.", file);
+      return fmt::format("Le disque de la base de données {} est plein : rien de plus ne peut y être enregistré.",
+                         file);
     case SQLITE_IOERR:
       return fmt::format("La base de données {} n'a pas pu être écrite : son disque est plein ou ne répond pas.", file);
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -910,7 +916,8 @@ std::string DatabaseFileDamage(const std::string& file) {
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close_v2);
   if (rc != SQLITE_OK) {
     if (IsDamage(rc)) return sqlite3_errstr(rc);
-    throw EDatabaseError(fmt::format("Cannot open database '{}': {}", file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
+    throw EDatabaseError(
+        fmt::format("Cannot open database '{}': {}", file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
   }
   sqlite3_extended_result_codes(db, 1);
   TickDuringStatements(db);

@@ -44,7 +44,7 @@ class EDatabaseError : public Exception {
 public:
   explicit EDatabaseError(const std::string& message, int sqliteCode = 0, std::string file = {})
       : Exception(message), iCode(sqliteCode), sFile(std::move(file)) {}
-  int Code() const { return iCode; }  // SQLite's extended result code, 0 when not from SQLite
+  int Code() const { return iCode; }                 // SQLite's extended result code, 0 when not from SQLite
   const std::string& File() const { return sFile; }  // the database file, empty when none was met
 
 private:
@@ -130,13 +130,11 @@ public:
   // A value of any kind, as read from a field (TDbField::Value) or handed over by a caller.
   TDbQuery& SetParamValue(std::string_view name, const TDbValue& value);
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  TDbQuery& SetParam(std::string_view name, T value) {
+  requires(!std::same_as<T, bool>) TDbQuery& SetParam(std::string_view name, T value) {
     return SetParamInt64(name, static_cast<std::int64_t>(value));
   }
   template <std::floating_point T>
-    requires(!std::same_as<T, double>)
-  TDbQuery& SetParam(std::string_view name, T value) {
+  requires(!std::same_as<T, double>) TDbQuery& SetParam(std::string_view name, T value) {
     return SetParam(name, static_cast<double>(value));
   }
   void ClearParams();

@@ -71,7 +71,7 @@ struct TFileInfo {
 };
 // Entries of a folder matching sMask (see MatchesMask), "." and ".." left out, sorted by name.
 // bFiles / bFolders select the kinds.
-std::vector<TFileInfo> ListFolder(const std::string& sFolder, std::string_view sMask = "*",
-                                  bool bFiles = true, bool bFolders = false);
+std::vector<TFileInfo> ListFolder(const std::string& sFolder, std::string_view sMask = "*", bool bFiles = true,
+                                  bool bFolders = false);
 
 }  // namespace tarnivo

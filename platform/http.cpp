@@ -178,7 +178,7 @@ int TlsVerifyErrorCode(CURL* handle, std::string_view sMessage) {
   long verify = X509_V_OK;
   curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify);
   switch (verify) {
-    case X509_V_OK:  // chain good, name wrong
+    case X509_V_OK:                     // chain good, name wrong
     case X509_V_ERR_HOSTNAME_MISMATCH:  // as OpenSSL checks it
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
     case X509_V_ERR_EMAIL_MISMATCH: return ERROR_INTERNET_SEC_CERT_CN_INVALID;
@@ -220,7 +220,9 @@ struct SlistDeleter {
 std::string HttpErrorText(const HttpError& error) {
   const char* sWhat = "L'échange avec le serveur a échoué.";
   switch (error.iCode) {
-    case ERROR_INTERNET_NAME_NOT_RESOLVED: sWhat = "Le serveur est introuvable : son adresse n'a pas pu être résolue."; break;
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+      sWhat = "Le serveur est introuvable : son adresse n'a pas pu être résolue.";
+      break;
     case ERROR_INTERNET_CANNOT_CONNECT: sWhat = "La connexion au serveur a échoué."; break;
     case ERROR_INTERNET_TIMEOUT: sWhat = "Le serveur n'a pas répondu à temps."; break;
     case ERROR_INTERNET_CONNECTION_ABORTED:
@@ -281,7 +283,8 @@ void ReadHttpHeaderLine(std::string_view sLine, HttpHeaders& headers) {
     return;
   }
   const auto colon = sLine.find(':');
-  if (colon != std::string_view::npos) headers.emplace_back(Trim(sLine.substr(0, colon)), Trim(sLine.substr(colon + 1)));
+  if (colon != std::string_view::npos)
+    headers.emplace_back(Trim(sLine.substr(0, colon)), Trim(sLine.substr(colon + 1)));
 }
 
 struct THttpClient::Impl {
@@ -407,14 +410,12 @@ HttpResult THttpClient::Perform(const HttpRequest& request) {
 
   if (code == CURLE_OK) return result;
   if (st.bTooLarge) {
-    result.error = MakeError(ERROR_HTTP_INVALID_SERVER_RESPONSE,
-                             fmt::format("answer larger than {} bytes", st.iMaxBytes));
+    result.error =
+        MakeError(ERROR_HTTP_INVALID_SERVER_RESPONSE, fmt::format("answer larger than {} bytes", st.iMaxBytes));
   } else if (st.bTotalTimedOut) {
-    result.error = MakeError(ERROR_INTERNET_TIMEOUT,
-                             fmt::format("no whole answer within {} ms", st.iTotalTimeoutMs));
+    result.error = MakeError(ERROR_INTERNET_TIMEOUT, fmt::format("no whole answer within {} ms", st.iTotalTimeoutMs));
   } else if (st.bReceiveTimedOut) {
-    result.error = MakeError(ERROR_INTERNET_TIMEOUT,
-                             fmt::format("no answer within {} ms", st.iReceiveTimeoutMs));
+    result.error = MakeError(ERROR_INTERNET_TIMEOUT, fmt::format("no answer within {} ms", st.iReceiveTimeoutMs));
   } else if (st.bCancelled) {
     result.error = MakeError(ERROR_INTERNET_OPERATION_CANCELLED, "cancelled");
   } else {

@@ -52,9 +52,9 @@ std::string FindHttpHeader(const HttpHeaders& headers, std::string_view sName);
 void ReadHttpHeaderLine(std::string_view sLine, HttpHeaders& headers);
 
 struct HttpError {
-  int iCode = 0;          // WinInet error number
-  std::string sName;      // its symbolic name
-  std::string sMessage;   // what happened, without the request's address or body
+  int iCode = 0;         // WinInet error number
+  std::string sName;     // its symbolic name
+  std::string sMessage;  // what happened, without the request's address or body
 };
 
 // What the user reads of a transport error: the program's own sentence for its kind, then the
@@ -63,7 +63,7 @@ std::string HttpErrorText(const HttpError& error);
 
 struct HttpResponse {
   long iStatus = 0;
-  HttpHeaders headers;    // of the final response, in arrival order
+  HttpHeaders headers;  // of the final response, in arrival order
   std::string sBody;
   std::string Header(std::string_view sName) const { return FindHttpHeader(headers, sName); }
 };
@@ -99,8 +99,8 @@ struct HttpSettings {
 };
 
 struct HttpRequest {
-  std::string sMethod = "GET";   // GET or POST
-  std::string sUrl;              // http:// or https:// only
+  std::string sMethod = "GET";  // GET or POST
+  std::string sUrl;             // http:// or https:// only
   HttpHeaders headers;
   std::string sBody;
   std::optional<long> iConnectTimeoutMs;

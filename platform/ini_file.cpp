@@ -110,7 +110,8 @@ void SplitRawLines(std::string_view body, IniText& ini) {
     if (u != '\r' && u != '\n') continue;
     std::size_t next = i + iUnit;
     if (u == '\r' && unit(next) == '\n') next += iUnit;
-    ini.lines.push_back({std::string(), std::string(body.substr(start, i - start)), std::string(body.substr(i, next - i))});
+    ini.lines.push_back(
+        {std::string(), std::string(body.substr(start, i - start)), std::string(body.substr(i, next - i))});
     start = next;
     i = next - iUnit;
   }
@@ -235,7 +236,7 @@ public:
     e.text = std::make_shared<const IniText>(Parse(*bytes));
     // A change of the same size within the clock's step after this read would leave the status
     // as it is: until the status is older than that, the bytes are compared instead.
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     e.bRacy = std::max(stamp.iMtime, stamp.iCtime) + kClockStepNs >= Nanoseconds(now);
     e.bytes = e.bRacy ? *bytes : std::string();
@@ -334,10 +335,11 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 void CheckWritable(std::string_view section, std::string_view key, std::string_view value) {
   if (Trim(section).empty() || HasLineBreak(section) || section.find(']') != std::string_view::npos)
     throw EIniFileException("Invalid section name \"" + std::string(section) + "\"");
-  if (Trim(key).empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos ||
-      Trim(key)[0] == '[' || Trim(key)[0] == ';')
+  if (Trim(key).empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || Trim(key)[0] == '[' ||
+      Trim(key)[0] == ';')
     throw EIniFileException("Invalid key name \"" + std::string(key) + "\"");
-  if (HasLineBreak(value)) throw EIniFileException("A value can't hold a line break (key \"" + std::string(key) + "\")");
+  if (HasLineBreak(value))
+    throw EIniFileException("A value can't hold a line break (key \"" + std::string(key) + "\")");
 }
 
 }  // namespace
@@ -541,7 +543,8 @@ void TIniFile::DeleteKey(std::string_view sSection, std::string_view sKey) {
   IniText ini = *Read(sFileName_, held_.get(), true);
   const Range r = FindSection(ini, sSection);
   bool changed = false;
-  for (std::size_t line = FindKey(ini, r, sKey); line != std::string::npos; line = FindKey(ini, FindSection(ini, sSection), sKey)) {
+  for (std::size_t line = FindKey(ini, r, sKey); line != std::string::npos;
+       line = FindKey(ini, FindSection(ini, sSection), sKey)) {
     ini.Erase(line, line + 1);
     changed = true;
   }

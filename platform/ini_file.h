@@ -50,7 +50,7 @@ public:
   // Raise EIniFileException when the file can't be written.
   void WriteString(std::string_view sSection, std::string_view sKey, std::string_view sValue);
   void WriteInteger(std::string_view sSection, std::string_view sKey, std::int64_t iValue);
-  void WriteBool(std::string_view sSection, std::string_view sKey, bool bValue);  // "1" / "0"
+  void WriteBool(std::string_view sSection, std::string_view sKey, bool bValue);     // "1" / "0"
   void WriteFloat(std::string_view sSection, std::string_view sKey, double dValue);  // FloatToStr with "."
 
   bool SectionExists(std::string_view sSection) const;

@@ -22,9 +22,7 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 }
 
 // C0 and C1 controls, DEL, and the two Unicode line and paragraph separators.
-bool BreaksALine(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
-}
+bool BreaksALine(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029; }
 
 struct TFd {
   int fd = -1;

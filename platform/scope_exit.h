@@ -8,7 +8,7 @@ namespace tarnivo {
 
 template <class TCleanup>
 class [[nodiscard]] TScopeExit {
- public:
+public:
   explicit TScopeExit(TCleanup cleanup) : cleanup_(std::move(cleanup)), iUncaught_(std::uncaught_exceptions()) {}
   TScopeExit(const TScopeExit&) = delete;
   TScopeExit& operator=(const TScopeExit&) = delete;
@@ -31,7 +31,7 @@ class [[nodiscard]] TScopeExit {
   // For a cleanup that undoes a failed attempt: once the attempt succeeded, nothing is undone.
   void Dismiss() noexcept { bActive_ = false; }
 
- private:
+private:
   TCleanup cleanup_;
   int iUncaught_;
   bool bActive_ = true;

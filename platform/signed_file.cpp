@@ -39,7 +39,7 @@ bool DecodeKey(std::string_view sBase64, std::vector<unsigned char>& key) {
 
 // The content of a regular file, mapped read-only for as long as it lives.
 class TMappedFile {
- public:
+public:
   explicit TMappedFile(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -65,7 +65,7 @@ class TMappedFile {
   }
   std::size_t Size() const { return iSize_; }
 
- private:
+private:
   const unsigned char* p_ = nullptr;
   std::size_t iSize_ = 0;
   bool bOk_ = false;

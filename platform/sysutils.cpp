@@ -40,8 +40,7 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
     cp = (cp << 6) | (b & 0x3F);
   }
   // Overlong forms, surrogates and values above U+10FFFF are not UTF-8.
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return n;
 }
 
@@ -459,9 +458,7 @@ NumberPattern ReadPattern(std::string_view f) {
     if (p.scientific) break;  // the exponent's digits were read with it
     switch (c) {
       case '"':
-      case '\'':
-        quote = c;
-        break;
+      case '\'': quote = c; break;
       case '0':
       case '#':
         p.anyPlaceholder = true;
@@ -474,9 +471,7 @@ NumberPattern ReadPattern(std::string_view f) {
           ++countBefore;
         }
         break;
-      case '.':
-        afterPoint = true;
-        break;
+      case '.': afterPoint = true; break;
       case ',':
         if (!afterPoint) p.thousands = true;
         break;
@@ -492,8 +487,7 @@ NumberPattern ReadPattern(std::string_view f) {
           }
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   p.intPlaceholders = countBefore;
@@ -505,7 +499,7 @@ std::string ApplySection(std::string_view f, const NumberPattern& p, const std::
                          const std::string& fracDigits, const std::string& expText, char decSep, char thouSep) {
   std::string out;
   const int intLen = static_cast<int>(intDigits.size());
-  int intSeen = 0;      // integer placeholders met so far
+  int intSeen = 0;       // integer placeholders met so far
   std::size_t next = 0;  // next integer digit to write
   std::size_t frac = 0;
   bool afterPoint = false;
@@ -529,9 +523,7 @@ std::string ApplySection(std::string_view f, const NumberPattern& p, const std::
     }
     switch (c) {
       case '"':
-      case '\'':
-        quote = c;
-        break;
+      case '\'': quote = c; break;
       case '0':
       case '#':
         if (!afterPoint) {
@@ -550,8 +542,7 @@ std::string ApplySection(std::string_view f, const NumberPattern& p, const std::
           if (!fracDigits.empty()) out += decSep;
         }
         break;
-      case ',':
-        break;
+      case ',': break;
       case 'E':
       case 'e':
         if (p.scientific && i + 1 < f.size() && (f[i + 1] == '+' || f[i + 1] == '-')) {
@@ -564,9 +555,7 @@ std::string ApplySection(std::string_view f, const NumberPattern& p, const std::
         }
         out += c;
         break;
-      default:
-        out += c;
-        break;
+      default: out += c; break;
     }
   }
   emitInt(intDigits.size());
@@ -610,14 +599,17 @@ std::string FormatFloat(std::string_view sFormat, double d, char cDecimalSeparat
   if (dec.exp > 0) {
     intDigits = dec.digits.substr(0, std::min<std::size_t>(dec.digits.size(), static_cast<std::size_t>(dec.exp)));
     intDigits.append(static_cast<std::size_t>(dec.exp) - intDigits.size(), '0');
-    if (dec.digits.size() > static_cast<std::size_t>(dec.exp)) fracDigits = dec.digits.substr(static_cast<std::size_t>(dec.exp));
+    if (dec.digits.size() > static_cast<std::size_t>(dec.exp))
+      fracDigits = dec.digits.substr(static_cast<std::size_t>(dec.exp));
   } else {
     fracDigits = std::string(static_cast<std::size_t>(-dec.exp), '0') + dec.digits;
     if (dec.digits.empty()) fracDigits.clear();
   }
-  if (static_cast<int>(intDigits.size()) < p.minInt) intDigits.insert(0, static_cast<std::size_t>(p.minInt) - intDigits.size(), '0');
+  if (static_cast<int>(intDigits.size()) < p.minInt)
+    intDigits.insert(0, static_cast<std::size_t>(p.minInt) - intDigits.size(), '0');
   if (static_cast<int>(fracDigits.size()) > p.maxFrac) fracDigits.resize(static_cast<std::size_t>(p.maxFrac));
-  if (static_cast<int>(fracDigits.size()) < p.minFrac) fracDigits.append(static_cast<std::size_t>(p.minFrac) - fracDigits.size(), '0');
+  if (static_cast<int>(fracDigits.size()) < p.minFrac)
+    fracDigits.append(static_cast<std::size_t>(p.minFrac) - fracDigits.size(), '0');
   while (static_cast<int>(fracDigits.size()) > p.minFrac && fracDigits.back() == '0') fracDigits.pop_back();
   std::string expText;
   if (p.scientific) {

@@ -40,8 +40,8 @@ bool StartsText(std::string_view sPrefix, std::string_view s);  // ASCII case-in
 bool EndsText(std::string_view sSuffix, std::string_view s);
 bool ContainsText(std::string_view s, std::string_view sPart);
 // Replaces the first (or every) occurrence of sOld; bIgnoreCase folds ASCII.
-std::string StringReplace(std::string_view s, std::string_view sOld, std::string_view sNew,
-                          bool bReplaceAll = true, bool bIgnoreCase = false);
+std::string StringReplace(std::string_view s, std::string_view sOld, std::string_view sNew, bool bReplaceAll = true,
+                          bool bIgnoreCase = false);
 // Splits at every occurrence of cSep; "" gives one empty field.
 std::vector<std::string> SplitString(std::string_view s, char cSep);
 

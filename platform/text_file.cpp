@@ -228,7 +228,7 @@ std::vector<std::string> ReadLinesByBlocks(const std::string& sFile, const TRead
     if (iMaxLines != 0 && lines.size() == iMaxLines) throw EFileTooManyLines(sFile, iMaxLines);
     lines.push_back(std::move(line));
   };
-  std::string pending;  // the start of a line that the next block goes on with
+  std::string pending;    // the start of a line that the next block goes on with
   bool bAfterCr = false;  // the last block ended with CR: an LF first in the next one belongs to it
   std::size_t iStart = bBom ? 3 : 0;
   for (;;) {
@@ -336,7 +336,8 @@ void ReplaceBytes(const std::string& sName, std::string_view bytes, const TWrite
     throw EInOutError("Cannot write file \"" + sFile + "\": " + std::strerror(iError));
   };
   if (bReplacing) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {}  // another owner is kept only where allowed
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    }  // another owner is kept only where allowed
     if (::fchmod(fd, options.bOwnerOnly ? 0600 : old.st_mode & 07777) != 0) fail(true);
   }
   for (std::size_t iDone = 0; iDone < bytes.size();) {
@@ -414,14 +415,10 @@ std::string DecodeText(std::string_view bytes, TTextEncoding& encoding) {
       for (std::size_t i = 0; i < body.size();) AppendUtf8(out, NextCodePoint(body, i));
       return out;
     }
-    case TTextEncoding::Utf16Le:
-      return Utf16LeToUtf8(bytes.substr(2));
-    case TTextEncoding::Utf16Be:
-      return Utf16BeToUtf8(bytes.substr(2));
-    case TTextEncoding::Windows1252:
-      return Win1252ToUtf8(bytes);
-    case TTextEncoding::Utf8:
-      break;
+    case TTextEncoding::Utf16Le: return Utf16LeToUtf8(bytes.substr(2));
+    case TTextEncoding::Utf16Be: return Utf16BeToUtf8(bytes.substr(2));
+    case TTextEncoding::Windows1252: return Win1252ToUtf8(bytes);
+    case TTextEncoding::Utf8: break;
   }
   return std::string(bytes);
 }
@@ -433,16 +430,11 @@ std::string DecodeText(std::string_view bytes) {
 
 std::string EncodeText(std::string_view utf8, TTextEncoding encoding) {
   switch (encoding) {
-    case TTextEncoding::Utf8Bom:
-      return std::string(kBomUtf8) + std::string(utf8);
-    case TTextEncoding::Windows1252:
-      return Utf8ToWin1252(utf8);
-    case TTextEncoding::Utf16Le:
-      return std::string(kBomUtf16Le) + Utf8ToUtf16(utf8, false);
-    case TTextEncoding::Utf16Be:
-      return std::string(kBomUtf16Be) + Utf8ToUtf16(utf8, true);
-    case TTextEncoding::Utf8:
-      break;
+    case TTextEncoding::Utf8Bom: return std::string(kBomUtf8) + std::string(utf8);
+    case TTextEncoding::Windows1252: return Utf8ToWin1252(utf8);
+    case TTextEncoding::Utf16Le: return std::string(kBomUtf16Le) + Utf8ToUtf16(utf8, false);
+    case TTextEncoding::Utf16Be: return std::string(kBomUtf16Be) + Utf8ToUtf16(utf8, true);
+    case TTextEncoding::Utf8: break;
   }
   return std::string(utf8);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the core asks of the user interface: message boxes, the hourglass cursor, the wait window,
-// the optimisation progress sink, the event pump and the repaint while a service call waits. The GUI installs its Qt implementation at
-// start; without one, a headless default answers (boxes go to stderr, confirmations answer No).
-// Tests install the recording fake of tests/fakes/ui_fake.h.
+// the optimisation progress sink, the event pump and the repaint while a service call waits. The GUI installs its Qt
+// implementation at start; without one, a headless default answers (boxes go to stderr, confirmations answer No). Tests
+// install the recording fake of tests/fakes/ui_fake.h.
 #include <cstdint>
 #include <functional>
 #include <memory>

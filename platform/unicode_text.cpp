@@ -35,19 +35,20 @@ char32_t UpperCodePoint(char32_t cp) {
 // The letter without its accent of a capital of Latin-1 or Latin Extended-A; empty for one that
 // has none to take off. Latin Extended-A runs in groups of the same base letter.
 std::string_view BaseOfCapital(char32_t cp) {
-  static constexpr std::string_view kLatin1[] = {  // 0xC0..0xDE
-      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-      "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", ""};
+  static constexpr std::string_view kLatin1[] = {// 0xC0..0xDE
+                                                 "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E",
+                                                 "E", "I", "I", "I", "I", "D", "N",  "O", "O", "O", "O",
+                                                 "O", "",  "O", "U", "U", "U", "U",  "Y", ""};
   if (cp >= 0xC0 && cp <= 0xDE) return kLatin1[cp - 0xC0];
   struct TRun {
     char32_t first, last;
     std::string_view sBase;
   };
   static constexpr TRun kRuns[] = {
-      {0x100, 0x105, "A"}, {0x106, 0x10D, "C"}, {0x10E, 0x111, "D"}, {0x112, 0x11B, "E"}, {0x11C, 0x123, "G"},
-      {0x124, 0x127, "H"}, {0x128, 0x130, "I"}, {0x132, 0x133, "IJ"}, {0x134, 0x135, "J"}, {0x136, 0x137, "K"},
-      {0x139, 0x142, "L"}, {0x143, 0x148, "N"}, {0x14C, 0x151, "O"}, {0x152, 0x153, "OE"}, {0x154, 0x159, "R"},
-      {0x15A, 0x161, "S"}, {0x162, 0x167, "T"}, {0x168, 0x173, "U"}, {0x174, 0x175, "W"}, {0x176, 0x178, "Y"},
+      {0x100, 0x105, "A"}, {0x106, 0x10D, "C"}, {0x10E, 0x111, "D"},  {0x112, 0x11B, "E"},  {0x11C, 0x123, "G"},
+      {0x124, 0x127, "H"}, {0x128, 0x130, "I"}, {0x132, 0x133, "IJ"}, {0x134, 0x135, "J"},  {0x136, 0x137, "K"},
+      {0x139, 0x142, "L"}, {0x143, 0x148, "N"}, {0x14C, 0x151, "O"},  {0x152, 0x153, "OE"}, {0x154, 0x159, "R"},
+      {0x15A, 0x161, "S"}, {0x162, 0x167, "T"}, {0x168, 0x173, "U"},  {0x174, 0x175, "W"},  {0x176, 0x178, "Y"},
       {0x179, 0x17E, "Z"},
   };
   for (const TRun& r : kRuns)
@@ -61,9 +62,11 @@ char32_t GreekBase(char32_t cp) {
     case 0x386: return 0x391;
     case 0x388: return 0x395;
     case 0x389: return 0x397;
-    case 0x38A: case 0x3AA: return 0x399;
+    case 0x38A:
+    case 0x3AA: return 0x399;
     case 0x38C: return 0x39F;
-    case 0x38E: case 0x3AB: return 0x3A5;
+    case 0x38E:
+    case 0x3AB: return 0x3A5;
     case 0x38F: return 0x3A9;
     default: return cp;
   }
@@ -117,8 +120,10 @@ std::string Utf8SearchFold(std::string_view s) {
       continue;
     }
     const std::string_view sBase = BaseOfCapital(cp);
-    if (!sBase.empty()) out += sBase;
-    else AppendUtf8(out, GreekBase(cp));
+    if (!sBase.empty())
+      out += sBase;
+    else
+      AppendUtf8(out, GreekBase(cp));
   }
   return out;
 }

@@ -13,6 +13,7 @@ public:
   virtual std::unique_ptr<TZYLSession> LoginClient(const std::string& sUser, const std::string& sPassword) = 0;
 };
 
-std::shared_ptr<IZYLClient> GetIZYLClient(const std::string& sAddr = {}, std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
+std::shared_ptr<IZYLClient> GetIZYLClient(const std::string& sAddr = {},
+                                          std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
 
 }  // namespace tarnivo::zyl

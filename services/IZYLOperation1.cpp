@@ -13,7 +13,8 @@ public:
         .PresentRecords<TZYLProfileSendingMissionData>("return");
   }
   TZYLArrayOfOperationType GetOperationTypesEx(const TZYLSession* Session) override {
-    return caller_.Call("GetOperationTypesEx", {TZYLCaller::Session(Session)}).PresentRecords<TZYLOperationTypeData>("return");
+    return caller_.Call("GetOperationTypesEx", {TZYLCaller::Session(Session)})
+        .PresentRecords<TZYLOperationTypeData>("return");
   }
   TZYLArrayOfOperation GetOperationsWithCriteriaEx(const TZYLSession* Session,
                                                    const TZYLOperationsCriteria& sCriteria) override {

@@ -9,7 +9,8 @@ public:
   explicit TZYLUnitProxy(TZYLCaller caller) : caller_(std::move(caller)) {}
 
   TZYLArrayOfFleetUnit GetFleetUnitsFromAccount(const TZYLSession* Session) override {
-    return caller_.Call("GetFleetUnitsFromAccount", {TZYLCaller::Session(Session)}).PresentRecords<TZYLFleetUnitData>("return");
+    return caller_.Call("GetFleetUnitsFromAccount", {TZYLCaller::Session(Session)})
+        .PresentRecords<TZYLFleetUnitData>("return");
   }
   TZYLArrayOfId GetUnitsIdFromFleetUnit(const TZYLSession* Session, std::int32_t FleetId) override {
     return caller_.Call("GetUnitsIdFromFleetUnit", {TZYLCaller::Session(Session), RpcValue("FleetId", FleetId)})

@@ -29,140 +29,68 @@ TARNIVO_REMOTABLE_TYPE(XT_OpeningInterval, M(XT_OpeningInterval, iDuration), M(X
                        M(XT_OpeningInterval, iTo))
 TARNIVO_REMOTABLE_TYPE(XT_BreakInterval, M(XT_BreakInterval, iDuration), M(XT_BreakInterval, iFrom),
                        M(XT_BreakInterval, iTo))
-TARNIVO_REMOTABLE_TYPE(XT_Depot,
-                       M(XT_Depot, id),
-                       M(XT_Depot, sName),
-                       M(XT_Depot, dLatitudeFrom),
-                       M(XT_Depot, dLongitudeFrom),
-                       M(XT_Depot, dLatitudeTo),
-                       M(XT_Depot, dLongitudeTo),
-                       M(XT_Depot, iDayBreakLength),
-                       M(XT_Depot, iDayBreakBegin),
-                       M(XT_Depot, iDayBreakEnd),
-                       M(XT_Depot, iFrom),
-                       M(XT_Depot, iTo),
-                       INTS(XT_Depot, categories),
-                       INTS(XT_Depot, fixedOrders),
-                       M(XT_Depot, dSpeedFactor),
-                       M(XT_Depot, iDimaId),
-                       M(XT_Depot, iUseDriverRegulations),
+TARNIVO_REMOTABLE_TYPE(XT_Depot, M(XT_Depot, id), M(XT_Depot, sName), M(XT_Depot, dLatitudeFrom),
+                       M(XT_Depot, dLongitudeFrom), M(XT_Depot, dLatitudeTo), M(XT_Depot, dLongitudeTo),
+                       M(XT_Depot, iDayBreakLength), M(XT_Depot, iDayBreakBegin), M(XT_Depot, iDayBreakEnd),
+                       M(XT_Depot, iFrom), M(XT_Depot, iTo), INTS(XT_Depot, categories), INTS(XT_Depot, fixedOrders),
+                       M(XT_Depot, dSpeedFactor), M(XT_Depot, iDimaId), M(XT_Depot, iUseDriverRegulations),
                        M(XT_Depot, iToursMustFitIntoSingleOperatingInterval),
                        M(XT_Depot, breakIntervals).Items("XT_BreakInterval").ArrayType(&ArrayOfXT_BreakIntervalPtr),
-                       INTERVALS(XT_Depot, openingIntervals),
-                       INTERVALS(XT_Depot, openingIntervalsFrom),
-                       INTERVALS(XT_Depot, openingIntervalsTo),
-                       INTERVALS(XT_Depot, operatingIntervals),
-                       M(XT_Depot, drivingPeriodFactor),
-                       M(XT_Depot, servicePeriodFactor))
-TARNIVO_REMOTABLE_TYPE(XT_Order,
-                       M(XT_Order, idPln),
-                       M(XT_Order, idUnit),
-                       M(XT_Order, bIsUnitFixed),
-                       M(XT_Order, iPriority),
-                       M(XT_Order, iStatusId),
-                       M(XT_Order, idOpe),
-                       M(XT_Order, iType),
-                       M(XT_Order, idOpeRef),
-                       M(XT_Order, idBefore),
-                       M(XT_Order, sName),
-                       M(XT_Order, dLatitude),
-                       M(XT_Order, dLongitude),
-                       M(XT_Order, iFrom),
-                       M(XT_Order, iTo),
-                       M(XT_Order, iDuration),
-                       INTS(XT_Order, quantities),
-                       INTERVALS(XT_Order, openingIntervals))
-TARNIVO_REMOTABLE_TYPE(XT_PlanningOptimize_Request,
-                       M(XT_PlanningOptimize_Request, iDateOptimization),
-                       M(XT_PlanningOptimize_Request, sAccount),
-                       M(XT_PlanningOptimize_Request, sUserName),
-                       M(XT_PlanningOptimize_Request, sPassword),
-                       M(XT_PlanningOptimize_Request, vehicules).Items("XT_Depot").ArrayType(&ArrayOfXT_DepotPtr),
-                       M(XT_PlanningOptimize_Request, orders).Items("XT_Order").ArrayType(&ArrayOfXT_OrderPtr),
-                       M(XT_PlanningOptimize_Request, bAddUnscheduledOrders),
-                       M(XT_PlanningOptimize_Request, bPlanAllOrders),
-                       M(XT_PlanningOptimize_Request, bDebug),
-                       M(XT_PlanningOptimize_Request, bUsePriority),
-                       M(XT_PlanningOptimize_Request, bTourReductionStep),
-                       M(XT_PlanningOptimize_Request, bImprovmentStep),
-                       M(XT_PlanningOptimize_Request, iAvailableMachineTimeSec),
-                       M(XT_PlanningOptimize_Request, bBalancingTour),
-                       M(XT_PlanningOptimize_Request, iBalancingImportance),
-                       M(XT_PlanningOptimize_Request, iBalancingGoal),
-                       M(XT_PlanningOptimize_Request, iVehicleCountRank),
-                       M(XT_PlanningOptimize_Request, iTourCountRank),
-                       M(XT_PlanningOptimize_Request, iChainPeriodRank),
-                       M(XT_PlanningOptimize_Request, iTourPeriodRank),
-                       M(XT_PlanningOptimize_Request, iTourDrivingPeriodRank),
-                       M(XT_PlanningOptimize_Request, iTourDistanceRank),
-                       M(XT_PlanningOptimize_Request, iUnplannedOrdersRank),
-                       M(XT_PlanningOptimize_Request, iMaxTourCount),
-                       M(XT_PlanningOptimize_Request, iMaxTransportPointCountPerTour),
-                       M(XT_PlanningOptimize_Request, iMaxPeriod),
-                       M(XT_PlanningOptimize_Request, iMaxDrivingPeriod),
-                       M(XT_PlanningOptimize_Request, iMaxDistance),
-                       M(XT_PlanningOptimize_Request, iMaxDistanceFromFirstToLastTransportPoint),
-                       M(XT_PlanningOptimize_Request, iMaxDistanceBetweenTransportPoints))
-TARNIVO_REMOTABLE_TYPE(XT_Order_Planned,
-                       M(XT_Order_Planned, idPln),
-                       M(XT_Order_Planned, idTour),
-                       M(XT_Order_Planned, iType),
-                       M(XT_Order_Planned, idUnit),
-                       M(XT_Order_Planned, iDatePlanned),
-                       M(XT_Order_Planned, iArrivalTime),
-                       M(XT_Order_Planned, iStartServiceTime),
-                       M(XT_Order_Planned, iEndServiceTime),
-                       M(XT_Order_Planned, iDepartureTime),
-                       M(XT_Order_Planned, iDrivingPeriod),
-                       M(XT_Order_Planned, iWaitingPeriod),
-                       M(XT_Order_Planned, iServicePeriod),
-                       M(XT_Order_Planned, iBreakPeriodOnRoad),
-                       M(XT_Order_Planned, iBreakPeriodAtTourPoint),
-                       M(XT_Order_Planned, iRestPeriodOnRoad),
-                       M(XT_Order_Planned, iRestPeriodAtTourPoint),
-                       M(XT_Order_Planned, iDelay),
-                       M(XT_Order_Planned, iEarliness),
-                       M(XT_Order_Planned, iStartDistance),
-                       M(XT_Order_Planned, iDrivingDistance),
-                       INTS(XT_Order_Planned, iCurrentQuantities))
-TARNIVO_REMOTABLE_TYPE(XT_Chain,
-                       M(XT_Chain, idUnit),
-                       M(XT_Chain, dCosts),
-                       M(XT_Chain, iDrivingPeriod),
-                       M(XT_Chain, iPeriodFromStartLocation),
-                       M(XT_Chain, iPeriodToEndLocation),
-                       M(XT_Chain, iDistanceFromStartLocation),
-                       M(XT_Chain, iDistanceToEndLocation))
-TARNIVO_REMOTABLE_TYPE(XT_PlanningOptimize_Response,
-                       M(XT_PlanningOptimize_Response, iResult),
-                       M(XT_PlanningOptimize_Response, sResult),
-                       M(XT_PlanningOptimize_Response, ordersPlanned)
-                           .Items("XT_Order_Planned")
-                           .ArrayType(&ArrayOfXT_Order_PlannedPtr),
-                       M(XT_PlanningOptimize_Response, chainsPlanned).Items("XT_Chain").ArrayType(&ArrayOfXT_ChainPtr),
-                       INTS(XT_PlanningOptimize_Response, unscheduledOrdersId),
-                       M(XT_PlanningOptimize_Response, totalTourDistance),
-                       M(XT_PlanningOptimize_Response, totalTourPeriod),
-                       M(XT_PlanningOptimize_Response, totalTourDrivingPeriod),
-                       M(XT_PlanningOptimize_Response, totalVehicleUsed))
-TARNIVO_REMOTABLE_TYPE(XT_Optimize_Request,
-                       M(XT_Optimize_Request, iDateOptimization),
-                       M(XT_Optimize_Request, sAccount),
-                       M(XT_Optimize_Request, sUserName),
-                       M(XT_Optimize_Request, sPassword),
-                       INTS(XT_Optimize_Request, unitsId),
-                       INTS(XT_Optimize_Request, groupsId),
-                       M(XT_Optimize_Request, iMode),
-                       M(XT_Optimize_Request, bAddUnscheduledOrders),
-                       M(XT_Optimize_Request, bPlanAllOrders),
-                       M(XT_Optimize_Request, bDebug))
-TARNIVO_REMOTABLE_TYPE(XT_Optimize_Response,
-                       M(XT_Optimize_Response, sResult),
-                       M(XT_Optimize_Response, iResult),
-                       INTS(XT_Optimize_Response, unscheduledOrdersId),
-                       M(XT_Optimize_Response, totalTourDistance),
-                       M(XT_Optimize_Response, totalTourPeriod),
-                       M(XT_Optimize_Response, totalTourDrivingPeriod),
+                       INTERVALS(XT_Depot, openingIntervals), INTERVALS(XT_Depot, openingIntervalsFrom),
+                       INTERVALS(XT_Depot, openingIntervalsTo), INTERVALS(XT_Depot, operatingIntervals),
+                       M(XT_Depot, drivingPeriodFactor), M(XT_Depot, servicePeriodFactor))
+TARNIVO_REMOTABLE_TYPE(XT_Order, M(XT_Order, idPln), M(XT_Order, idUnit), M(XT_Order, bIsUnitFixed),
+                       M(XT_Order, iPriority), M(XT_Order, iStatusId), M(XT_Order, idOpe), M(XT_Order, iType),
+                       M(XT_Order, idOpeRef), M(XT_Order, idBefore), M(XT_Order, sName), M(XT_Order, dLatitude),
+                       M(XT_Order, dLongitude), M(XT_Order, iFrom), M(XT_Order, iTo), M(XT_Order, iDuration),
+                       INTS(XT_Order, quantities), INTERVALS(XT_Order, openingIntervals))
+TARNIVO_REMOTABLE_TYPE(
+    XT_PlanningOptimize_Request, M(XT_PlanningOptimize_Request, iDateOptimization),
+    M(XT_PlanningOptimize_Request, sAccount), M(XT_PlanningOptimize_Request, sUserName),
+    M(XT_PlanningOptimize_Request, sPassword),
+    M(XT_PlanningOptimize_Request, vehicules).Items("XT_Depot").ArrayType(&ArrayOfXT_DepotPtr),
+    M(XT_PlanningOptimize_Request, orders).Items("XT_Order").ArrayType(&ArrayOfXT_OrderPtr),
+    M(XT_PlanningOptimize_Request, bAddUnscheduledOrders), M(XT_PlanningOptimize_Request, bPlanAllOrders),
+    M(XT_PlanningOptimize_Request, bDebug), M(XT_PlanningOptimize_Request, bUsePriority),
+    M(XT_PlanningOptimize_Request, bTourReductionStep), M(XT_PlanningOptimize_Request, bImprovmentStep),
+    M(XT_PlanningOptimize_Request, iAvailableMachineTimeSec), M(XT_PlanningOptimize_Request, bBalancingTour),
+    M(XT_PlanningOptimize_Request, iBalancingImportance), M(XT_PlanningOptimize_Request, iBalancingGoal),
+    M(XT_PlanningOptimize_Request, iVehicleCountRank), M(XT_PlanningOptimize_Request, iTourCountRank),
+    M(XT_PlanningOptimize_Request, iChainPeriodRank), M(XT_PlanningOptimize_Request, iTourPeriodRank),
+    M(XT_PlanningOptimize_Request, iTourDrivingPeriodRank), M(XT_PlanningOptimize_Request, iTourDistanceRank),
+    M(XT_PlanningOptimize_Request, iUnplannedOrdersRank), M(XT_PlanningOptimize_Request, iMaxTourCount),
+    M(XT_PlanningOptimize_Request, iMaxTransportPointCountPerTour), M(XT_PlanningOptimize_Request, iMaxPeriod),
+    M(XT_PlanningOptimize_Request, iMaxDrivingPeriod), M(XT_PlanningOptimize_Request, iMaxDistance),
+    M(XT_PlanningOptimize_Request, iMaxDistanceFromFirstToLastTransportPoint),
+    M(XT_PlanningOptimize_Request, iMaxDistanceBetweenTransportPoints))
+TARNIVO_REMOTABLE_TYPE(XT_Order_Planned, M(XT_Order_Planned, idPln), M(XT_Order_Planned, idTour),
+                       M(XT_Order_Planned, iType), M(XT_Order_Planned, idUnit), M(XT_Order_Planned, iDatePlanned),
+                       M(XT_Order_Planned, iArrivalTime), M(XT_Order_Planned, iStartServiceTime),
+                       M(XT_Order_Planned, iEndServiceTime), M(XT_Order_Planned, iDepartureTime),
+                       M(XT_Order_Planned, iDrivingPeriod), M(XT_Order_Planned, iWaitingPeriod),
+                       M(XT_Order_Planned, iServicePeriod), M(XT_Order_Planned, iBreakPeriodOnRoad),
+                       M(XT_Order_Planned, iBreakPeriodAtTourPoint), M(XT_Order_Planned, iRestPeriodOnRoad),
+                       M(XT_Order_Planned, iRestPeriodAtTourPoint), M(XT_Order_Planned, iDelay),
+                       M(XT_Order_Planned, iEarliness), M(XT_Order_Planned, iStartDistance),
+                       M(XT_Order_Planned, iDrivingDistance), INTS(XT_Order_Planned, iCurrentQuantities))
+TARNIVO_REMOTABLE_TYPE(XT_Chain, M(XT_Chain, idUnit), M(XT_Chain, dCosts), M(XT_Chain, iDrivingPeriod),
+                       M(XT_Chain, iPeriodFromStartLocation), M(XT_Chain, iPeriodToEndLocation),
+                       M(XT_Chain, iDistanceFromStartLocation), M(XT_Chain, iDistanceToEndLocation))
+TARNIVO_REMOTABLE_TYPE(
+    XT_PlanningOptimize_Response, M(XT_PlanningOptimize_Response, iResult), M(XT_PlanningOptimize_Response, sResult),
+    M(XT_PlanningOptimize_Response, ordersPlanned).Items("XT_Order_Planned").ArrayType(&ArrayOfXT_Order_PlannedPtr),
+    M(XT_PlanningOptimize_Response, chainsPlanned).Items("XT_Chain").ArrayType(&ArrayOfXT_ChainPtr),
+    INTS(XT_PlanningOptimize_Response, unscheduledOrdersId), M(XT_PlanningOptimize_Response, totalTourDistance),
+    M(XT_PlanningOptimize_Response, totalTourPeriod), M(XT_PlanningOptimize_Response, totalTourDrivingPeriod),
+    M(XT_PlanningOptimize_Response, totalVehicleUsed))
+TARNIVO_REMOTABLE_TYPE(XT_Optimize_Request, M(XT_Optimize_Request, iDateOptimization), M(XT_Optimize_Request, sAccount),
+                       M(XT_Optimize_Request, sUserName), M(XT_Optimize_Request, sPassword),
+                       INTS(XT_Optimize_Request, unitsId), INTS(XT_Optimize_Request, groupsId),
+                       M(XT_Optimize_Request, iMode), M(XT_Optimize_Request, bAddUnscheduledOrders),
+                       M(XT_Optimize_Request, bPlanAllOrders), M(XT_Optimize_Request, bDebug))
+TARNIVO_REMOTABLE_TYPE(XT_Optimize_Response, M(XT_Optimize_Response, sResult), M(XT_Optimize_Response, iResult),
+                       INTS(XT_Optimize_Response, unscheduledOrdersId), M(XT_Optimize_Response, totalTourDistance),
+                       M(XT_Optimize_Response, totalTourPeriod), M(XT_Optimize_Response, totalTourDrivingPeriod),
                        M(XT_Optimize_Response, totalVehicleUsed))
 
 #undef INTERVALS
@@ -183,9 +111,9 @@ const TArrayTypeInfo& ArrayOfInt2() {
 
 const TSoapInterfaceInfo& WS_OrvaneXTourSoapInterface() {
   static const TSoapInterfaceInfo info = [] {
-    TSoapInterfaceInfo i =
-        DocLitInterface("WS_OrvaneXTourSoap", kWS_OrvaneXTourNamespace,
-                        {"HelloWorld", "XT_PlanningOptimize", "XT_Optimize", "XT_OptimizeV2", "GetRouteInfoWithProfile"});
+    TSoapInterfaceInfo i = DocLitInterface(
+        "WS_OrvaneXTourSoap", kWS_OrvaneXTourNamespace,
+        {"HelloWorld", "XT_PlanningOptimize", "XT_Optimize", "XT_OptimizeV2", "GetRouteInfoWithProfile"});
     i.operations.back().itemNames = {{"pts", "PlainPoint"}};
     return i;
   }();
@@ -207,9 +135,9 @@ void RegisterWS_OrvaneXTour() {
           &XT_Order_Planned::TypeInfo(), &XT_Chain::TypeInfo(), &XT_Optimize_Request::TypeInfo(),
           &XT_Optimize_Response::TypeInfo(), &ResRouteInfo::TypeInfo()})
       registry.RegisterClass(*t, ns);
-    for (const TArrayTypeInfo* a : {&ArrayOfXT_Depot(), &ArrayOfXT_Order(), &ArrayOfXT_OpeningInterval(),
-                                    &ArrayOfXT_BreakInterval(), &ArrayOfXT_Order_Planned(), &ArrayOfXT_Chain(),
-                                    &ArrayOfPlainPoint()})
+    for (const TArrayTypeInfo* a :
+         {&ArrayOfXT_Depot(), &ArrayOfXT_Order(), &ArrayOfXT_OpeningInterval(), &ArrayOfXT_BreakInterval(),
+          &ArrayOfXT_Order_Planned(), &ArrayOfXT_Chain(), &ArrayOfPlainPoint()})
       registry.RegisterArray(*a, ns);
     registry.RegisterArray(ArrayOfInt2(), ns, "ArrayOfInt");
   });
@@ -224,7 +152,8 @@ public:
   std::string HelloWorld() override {
     return DocLitCallValue(*proxy_, WS_OrvaneXTourSoapInterface(), "HelloWorld", {}).value_or(std::string());
   }
-  std::unique_ptr<XT_PlanningOptimize_Response> XT_PlanningOptimize(const XT_PlanningOptimize_Request* request) override {
+  std::unique_ptr<XT_PlanningOptimize_Response> XT_PlanningOptimize(
+      const XT_PlanningOptimize_Request* request) override {
     return DocLitCall<XT_PlanningOptimize_Response>(*proxy_, WS_OrvaneXTourSoapInterface(), "XT_PlanningOptimize",
                                                     {RecordParam("request", request)});
   }

@@ -21,11 +21,11 @@ const std::string kNsMessagingExceptions = "http://exception.messaging.schema.in
 const std::string kNsXmlSchema = "http://www.w3.org/2001/XMLSchema";
 
 // ---- Enumerations
-#define TARNIVO_XROUTE_DEFINE_ENUM(E, Ns, ...)                                                          \
-  const TEnumInfo& EnumTypeInfo(E) {                                                                    \
-    static const TEnumInfo info = EnumInfoFromList(#E, #__VA_ARGS__,                                    \
-                                                   {{"NORMAL2", "NORMAL"}, {"ALL2", "ALL"}, {"NONE2", "NONE"}}); \
-    return info;                                                                                        \
+#define TARNIVO_XROUTE_DEFINE_ENUM(E, Ns, ...)                                                           \
+  const TEnumInfo& EnumTypeInfo(E) {                                                                     \
+    static const TEnumInfo info =                                                                        \
+        EnumInfoFromList(#E, #__VA_ARGS__, {{"NORMAL2", "NORMAL"}, {"ALL2", "ALL"}, {"NONE2", "NONE"}}); \
+    return info;                                                                                         \
   }
 TARNIVO_XROUTE_ENUMS(TARNIVO_XROUTE_DEFINE_ENUM)
 #undef TARNIVO_XROUTE_DEFINE_ENUM
@@ -86,9 +86,9 @@ TARNIVO_REMOTABLE_TYPE(calculateRouteInfo, TARNIVO_MEMBER(calculateRouteInfo, Ar
                        TARNIVO_MEMBER(calculateRouteInfo, ArrayOfRoutingOption_2),
                        TARNIVO_MEMBER(calculateRouteInfo, ArrayOfExceptionPath_3),
                        TARNIVO_MEMBER(calculateRouteInfo, CallerContext_4))
-#define TARNIVO_XROUTE_DEFINE_MESSAGES(Op, Result)                                     \
-  TARNIVO_REMOTABLE_TYPE(Op##Response, TARNIVO_MEMBER(Op##Response, result))           \
-  TARNIVO_REMOTABLE_DERIVED_TYPE(Op##2, Op)                                            \
+#define TARNIVO_XROUTE_DEFINE_MESSAGES(Op, Result)                           \
+  TARNIVO_REMOTABLE_TYPE(Op##Response, TARNIVO_MEMBER(Op##Response, result)) \
+  TARNIVO_REMOTABLE_DERIVED_TYPE(Op##2, Op)                                  \
   TARNIVO_REMOTABLE_DERIVED_TYPE(Op##Response2, Op##Response)
 TARNIVO_XROUTE_OPERATIONS(TARNIVO_XROUTE_DEFINE_MESSAGES)
 #undef TARNIVO_XROUTE_DEFINE_MESSAGES
@@ -144,15 +144,15 @@ void RegisterTypes(TRemotableTypeRegistry& registry) {
   registry.RegisterClass(StackElement::TypeInfo(), kNsCoreExceptions);
   registry.RegisterClass(BaseException::TypeInfo(), kNsCoreExceptions);
   registry.RegisterClass(BaseException2::TypeInfo(), kNsCoreExceptions, "BaseException");
-#define TARNIVO_XROUTE_REGISTER_FAULT(C, Base, Ns)          \
-  registry.RegisterClass(C::TypeInfo(), kNs##Ns);           \
+#define TARNIVO_XROUTE_REGISTER_FAULT(C, Base, Ns) \
+  registry.RegisterClass(C::TypeInfo(), kNs##Ns);  \
   registry.RegisterClass(C##2 ::TypeInfo(), kNs##Ns, #C);
   TARNIVO_XROUTE_FAULTS(TARNIVO_XROUTE_REGISTER_FAULT)
 #undef TARNIVO_XROUTE_REGISTER_FAULT
-#define TARNIVO_XROUTE_REGISTER_MESSAGES(Op, Result)                                   \
-  registry.RegisterClass(Op::TypeInfo(), kNsXRouteTypes);                              \
-  registry.RegisterClass(Op##Response::TypeInfo(), kNsXRouteTypes);                    \
-  registry.RegisterClass(Op##2 ::TypeInfo(), kNsXRouteTypes, #Op);                     \
+#define TARNIVO_XROUTE_REGISTER_MESSAGES(Op, Result)                \
+  registry.RegisterClass(Op::TypeInfo(), kNsXRouteTypes);           \
+  registry.RegisterClass(Op##Response::TypeInfo(), kNsXRouteTypes); \
+  registry.RegisterClass(Op##2 ::TypeInfo(), kNsXRouteTypes, #Op);  \
   registry.RegisterClass(Op##Response2::TypeInfo(), kNsXRouteTypes, #Op "Response");
   TARNIVO_XROUTE_OPERATIONS(TARNIVO_XROUTE_REGISTER_MESSAGES)
 #undef TARNIVO_XROUTE_REGISTER_MESSAGES

@@ -43,6 +43,8 @@ extern const std::string kNsXmlSchema;
 
 // ---- Enumerations: (name, namespace label, values from 0). A value's XML name is its own name
 // without a final "_"; the "2" spellings that dodge a clash travel as NORMAL, ALL and NONE.
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_XROUTE_ENUMS(X)                                                                                       \
   X(LinkType, XRoute, NEXT_NODE, NEXT_SEGMENT, NEXT_MAIN_NODE, FUZZY_LINKING, AUTO_LINKING, NEXT_MAIN_TOLL_NODE,      \
     TOLL_STATION)                                                                                                     \
@@ -81,6 +83,7 @@ extern const std::string kNsXmlSchema;
     HEAVY_LOAD, SCENIC_ROUTE_TYPE1, SCENIC_ROUTE_TYPE2, SCENIC_ROUTE_TYPE3, SCENIC_ROUTE_TYPE4, SCENIC_ROUTE_TYPE5,   \
     OPT_BLOCKS1, OPT_BLOCKS2, OPT_BLOCKS3, OPT_BLOCKS4, OPT_BLOCKS5, OPT_BLOCKS6, OPT_BLOCKS7, OPT_BLOCKS8,           \
     OPT_MALUS1, OPT_MALUS2, OPT_MALUS3, OPT_MALUS4, FERRY_DURATION, EXT_INFO)
+// clang-format on
 
 #define TARNIVO_XROUTE_DECLARE_ENUM(E, Ns, ...) \
   enum class E { __VA_ARGS__ };                 \
@@ -103,6 +106,8 @@ class OID : public TRemotable {
 };
 
 // ---- Value types: (name, base, namespace label), bases first.
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_XROUTE_VALUE_TYPES(X)                                                                               \
   X(RouteInfo, TransientVO, XRoute) X(Route, TransientVO, XRoute) X(DynamicInfo, TransientVO, XRoute)               \
   X(BoundingRectangle, TransientVO, XRoute) X(WaypointDesc, TransientVO, XRoute)                                    \
@@ -129,6 +134,7 @@ class OID : public TRemotable {
   X(MultiPoint, EncodedGeometry, Common) X(MultiLineString, EncodedGeometry, Common)                                \
   X(MultiPolygon, EncodedGeometry, Common) X(GeometryCollection, EncodedGeometry, Common)                           \
   X(CallerContext, TransientVO, BaseServices) X(CallerContextProperty, TransientVO, BaseServices)
+// clang-format on
 
 #define TARNIVO_XROUTE_DECLARE_VALUE_TYPE(C, Base, Ns) \
   class C : public Base {                              \
@@ -149,8 +155,10 @@ public:
   std::size_t Len() const { return items_.size(); }
   void SetLen(std::size_t n) { items_.resize(n); }
   auto Get(std::size_t i) const {
-    if constexpr (IsRecordSlot) return items_.at(i).get();
-    else return Slot(items_.at(i));
+    if constexpr (IsRecordSlot)
+      return items_.at(i).get();
+    else
+      return Slot(items_.at(i));
   }
   void Set(std::size_t i, Slot item) { items_.at(i) = std::move(item); }
   const std::vector<Slot>& List() const { return items_; }
@@ -175,6 +183,8 @@ using TWrappedValues = TWrappedList<V>;
 
 // Item types whose wrappers hold records: (item, namespace label of the wrapper). The last list
 // has wrappers but no wrapper of wrappers.
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_XROUTE_RECORD_ITEMS(X)                                                                              \
   X(BoundingBox, Common) X(BoundingRectangle, XRoute) X(BrunnelManoeuvre, XRoute) X(CountryInfo, XRoute)         \
   X(CountryInfoOptions, XRoute)                                                                                     \
@@ -191,26 +201,30 @@ using TWrappedValues = TWrappedList<V>;
   X(RouteListSegment, XRoute) X(RouteManoeuvre, XRoute) X(RoutingOption, XRoute) X(SegmentAttributes, XRoute)       \
   X(TollCostInfo, XRoute) X(TollStationDescription, XRoute) X(UniqueGeoID, XRoute) X(UrbanManoeuvre, XRoute)        \
   X(WayPoint, XRoute) X(WaypointDesc, XRoute)
+// clang-format on
 #define TARNIVO_XROUTE_FLAT_RECORD_ITEMS(X) X(CallerContextProperty, BaseServices)
 
 // Item types whose wrappers hold simple values: (item, member, C++ value type, XML Schema type).
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_XROUTE_SIMPLE_ITEMS(X)                                                                 \
   X(Boolean, Boolean_, bool, boolean) X(Calendar, Calendar, TXSDateTime, dateTime)                     \
   X(Double, Double_, double, double) X(Float, Float, float, float) X(Int, Int, std::int32_t, int)     \
   X(Long, Long, std::int64_t, long) X(Short, Short, std::int16_t, short)                               \
   X(String, String_, std::string, string)
+// clang-format on
 
-#define TARNIVO_XROUTE_DECLARE_RECORD_WRAPPER(Item, Ns)      \
-  class ArrayOf##Item : public TRemotable {                  \
-    TARNIVO_REMOTABLE(ArrayOf##Item)                         \
-  public:                                                    \
-    TWrappedRecords<::tarnivo::XRoute::Item> Item;           \
+#define TARNIVO_XROUTE_DECLARE_RECORD_WRAPPER(Item, Ns) \
+  class ArrayOf##Item : public TRemotable {             \
+    TARNIVO_REMOTABLE(ArrayOf##Item)                    \
+  public:                                               \
+    TWrappedRecords<::tarnivo::XRoute::Item> Item;      \
   };
-#define TARNIVO_XROUTE_DECLARE_ENUM_WRAPPER(Item, Ns, ...)   \
-  class ArrayOf##Item : public TRemotable {                  \
-    TARNIVO_REMOTABLE(ArrayOf##Item)                         \
-  public:                                                    \
-    TWrappedValues<::tarnivo::XRoute::Item> Item;            \
+#define TARNIVO_XROUTE_DECLARE_ENUM_WRAPPER(Item, Ns, ...) \
+  class ArrayOf##Item : public TRemotable {                \
+    TARNIVO_REMOTABLE(ArrayOf##Item)                       \
+  public:                                                  \
+    TWrappedValues<::tarnivo::XRoute::Item> Item;          \
   };
 #define TARNIVO_XROUTE_DECLARE_SIMPLE_WRAPPER(Item, Member, V, Xsd) \
   class ArrayOf##Item : public TRemotable {                         \
@@ -219,10 +233,10 @@ using TWrappedValues = TWrappedList<V>;
     TWrappedValues<V> Member;                                       \
   };
 // Wrappers of wrappers: one item per inner wrapper.
-#define TARNIVO_XROUTE_DECLARE_NESTED_WRAPPER(Item, ...)       \
-  class ArrayOfArrayOf##Item : public TRemotable {             \
-    TARNIVO_REMOTABLE(ArrayOfArrayOf##Item)                    \
-  public:                                                      \
+#define TARNIVO_XROUTE_DECLARE_NESTED_WRAPPER(Item, ...)             \
+  class ArrayOfArrayOf##Item : public TRemotable {                   \
+    TARNIVO_REMOTABLE(ArrayOfArrayOf##Item)                          \
+  public:                                                            \
     TWrappedRecords<::tarnivo::XRoute::ArrayOf##Item> ArrayOf##Item; \
   };
 
@@ -266,6 +280,8 @@ public:
 };
 
 // (name, base, namespace label), bases first; each has a twin named with a final "2".
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_XROUTE_FAULTS(X)                                                                       \
   X(SystemException, BaseException, CoreExceptions) X(BusinessException, BaseException, CoreExceptions) \
   X(RemoteAccessException, SystemException, CoreExceptions)                                             \
@@ -274,6 +290,7 @@ public:
   X(MessagingServiceException, BusinessException, MessagingExceptions)                                  \
   X(XServiceException, BusinessException, Common) X(XRouteException, BusinessException, XRoute)         \
   X(ParameterNotSetException, IllegalParameterException, CoreExceptions)
+// clang-format on
 
 #define TARNIVO_XROUTE_DECLARE_FAULT(C, Base, Ns) \
   class C : public Base {                         \
@@ -346,22 +363,23 @@ public:
 };
 
 // (operation, result type), in the interface's order.
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_XROUTE_OPERATIONS(X)                                                               \
   X(calculateExtendedRoute, ExtendedRoute) X(calculateIsochrones, Isochrone)                       \
   X(calculateMatrixInfo, MatrixInfo) X(calculateReachableObjects, Reach) X(calculateRoute, Route)  \
   X(calculateRouteInfo, RouteInfo)
+// clang-format on
 
-#define TARNIVO_XROUTE_DECLARE_MESSAGES(Op, Result)         \
-  class Op##Response : public TRemotable {                  \
-    TARNIVO_REMOTABLE(Op##Response)                         \
-  public:                                                   \
-    TSpecifiedObject<::tarnivo::XRoute::Result> result;     \
-  };                                                        \
-  class Op##2 : public Op {                                 \
-    TARNIVO_REMOTABLE(Op##2)                                \
-  };                                                        \
-  class Op##Response2 : public Op##Response {               \
-    TARNIVO_REMOTABLE(Op##Response2)                        \
+#define TARNIVO_XROUTE_DECLARE_MESSAGES(Op, Result)     \
+  class Op##Response : public TRemotable {              \
+    TARNIVO_REMOTABLE(Op##Response)                     \
+  public:                                               \
+    TSpecifiedObject<::tarnivo::XRoute::Result> result; \
+  };                                                    \
+  class Op##2 : public Op{TARNIVO_REMOTABLE(Op##2)};    \
+  class Op##Response2 : public Op##Response {           \
+    TARNIVO_REMOTABLE(Op##Response2)                    \
   };
 TARNIVO_XROUTE_OPERATIONS(TARNIVO_XROUTE_DECLARE_MESSAGES)
 #undef TARNIVO_XROUTE_DECLARE_MESSAGES
@@ -371,7 +389,7 @@ class XRouteWS {
 public:
   virtual ~XRouteWS() = default;
 #define TARNIVO_XROUTE_DECLARE_OPERATION(Op, Result) \
-  virtual std::unique_ptr<Op##Response2> Op(const Op##2& parameters) = 0;
+  virtual std::unique_ptr<Op##Response2> Op(const Op##2 & parameters) = 0;
   TARNIVO_XROUTE_OPERATIONS(TARNIVO_XROUTE_DECLARE_OPERATION)
 #undef TARNIVO_XROUTE_DECLARE_OPERATION
 };

@@ -3,11 +3,11 @@
 
 namespace tarnivo::XRoute {
 
-#define TARNIVO_XROUTE_DEFINE_NESTED_WRAPPER(Item, ...)                                                   \
-  const TArrayTypeInfo& Array_Of_ArrayOf##Item() {                                                        \
+#define TARNIVO_XROUTE_DEFINE_NESTED_WRAPPER(Item, ...)                                                    \
+  const TArrayTypeInfo& Array_Of_ArrayOf##Item() {                                                         \
     static const TArrayTypeInfo info{"Array_Of_ArrayOf" #Item, [] { return &ArrayOf##Item::TypeInfo(); }}; \
-    return info;                                                                                          \
-  }                                                                                                       \
+    return info;                                                                                           \
+  }                                                                                                        \
   TARNIVO_XROUTE_WRAPPER_TYPE(ArrayOfArrayOf##Item, ArrayOf##Item, "ArrayOf" #Item, Array_Of_ArrayOf##Item)
 TARNIVO_XROUTE_RECORD_ITEMS(TARNIVO_XROUTE_DEFINE_NESTED_WRAPPER)
 TARNIVO_XROUTE_ENUMS(TARNIVO_XROUTE_DEFINE_NESTED_WRAPPER)
@@ -22,8 +22,8 @@ TARNIVO_XROUTE_WRAPPER_TYPE(ArrayOfArrayOfByte, ArrayOfByte, "ArrayOfByte", Arra
 
 // Each in the namespace of the wrapper it holds; the byte strings' plain list in XML Schema.
 void RegisterNestedWrappers(TRemotableTypeRegistry& registry) {
-#define TARNIVO_XROUTE_REGISTER_NESTED_WRAPPER(Item, Ns, ...)          \
-  registry.RegisterClass(ArrayOfArrayOf##Item::TypeInfo(), kNs##Ns);   \
+#define TARNIVO_XROUTE_REGISTER_NESTED_WRAPPER(Item, Ns, ...)        \
+  registry.RegisterClass(ArrayOfArrayOf##Item::TypeInfo(), kNs##Ns); \
   registry.RegisterArray(Array_Of_ArrayOf##Item(), kNs##Ns);
 #define TARNIVO_XROUTE_REGISTER_SIMPLE_NESTED_WRAPPER(Item, ...) \
   TARNIVO_XROUTE_REGISTER_NESTED_WRAPPER(Item, WrapperTypes)

@@ -8,17 +8,17 @@ namespace tarnivo::XRoute {
     return info;                                                                           \
   }                                                                                        \
   TARNIVO_XROUTE_WRAPPER_TYPE(ArrayOf##Item, Item, #Item, Array_Of_##Item)
-#define TARNIVO_XROUTE_DEFINE_ENUM_WRAPPER(Item, Ns, ...)                                  \
-  const TArrayTypeInfo& Array_Of_##Item() {                                                \
-    static const TArrayTypeInfo info{"Array_Of_" #Item, nullptr, TScalarKind::skEnum};     \
-    return info;                                                                           \
-  }                                                                                        \
+#define TARNIVO_XROUTE_DEFINE_ENUM_WRAPPER(Item, Ns, ...)                              \
+  const TArrayTypeInfo& Array_Of_##Item() {                                            \
+    static const TArrayTypeInfo info{"Array_Of_" #Item, nullptr, TScalarKind::skEnum}; \
+    return info;                                                                       \
+  }                                                                                    \
   TARNIVO_XROUTE_WRAPPER_TYPE(ArrayOf##Item, Item, #Item, Array_Of_##Item)
-#define TARNIVO_XROUTE_DEFINE_SIMPLE_WRAPPER(Item, Member, V, Xsd)                                 \
-  const TArrayTypeInfo& Array_Of_##Xsd() {                                                         \
-    static const TArrayTypeInfo info{"Array_Of_" #Xsd, nullptr, soap_detail::ScalarKindOf<V>()};   \
-    return info;                                                                                   \
-  }                                                                                                \
+#define TARNIVO_XROUTE_DEFINE_SIMPLE_WRAPPER(Item, Member, V, Xsd)                               \
+  const TArrayTypeInfo& Array_Of_##Xsd() {                                                       \
+    static const TArrayTypeInfo info{"Array_Of_" #Xsd, nullptr, soap_detail::ScalarKindOf<V>()}; \
+    return info;                                                                                 \
+  }                                                                                              \
   TARNIVO_XROUTE_WRAPPER_TYPE(ArrayOf##Item, Member, #Item, Array_Of_##Xsd)
 TARNIVO_XROUTE_RECORD_ITEMS(TARNIVO_XROUTE_DEFINE_RECORD_WRAPPER)
 TARNIVO_XROUTE_FLAT_RECORD_ITEMS(TARNIVO_XROUTE_DEFINE_RECORD_WRAPPER)

@@ -23,8 +23,10 @@ std::shared_ptr<TSoapProxy> BindingProxy(bool bUseWSDL, const std::string& sAddr
     addr = bUseWSDL ? address.sDefault + address.sDescriptionSuffix : address.sDefault;
   }
   if (!pHTTPRIO) pHTTPRIO = std::make_shared<TSoapProxy>();
-  if (bUseWSDL) pHTTPRIO->SetServiceDescription(addr, address.sService, address.sPort);
-  else pHTTPRIO->SetURL(addr);
+  if (bUseWSDL)
+    pHTTPRIO->SetServiceDescription(addr, address.sService, address.sPort);
+  else
+    pHTTPRIO->SetURL(addr);
   return pHTTPRIO;
 }
 

@@ -256,7 +256,8 @@ std::unique_ptr<List> ReadRecords(std::unique_ptr<TTTWResponse> response, TTWCol
         auto record = std::make_unique<R>();
         if (init) init(*record);
         for (std::size_t c = 0; c < iCols; ++c)
-          if (fields.at(c) < M) columns[fields[c]].Set(*record, response->Data.at(static_cast<std::size_t>(r) * iCols + c));
+          if (fields.at(c) < M)
+            columns[fields[c]].Set(*record, response->Data.at(static_cast<std::size_t>(r) * iCols + c));
         list->SetItem(r, std::move(record));
       }
     }
@@ -348,7 +349,12 @@ std::string TTWRangePatternText(int iRangePattern) {
 
 int TTWMessageClass(int iMsgClass) {
   switch (iMsgClass) {
-    case 0: case 2: case 4: case 5: case 7: case 8: return iMsgClass;
+    case 0:
+    case 2:
+    case 4:
+    case 5:
+    case 7:
+    case 8: return iMsgClass;
     default: return 0;
   }
 }
@@ -477,25 +483,44 @@ void TTWSplitPosParams(TTTWQueueMessage& msg) {
   try {
     for (const std::string& sItem : SplitString(msg.sPosParams, ';')) {
       std::string v;
-      if (IsKey(sItem, "city=", v)) msg.sPosParamCity = v;
-      else if (IsKey(sItem, "country=", v)) msg.sPosParamCountry = v;
-      else if (IsKey(sItem, "direction=", v)) msg.sPosParamDirection = v;
-      else if (IsKey(sItem, "distance=", v)) msg.iPosParamDistance = TTWStrToInt(v);
-      else if (IsKey(sItem, "highway_exit=", v)) msg.sPosParamHighwayExit = v;
-      else if (IsKey(sItem, "highway_intersection=", v)) msg.sPosParamHighwayIntersection = v;
-      else if (IsKey(sItem, "name1=", v)) msg.sPosParamName1 = v;
-      else if (IsKey(sItem, "name2=", v)) msg.sPosParamName2 = v;
-      else if (IsKey(sItem, "name3=", v)) msg.sPosParamName3 = v;
-      else if (IsKey(sItem, "street=", v)) msg.sPosParamStreet = v;
-      else if (IsKey(sItem, "text=", v)) msg.sPosParamText = v;
-      else if (IsKey(sItem, "town1_country=", v)) msg.sPosParamTown1Country = v;
-      else if (IsKey(sItem, "town1_name=", v)) msg.sPosParamTown1Name = v;
-      else if (IsKey(sItem, "town1_part=", v)) msg.sPosParamTown1Part = v;
-      else if (IsKey(sItem, "town1_zip=", v)) msg.sPosParamTown1Zip = v;
-      else if (IsKey(sItem, "town2_country=", v)) msg.sPosParamTown2Country = v;
-      else if (IsKey(sItem, "town2_name=", v)) msg.sPosParamTown2Name = v;
-      else if (IsKey(sItem, "town2_zip=", v)) msg.sPosParamTown2Zip = v;
-      else if (IsKey(sItem, "zip=", v)) msg.sPosParamZip = v;
+      if (IsKey(sItem, "city=", v))
+        msg.sPosParamCity = v;
+      else if (IsKey(sItem, "country=", v))
+        msg.sPosParamCountry = v;
+      else if (IsKey(sItem, "direction=", v))
+        msg.sPosParamDirection = v;
+      else if (IsKey(sItem, "distance=", v))
+        msg.iPosParamDistance = TTWStrToInt(v);
+      else if (IsKey(sItem, "highway_exit=", v))
+        msg.sPosParamHighwayExit = v;
+      else if (IsKey(sItem, "highway_intersection=", v))
+        msg.sPosParamHighwayIntersection = v;
+      else if (IsKey(sItem, "name1=", v))
+        msg.sPosParamName1 = v;
+      else if (IsKey(sItem, "name2=", v))
+        msg.sPosParamName2 = v;
+      else if (IsKey(sItem, "name3=", v))
+        msg.sPosParamName3 = v;
+      else if (IsKey(sItem, "street=", v))
+        msg.sPosParamStreet = v;
+      else if (IsKey(sItem, "text=", v))
+        msg.sPosParamText = v;
+      else if (IsKey(sItem, "town1_country=", v))
+        msg.sPosParamTown1Country = v;
+      else if (IsKey(sItem, "town1_name=", v))
+        msg.sPosParamTown1Name = v;
+      else if (IsKey(sItem, "town1_part=", v))
+        msg.sPosParamTown1Part = v;
+      else if (IsKey(sItem, "town1_zip=", v))
+        msg.sPosParamTown1Zip = v;
+      else if (IsKey(sItem, "town2_country=", v))
+        msg.sPosParamTown2Country = v;
+      else if (IsKey(sItem, "town2_name=", v))
+        msg.sPosParamTown2Name = v;
+      else if (IsKey(sItem, "town2_zip=", v))
+        msg.sPosParamTown2Zip = v;
+      else if (IsKey(sItem, "zip=", v))
+        msg.sPosParamZip = v;
     }
   } catch (const std::exception& e) {
     // What was read so far stays.
@@ -514,9 +539,8 @@ void TTWQueueMessageTexts(const TTTWQueueMessage& msg, std::string& sStreet, std
   try {
     sStreet = orDash(msg.sPosParamStreet);
     sZip = orDash(first({&msg.sPosParamTown2Zip, &msg.sPosParamTown1Zip, &msg.sPosParamZip}));
-    std::string sTown1 = msg.sPosParamTown1Name.empty()
-                             ? std::string()
-                             : first({&msg.sPosParamTown1Part, &msg.sPosParamTown1Name});
+    std::string sTown1 =
+        msg.sPosParamTown1Name.empty() ? std::string() : first({&msg.sPosParamTown1Part, &msg.sPosParamTown1Name});
     sCity = orDash(first({&msg.sPosParamTown2Name, &sTown1, &msg.sPosParamCity}));
     sCountry = orDash(first({&msg.sPosParamTown2Country, &msg.sPosParamTown1Country, &msg.sPosParamCountry}));
   } catch (const std::exception& e) {
@@ -529,8 +553,7 @@ void TTWQueueMessageTexts(const TTTWQueueMessage& msg, std::string& sStreet, std
 
 std::unique_ptr<TTTWObjectList> TTWShowObject(const std::string& sAccount, const std::string& sUserName,
                                               const std::string& sPassword, const std::string& sLang,
-                                              const std::string& sFilterString,
-                                              const std::string& sObjectGroupName) {
+                                              const std::string& sFilterString, const std::string& sObjectGroupName) {
   return ReadRecords<TTTWObjectList>(
       TTWHttpCall(sAccount, sUserName, sPassword, sLang, "showObjectReportExtern",
                   {{"filterstring", sFilterString}, {"objectgroupname", sObjectGroupName}}),
@@ -562,14 +585,14 @@ std::unique_ptr<TTTWResponse> TTWUpdateOrder(const std::string& sAccount, const 
 }
 
 std::unique_ptr<TTTWResponse> TTWSendDestinationOrder(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sObjectNo, const std::string& sOrderId,
-    const std::string& sOrderText, int iOrderType, const std::string& sOrderDate, const std::string& sOrderTime,
-    int iArrivalTolerance, int iNotifyLeadtime, const std::string& sContact, const std::string& sContactTel,
-    double dLatitude, double dLongitude, const std::string& sCountry, const std::string& sZip,
-    const std::string& sCity, const std::string& sStreet) {
-  const TDestination d{sOrderId, sOrderText, iOrderType, sOrderDate, sOrderTime, iArrivalTolerance, iNotifyLeadtime,
-                       sContact, sContactTel, dLatitude, dLongitude, sCountry, sZip, sCity, sStreet};
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sObjectNo, const std::string& sOrderId, const std::string& sOrderText, int iOrderType,
+    const std::string& sOrderDate, const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime,
+    const std::string& sContact, const std::string& sContactTel, double dLatitude, double dLongitude,
+    const std::string& sCountry, const std::string& sZip, const std::string& sCity, const std::string& sStreet) {
+  const TDestination d{sOrderId,          sOrderText,      iOrderType, sOrderDate,  sOrderTime,
+                       iArrivalTolerance, iNotifyLeadtime, sContact,   sContactTel, dLatitude,
+                       dLongitude,        sCountry,        sZip,       sCity,       sStreet};
   return ResendAsUpdate(TTWHttpCall(sAccount, sUserName, sPassword, sLang, "sendDestinationOrderExtern",
                                     DestinationParams(&sObjectNo, d, false)),
                         [&] {
@@ -581,26 +604,28 @@ std::unique_ptr<TTTWResponse> TTWSendDestinationOrder(
 }
 
 std::unique_ptr<TTTWResponse> TTWUpdateDestinationOrder(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sOrderId, const std::string& sOrderText, int iOrderType,
-    const std::string& sOrderDate, const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime,
-    const std::string& sContact, const std::string& sContactTel, double dLatitude, double dLongitude,
-    const std::string& sCountry, const std::string& sZip, const std::string& sCity, const std::string& sStreet) {
-  const TDestination d{sOrderId, sOrderText, iOrderType, sOrderDate, sOrderTime, iArrivalTolerance, iNotifyLeadtime,
-                       sContact, sContactTel, dLatitude, dLongitude, sCountry, sZip, sCity, sStreet};
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sOrderId, const std::string& sOrderText, int iOrderType, const std::string& sOrderDate,
+    const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime, const std::string& sContact,
+    const std::string& sContactTel, double dLatitude, double dLongitude, const std::string& sCountry,
+    const std::string& sZip, const std::string& sCity, const std::string& sStreet) {
+  const TDestination d{sOrderId,          sOrderText,      iOrderType, sOrderDate,  sOrderTime,
+                       iArrivalTolerance, iNotifyLeadtime, sContact,   sContactTel, dLatitude,
+                       dLongitude,        sCountry,        sZip,       sCity,       sStreet};
   return TTWHttpCall(sAccount, sUserName, sPassword, sLang, "updateDestinationOrderExtern",
                      DestinationParams(nullptr, d, true));
 }
 
 std::unique_ptr<TTTWResponse> TTWSendDestinationOrderWithWaypoints(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sObjectNo, const std::string& sOrderId,
-    const std::string& sOrderText, int iOrderType, const std::string& sOrderDate, const std::string& sOrderTime,
-    int iArrivalTolerance, int iNotifyLeadtime, const std::string& sContact, const std::string& sContactTel,
-    double dLatitude, double dLongitude, const std::string& sCountry, const std::string& sZip,
-    const std::string& sCity, const std::string& sStreet, const TTTWArrayOfWaypoint& aWaypoints) {
-  const TDestination d{sOrderId, sOrderText, iOrderType, sOrderDate, sOrderTime, iArrivalTolerance, iNotifyLeadtime,
-                       sContact, sContactTel, dLatitude, dLongitude, sCountry, sZip, sCity, sStreet};
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sObjectNo, const std::string& sOrderId, const std::string& sOrderText, int iOrderType,
+    const std::string& sOrderDate, const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime,
+    const std::string& sContact, const std::string& sContactTel, double dLatitude, double dLongitude,
+    const std::string& sCountry, const std::string& sZip, const std::string& sCity, const std::string& sStreet,
+    const TTTWArrayOfWaypoint& aWaypoints) {
+  const TDestination d{sOrderId,          sOrderText,      iOrderType, sOrderDate,  sOrderTime,
+                       iArrivalTolerance, iNotifyLeadtime, sContact,   sContactTel, dLatitude,
+                       dLongitude,        sCountry,        sZip,       sCity,       sStreet};
   TTWParams p = DestinationParams(&sObjectNo, d, true);
   AddWaypoints(p, aWaypoints);
   return ResendAsUpdate(TTWHttpPost(sAccount, sUserName, sPassword, sLang, "sendDestinationOrder", p), [&] {
@@ -612,14 +637,15 @@ std::unique_ptr<TTTWResponse> TTWSendDestinationOrderWithWaypoints(
 }
 
 std::unique_ptr<TTTWResponse> TTWUpdateDestinationOrderWithWaypoints(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sOrderId, const std::string& sOrderText, int iOrderType,
-    const std::string& sOrderDate, const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime,
-    const std::string& sContact, const std::string& sContactTel, double dLatitude, double dLongitude,
-    const std::string& sCountry, const std::string& sZip, const std::string& sCity, const std::string& sStreet,
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sOrderId, const std::string& sOrderText, int iOrderType, const std::string& sOrderDate,
+    const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime, const std::string& sContact,
+    const std::string& sContactTel, double dLatitude, double dLongitude, const std::string& sCountry,
+    const std::string& sZip, const std::string& sCity, const std::string& sStreet,
     const TTTWArrayOfWaypoint& aWaypoints) {
-  const TDestination d{sOrderId, sOrderText, iOrderType, sOrderDate, sOrderTime, iArrivalTolerance, iNotifyLeadtime,
-                       sContact, sContactTel, dLatitude, dLongitude, sCountry, sZip, sCity, sStreet};
+  const TDestination d{sOrderId,          sOrderText,      iOrderType, sOrderDate,  sOrderTime,
+                       iArrivalTolerance, iNotifyLeadtime, sContact,   sContactTel, dLatitude,
+                       dLongitude,        sCountry,        sZip,       sCity,       sStreet};
   TTWParams p = DestinationParams(nullptr, d, true);
   AddWaypoints(p, aWaypoints);
   return TTWHttpPost(sAccount, sUserName, sPassword, sLang, "updateDestinationOrder", p);
@@ -664,9 +690,9 @@ std::unique_ptr<TTTWStandStillsList> TTWShowStandStills(const std::string& sAcco
                                                         TDateTime dtFrom, TDateTime dtTo) {
   TTWParams p = RangeParams(iRangePattern, dtFrom, dtTo);
   p.emplace_back("objectno", sObjectNo);
-  return ReadRecords<TTTWStandStillsList>(
-      TTWHttpCall(sAccount, sUserName, sPassword, sLang, "showStandStills", p), TTWShowStandStillsRespFieldNames,
-      kStandStillColumns, "TTWShowStandStills error: ");
+  return ReadRecords<TTTWStandStillsList>(TTWHttpCall(sAccount, sUserName, sPassword, sLang, "showStandStills", p),
+                                          TTWShowStandStillsRespFieldNames, kStandStillColumns,
+                                          "TTWShowStandStills error: ");
 }
 
 std::unique_ptr<TTTWTracksList> TTWShowTracks(const std::string& sAccount, const std::string& sUserName,
@@ -677,15 +703,14 @@ std::unique_ptr<TTTWTracksList> TTWShowTracks(const std::string& sAccount, const
   p.emplace_back("objectno", sObjectNo);
   return ReadRecords<TTTWTracksList>(
       TTWHttpCall(sAccount, sUserName, sPassword, sLang, "showTracks", p, kTTWMaxTrackPoints),
-      TTWShowTracksRespFieldNames, kTrackColumns, "TTWShowTracks error: ",
-      [&sObjectNo](TTTWTracks& t) { t.sObjectNo = sObjectNo; });
+      TTWShowTracksRespFieldNames, kTrackColumns,
+      "TTWShowTracks error: ", [&sObjectNo](TTTWTracks& t) { t.sObjectNo = sObjectNo; });
 }
 
 std::unique_ptr<TTTWIdleExceptionsList> TTWShowIdleExceptions(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sObjectNo, const std::string& sObjectGroupName,
-    const std::string& sDriverNo, const std::string& sDriverGroupName, int iRangePattern, TDateTime dtFrom,
-    TDateTime dtTo) {
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sObjectNo, const std::string& sObjectGroupName, const std::string& sDriverNo,
+    const std::string& sDriverGroupName, int iRangePattern, TDateTime dtFrom, TDateTime dtTo) {
   TTWParams p = RangeParams(iRangePattern, dtFrom, dtTo);
   for (const auto& [sName, sValue] : {std::pair<const char*, const std::string&>{"objectno", sObjectNo},
                                       {"objectgroupname", sObjectGroupName},
@@ -693,8 +718,8 @@ std::unique_ptr<TTTWIdleExceptionsList> TTWShowIdleExceptions(
                                       {"drivergroupname", sDriverGroupName}})
     if (!sValue.empty()) p.emplace_back(sName, sValue);
   return ReadRecords<TTTWIdleExceptionsList>(
-      TTWHttpCall(sAccount, sUserName, sPassword, sLang, "showIdleExceptions", p),
-      TTWShowIdleExceptionRespFieldNames, kIdleColumns, "TTWShowIdleExceptions error: ");
+      TTWHttpCall(sAccount, sUserName, sPassword, sLang, "showIdleExceptions", p), TTWShowIdleExceptionRespFieldNames,
+      kIdleColumns, "TTWShowIdleExceptions error: ");
 }
 
 }  // namespace tarnivo

@@ -58,8 +58,7 @@ void TTWQueueMessageTexts(const TTTWQueueMessage& msg, std::string& sStreet, std
 
 std::unique_ptr<TTTWObjectList> TTWShowObject(const std::string& sAccount, const std::string& sUserName,
                                               const std::string& sPassword, const std::string& sLang,
-                                              const std::string& sFilterString,
-                                              const std::string& sObjectGroupName);
+                                              const std::string& sFilterString, const std::string& sObjectGroupName);
 
 std::unique_ptr<TTTWResponse> TTWSendTextMessage(const std::string& sAccount, const std::string& sUserName,
                                                  const std::string& sPassword, const std::string& sLang,
@@ -80,32 +79,31 @@ std::unique_ptr<TTTWResponse> TTWUpdateOrder(const std::string& sAccount, const 
 // position in micro-degrees, the contact cut to 50 characters, its telephone to 20, the country
 // to 2, the zip to 7, city and street to 50.
 std::unique_ptr<TTTWResponse> TTWSendDestinationOrder(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sObjectNo, const std::string& sOrderId,
-    const std::string& sOrderText, int iOrderType, const std::string& sOrderDate, const std::string& sOrderTime,
-    int iArrivalTolerance, int iNotifyLeadtime, const std::string& sContact, const std::string& sContactTel,
-    double dLatitude, double dLongitude, const std::string& sCountry, const std::string& sZip,
-    const std::string& sCity, const std::string& sStreet);
-std::unique_ptr<TTTWResponse> TTWUpdateDestinationOrder(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sOrderId, const std::string& sOrderText, int iOrderType,
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sObjectNo, const std::string& sOrderId, const std::string& sOrderText, int iOrderType,
     const std::string& sOrderDate, const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime,
     const std::string& sContact, const std::string& sContactTel, double dLatitude, double dLongitude,
     const std::string& sCountry, const std::string& sZip, const std::string& sCity, const std::string& sStreet);
+std::unique_ptr<TTTWResponse> TTWUpdateDestinationOrder(
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sOrderId, const std::string& sOrderText, int iOrderType, const std::string& sOrderDate,
+    const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime, const std::string& sContact,
+    const std::string& sContactTel, double dLatitude, double dLongitude, const std::string& sCountry,
+    const std::string& sZip, const std::string& sCity, const std::string& sStreet);
 // The same with one "wp" parameter per waypoint, by POST through the relay.
 std::unique_ptr<TTTWResponse> TTWSendDestinationOrderWithWaypoints(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sObjectNo, const std::string& sOrderId,
-    const std::string& sOrderText, int iOrderType, const std::string& sOrderDate, const std::string& sOrderTime,
-    int iArrivalTolerance, int iNotifyLeadtime, const std::string& sContact, const std::string& sContactTel,
-    double dLatitude, double dLongitude, const std::string& sCountry, const std::string& sZip,
-    const std::string& sCity, const std::string& sStreet, const TTTWArrayOfWaypoint& aWaypoints);
-std::unique_ptr<TTTWResponse> TTWUpdateDestinationOrderWithWaypoints(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sOrderId, const std::string& sOrderText, int iOrderType,
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sObjectNo, const std::string& sOrderId, const std::string& sOrderText, int iOrderType,
     const std::string& sOrderDate, const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime,
     const std::string& sContact, const std::string& sContactTel, double dLatitude, double dLongitude,
     const std::string& sCountry, const std::string& sZip, const std::string& sCity, const std::string& sStreet,
+    const TTTWArrayOfWaypoint& aWaypoints);
+std::unique_ptr<TTTWResponse> TTWUpdateDestinationOrderWithWaypoints(
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sOrderId, const std::string& sOrderText, int iOrderType, const std::string& sOrderDate,
+    const std::string& sOrderTime, int iArrivalTolerance, int iNotifyLeadtime, const std::string& sContact,
+    const std::string& sContactTel, double dLatitude, double dLongitude, const std::string& sCountry,
+    const std::string& sZip, const std::string& sCity, const std::string& sStreet,
     const TTTWArrayOfWaypoint& aWaypoints);
 
 std::unique_ptr<TTTWResponse> TTWDeleteOrder(const std::string& sAccount, const std::string& sUserName,
@@ -141,9 +139,8 @@ std::unique_ptr<TTTWTracksList> TTWShowTracks(const std::string& sAccount, const
                                               TDateTime dtTo);
 // Only the filters that are not empty are sent.
 std::unique_ptr<TTTWIdleExceptionsList> TTWShowIdleExceptions(
-    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword,
-    const std::string& sLang, const std::string& sObjectNo, const std::string& sObjectGroupName,
-    const std::string& sDriverNo, const std::string& sDriverGroupName, int iRangePattern, TDateTime dtFrom,
-    TDateTime dtTo);
+    const std::string& sAccount, const std::string& sUserName, const std::string& sPassword, const std::string& sLang,
+    const std::string& sObjectNo, const std::string& sObjectGroupName, const std::string& sDriverNo,
+    const std::string& sDriverGroupName, int iRangePattern, TDateTime dtFrom, TDateTime dtTo);
 
 }  // namespace tarnivo

@@ -185,8 +185,7 @@ void ScanRecords(std::string_view s, OnCell onCell, OnRecord onRecord) {
 std::string ExeFileNameOnly() { return std::filesystem::path(ExePath()).filename().string(); }
 
 // Reads an answer text into the response (the steps shared by GET and POST).
-void ReadAnswer(const std::string& sText, TTTWResponse& response, bool bPost,
-                std::size_t iMaxRows = kTTWAnyRowCount) {
+void ReadAnswer(const std::string& sText, TTTWResponse& response, bool bPost, std::size_t iMaxRows = kTTWAnyRowCount) {
   TTWParseStatusLine(sText, response.ErrorId, response.ErrorString);
   if (response.ErrorId == "0" || SameText(response.ErrorId, "WFCQCS_E0003")) {
     try {
@@ -284,8 +283,8 @@ TTWHttpResult TTWHttpGetUrlAsString(const std::string& sUrl) {
     const HttpResult r = http.Get(sUrl, {{"Accept-Charset", "utf-8"}, {"Cache-Control", "no-cache"}});
     if (!r.Ok()) {
       const int iCode = r.error->iCode;
-      fail(IntToStr(iCode),
-           fmt::format("InternetOpenURL error: ({}) {}", iCode, TTWInternetErrorText(static_cast<std::uint32_t>(iCode))));
+      fail(IntToStr(iCode), fmt::format("InternetOpenURL error: ({}) {}", iCode,
+                                        TTWInternetErrorText(static_cast<std::uint32_t>(iCode))));
     } else if (r.response.iStatus < 200 || r.response.iStatus > 299) {
       // A proxy's or server's error page is no answer of the peer.
       const std::string sText = fmt::format("HTTP {}", r.response.iStatus);
@@ -324,7 +323,12 @@ void TTWParseStatusLine(std::string_view sText, std::string& sId, std::string& s
 void TTWReadTable(std::string_view sText, TTTWResponse& response, std::size_t iMaxRows) {
   // Counted first: nothing is held for a table that is refused.
   std::size_t iRecords = 0, iCols = 0;
-  ScanRecords(sText, [&](std::string&&) { if (iRecords == 0) ++iCols; }, [&] { ++iRecords; });
+  ScanRecords(
+      sText,
+      [&](std::string&&) {
+        if (iRecords == 0) ++iCols;
+      },
+      [&] { ++iRecords; });
   if (iRecords == 0) return;
   const std::size_t iRows = iRecords - 1;
   if (iRows > iMaxRows) throw Exception(fmt::format("Answer refused: more than {} rows", iMaxRows));
@@ -412,8 +416,7 @@ std::unique_ptr<TTTWResponse> ComposeError(const char* sWhere, const std::except
 
 std::unique_ptr<TTTWResponse> TTWHttpCall(const std::string& sAccount, const std::string& sUserName,
                                           const std::string& sPassword, const std::string& sLang,
-                                          const std::string& sAction, const TTWParams& params,
-                                          std::size_t iMaxRows) {
+                                          const std::string& sAction, const TTWParams& params, std::size_t iMaxRows) {
   std::string sUrl;
   try {
     sUrl = Compose(TTWSettings().sGetUrlTemplate, sAccount, sUserName, sPassword, sLang, sAction, params);
@@ -428,8 +431,8 @@ std::unique_ptr<TTTWResponse> TTWHttpPost(const std::string& sAccount, const std
                                           const std::string& sAction, const TTWParams& params) {
   std::string sBody;
   try {
-    const std::string sTemplate = "account=%s&username=%s&password=%s&apikey=" + TTWSettings().sApiKey +
-                                  "&lang=%s&action=%s%s&useISO8601=true";
+    const std::string sTemplate =
+        "account=%s&username=%s&password=%s&apikey=" + TTWSettings().sApiKey + "&lang=%s&action=%s%s&useISO8601=true";
     sBody = Compose(sTemplate, sAccount, sUserName, sPassword, sLang, sAction, params);
   } catch (const std::exception& e) {
     return ComposeError("TTWHttpPost", e);

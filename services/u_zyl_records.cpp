@@ -28,23 +28,20 @@ TARNIVO_REMOTABLE_TYPE(TZYLOperationTypeData, M(TZYLOperationTypeData, iID), M(T
                        M(TZYLOperationTypeData, LastUserId), M(TZYLOperationTypeData, dtLastChange),
                        M(TZYLOperationTypeData, Tag))
 
-TARNIVO_REMOTABLE_TYPE(TZYLOperationData, M(TZYLOperationData, iID), M(TZYLOperationData, sCode),
-                       M(TZYLOperationData, sName), M(TZYLOperationData, JobId), M(TZYLOperationData, GroupId),
-                       M(TZYLOperationData, dtBegin), M(TZYLOperationData, dtEnd), M(TZYLOperationData, dtLength),
-                       M(TZYLOperationData, dtBeginTh1), M(TZYLOperationData, dtEndTh1),
-                       M(TZYLOperationData, dtBeginTh2), M(TZYLOperationData, dtEndTh2),
-                       M(TZYLOperationData, dtRealBegin), M(TZYLOperationData, dtRealEnd),
-                       M(TZYLOperationData, UnittId), M(TZYLOperationData, sDescription),
-                       M(TZYLOperationData, Address), M(TZYLOperationData, dLati), M(TZYLOperationData, dLongi),
-                       M(TZYLOperationData, OperationStatus), M(TZYLOperationData, OperationType),
-                       M(TZYLOperationData, FirstUserId), M(TZYLOperationData, dtFirstChange),
-                       M(TZYLOperationData, LastUserId), M(TZYLOperationData, dtLastChange),
-                       M(TZYLOperationData, Tag), M(TZYLOperationData, OperationIdRef),
-                       M(TZYLOperationData, OperationStepBefore), M(TZYLOperationData, OperationDirectLink),
-                       M(TZYLOperationData, dQuantity), M(TZYLOperationData, sColorCode),
-                       M(TZYLOperationData, iFrozen), M(TZYLOperationData, iIsUnitFixed),
-                       M(TZYLOperationData, iOperationLength), M(TZYLOperationData, iOperationArea),
-                       M(TZYLOperationData, iOperationVolume), M(TZYLOperationData, iUrgency))
+TARNIVO_REMOTABLE_TYPE(
+    TZYLOperationData, M(TZYLOperationData, iID), M(TZYLOperationData, sCode), M(TZYLOperationData, sName),
+    M(TZYLOperationData, JobId), M(TZYLOperationData, GroupId), M(TZYLOperationData, dtBegin),
+    M(TZYLOperationData, dtEnd), M(TZYLOperationData, dtLength), M(TZYLOperationData, dtBeginTh1),
+    M(TZYLOperationData, dtEndTh1), M(TZYLOperationData, dtBeginTh2), M(TZYLOperationData, dtEndTh2),
+    M(TZYLOperationData, dtRealBegin), M(TZYLOperationData, dtRealEnd), M(TZYLOperationData, UnittId),
+    M(TZYLOperationData, sDescription), M(TZYLOperationData, Address), M(TZYLOperationData, dLati),
+    M(TZYLOperationData, dLongi), M(TZYLOperationData, OperationStatus), M(TZYLOperationData, OperationType),
+    M(TZYLOperationData, FirstUserId), M(TZYLOperationData, dtFirstChange), M(TZYLOperationData, LastUserId),
+    M(TZYLOperationData, dtLastChange), M(TZYLOperationData, Tag), M(TZYLOperationData, OperationIdRef),
+    M(TZYLOperationData, OperationStepBefore), M(TZYLOperationData, OperationDirectLink),
+    M(TZYLOperationData, dQuantity), M(TZYLOperationData, sColorCode), M(TZYLOperationData, iFrozen),
+    M(TZYLOperationData, iIsUnitFixed), M(TZYLOperationData, iOperationLength), M(TZYLOperationData, iOperationArea),
+    M(TZYLOperationData, iOperationVolume), M(TZYLOperationData, iUrgency))
 
 TARNIVO_REMOTABLE_TYPE(TZYLUnitData, M(TZYLUnitData, iID), M(TZYLUnitData, sCode), M(TZYLUnitData, sName),
                        M(TZYLUnitData, dCapacity), M(TZYLUnitData, iDayBegin), M(TZYLUnitData, iDayEnd),
@@ -109,9 +106,7 @@ const TArrayTypeInfo& ArrayOfOperationTypeType() {
   return RecordArray<TZYLOperationTypeData>("TZYLArrayOfOperationType");
 }
 const TArrayTypeInfo& ArrayOfUnitType() { return RecordArray<TZYLUnitData>("TZYLArrayOfUnit"); }
-const TArrayTypeInfo& ArrayOfUnitLocationType() {
-  return RecordArray<TZYLUnitLocationData>("TZYLArrayOfUnitLocation");
-}
+const TArrayTypeInfo& ArrayOfUnitLocationType() { return RecordArray<TZYLUnitLocationData>("TZYLArrayOfUnitLocation"); }
 const TArrayTypeInfo& ArrayOfFleetUnitType() { return RecordArray<TZYLFleetUnitData>("TZYLArrayOfFleetUnit"); }
 const TArrayTypeInfo& ArrayOfProfileSendingMissionType() {
   return RecordArray<TZYLProfileSendingMissionData>("TZYLArrayOfProfileSendingMission");

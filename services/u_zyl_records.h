@@ -195,8 +195,7 @@ void RegisterZYLRecordTypes(TRemotableTypeRegistry& registry);
 
 // Filter of GetOperationsWithCriteriaEx: the units' operations starting between two whole day
 // numbers, latest first. Built from integers only: the filter is the server's query language.
-std::string OperationsCriteria(const std::vector<std::int32_t>& unitIds, std::int32_t iFirstDay,
-                               std::int32_t iLastDay);
+std::string OperationsCriteria(const std::vector<std::int32_t>& unitIds, std::int32_t iFirstDay, std::int32_t iLastDay);
 
 // What GetOperationsWithCriteriaEx takes: the ids stay integers until the text is formatted.
 struct TZYLOperationsCriteria {

@@ -45,8 +45,8 @@ const TSoapInterfaceInfo& WS_GetMapSoapInterface() {
     operation("ActiveTimerCarto").sResultName.clear();
     operation("GetActiveTimerCarto").bResultOptional = false;
     // The itinerary operations answer a route of the routing schema, in that schema's namespace.
-    for (const char* op : {"calculateExtendedRoute", "calculateExtendedRoute2", "GetRouteInfoPolygon",
-                           "GetRouteInfoRoadBook"}) {
+    for (const char* op :
+         {"calculateExtendedRoute", "calculateExtendedRoute2", "GetRouteInfoPolygon", "GetRouteInfoRoadBook"}) {
       operation(op).sResultNamespace = kXRouteNamespace;
       operation(op).itemNames = {{"steps", "XPoint"}};
     }
@@ -114,18 +114,18 @@ public:
                                         const std::string& CityDistrict, const std::string& Street,
                                         const std::string& HouseNumber, std::int32_t Timeout) override {
     const TSoapInterfaceInfo& iface = WS_GetMapSoapInterface();
-    return DocLitCallValues(*proxy_, iface, "GeocodeMulti",
-                            {ValueParam("Country", Country), ValueParam("State", State),
-                             ValueParam("PostCode", PostCode), ValueParam("City", City),
-                             ValueParam("CityDistrict", CityDistrict), ValueParam("Street", Street),
-                             ValueParam("HouseNumber", HouseNumber), ValueParam("Timeout", Timeout)},
-                            iface.Operation("GeocodeMulti").ItemName("GeocodeMultiResult"));
+    return DocLitCallValues(
+        *proxy_, iface, "GeocodeMulti",
+        {ValueParam("Country", Country), ValueParam("State", State), ValueParam("PostCode", PostCode),
+         ValueParam("City", City), ValueParam("CityDistrict", CityDistrict), ValueParam("Street", Street),
+         ValueParam("HouseNumber", HouseNumber), ValueParam("Timeout", Timeout)},
+        iface.Operation("GeocodeMulti").ItemName("GeocodeMultiResult"));
   }
   std::unique_ptr<ResMap> MapLoadWithPOI(std::int32_t width, std::int32_t height, std::int32_t leftMap,
                                          std::int32_t rightMap, std::int32_t topMap, std::int32_t bottomMap,
                                          const std::vector<XZYLGeoPoint>& Stations, const std::string& ImageFormat,
-                                         bool bDisplayStops, bool bDisplayMoves, bool bDisplayRoute,
-                                         bool bDisplayTexts, bool bCenterAllObjects) override {
+                                         bool bDisplayStops, bool bDisplayMoves, bool bDisplayRoute, bool bDisplayTexts,
+                                         bool bCenterAllObjects) override {
     const TSoapInterfaceInfo& iface = WS_GetMapSoapInterface();
     return DocLitCall<ResMap>(
         *proxy_, iface, "MapLoadWithPOI",
@@ -145,10 +145,10 @@ public:
   }
   std::unique_ptr<ResRouteInfo> GetRouteInfoWithProfile(std::int32_t IsTruck, std::int32_t IsFast, double dLatiFrom,
                                                         double dLongiFrom, double dLatiTo, double dLongiTo) override {
-    return DocLitCall<ResRouteInfo>(*proxy_, WS_GetMapSoapInterface(), "GetRouteInfoWithProfile",
-                                    {ValueParam("IsTruck", IsTruck), ValueParam("IsFast", IsFast),
-                                     ValueParam("dLatiFrom", dLatiFrom), ValueParam("dLongiFrom", dLongiFrom),
-                                     ValueParam("dLatiTo", dLatiTo), ValueParam("dLongiTo", dLongiTo)});
+    return DocLitCall<ResRouteInfo>(
+        *proxy_, WS_GetMapSoapInterface(), "GetRouteInfoWithProfile",
+        {ValueParam("IsTruck", IsTruck), ValueParam("IsFast", IsFast), ValueParam("dLatiFrom", dLatiFrom),
+         ValueParam("dLongiFrom", dLongiFrom), ValueParam("dLatiTo", dLatiTo), ValueParam("dLongiTo", dLongiTo)});
   }
   std::unique_ptr<ResMapAddress> ReverseGeocodeXY(std::int32_t X, std::int32_t Y, std::int32_t iRef) override {
     return DocLitCall<ResMapAddress>(*proxy_, WS_GetMapSoapInterface(), "ReverseGeocodeXY",
@@ -163,7 +163,8 @@ public:
                                      {RecordParam("p", p), ValueParam("Timeout", Timeout)});
   }
   std::unique_ptr<ResMap> MapLoad(std::int32_t width, std::int32_t height, std::int32_t leftMap, std::int32_t rightMap,
-                                  std::int32_t topMap, std::int32_t bottomMap, const std::string& ImageFormat) override {
+                                  std::int32_t topMap, std::int32_t bottomMap,
+                                  const std::string& ImageFormat) override {
     return DocLitCall<ResMap>(*proxy_, WS_GetMapSoapInterface(), "MapLoad",
                               {ValueParam("width", width), ValueParam("height", height), ValueParam("leftMap", leftMap),
                                ValueParam("rightMap", rightMap), ValueParam("topMap", topMap),

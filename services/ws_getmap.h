@@ -119,9 +119,8 @@ public:
   virtual std::unique_ptr<ResMap> MapLoadWithPOI(std::int32_t width, std::int32_t height, std::int32_t leftMap,
                                                  std::int32_t rightMap, std::int32_t topMap, std::int32_t bottomMap,
                                                  const std::vector<XZYLGeoPoint>& Stations,
-                                                 const std::string& ImageFormat, bool bDisplayStops,
-                                                 bool bDisplayMoves, bool bDisplayRoute, bool bDisplayTexts,
-                                                 bool bCenterAllObjects) = 0;
+                                                 const std::string& ImageFormat, bool bDisplayStops, bool bDisplayMoves,
+                                                 bool bDisplayRoute, bool bDisplayTexts, bool bCenterAllObjects) = 0;
   virtual void ActiveTimerCarto(bool bActive) = 0;
   virtual std::unique_ptr<ResMapAddress> GeocodeEx(const std::string& Country, const std::string& State,
                                                    const std::string& PostCode, const std::string& City,

@@ -26,8 +26,8 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(PlainLineString, PlainGeometryBase,
                                 M(PlainLineString, wrappedPoints).Items("PlainPoint"))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(KML, TransientVO, M(KML, kml), M(KML, wrappedPlacemarks).Items("String"))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(EncodedGeometryBase, TransientVO)
-TARNIVO_ATTRIBUTED_DERIVED_TYPE(EncodedGeometry, EncodedGeometryBase, M(EncodedGeometry, wkb),
-                                M(EncodedGeometry, wkt), M(EncodedGeometry, kml))
+TARNIVO_ATTRIBUTED_DERIVED_TYPE(EncodedGeometry, EncodedGeometryBase, M(EncodedGeometry, wkb), M(EncodedGeometry, wkt),
+                                M(EncodedGeometry, kml))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(Point2, EncodedGeometry, M(Point2, point))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(LineString, EncodedGeometry, M(LineString, lineString))
 
@@ -49,8 +49,8 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(CENEmissionScenarios, TransientVO, M(CENEmission
 
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(CommuterTravelTrend, TransientVO, M(CommuterTravelTrend, departureTime),
                                 M(CommuterTravelTrend, travelTime))
-TARNIVO_ATTRIBUTED_DERIVED_TYPE(RouteInfo, TransientVO, M(RouteInfo, cost), M(RouteInfo, distance),
-                                M(RouteInfo, time), M(RouteInfo, wrappedTravelTrend).Items("CommuterTravelTrend"))
+TARNIVO_ATTRIBUTED_DERIVED_TYPE(RouteInfo, TransientVO, M(RouteInfo, cost), M(RouteInfo, distance), M(RouteInfo, time),
+                                M(RouteInfo, wrappedTravelTrend).Items("CommuterTravelTrend"))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(DynamicInfo, TransientVO, M(DynamicInfo, distanceDiff), M(DynamicInfo, timeBenefit),
                                 M(DynamicInfo, timeLoss), M(DynamicInfo, timeLoss2))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(BoundingRectangle, TransientVO, M(BoundingRectangle, leftBottom),
@@ -63,8 +63,7 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(WayPoint, TransientVO, M(WayPoint, accDist), M(W
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(ExtWayPoint, WayPoint, M(ExtWayPoint, exitAngle), M(ExtWayPoint, exitAngleNorth),
                                 M(ExtWayPoint, linkingDistance), M(ExtWayPoint, linkingRouteListSegmentIdx),
                                 M(ExtWayPoint, linkingTime), M(ExtWayPoint, manoeuvreDesc),
-                                M(ExtWayPoint, manoeuvreType), M(ExtWayPoint, turnOrient),
-                                M(ExtWayPoint, turnWeight))
+                                M(ExtWayPoint, manoeuvreType), M(ExtWayPoint, turnOrient), M(ExtWayPoint, turnWeight))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(BrunnelManoeuvre, TransientVO, M(BrunnelManoeuvre, brunnelDist),
                                 M(BrunnelManoeuvre, brunnelEndIdx), M(BrunnelManoeuvre, brunnelIdx))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(ManoeuvreAttributes, TransientVO, M(ManoeuvreAttributes, isBlockingEnd),
@@ -74,17 +73,14 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(ManoeuvreAttributes, TransientVO, M(ManoeuvreAtt
                                 M(ManoeuvreAttributes, tollRoadEnd), M(ManoeuvreAttributes, tollRoadStart))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(UrbanManoeuvre, TransientVO, M(UrbanManoeuvre, additionalUrbanIdx),
                                 M(UrbanManoeuvre, urbanIdx))
-TARNIVO_ATTRIBUTED_DERIVED_TYPE(RouteManoeuvre, TransientVO, M(RouteManoeuvre, detailLevel),
-                                M(RouteManoeuvre, dirInfoIdx), M(RouteManoeuvre, dirInfoNodeType),
-                                M(RouteManoeuvre, exitAngle), M(RouteManoeuvre, exitAngleNorth),
-                                M(RouteManoeuvre, exitNr), M(RouteManoeuvre, locInfoIdx),
-                                M(RouteManoeuvre, locInfoNodeType), M(RouteManoeuvre, manoeuvreDesc),
-                                M(RouteManoeuvre, manoeuvreGroupIdx), M(RouteManoeuvre, manoeuvreType),
-                                M(RouteManoeuvre, predSegmentIdx), M(RouteManoeuvre, routeListSegmentIdx),
-                                M(RouteManoeuvre, succSegmentIdx), M(RouteManoeuvre, turnOrient),
-                                M(RouteManoeuvre, turnWeight), M(RouteManoeuvre, viaIdx),
-                                M(RouteManoeuvre, brunnelManoeuvre), M(RouteManoeuvre, manoeuvreAttr),
-                                M(RouteManoeuvre, urbanlManoeuvre))
+TARNIVO_ATTRIBUTED_DERIVED_TYPE(
+    RouteManoeuvre, TransientVO, M(RouteManoeuvre, detailLevel), M(RouteManoeuvre, dirInfoIdx),
+    M(RouteManoeuvre, dirInfoNodeType), M(RouteManoeuvre, exitAngle), M(RouteManoeuvre, exitAngleNorth),
+    M(RouteManoeuvre, exitNr), M(RouteManoeuvre, locInfoIdx), M(RouteManoeuvre, locInfoNodeType),
+    M(RouteManoeuvre, manoeuvreDesc), M(RouteManoeuvre, manoeuvreGroupIdx), M(RouteManoeuvre, manoeuvreType),
+    M(RouteManoeuvre, predSegmentIdx), M(RouteManoeuvre, routeListSegmentIdx), M(RouteManoeuvre, succSegmentIdx),
+    M(RouteManoeuvre, turnOrient), M(RouteManoeuvre, turnWeight), M(RouteManoeuvre, viaIdx),
+    M(RouteManoeuvre, brunnelManoeuvre), M(RouteManoeuvre, manoeuvreAttr), M(RouteManoeuvre, urbanlManoeuvre))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(ManoeuvreGroup, TransientVO, M(ManoeuvreGroup, fromIdx), M(ManoeuvreGroup, toIdx),
                                 M(ManoeuvreGroup, type_).XmlName("type"), M(ManoeuvreGroup, extend))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(NormSpeed, TransientVO, M(NormSpeed, normSpeed), M(NormSpeed, normSpeedType))
@@ -99,8 +95,8 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(SegmentAttributes, TransientVO, M(SegmentAttribu
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(RouteListSegment, TransientVO, M(RouteListSegment, accDist),
                                 M(RouteListSegment, accTime), M(RouteListSegment, countryCode),
                                 M(RouteListSegment, dirInfoIdx), M(RouteListSegment, firstNodeIdx),
-                                M(RouteListSegment, firstPolyIdx), M(RouteListSegment, iuCode),
-                                M(RouteListSegment, nC), M(RouteListSegment, nodeC), M(RouteListSegment, polyC),
+                                M(RouteListSegment, firstPolyIdx), M(RouteListSegment, iuCode), M(RouteListSegment, nC),
+                                M(RouteListSegment, nodeC), M(RouteListSegment, polyC),
                                 M(RouteListSegment, streetNameIdx), M(RouteListSegment, streetNoIdx),
                                 M(RouteListSegment, vCalc), M(RouteListSegment, vNorm),
                                 M(RouteListSegment, cenEmissions), M(RouteListSegment, emissions),
@@ -108,15 +104,14 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(RouteListSegment, TransientVO, M(RouteListSegmen
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(UniqueGeoID, TransientVO, M(UniqueGeoID, iuCode), M(UniqueGeoID, n),
                                 M(UniqueGeoID, tID), M(UniqueGeoID, xOff), M(UniqueGeoID, yOff))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(Route, TransientVO, M(Route, binaryPathDesc), M(Route, extSegments),
-                                M(Route, wrappedBoundingRectangles).Items("BoundingRectangle"),
-                                M(Route, cenEmissions), M(Route, dynamicInfo), M(Route, emissions), M(Route, info),
+                                M(Route, wrappedBoundingRectangles).Items("BoundingRectangle"), M(Route, cenEmissions),
+                                M(Route, dynamicInfo), M(Route, emissions), M(Route, info),
                                 M(Route, wrappedManoeuvreGroup).Items("ManoeuvreGroup"),
                                 M(Route, wrappedManoeuvres).Items("RouteManoeuvre"),
                                 M(Route, wrappedNodes).Items("UniqueGeoID"), M(Route, polygon),
                                 M(Route, wrappedSegments).Items("RouteListSegment"),
-                                M(Route, wrappedStations).Items("WayPoint"),
-                                M(Route, wrappedTexts).Items("String"), M(Route, totalRectangle),
-                                M(Route, vehicleRelatedEmissions))
+                                M(Route, wrappedStations).Items("WayPoint"), M(Route, wrappedTexts).Items("String"),
+                                M(Route, totalRectangle), M(Route, vehicleRelatedEmissions))
 
 #undef M
 
@@ -137,11 +132,10 @@ const TArrayTypeInfo& ArrayOfString() {
 void RegisterRouteTypes(TRemotableTypeRegistry& registry) {
   const std::string& xr = kXRouteNamespace;
   const std::string& common = kXCommonNamespace;
-  for (const TEnumInfo* e :
-       {&EnumTypeInfo(WayPointType{}), &EnumTypeInfo(ManoeuvreType{}), &EnumTypeInfo(TurnOrient{}),
-        &EnumTypeInfo(TurnWeight{}), &EnumTypeInfo(DetailLevel{}), &EnumTypeInfo(InfoNodeType{}),
-        &EnumTypeInfo(ManoeuvreGroupType{}), &EnumTypeInfo(NetworkClass{}), &EnumTypeInfo(NormSpeedType{}),
-        &EnumTypeInfo(BrunnelCode{})})
+  for (const TEnumInfo* e : {&EnumTypeInfo(WayPointType{}), &EnumTypeInfo(ManoeuvreType{}), &EnumTypeInfo(TurnOrient{}),
+                             &EnumTypeInfo(TurnWeight{}), &EnumTypeInfo(DetailLevel{}), &EnumTypeInfo(InfoNodeType{}),
+                             &EnumTypeInfo(ManoeuvreGroupType{}), &EnumTypeInfo(NetworkClass{}),
+                             &EnumTypeInfo(NormSpeedType{}), &EnumTypeInfo(BrunnelCode{})})
     registry.RegisterEnum(*e, xr);
   for (const TArrayTypeInfo* a :
        {&ArrayOfBoundingRectangle(), &ArrayOfManoeuvreGroup(), &ArrayOfRouteManoeuvre(), &ArrayOfUniqueGeoID(),
@@ -151,14 +145,27 @@ void RegisterRouteTypes(TRemotableTypeRegistry& registry) {
   registry.RegisterArray(ArrayOfString(), kXWrapperTypesNamespace);
 
   registry.RegisterClass(TransientVO::TypeInfo(), kXValueObjectsNamespace);
-  for (const TRemotableTypeInfo* t :
-       {&Route::TypeInfo(), &RouteInfo::TypeInfo(), &CommuterTravelTrend::TypeInfo(), &DynamicInfo::TypeInfo(),
-        &WayPoint::TypeInfo(), &ExtWayPoint::TypeInfo(), &RouteManoeuvre::TypeInfo(), &BrunnelManoeuvre::TypeInfo(),
-        &ManoeuvreAttributes::TypeInfo(), &UrbanManoeuvre::TypeInfo(), &ManoeuvreGroup::TypeInfo(),
-        &RouteListSegment::TypeInfo(), &NormSpeed::TypeInfo(), &SegmentAttributes::TypeInfo(),
-        &UniqueGeoID::TypeInfo(), &BoundingRectangle::TypeInfo(), &Emissions::TypeInfo(),
-        &EmissionsHBEFA31::TypeInfo(), &CENEmissionScenarios::TypeInfo(), &CENEmissions::TypeInfo(),
-        &CENEmissions2011::TypeInfo()})
+  for (const TRemotableTypeInfo* t : {&Route::TypeInfo(),
+                                      &RouteInfo::TypeInfo(),
+                                      &CommuterTravelTrend::TypeInfo(),
+                                      &DynamicInfo::TypeInfo(),
+                                      &WayPoint::TypeInfo(),
+                                      &ExtWayPoint::TypeInfo(),
+                                      &RouteManoeuvre::TypeInfo(),
+                                      &BrunnelManoeuvre::TypeInfo(),
+                                      &ManoeuvreAttributes::TypeInfo(),
+                                      &UrbanManoeuvre::TypeInfo(),
+                                      &ManoeuvreGroup::TypeInfo(),
+                                      &RouteListSegment::TypeInfo(),
+                                      &NormSpeed::TypeInfo(),
+                                      &SegmentAttributes::TypeInfo(),
+                                      &UniqueGeoID::TypeInfo(),
+                                      &BoundingRectangle::TypeInfo(),
+                                      &Emissions::TypeInfo(),
+                                      &EmissionsHBEFA31::TypeInfo(),
+                                      &CENEmissionScenarios::TypeInfo(),
+                                      &CENEmissions::TypeInfo(),
+                                      &CENEmissions2011::TypeInfo()})
     registry.RegisterClass(*t, xr);
   registry.RegisterClass(Point2::TypeInfo(), common, "Point");
   for (const TRemotableTypeInfo* t :

@@ -28,8 +28,20 @@ inline const std::string kXQueryParametersNamespace = "http://queryparams.core.s
 
 enum class WayPointType { START, VIA, DEST };
 enum class ManoeuvreType {
-  FURTHER, KEEP, TURN, UTURN, ENTER, EXIT, ENTER_RA, STAY_RA, EXIT_RA, CHANGE, ENTER_FERRY, EXIT_FERRY,
-  EXIT_RA_ENTER, EXIT_RA_ENTER_FERRY
+  FURTHER,
+  KEEP,
+  TURN,
+  UTURN,
+  ENTER,
+  EXIT,
+  ENTER_RA,
+  STAY_RA,
+  EXIT_RA,
+  CHANGE,
+  ENTER_FERRY,
+  EXIT_FERRY,
+  EXIT_RA_ENTER,
+  EXIT_RA_ENTER_FERRY
 };
 enum class TurnOrient { STRAIGHT, LEFT, RIGHT };
 enum class TurnWeight { NORMAL, HALF, STRONG };
@@ -37,11 +49,26 @@ enum class DetailLevel { BORDERS, VERY_IMPORTANT, STANDARD, LESS_IMPORTANT, OTHE
 enum class InfoNodeType { NORMAL, AE, AS_ /* "AS" */, AD, AK, BORDER, BUILT_UP, FERRY, TOLL_ROAD, SIGN };
 enum class ManoeuvreGroupType { MG_TYPE1, MG_TYPE2 };
 enum class NetworkClass {
-  MOTORWAY, HIGHWAY, TRUNK_ROAD, COUNTRY_ROAD, CITY_ROAD, RESIDENTIAL_ROAD, SPECIAL_ROAD, CYCLE_AND_WALKWAY
+  MOTORWAY,
+  HIGHWAY,
+  TRUNK_ROAD,
+  COUNTRY_ROAD,
+  CITY_ROAD,
+  RESIDENTIAL_ROAD,
+  SPECIAL_ROAD,
+  CYCLE_AND_WALKWAY
 };
 enum class NormSpeedType { FREE_FLOW, MAX_DYNAMIC, STATIC };
 enum class BrunnelCode {
-  NOTHING, OVER_WATER, UNDER_WATER, OVER_TRAIN, UNDER_TRAIN, OVER_STREET, UNDER_STREET, BRIDGE, TUNNEL
+  NOTHING,
+  OVER_WATER,
+  UNDER_WATER,
+  OVER_TRAIN,
+  UNDER_TRAIN,
+  OVER_STREET,
+  UNDER_STREET,
+  BRIDGE,
+  TUNNEL
 };
 
 const TEnumInfo& EnumTypeInfo(WayPointType);

@@ -21,10 +21,10 @@ TEnumInfo EnumInfoFromList(std::string_view sName, std::string_view sValues,
   return info;
 }
 
-#define TARNIVO_MAP_XROUTE_DEFINE_ENUM(E, Ns, ...)                                       \
-  const TEnumInfo& EnumTypeInfo(E) {                                                     \
-    static const TEnumInfo info = EnumInfoFromList(#E, #__VA_ARGS__);                    \
-    return info;                                                                         \
+#define TARNIVO_MAP_XROUTE_DEFINE_ENUM(E, Ns, ...)                    \
+  const TEnumInfo& EnumTypeInfo(E) {                                  \
+    static const TEnumInfo info = EnumInfoFromList(#E, #__VA_ARGS__); \
+    return info;                                                      \
   }
 TARNIVO_MAP_XROUTE_ENUMS(TARNIVO_MAP_XROUTE_DEFINE_ENUM)
 #undef TARNIVO_MAP_XROUTE_DEFINE_ENUM
@@ -33,8 +33,8 @@ TARNIVO_MAP_XROUTE_ENUMS(TARNIVO_MAP_XROUTE_DEFINE_ENUM)
 
 // ---- Request framing and identifiers
 TARNIVO_ATTRIBUTED_TYPE(OID, M(OID, id))
-TARNIVO_ATTRIBUTED_DERIVED_TYPE(RequestOptions, TransientVO, M(RequestOptions, coordFormat),
-                                M(RequestOptions, profile), M(RequestOptions, profileXMLSnippet),
+TARNIVO_ATTRIBUTED_DERIVED_TYPE(RequestOptions, TransientVO, M(RequestOptions, coordFormat), M(RequestOptions, profile),
+                                M(RequestOptions, profileXMLSnippet),
                                 M(RequestOptions, wrappedResponseGeometry).Items("GeometryEncoding"))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(CallerContextProperty, TransientVO, M(CallerContextProperty, key),
                                 M(CallerContextProperty, value))
@@ -79,8 +79,7 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(WaypointDesc, TransientVO, M(WaypointDesc, combi
                                 M(WaypointDesc, street), M(WaypointDesc, wrappedCoords).Items("Point"),
                                 M(WaypointDesc, nodeID), M(WaypointDesc, wrappedRoutingOptions).Items("RoutingOption"),
                                 M(WaypointDesc, wrappedSegmentID).Items("UniqueGeoID"),
-                                M(WaypointDesc, wrappedVehicleOptions).Items("VehicleOption"),
-                                M(WaypointDesc, viaType))
+                                M(WaypointDesc, wrappedVehicleOptions).Items("VehicleOption"), M(WaypointDesc, viaType))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(Interval, TransientVO, M(Interval, from), M(Interval, till))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(TourPointDesc, WaypointDesc, M(TourPointDesc, completeServiceInIntervals),
                                 M(TourPointDesc, servicePeriod), M(TourPointDesc, useServicePeriodForRecreation),
@@ -98,24 +97,23 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(CENEmissionConfiguration, TransientVO,
                                 M(CENEmissionConfiguration, routeSpecificAverageFuelConsumption))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(HBEFAType, TransientVO, M(HBEFAType, version))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(EmissionType, TransientVO, M(EmissionType, emissionLevel))
-TARNIVO_ATTRIBUTED_DERIVED_TYPE(ResultListOptions, TransientVO, M(ResultListOptions, binaryPathDesc),
-                                M(ResultListOptions, boundingRectanglesC), M(ResultListOptions, boundingRectanglesOffset),
-                                M(ResultListOptions, brunnelManoeuvres), M(ResultListOptions, detailLevel),
-                                M(ResultListOptions, dynamicInfo), M(ResultListOptions, extSegments),
-                                M(ResultListOptions, manoeuvreAttributes), M(ResultListOptions, manoeuvreGroupRatio),
-                                M(ResultListOptions, manoeuvreGroups), M(ResultListOptions, manoeuvres),
-                                M(ResultListOptions, nodes), M(ResultListOptions, polygon),
-                                M(ResultListOptions, segmentAttributePiggyback), M(ResultListOptions, segmentAttributes),
-                                M(ResultListOptions, segments), M(ResultListOptions, texts),
-                                M(ResultListOptions, tollManoeuvres), M(ResultListOptions, totalRectangle),
-                                M(ResultListOptions, urbanManoeuvres), M(ResultListOptions, cenEmissionConfiguration),
-                                M(ResultListOptions, destDetail), M(ResultListOptions, emissions),
-                                M(ResultListOptions, hbefaType), M(ResultListOptions, startDetail))
+TARNIVO_ATTRIBUTED_DERIVED_TYPE(
+    ResultListOptions, TransientVO, M(ResultListOptions, binaryPathDesc), M(ResultListOptions, boundingRectanglesC),
+    M(ResultListOptions, boundingRectanglesOffset), M(ResultListOptions, brunnelManoeuvres),
+    M(ResultListOptions, detailLevel), M(ResultListOptions, dynamicInfo), M(ResultListOptions, extSegments),
+    M(ResultListOptions, manoeuvreAttributes), M(ResultListOptions, manoeuvreGroupRatio),
+    M(ResultListOptions, manoeuvreGroups), M(ResultListOptions, manoeuvres), M(ResultListOptions, nodes),
+    M(ResultListOptions, polygon), M(ResultListOptions, segmentAttributePiggyback),
+    M(ResultListOptions, segmentAttributes), M(ResultListOptions, segments), M(ResultListOptions, texts),
+    M(ResultListOptions, tollManoeuvres), M(ResultListOptions, totalRectangle), M(ResultListOptions, urbanManoeuvres),
+    M(ResultListOptions, cenEmissionConfiguration), M(ResultListOptions, destDetail), M(ResultListOptions, emissions),
+    M(ResultListOptions, hbefaType), M(ResultListOptions, startDetail))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(TollScenario, TransientVO, M(TollScenario, iuCode), M(TollScenario, scenarioId))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(CountryInfoOptions, TransientVO, M(CountryInfoOptions, allEuro),
                                 M(CountryInfoOptions, calculatePartTollCosts), M(CountryInfoOptions, detailedTollCosts),
                                 M(CountryInfoOptions, namedToll), M(CountryInfoOptions, tollDate),
-                                M(CountryInfoOptions, tollTotals), M(CountryInfoOptions, wrappedReductionIDs).Items("Int"),
+                                M(CountryInfoOptions, tollTotals),
+                                M(CountryInfoOptions, wrappedReductionIDs).Items("Int"),
                                 M(CountryInfoOptions, wrappedTollScenarios).Items("TollScenario"))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(CountryInfoVehicleOptions, CountryInfoOptions,
                                 M(CountryInfoVehicleOptions, wrappedOptions).Items("VehicleOption"))
@@ -157,8 +155,7 @@ TARNIVO_ATTRIBUTED_DERIVED_TYPE(TollCost, TransientVO, M(TollCost, cost), M(Toll
                                 M(TollCost, type_).XmlName("type"))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(PartTollCosts, TransientVO, M(PartTollCosts, distance),
                                 M(PartTollCosts, wrappedCosts).Items("TollCost"))
-TARNIVO_ATTRIBUTED_DERIVED_TYPE(ExtendedRoute, TransientVO,
-                                M(ExtendedRoute, wrappedCountryInfos).Items("CountryInfo"),
+TARNIVO_ATTRIBUTED_DERIVED_TYPE(ExtendedRoute, TransientVO, M(ExtendedRoute, wrappedCountryInfos).Items("CountryInfo"),
                                 M(ExtendedRoute, wrappedPartTollCosts).Items("PartTollCosts"), M(ExtendedRoute, route))
 TARNIVO_ATTRIBUTED_DERIVED_TYPE(TimeEvent, TransientVO, M(TimeEvent, period), M(TimeEvent, segmentIdx),
                                 M(TimeEvent, startTime), M(TimeEvent, tourPointIdx),
@@ -234,10 +231,10 @@ void RegisterWS_GetMapXRouteTypes(TRemotableTypeRegistry& registry) {
   registry.RegisterArray(ArrayOfInt(), kXWrapperTypesNamespace);
 
   registry.RegisterClass(OID::TypeInfo(), kXPersistentObjectsNamespace);
-  for (const TRemotableTypeInfo* t : {&RequestOptions::TypeInfo(), &BoundingBox::TypeInfo(),
-                                      &PlainLinearRing::TypeInfo(), &PlainPolygon::TypeInfo(),
-                                      &PlainMultiPoint::TypeInfo(), &PlainMultiLineString::TypeInfo(),
-                                      &PlainMultiPolygon::TypeInfo(), &PlainGeometryCollection::TypeInfo()})
+  for (const TRemotableTypeInfo* t :
+       {&RequestOptions::TypeInfo(), &BoundingBox::TypeInfo(), &PlainLinearRing::TypeInfo(), &PlainPolygon::TypeInfo(),
+        &PlainMultiPoint::TypeInfo(), &PlainMultiLineString::TypeInfo(), &PlainMultiPolygon::TypeInfo(),
+        &PlainGeometryCollection::TypeInfo()})
     registry.RegisterClass(*t, kNsCommon);
 #define TARNIVO_MAP_XROUTE_REGISTER_ENCODED_GEOMETRY(C, m, Plain) registry.RegisterClass(C::TypeInfo(), kNsCommon);
   TARNIVO_MAP_XROUTE_ENCODED_GEOMETRIES(TARNIVO_MAP_XROUTE_REGISTER_ENCODED_GEOMETRY)
@@ -251,20 +248,47 @@ void RegisterWS_GetMapXRouteTypes(TRemotableTypeRegistry& registry) {
   TARNIVO_MAP_XROUTE_QUERY_PARAMS(TARNIVO_MAP_XROUTE_REGISTER_QUERY_PARAM)
 #undef TARNIVO_MAP_XROUTE_REGISTER_QUERY_PARAM
   registry.RegisterClass(EnumParam::TypeInfo(), kNsQueryParameters);
-  for (const TRemotableTypeInfo* t :
-       {&WaypointDesc::TypeInfo(), &TourPointDesc::TypeInfo(), &ViaType::TypeInfo(), &RoutingOption::TypeInfo(),
-        &VehicleOption::TypeInfo(), &ExceptionPath::TypeInfo(), &Interval::TypeInfo(),
-        &ResultListOptions::TypeInfo(), &DetailDescriptionOption::TypeInfo(),
-        &CENEmissionConfiguration::TypeInfo(), &HBEFAType::TypeInfo(), &EmissionType::TypeInfo(),
-        &CountryInfoOptions::TypeInfo(), &CountryInfoVehicleOptions::TypeInfo(), &TollScenario::TypeInfo(),
-        &MatrixOptions::TypeInfo(), &IsochroneOptions::TypeInfo(), &ExpansionDescription::TypeInfo(),
-        &ReachableObjectsOptions::TypeInfo(), &ReachableObjectDescr::TypeInfo(), &ExtendedRoute::TypeInfo(),
-        &Tour::TypeInfo(), &TimeEvent::TypeInfo(), &TourPoint::TypeInfo(), &TourSummary::TypeInfo(),
-        &CountryInfo::TypeInfo(), &TollTotals::TypeInfo(), &TollCostInfo::TypeInfo(),
-        &TollStationDescription::TypeInfo(), &PartTollCosts::TypeInfo(), &TollCost::TypeInfo(),
-        &MatrixInfo::TypeInfo(), &BulkRouteInfo::TypeInfo(), &BulkRouteInfoResult::TypeInfo(),
-        &ReachableObjects::TypeInfo(), &ReachableObject::TypeInfo(), &Isochrone::TypeInfo(),
-        &IsochroneInfo::TypeInfo(), &IsochroneSegment::TypeInfo(), &Reach::TypeInfo(), &ReachInfo::TypeInfo()})
+  for (const TRemotableTypeInfo* t : {&WaypointDesc::TypeInfo(),
+                                      &TourPointDesc::TypeInfo(),
+                                      &ViaType::TypeInfo(),
+                                      &RoutingOption::TypeInfo(),
+                                      &VehicleOption::TypeInfo(),
+                                      &ExceptionPath::TypeInfo(),
+                                      &Interval::TypeInfo(),
+                                      &ResultListOptions::TypeInfo(),
+                                      &DetailDescriptionOption::TypeInfo(),
+                                      &CENEmissionConfiguration::TypeInfo(),
+                                      &HBEFAType::TypeInfo(),
+                                      &EmissionType::TypeInfo(),
+                                      &CountryInfoOptions::TypeInfo(),
+                                      &CountryInfoVehicleOptions::TypeInfo(),
+                                      &TollScenario::TypeInfo(),
+                                      &MatrixOptions::TypeInfo(),
+                                      &IsochroneOptions::TypeInfo(),
+                                      &ExpansionDescription::TypeInfo(),
+                                      &ReachableObjectsOptions::TypeInfo(),
+                                      &ReachableObjectDescr::TypeInfo(),
+                                      &ExtendedRoute::TypeInfo(),
+                                      &Tour::TypeInfo(),
+                                      &TimeEvent::TypeInfo(),
+                                      &TourPoint::TypeInfo(),
+                                      &TourSummary::TypeInfo(),
+                                      &CountryInfo::TypeInfo(),
+                                      &TollTotals::TypeInfo(),
+                                      &TollCostInfo::TypeInfo(),
+                                      &TollStationDescription::TypeInfo(),
+                                      &PartTollCosts::TypeInfo(),
+                                      &TollCost::TypeInfo(),
+                                      &MatrixInfo::TypeInfo(),
+                                      &BulkRouteInfo::TypeInfo(),
+                                      &BulkRouteInfoResult::TypeInfo(),
+                                      &ReachableObjects::TypeInfo(),
+                                      &ReachableObject::TypeInfo(),
+                                      &Isochrone::TypeInfo(),
+                                      &IsochroneInfo::TypeInfo(),
+                                      &IsochroneSegment::TypeInfo(),
+                                      &Reach::TypeInfo(),
+                                      &ReachInfo::TypeInfo()})
     registry.RegisterClass(*t, kNsXRoute);
 }
 

@@ -22,6 +22,8 @@ TEnumInfo EnumInfoFromList(std::string_view sName, std::string_view sValues,
                            std::initializer_list<std::pair<std::string_view, std::string_view>> renames = {});
 
 // (name, namespace label, values from 0).
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_MAP_XROUTE_ENUMS(X)                                                                                 \
   X(RoutingParameter, XRoute, OPTIMIZATION, SPEED_PROFILE, AVOID_TOLLROADS, AVOID_VIGNETTEROADS, AVOID_HIGHWAYS,    \
     AVOID_FERRIES, AVOID_RESIDENTS_ONLY, AVOID_URBAN_AREAS, AVOID_RAMPS, AVOID_LOW_EMISSION_ZONES,                  \
@@ -86,6 +88,7 @@ TEnumInfo EnumInfoFromList(std::string_view sName, std::string_view sValues,
     SEARCHREACHABLEOBJECTS_EXCEPTIONPATH_NOT_IMPLEMENTED, UNSUPPORTED_WAYPOINT_CONFIGURATION,                       \
     INVALID_WAYPOINT_CONFIGURATION, UNSUPPORTED_LANGUAGE, CONFLICT_ISOCHRONES_ROADEDITOR,                           \
     CONFLICT_REACHABLEOBJECTS_ROADEDITOR, CONFLICT_REACHABLEOBJECTS_DYNAMIC, INVALID_XML_PROFILE_SNIPPET)
+// clang-format on
 
 #define TARNIVO_MAP_XROUTE_DECLARE_ENUM(E, Ns, ...) \
   enum class E { __VA_ARGS__ };                     \
@@ -148,11 +151,14 @@ class QueryParam : public TransientVO {
 };
 
 // The typed query parameters: one `value` each.
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_MAP_XROUTE_QUERY_PARAMS(X)                                                                 \
   X(BooleanParam, bool) X(ByteParam, std::int8_t) X(ShortParam, std::int16_t) X(IntegerParam, std::int32_t) \
   X(LongParam, std::int64_t) X(FloatParam, float) X(DoubleParam, double)                                    \
   X(StringParam, TSpecified<std::string>) X(CalendarParam, TSpecified<TXSDateTime>)                         \
   X(OIDParam, TSpecifiedObject<OID>)
+// clang-format on
 #define TARNIVO_MAP_XROUTE_DECLARE_QUERY_PARAM(C, V) \
   class C : public QueryParam {                      \
     TARNIVO_REMOTABLE(C)                             \
@@ -215,11 +221,14 @@ public:
 };
 
 // Encoded geometries holding one plain geometry each: (class, member, plain type).
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_MAP_XROUTE_ENCODED_GEOMETRIES(X)                                                  \
   X(LinearRing, linearRing, PlainLinearRing) X(Polygon, polygon, PlainPolygon)                    \
   X(MultiPoint, multiPoint, PlainMultiPoint) X(MultiLineString, multiLineString, PlainMultiLineString) \
   X(MultiPolygon, multiPolygon, PlainMultiPolygon)                                                \
   X(GeometryCollection, geometryCollection, PlainGeometryCollection)
+// clang-format on
 #define TARNIVO_MAP_XROUTE_DECLARE_ENCODED_GEOMETRY(C, m, Plain) \
   class C : public EncodedGeometry {                             \
     TARNIVO_REMOTABLE(C)                                         \
@@ -621,6 +630,8 @@ public:
 };
 
 // ---- Lists: (name, item type, namespace label). Each holds the items of the members that name it.
+// An entry list laid out by hand: the formatter would stair-step it.
+// clang-format off
 #define TARNIVO_MAP_XROUTE_RECORD_LISTS(X)                                                                 \
   X(ArrayOfInterval, Interval, XRoute) X(ArrayOfRoutingOption, RoutingOption, XRoute)                      \
   X(ArrayOfVehicleOption, VehicleOption, XRoute) X(ArrayOfReachableObjectDescr, ReachableObjectDescr, XRoute) \
@@ -635,6 +646,7 @@ public:
   X(ArrayOfPlainLineString, PlainLineString, Common) X(ArrayOfPlainLinearRing, PlainLinearRing, Common)     \
   X(ArrayOfPrefSubTree, PrefSubTree, Preferences) X(ArrayOfProperty, Property_, Preferences)                \
   X(ArrayOfCallerContextProperty, CallerContextProperty, BaseServices)
+// clang-format on
 #define TARNIVO_MAP_XROUTE_DECLARE_LIST(Name, ...) const TArrayTypeInfo& Name();
 TARNIVO_MAP_XROUTE_RECORD_LISTS(TARNIVO_MAP_XROUTE_DECLARE_LIST)
 #undef TARNIVO_MAP_XROUTE_DECLARE_LIST

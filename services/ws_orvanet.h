@@ -37,32 +37,48 @@ public:
   virtual std::unique_ptr<ORL_GeocodeResponse> ORLGoogleGeocode(const ORL_GeocodeRequest* request) = 0;
   virtual std::unique_ptr<ORL_ReverseGeocodeResponse> ADGReverseGeocode(const ORL_ReverseGeocodeRequest* request) = 0;
   virtual std::unique_ptr<ORL_ReverseGeocodeResponse> OSMReverseGeocode(const ORL_ReverseGeocodeRequest* request) = 0;
-  virtual std::unique_ptr<ORL_ReverseGeocodeResponse> ORLGoogleReverseGeocode(const ORL_ReverseGeocodeRequest* request) = 0;
-  virtual std::unique_ptr<ORL_IsAddressGeocoded> IsReverseGeocoded(const ORL_Address* _address, double dLat, double dLng) = 0;
+  virtual std::unique_ptr<ORL_ReverseGeocodeResponse> ORLGoogleReverseGeocode(
+      const ORL_ReverseGeocodeRequest* request) = 0;
+  virtual std::unique_ptr<ORL_IsAddressGeocoded> IsReverseGeocoded(const ORL_Address* _address, double dLat,
+                                                                   double dLng) = 0;
   virtual std::unique_ptr<ORL_GeocodeResponse> ORLGeocode(const ORL_GeocodeRequest* request) = 0;
   virtual std::unique_ptr<ORL_ReverseGeocodeResponse> ORLReverseGeocode(const ORL_ReverseGeocodeRequest* request) = 0;
   virtual std::unique_ptr<ORL_CalculateRouteResponse> ORLCalculateRoute(const ORL_CalculateRouteRequest* request) = 0;
-  virtual std::unique_ptr<ORL_CalculateRouteResponse> ORLCalculateRouteTruck(const ORL_CalculateRouteRequest* request) = 0;
-  virtual std::unique_ptr<ORLCalculateItineraryResponse> ORLCalculateItinerary(const ORLCalculateItineraryRequest* request) = 0;
-  virtual std::unique_ptr<ORLCalculateItineraryResponse> xxxORLCalculateItinerary(const ORLCalculateItineraryRequest* request) = 0;
+  virtual std::unique_ptr<ORL_CalculateRouteResponse> ORLCalculateRouteTruck(
+      const ORL_CalculateRouteRequest* request) = 0;
+  virtual std::unique_ptr<ORLCalculateItineraryResponse> ORLCalculateItinerary(
+      const ORLCalculateItineraryRequest* request) = 0;
+  virtual std::unique_ptr<ORLCalculateItineraryResponse> xxxORLCalculateItinerary(
+      const ORLCalculateItineraryRequest* request) = 0;
   virtual std::unique_ptr<ORL_GetInfoRouteResponse> ORLGetInfoRoute(const ORL_GetInfoRouteRequest* request) = 0;
-  virtual std::unique_ptr<ORL_CalculateMatrixResponse> ORLCalculateMatrix(const ORL_CalculateMatrixRequest* request) = 0;
+  virtual std::unique_ptr<ORL_CalculateMatrixResponse> ORLCalculateMatrix(
+      const ORL_CalculateMatrixRequest* request) = 0;
   virtual std::unique_ptr<ORL_GeocodeResponse> ORLTTWGeocode(const ORL_GeocodeRequest* request) = 0;
   virtual std::unique_ptr<ORL_TTWSendMessageResponse> ORLTTWSendMessage(const ORL_TTWSendMessageRequest* request) = 0;
   virtual std::unique_ptr<ORL_TTWSendOrderResponse> ORLTTWSendOrder(const ORL_TTWSendOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TTWSendItineraryOrderResponse> ORLTTWSendItineraryOrder(const ORL_TTWSendItineraryOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TTWSendItineraryOrderResponse> ORLTTWSendItineraryOrder(
+      const ORL_TTWSendItineraryOrderRequest* request) = 0;
   virtual std::unique_ptr<ORL_TTWUpdateOrderResponse> ORLTTWUpdateOrder(const ORL_TTWUpdateOrderRequest* request) = 0;
   virtual std::unique_ptr<ORL_TTWCancelOrderResponse> ORLTTWCancelOrder(const ORL_TTWCancelOrderRequest* request) = 0;
   virtual std::unique_ptr<ORL_TTWDeleteOrderResponse> ORLTTWDeleteOrder(const ORL_TTWDeleteOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TTWReassignOrderResponse> ORLTTWReassignOrder(const ORL_TTWReassignOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TOLTTWSendOrderResponse> ORLTOLTTWSendOrder(const ORL_TOLTTWSendOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TOLTTWUpdateOrderResponse> ORLTOLTTWUpdateOrder(const ORL_TOLTTWUpdateOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TOLTTWDeleteOrderResponse> ORLTOLTTWDeleteOrder(const ORL_TOLTTWDeleteOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TOLTTWReassignOrderResponse> ORLTOLTTWReassignOrder(const ORL_TOLTTWReassignOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TOLMERASendOrderResponse> ORLTOLMERASendOrder(const ORL_TOLMERASendOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TOLMERAUpdateOrderResponse> ORLTOLMERAUpdateOrder(const ORL_TOLMERAUpdateOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TOLMERADeleteOrderResponse> ORLTOLMERADeleteOrder(const ORL_TOLMERADeleteOrderRequest* request) = 0;
-  virtual std::unique_ptr<ORL_TOLMERAReassignOrderResponse> ORLTOLMERAReassignOrder(const ORL_TOLMERAReassignOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TTWReassignOrderResponse> ORLTTWReassignOrder(
+      const ORL_TTWReassignOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TOLTTWSendOrderResponse> ORLTOLTTWSendOrder(
+      const ORL_TOLTTWSendOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TOLTTWUpdateOrderResponse> ORLTOLTTWUpdateOrder(
+      const ORL_TOLTTWUpdateOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TOLTTWDeleteOrderResponse> ORLTOLTTWDeleteOrder(
+      const ORL_TOLTTWDeleteOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TOLTTWReassignOrderResponse> ORLTOLTTWReassignOrder(
+      const ORL_TOLTTWReassignOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TOLMERASendOrderResponse> ORLTOLMERASendOrder(
+      const ORL_TOLMERASendOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TOLMERAUpdateOrderResponse> ORLTOLMERAUpdateOrder(
+      const ORL_TOLMERAUpdateOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TOLMERADeleteOrderResponse> ORLTOLMERADeleteOrder(
+      const ORL_TOLMERADeleteOrderRequest* request) = 0;
+  virtual std::unique_ptr<ORL_TOLMERAReassignOrderResponse> ORLTOLMERAReassignOrder(
+      const ORL_TOLMERAReassignOrderRequest* request) = 0;
   virtual std::unique_ptr<ORL_ClosestCity> getClosestCity(double dLati, double dLongi) = 0;
 };
 

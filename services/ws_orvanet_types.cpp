@@ -4,264 +4,157 @@ namespace tarnivo {
 
 TARNIVO_ENUM_TYPE(ORL_Projection, "tpLambertI", "tpLambertII", "tpProjectionSimple", "tpLambert93")
 
-#define ORL_TTW_ORDER_MEMBERS(C) \
-  TARNIVO_MEMBER(C, sObjectNo), \
-  TARNIVO_MEMBER(C, sOrderId), \
-  TARNIVO_MEMBER(C, sOrderText), \
-  TARNIVO_MEMBER(C, iOrderType), \
-  TARNIVO_MEMBER(C, sOrderDate), \
-  TARNIVO_MEMBER(C, sOrderHour), \
-  TARNIVO_MEMBER(C, iArrivalTolerance), \
-  TARNIVO_MEMBER(C, iNotifyLeadTime), \
-  TARNIVO_MEMBER(C, sContact), \
-  TARNIVO_MEMBER(C, sContactTel), \
-  TARNIVO_MEMBER(C, sAddress), \
-  TARNIVO_MEMBER(C, sZipCode), \
-  TARNIVO_MEMBER(C, sCity), \
-  TARNIVO_MEMBER(C, sCountry), \
-  TARNIVO_MEMBER(C, dLatiude), \
-  TARNIVO_MEMBER(C, dLongitude)
+#define ORL_TTW_ORDER_MEMBERS(C)                                                                             \
+  TARNIVO_MEMBER(C, sObjectNo), TARNIVO_MEMBER(C, sOrderId), TARNIVO_MEMBER(C, sOrderText),                  \
+      TARNIVO_MEMBER(C, iOrderType), TARNIVO_MEMBER(C, sOrderDate), TARNIVO_MEMBER(C, sOrderHour),           \
+      TARNIVO_MEMBER(C, iArrivalTolerance), TARNIVO_MEMBER(C, iNotifyLeadTime), TARNIVO_MEMBER(C, sContact), \
+      TARNIVO_MEMBER(C, sContactTel), TARNIVO_MEMBER(C, sAddress), TARNIVO_MEMBER(C, sZipCode),              \
+      TARNIVO_MEMBER(C, sCity), TARNIVO_MEMBER(C, sCountry), TARNIVO_MEMBER(C, dLatiude),                    \
+      TARNIVO_MEMBER(C, dLongitude)
 
-#define ORL_TOLTTW_ORDER_MEMBERS(C) \
-  TARNIVO_MEMBER(C, sOrdreLivraison), \
-  TARNIVO_MEMBER(C, iPosition), \
-  TARNIVO_MEMBER(C, sIdTomTom), \
-  TARNIVO_MEMBER(C, dDateEnvoi), \
-  TARNIVO_MEMBER(C, dDateMission), \
-  TARNIVO_MEMBER(C, sNoDrc), \
-  TARNIVO_MEMBER(C, Products).Items("ORL_TOLTTWProduct"), \
-  TARNIVO_MEMBER(C, sTypMotifSup), \
-  TARNIVO_MEMBER(C, sNomCli), \
-  TARNIVO_MEMBER(C, sAddresse1), \
-  TARNIVO_MEMBER(C, sAddresse2), \
-  TARNIVO_MEMBER(C, sAddresse3), \
-  TARNIVO_MEMBER(C, sAddresse4), \
-  TARNIVO_MEMBER(C, sCodePostal), \
-  TARNIVO_MEMBER(C, sVille), \
-  TARNIVO_MEMBER(C, dLatitude), \
-  TARNIVO_MEMBER(C, dLongitude), \
-  TARNIVO_MEMBER(C, sType), \
-  TARNIVO_MEMBER(C, sContact), \
-  TARNIVO_MEMBER(C, sContactTel)
+#define ORL_TOLTTW_ORDER_MEMBERS(C)                                                                 \
+  TARNIVO_MEMBER(C, sOrdreLivraison), TARNIVO_MEMBER(C, iPosition), TARNIVO_MEMBER(C, sIdTomTom),   \
+      TARNIVO_MEMBER(C, dDateEnvoi), TARNIVO_MEMBER(C, dDateMission), TARNIVO_MEMBER(C, sNoDrc),    \
+      TARNIVO_MEMBER(C, Products).Items("ORL_TOLTTWProduct"), TARNIVO_MEMBER(C, sTypMotifSup),      \
+      TARNIVO_MEMBER(C, sNomCli), TARNIVO_MEMBER(C, sAddresse1), TARNIVO_MEMBER(C, sAddresse2),     \
+      TARNIVO_MEMBER(C, sAddresse3), TARNIVO_MEMBER(C, sAddresse4), TARNIVO_MEMBER(C, sCodePostal), \
+      TARNIVO_MEMBER(C, sVille), TARNIVO_MEMBER(C, dLatitude), TARNIVO_MEMBER(C, dLongitude),       \
+      TARNIVO_MEMBER(C, sType), TARNIVO_MEMBER(C, sContact), TARNIVO_MEMBER(C, sContactTel)
 
-#define ORL_TOLMERA_ORDER_MEMBERS(C) \
-  TARNIVO_MEMBER(C, sOrdreLivraison), \
-  TARNIVO_MEMBER(C, iPosition), \
-  TARNIVO_MEMBER(C, sIdPraxedo), \
-  TARNIVO_MEMBER(C, dDateEnvoi), \
-  TARNIVO_MEMBER(C, dDateMission), \
-  TARNIVO_MEMBER(C, sNumTournee), \
-  TARNIVO_MEMBER(C, sNoDrc), \
-  TARNIVO_MEMBER(C, Products).Items("ORL_TOLMERAProduct"), \
-  TARNIVO_MEMBER(C, sNomCli), \
-  TARNIVO_MEMBER(C, sAddresse1), \
-  TARNIVO_MEMBER(C, sAddresse2), \
-  TARNIVO_MEMBER(C, sAddresse3), \
-  TARNIVO_MEMBER(C, sAddresse4), \
-  TARNIVO_MEMBER(C, sCodePostal), \
-  TARNIVO_MEMBER(C, sVille), \
-  TARNIVO_MEMBER(C, sObservation), \
-  TARNIVO_MEMBER(C, sType), \
-  TARNIVO_MEMBER(C, dCaution), \
-  TARNIVO_MEMBER(C, bQuai), \
-  TARNIVO_MEMBER(C, sAgenceDepart), \
-  TARNIVO_MEMBER(C, sAgenceRetour), \
-  TARNIVO_MEMBER(C, sContact), \
-  TARNIVO_MEMBER(C, sTelephone), \
-  TARNIVO_MEMBER(C, sDivers1), \
-  TARNIVO_MEMBER(C, sTOTOURNEE)
+#define ORL_TOLMERA_ORDER_MEMBERS(C)                                                                                  \
+  TARNIVO_MEMBER(C, sOrdreLivraison), TARNIVO_MEMBER(C, iPosition), TARNIVO_MEMBER(C, sIdPraxedo),                    \
+      TARNIVO_MEMBER(C, dDateEnvoi), TARNIVO_MEMBER(C, dDateMission), TARNIVO_MEMBER(C, sNumTournee),                 \
+      TARNIVO_MEMBER(C, sNoDrc), TARNIVO_MEMBER(C, Products).Items("ORL_TOLMERAProduct"), TARNIVO_MEMBER(C, sNomCli), \
+      TARNIVO_MEMBER(C, sAddresse1), TARNIVO_MEMBER(C, sAddresse2), TARNIVO_MEMBER(C, sAddresse3),                    \
+      TARNIVO_MEMBER(C, sAddresse4), TARNIVO_MEMBER(C, sCodePostal), TARNIVO_MEMBER(C, sVille),                       \
+      TARNIVO_MEMBER(C, sObservation), TARNIVO_MEMBER(C, sType), TARNIVO_MEMBER(C, dCaution),                         \
+      TARNIVO_MEMBER(C, bQuai), TARNIVO_MEMBER(C, sAgenceDepart), TARNIVO_MEMBER(C, sAgenceRetour),                   \
+      TARNIVO_MEMBER(C, sContact), TARNIVO_MEMBER(C, sTelephone), TARNIVO_MEMBER(C, sDivers1),                        \
+      TARNIVO_MEMBER(C, sTOTOURNEE)
 
 #define ORL_SESSION_PARAM_REQUEST_TYPE(Request) \
   TARNIVO_REMOTABLE_TYPE(Request, TARNIVO_MEMBER(Request, session), TARNIVO_MEMBER(Request, param))
 #define ORL_ERROR_RESPONSE_TYPE(Response) \
   TARNIVO_REMOTABLE_TYPE(Response, TARNIVO_MEMBER(Response, sError), TARNIVO_MEMBER(Response, iErrorCode))
 
-TARNIVO_REMOTABLE_TYPE(ORL_Session,
-                       TARNIVO_MEMBER(ORL_Session, sAccount),
-                       TARNIVO_MEMBER(ORL_Session, sCode),
+TARNIVO_REMOTABLE_TYPE(ORL_Session, TARNIVO_MEMBER(ORL_Session, sAccount), TARNIVO_MEMBER(ORL_Session, sCode),
                        TARNIVO_MEMBER(ORL_Session, sPassword))
-TARNIVO_REMOTABLE_TYPE(ORL_Address,
-                       TARNIVO_MEMBER(ORL_Address, sHouseNumber),
-                       TARNIVO_MEMBER(ORL_Address, sStreet),
-                       TARNIVO_MEMBER(ORL_Address, sCityDistrict),
-                       TARNIVO_MEMBER(ORL_Address, sCity),
-                       TARNIVO_MEMBER(ORL_Address, sPostCode),
-                       TARNIVO_MEMBER(ORL_Address, sState),
+TARNIVO_REMOTABLE_TYPE(ORL_Address, TARNIVO_MEMBER(ORL_Address, sHouseNumber), TARNIVO_MEMBER(ORL_Address, sStreet),
+                       TARNIVO_MEMBER(ORL_Address, sCityDistrict), TARNIVO_MEMBER(ORL_Address, sCity),
+                       TARNIVO_MEMBER(ORL_Address, sPostCode), TARNIVO_MEMBER(ORL_Address, sState),
                        TARNIVO_MEMBER(ORL_Address, sCountry))
-TARNIVO_REMOTABLE_TYPE(ORL_Coordinates,
-                       TARNIVO_MEMBER(ORL_Coordinates, dLatitude),
+TARNIVO_REMOTABLE_TYPE(ORL_Coordinates, TARNIVO_MEMBER(ORL_Coordinates, dLatitude),
                        TARNIVO_MEMBER(ORL_Coordinates, dLongitude))
-TARNIVO_REMOTABLE_TYPE(ORL_GeocodeParam,
-                       TARNIVO_MEMBER(ORL_GeocodeParam, iTimeOut),
+TARNIVO_REMOTABLE_TYPE(ORL_GeocodeParam, TARNIVO_MEMBER(ORL_GeocodeParam, iTimeOut),
                        TARNIVO_MEMBER(ORL_GeocodeParam, iNbMaxResponses))
-TARNIVO_REMOTABLE_TYPE(ORL_GeocodeRequest,
-                       TARNIVO_MEMBER(ORL_GeocodeRequest, session),
-                       TARNIVO_MEMBER(ORL_GeocodeRequest, address),
-                       TARNIVO_MEMBER(ORL_GeocodeRequest, param))
-TARNIVO_REMOTABLE_TYPE(ORL_AddressGeocoded,
-                       TARNIVO_MEMBER(ORL_AddressGeocoded, address),
-                       TARNIVO_MEMBER(ORL_AddressGeocoded, coordinates),
-                       TARNIVO_MEMBER(ORL_AddressGeocoded, score))
-TARNIVO_REMOTABLE_TYPE(ORL_GeocodeResponse,
-                       TARNIVO_MEMBER(ORL_GeocodeResponse, sError),
+TARNIVO_REMOTABLE_TYPE(ORL_GeocodeRequest, TARNIVO_MEMBER(ORL_GeocodeRequest, session),
+                       TARNIVO_MEMBER(ORL_GeocodeRequest, address), TARNIVO_MEMBER(ORL_GeocodeRequest, param))
+TARNIVO_REMOTABLE_TYPE(ORL_AddressGeocoded, TARNIVO_MEMBER(ORL_AddressGeocoded, address),
+                       TARNIVO_MEMBER(ORL_AddressGeocoded, coordinates), TARNIVO_MEMBER(ORL_AddressGeocoded, score))
+TARNIVO_REMOTABLE_TYPE(ORL_GeocodeResponse, TARNIVO_MEMBER(ORL_GeocodeResponse, sError),
                        TARNIVO_MEMBER(ORL_GeocodeResponse, iErrorCode),
                        TARNIVO_MEMBER(ORL_GeocodeResponse, adressesgeocoded).Items("ORL_AddressGeocoded"))
-TARNIVO_REMOTABLE_TYPE(ORL_ReverseGeocodeParam,
-                       TARNIVO_MEMBER(ORL_ReverseGeocodeParam, iTimeOut),
+TARNIVO_REMOTABLE_TYPE(ORL_ReverseGeocodeParam, TARNIVO_MEMBER(ORL_ReverseGeocodeParam, iTimeOut),
                        TARNIVO_MEMBER(ORL_ReverseGeocodeParam, iNbMaxResponses))
-TARNIVO_REMOTABLE_TYPE(ORL_ReverseGeocodeRequest,
-                       TARNIVO_MEMBER(ORL_ReverseGeocodeRequest, session),
+TARNIVO_REMOTABLE_TYPE(ORL_ReverseGeocodeRequest, TARNIVO_MEMBER(ORL_ReverseGeocodeRequest, session),
                        TARNIVO_MEMBER(ORL_ReverseGeocodeRequest, coordinates),
                        TARNIVO_MEMBER(ORL_ReverseGeocodeRequest, param))
-TARNIVO_REMOTABLE_TYPE(ORL_AddressReverseGeocoded,
-                       TARNIVO_MEMBER(ORL_AddressReverseGeocoded, address),
+TARNIVO_REMOTABLE_TYPE(ORL_AddressReverseGeocoded, TARNIVO_MEMBER(ORL_AddressReverseGeocoded, address),
                        TARNIVO_MEMBER(ORL_AddressReverseGeocoded, coordinates),
                        TARNIVO_MEMBER(ORL_AddressReverseGeocoded, score))
-TARNIVO_REMOTABLE_TYPE(ORL_ReverseGeocodeResponse,
-                       TARNIVO_MEMBER(ORL_ReverseGeocodeResponse, sError),
+TARNIVO_REMOTABLE_TYPE(ORL_ReverseGeocodeResponse, TARNIVO_MEMBER(ORL_ReverseGeocodeResponse, sError),
                        TARNIVO_MEMBER(ORL_ReverseGeocodeResponse, iErrorCode),
                        TARNIVO_MEMBER(ORL_ReverseGeocodeResponse, adressesgeocoded).Items("ORL_AddressReverseGeocoded"))
-TARNIVO_REMOTABLE_TYPE(ORL_CalculateRouteParam,
-                       TARNIVO_MEMBER(ORL_CalculateRouteParam, iTimeOut),
+TARNIVO_REMOTABLE_TYPE(ORL_CalculateRouteParam, TARNIVO_MEMBER(ORL_CalculateRouteParam, iTimeOut),
                        TARNIVO_MEMBER(ORL_CalculateRouteParam, iNbMaxResponses))
-TARNIVO_REMOTABLE_TYPE(ORL_CalculateRouteRequest,
-                       TARNIVO_MEMBER(ORL_CalculateRouteRequest, session),
+TARNIVO_REMOTABLE_TYPE(ORL_CalculateRouteRequest, TARNIVO_MEMBER(ORL_CalculateRouteRequest, session),
                        TARNIVO_MEMBER(ORL_CalculateRouteRequest, startPoint),
                        TARNIVO_MEMBER(ORL_CalculateRouteRequest, endPoint),
                        TARNIVO_MEMBER(ORL_CalculateRouteRequest, param))
-TARNIVO_REMOTABLE_TYPE(ORL_CalculateRouteResponse,
-                       TARNIVO_MEMBER(ORL_CalculateRouteResponse, sError),
+TARNIVO_REMOTABLE_TYPE(ORL_CalculateRouteResponse, TARNIVO_MEMBER(ORL_CalculateRouteResponse, sError),
                        TARNIVO_MEMBER(ORL_CalculateRouteResponse, iErrorCode),
                        TARNIVO_MEMBER(ORL_CalculateRouteResponse, iTime),
                        TARNIVO_MEMBER(ORL_CalculateRouteResponse, iDistance))
-TARNIVO_REMOTABLE_TYPE(ORL_GetInfoRouteRequest,
-                       TARNIVO_MEMBER(ORL_GetInfoRouteRequest, session),
+TARNIVO_REMOTABLE_TYPE(ORL_GetInfoRouteRequest, TARNIVO_MEMBER(ORL_GetInfoRouteRequest, session),
                        TARNIVO_MEMBER(ORL_GetInfoRouteRequest, steps).Items("ORL_Coordinates"))
-TARNIVO_REMOTABLE_TYPE(ORL_GetInfoRouteResponse,
-                       TARNIVO_MEMBER(ORL_GetInfoRouteResponse, sError),
+TARNIVO_REMOTABLE_TYPE(ORL_GetInfoRouteResponse, TARNIVO_MEMBER(ORL_GetInfoRouteResponse, sError),
                        TARNIVO_MEMBER(ORL_GetInfoRouteResponse, iErrorCode),
                        TARNIVO_MEMBER(ORL_GetInfoRouteResponse, iTime),
                        TARNIVO_MEMBER(ORL_GetInfoRouteResponse, iDistance),
                        TARNIVO_MEMBER(ORL_GetInfoRouteResponse, route).Items("ORL_Coordinates"))
-TARNIVO_REMOTABLE_TYPE(ORL_Credits,
-                       TARNIVO_MEMBER(ORL_Credits, iNbRequest),
-                       TARNIVO_MEMBER(ORL_Credits, sValidityDate),
-                       TARNIVO_MEMBER(ORL_Credits, sError),
-                       TARNIVO_MEMBER(ORL_Credits, iErrorCode))
-TARNIVO_REMOTABLE_TYPE(ORL_ConvertParam,
-                       TARNIVO_MEMBER(ORL_ConvertParam, X),
-                       TARNIVO_MEMBER(ORL_ConvertParam, Y),
+TARNIVO_REMOTABLE_TYPE(ORL_Credits, TARNIVO_MEMBER(ORL_Credits, iNbRequest), TARNIVO_MEMBER(ORL_Credits, sValidityDate),
+                       TARNIVO_MEMBER(ORL_Credits, sError), TARNIVO_MEMBER(ORL_Credits, iErrorCode))
+TARNIVO_REMOTABLE_TYPE(ORL_ConvertParam, TARNIVO_MEMBER(ORL_ConvertParam, X), TARNIVO_MEMBER(ORL_ConvertParam, Y),
                        TARNIVO_MEMBER(ORL_ConvertParam, projection))
-TARNIVO_REMOTABLE_TYPE(ORL_ConvertResponse,
-                       TARNIVO_MEMBER(ORL_ConvertResponse, dLatitude),
-                       TARNIVO_MEMBER(ORL_ConvertResponse, dLongitude),
-                       TARNIVO_MEMBER(ORL_ConvertResponse, bOK))
-TARNIVO_REMOTABLE_TYPE(ORL_ConvertParamLL2XY,
-                       TARNIVO_MEMBER(ORL_ConvertParamLL2XY, dLati),
-                       TARNIVO_MEMBER(ORL_ConvertParamLL2XY, dLongi),
-                       TARNIVO_MEMBER(ORL_ConvertParamLL2XY, projection))
-TARNIVO_REMOTABLE_TYPE(ORL_ConvertResponseLL2XY,
-                       TARNIVO_MEMBER(ORL_ConvertResponseLL2XY, X),
-                       TARNIVO_MEMBER(ORL_ConvertResponseLL2XY, Y),
-                       TARNIVO_MEMBER(ORL_ConvertResponseLL2XY, bOK))
-TARNIVO_REMOTABLE_TYPE(ORL_IsAddressGeocoded,
-                       TARNIVO_MEMBER(ORL_IsAddressGeocoded, isGeocoded),
+TARNIVO_REMOTABLE_TYPE(ORL_ConvertResponse, TARNIVO_MEMBER(ORL_ConvertResponse, dLatitude),
+                       TARNIVO_MEMBER(ORL_ConvertResponse, dLongitude), TARNIVO_MEMBER(ORL_ConvertResponse, bOK))
+TARNIVO_REMOTABLE_TYPE(ORL_ConvertParamLL2XY, TARNIVO_MEMBER(ORL_ConvertParamLL2XY, dLati),
+                       TARNIVO_MEMBER(ORL_ConvertParamLL2XY, dLongi), TARNIVO_MEMBER(ORL_ConvertParamLL2XY, projection))
+TARNIVO_REMOTABLE_TYPE(ORL_ConvertResponseLL2XY, TARNIVO_MEMBER(ORL_ConvertResponseLL2XY, X),
+                       TARNIVO_MEMBER(ORL_ConvertResponseLL2XY, Y), TARNIVO_MEMBER(ORL_ConvertResponseLL2XY, bOK))
+TARNIVO_REMOTABLE_TYPE(ORL_IsAddressGeocoded, TARNIVO_MEMBER(ORL_IsAddressGeocoded, isGeocoded),
                        TARNIVO_MEMBER(ORL_IsAddressGeocoded, address))
-TARNIVO_REMOTABLE_TYPE(ORL_City,
-                       TARNIVO_MEMBER(ORL_City, iId),
-                       TARNIVO_MEMBER(ORL_City, sCity),
-                       TARNIVO_MEMBER(ORL_City, sZipCode),
-                       TARNIVO_MEMBER(ORL_City, dLati),
-                       TARNIVO_MEMBER(ORL_City, dLongi),
-                       TARNIVO_MEMBER(ORL_City, sCountry),
+TARNIVO_REMOTABLE_TYPE(ORL_City, TARNIVO_MEMBER(ORL_City, iId), TARNIVO_MEMBER(ORL_City, sCity),
+                       TARNIVO_MEMBER(ORL_City, sZipCode), TARNIVO_MEMBER(ORL_City, dLati),
+                       TARNIVO_MEMBER(ORL_City, dLongi), TARNIVO_MEMBER(ORL_City, sCountry),
                        TARNIVO_MEMBER(ORL_City, dDelta))
-TARNIVO_REMOTABLE_TYPE(ORL_ClosestCity,
-                       TARNIVO_MEMBER(ORL_ClosestCity, sLati),
-                       TARNIVO_MEMBER(ORL_ClosestCity, sLongi),
+TARNIVO_REMOTABLE_TYPE(ORL_ClosestCity, TARNIVO_MEMBER(ORL_ClosestCity, sLati), TARNIVO_MEMBER(ORL_ClosestCity, sLongi),
                        TARNIVO_MEMBER(ORL_ClosestCity, citygeocoded))
-TARNIVO_REMOTABLE_TYPE(ORLItineraryStep,
-                       TARNIVO_MEMBER(ORLItineraryStep, iDistance),
+TARNIVO_REMOTABLE_TYPE(ORLItineraryStep, TARNIVO_MEMBER(ORLItineraryStep, iDistance),
                        TARNIVO_MEMBER(ORLItineraryStep, iTime))
-TARNIVO_REMOTABLE_TYPE(ORLItinerarySegments,
-                       TARNIVO_MEMBER(ORLItinerarySegments, steps).Items("ORLItineraryStep"),
-                       TARNIVO_MEMBER(ORLItinerarySegments, iDistance),
-                       TARNIVO_MEMBER(ORLItinerarySegments, iTime))
-TARNIVO_REMOTABLE_TYPE(ORLCalculateItineraryRequest,
-                       TARNIVO_MEMBER(ORLCalculateItineraryRequest, session),
+TARNIVO_REMOTABLE_TYPE(ORLItinerarySegments, TARNIVO_MEMBER(ORLItinerarySegments, steps).Items("ORLItineraryStep"),
+                       TARNIVO_MEMBER(ORLItinerarySegments, iDistance), TARNIVO_MEMBER(ORLItinerarySegments, iTime))
+TARNIVO_REMOTABLE_TYPE(ORLCalculateItineraryRequest, TARNIVO_MEMBER(ORLCalculateItineraryRequest, session),
                        TARNIVO_MEMBER(ORLCalculateItineraryRequest, steps).Items("ORL_Coordinates"),
                        TARNIVO_MEMBER(ORLCalculateItineraryRequest, sProfile),
                        TARNIVO_MEMBER(ORLCalculateItineraryRequest, bGeometry))
-TARNIVO_REMOTABLE_TYPE(ORLCalculateItineraryResponse,
-                       TARNIVO_MEMBER(ORLCalculateItineraryResponse, iDistance),
+TARNIVO_REMOTABLE_TYPE(ORLCalculateItineraryResponse, TARNIVO_MEMBER(ORLCalculateItineraryResponse, iDistance),
                        TARNIVO_MEMBER(ORLCalculateItineraryResponse, iTime),
                        TARNIVO_MEMBER(ORLCalculateItineraryResponse, iErrorCode),
                        TARNIVO_MEMBER(ORLCalculateItineraryResponse, sError),
                        TARNIVO_MEMBER(ORLCalculateItineraryResponse, routes).Items("ORL_Coordinates"),
                        TARNIVO_MEMBER(ORLCalculateItineraryResponse, segments).Items("ORLItinerarySegments"))
-TARNIVO_REMOTABLE_TYPE(ORL_CalculateMatrixRequest,
-                       TARNIVO_MEMBER(ORL_CalculateMatrixRequest, session),
+TARNIVO_REMOTABLE_TYPE(ORL_CalculateMatrixRequest, TARNIVO_MEMBER(ORL_CalculateMatrixRequest, session),
                        TARNIVO_MEMBER(ORL_CalculateMatrixRequest, Nodes).Items("ORL_Coordinates"),
                        TARNIVO_MEMBER(ORL_CalculateMatrixRequest, sStatus))
-TARNIVO_REMOTABLE_TYPE(ORL_ResultItinerary,
-                       TARNIVO_MEMBER(ORL_ResultItinerary, iTime),
+TARNIVO_REMOTABLE_TYPE(ORL_ResultItinerary, TARNIVO_MEMBER(ORL_ResultItinerary, iTime),
                        TARNIVO_MEMBER(ORL_ResultItinerary, iDistance))
-TARNIVO_REMOTABLE_TYPE(ORL_MatrixLine,
-                       TARNIVO_MEMBER(ORL_MatrixLine, coord),
+TARNIVO_REMOTABLE_TYPE(ORL_MatrixLine, TARNIVO_MEMBER(ORL_MatrixLine, coord),
                        TARNIVO_MEMBER(ORL_MatrixLine, results).Items("ORL_ResultItinerary"))
 TARNIVO_REMOTABLE_TYPE(ORL_CalculateMatrixResponse,
                        TARNIVO_MEMBER(ORL_CalculateMatrixResponse, lines).Items("ORL_MatrixLine"),
                        TARNIVO_MEMBER(ORL_CalculateMatrixResponse, sError),
                        TARNIVO_MEMBER(ORL_CalculateMatrixResponse, iErrorCode))
-TARNIVO_REMOTABLE_TYPE(ORL_TTWSendMessageParam,
-                       TARNIVO_MEMBER(ORL_TTWSendMessageParam, sObjectNo),
+TARNIVO_REMOTABLE_TYPE(ORL_TTWSendMessageParam, TARNIVO_MEMBER(ORL_TTWSendMessageParam, sObjectNo),
                        TARNIVO_MEMBER(ORL_TTWSendMessageParam, sMessageText))
-TARNIVO_REMOTABLE_TYPE(ORL_TTWSendOrderParam,
-                       ORL_TTW_ORDER_MEMBERS(ORL_TTWSendOrderParam))
-TARNIVO_REMOTABLE_TYPE(ORL_TTWUpdateOrderParam,
-                       ORL_TTW_ORDER_MEMBERS(ORL_TTWUpdateOrderParam))
-TARNIVO_REMOTABLE_TYPE(ORL_TTWSendItineraryOrderParam,
-                       ORL_TTW_ORDER_MEMBERS(ORL_TTWSendItineraryOrderParam),
+TARNIVO_REMOTABLE_TYPE(ORL_TTWSendOrderParam, ORL_TTW_ORDER_MEMBERS(ORL_TTWSendOrderParam))
+TARNIVO_REMOTABLE_TYPE(ORL_TTWUpdateOrderParam, ORL_TTW_ORDER_MEMBERS(ORL_TTWUpdateOrderParam))
+TARNIVO_REMOTABLE_TYPE(ORL_TTWSendItineraryOrderParam, ORL_TTW_ORDER_MEMBERS(ORL_TTWSendItineraryOrderParam),
                        TARNIVO_MEMBER(ORL_TTWSendItineraryOrderParam, WayPoints))
-TARNIVO_REMOTABLE_TYPE(ORL_TTWCancelOrderParam,
-                       TARNIVO_MEMBER(ORL_TTWCancelOrderParam, sOrderId))
-TARNIVO_REMOTABLE_TYPE(ORL_TTWDeleteOrderParam,
-                       TARNIVO_MEMBER(ORL_TTWDeleteOrderParam, sOrderId),
+TARNIVO_REMOTABLE_TYPE(ORL_TTWCancelOrderParam, TARNIVO_MEMBER(ORL_TTWCancelOrderParam, sOrderId))
+TARNIVO_REMOTABLE_TYPE(ORL_TTWDeleteOrderParam, TARNIVO_MEMBER(ORL_TTWDeleteOrderParam, sOrderId),
                        TARNIVO_MEMBER(ORL_TTWDeleteOrderParam, iMarkDeleted))
-TARNIVO_REMOTABLE_TYPE(ORL_TTWReassignOrderParam,
-                       TARNIVO_MEMBER(ORL_TTWReassignOrderParam, sOrderId),
+TARNIVO_REMOTABLE_TYPE(ORL_TTWReassignOrderParam, TARNIVO_MEMBER(ORL_TTWReassignOrderParam, sOrderId),
                        TARNIVO_MEMBER(ORL_TTWReassignOrderParam, sObjectNo))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWProduct,
-                       TARNIVO_MEMBER(ORL_TOLTTWProduct, sNoRacine),
+TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWProduct, TARNIVO_MEMBER(ORL_TOLTTWProduct, sNoRacine),
                        TARNIVO_MEMBER(ORL_TOLTTWProduct, iQuantite))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWSendOrderParam,
-                       ORL_TOLTTW_ORDER_MEMBERS(ORL_TOLTTWSendOrderParam))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWUpdateOrderParam,
-                       ORL_TOLTTW_ORDER_MEMBERS(ORL_TOLTTWUpdateOrderParam))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWDeleteOrderParam,
-                       TARNIVO_MEMBER(ORL_TOLTTWDeleteOrderParam, sOrdreLivraison))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWReassignOrderParam,
-                       TARNIVO_MEMBER(ORL_TOLTTWReassignOrderParam, sOrdreLivraison),
+TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWSendOrderParam, ORL_TOLTTW_ORDER_MEMBERS(ORL_TOLTTWSendOrderParam))
+TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWUpdateOrderParam, ORL_TOLTTW_ORDER_MEMBERS(ORL_TOLTTWUpdateOrderParam))
+TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWDeleteOrderParam, TARNIVO_MEMBER(ORL_TOLTTWDeleteOrderParam, sOrdreLivraison))
+TARNIVO_REMOTABLE_TYPE(ORL_TOLTTWReassignOrderParam, TARNIVO_MEMBER(ORL_TOLTTWReassignOrderParam, sOrdreLivraison),
                        TARNIVO_MEMBER(ORL_TOLTTWReassignOrderParam, sIdTomTom))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAProductParam,
-                       TARNIVO_MEMBER(ORL_TOLMERAProductParam, sArray),
-                       TARNIVO_MEMBER(ORL_TOLMERAProductParam, sField),
-                       TARNIVO_MEMBER(ORL_TOLMERAProductParam, sValue))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAConsommable,
-                       TARNIVO_MEMBER(ORL_TOLMERAConsommable, sConsommable))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAProduct,
-                       TARNIVO_MEMBER(ORL_TOLMERAProduct, sNoRacine),
+TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAProductParam, TARNIVO_MEMBER(ORL_TOLMERAProductParam, sArray),
+                       TARNIVO_MEMBER(ORL_TOLMERAProductParam, sField), TARNIVO_MEMBER(ORL_TOLMERAProductParam, sValue))
+TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAConsommable, TARNIVO_MEMBER(ORL_TOLMERAConsommable, sConsommable))
+TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAProduct, TARNIVO_MEMBER(ORL_TOLMERAProduct, sNoRacine),
                        TARNIVO_MEMBER(ORL_TOLMERAProduct, iQuantite),
                        TARNIVO_MEMBER(ORL_TOLMERAProduct, Consommables).Items("ORL_TOLMERAConsommable"),
                        TARNIVO_MEMBER(ORL_TOLMERAProduct, Parametres).Items("ORL_TOLMERAProductParam"))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLMERASendOrderParam,
-                       ORL_TOLMERA_ORDER_MEMBERS(ORL_TOLMERASendOrderParam))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAUpdateOrderParam,
-                       ORL_TOLMERA_ORDER_MEMBERS(ORL_TOLMERAUpdateOrderParam))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLMERADeleteOrderParam,
-                       TARNIVO_MEMBER(ORL_TOLMERADeleteOrderParam, sOrdreLivraison),
+TARNIVO_REMOTABLE_TYPE(ORL_TOLMERASendOrderParam, ORL_TOLMERA_ORDER_MEMBERS(ORL_TOLMERASendOrderParam))
+TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAUpdateOrderParam, ORL_TOLMERA_ORDER_MEMBERS(ORL_TOLMERAUpdateOrderParam))
+TARNIVO_REMOTABLE_TYPE(ORL_TOLMERADeleteOrderParam, TARNIVO_MEMBER(ORL_TOLMERADeleteOrderParam, sOrdreLivraison),
                        TARNIVO_MEMBER(ORL_TOLMERADeleteOrderParam, sIdPraxedo))
-TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAReassignOrderParam,
-                       TARNIVO_MEMBER(ORL_TOLMERAReassignOrderParam, sOrdreLivraison))
+TARNIVO_REMOTABLE_TYPE(ORL_TOLMERAReassignOrderParam, TARNIVO_MEMBER(ORL_TOLMERAReassignOrderParam, sOrdreLivraison))
 ORL_SESSION_PARAM_REQUEST_TYPE(ORL_ConvertRequest)
 ORL_SESSION_PARAM_REQUEST_TYPE(ORL_ConvertRequestLL2XY)
 ORL_SESSION_PARAM_REQUEST_TYPE(ORL_TTWSendMessageRequest)

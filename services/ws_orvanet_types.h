@@ -15,71 +15,71 @@ enum class ORL_Projection { tpLambertI, tpLambertII, tpProjectionSimple, tpLambe
 const TEnumInfo& EnumTypeInfo(ORL_Projection);
 
 // Members shared by the send and the update order of one group.
-#define ORL_TTW_ORDER_FIELDS \
-  TSpecified<std::string> sObjectNo; \
-  TSpecified<std::string> sOrderId; \
-  TSpecified<std::string> sOrderText; \
-  std::int32_t iOrderType = 0; \
-  TSpecified<std::string> sOrderDate; \
-  TSpecified<std::string> sOrderHour; \
-  std::int32_t iArrivalTolerance = 0; \
-  std::int32_t iNotifyLeadTime = 0; \
-  TSpecified<std::string> sContact; \
+#define ORL_TTW_ORDER_FIELDS           \
+  TSpecified<std::string> sObjectNo;   \
+  TSpecified<std::string> sOrderId;    \
+  TSpecified<std::string> sOrderText;  \
+  std::int32_t iOrderType = 0;         \
+  TSpecified<std::string> sOrderDate;  \
+  TSpecified<std::string> sOrderHour;  \
+  std::int32_t iArrivalTolerance = 0;  \
+  std::int32_t iNotifyLeadTime = 0;    \
+  TSpecified<std::string> sContact;    \
   TSpecified<std::string> sContactTel; \
-  TSpecified<std::string> sAddress; \
-  TSpecified<std::string> sZipCode; \
-  TSpecified<std::string> sCity; \
-  TSpecified<std::string> sCountry; \
-  double dLatiude = 0; \
+  TSpecified<std::string> sAddress;    \
+  TSpecified<std::string> sZipCode;    \
+  TSpecified<std::string> sCity;       \
+  TSpecified<std::string> sCountry;    \
+  double dLatiude = 0;                 \
   double dLongitude = 0;
 
-#define ORL_TOLTTW_ORDER_FIELDS \
-  TSpecified<std::string> sOrdreLivraison; \
-  std::int32_t iPosition = 0; \
-  TSpecified<std::string> sIdTomTom; \
-  double dDateEnvoi = 0; \
-  double dDateMission = 0; \
-  TSpecified<std::string> sNoDrc; \
+#define ORL_TOLTTW_ORDER_FIELDS                \
+  TSpecified<std::string> sOrdreLivraison;     \
+  std::int32_t iPosition = 0;                  \
+  TSpecified<std::string> sIdTomTom;           \
+  double dDateEnvoi = 0;                       \
+  double dDateMission = 0;                     \
+  TSpecified<std::string> sNoDrc;              \
   TSpecifiedArray<ORL_TOLTTWProduct> Products; \
-  TSpecified<std::string> sTypMotifSup; \
-  TSpecified<std::string> sNomCli; \
-  TSpecified<std::string> sAddresse1; \
-  TSpecified<std::string> sAddresse2; \
-  TSpecified<std::string> sAddresse3; \
-  TSpecified<std::string> sAddresse4; \
-  TSpecified<std::string> sCodePostal; \
-  TSpecified<std::string> sVille; \
-  double dLatitude = 0; \
-  double dLongitude = 0; \
-  TSpecified<std::string> sType; \
-  TSpecified<std::string> sContact; \
+  TSpecified<std::string> sTypMotifSup;        \
+  TSpecified<std::string> sNomCli;             \
+  TSpecified<std::string> sAddresse1;          \
+  TSpecified<std::string> sAddresse2;          \
+  TSpecified<std::string> sAddresse3;          \
+  TSpecified<std::string> sAddresse4;          \
+  TSpecified<std::string> sCodePostal;         \
+  TSpecified<std::string> sVille;              \
+  double dLatitude = 0;                        \
+  double dLongitude = 0;                       \
+  TSpecified<std::string> sType;               \
+  TSpecified<std::string> sContact;            \
   TSpecified<std::string> sContactTel;
 
-#define ORL_TOLMERA_ORDER_FIELDS \
-  TSpecified<std::string> sOrdreLivraison; \
-  std::int32_t iPosition = 0; \
-  TSpecified<std::string> sIdPraxedo; \
-  double dDateEnvoi = 0; \
-  double dDateMission = 0; \
-  TSpecified<std::string> sNumTournee; \
-  TSpecified<std::string> sNoDrc; \
+#define ORL_TOLMERA_ORDER_FIELDS                \
+  TSpecified<std::string> sOrdreLivraison;      \
+  std::int32_t iPosition = 0;                   \
+  TSpecified<std::string> sIdPraxedo;           \
+  double dDateEnvoi = 0;                        \
+  double dDateMission = 0;                      \
+  TSpecified<std::string> sNumTournee;          \
+  TSpecified<std::string> sNoDrc;               \
   TSpecifiedArray<ORL_TOLMERAProduct> Products; \
-  TSpecified<std::string> sNomCli; \
-  TSpecified<std::string> sAddresse1; \
-  TSpecified<std::string> sAddresse2; \
-  TSpecified<std::string> sAddresse3; \
-  TSpecified<std::string> sAddresse4; \
-  TSpecified<std::string> sCodePostal; \
-  TSpecified<std::string> sVille; \
-  TSpecified<std::string> sObservation; \
-  TSpecified<std::string> sType; \
-  double dCaution = 0; \
-  bool bQuai = false; \
-  TSpecified<std::string> sAgenceDepart; \
-  TSpecified<std::string> sAgenceRetour; \
-  TSpecified<std::string> sContact; \
-  TSpecified<std::string> sTelephone; \
-  TSpecified<std::string> sDivers1; \
+  TSpecified<std::string> sNomCli;              \
+  TSpecified<std::string> sAddresse1;           \
+  TSpecified<std::string> sAddresse2;           \
+  TSpecified<std::string> sAddresse3;           \
+  TSpecified<std::string> sAddresse4;           \
+  TSpecified<std::string> sCodePostal;          \
+  TSpecified<std::string> sVille;               \
+  TSpecified<std::string> sObservation;         \
+  TSpecified<std::string> sType;                \
+  double dCaution = 0;                          \
+  bool bQuai = false;                           \
+  TSpecified<std::string> sAgenceDepart;        \
+  TSpecified<std::string> sAgenceRetour;        \
+  TSpecified<std::string> sContact;             \
+  TSpecified<std::string> sTelephone;           \
+  TSpecified<std::string> sDivers1;             \
   TSpecified<std::string> sTOTOURNEE;
 
 // The requests that carry a session and the parameters of their operation.
@@ -92,12 +92,12 @@ const TEnumInfo& EnumTypeInfo(ORL_Projection);
   };
 
 // The answers that carry only the outcome.
-#define ORL_ERROR_RESPONSE(Response)       \
-  class Response : public TRemotable {     \
-    TARNIVO_REMOTABLE(Response)            \
-  public:                                  \
-    TSpecified<std::string> sError;        \
-    std::int32_t iErrorCode = 0;           \
+#define ORL_ERROR_RESPONSE(Response)   \
+  class Response : public TRemotable { \
+    TARNIVO_REMOTABLE(Response)        \
+  public:                              \
+    TSpecified<std::string> sError;    \
+    std::int32_t iErrorCode = 0;       \
   };
 
 class ORL_Session : public TRemotable {
@@ -330,7 +330,7 @@ public:
   std::int32_t iTime = 0;
   std::int32_t iErrorCode = 0;
   TSpecified<std::string> sError;
-  TSpecifiedArray<ORL_Coordinates> routes;  // items "ORL_Coordinates"
+  TSpecifiedArray<ORL_Coordinates> routes;         // items "ORL_Coordinates"
   TSpecifiedArray<ORLItinerarySegments> segments;  // items "ORLItinerarySegments"
 };
 
@@ -462,7 +462,7 @@ public:
   TSpecified<std::string> sNoRacine;
   std::int32_t iQuantite = 0;
   TSpecifiedArray<ORL_TOLMERAConsommable> Consommables;  // items "ORL_TOLMERAConsommable"
-  TSpecifiedArray<ORL_TOLMERAProductParam> Parametres;  // items "ORL_TOLMERAProductParam"
+  TSpecifiedArray<ORL_TOLMERAProductParam> Parametres;   // items "ORL_TOLMERAProductParam"
 };
 
 class ORL_TOLMERASendOrderParam : public TRemotable {

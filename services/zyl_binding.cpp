@@ -80,8 +80,8 @@ std::string ZYLConfiguredBaseAddress(const std::string& sSettingsIniFile) {
 
 std::string ZYLBaseFromSchedulerFile(const std::string& sSchedulerIniFile) {
   const std::string s =
-      StringReplace(TIniFile(sSchedulerIniFile).ReadString(kSchedulerIniSection, kSchedulerIniKeyPlanning), kPlanningPath,
-                    "", /*bReplaceAll=*/true, /*bIgnoreCase=*/true);
+      StringReplace(TIniFile(sSchedulerIniFile).ReadString(kSchedulerIniSection, kSchedulerIniKeyPlanning),
+                    kPlanningPath, "", /*bReplaceAll=*/true, /*bIgnoreCase=*/true);
   // The value comes from another program's file: only a web address may direct the session
   // and its password.
   return IsHttpAddress(s) ? s : std::string();
@@ -117,7 +117,8 @@ const TSoapInterfaceInfo& ZYLInterfaceInfo(TZYLInterface eInterface) {
       // Every declared operation, in declaration order, each with its action.
       if (const TZYLCatalogueInterface* declared = FindZYLCatalogueInterface(e.sName))
         for (const TZYLCatalogueOperation& op : declared->operations)
-          info.operations.push_back({std::string(op.sName), info.sNamespace + "#" + std::string(op.sName), "return", true});
+          info.operations.push_back(
+              {std::string(op.sName), info.sNamespace + "#" + std::string(op.sName), "return", true});
       out.push_back(std::move(info));
     }
     return out;
@@ -129,7 +130,8 @@ void RegisterZYLServices() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterZYLRecordTypes(RemTypeRegistry());
-    for (const TZYLInterfaceEntry& e : ZYLInterfaces) RemTypeRegistry().RegisterInterface(ZYLInterfaceInfo(e.eInterface));
+    for (const TZYLInterfaceEntry& e : ZYLInterfaces)
+      RemTypeRegistry().RegisterInterface(ZYLInterfaceInfo(e.eInterface));
   });
 }
 

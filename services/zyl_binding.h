@@ -24,8 +24,24 @@
 namespace tarnivo::zyl {
 
 enum class TZYLInterface {
-  Connection, GeneralServices, User, MResource, HResource, Organization, Unit, Operation, Scenario,
-  Client, Planning, Job, Map, Admin, Tracking, Alert, Calling, Control,
+  Connection,
+  GeneralServices,
+  User,
+  MResource,
+  HResource,
+  Organization,
+  Unit,
+  Operation,
+  Scenario,
+  Client,
+  Planning,
+  Job,
+  Map,
+  Admin,
+  Tracking,
+  Alert,
+  Calling,
+  Control,
 };
 
 struct TZYLInterfaceEntry {
@@ -37,14 +53,20 @@ struct TZYLInterfaceEntry {
 };
 
 inline constexpr std::array<TZYLInterfaceEntry, 18> ZYLInterfaces = {{
-    {TZYLInterface::Connection, "IZYLConnection", "urn:ZYLConnectionIntf-IZYLConnection", "IZYLConnection", "HTTPRIOConnect"},
-    {TZYLInterface::GeneralServices, "IZYLGeneralServices", "urn:GeneralServicesIntf-IZYLGeneralServices", "IZYLGeneralServices", "HTTPRIOGeneralServ"},
+    {TZYLInterface::Connection, "IZYLConnection", "urn:ZYLConnectionIntf-IZYLConnection", "IZYLConnection",
+     "HTTPRIOConnect"},
+    {TZYLInterface::GeneralServices, "IZYLGeneralServices", "urn:GeneralServicesIntf-IZYLGeneralServices",
+     "IZYLGeneralServices", "HTTPRIOGeneralServ"},
     {TZYLInterface::User, "IZYLUser", "urn:ZYLUserIntf-IZYLUser", "IZYLUser", "HTTPRIOUser"},
-    {TZYLInterface::MResource, "IZYLMRESOURCE", "urn:ZYLMRESOURCEIntf-IZYLMRESOURCE", "IZYLMResource", "HTTPRIOMResource"},
-    {TZYLInterface::HResource, "IZYLHRESOURCE", "urn:ZYLHRESOURCEIntf-IZYLHRESOURCE", "IZYLHResource", "HTTPRIOHResource"},
-    {TZYLInterface::Organization, "IZYLORGANIZATION", "urn:ZYLORGANIZATIONIntf-IZYLORGANIZATION", "IZYLOrganization", "HTTPRIOOrganization"},
+    {TZYLInterface::MResource, "IZYLMRESOURCE", "urn:ZYLMRESOURCEIntf-IZYLMRESOURCE", "IZYLMResource",
+     "HTTPRIOMResource"},
+    {TZYLInterface::HResource, "IZYLHRESOURCE", "urn:ZYLHRESOURCEIntf-IZYLHRESOURCE", "IZYLHResource",
+     "HTTPRIOHResource"},
+    {TZYLInterface::Organization, "IZYLORGANIZATION", "urn:ZYLORGANIZATIONIntf-IZYLORGANIZATION", "IZYLOrganization",
+     "HTTPRIOOrganization"},
     {TZYLInterface::Unit, "IZYLUNIT", "urn:ZYLUNITIntf-IZYLUNIT", "IZYLUnit", "HTTPRIOUnit"},
-    {TZYLInterface::Operation, "IZYLOPERATION", "urn:ZYLOPERATIONIntf-IZYLOPERATION", "IZYLOperation", "HTTPRIOOperation"},
+    {TZYLInterface::Operation, "IZYLOPERATION", "urn:ZYLOPERATIONIntf-IZYLOPERATION", "IZYLOperation",
+     "HTTPRIOOperation"},
     {TZYLInterface::Scenario, "IZYLSCENARIO", "urn:ZYLSCENARIOIntf-IZYLSCENARIO", "IZYLScenario", "HTTPRIOScenario"},
     {TZYLInterface::Client, "IZYLClient", "urn:ZYLClientIntf-IZYLClient", "IZYLClient", "HTTPRIOClient"},
     {TZYLInterface::Planning, "IZYLPlanning", "urn:ZYLPlanningIntf-IZYLPlanning", "IZYLPlanning", "HTTPRIOPlanning"},
@@ -149,10 +171,14 @@ class IZYLADMIN : public IZYLInvokable {};
 class IZYLALERT : public IZYLInvokable {};
 class IZYLControl : public IZYLInvokable {};
 
-std::shared_ptr<IZYLMRESOURCE> GetIZYLMRESOURCE(const std::string& sAddr = {}, std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
-std::shared_ptr<IZYLHRESOURCE> GetIZYLHRESOURCE(const std::string& sAddr = {}, std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
-std::shared_ptr<IZYLORGANIZATION> GetIZYLORGANIZATION(const std::string& sAddr = {}, std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
-std::shared_ptr<IZYLSCENARIO> GetIZYLSCENARIO(const std::string& sAddr = {}, std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
+std::shared_ptr<IZYLMRESOURCE> GetIZYLMRESOURCE(const std::string& sAddr = {},
+                                                std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
+std::shared_ptr<IZYLHRESOURCE> GetIZYLHRESOURCE(const std::string& sAddr = {},
+                                                std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
+std::shared_ptr<IZYLORGANIZATION> GetIZYLORGANIZATION(const std::string& sAddr = {},
+                                                      std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
+std::shared_ptr<IZYLSCENARIO> GetIZYLSCENARIO(const std::string& sAddr = {},
+                                              std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
 std::shared_ptr<IZYLJOB> GetIZYLJOB(const std::string& sAddr = {}, std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
 std::shared_ptr<IZYL_MAP> GetIZYL_MAP(const std::string& sAddr = {}, std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);
 std::shared_ptr<IZYLADMIN> GetIZYLADMIN(const std::string& sAddr = {}, std::shared_ptr<TSoapProxy> pHTTPRIO = nullptr);

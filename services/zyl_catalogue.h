@@ -14,7 +14,7 @@ struct TZYLCatalogueOperation {
 };
 
 struct TZYLCatalogueInterface {
-  std::string_view sName;                             // "IZYLConnection"
+  std::string_view sName;                              // "IZYLConnection"
   std::span<const TZYLCatalogueOperation> operations;  // declaration order
 };
 

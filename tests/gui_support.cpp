@@ -67,7 +67,8 @@ QString CellText(const QAbstractItemView* view, int iRow, int iColumn) {
 bool IsRowSelected(const QAbstractItemView* view, int iRow) { return view->selectionModel()->isRowSelected(iRow, {}); }
 
 void SelectRow(QAbstractItemView* view, int iRow) {
-  view->selectionModel()->select(view->model()->index(iRow, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  view->selectionModel()->select(view->model()->index(iRow, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 }  // namespace tarnivo::test

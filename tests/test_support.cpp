@@ -61,7 +61,7 @@ unsigned FileMode(const std::filesystem::path& file) {
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t iBytes) {
   oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit lim {};
+  rlimit lim{};
   getrlimit(RLIMIT_FSIZE, &lim);
   iOldSoft_ = lim.rlim_cur;
   lim.rlim_cur = iBytes;
@@ -69,7 +69,7 @@ ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t iBytes) {
 }
 
 ScopedFileSizeLimit::~ScopedFileSizeLimit() {
-  rlimit lim {};
+  rlimit lim{};
   getrlimit(RLIMIT_FSIZE, &lim);
   lim.rlim_cur = iOldSoft_;
   setrlimit(RLIMIT_FSIZE, &lim);
@@ -121,11 +121,8 @@ std::string JetConnectionString(const std::string& file) {
 
 ScopedConnectionStrings::ScopedConnectionStrings(const std::string& main, const std::string& insee,
                                                  const std::string& matrix)
-    : main_(MainConnectionString),
-      insee_(InseeConnectionString),
-      matrix_(MatrixConnectionString),
-      comm_(CommConnectionString),
-      addresses_(AddressesConnectionString) {
+    : main_(MainConnectionString), insee_(InseeConnectionString), matrix_(MatrixConnectionString),
+      comm_(CommConnectionString), addresses_(AddressesConnectionString) {
   MainConnectionString = main;
   CommConnectionString = main;
   AddressesConnectionString = main;

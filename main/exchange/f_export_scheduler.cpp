@@ -34,8 +34,8 @@ TFrmExportScheduler::TFrmExportScheduler(TdmData& dm, const std::string& sSchedu
 TFrmExportScheduler::~TFrmExportScheduler() = default;
 
 void TFrmExportScheduler::FillList() {
-  TicketsModel->SetRows(SchedulerStepRows(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.PSSelected(),
-                                          dm_.WorkingSet.ResourcesSelected()));
+  TicketsModel->SetRows(
+      SchedulerStepRows(dm_.WorkingSet.PDLSelected(), dm_.WorkingSet.PSSelected(), dm_.WorkingSet.ResourcesSelected()));
 }
 
 void TFrmExportScheduler::SetAllChecked(bool bChecked) { TicketsModel->SetAllChecked(bChecked); }

@@ -24,9 +24,13 @@ namespace tarnivo {
 namespace {
 
 template <class T>
-const T* Ptr(const std::unique_ptr<T>& p) { return p.get(); }
+const T* Ptr(const std::unique_ptr<T>& p) {
+  return p.get();
+}
 template <class T>
-const T* Ptr(const T& value) { return &value; }
+const T* Ptr(const T& value) {
+  return &value;
+}
 
 // The checked state of each row, in the order shown.
 template <class T, class Items>
@@ -80,7 +84,7 @@ void TFrmImportScheduler::btValidClick() {
   // The import pumps events while it stores the items it was given: its buttons stay off
   // meanwhile, so that no "Charger" frees those items under it and no second import starts.
   class TButtonsOff {
-   public:
+  public:
     explicit TButtonsOff(std::vector<QPushButton*> buttons) : buttons_(std::move(buttons)) {
       for (QPushButton* b : buttons_) b->setEnabled(false);
     }
@@ -88,15 +92,15 @@ void TFrmImportScheduler::btValidClick() {
       for (QPushButton* b : buttons_) b->setEnabled(true);
     }
 
-   private:
+  private:
     std::vector<QPushButton*> buttons_;
   };
   TSchedulerImport::TOutcome outcome;
   {
     const TButtonsOff off({ui->btLoad, ui->btValid, ui->btCancel});
-    outcome = Import.Validate(S(ui->edPlanifName->text()), CheckedRows<zyl::TZYLUnitData>(*UnitsModel, Import.FUnits),
-                              CheckedRows<TZYLPlanningItemConsoRecord>(*ItemsModel, Import.opeConsoNonDispatched),
-                              *this);
+    outcome =
+        Import.Validate(S(ui->edPlanifName->text()), CheckedRows<zyl::TZYLUnitData>(*UnitsModel, Import.FUnits),
+                        CheckedRows<TZYLPlanningItemConsoRecord>(*ItemsModel, Import.opeConsoNonDispatched), *this);
   }
   if (!outcome.bStarted) {
     ShowMessage(outcome.sMessage);

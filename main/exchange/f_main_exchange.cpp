@@ -39,15 +39,8 @@ int DayOf(const QDateEdit* picker) { return static_cast<int>(Trunc(FromQDate(pic
 
 TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTimer* tiImportData,
                              const TMainSettings& settings, TWorkingSetViews& views, TWindowTrace& trace)
-    : QObject(&window),
-      Watched(dm, *this),
-      dm_(dm),
-      window_(window),
-      ui_(ui),
-      tiImportData_(tiImportData),
-      settings_(settings),
-      views_(views),
-      trace_(trace) {
+    : QObject(&window), Watched(dm, *this), dm_(dm), window_(window), ui_(ui), tiImportData_(tiImportData),
+      settings_(settings), views_(views), trace_(trace) {
   btnImport = new QPushButton(QStringLiteral("Ajouter"), ui.panPlanifCommands);
   btnImport->setObjectName(QStringLiteral("btnImport"));
   ui.layPlanifCommands->insertWidget(ui.layPlanifCommands->indexOf(ui.btNewPlanifSimu) + 1, btnImport);
@@ -70,7 +63,8 @@ TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTim
     sd.setObjectName(QStringLiteral("sd"));
     sd.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters;
-    for (const TExportFilter& f : kExportFilters) filters << FileFilter(f.sDescription, std::string("*") + f.sExtension);
+    for (const TExportFilter& f : kExportFilters)
+      filters << FileFilter(f.sDescription, std::string("*") + f.sExtension);
     sd.setNameFilters(filters);
     sd.selectNameFilter(filters.front());
     sd.selectFile(Q(sFile));
@@ -83,7 +77,8 @@ TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTim
   ShowImportWindow = [](TFrmImportPlanif& window) { window.exec(); };
   ImportSteps = [this] { return DataModuleImportSteps(dm_); };
 
-  connect(ui.btnExportPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btnExportPlanifSimuClick(); }));
+  connect(ui.btnExportPlanifSimu, &QPushButton::clicked, this,
+          ExclusiveCommand([this] { btnExportPlanifSimuClick(); }));
   connect(btnImport, &QPushButton::clicked, this, Command([this] { btnImportClick(); }));
   connect(pitmImportData, &QAction::triggered, this, ExclusiveCommand([this] { pitmImportDataClick(); }));
   connect(ui.btNewPlanifSimu, &QPushButton::clicked, this, ExclusiveCommand([this] { btNewPlanifSimuClick(); }));

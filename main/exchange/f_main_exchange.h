@@ -30,7 +30,7 @@ struct TMainSettings;
 
 class TMainExchange : public QObject, private TWatchedFolderWindow {
   Q_OBJECT
- public:
+public:
   // Its controls go into the main window's planification bar (ui); window: the parent of its
   // dialogs; tiImportData: the watched-folder timer, whose pass takes the folders of settings;
   // views: reloaded after an import.
@@ -64,7 +64,7 @@ class TMainExchange : public QObject, private TWatchedFolderWindow {
   // The importers of the windows (the data module's by default).
   std::function<TPlanifImportSteps()> ImportSteps;
 
- private:
+private:
   // What the watched-folder import asks of the window.
   void ShowRange(int iFirstDay, int iLastDay) override;
   void Reload() override;

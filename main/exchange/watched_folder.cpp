@@ -35,8 +35,8 @@ namespace tarnivo {
 namespace {
 
 constexpr const char* kResultDateFormat = "dd/mm/yyyy hh:nn";
-const std::vector<std::string> kStepResultColumns = {"CODE_RESSOURCE_OPT", "CODE_TOURNEE_OPT", "DATE_OPT",
-                                                     "ID",                 "CODE_ERREUR",      "MESSAGE_ERREUR"};
+const std::vector<std::string> kStepResultColumns = {"CODE_RESSOURCE_OPT", "CODE_TOURNEE_OPT", "DATE_OPT", "ID",
+                                                     "CODE_ERREUR",        "MESSAGE_ERREUR"};
 
 TDateTime LocalTime(const struct statx_timestamp& t) {
   return IncMilliSecond(UtcToLocal(UnixToDateTime(t.tv_sec)), t.tv_nsec / 1000000);
@@ -51,8 +51,9 @@ bool HasExtension(const std::string& sFile, const char* sExt) { return SameText(
 
 // A record whose every cell is empty (blanks, quotes and separators only).
 bool IsBlankRecord(const std::string& sRecord, char cSep) {
-  return std::all_of(sRecord.begin(), sRecord.end(),
-                     [cSep](char c) { return c == cSep || c == '"' || c == '\'' || c == ' ' || c == '\t' || c == '\r'; });
+  return std::all_of(sRecord.begin(), sRecord.end(), [cSep](char c) {
+    return c == cSep || c == '"' || c == '\'' || c == ' ' || c == '\t' || c == '\r';
+  });
 }
 
 std::string Fields(const std::vector<std::string>& values, char cSep) {
@@ -70,7 +71,8 @@ bool DeletesAStep(const std::vector<std::string>& answer) { return answer[3] == 
 // Two names of one folder (".", "//", a link, a relative path) are one folder: what they resolve
 // to is compared, the texts only when one cannot be read.
 bool SameFolder(const std::string& sA, const std::string& sB) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (::stat(sA.c_str(), &a) == 0 && ::stat(sB.c_str(), &b) == 0) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   std::error_code ecA, ecB;
   const auto pathA = std::filesystem::weakly_canonical(ExcludeTrailingPathDelimiter(sA), ecA);
@@ -294,7 +296,8 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
       r.iLastDay = iTo;
       for (const std::string& sId : lIds) r.aIds.push_back(StrToIntDef(sId, -1));
       r.aNotes = unattended.aNotes;
-      for (int i = 0; i < pairs.Count(); ++i) r.aPairs.emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
+      for (int i = 0; i < pairs.Count(); ++i)
+        r.aPairs.emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
       RecordWatchedFile(sName, sHash, r);
     };
     if (!Steps.ImportStepLines(*PS, lines, iFirst, iLast, sError, &record.aIds, &record.aPairs, &unattended)) {
@@ -325,7 +328,8 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   // The rows are stored: the window lives between the stages of a long file too.
   ProcessMessages();
   if (!taken->bOptimised) {
-    if (!Steps.GeocodePlanif(*PS)) Log(tlError, fmt::format("AutoImportOptimizeStepFile PlanifGeocode error (file={})", sName));
+    if (!Steps.GeocodePlanif(*PS))
+      Log(tlError, fmt::format("AutoImportOptimizeStepFile PlanifGeocode error (file={})", sName));
     if (dm_.bTryToLinkStepToClient || dm_.bCreateClientImportingStep) Steps.GeocodeClients();
     Steps.UpdateStepsResourcePosition(*PS);
     // The geocoding stored the planification's state through a record of its own: read again, so
@@ -387,9 +391,10 @@ std::vector<std::string> TWatchedFolderImport::ResultLines(const std::vector<std
       if (sNote.empty() && sJoined.empty() && IsBlankRecord(records[i], cSep))
         AnswerRecord(result, lines, span, {"-1", "-1", "", "-1", "0", ""}, joined, cSep);
       else
-        AnswerRecord(result, lines, span,
-                     {"-1", "-1", "", "-1", kLineRefusedCode, WithNote(sNote.empty() ? kLineNotImported : sNote, sJoined)},
-                     joined, cSep);
+        AnswerRecord(
+            result, lines, span,
+            {"-1", "-1", "", "-1", kLineRefusedCode, WithNote(sNote.empty() ? kLineNotImported : sNote, sJoined)},
+            joined, cSep);
       continue;
     }
     const TPlanifDetail& step = *it->second;
@@ -404,8 +409,8 @@ std::vector<std::string> TWatchedFolderImport::ResultLines(const std::vector<std
       sMessage = kNotGeocoded;
     }
     AnswerRecord(result, lines, span,
-                 {step.sResCode, step.sTourCode, FormatDateTimeOrDash(kResultDateFormat, step.dtStart), IntToStr(step.iId),
-                  sCode, sMessage},
+                 {step.sResCode, step.sTourCode, FormatDateTimeOrDash(kResultDateFormat, step.dtStart),
+                  IntToStr(step.iId), sCode, sMessage},
                  joined, cSep);
   }
   return result;
@@ -417,8 +422,7 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
   const std::vector<std::string> lines = ReadImportLines(sFile, false, &encoding);
   encoding = AnswerEncoding(encoding, lines);
   char cSep = '\t';
-  if (!lines.empty() && lines[0].find('\t') == std::string::npos && lines[0].find(';') != std::string::npos)
-    cSep = ';';
+  if (!lines.empty() && lines[0].find('\t') == std::string::npos && lines[0].find(';') != std::string::npos) cSep = ';';
   // Records and fields as the imports read them: a quoted cell may hold the separator or a line
   // break.
   TImportLineReport report;

@@ -93,7 +93,8 @@ TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm
   auto* channel = new QWebChannel(this);
   channel->registerObject(QStringLiteral("answers"), new TMapPageAnswers(*this));
   WebBrowser1->page()->setWebChannel(channel);
-  connect(WebBrowser1, &QWebEngineView::loadFinished, this, Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
+  connect(WebBrowser1, &QWebEngineView::loadFinished, this,
+          Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
   connect(ui->btnSearchAddress, &QPushButton::clicked, this, Command([this] { btnSearchAddressClick(); }));
   connect(ui->eSearchAddress, &QLineEdit::returnPressed, this, Command([this] { btnSearchAddressClick(); }));
   connect(ui->btnPrintMap, &QPushButton::clicked, this, Command([this] { btnPrintMapClick(); }));
@@ -116,11 +117,11 @@ void TFrmGMap::LoadMapPage() { WebBrowser1->load(QUrl::fromLocalFile(Q(MapPageFi
 
 void TFrmGMap::WebBrowser1DocumentComplete(bool bOk) {
   if (!bOk || bInitialized) return;
-  RunScript(MapBatchScript({MapStatement("setTileUrl", {JsString(MapTileUrl())}),
-                            MapStatement("setGeocodeUrl", {JsString(MapGeocodeUrl())}),
-                            MapStatement("setStatusTexts", {JsString(TranslateText("Recherche d’adresse non configurée :")),
-                                                            JsString(TranslateText("Recherche :")),
-                                                            JsString(TranslateText("Adresse introuvable :"))})}));
+  RunScript(MapBatchScript(
+      {MapStatement("setTileUrl", {JsString(MapTileUrl())}), MapStatement("setGeocodeUrl", {JsString(MapGeocodeUrl())}),
+       MapStatement("setStatusTexts",
+                    {JsString(TranslateText("Recherche d’adresse non configurée :")),
+                     JsString(TranslateText("Recherche :")), JsString(TranslateText("Adresse introuvable :"))})}));
   bInitialized = true;
   emit pageReady();
 }
@@ -178,7 +179,9 @@ std::string TFrmGMap::Evaluate(const std::string& sScript, int iTimeoutMs) {
   return answer->bDone ? S(answer->s) : std::string();
 }
 
-std::string TFrmGMap::ReadResult() { return bInitialized ? Evaluate(MapResultScript(), iAnswerTimeoutMs) : std::string(); }
+std::string TFrmGMap::ReadResult() {
+  return bInitialized ? Evaluate(MapResultScript(), iAnswerTimeoutMs) : std::string();
+}
 
 void TFrmGMap::btnSearchAddressClick() { SearchAddress(S(ui->eSearchAddress->text())); }
 

@@ -23,7 +23,8 @@ TFrmGMV3::TFrmGMV3(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStays
   lay->addWidget(WebBrowser1);
   resize(559, 409);
   CenterOnScreen(this);
-  connect(WebBrowser1, &QWebEngineView::loadFinished, this, Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
+  connect(WebBrowser1, &QWebEngineView::loadFinished, this,
+          Guarded([this](bool bOk) { WebBrowser1DocumentComplete(bOk); }));
   bInitialized = false;
   WebBrowser1->load(QUrl::fromLocalFile(Q(MapPageFile())));
 }
@@ -39,7 +40,9 @@ void TFrmGMV3::WebBrowser1DocumentComplete(bool bOk) {
   }
 }
 
-void TFrmGMV3::Run(const std::string& sStatement) { WebBrowser1->page()->runJavaScript(Q(MapBatchScript({sStatement}))); }
+void TFrmGMV3::Run(const std::string& sStatement) {
+  WebBrowser1->page()->runJavaScript(Q(MapBatchScript({sStatement})));
+}
 
 void TFrmGMV3::CenterLL(double dLati, double dLongi, int zoom) {
   if (!bInitialized) {

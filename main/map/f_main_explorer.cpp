@@ -38,12 +38,14 @@ TMainExplorer::TMainExplorer(QWidget* parent) : TExplorerPane(parent), ui(std::m
   // The check-all buttons and the check boxes under the lists.
   connect(ui->btnCheckAllTourDisplay, &QToolButton::clicked, this, Command([this] { CheckAllTours(true); }));
   connect(ui->btnUncheckAllTourDisplay, &QToolButton::clicked, this, Command([this] { CheckAllTours(false); }));
-  for (const auto& [button, bCheck] : {std::pair{ui->btnCheckAllClientDisplay, true}, std::pair{ui->btnUncheckAllClientDisplay, false}})
+  for (const auto& [button, bCheck] :
+       {std::pair{ui->btnCheckAllClientDisplay, true}, std::pair{ui->btnUncheckAllClientDisplay, false}})
     connect(button, &QToolButton::clicked, this, Command([this, bCheck = bCheck] {
               lvClientDisplay->SetAllChecked(bCheck);
               emit showClientsRequested();
             }));
-  for (const auto& [button, bCheck] : {std::pair{ui->btnCheckAllPoiDisplay, true}, std::pair{ui->btnUncheckAllPoiDisplay, false}})
+  for (const auto& [button, bCheck] :
+       {std::pair{ui->btnCheckAllPoiDisplay, true}, std::pair{ui->btnUncheckAllPoiDisplay, false}})
     connect(button, &QToolButton::clicked, this, Command([this, bCheck = bCheck] {
               CheckAllPOIs(bCheck);
               emit showPOIRequested();

@@ -42,11 +42,7 @@ int MinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
 TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorkingSetNotifier& notifier,
                    TWorkingSetViews& views, QObject* parent)
-    : QObject(parent),
-      ui(std::make_unique<Ui::panMap>()),
-      MapWindow(stpMap->window()),
-      dm_(dm),
-      explorer_(explorer),
+    : QObject(parent), ui(std::make_unique<Ui::panMap>()), MapWindow(stpMap->window()), dm_(dm), explorer_(explorer),
       views_(views) {
   // The explorer and the map side by side.
   auto* splitter = new QSplitter(Qt::Horizontal, stpMap);
@@ -78,15 +74,15 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   connect(&explorer, &TExplorerPane::showClientsRequested, this, Guarded([this] { ShowClientsOnMap(); }));
   connect(&explorer, &TExplorerPane::showPOIRequested, this, Guarded([this] { ShowPOIOnMap(); }));
   connect(&explorer, &TExplorerPane::stepsShownToggled, this, Guarded([this](bool b) {
-            if (b == dm_.bShowStepOnMap) return;
-            dm_.bShowStepOnMap = b;
-            DrawToursOnMap(false);
-          }));
+    if (b == dm_.bShowStepOnMap) return;
+    dm_.bShowStepOnMap = b;
+    DrawToursOnMap(false);
+  }));
   connect(&explorer, &TExplorerPane::unplannedStepsShownToggled, this, Guarded([this](bool b) {
-            if (b == dm_.bShowStepUnPlannedOnMap) return;
-            dm_.bShowStepUnPlannedOnMap = b;
-            DrawToursOnMap(false);
-          }));
+    if (b == dm_.bShowStepUnPlannedOnMap) return;
+    dm_.bShowStepUnPlannedOnMap = b;
+    DrawToursOnMap(false);
+  }));
   connect(&explorer, &TExplorerPane::legendToggled, this, Guarded([this](bool b) { cbLegendClick(b); }));
 
   connect(ui->btManagePOI, &QPushButton::clicked, this, Command([this] { btManagePOIClick(); }));
@@ -97,7 +93,8 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   // It changes the working set and opens the placement dialog: an exclusive command.
   connect(ui->sbValidate, &QToolButton::clicked, this, ExclusiveCommand([this] { sbValidateClick(); }));
   // Digits only.
-  ui->edQtyExpress->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->edQtyExpress));
+  ui->edQtyExpress->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->edQtyExpress));
 
   connect(GMAP, &TFrmGMap::pageReady, this, Guarded([this] {
             if (!bDrawPending_) return;
@@ -116,7 +113,8 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
             else
               DrawToursOnMap(true);
           }));
-  connect(&notifier, &TWorkingSetNotifier::partsChanged, this, Guarded([this](unsigned parts) { PartsChanged(parts); }));
+  connect(&notifier, &TWorkingSetNotifier::partsChanged, this,
+          Guarded([this](unsigned parts) { PartsChanged(parts); }));
 }
 
 void TMainMap::PartsChanged(unsigned parts) {
@@ -217,7 +215,8 @@ void TMainMap::sbPlayClick() {
 void TMainMap::sbUndoClick() { GMAP->dropLastPointCreation(); }
 
 void TMainMap::sbResetClick() {
-  if (!AskConfirmation("Voulez-vous vraiment réinitialiser la zone ?", "(Tous les points sélectionnés seront supprimés)"))
+  if (!AskConfirmation("Voulez-vous vraiment réinitialiser la zone ?",
+                       "(Tous les points sélectionnés seront supprimés)"))
     return;
   GMAP->ClearCreationMode();
   SetExpressButtons(false);
@@ -260,7 +259,8 @@ void TMainMap::cbLegendClick(bool bChecked) {
     labels[i]->setPixmap({});
     labels[i]->setTextFormat(Qt::RichText);
     const QString sLabel = Q(IntToStr(i + 1) + " " + GetZYLConfigValue(POITypeLabelKey(i)));
-    labels[i]->setText(QString("<span style=\"color:%1\">&#9632;</span> %2").arg(kPoiColours[i], sLabel.toHtmlEscaped()));
+    labels[i]->setText(
+        QString("<span style=\"color:%1\">&#9632;</span> %2").arg(kPoiColours[i], sLabel.toHtmlEscaped()));
   }
 }
 

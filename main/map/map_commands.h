@@ -50,8 +50,8 @@ struct TExpressDefaults {
 
 // What the explorer's check boxes ask of a drawing, as they are when it is drawn.
 struct TMapDrawFlags {
-  bool bDrawItinerary = false;         // the itineraries, when the caller asks for them too
-  bool bDisplayStepUnPlanned = true;   // the unplanned steps
+  bool bDrawItinerary = false;        // the itineraries, when the caller asks for them too
+  bool bDisplayStepUnPlanned = true;  // the unplanned steps
 };
 
 // What the map commands ask of the map page.

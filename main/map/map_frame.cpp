@@ -91,7 +91,8 @@ void TMapFrame::Flush() {
   // In parts: the page runs one while the window paints, then takes the next.
   for (std::size_t i = 0; i < statements.size(); i += kMapStatementsPerScript) {
     const auto first = statements.begin() + static_cast<std::ptrdiff_t>(i);
-    const auto last = statements.begin() + static_cast<std::ptrdiff_t>(std::min(statements.size(), i + kMapStatementsPerScript));
+    const auto last =
+        statements.begin() + static_cast<std::ptrdiff_t>(std::min(statements.size(), i + kMapStatementsPerScript));
     RunScript(MapBatchScript(std::vector<std::string>(std::make_move_iterator(first), std::make_move_iterator(last))));
   }
 }

@@ -52,7 +52,8 @@ std::string ColorToHtml(TColor iColor) {
   return fmt::format("#{:02X}{:02X}{:02X}", ColorRed(iColor), ColorGreen(iColor), ColorBlue(iColor));
 }
 
-std::string MapStatement(std::string_view sFunction, std::initializer_list<std::string> args, bool bBlankAfterFirstComma) {
+std::string MapStatement(std::string_view sFunction, std::initializer_list<std::string> args,
+                         bool bBlankAfterFirstComma) {
   std::string s(sFunction);
   s += '(';
   int i = 0;

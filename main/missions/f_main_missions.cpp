@@ -27,18 +27,12 @@ constexpr int kSynchroIntervalMs = 60000;
 
 }  // namespace
 
-TMainMissions::TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TTourListPages& tours, TRecordListPages& lists,
-                             QAction* pitmTicketSend, QAction* pitmTicketCancelSend, TWorkingSetViews& views,
-                             TWindowTrace& trace)
-    : QObject(&window),
-      Missions(dm, *this),
+TMainMissions::TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TTourListPages& tours,
+                             TRecordListPages& lists, QAction* pitmTicketSend, QAction* pitmTicketCancelSend,
+                             TWorkingSetViews& views, TWindowTrace& trace)
+    : QObject(&window), Missions(dm, *this),
       Synchro(dm, [t = &trace](const std::string& sModule, const std::string& sMsg) { t->Trace(sModule, sMsg); }),
-      dm_(dm),
-      window_(window),
-      ui_(ui),
-      tours_(tours),
-      lists_(lists),
-      views_(views) {
+      dm_(dm), window_(window), ui_(ui), tours_(tours), lists_(lists), views_(views) {
   // The WEBFLEET addresses and key of the settings table, now that the database is open.
   LoadTomTomWorkSettings();
   CreateControls(pitmTicketSend, pitmTicketCancelSend);
@@ -52,7 +46,8 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
   QWidget* bar = ui.btSendPlanifSimu->parentWidget();
   const std::vector<QPushButton*> barButtons = NewButtons(
       bar, this,
-      {{&btCancelSending, "btCancelSending", "Annuler les envois", ExclusiveCommand([this] { btCancelSendingClick(); })},
+      {{&btCancelSending, "btCancelSending", "Annuler les envois",
+        ExclusiveCommand([this] { btCancelSendingClick(); })},
        {&btnSynchroIE, "btnSynchroIE", "Synchro Info Emb.", Command([this] { btnSynchroIEClick(); })},
        {&btnEnableSynchroIE, "btnEnableSynchroIE", kSynchroOnCaption, Guarded([this] { btnEnableSynchroIEClick(); })}});
   if (auto* box = qobject_cast<QBoxLayout*>(bar->layout())) {
@@ -63,8 +58,8 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
   pmSendSimu->setObjectName(QStringLiteral("pmSendSimu"));
   connect(AddMenuEntry(pmSendSimu, "pitmSendPlanifOrder", "Envoyer des missions"), &QAction::triggered, this,
           ExclusiveCommand([this] { Missions.SendOrders("", "", 0, -1); }));
-  connect(AddMenuEntry(pmSendSimu, "pitmSendPlanifTour", "Envoyer des itinéraires planifiés"), &QAction::triggered, this,
-          ExclusiveCommand([this] { Missions.SendItineraries("", ""); }));
+  connect(AddMenuEntry(pmSendSimu, "pitmSendPlanifTour", "Envoyer des itinéraires planifiés"), &QAction::triggered,
+          this, ExclusiveCommand([this] { Missions.SendItineraries("", ""); }));
   connect(ui.btSendPlanifSimu, &QPushButton::clicked, this, Command([this] { btSendPlanifSimuClick(); }));
 
   // The tours page and the tour list's menu.
@@ -89,17 +84,18 @@ void TMainMissions::CreateControls(QAction* pitmTicketSend, QAction* pitmTicketC
 
   // The steps page and the step list's menu.
   const TButtonRow stepRow = lists_.ButtonRow(TRecordList::rlSteps);
-  AddButtonRow(stepRow.layout, stepRow.parent, this,
-               {{&btStepSend, "btStepSend", "Envoyer", ExclusiveCommand([this] { SendSelectedStep(); })},
-                {&btStepCancelSend, "btStepCancelSend", "Annuler l'envoi",
-                 ExclusiveCommand([this] { CancelStepSending(); })}});
+  AddButtonRow(
+      stepRow.layout, stepRow.parent, this,
+      {{&btStepSend, "btStepSend", "Envoyer", ExclusiveCommand([this] { SendSelectedStep(); })},
+       {&btStepCancelSend, "btStepCancelSend", "Annuler l'envoi", ExclusiveCommand([this] { CancelStepSending(); })}});
   connect(pitmTicketSend, &QAction::triggered, this, ExclusiveCommand([this] { SendSelectedStep(); }));
   connect(pitmTicketCancelSend, &QAction::triggered, this, ExclusiveCommand([this] { CancelStepSending(); }));
 
   // The resources page.
   const TButtonRow resRow = lists_.ButtonRow(TRecordList::rlResources);
-  AddButtonRow(resRow.layout, resRow.parent, this,
-               {{&btClearOrders, "btClearOrders", "Purger les missions", ExclusiveCommand([this] { PurgeVehicleOrders(); })}});
+  AddButtonRow(
+      resRow.layout, resRow.parent, this,
+      {{&btClearOrders, "btClearOrders", "Purger les missions", ExclusiveCommand([this] { PurgeVehicleOrders(); })}});
 
   tiSynchroIE = new QTimer(this);
   tiSynchroIE->setObjectName(QStringLiteral("tiSynchroIE"));

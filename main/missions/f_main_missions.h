@@ -36,8 +36,7 @@ public:
   // (lists) and the step list's menu (its two sending entries); window: the main window, which
   // holds the menus and the report dialog; views: reloaded after a send or a synchronisation.
   TMainMissions(TdmData& dm, QWidget& window, Ui::FrmMain& ui, TTourListPages& tours, TRecordListPages& lists,
-                QAction* pitmTicketSend, QAction* pitmTicketCancelSend, TWorkingSetViews& views,
-                TWindowTrace& trace);
+                QAction* pitmTicketSend, QAction* pitmTicketCancelSend, TWorkingSetViews& views, TWindowTrace& trace);
   ~TMainMissions() override;
 
   // ---- Sending (each runs as a command, the others held off until it ends) ----

@@ -114,11 +114,11 @@ std::unique_ptr<TTTWResponse> TTTWMissions::SendStepToTTW(TPlanifDetail& step, c
   const std::string sOrderId = dm_.GetTTWOrderUniqueID(step.iTicketId, step.iId, step.sCode);
   std::unique_ptr<TTTWResponse> answer;
   if (step.iGeocoded > 0) {
-    answer = TTWSendDestinationOrder(Account(), Login(), Password(), "", sObjectNo, sOrderId,
-                                     TTWDestinationOrderText(step), TTWOrderType(step.iFlux),
-                                     TTWOrderDate(step.dtStart), TTWOrderTime(step.dtStart), 0, -1, step.sContactName,
-                                     step.sContactTel, step.dLati, step.dLongi, step.sCodePays, step.sCodePostal,
-                                     step.sCity, step.sNumAddress.str() + " " + step.sAddress);
+    answer =
+        TTWSendDestinationOrder(Account(), Login(), Password(), "", sObjectNo, sOrderId, TTWDestinationOrderText(step),
+                                TTWOrderType(step.iFlux), TTWOrderDate(step.dtStart), TTWOrderTime(step.dtStart), 0, -1,
+                                step.sContactName, step.sContactTel, step.dLati, step.dLongi, step.sCodePays,
+                                step.sCodePostal, step.sCity, step.sNumAddress.str() + " " + step.sAddress);
   } else {
     answer = TTWSendOrder(Account(), Login(), Password(), "", sObjectNo, sOrderId, TTWPlainOrderText(step));
   }
@@ -136,8 +136,7 @@ void TTTWMissions::Report(const TMissionReport& report, bool bSummaryWhenNoError
   }
 }
 
-void TTTWMissions::SendOrders(const std::string& sResCode, const std::string& sTourCode, int iFromOrder,
-                              int iToOrder) {
+void TTTWMissions::SendOrders(const std::string& sResCode, const std::string& sTourCode, int iFromOrder, int iToOrder) {
   if (!CheckCanSend(kSendCaption,
                     "Pour envoyer des missions aux chauffeurs, sélectionnez le mode \"Ressources réelles\".",
                     "Pour envoyer des missions aux chauffeurs, configurez l'identifiant de connexion WEBFLEET."))
@@ -225,8 +224,9 @@ void TTTWMissions::SendItineraries(const std::string& sResCode, const std::strin
     steps->OrderByTourOrder();
   }
   if (!AskConfirmation("envoi de missions", "Etes-vous sûr de vouloir envoyer missions ?")) return;
-  const bool bReturnToDepot = AskConfirmation(
-      "Confirmation", "Souhaitez-vous envoyer le retour au dépôt ?\r\n(Si vous répondez \"Non\", la navigation "
+  const bool bReturnToDepot =
+      AskConfirmation("Confirmation",
+                      "Souhaitez-vous envoyer le retour au dépôt ?\r\n(Si vous répondez \"Non\", la navigation "
                       "s'arrêtera à la dernière étape de la tournée)");
 
   const bool bCodes = !sResCode.empty();
@@ -272,10 +272,10 @@ void TTTWMissions::SendItineraries(const std::string& sResCode, const std::strin
             resource->dLati, resource->dLongi, resource->sCodePays, resource->sCodePostal, resource->sCity,
             resource->sNumAddress.str() + " " + resource->sAddress, waypoints);
       } else {
-        answer = TTWSendDestinationOrderWithWaypoints(
-            Account(), Login(), Password(), "", Trim(resource->sCode), sOrderId, sText, 1, sDate, sTime, 0, -1, "", "",
-            last.dLati, last.dLongi, last.sCodePays, last.sCodePostal, last.sCity,
-            last.sNumAddress.str() + " " + last.sAddress, waypoints);
+        answer = TTWSendDestinationOrderWithWaypoints(Account(), Login(), Password(), "", Trim(resource->sCode),
+                                                      sOrderId, sText, 1, sDate, sTime, 0, -1, "", "", last.dLati,
+                                                      last.dLongi, last.sCodePays, last.sCodePostal, last.sCity,
+                                                      last.sNumAddress.str() + " " + last.sAddress, waypoints);
       }
       progress.Step();
       MarkStepsSendResult(iFirst, iLast, answer->ErrorId);
@@ -354,8 +354,7 @@ void TTTWMissions::CancelItineraries(const std::string& sResCode, const std::str
 }
 
 void TTTWMissions::CancelSending(const std::string& sResCode, const std::string& sTourCode) {
-  if (!CheckCanSend(kCancelCaption,
-                    "Pour annuler l'envoi des missions, sélectionnez le mode \"Ressources réelles\".",
+  if (!CheckCanSend(kCancelCaption, "Pour annuler l'envoi des missions, sélectionnez le mode \"Ressources réelles\".",
                     "Pour annuler l'envoi des missions, configurez l'identifiant de connexion WEBFLEET.Connect."))
     return;
   CancelItineraries(sResCode, sTourCode);

@@ -46,7 +46,9 @@ TQueueStatus QueueMessageStatus(int iMsgTypeShort, int iOrderState) {
     case 101: return {101, "Reçu"};
     case 102: return {102, "Lu"};
     case 103: return {103, "Accepté"};
-    case 201: case 221: case 241: return {iOrderState, "En cours"};
+    case 201:
+    case 221:
+    case 241: return {iOrderState, "En cours"};
     case 298: return {298, "Suspendu"};
     case 299: return {299, "Repris"};
     case 301: return {301, "Annulé"};
@@ -62,7 +64,16 @@ TQueueStatus QueueMessageStatus(int iMsgTypeShort, int iOrderState) {
 bool IsAppliedQueueMessage(const TTTWQueueMessage& msg) {
   if (msg.iMsgClass != kTTWOrderMessageClass) return false;
   switch (msg.iMsgTypeShort) {
-    case 730: case 731: case 732: case 733: case 734: case 749: case 751: case 752: case 760: case 761: return true;
+    case 730:
+    case 731:
+    case 732:
+    case 733:
+    case 734:
+    case 749:
+    case 751:
+    case 752:
+    case 760:
+    case 761: return true;
     default: return false;
   }
 }
@@ -224,8 +235,8 @@ void TTTWSynchro::DoRegeocode(TPlanifDetail* step, const TTTWQueueMessage& msg) 
   client.dLati = msg.dLatitude;
   client.dLongi = msg.dLongitude;
   if (!client.UpdateToDB())
-    trace_(kRegeocodeModule, "Update step position error (step=" + IntToStr(step->iId) +
-                                 ", client=" + IntToStr(step->iClientId) + ")");
+    trace_(kRegeocodeModule,
+           "Update step position error (step=" + IntToStr(step->iId) + ", client=" + IntToStr(step->iClientId) + ")");
 }
 
 }  // namespace tarnivo

@@ -65,8 +65,10 @@ std::string TDocLitCodec::EncodeRequest(const TSoapOperationInfo& op, const std:
       pugi::xml_node el = call.append_child(p.sName.c_str());
       for (const TRemotable* item : p.items) {
         pugi::xml_node itemEl = el.append_child(p.sItemName.c_str());
-        if (item) EncodeRecord(itemEl, *item, item->GetTypeInfo());
-        else itemEl.append_attribute("xsi:nil") = "true";
+        if (item)
+          EncodeRecord(itemEl, *item, item->GetTypeInfo());
+        else
+          itemEl.append_attribute("xsi:nil") = "true";
       }
     } else if (p.bRecord) {
       if (!p.pRecord) continue;
@@ -133,8 +135,10 @@ void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record,
       const std::string item = ItemName(m);
       for (std::size_t i = 0, n = m.pfCount(record); i < n; ++i) {
         pugi::xml_node itemEl = el.append_child(item.c_str());
-        if (const TRemotable* p = m.pfGetItem(record, i)) EncodeRecord(itemEl, *p, *m.Type());
-        else itemEl.append_attribute("xsi:nil") = "true";
+        if (const TRemotable* p = m.pfGetItem(record, i))
+          EncodeRecord(itemEl, *p, *m.Type());
+        else
+          itemEl.append_attribute("xsi:nil") = "true";
       }
       break;
     }
@@ -148,7 +152,8 @@ void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record,
   }
 }
 
-std::unique_ptr<TRemotable> TDocLitCodec::DecodeRecord(pugi::xml_node element, const TRemotableTypeInfo& declared) const {
+std::unique_ptr<TRemotable> TDocLitCodec::DecodeRecord(pugi::xml_node element,
+                                                       const TRemotableTypeInfo& declared) const {
   return Decode(element, declared, 0);
 }
 

@@ -136,9 +136,12 @@ pugi::xml_node FindBody(const pugi::xml_document& doc, std::string_view& envNs) 
   pugi::xml_node env = doc.document_element();
   if (LocalName(env) != "Envelope") return {};
   const std::string ns = NamespaceOf(env);
-  if (ns == kSoap12EnvelopeNs) envNs = kSoap12EnvelopeNs;
-  else if (ns == kSoap11EnvelopeNs) envNs = kSoap11EnvelopeNs;
-  else return {};
+  if (ns == kSoap12EnvelopeNs)
+    envNs = kSoap12EnvelopeNs;
+  else if (ns == kSoap11EnvelopeNs)
+    envNs = kSoap11EnvelopeNs;
+  else
+    return {};
   return FindChildElement(env, "Body", &envNs);
 }
 
@@ -152,7 +155,8 @@ void ThrowIfFault(pugi::xml_node body) {
   if (envNs == kSoap12EnvelopeNs) {
     pugi::xml_node code = FindChildElement(fault, "Code", &ns);
     std::string value = Trimmed(ElementText(FindChildElement(code, "Value", &ns)));
-    for (pugi::xml_node sub = FindChildElement(code, "Subcode", &ns); sub; sub = FindChildElement(sub, "Subcode", &ns)) {
+    for (pugi::xml_node sub = FindChildElement(code, "Subcode", &ns); sub;
+         sub = FindChildElement(sub, "Subcode", &ns)) {
       std::string subValue = Trimmed(ElementText(FindChildElement(sub, "Value", &ns)));
       if (!subValue.empty()) value += "/" + subValue;
     }
@@ -171,7 +175,8 @@ void ThrowIfFault(pugi::xml_node body) {
 pugi::xml_node ReadSoapAnswer(pugi::xml_document& doc, const HttpResponse& response) {
   const bool bSuccess = response.iStatus >= 200 && response.iStatus < 300;
   auto statusError = [&] {
-    return ESOAPHttpError(response.iStatus, "HTTP status " + std::to_string(response.iStatus) + " without a SOAP answer");
+    return ESOAPHttpError(response.iStatus,
+                          "HTTP status " + std::to_string(response.iStatus) + " without a SOAP answer");
   };
   try {
     ParseXml(doc, response.sBody);
@@ -230,8 +235,10 @@ public:
   void write(const void* data, std::size_t size) override {
     const std::string_view chunk(static_cast<const char*>(data), size);
     for (char c : chunk) {
-      if (c == '\r') out += "&#13;";
-      else out += c;
+      if (c == '\r')
+        out += "&#13;";
+      else
+        out += c;
     }
   }
   std::string out;

@@ -39,7 +39,8 @@ bool IsNil(pugi::xml_node element);
 // Concatenated character data of the element's own text children.
 std::string ElementText(pugi::xml_node element);
 // First child element with that local name in that namespace (any namespace when null).
-pugi::xml_node FindChildElement(pugi::xml_node parent, std::string_view sLocal, const std::string_view* pNamespace = nullptr);
+pugi::xml_node FindChildElement(pugi::xml_node parent, std::string_view sLocal,
+                                const std::string_view* pNamespace = nullptr);
 pugi::xml_node FirstChildElement(pugi::xml_node parent);
 
 // Reads a SOAP answer: a SOAP fault raises ESOAPFault; a body that is no SOAP envelope raises

@@ -16,8 +16,7 @@ public:
 // The peer could not be reached or the answer did not arrive (time-out, refused, TLS...).
 class ESOAPTransportError : public ESOAPError {
 public:
-  explicit ESOAPTransportError(HttpError error)
-      : ESOAPError(HttpErrorText(error)), error_(std::move(error)) {}
+  explicit ESOAPTransportError(HttpError error) : ESOAPError(HttpErrorText(error)), error_(std::move(error)) {}
   int Code() const { return error_.iCode; }
   const HttpError& Error() const { return error_; }
 
@@ -51,11 +50,8 @@ public:
 class ESOAPFault : public ESOAPError {
 public:
   ESOAPFault(std::string sCode, std::string sReason, std::string sDetail = {}, std::string sActor = {})
-      : ESOAPError(sReason.empty() ? "SOAP fault " + sCode : sReason),
-        sFaultCode(std::move(sCode)),
-        sFaultReason(std::move(sReason)),
-        sFaultDetail(std::move(sDetail)),
-        sFaultActor(std::move(sActor)) {}
+      : ESOAPError(sReason.empty() ? "SOAP fault " + sCode : sReason), sFaultCode(std::move(sCode)),
+        sFaultReason(std::move(sReason)), sFaultDetail(std::move(sDetail)), sFaultActor(std::move(sActor)) {}
   std::string sFaultCode;    // as written, e.g. "soap:Receiver" (SOAP 1.2 Value) or "soap:Server" (1.1)
   std::string sFaultReason;  // Reason/Text (1.2) or faultstring (1.1)
   std::string sFaultDetail;  // text content of Detail/detail

@@ -18,7 +18,8 @@ bool SameText(std::string_view a, std::string_view b) {
 
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -130,8 +131,10 @@ std::string DecodedBody(std::string_view encoding, std::string_view body) {
 TMimePart ParsePart(std::string_view raw) {
   TMimePart part;
   std::size_t bodyAt = 0;
-  if (raw.starts_with("\r\n")) bodyAt = 2;
-  else if (raw.starts_with("\n")) bodyAt = 1;
+  if (raw.starts_with("\r\n"))
+    bodyAt = 2;
+  else if (raw.starts_with("\n"))
+    bodyAt = 1;
   else {
     std::size_t end = raw.find("\r\n\r\n");
     std::size_t skip = 4;
@@ -193,7 +196,8 @@ std::string ContentTypeParameter(std::string_view sContentType, std::string_view
       next = sContentType.find(';', close);
     } else {
       next = sContentType.find(';', at);
-      value.assign(Trimmed(sContentType.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
+      value.assign(
+          Trimmed(sContentType.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
     }
     if (SameText(name, sName)) return value;
     pos = next;
@@ -213,7 +217,8 @@ TMultipartMessage ParseMultipart(std::string_view sContentType, std::string_view
   const std::string delimiter = "\r\n" + dash;
 
   std::size_t pos;
-  if (sBody.starts_with(dash) && IsDelimiterEnd(sBody, dash.size())) pos = 0;
+  if (sBody.starts_with(dash) && IsDelimiterEnd(sBody, dash.size()))
+    pos = 0;
   else {
     pos = std::string_view::npos;
     for (std::size_t at = sBody.find(delimiter); at != std::string_view::npos; at = sBody.find(delimiter, at + 1))
@@ -229,9 +234,12 @@ TMultipartMessage ParseMultipart(std::string_view sContentType, std::string_view
     std::size_t p = pos + dash.size();
     if (sBody.substr(p, 2) == "--") break;  // close delimiter
     while (p < sBody.size() && (sBody[p] == ' ' || sBody[p] == '\t')) ++p;
-    if (sBody.substr(p, 2) == "\r\n") p += 2;
-    else if (sBody.substr(p, 1) == "\n") p += 1;
-    else throw ESOAPParseError("multipart answer: truncated");
+    if (sBody.substr(p, 2) == "\r\n")
+      p += 2;
+    else if (sBody.substr(p, 1) == "\n")
+      p += 1;
+    else
+      throw ESOAPParseError("multipart answer: truncated");
     std::size_t next = std::string_view::npos;
     for (std::size_t at = sBody.find(delimiter, p); at != std::string_view::npos; at = sBody.find(delimiter, at + 1))
       if (IsDelimiterEnd(sBody, at + delimiter.size())) {

@@ -59,7 +59,9 @@ void TRemotableTypeRegistry::RegisterEnum(const TEnumInfo& info, const std::stri
   Add(std::move(reg), &info);
 }
 
-const TTypeRegistration* TRemotableTypeRegistry::FindClass(const TRemotableTypeInfo& info) const { return ByKey(&info); }
+const TTypeRegistration* TRemotableTypeRegistry::FindClass(const TRemotableTypeInfo& info) const {
+  return ByKey(&info);
+}
 const TTypeRegistration* TRemotableTypeRegistry::FindArray(const TArrayTypeInfo& info) const { return ByKey(&info); }
 const TTypeRegistration* TRemotableTypeRegistry::FindEnum(const TEnumInfo& info) const { return ByKey(&info); }
 

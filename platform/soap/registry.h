@@ -39,10 +39,10 @@ struct TSoapOperationInfo {
       : sName(std::move(name)), sAction(std::move(action)), sResultName(std::move(resultName)),
         bResultOptional(bOptional) {}
 
-  std::string sName;             // element name of the request wrapper
-  std::string sAction;           // SOAP action
-  std::string sResultName;       // element holding the result; empty: no result
-  bool bResultOptional = true;   // an absent result gives no response object
+  std::string sName;            // element name of the request wrapper
+  std::string sAction;          // SOAP action
+  std::string sResultName;      // element holding the result; empty: no result
+  bool bResultOptional = true;  // an absent result gives no response object
   // Namespace in which the result element is read; empty: whatever its namespace.
   std::string sResultNamespace;
   // Item element names of list parameters and of a list result, by parameter or result name.

@@ -192,16 +192,16 @@ struct TArrayTypeInfo;
 
 // One member of a record's table. The accessors are generated from the member pointer.
 struct TMemberInfo {
-  std::string sName;      // identifier in the class
-  std::string sXmlName;   // element name on the wire
+  std::string sName;     // identifier in the class
+  std::string sXmlName;  // element name on the wire
   TMemberShape eShape = TMemberShape::msScalar;
-  TScalarKind eScalar = TScalarKind::skText;  // msScalar, msValues
-  bool bOptional = false;                     // carries a "specified" mark
-  std::string sItemName;                      // msArray, msValues: item element name
-  const TRemotableTypeInfo* (*pfType)() = nullptr;  // msObject, msArray: declared record type
-  const TEnumInfo* (*pfEnum)() = nullptr;           // skEnum
-  const TArrayTypeInfo* (*pfArrayType)() = nullptr; // msArray, msValues: registered array type, if any
-  bool bAttribute = false;                          // msScalar: an XML attribute, not an element
+  TScalarKind eScalar = TScalarKind::skText;         // msScalar, msValues
+  bool bOptional = false;                            // carries a "specified" mark
+  std::string sItemName;                             // msArray, msValues: item element name
+  const TRemotableTypeInfo* (*pfType)() = nullptr;   // msObject, msArray: declared record type
+  const TEnumInfo* (*pfEnum)() = nullptr;            // skEnum
+  const TArrayTypeInfo* (*pfArrayType)() = nullptr;  // msArray, msValues: registered array type, if any
+  bool bAttribute = false;                           // msScalar: an XML attribute, not an element
   bool bUnbounded = false;  // msArray, msValues: no list element; each item an element sXmlName in the record
 
   // Whether the member is to be written (required ones always are).
@@ -331,54 +331,90 @@ struct IsValues<TSpecifiedValues<T>> : std::true_type {
 
 template <class V>
 constexpr TScalarKind ScalarKindOf() {
-  if constexpr (std::is_same_v<V, std::int8_t>) return TScalarKind::skInt8;
-  else if constexpr (std::is_same_v<V, std::int16_t>) return TScalarKind::skInt16;
-  else if constexpr (std::is_same_v<V, float>) return TScalarKind::skFloat;
-  else if constexpr (std::is_same_v<V, TXSDateTime>) return TScalarKind::skDateTime;
-  else if constexpr (std::is_same_v<V, TByteDynArray>) return TScalarKind::skBytes;
-  else if constexpr (std::is_same_v<V, std::int32_t>) return TScalarKind::skInteger;
-  else if constexpr (std::is_same_v<V, std::int64_t>) return TScalarKind::skInt64;
-  else if constexpr (std::is_same_v<V, double>) return TScalarKind::skDouble;
-  else if constexpr (std::is_same_v<V, bool>) return TScalarKind::skBoolean;
-  else if constexpr (std::is_same_v<V, std::string>) return TScalarKind::skText;
-  else if constexpr (std::is_enum_v<V>) return TScalarKind::skEnum;
-  else static_assert(sizeof(V) == 0, "not a scalar member type");
+  if constexpr (std::is_same_v<V, std::int8_t>)
+    return TScalarKind::skInt8;
+  else if constexpr (std::is_same_v<V, std::int16_t>)
+    return TScalarKind::skInt16;
+  else if constexpr (std::is_same_v<V, float>)
+    return TScalarKind::skFloat;
+  else if constexpr (std::is_same_v<V, TXSDateTime>)
+    return TScalarKind::skDateTime;
+  else if constexpr (std::is_same_v<V, TByteDynArray>)
+    return TScalarKind::skBytes;
+  else if constexpr (std::is_same_v<V, std::int32_t>)
+    return TScalarKind::skInteger;
+  else if constexpr (std::is_same_v<V, std::int64_t>)
+    return TScalarKind::skInt64;
+  else if constexpr (std::is_same_v<V, double>)
+    return TScalarKind::skDouble;
+  else if constexpr (std::is_same_v<V, bool>)
+    return TScalarKind::skBoolean;
+  else if constexpr (std::is_same_v<V, std::string>)
+    return TScalarKind::skText;
+  else if constexpr (std::is_enum_v<V>)
+    return TScalarKind::skEnum;
+  else
+    static_assert(sizeof(V) == 0, "not a scalar member type");
 }
 
 template <class V>
 const TEnumInfo* EnumOf() {
-  if constexpr (std::is_enum_v<V>) return &EnumTypeInfo(V{});
-  else return nullptr;
+  if constexpr (std::is_enum_v<V>)
+    return &EnumTypeInfo(V{});
+  else
+    return nullptr;
 }
 
 template <class V>
 std::string ToText(const V& v) {
-  if constexpr (std::is_same_v<V, std::int8_t>) return Int8ToXml(v);
-  else if constexpr (std::is_same_v<V, std::int16_t>) return Int16ToXml(v);
-  else if constexpr (std::is_same_v<V, float>) return FloatToXml(v);
-  else if constexpr (std::is_same_v<V, TXSDateTime>) return DateTimeToXml(v);
-  else if constexpr (std::is_same_v<V, TByteDynArray>) return BytesToXml(v);
-  else if constexpr (std::is_same_v<V, std::int32_t>) return IntegerToXml(v);
-  else if constexpr (std::is_same_v<V, std::int64_t>) return Int64ToXml(v);
-  else if constexpr (std::is_same_v<V, double>) return DoubleToXml(v);
-  else if constexpr (std::is_same_v<V, bool>) return BooleanToXml(v);
-  else if constexpr (std::is_same_v<V, std::string>) return v;
-  else return EnumToXml(EnumTypeInfo(V{}), static_cast<int>(v));
+  if constexpr (std::is_same_v<V, std::int8_t>)
+    return Int8ToXml(v);
+  else if constexpr (std::is_same_v<V, std::int16_t>)
+    return Int16ToXml(v);
+  else if constexpr (std::is_same_v<V, float>)
+    return FloatToXml(v);
+  else if constexpr (std::is_same_v<V, TXSDateTime>)
+    return DateTimeToXml(v);
+  else if constexpr (std::is_same_v<V, TByteDynArray>)
+    return BytesToXml(v);
+  else if constexpr (std::is_same_v<V, std::int32_t>)
+    return IntegerToXml(v);
+  else if constexpr (std::is_same_v<V, std::int64_t>)
+    return Int64ToXml(v);
+  else if constexpr (std::is_same_v<V, double>)
+    return DoubleToXml(v);
+  else if constexpr (std::is_same_v<V, bool>)
+    return BooleanToXml(v);
+  else if constexpr (std::is_same_v<V, std::string>)
+    return v;
+  else
+    return EnumToXml(EnumTypeInfo(V{}), static_cast<int>(v));
 }
 
 template <class V>
 V FromText(std::string_view s) {
-  if constexpr (std::is_same_v<V, std::int8_t>) return XmlToInt8(s);
-  else if constexpr (std::is_same_v<V, std::int16_t>) return XmlToInt16(s);
-  else if constexpr (std::is_same_v<V, float>) return XmlToFloat(s);
-  else if constexpr (std::is_same_v<V, TXSDateTime>) return XmlToDateTime(s);
-  else if constexpr (std::is_same_v<V, TByteDynArray>) return XmlToBytes(s);
-  else if constexpr (std::is_same_v<V, std::int32_t>) return XmlToInteger(s);
-  else if constexpr (std::is_same_v<V, std::int64_t>) return XmlToInt64(s);
-  else if constexpr (std::is_same_v<V, double>) return XmlToDouble(s);
-  else if constexpr (std::is_same_v<V, bool>) return XmlToBoolean(s);
-  else if constexpr (std::is_same_v<V, std::string>) return std::string(s);
-  else return static_cast<V>(XmlToEnum(EnumTypeInfo(V{}), s));
+  if constexpr (std::is_same_v<V, std::int8_t>)
+    return XmlToInt8(s);
+  else if constexpr (std::is_same_v<V, std::int16_t>)
+    return XmlToInt16(s);
+  else if constexpr (std::is_same_v<V, float>)
+    return XmlToFloat(s);
+  else if constexpr (std::is_same_v<V, TXSDateTime>)
+    return XmlToDateTime(s);
+  else if constexpr (std::is_same_v<V, TByteDynArray>)
+    return XmlToBytes(s);
+  else if constexpr (std::is_same_v<V, std::int32_t>)
+    return XmlToInteger(s);
+  else if constexpr (std::is_same_v<V, std::int64_t>)
+    return XmlToInt64(s);
+  else if constexpr (std::is_same_v<V, double>)
+    return XmlToDouble(s);
+  else if constexpr (std::is_same_v<V, bool>)
+    return XmlToBoolean(s);
+  else if constexpr (std::is_same_v<V, std::string>)
+    return std::string(s);
+  else
+    return static_cast<V>(XmlToEnum(EnumTypeInfo(V{}), s));
 }
 
 }  // namespace soap_detail
@@ -452,44 +488,44 @@ TMemberInfo Member(std::string_view sName) {
 }  // namespace tarnivo
 
 // Inside a record's class body.
-#define TARNIVO_REMOTABLE(C)                                                        \
-public:                                                                             \
-  static const ::tarnivo::TRemotableTypeInfo& TypeInfo();                           \
+#define TARNIVO_REMOTABLE(C)                              \
+public:                                                   \
+  static const ::tarnivo::TRemotableTypeInfo& TypeInfo(); \
   const ::tarnivo::TRemotableTypeInfo& GetTypeInfo() const override { return TypeInfo(); }
 
 // The member table of a record, in a source file; members in wire order.
 #define TARNIVO_MEMBER(C, m) ::tarnivo::Member<&C::m>(#m)
-#define TARNIVO_REMOTABLE_TYPE(C, ...)                                                              \
-  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                              \
+#define TARNIVO_REMOTABLE_TYPE(C, ...)                                                                         \
+  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                                         \
     static const ::tarnivo::TRemotableTypeInfo info = ::tarnivo::TRemotableTypeInfo::Of<C>(#C, {__VA_ARGS__}); \
-    return info;                                                                                    \
+    return info;                                                                                               \
   }
-#define TARNIVO_REMOTABLE_DERIVED_TYPE(C, Base, ...)                                                \
-  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                              \
-    static const ::tarnivo::TRemotableTypeInfo info =                                               \
-        ::tarnivo::TRemotableTypeInfo::Of<C>(#C, {__VA_ARGS__}, &Base::TypeInfo());                 \
-    return info;                                                                                    \
+#define TARNIVO_REMOTABLE_DERIVED_TYPE(C, Base, ...)                                \
+  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                              \
+    static const ::tarnivo::TRemotableTypeInfo info =                               \
+        ::tarnivo::TRemotableTypeInfo::Of<C>(#C, {__VA_ARGS__}, &Base::TypeInfo()); \
+    return info;                                                                    \
   }
-#define TARNIVO_ATTRIBUTED_TYPE(C, ...)                                                             \
-  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                              \
-    static const ::tarnivo::TRemotableTypeInfo info =                                               \
+#define TARNIVO_ATTRIBUTED_TYPE(C, ...)                                                                \
+  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                                 \
+    static const ::tarnivo::TRemotableTypeInfo info =                                                  \
         ::tarnivo::TRemotableTypeInfo::Of<C>(#C, ::tarnivo::SimpleMembersAsAttributes({__VA_ARGS__})); \
-    return info;                                                                                    \
+    return info;                                                                                       \
   }
-#define TARNIVO_ATTRIBUTED_DERIVED_TYPE(C, Base, ...)                                               \
-  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                              \
-    static const ::tarnivo::TRemotableTypeInfo info = ::tarnivo::TRemotableTypeInfo::Of<C>(         \
-        #C, ::tarnivo::SimpleMembersAsAttributes({__VA_ARGS__}), &Base::TypeInfo());                \
-    return info;                                                                                    \
+#define TARNIVO_ATTRIBUTED_DERIVED_TYPE(C, Base, ...)                                       \
+  const ::tarnivo::TRemotableTypeInfo& C::TypeInfo() {                                      \
+    static const ::tarnivo::TRemotableTypeInfo info = ::tarnivo::TRemotableTypeInfo::Of<C>( \
+        #C, ::tarnivo::SimpleMembersAsAttributes({__VA_ARGS__}), &Base::TypeInfo());        \
+    return info;                                                                            \
   }
 // The accessor of an array type named Name whose items are Item records, in a source file.
-#define TARNIVO_RECORD_ARRAY_TYPE(Name, Item)                                                       \
-  const ::tarnivo::TArrayTypeInfo& Name() {                                                         \
-    static const ::tarnivo::TArrayTypeInfo info{#Name, [] { return &Item::TypeInfo(); }};           \
-    return info;                                                                                    \
+#define TARNIVO_RECORD_ARRAY_TYPE(Name, Item)                                             \
+  const ::tarnivo::TArrayTypeInfo& Name() {                                               \
+    static const ::tarnivo::TArrayTypeInfo info{#Name, [] { return &Item::TypeInfo(); }}; \
+    return info;                                                                          \
   }
-#define TARNIVO_ENUM_TYPE(E, ...)                                             \
-  const ::tarnivo::TEnumInfo& EnumTypeInfo(E) {                               \
-    static const ::tarnivo::TEnumInfo info{#E, {__VA_ARGS__}};                \
-    return info;                                                              \
+#define TARNIVO_ENUM_TYPE(E, ...)                              \
+  const ::tarnivo::TEnumInfo& EnumTypeInfo(E) {                \
+    static const ::tarnivo::TEnumInfo info{#E, {__VA_ARGS__}}; \
+    return info;                                               \
   }

@@ -314,7 +314,8 @@ struct TRpcAnswer::Impl {
       pugi::xml_attribute href = el.attribute("href");
       if (!href) return el;
       std::string_view ref = href.value();
-      if (!ref.starts_with("#")) throw ESOAPParseError("reference " + std::string(ref) + " is not a value of the message");
+      if (!ref.starts_with("#"))
+        throw ESOAPParseError("reference " + std::string(ref) + " is not a value of the message");
       auto it = ids.find(std::string(ref.substr(1)));
       if (it == ids.end()) throw ESOAPParseError("unresolved reference " + std::string(ref));
       if (std::find(path.begin(), path.end(), it->second) != path.end())
@@ -375,9 +376,7 @@ struct TRpcAnswer::Impl {
     if (IsNilElement(target)) return;
     try {
       switch (m.eShape) {
-        case TMemberShape::msScalar:
-          m.pfSetText(record, Text(target));
-          break;
+        case TMemberShape::msScalar: m.pfSetText(record, Text(target)); break;
         case TMemberShape::msObject:
           if (auto obj = Decode(el, *m.Type(), iDepth + 1, path)) m.pfSetObject(record, std::move(obj));
           break;
@@ -409,7 +408,6 @@ struct TRpcAnswer::Impl {
     }
     return out;
   }
-
 };
 
 TRpcAnswer::TRpcAnswer(const HttpResponse& response, const TSoapOperationInfo& op, TRpcNameMap names,

@@ -51,11 +51,11 @@ struct TRpcParam {
   std::string sName;
   TKind eKind = TKind::rkScalar;
   TScalarKind eScalar = TScalarKind::skText;
-  std::string sValue;                                // rkScalar, lexical form
-  const TRemotable* pRecord = nullptr;               // rkRecord; null travels as nil
-  const TRemotableTypeInfo* pDeclared = nullptr;     // rkRecord
-  std::vector<std::string> values;                   // rkValues, lexical forms
-  const TArrayTypeInfo* pArrayType = nullptr;        // rkValues: registered array type, if any
+  std::string sValue;                             // rkScalar, lexical form
+  const TRemotable* pRecord = nullptr;            // rkRecord; null travels as nil
+  const TRemotableTypeInfo* pDeclared = nullptr;  // rkRecord
+  std::vector<std::string> values;                // rkValues, lexical forms
+  const TArrayTypeInfo* pArrayType = nullptr;     // rkValues: registered array type, if any
 };
 
 TRpcParam RpcValue(std::string sName, std::int32_t iValue);

@@ -91,7 +91,8 @@ std::string DateTimeToXml(const TXSDateTime& dt) {
   std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", y, mo, d, h, mi, s);
   if (ms != 0) text += fmt::format(".{:03}", ms);
   if (dt.bHasOffset) {
-    if (dt.iOffsetMinutes == 0) text += "Z";
+    if (dt.iOffsetMinutes == 0)
+      text += "Z";
     else {
       const int off = dt.iOffsetMinutes < 0 ? -dt.iOffsetMinutes : dt.iOffsetMinutes;
       text += fmt::format("{}{:02}:{:02}", dt.iOffsetMinutes < 0 ? '-' : '+', off / 60, off % 60);
@@ -167,12 +168,12 @@ TXSDateTime XmlToDateTime(std::string_view text) {
   TXSDateTime dt;
   if (i < s.size()) {
     dt.bHasOffset = true;
-    if (s[i] == 'Z') ++i;
+    if (s[i] == 'Z')
+      ++i;
     else if (s[i] == '+' || s[i] == '-') {
       const int sign = s[i++] == '-' ? -1 : 1;
       int oh = 0, om = 0;
-      if (!Digits(s, i, 2, oh) || !expect(':') || !Digits(s, i, 2, om) || oh > 14 || om > 59)
-        Invalid("dateTime", text);
+      if (!Digits(s, i, 2, oh) || !expect(':') || !Digits(s, i, 2, om) || oh > 14 || om > 59) Invalid("dateTime", text);
       dt.iOffsetMinutes = sign * (oh * 60 + om);
     }
     if (i != s.size()) Invalid("dateTime", text);

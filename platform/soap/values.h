@@ -11,7 +11,17 @@
 namespace tarnivo {
 
 enum class TScalarKind {
-  skInteger, skInt64, skDouble, skBoolean, skText, skEnum, skInt8, skInt16, skFloat, skDateTime, skBytes
+  skInteger,
+  skInt64,
+  skDouble,
+  skBoolean,
+  skText,
+  skEnum,
+  skInt8,
+  skInt16,
+  skFloat,
+  skDateTime,
+  skBytes
 };
 
 // An xsd:dateTime as written: the wall-clock time and, when the text gave one, its offset from UTC.

@@ -94,8 +94,8 @@ TEST_F(AccountStore, OperationTypeSpecialities) {
     std::int32_t iResult;
     std::int32_t iExpected;
   };
-  const Case cases[] = {{t.AddSpeciality(1), 10},  {t.RemoveSpeciality(1), 12}, {t.RemoveAllSpecialities(), 12},
-                        {t.InsertIntoDB(), 10},    {t.UpdateToDB(), 11},        {t.DeleteFromDB(1), 12},
+  const Case cases[] = {{t.AddSpeciality(1), 10}, {t.RemoveSpeciality(1), 12}, {t.RemoveAllSpecialities(), 12},
+                        {t.InsertIntoDB(), 10},   {t.UpdateToDB(), 11},        {t.DeleteFromDB(1), 12},
                         {t.LoadFromDB(1), 13}};
   for (const auto& c : cases) EXPECT_EQ(c.iResult, c.iExpected);
   auto logs = Logs();
@@ -189,11 +189,13 @@ TEST_F(AccountStore, NewAccountDefaultsComeFromTheInstallationsSettings) {
                                &bare.sSmtpPwd, &bare.sSenderEmail})
     EXPECT_EQ(*s, "");  // nothing is built in
 
-  const std::pair<const char*, const char*> settings[] = {
-      {"ACCOUNT_WEBSITE", "example.invalid"}, {"ACCOUNT_URL", "https://example.invalid/"},
-      {"ACCOUNT_EMAIL", "contact@example.invalid"}, {"ACCOUNT_TEL", "01 02 03 04 05"},
-      {"SMTP_HOST", "relay.example.invalid"}, {"SMTP_USER", "relay-user"},
-      {"SMTP_NOREPLY_ADDRESS", "noreply@example.invalid"}};
+  const std::pair<const char*, const char*> settings[] = {{"ACCOUNT_WEBSITE", "example.invalid"},
+                                                          {"ACCOUNT_URL", "https://example.invalid/"},
+                                                          {"ACCOUNT_EMAIL", "contact@example.invalid"},
+                                                          {"ACCOUNT_TEL", "01 02 03 04 05"},
+                                                          {"SMTP_HOST", "relay.example.invalid"},
+                                                          {"SMTP_USER", "relay-user"},
+                                                          {"SMTP_NOREPLY_ADDRESS", "noreply@example.invalid"}};
   for (const auto& [sKey, sValue] : settings) SetConfig(sKey, sValue);
   SetConfig("SMTP_PASSWORD", ProtectText("s3cret"));
   TZYLAccount configured;
@@ -298,7 +300,8 @@ TEST_F(AccountStore, CreationAddsTwoProfilesAndThreeOperationTypesInTheAccountsL
     EXPECT_EQ(types, c.types) << c.sLanguage;
     const std::string sPrefix = std::to_string(GetCurrentProcessId()) + "_" + sId;
     EXPECT_EQ(codes, (std::vector<std::string>{sPrefix + ".01", sPrefix + ".02", sPrefix + ".03"}));
-    EXPECT_EQ(colors, (std::vector<int>{RGBToColor(255, 217, 170), RGBToColor(217, 255, 170), RGBToColor(217, 170, 255)}));
+    EXPECT_EQ(colors,
+              (std::vector<int>{RGBToColor(255, 217, 170), RGBToColor(217, 255, 170), RGBToColor(217, 170, 255)}));
   }
   EXPECT_EQ(Count("TBACCOUNT"), 4);
   EXPECT_EQ(Count("TBPROFILESENDMISSION"), 8);
@@ -382,8 +385,9 @@ TEST_F(AccountStore, StoredPasswordsOfEveryForm) {
 TEST_F(AccountStore, OlderAccountTableWithoutMailColumns) {
   Exec("CREATE TABLE OLDACC AS SELECT * FROM TBACCOUNT");
   Exec("DROP TABLE TBACCOUNT");
-  std::string sCreate = "CREATE TABLE TBACCOUNT (ACCID INTEGER PRIMARY KEY AUTOINCREMENT, ACCNAME TEXT, ACCTITLE TEXT, "
-                        "ACCDESCRIPTION TEXT, ACCWEBSITE TEXT, ACCURL TEXT, ACCEMAIL TEXT, ACCTEL TEXT, ACCLOGO TEXT";
+  std::string sCreate =
+      "CREATE TABLE TBACCOUNT (ACCID INTEGER PRIMARY KEY AUTOINCREMENT, ACCNAME TEXT, ACCTITLE TEXT, "
+      "ACCDESCRIPTION TEXT, ACCWEBSITE TEXT, ACCURL TEXT, ACCEMAIL TEXT, ACCTEL TEXT, ACCLOGO TEXT";
   for (int i = 1; i <= 20; ++i) sCreate += ", ACCURL" + std::to_string(i) + " TEXT";
   for (int i = 1; i <= 15; ++i) sCreate += ", ACCOPTION" + std::to_string(i) + " TEXT";
   Exec(sCreate + ", ACCSMTPHOST TEXT)");
@@ -486,9 +490,9 @@ TEST_F(DriverRegulationTest, DefaultsAndLabels) {
   LoadDriverRegulation(0);
   const auto& r = DriverRegulation;
   const std::pair<TDateTime, double> durations[] = {
-      {r.P2, 15},    {r.P3, 30},    {r.P1, 45},   {r.CC, 270},  {r.PT, 30},   {r.TC, 360},  {r.CJ2, 540},
+      {r.P2, 15},    {r.P3, 30},     {r.P1, 45},    {r.CC, 270},   {r.PT, 30},   {r.TC, 360},  {r.CJ2, 540},
       {r.CJ1, 600},  {r.DHNC, 1260}, {r.FHNC, 360}, {r.DHN, 1320}, {r.FHN, 300}, {r.TJN, 600}, {r.TJ, 720},
-      {r.RJF1, 180}, {r.RJF2, 540}, {r.RJ, 660},  {r.RR, 540},  {r.ARJ, 780}, {r.ARR, 900}};
+      {r.RJF1, 180}, {r.RJF2, 540},  {r.RJ, 660},   {r.RR, 540},   {r.ARJ, 780}, {r.ARR, 900}};
   for (const auto& [d, m] : durations) EXPECT_DOUBLE_EQ(Minutes(d), m);
   EXPECT_EQ(r.NCJE, 2);
   EXPECT_EQ(r.NRR, 3);
@@ -511,14 +515,14 @@ TEST_F(DriverRegulationTest, Option8Entries) {
       {"CC=240;P1=30", 240, 30, 720, 660, 780, 540, 3},
       {" CC=240 ; P1=30 ", 240, 30, 720, 660, 780, 540, 3},
       {"ARJ=720", 270, 45, 720, 720, 720, 540, 3},
-      {"ARJ=720;RJ=600", 270, 45, 720, 600, 720, 540, 3},   // a later RJ wins
-      {"RJ=600;ARJ=720", 270, 45, 720, 720, 720, 540, 3},   // a later ARJ wins
+      {"ARJ=720;RJ=600", 270, 45, 720, 600, 720, 540, 3},  // a later RJ wins
+      {"RJ=600;ARJ=720", 270, 45, 720, 720, 720, 540, 3},  // a later ARJ wins
       {"ARR=1000;NRR=5", 270, 45, 720, 660, 780, 440, 5},
-      {"TJ=", 270, 45, 720, 660, 780, 540, 3},              // nothing after "="
-      {"TJ=abc", 270, 45, 720, 660, 780, 540, 3},           // not a number
+      {"TJ=", 270, 45, 720, 660, 780, 540, 3},     // nothing after "="
+      {"TJ=abc", 270, 45, 720, 660, 780, 540, 3},  // not a number
       {"TJ=7.5", 270, 45, 720, 660, 780, 540, 3},
-      {"cc=240;Tj=600", 270, 45, 720, 660, 780, 540, 3},    // keys are case-sensitive
-      {"CC = 240", 270, 45, 720, 660, 780, 540, 3},         // blanks cut the entry into three
+      {"cc=240;Tj=600", 270, 45, 720, 660, 780, 540, 3},        // keys are case-sensitive
+      {"CC = 240", 270, 45, 720, 660, 780, 540, 3},             // blanks cut the entry into three
       {"\"CC = 240\";TJ=600", 240, 45, 600, 660, 780, 540, 3},  // a quoted entry is one
       {"XX=1;;CC=200;", 200, 45, 720, 660, 780, 540, 3},
       {"", 270, 45, 720, 660, 780, 540, 3},

@@ -20,12 +20,13 @@ protected:
   // Communes, listed out of level order: in 75001 the Louvre (level 1) comes before Paris
   // (level 2) and a row without a soundex code (level 3).
   void FillCommunes() {
-    Exec("INSERT INTO TBCITY(CITZIPCODE, CITNAME, CITNAMESOUNDEX, CITLATI, CITLONGI, CLITLEVEL) VALUES "
-         "('75001', 'Paris', 'P620000000', 48.86, 2.34, 2),"
-         "('75001', 'Louvre', 'L160000000 ', 48.861, 2.335, 1),"
-         "('75001', '', '', 1, 1, 3),"
-         "('75012', 'Bercy', 'B620000000', 48.84, 2.38, 1),"
-         "('69001', 'Lyon', 'L500000000', 45.76, 4.83, 1)");
+    Exec(
+        "INSERT INTO TBCITY(CITZIPCODE, CITNAME, CITNAMESOUNDEX, CITLATI, CITLONGI, CLITLEVEL) VALUES "
+        "('75001', 'Paris', 'P620000000', 48.86, 2.34, 2),"
+        "('75001', 'Louvre', 'L160000000 ', 48.861, 2.335, 1),"
+        "('75001', '', '', 1, 1, 3),"
+        "('75012', 'Bercy', 'B620000000', 48.84, 2.38, 1),"
+        "('69001', 'Lyon', 'L500000000', 45.76, 4.83, 1)");
   }
   struct TRow {
     std::string sStatus, sAddress3;
@@ -38,8 +39,11 @@ protected:
     q.Open();
     EXPECT_FALSE(q.Eof()) << id;
     if (q.Eof()) return {};
-    TRow r{q.FieldByName("ADDSTATUS").AsString(), {}, q.FieldByName("ADDLATI").AsFloat(),
-           q.FieldByName("ADDQUALITY").AsInteger(), q.FieldByName("TAG").AsInteger()};
+    TRow r{q.FieldByName("ADDSTATUS").AsString(),
+           {},
+           q.FieldByName("ADDLATI").AsFloat(),
+           q.FieldByName("ADDQUALITY").AsInteger(),
+           q.FieldByName("TAG").AsInteger()};
     if (q.HasField("ADDADDRESS3")) r.sAddress3 = q.FieldByName("ADDADDRESS3").AsString();
     return r;
   }
@@ -58,18 +62,18 @@ TEST_F(AddressStore, LocalGeocoderLevels) {
     double dLongiBefore = -181;
   };
   const Case cases[] = {
-      {0, "75001", "Nowhere", -91, "A", 30, 48.861},   // level 0: first commune of the zip by level
+      {0, "75001", "Nowhere", -91, "A", 30, 48.861},  // level 0: first commune of the zip by level
       {0, "75099", "Paris", -91, "U", -1, -91},
-      {1, "75001", "paris", -91, "C", 50, 48.86},      // soundex match, whatever the row's level
-      {1, " 75001 ", "Louvre", -91, "C", 50, 48.861},  // zip trimmed, row code trimmed
-      {1, "75001", "Marseille", -91, "B", 40, 48.861}, // zip found, city not: first by level
-      {1, "75001", " ", -91, "B", 40, 48.861},         // no city: the code-less row is no match
-      {1, "75099", "Bercy", -91, "D", 25, 48.84},      // city matched among the zips of 75
-      {1, "75099", "Nowhere", -91, "E", 20, 48.861},   // first commune among the zips of 750
-      {1, "750", "Bercy", -91, "D", 25, 48.84},        // three characters: D is tried
-      {1, "750", "Nowhere", -91, "U", -1, -91},        // ... but not E
-      {1, "75", "Bercy", -91, "U", -1, -91},           // two characters: neither
-      {1, "7%", "Nowhere", -91, "U", -1, -91},         // a prefix is text, never a pattern
+      {1, "75001", "paris", -91, "C", 50, 48.86},       // soundex match, whatever the row's level
+      {1, " 75001 ", "Louvre", -91, "C", 50, 48.861},   // zip trimmed, row code trimmed
+      {1, "75001", "Marseille", -91, "B", 40, 48.861},  // zip found, city not: first by level
+      {1, "75001", " ", -91, "B", 40, 48.861},          // no city: the code-less row is no match
+      {1, "75099", "Bercy", -91, "D", 25, 48.84},       // city matched among the zips of 75
+      {1, "75099", "Nowhere", -91, "E", 20, 48.861},    // first commune among the zips of 750
+      {1, "750", "Bercy", -91, "D", 25, 48.84},         // three characters: D is tried
+      {1, "750", "Nowhere", -91, "U", -1, -91},         // ... but not E
+      {1, "75", "Bercy", -91, "U", -1, -91},            // two characters: neither
+      {1, "7%", "Nowhere", -91, "U", -1, -91},          // a prefix is text, never a pattern
       {1, "%%%%", "Nowhere", -91, "U", -1, -91},
       {1, "75001", "Marseille", 10, "U", -1, 10, 20},  // a real position is kept unless the city matches
       {1, "75001", "Paris", 10, "C", 50, 48.86, 20},
@@ -256,8 +260,9 @@ TEST_F(AddressStore, PlainUpdateOfANewAddressInsertsItWithoutGeocoding) {
 }
 
 TEST_F(AddressStore, PlainLoadByTextsTrimsTheTextsAndFallsBackToTheDefaults) {
-  Exec("INSERT INTO TBADDRESS(ADDADDRESS1, ADDADDRESS3, ADDZIPCODE, ADDLOCALITY, ADDCOUNTRY, ADDLATI, ADDLONGI, "
-       "ADDQUALITY, ADDSTATUS) VALUES ('1 rue Haute', 'bat C', '75001', 'Paris', 'F', 48.5, 2.25, 50, 'C')");
+  Exec(
+      "INSERT INTO TBADDRESS(ADDADDRESS1, ADDADDRESS3, ADDZIPCODE, ADDLOCALITY, ADDCOUNTRY, ADDLATI, ADDLONGI, "
+      "ADDQUALITY, ADDSTATUS) VALUES ('1 rue Haute', 'bat C', '75001', 'Paris', 'F', 48.5, 2.25, 50, 'C')");
   TZYLAddress a;
   a.LoadFromDB(" 1 rue Haute ", "75001 ", " paris", "F");
   EXPECT_EQ(a.iId, 1);
@@ -365,10 +370,9 @@ TEST_F(WebGeocoder, AnswerGivesPositionAndQualityAndLeavesTheStatus) {
 
 // A position outside the ranges or a score outside 0..100 is no answer: nothing is taken.
 TEST_F(WebGeocoder, AnAnswerOutsideTheRangesLeavesTheAddressAsItWas) {
-  for (const char* sResult : {"<x>234000</x><y>9500000</y><quality>87</quality>",
-                              "<x>20000000</x><y>4886000</y><quality>87</quality>",
-                              "<x>234000</x><y>4886000</y><quality>-5</quality>",
-                              "<x>234000</x><y>4886000</y><quality>101</quality>"}) {
+  for (const char* sResult :
+       {"<x>234000</x><y>9500000</y><quality>87</quality>", "<x>20000000</x><y>4886000</y><quality>87</quality>",
+        "<x>234000</x><y>4886000</y><quality>-5</quality>", "<x>234000</x><y>4886000</y><quality>101</quality>"}) {
     Reply(Answer(std::string("<GeocodeExResult>") + sResult + "</GeocodeExResult>"));
     TZYLAddressData record;
     Fill(record);
@@ -401,8 +405,8 @@ TEST_F(WebGeocoder, ServiceDescriptionUnlessTurnedOffAndTheProxySettings) {
   const std::string wsdl =
       "<wsdl:definitions xmlns:wsdl='http://schemas.xmlsoap.org/wsdl/' "
       "xmlns:soap12='http://schemas.xmlsoap.org/wsdl/soap12/'><wsdl:service name='WS_GetMap'>"
-      "<wsdl:port name='WS_GetMapSoap12'><soap12:address location='" + server.Url("/ws_getmap.asmx") +
-      "'/></wsdl:port></wsdl:service></wsdl:definitions>";
+      "<wsdl:port name='WS_GetMapSoap12'><soap12:address location='" +
+      server.Url("/ws_getmap.asmx") + "'/></wsdl:port></wsdl:service></wsdl:definitions>";
   server.Route("/ws_getmap.wsdl", test::CannedReply::Body(wsdl));
   Reply(Answer("<GeocodeExResult><x>100000</x><y>200000</y><quality>5</quality></GeocodeExResult>"));
   SetConfig("WS_MAP_URL", server.Url("/ws_getmap.wsdl"));

@@ -24,7 +24,7 @@ struct GeoCase {
 };
 
 TEST(AddressData, IsGeocodedBounds) {
-  const GeoCase cases[] = {{0, 0, false},     {0, 2.5, true},     {48.5, 0, true},    {90, 180, true},
+  const GeoCase cases[] = {{0, 0, false},     {0, 2.5, true},      {48.5, 0, true},    {90, 180, true},
                            {-90, -180, true}, {90.0001, 0, false}, {0, -180.5, false}, {-91, -181, false}};
   for (const auto& c : cases) {
     TZYLAddressData a;
@@ -40,7 +40,8 @@ TEST(AddressData, AssignGivesANeverStoredUngeocodedCopyTheIdZero) {
     double dLat, dLon;
     int iExpectedId;
   };
-  const Case cases[] = {{-1, -91, -181, 0}, {-1, 48.5, 2.25, -1}, {-1, 0, 0, 0}, {7, -91, -181, 7}, {-2, -91, -181, -2}};
+  const Case cases[] = {
+      {-1, -91, -181, 0}, {-1, 48.5, 2.25, -1}, {-1, 0, 0, 0}, {7, -91, -181, 7}, {-2, -91, -181, -2}};
   for (const auto& c : cases) {
     TZYLAddressData src;
     src.iId = c.iId;
@@ -87,21 +88,21 @@ TEST(CitySoundex, Codes) {
     const char* sCode;
   };
   const Case cases[] = {
-      {"Saint-Étienne", "S533500000"},        // hyphen read as a blank; É is no letter a..z: it breaks runs
+      {"Saint-Étienne", "S533500000"},  // hyphen read as a blank; É is no letter a..z: it breaks runs
       {"Saint Étienne", "S533500000"},
-      {"L'Isle-Adam", "L243500000"},          // apostrophe too
+      {"L'Isle-Adam", "L243500000"},  // apostrophe too
       {"L Isle Adam", "L243500000"},
-      {"Ashcraft", "A261300000"},             // H does not end the run of S and C
-      {"Ackwsen", "A250000000"},              // nor does W
-      {"Tymczak", "T522000000"},              // a vowel ends a run: the K after A counts again
-      {"Pfister", "P236000000"},              // the first letter's code opens the run: F adds nothing
+      {"Ashcraft", "A261300000"},  // H does not end the run of S and C
+      {"Ackwsen", "A250000000"},   // nor does W
+      {"Tymczak", "T522000000"},   // a vowel ends a run: the K after A counts again
+      {"Pfister", "P236000000"},   // the first letter's code opens the run: F adds nothing
       {"Lloyd", "L300000000"},
-      {"paris", "P620000000"},                // a lower-case first letter is upper-cased
+      {"paris", "P620000000"},  // a lower-case first letter is upper-cased
       {"  Paris ", "P620000000"},
-      {"1er arrondissement", "1665325530"},   // a non-letter first character is kept and opens no run
-      {"Ébreuil", "É164000000"},              // a first character of several bytes is kept whole
-      {"Montbrison-Kerguelen", "M531625262"}, // more than nine codes: cut at ten characters
-      {"", ""},                               // nothing to code: matches no commune
+      {"1er arrondissement", "1665325530"},    // a non-letter first character is kept and opens no run
+      {"Ébreuil", "É164000000"},               // a first character of several bytes is kept whole
+      {"Montbrison-Kerguelen", "M531625262"},  // more than nine codes: cut at ten characters
+      {"", ""},                                // nothing to code: matches no commune
       {"   ", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CitySoundex(c.sName), c.sCode) << c.sName;
@@ -124,8 +125,8 @@ TEST(AddressPlain, DefaultsHaveABlankCountry) {
 }
 
 TEST(AddressPlain, IsCoordinateGeocodedWantsBothCoordinatesNonZero) {
-  const GeoCase cases[] = {{0, 0, false},   {0, 2.5, false},      {48.5, 0, false},   {48.5, 2.5, true},
-                           {90, 180, true}, {-90, -180, true},    {90.5, 2, false},   {-91, -181, false}};
+  const GeoCase cases[] = {{0, 0, false},   {0, 2.5, false},   {48.5, 0, false}, {48.5, 2.5, true},
+                           {90, 180, true}, {-90, -180, true}, {90.5, 2, false}, {-91, -181, false}};
   for (const auto& c : cases) {
     TZYLAddress a;
     a.dLati = c.dLat;
@@ -141,7 +142,8 @@ TEST(AddressPlain, AssignGivesANeverStoredAddressWithAPositionTheIdZero) {
     int iExpectedId;
   };
   // The plain class's rule is the record's turned round: a position other than -91/-181.
-  const Case cases[] = {{-1, -91, -181, -1}, {-1, 48.5, 2.25, 0}, {-1, -91, 2.25, -1}, {-1, 0, 0, 0}, {7, 48.5, 2.25, 7}};
+  const Case cases[] = {
+      {-1, -91, -181, -1}, {-1, 48.5, 2.25, 0}, {-1, -91, 2.25, -1}, {-1, 0, 0, 0}, {7, 48.5, 2.25, 7}};
   for (const auto& c : cases) {
     TZYLAddressData src;
     src.iId = c.iId;

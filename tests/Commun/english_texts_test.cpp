@@ -100,11 +100,18 @@ protected:
 // version after the window's title; English errors of the lower layers (the database, the SOAP
 // decoder) that follow a French text; and texts of files that a function of the same name as a
 // box's helper writes.
-const std::set<std::string> kNotFrench = {
-    "AM", "PM", "- V",
-    "No current row (end of data) [", "The query is not open [", "answer has no",
-    "answer holds too many values for its size", "answer holds too much text for its size",
-    "<span style=\"color:%1\">&#9632;</span> %2", "text/html, */*", "DISPLAY", "<name>Tournée"};
+const std::set<std::string> kNotFrench = {"AM",
+                                          "PM",
+                                          "- V",
+                                          "No current row (end of data) [",
+                                          "The query is not open [",
+                                          "answer has no",
+                                          "answer holds too many values for its size",
+                                          "answer holds too much text for its size",
+                                          "<span style=\"color:%1\">&#9632;</span> %2",
+                                          "text/html, */*",
+                                          "DISPLAY",
+                                          "<name>Tournée"};
 
 const char* const kHowTo =
     "Each of these texts needs its line in resources/tarnivo.lng: \"*<TAB>French text<TAB>English text\", "

@@ -169,7 +169,8 @@ TEST_F(MailTest, AUserNameLogsInOverStartTlsWithAVerifiedCertificate) {
   EXPECT_EQ(tls.Mails().size(), 1u);
   const auto commands = tls.Commands();
   const auto starttls = std::find(commands.begin(), commands.end(), "STARTTLS");
-  const auto auth = std::find_if(commands.begin(), commands.end(), [](const std::string& c) { return c.rfind("AUTH", 0) == 0; });
+  const auto auth =
+      std::find_if(commands.begin(), commands.end(), [](const std::string& c) { return c.rfind("AUTH", 0) == 0; });
   EXPECT_LT(starttls, auth);
   EXPECT_EQ(sink.Connections(), 0);
 }
@@ -199,7 +200,9 @@ TEST_F(MailTest, MimeTreeWithAlternativesAttachmentsPriorityAndReceipt) {
   Mail m;
   m.bHigh = true;
   m.bReceipt = true;
-  m.sText = "Bonjour,\r\nvoici la tourn\xC3\xA9" "e.\r\n.\r\nFin";
+  m.sText =
+      "Bonjour,\r\nvoici la tourn\xC3\xA9"
+      "e.\r\n.\r\nFin";
   m.sHtml = "<p>Bonjour</p>";
   m.sTo = "a@corp.test;b@corp.test";
   m.sCc = "c@corp.test";
@@ -248,7 +251,10 @@ TEST_F(MailTest, NormalPriorityAndNoReceipt) {
 
 TEST_F(MailTest, NonAsciiHeaderTextsAreEncodedWords) {
   Mail m;
-  m.sSubject = "Tourn\xC3\xA9" "e du 15 d\xC3\xA9" "cembre pour l'\xC3\xA9quipe de nuit, d\xC3\xA9p\xC3\xB4t de Lyon";
+  m.sSubject =
+      "Tourn\xC3\xA9"
+      "e du 15 d\xC3\xA9"
+      "cembre pour l'\xC3\xA9quipe de nuit, d\xC3\xA9p\xC3\xB4t de Lyon";
   m.sName = "R\xC3\xA9gulation";
   ASSERT_EQ(Send(m), 0);
   const MimePart top = OnlyMail();
@@ -267,7 +273,10 @@ TEST_F(MailTest, EveryHeaderIsFoldedToLinesOfAtMost76Characters) {
     const char* sName;
     std::string sSubject;
   } cases[] = {
-      {"57 French characters", "Tourn\xC3\xA9" "es du 15 d\xC3\xA9" "cembre : d\xC3\xA9p\xC3\xB4t de Lyon, \xC3\xA9quipe B"},
+      {"57 French characters",
+       "Tourn\xC3\xA9"
+       "es du 15 d\xC3\xA9"
+       "cembre : d\xC3\xA9p\xC3\xB4t de Lyon, \xC3\xA9quipe B"},
       {"ASCII with blanks", "Planning  " + sWords},
       {"ASCII without blank", "[Erreur critique] " + sLongPath},
       {"short", "Tours"},
@@ -277,7 +286,9 @@ TEST_F(MailTest, EveryHeaderIsFoldedToLinesOfAtMost76Characters) {
     const std::size_t before = sink.Mails().size();
     Mail m;
     m.sSubject = c.sSubject;
-    m.sName = "Service de r\xC3\xA9gulation des tourn\xC3\xA9" "es de la r\xC3\xA9gion Auvergne-Rh\xC3\xB4ne-Alpes";
+    m.sName =
+        "Service de r\xC3\xA9gulation des tourn\xC3\xA9"
+        "es de la r\xC3\xA9gion Auvergne-Rh\xC3\xB4ne-Alpes";
     m.sTo = "a@corp.test;b@corp.test;c@corp.test;d@corp.test;e@corp.test;f@corp.test;g@corp.test";
     ASSERT_EQ(Send(m), 0);
     ASSERT_EQ(sink.Mails().size(), before + 1);
@@ -285,7 +296,8 @@ TEST_F(MailTest, EveryHeaderIsFoldedToLinesOfAtMost76Characters) {
     EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
     EXPECT_EQ(test::DecodeEncodedWords(top.Header("Subject")), c.sSubject);
     EXPECT_EQ(test::DecodeEncodedWords(top.Header("From")), m.sName + " <sender@corp.test>");
-    EXPECT_EQ(top.Header("To"), "a@corp.test, b@corp.test, c@corp.test, d@corp.test, e@corp.test, f@corp.test, g@corp.test");
+    EXPECT_EQ(top.Header("To"),
+              "a@corp.test, b@corp.test, c@corp.test, d@corp.test, e@corp.test, f@corp.test, g@corp.test");
   }
   // What was short stays as it was.
   const MimePart last = ParseMime(sink.Mails().back().sData);
@@ -333,15 +345,22 @@ TEST_F(MailTest, EachMailHasItsOwnMessageIdUnderTheSendersDomain) {
 
 TEST_F(MailTest, RecipientsDisplayNamesAreEncodedAsTheSendersIs) {
   Mail m;
-  m.sTo = "Ren\xC3\xA9" " Dupont <rd@corp.test>;Jean Martin <jm@corp.test>;plain@corp.test";
-  m.sCc = "Zo\xC3\xAB" " L\xC3\xA9vy <zl@corp.test>";
+  m.sTo =
+      "Ren\xC3\xA9"
+      " Dupont <rd@corp.test>;Jean Martin <jm@corp.test>;plain@corp.test";
+  m.sCc =
+      "Zo\xC3\xAB"
+      " L\xC3\xA9vy <zl@corp.test>";
   ASSERT_EQ(Send(m), 0);
   const MimePart top = OnlyMail();
   EXPECT_EQ(test::HeaderProblems(top), std::vector<std::string>{});
   EXPECT_EQ(test::DecodeEncodedWords(top.Header("To")),
-            "Ren\xC3\xA9" " Dupont <rd@corp.test>, Jean Martin <jm@corp.test>, plain@corp.test");
+            "Ren\xC3\xA9"
+            " Dupont <rd@corp.test>, Jean Martin <jm@corp.test>, plain@corp.test");
   EXPECT_NE(top.Header("To").find(", Jean Martin <jm@corp.test>, plain@corp.test"), std::string::npos);
-  EXPECT_EQ(test::DecodeEncodedWords(top.Header("Cc")), "Zo\xC3\xAB" " L\xC3\xA9vy <zl@corp.test>");
+  EXPECT_EQ(test::DecodeEncodedWords(top.Header("Cc")),
+            "Zo\xC3\xAB"
+            " L\xC3\xA9vy <zl@corp.test>");
   EXPECT_EQ(sink.Mails()[0].rcptTo,
             (std::vector<std::string>{"rd@corp.test", "jm@corp.test", "plain@corp.test", "zl@corp.test"}));
 }
@@ -351,12 +370,15 @@ TEST_F(MailTest, RecipientsDisplayNamesAreEncodedAsTheSendersIs) {
 // in its RFC 2231 form alone (a plain one beside it was a duplicate parameter, read instead of
 // it). A reader that knows only the plain form finds the name without accents as the type's name.
 TEST_F(MailTest, AttachmentNamesReadBackExactlyWithAPlainNameForPlainReaders) {
-  const std::string sLong = "Tourn\xC3\xA9" "es " + std::string(80, 'x') + ".csv";
+  const std::string sLong =
+      "Tourn\xC3\xA9"
+      "es " +
+      std::string(80, 'x') + ".csv";
   const std::string sLongAscii = std::string(70, 'y') + ".csv";
   struct Case {
     std::string sFile;
-    std::string sPlainName;     // Content-Type's name; empty: none, the disposition is plain
-    std::string sDisposition;   // empty: not checked
+    std::string sPlainName;    // Content-Type's name; empty: none, the disposition is plain
+    std::string sDisposition;  // empty: not checked
   } cases[] = {
       {"notes.txt", "", "attachment; filename=\"notes.txt\""},
       {"Planning \xC3\xA9quipe \xC3\xA9t\xC3\xA9.pdf", "Planning equipe ete.pdf",
@@ -455,8 +477,9 @@ TEST_F(MailTest, NoRecipientAtAllGives2104AfterConnecting) {
   EXPECT_EQ(sError, "Smtp sending message error 2: no valid addressee address");
   EXPECT_EQ(sink.Connections(), 1);
   EXPECT_EQ(sink.Commands().back(), "QUIT");
-  EXPECT_EQ(LogTexts(), (std::vector<std::string>{"Smtp sending message error 2: no valid addressee address",
-                                                  "SendSmtpMail failed: Smtp sending message error 2: no valid addressee address"}));
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
+                            "Smtp sending message error 2: no valid addressee address",
+                            "SendSmtpMail failed: Smtp sending message error 2: no valid addressee address"}));
 }
 
 TEST_F(MailTest, InvalidRecipientsAreLoggedAndLeftOut) {
@@ -687,7 +710,9 @@ TEST(MailList, AttachmentsSplitAtSemicolonsOnly) {
   for (const auto& c : cases) EXPECT_EQ(SplitAttachmentList(c.s), c.parts) << c.s;
 }
 
-TEST(MailText, HtmlEscape) { EXPECT_EQ(HtmlEscape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;"); }
+TEST(MailText, HtmlEscape) {
+  EXPECT_EQ(HtmlEscape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;");
+}
 
 }  // namespace
 }  // namespace tarnivo

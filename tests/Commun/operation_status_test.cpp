@@ -7,7 +7,8 @@ namespace {
 
 TEST(OperationStatus, OnlyThePlannedStatusesAreTheoretical) {
   for (int i = -1; i <= 22; ++i) {
-    const bool bExpected = i == osiInCreation || i == osiOpen || i == osiDispatched || i == osiValidated || i == osiSending;
+    const bool bExpected =
+        i == osiInCreation || i == osiOpen || i == osiDispatched || i == osiValidated || i == osiSending;
     EXPECT_EQ(IsTheoricOperationStatus(i), bExpected) << i;
   }
   EXPECT_EQ(osiSending, 12);

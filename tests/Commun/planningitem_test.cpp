@@ -50,7 +50,8 @@ TEST(FullPlanningItem, ShortTextsKeepTheirCapacity) {
   TZYLFullPlanningItem item;
   item.sColor = "clRedRedRedRed";
   item.sClientID = std::string(30, '7');
-  item.sDescr1 = "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9";  // 19 characters
+  item.sDescr1 =
+      "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9";  // 19 characters
   EXPECT_EQ(item.sColor.str(), "clRedRedRe");
   EXPECT_EQ(item.sClientID.str(), std::string(20, '7'));
   EXPECT_EQ(Utf8Length(item.sDescr1.str()), 19u);
@@ -379,11 +380,12 @@ std::vector<std::string> WireNames(const TRemotableTypeInfo& info) {
 }
 
 TEST(RemotableRecords, MembersInWireOrder) {
-  EXPECT_EQ(WireNames(TZYLPlanningItemData::TypeInfo()),
-            (std::vector<std::string>{"iId", "SceId", "dtBegin", "dtEnd", "dtLength", "PlnType", "UnitId", "OpeId",
-                                      "ClientId", "StepId", "AddressId", "iBreakBefore", "iBreakAfter", "Price",
-                                      "dDistBefore", "dTimeBefore", "dtCreation", "iUserIdCreation", "dtLastChange",
-                                      "iUserIdLastChange"}));
+  EXPECT_EQ(
+      WireNames(TZYLPlanningItemData::TypeInfo()),
+      (std::vector<std::string>{
+          "iId",         "SceId",       "dtBegin",    "dtEnd",           "dtLength",     "PlnType",          "UnitId",
+          "OpeId",       "ClientId",    "StepId",     "AddressId",       "iBreakBefore", "iBreakAfter",      "Price",
+          "dDistBefore", "dTimeBefore", "dtCreation", "iUserIdCreation", "dtLastChange", "iUserIdLastChange"}));
   EXPECT_EQ(WireNames(TZYLAddressData::TypeInfo()),
             (std::vector<std::string>{"iId", "sAddress1", "sAddress2", "sAddress3", "sZipCode", "sLocality", "sCountry",
                                       "sStatus", "dLati", "dLongi", "iQualityGeo", "Tag"}));

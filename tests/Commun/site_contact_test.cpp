@@ -113,8 +113,11 @@ TEST_F(SiteStore, UserFieldsAreCutToTheirWidthsInCharacters) {
     std::string TZYLClientSite::*pField;
     std::size_t iWidth;
   };
-  const Case cases[] = {{&TZYLClientSite::sUF1, 20}, {&TZYLClientSite::sUF3, 20}, {&TZYLClientSite::sUF4, 50},
-                        {&TZYLClientSite::sUF5, 50}, {&TZYLClientSite::sUF6, 128}};
+  const Case cases[] = {{&TZYLClientSite::sUF1, 20},
+                        {&TZYLClientSite::sUF3, 20},
+                        {&TZYLClientSite::sUF4, 50},
+                        {&TZYLClientSite::sUF5, 50},
+                        {&TZYLClientSite::sUF6, 128}};
   std::string sLong;
   for (int i = 0; i < 200; ++i) sLong += "é";
   TZYLClientSite s;

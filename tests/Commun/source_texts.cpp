@@ -180,9 +180,7 @@ std::vector<TToken> Tokens(const std::string& src) {
   return tokens;
 }
 
-bool IsPunct(const TToken& t, char c) {
-  return t.eKind == TToken::tkPunct && t.sText[0] == c;
-}
+bool IsPunct(const TToken& t, char c) { return t.eKind == TToken::tkPunct && t.sText[0] == c; }
 
 // The index past the bracket that closes the one at iOpen.
 std::size_t Closing(const std::vector<TToken>& tokens, std::size_t iOpen) {

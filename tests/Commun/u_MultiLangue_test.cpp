@@ -96,8 +96,8 @@ TEST_F(LangFile, MissingFileOrNoLanguage) {
   TLangItemList missing(dir.file("absent.lng"), bValid);
   EXPECT_FALSE(bValid);
   EXPECT_EQ(missing.GetLastError(), leFileNotExists);
-  EXPECT_EQ(missing.GetLastErrorString(),
-            "Le fichier de langues '" + dir.file("absent.lng") + "' n'existe pas. La langue par défaut est le français.");
+  EXPECT_EQ(missing.GetLastErrorString(), "Le fichier de langues '" + dir.file("absent.lng") +
+                                              "' n'existe pas. La langue par défaut est le français.");
   EXPECT_FALSE(missing.LanguageNames().has_value());
   EXPECT_FALSE(missing.SetLangIndex(0));
   EXPECT_EQ(missing.GetLangIndex("Français"), -1);

@@ -47,8 +47,8 @@ TEST(Hour, StrToHourCases) {
     const char* sSep;
     const char* sExpected;  // HourToStr with ":"
   } const kCases[] = {
-      {"8:30", ":", "08:30"}, {"1:5", ":", "01:05"}, {"45", ":", "00:45"}, {"", ":", ""},
-      {"12h30", "h", "12:30"}, {"24:00", ":", "24:00"},
+      {"8:30", ":", "08:30"}, {"1:5", ":", "01:05"},   {"45", ":", "00:45"},
+      {"", ":", ""},          {"12h30", "h", "12:30"}, {"24:00", ":", "24:00"},
   };
   for (const auto& c : kCases) {
     THour h;
@@ -117,7 +117,8 @@ TEST(UnixTime, DatesBefore1900FollowTheDateConvention) {
   EXPECT_EQ(DateTimeToUnixTime(dt), -3772540800);
   EXPECT_EQ(DateTimeToUnixTime(-1.25), -2209226400);  // 1899-12-29 06:00
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", UtcToLocalTime(dt)), "1850-06-15 10:00");
-  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", LocalTimeToUtc(EncodeDateTime(1850, 1, 15, 8, 0, 0, 0))), "1850-01-15 07:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", LocalTimeToUtc(EncodeDateTime(1850, 1, 15, 8, 0, 0, 0))),
+            "1850-01-15 07:00");
 }
 
 struct TSundays {
@@ -148,14 +149,11 @@ TEST(SummerTime, SwitchesAtOneOClockUtcOfTheSundays) {
       int iMinutes;  // added to give local time
       bool bReadsBack = true;
     } cases[] = {
-        {EncodeDate(s.iYear, 1, 1), 60},
-        {dtMarch - 1.0 / 1440, 60},          // 23:59 on the Saturday
-        {IncMinute(dtMarch, 30), 60},        // 00:30: still winter
-        {IncMinute(dtMarch, 59), 60},
-        {IncHour(dtMarch, 1), 120},          // 01:00 UTC, 02:00 winter becomes 03:00
-        {EncodeDate(s.iYear, 7, 14), 120},
-        {IncMinute(dtOctober, 59), 120},     // 02:59 summer time
-        {IncHour(dtOctober, 1), 60, false},  // 03:00 summer time becomes 02:00 again
+        {EncodeDate(s.iYear, 1, 1), 60},    {dtMarch - 1.0 / 1440, 60},       // 23:59 on the Saturday
+        {IncMinute(dtMarch, 30), 60},                                         // 00:30: still winter
+        {IncMinute(dtMarch, 59), 60},       {IncHour(dtMarch, 1), 120},       // 01:00 UTC, 02:00 winter becomes 03:00
+        {EncodeDate(s.iYear, 7, 14), 120},  {IncMinute(dtOctober, 59), 120},  // 02:59 summer time
+        {IncHour(dtOctober, 1), 60, false},                                   // 03:00 summer time becomes 02:00 again
         {EncodeDate(s.iYear, 12, 31), 60},
     };
     for (const auto& c : cases) {
@@ -174,15 +172,16 @@ TEST(SummerTime, LocalTimesAroundTheSwitches) {
   } cases[] = {
       {EncodeDateTime(2024, 3, 31, 0, 30, 0, 0), "2024-03-30 23:30"},
       {EncodeDateTime(2024, 3, 31, 1, 59, 0, 0), "2024-03-31 00:59"},
-      {EncodeDateTime(2024, 3, 31, 2, 0, 0, 0), "2024-03-31 01:00"},    // skipped hour: read as winter
+      {EncodeDateTime(2024, 3, 31, 2, 0, 0, 0), "2024-03-31 01:00"},  // skipped hour: read as winter
       {EncodeDateTime(2024, 3, 31, 2, 30, 0, 0), "2024-03-31 01:30"},
       {EncodeDateTime(2024, 3, 31, 3, 0, 0, 0), "2024-03-31 01:00"},
       {EncodeDateTime(2024, 10, 27, 1, 59, 0, 0), "2024-10-26 23:59"},
-      {EncodeDateTime(2024, 10, 27, 2, 0, 0, 0), "2024-10-27 00:00"},   // repeated hour: the first
+      {EncodeDateTime(2024, 10, 27, 2, 0, 0, 0), "2024-10-27 00:00"},  // repeated hour: the first
       {EncodeDateTime(2024, 10, 27, 2, 59, 0, 0), "2024-10-27 00:59"},
       {EncodeDateTime(2024, 10, 27, 3, 0, 0, 0), "2024-10-27 02:00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", LocalTimeToUtc(c.dtLocal)), c.sUtc) << c.sUtc;
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", LocalTimeToUtc(c.dtLocal)), c.sUtc) << c.sUtc;
 }
 
 // One rule for a switch: the fixed rule and the platform's conversion under the Paris zone

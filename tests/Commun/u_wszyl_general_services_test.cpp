@@ -35,7 +35,8 @@ protected:
     TDbQuery q(MainConnectionString, "SELECT CFGKEY, CFGVALUE FROM TBCONFIG ORDER BY rowid");
     q.Open();
     std::vector<std::string> rows;
-    for (; !q.Eof(); q.Next()) rows.push_back(q.FieldByName("CFGKEY").AsString() + "=" + q.FieldByName("CFGVALUE").AsString());
+    for (; !q.Eof(); q.Next())
+      rows.push_back(q.FieldByName("CFGKEY").AsString() + "=" + q.FieldByName("CFGVALUE").AsString());
     return rows;
   }
   std::vector<TLogRow> Logs() {
@@ -163,8 +164,8 @@ TEST_F(ConfigTest, EverySecretSettingIsMaskedInTheLog) {
     const char* sKey;
     bool bSecret;
   } cases[] = {
-      {"WEBFLEET_APIKEY", true}, {"webfleet_api_key", true}, {"SMTP_PWD", true},      {"PROXY_PASSWORD", true},
-      {"MAP_TOKEN", true},       {"CLIENT_SECRET", true},    {"PROXY", false},        {"WEBFLEET_ACCOUNT", false},
+      {"WEBFLEET_APIKEY", true},    {"webfleet_api_key", true}, {"SMTP_PWD", true}, {"PROXY_PASSWORD", true},
+      {"MAP_TOKEN", true},          {"CLIENT_SECRET", true},    {"PROXY", false},   {"WEBFLEET_ACCOUNT", false},
       {"ORVANE_USE_MATRIX", false}, {"KEYBOARD_LAYOUT", false},
   };
   for (const auto& c : cases) {

@@ -131,8 +131,8 @@ TEST_F(EventLogTest, WithoutMainStringTheExeLogTakesTheReport) {
   WriteEventLog(nullptr, tlError, 3, "second");
   WriteEventLogEx(nullptr, tlError, 3, "dropped");
   EXPECT_EQ(ExeLogFile(), dir.file("tarnivo.LOG"));
-  const std::string expected = "04/03/2026 05:06:07\t[" + ExePath() + "]first\n" + "04/03/2026 05:06:07\t[" +
-                               ExePath() + "]second\n";
+  const std::string expected =
+      "04/03/2026 05:06:07\t[" + ExePath() + "]first\n" + "04/03/2026 05:06:07\t[" + ExePath() + "]second\n";
   EXPECT_EQ(ExeLog(), expected);
 }
 

@@ -157,7 +157,8 @@ TEST_F(ProcessSettingsTest, StartFillsEveryValueAndTracesWithoutPassword) {
             "Provider=P;Data Source=/d/ORVANE_REALISE.MDB;Jet OLEDB:Database Password=hunter2");
   const std::string trace = Trace("planner");
   EXPECT_EQ(trace.find("hunter2"), std::string::npos) << trace;
-  EXPECT_EQ(trace, "04/03/2026 05:06:07 Connection=Provider=P;Data Source=/d/orvanev2.mdb;Jet OLEDB:Database Password=");
+  EXPECT_EQ(trace,
+            "04/03/2026 05:06:07 Connection=Provider=P;Data Source=/d/orvanev2.mdb;Jet OLEDB:Database Password=");
   EXPECT_EQ(ProcessId, GetCurrentProcessId());
   EXPECT_EQ(ExeFileName, "Planner.exe");
   EXPECT_EQ(BaseColors[1], RGBToColor(0, 0, 255));

@@ -38,23 +38,22 @@ TEST_P(WaypointToString, GivesTheFiveFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaypointToString,
-    testing::Values(
-        WaypointCase{"origin", 0, 0, "", true, true, "0,0,,1,1"},
-        WaypointCase{"negative", -1.5, 2.25, "abcdefghijklmnopqrstuvwxy", true, true,
-                     "-1500000,2250000,abcdefghijklmnopqrst,1,1"},
-        WaypointCase{"paris", 48.8566142, 2.3522219, "Place de l Hotel Ville", true, false,
-                     "48856614,2352222,Place de l Hotel Vil,1,0"},
-        // x 1e6 lands exactly on a half: halves go to the even neighbour.
-        WaypointCase{"halves_even", 2.5e-6, 1.5e-6, "", false, false, "2,2,,0,0"},
-        WaypointCase{"halves_negative", -2.5e-6, 0.5e-6, "", true, true, "-2,0,,1,1"},
-        WaypointCase{"half_large", 48.0000025, 48.0000005, "", true, true, "48000002,48000000,,1,1"},
-        // A comma would shift the peer's fields: it travels as a blank, and the cut comes after.
-        WaypointCase{"comma", 1, 2, "Dupont, quai 3", true, true, "1000000,2000000,Dupont  quai 3,1,1"},
-        WaypointCase{"comma_then_cut", 1, 2, "12345678901234567890,x", true, true,
-                     "1000000,2000000,12345678901234567890,1,1"},
-        // The cut counts characters, never splitting one.
-        WaypointCase{"utf8_cut", 1, 2, "\xC3\x89glise Saint-\xC3\x89tienne du Mont", true, true,
-                     "1000000,2000000,\xC3\x89glise Saint-\xC3\x89tienne,1,1"}),
+    testing::Values(WaypointCase{"origin", 0, 0, "", true, true, "0,0,,1,1"},
+                    WaypointCase{"negative", -1.5, 2.25, "abcdefghijklmnopqrstuvwxy", true, true,
+                                 "-1500000,2250000,abcdefghijklmnopqrst,1,1"},
+                    WaypointCase{"paris", 48.8566142, 2.3522219, "Place de l Hotel Ville", true, false,
+                                 "48856614,2352222,Place de l Hotel Vil,1,0"},
+                    // x 1e6 lands exactly on a half: halves go to the even neighbour.
+                    WaypointCase{"halves_even", 2.5e-6, 1.5e-6, "", false, false, "2,2,,0,0"},
+                    WaypointCase{"halves_negative", -2.5e-6, 0.5e-6, "", true, true, "-2,0,,1,1"},
+                    WaypointCase{"half_large", 48.0000025, 48.0000005, "", true, true, "48000002,48000000,,1,1"},
+                    // A comma would shift the peer's fields: it travels as a blank, and the cut comes after.
+                    WaypointCase{"comma", 1, 2, "Dupont, quai 3", true, true, "1000000,2000000,Dupont  quai 3,1,1"},
+                    WaypointCase{"comma_then_cut", 1, 2, "12345678901234567890,x", true, true,
+                                 "1000000,2000000,12345678901234567890,1,1"},
+                    // The cut counts characters, never splitting one.
+                    WaypointCase{"utf8_cut", 1, 2, "\xC3\x89glise Saint-\xC3\x89tienne du Mont", true, true,
+                                 "1000000,2000000,\xC3\x89glise Saint-\xC3\x89tienne,1,1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FromStringCase {

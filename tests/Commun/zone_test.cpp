@@ -16,7 +16,8 @@ TZYLAddressData AddressAt(double dLat, double dLon) {
   return a;
 }
 
-TZYLAddressData AddressIn(const std::string& sZip, const std::string& sLocality = " ", const std::string& sCountry = "F") {
+TZYLAddressData AddressIn(const std::string& sZip, const std::string& sLocality = " ",
+                          const std::string& sCountry = "F") {
   TZYLAddressData a;
   a.sZipCode = sZip;
   a.sLocality = sLocality;
@@ -69,17 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         PolygonCase{"square_inside", &kSquare, {2.5, 48.5}, true},
         PolygonCase{"square_outside_east", &kSquare, {3.5, 48.5}, false},
         PolygonCase{"square_outside_west", &kSquare, {1.5, 48.5}, false},
-        PolygonCase{"square_vertex", &kSquare, {3, 49}, true},
-        PolygonCase{"square_edge", &kSquare, {2.5, 48}, true},
-        PolygonCase{"square_edge_west", &kSquare, {2, 48.75}, true},
-        PolygonCase{"u_left_arm", &kU, {0.5, 2}, true},
-        PolygonCase{"u_notch", &kU, {1.5, 2}, false},
-        PolygonCase{"u_right_arm", &kU, {2.5, 2}, true},
-        PolygonCase{"u_base", &kU, {1.5, 0.5}, true},
-        PolygonCase{"u_notch_top", &kU, {1.5, 3}, false},
+        PolygonCase{"square_vertex", &kSquare, {3, 49}, true}, PolygonCase{"square_edge", &kSquare, {2.5, 48}, true},
+        PolygonCase{"square_edge_west", &kSquare, {2, 48.75}, true}, PolygonCase{"u_left_arm", &kU, {0.5, 2}, true},
+        PolygonCase{"u_notch", &kU, {1.5, 2}, false}, PolygonCase{"u_right_arm", &kU, {2.5, 2}, true},
+        PolygonCase{"u_base", &kU, {1.5, 0.5}, true}, PolygonCase{"u_notch_top", &kU, {1.5, 3}, false},
         PolygonCase{"u_ray_along_notch_floor", &kU, {0.5, 1}, true},
-        PolygonCase{"u_notch_floor_edge", &kU, {1.5, 1}, true},
-        PolygonCase{"u_reflex_vertex", &kU, {2, 1}, true},
+        PolygonCase{"u_notch_floor_edge", &kU, {1.5, 1}, true}, PolygonCase{"u_reflex_vertex", &kU, {2, 1}, true},
         PolygonCase{"u_outside_level_with_top", &kU, {-1, 3}, false},
         PolygonCase{"diamond_ray_through_vertex", &kDiamond, {0.5, 1}, true},
         PolygonCase{"diamond_outside_ray_through_two_vertices", &kDiamond, {-0.5, 1}, false},
@@ -156,9 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"circle_not_geocoded", tsCircle, "4850000", "225000", "100000", "", AddressAt(-91, -181), false},
         ZoneCase{"rectangle_inside", tsRectangle, "4800000", "200000", "4900000", "300000", AddressAt(48.5, 2.5), true},
         ZoneCase{"rectangle_corner", tsRectangle, "4800000", "200000", "4900000", "300000", AddressAt(49, 2), true},
-        ZoneCase{"rectangle_outside", tsRectangle, "4800000", "200000", "4900000", "300000", AddressAt(49.1, 2.5), false},
+        ZoneCase{"rectangle_outside", tsRectangle, "4800000", "200000", "4900000", "300000", AddressAt(49.1, 2.5),
+                 false},
         // A value that does not read means "not in the zone", never an exception.
-        ZoneCase{"rectangle_bad_value", tsRectangle, "4800000", "2O0000", "4900000", "300000", AddressAt(48.5, 2.5), false},
+        ZoneCase{"rectangle_bad_value", tsRectangle, "4800000", "2O0000", "4900000", "300000", AddressAt(48.5, 2.5),
+                 false},
         ZoneCase{"rectangle_empty_value", tsRectangle, "4800000", "200000", "4900000", "", AddressAt(48.5, 2.5), false},
         ZoneCase{"region", tsRegion, "F", "", "", "", AddressIn("75001"), false},
         ZoneCase{"locality_code", tsLocalityCode, "75101", "", "", "", AddressIn("75101"), false},

@@ -74,7 +74,8 @@ TEST_F(DataModuleDbTest, LoadProfilReadsEveryRowInOrderOfName) {
 
 TEST_F(DataModuleDbTest, TheShippedProfilesAreACarAndATruckOfTheRouteCalculationsCodes) {
   // Twice: a row is only added when its name is missing.
-  for (int i = 0; i < 2; ++i) ExecScript(MainConnectionString, test::ReadFileBytes(test::SchemaFile("main.reference.sql")));
+  for (int i = 0; i < 2; ++i)
+    ExecScript(MainConnectionString, test::ReadFileBytes(test::SchemaFile("main.reference.sql")));
   TdmData dm;
   dm.LoadProfil();
   ASSERT_EQ(dm.slProfils.size(), 4u);

@@ -53,7 +53,7 @@ TEST_F(DataCachesTest, AutomaticRefreshFillsTheFourCachesForToday) {
   ScopedNow now(EncodeDateTime(2026, 3, 10, 8, 15, 0, 0));
   dm.ActiveAutomaticRefresh();
   EXPECT_EQ(Asked(), (std::vector<std::string>{"GetProfilesSendingMission", "GetOperationTypesEx",
-                                                "GetUnitsAndLastLocations", "GetOperationsWithCriteriaEx"}));
+                                               "GetUnitsAndLastLocations", "GetOperationsWithCriteriaEx"}));
   const TDateTime day = EncodeDate(2026, 3, 10);
   EXPECT_EQ(dm.FdtPlanningFrom, day);
   EXPECT_EQ(dm.FdtPlanningTo, day + 1);
@@ -109,8 +109,10 @@ TEST_F(DataCachesTest, UnitsAreTakenFromTheFirstPositionsThatHoldAny) {
 TEST_F(DataCachesTest, APositionDatedBeyondTheDatesIsRefused) {
   const auto located = [](int iUnitId, const char* sDate) {
     return test::ZylInlineRecord("urn:u_zyl_unit", "TZYLUnitLocationData",
-                                 {{"iUnitID", test::ZylInt(iUnitId)}, {"sName", test::ZylText("VL " + std::to_string(iUnitId))},
-                                  {"dt", test::ZylScalar("xsd:double", sDate)}, {"dLati", test::ZylDouble(48.85)},
+                                 {{"iUnitID", test::ZylInt(iUnitId)},
+                                  {"sName", test::ZylText("VL " + std::to_string(iUnitId))},
+                                  {"dt", test::ZylScalar("xsd:double", sDate)},
+                                  {"dLati", test::ZylDouble(48.85)},
                                   {"dLongi", test::ZylDouble(2.35)}});
   };
   ScriptPositions({located(3, "46091.5"), located(9, "1e308"), located(4, "-1e308"), located(5, "INF")});

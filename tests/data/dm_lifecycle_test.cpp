@@ -149,7 +149,10 @@ TEST_F(DataModuleStartTest, ARunOnceFileThatFailsOrHoldsATransactionChangesNothi
     const char* sScript;
     bool bTransaction;  // its cause said in the user's words
   } scripts[] = {
-      {"a failing statement", "CREATE TABLE TBNEW (A INTEGER);\nINSERT INTO TBNEW (A) VALUES (1);\nALTER TABLE TBMISSING ADD COLUMN B INTEGER;\n", false},
+      {"a failing statement",
+       "CREATE TABLE TBNEW (A INTEGER);\nINSERT INTO TBNEW (A) VALUES (1);\nALTER TABLE TBMISSING ADD COLUMN B "
+       "INTEGER;\n",
+       false},
       {"a BEGIN without its COMMIT", "BEGIN;\nCREATE TABLE TBNEW (A INTEGER);\n", true},
       {"a COMMIT half way", "CREATE TABLE TBNEW (A INTEGER);\nCOMMIT;\nINSERT INTO TBMISSING VALUES (1);\n", true},
       {"a savepoint", "SAVEPOINT s;\nCREATE TABLE TBNEW (A INTEGER);\n", true},
@@ -169,9 +172,10 @@ TEST_F(DataModuleStartTest, ARunOnceFileThatFailsOrHoldsATransactionChangesNothi
                                      " n'a pas pu être appliqué : rien n'en a été enregistré"),
               std::string::npos)
         << ui.boxes[0].sText;
-    EXPECT_EQ(ui.boxes[0].sText.ends_with("\r\n\r\nLe script ne peut ni ouvrir, ni terminer, ni marquer une transaction : "
-                                          "il s'exécute tout entier dans une transaction qui lui est propre."),
-              c.bTransaction)
+    EXPECT_EQ(
+        ui.boxes[0].sText.ends_with("\r\n\r\nLe script ne peut ni ouvrir, ni terminer, ni marquer une transaction : "
+                                    "il s'exécute tout entier dans une transaction qui lui est propre."),
+        c.bTransaction)
         << ui.boxes[0].sText;
     EXPECT_TRUE(FileExists(dir.file("RUNONCE.SQL")));
     EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM TBS_LOG WHERE LOGERRORDETAIL LIKE '%UpdateDB%'"), 1);
@@ -204,7 +208,9 @@ TEST_F(DataModuleStartTest, ADatabaseOfTheFirstVersionTakesTheSchemaSteps) {
   TdmData dm;
   dm.UpdateDB();
   EXPECT_EQ(SchemaVersion(MainConnectionString), 2);
-  EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM pragma_table_info('TBPLANIFDETAIL') WHERE name = 'PLNDNEWFIELD'"), 1);
+  EXPECT_EQ(CountOf(MainConnectionString,
+                    "SELECT COUNT(*) FROM pragma_table_info('TBPLANIFDETAIL') WHERE name = 'PLNDNEWFIELD'"),
+            1);
   EXPECT_FALSE(TableExists(MainConnectionString, "TBSTEP3"));  // nothing of the failed step
   EXPECT_TRUE(TableExists(MainConnectionString, "TBCONFIG"));
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -241,9 +247,11 @@ TEST_F(DataModuleStartTest, TheTreesSchemaStepsApplyToADatabaseOfTheFirstVersion
   }
   // The watched folder's files and the scheduler's orders came after the first version.
   EXPECT_EQ(SchemaVersion(MainConnectionString), 2);
-  for (const char* sTable : {"TBWATCHEDFILE", "TBSCHEDULERORDER"}) EXPECT_TRUE(TableExists(MainConnectionString, sTable)) << sTable;
-  EXPECT_EQ(CountOf(MainConnectionString, "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
-                                          "('IX_TBSCHEDULERORDER_OPERATION', 'TR_TBPLANIFDETAIL_SCHEDULERORDER')"),
+  for (const char* sTable : {"TBWATCHEDFILE", "TBSCHEDULERORDER"})
+    EXPECT_TRUE(TableExists(MainConnectionString, sTable)) << sTable;
+  EXPECT_EQ(CountOf(MainConnectionString,
+                    "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                    "('IX_TBSCHEDULERORDER_OPERATION', 'TR_TBPLANIFDETAIL_SCHEDULERORDER')"),
             2);
 }
 
@@ -278,13 +286,15 @@ TEST_F(DataModuleStartTest, AStartRefusesADatabaseItCannotWorkOnAndWritesNothing
   const auto setVersion = [](const std::string& sFile, int iVersion) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(sFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(iVersion)).c_str(), nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(iVersion)).c_str(), nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close_v2(db);
   };
   const auto newer = [](const std::string& sFile, int iKnown) {
     return "La base de données " + sFile + " est de la version " + std::to_string(iKnown + 1) +
-           " de son schéma, faite par une version plus récente de Tarnivo, qui ne connaît que les versions jusqu'à la " +
+           " de son schéma, faite par une version plus récente de Tarnivo, qui ne connaît que les versions jusqu'à "
+           "la " +
            std::to_string(iKnown) + " : rien n'y a été écrit, et Tarnivo va se fermer.";
   };
   MakeMatrix();
@@ -302,7 +312,8 @@ TEST_F(DataModuleStartTest, AStartRefusesADatabaseItCannotWorkOnAndWritesNothing
        newer(sMatrixFile, ProgramSchemaVersion("matrix"))},
       {"a main file that is no database", true, 0,
        "La base de données " + sMainFile +
-           " est endommagée : Tarnivo ne peut pas s'en servir et va se fermer.\r\n\r\nElle n'a aucune sauvegarde intacte."},
+           " est endommagée : Tarnivo ne peut pas s'en servir et va se fermer.\r\n\r\nElle n'a aucune sauvegarde "
+           "intacte."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sName);

@@ -17,8 +17,7 @@ namespace {
 class TScriptedGeocoderData : public TdmData {
 public:
   std::map<double, std::string> zipByLati;
-  bool ReverseGeocode(double dLati, double, std::string&, std::string& sCP, std::string&, std::string&,
-                      int&) override {
+  bool ReverseGeocode(double dLati, double, std::string&, std::string& sCP, std::string&, std::string&, int&) override {
     auto it = zipByLati.find(dLati);
     if (it == zipByLati.end()) return false;
     sCP = it->second;
@@ -29,8 +28,9 @@ public:
 class DataMaintenanceTest : public test::DatabaseTest {
 protected:
   DataMaintenanceTest() {
-    Exec("CREATE TABLE IF NOT EXISTS TBCLIENT (CLIID INTEGER PRIMARY KEY AUTOINCREMENT, CLICODE TEXT, CLINAME TEXT, "
-         "CLICOUNTRYCODE TEXT, CLIZIPCODE TEXT, CLILOCALITY TEXT, CLIADDRESS TEXT, CLILATI REAL, CLILONGI REAL)");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS TBCLIENT (CLIID INTEGER PRIMARY KEY AUTOINCREMENT, CLICODE TEXT, CLINAME TEXT, "
+        "CLICOUNTRYCODE TEXT, CLIZIPCODE TEXT, CLILOCALITY TEXT, CLIADDRESS TEXT, CLILATI REAL, CLILONGI REAL)");
     Exec("CREATE TABLE IF NOT EXISTS TBCLIENTALIAS (ALIASCLIID INTEGER, ALIASNAME TEXT)");
   }
   void Exec(const std::string& sql) { TDbQuery(MainConnectionString, sql).ExecSQL(); }
@@ -92,20 +92,23 @@ TEST_F(DataMaintenanceTest, ReverseGeocodingPassesOverNilResults) {
   const std::string kResult =
       "<ORL_AddressReverseGeocoded><address><sStreet>1 rue Y</sStreet><sCity>Lyon</sCity><sPostCode>69001</sPostCode>"
       "<sCountry>FR</sCountry></address><score>87</score></ORL_AddressReverseGeocoded>";
-  const std::string kNil = "<ORL_AddressReverseGeocoded xsi:nil='true' "
-                           "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/>";
+  const std::string kNil =
+      "<ORL_AddressReverseGeocoded xsi:nil='true' "
+      "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/>";
   struct Case {
     std::string sItems;
     bool bFound;
   } cases[] = {{kNil + kResult, true}, {kNil + kNil, false}, {"", false}};
   for (const auto& c : cases) {
     test::FakeHttpServer server;
-    server.Route("/orl", test::CannedReply::Body(
-                             test::Soap12Envelope("<ORLReverseGeocodeResponse xmlns='http://tempuri.org/'>"
-                                                  "<ORLReverseGeocodeResult><iErrorCode>0</iErrorCode><adressesgeocoded>" +
-                                                  c.sItems + "</adressesgeocoded></ORLReverseGeocodeResult>"
-                                                  "</ORLReverseGeocodeResponse>"),
-                             200, "application/soap+xml; charset=utf-8"));
+    server.Route("/orl",
+                 test::CannedReply::Body(
+                     test::Soap12Envelope("<ORLReverseGeocodeResponse xmlns='http://tempuri.org/'>"
+                                          "<ORLReverseGeocodeResult><iErrorCode>0</iErrorCode><adressesgeocoded>" +
+                                          c.sItems +
+                                          "</adressesgeocoded></ORLReverseGeocodeResult>"
+                                          "</ORLReverseGeocodeResponse>"),
+                     200, "application/soap+xml; charset=utf-8"));
     TdmData dm;
     dm.HTTPRIO_ORL = std::make_shared<TSoapProxy>();
     dm.HTTPRIO_ORL->SetURL(server.Url("/orl"));

@@ -49,14 +49,22 @@ TEST_F(DataSessionDbTest, TraceWritesOneRowWithTheSessionsUserAndDropsLevelsAbov
 
 // The sixteen proxies with the service path each must end in.
 std::vector<std::pair<std::shared_ptr<TSoapProxy>, std::string>> ServerProxies(const TdmData& dm) {
-  return {{dm.HTTPRIOGeneralServ, "IZYLGeneralServices"}, {dm.HTTPRIOConnect, "IZYLConnection"},
-          {dm.HTTPRIOUser, "IZYLUser"},                   {dm.HTTPRIOMResource, "IZYLMResource"},
-          {dm.HTTPRIOHResource, "IZYLHResource"},         {dm.HTTPRIOOrganization, "IZYLOrganization"},
-          {dm.HTTPRIOUnit, "IZYLUnit"},                   {dm.HTTPRIOOperation, "IZYLOperation"},
-          {dm.HTTPRIOScenario, "IZYLScenario"},           {dm.HTTPRIOClient, "IZYLClient"},
-          {dm.HTTPRIOPlanning, "IZYLPlanning"},           {dm.HTTPRIOJob, "IZYLJob"},
-          {dm.HTTPRIOMap, "IZYL_Map"},                    {dm.HTTPRIOAdmin, "IZYLAdmin"},
-          {dm.HTTPRIOTracking, "IZYLTracking"},           {dm.HTTPRIOAlert, "IZYLAlert"}};
+  return {{dm.HTTPRIOGeneralServ, "IZYLGeneralServices"},
+          {dm.HTTPRIOConnect, "IZYLConnection"},
+          {dm.HTTPRIOUser, "IZYLUser"},
+          {dm.HTTPRIOMResource, "IZYLMResource"},
+          {dm.HTTPRIOHResource, "IZYLHResource"},
+          {dm.HTTPRIOOrganization, "IZYLOrganization"},
+          {dm.HTTPRIOUnit, "IZYLUnit"},
+          {dm.HTTPRIOOperation, "IZYLOperation"},
+          {dm.HTTPRIOScenario, "IZYLScenario"},
+          {dm.HTTPRIOClient, "IZYLClient"},
+          {dm.HTTPRIOPlanning, "IZYLPlanning"},
+          {dm.HTTPRIOJob, "IZYLJob"},
+          {dm.HTTPRIOMap, "IZYL_Map"},
+          {dm.HTTPRIOAdmin, "IZYLAdmin"},
+          {dm.HTTPRIOTracking, "IZYLTracking"},
+          {dm.HTTPRIOAlert, "IZYLAlert"}};
 }
 
 TEST_F(DataSessionDbTest, ProxyAddressesFromTheSettingThenFromTheSchedulerFile) {
@@ -66,7 +74,8 @@ TEST_F(DataSessionDbTest, ProxyAddressesFromTheSettingThenFromTheSchedulerFile) 
 
   test::WriteFileBytes(dir.file("tarnivo.INI"), "[WebServices]\r\nZYL=https://127.0.0.1:8443/zyl/soap/\r\n");
   dm.InitWebServices();
-  for (const auto& [proxy, sPath] : ServerProxies(dm)) EXPECT_EQ(proxy->URL(), "https://127.0.0.1:8443/zyl/soap/" + sPath);
+  for (const auto& [proxy, sPath] : ServerProxies(dm))
+    EXPECT_EQ(proxy->URL(), "https://127.0.0.1:8443/zyl/soap/" + sPath);
 
   // The scheduler's file beside the program wins once the main window has found it.
   test::WriteFileBytes(dir.file("OrvaneScheduler.ini"),
@@ -74,7 +83,8 @@ TEST_F(DataSessionDbTest, ProxyAddressesFromTheSettingThenFromTheSchedulerFile) 
   dm.sOrvaneSchedulerIniFile = dir.file("OrvaneScheduler.ini");
   dm.bIsSchedulerPresent = true;
   dm.InitWebServices();
-  for (const auto& [proxy, sPath] : ServerProxies(dm)) EXPECT_EQ(proxy->URL(), "http://127.0.0.1:9000/srv/soap/" + sPath);
+  for (const auto& [proxy, sPath] : ServerProxies(dm))
+    EXPECT_EQ(proxy->URL(), "http://127.0.0.1:9000/srv/soap/" + sPath);
   // Neither the calling nor the control interface is addressed by the module.
   EXPECT_EQ(dm.HTTPRIOCalling->URL(), "");
   EXPECT_EQ(dm.HTTPRIOControl->URL(), "");
@@ -96,12 +106,10 @@ TEST_F(DataSessionDbTest, TheRoutesOfTheDistanceProviderTakeTheOrvanetAddressOfT
 TEST(DataSession, EverySessionAccessorGivesTheOneSession) {
   TdmData dm;
   const std::function<TZYLSession&(TdmData&)> accessors[] = {
-      &TdmData::GetSessionGenSrv, &TdmData::GetSessionConnect, &TdmData::GetSessionUser,
-      &TdmData::GetSessionOrg,    &TdmData::GetSessionUnit,    &TdmData::GetSessionHRes,
-      &TdmData::GetSessionMRes,   &TdmData::GetSessionOpe,     &TdmData::GetSessionSce,
-      &TdmData::GetSessionClient, &TdmData::GetSessionPlanning, &TdmData::GetSessionJob,
-      &TdmData::GetSessionAdmin,  &TdmData::GetSessionMap,     &TdmData::GetSessionTracking,
-      &TdmData::GetSessionAlert};
+      &TdmData::GetSessionGenSrv, &TdmData::GetSessionConnect, &TdmData::GetSessionUser,     &TdmData::GetSessionOrg,
+      &TdmData::GetSessionUnit,   &TdmData::GetSessionHRes,    &TdmData::GetSessionMRes,     &TdmData::GetSessionOpe,
+      &TdmData::GetSessionSce,    &TdmData::GetSessionClient,  &TdmData::GetSessionPlanning, &TdmData::GetSessionJob,
+      &TdmData::GetSessionAdmin,  &TdmData::GetSessionMap,     &TdmData::GetSessionTracking, &TdmData::GetSessionAlert};
   for (const auto& accessor : accessors) EXPECT_EQ(&accessor(dm), &dm.Session);
 }
 
@@ -115,12 +123,14 @@ void ScriptWholeLogin(test::FakeZylServer& server) {
                 ZylAnswer({ZylResponse(test::kUserNs, "GetUser", {{"return", ZylInt(0)}, {"value", ZylRef("2")}}),
                            ZylMultiRef("2", "urn:u_zyl_user", "TZYLUserData",
                                        {{"iID", ZylInt(33)}, {"sName", ZylText("Jean Dupont")}})}));
-  server.Script("IZYLUser", "GetCurrentAccount",
-                ZylReturns(test::kUserNs, "GetCurrentAccount", ZylRef("3"),
-                           {ZylMultiRef("3", "urn:u_zyl_account", "TZYLAccountData",
-                                        {{"iID", ZylInt(4)}, {"sName", ZylText("Transports")}, {"iGroupId", ZylInt(12)}})}));
+  server.Script(
+      "IZYLUser", "GetCurrentAccount",
+      ZylReturns(test::kUserNs, "GetCurrentAccount", ZylRef("3"),
+                 {ZylMultiRef("3", "urn:u_zyl_account", "TZYLAccountData",
+                              {{"iID", ZylInt(4)}, {"sName", ZylText("Transports")}, {"iGroupId", ZylInt(12)}})}));
   auto fleet = [](int id, const char* name) {
-    return ZylInlineRecord("urn:u_zyl_fleet_unit", "TZYLFleetUnitData", {{"iID", ZylInt(id)}, {"sName", ZylText(name)}});
+    return ZylInlineRecord("urn:u_zyl_fleet_unit", "TZYLFleetUnitData",
+                           {{"iID", ZylInt(id)}, {"sName", ZylText(name)}});
   };
   server.Script("IZYLUnit", "GetFleetUnitsFromAccount",
                 ZylReturns(test::kUnitNs, "GetFleetUnitsFromAccount",
@@ -164,19 +174,35 @@ TEST_F(DataOpenSessionTest, FailuresOfEachStep) {
        [](test::FakeZylServer& s) {
          s.Script("IZYLConnection", "Login", test::ZylSessionReply(test::kConnectionNs, "Login", 4, 0, 0));
        },
-       4, {"Login", "GetCurrentAccount", "GetFleetUnitsFromAccount"}, true, true},
+       4,
+       {"Login", "GetCurrentAccount", "GetFleetUnitsFromAccount"},
+       true,
+       true},
       {"account read fails: the login stands without account",
-       [](test::FakeZylServer& s) { s.Script("IZYLUser", "GetCurrentAccount", ZylFaultReply("SOAP-ENV:Server", "no")); },
-       0, {"Login", "GetUser", "GetCurrentAccount"}, false, false},
+       [](test::FakeZylServer& s) {
+         s.Script("IZYLUser", "GetCurrentAccount", ZylFaultReply("SOAP-ENV:Server", "no"));
+       },
+       0,
+       {"Login", "GetUser", "GetCurrentAccount"},
+       false,
+       false},
       {"fleet read fails: the account is dropped too",
        [](test::FakeZylServer& s) {
          s.Script("IZYLUnit", "GetFleetUnitsFromAccount", ZylFaultReply("SOAP-ENV:Server", "no"));
        },
        0, all, false, false},
-      {"login fault", [](test::FakeZylServer& s) { s.Script("IZYLConnection", "Login", ZylFaultReply("SOAP-ENV:Server", "down")); },
-       -1, {"Login"}, true, true},
-      {"user read fault", [](test::FakeZylServer& s) { s.Script("IZYLUser", "GetUser", ZylFaultReply("SOAP-ENV:Server", "x")); },
-       -1, {"Login", "GetUser"}, true, true},
+      {"login fault",
+       [](test::FakeZylServer& s) { s.Script("IZYLConnection", "Login", ZylFaultReply("SOAP-ENV:Server", "down")); },
+       -1,
+       {"Login"},
+       true,
+       true},
+      {"user read fault",
+       [](test::FakeZylServer& s) { s.Script("IZYLUser", "GetUser", ZylFaultReply("SOAP-ENV:Server", "x")); },
+       -1,
+       {"Login", "GetUser"},
+       true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
@@ -226,9 +252,8 @@ TEST_F(DataSessionDbTest, OpenSessionOverHttpsWithTheServersCertificateVerified)
 }
 
 TEST_F(DataOpenSessionTest, TransportFailureGivesMinusOne) {
-  test::WriteFileBytes(dir.file("tarnivo.INI"),
-                       "[WebServices]\r\nZYL=http://127.0.0.1:" + std::to_string(test::FakeHttpServer::ClosedPort()) +
-                           "/soap/\r\n");
+  test::WriteFileBytes(dir.file("tarnivo.INI"), "[WebServices]\r\nZYL=http://127.0.0.1:" +
+                                                    std::to_string(test::FakeHttpServer::ClosedPort()) + "/soap/\r\n");
   dm.InitWebServices();
   EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), -1);
   EXPECT_EQ(dm.OpenSessionClient("dupont", "s3cret"), -1);
@@ -249,7 +274,8 @@ TEST_F(DataOpenSessionTest, AFailureThatIsNoRefusalKeepsItsReason) {
       {"refused", [&] { login(test::ZylSessionReply(test::kConnectionNs, "Login", 4, 0, 0)); }, 4, ""},
       {"redirect to a file", [&] { login(redirect); }, -1, "HTTP"},
       {"unreadable answer", [&] { login(CannedReply::Body("<<not xml", 200)); }, -1, ""},
-      {"server fault", [&] { login(ZylFaultReply("SOAP-ENV:Server", "base en maintenance")); }, -1, "base en maintenance"},
+      {"server fault", [&] { login(ZylFaultReply("SOAP-ENV:Server", "base en maintenance")); }, -1,
+       "base en maintenance"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sName);
@@ -268,9 +294,8 @@ TEST_F(DataOpenSessionTest, AFailureThatIsNoRefusalKeepsItsReason) {
   EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), 0);
   EXPECT_EQ(dm.sSessionError, "");
   // The server not reached.
-  test::WriteFileBytes(dir.file("tarnivo.INI"),
-                       "[WebServices]\r\nZYL=http://127.0.0.1:" + std::to_string(test::FakeHttpServer::ClosedPort()) +
-                           "/soap/\r\n");
+  test::WriteFileBytes(dir.file("tarnivo.INI"), "[WebServices]\r\nZYL=http://127.0.0.1:" +
+                                                    std::to_string(test::FakeHttpServer::ClosedPort()) + "/soap/\r\n");
   dm.InitWebServices();
   EXPECT_EQ(dm.OpenSession("dupont", "s3cret"), -1);
   EXPECT_EQ(dm.sSessionError.rfind("La connexion au serveur a échoué. Détail : ERROR_INTERNET_CANNOT_CONNECT", 0), 0u)

@@ -92,8 +92,9 @@ protected:
     dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
     dm.WorkingSet.SetResourcesSelected(std::make_unique<TResourceList>());
     dm.WorkingSet.ResourcesSelected()->Add(test::NewResource({.iId = 3, .dLati = kLat0, .dLongi = kLon0}));
-    Exec("CREATE TABLE WRITTEN(ID INTEGER);"
-         "CREATE TRIGGER written AFTER UPDATE ON TBPLANIFDETAIL BEGIN INSERT INTO WRITTEN VALUES (NEW.PLNDID); END;");
+    Exec(
+        "CREATE TABLE WRITTEN(ID INTEGER);"
+        "CREATE TRIGGER written AFTER UPDATE ON TBPLANIFDETAIL BEGIN INSERT INTO WRITTEN VALUES (NEW.PLNDID); END;");
   }
 
   void Exec(const std::string& sql) { ExecScript(MainConnectionString, sql); }
@@ -134,7 +135,7 @@ protected:
 
   TRow Row(int id, int ticket = 1) {
     const TPlanifDetail s = test::StoredStep(id, ticket);
-    return {s.sResCode.str(), s.sTourCode.str(), s.iStepOrder, s.dKMBefore, s.dTimeBefore, s.dKMAfter,
+    return {s.sResCode.str(), s.sTourCode.str(), s.iStepOrder, s.dKMBefore, s.dTimeBefore,        s.dKMAfter,
             s.dTimeAfter,     s.dtStart,         s.dtFrom,     s.dtTo,      s.dtLastStatusChange, s.sLastStatus};
   }
 
@@ -147,7 +148,8 @@ protected:
 
   std::vector<int> ListIds() {
     std::vector<int> ids;
-    for (int i = 0; i < dm.WorkingSet.PDLSelected()->Count(); ++i) ids.push_back(dm.WorkingSet.PDLSelected()->GetItem(i)->iId);
+    for (int i = 0; i < dm.WorkingSet.PDLSelected()->Count(); ++i)
+      ids.push_back(dm.WorkingSet.PDLSelected()->GetItem(i)->iId);
     return ids;
   }
 
@@ -421,9 +423,10 @@ TEST_F(EditsTest, TourChangeDateStoresTheMoveAndTheTimingTogetherOrNotAtAll) {
   dm.iDateTo = static_cast<int>(kDay) + 1;
   dm.WorkingSet.PDLSelected()->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0);
   // The move's write passes, the timing's (a new time of day for step 12) fails.
-  Exec(fmt::format("CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID=12 AND "
-                   "ABS(NEW.PLNDDTSTART-{})>1e-6 BEGIN SELECT RAISE(ABORT, 'refused'); END;",
-                   kDay + 1 + 9.5 / 24.0));
+  Exec(
+      fmt::format("CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID=12 AND "
+                  "ABS(NEW.PLNDDTSTART-{})>1e-6 BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                  kDay + 1 + 9.5 / 24.0));
   const TRow before11 = Row(11), before12 = Row(12);
   EXPECT_FALSE(dm.TourChangeDate("3", "T1", kDay + 1));
   EXPECT_EQ(Row(11).dtStart, before11.dtStart);

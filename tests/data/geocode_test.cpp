@@ -216,10 +216,10 @@ TEST_F(GeocodeTest, ACandidateOutsideTheRangesIsNoCandidate) {
   ScriptedOrvanet peer;
   Point(peer.server.Url(test::kDemoOrvanetPath));
   const std::string good = test::OrvanetCandidate(kRivoli, 70);
-  for (const std::string& bad : {CandidateAt("NaN", "2.3"), CandidateAt("48.8", "INF"), CandidateAt("-INF", "2.3"),
-                                 CandidateAt("95", "2.3"), CandidateAt("48.8", "200"), CandidateAt("48.8", "2.3", -5),
-                                 CandidateAt("48.8", "2.3", 101),
-                                 std::string("<ORL_AddressGeocoded><score>80</score></ORL_AddressGeocoded>")}) {
+  for (const std::string& bad :
+       {CandidateAt("NaN", "2.3"), CandidateAt("48.8", "INF"), CandidateAt("-INF", "2.3"), CandidateAt("95", "2.3"),
+        CandidateAt("48.8", "200"), CandidateAt("48.8", "2.3", -5), CandidateAt("48.8", "2.3", 101),
+        std::string("<ORL_AddressGeocoded><score>80</score></ORL_AddressGeocoded>")}) {
     TDbQuery(MainConnectionString, "DELETE FROM TBS_LOG").ExecSQL();
     peer.Reply(GeocodeResult(bad));
     double dLati = 1, dLongi = 1;
@@ -285,8 +285,8 @@ TEST_F(GeocodeTest, ReverseGeocodeAsksForTheCandidatesItMayUse) {
   Point(peer.server.Url(test::kDemoOrvanetPath));
   std::string sMany = test::OrvanetCandidate(kLepic, 90, "", "ORL_AddressReverseGeocoded");
   for (int i = 0; i < 1000; ++i) sMany += test::OrvanetCandidate(kRivoli, 50, "", "ORL_AddressReverseGeocoded");
-  peer.Reply(test::OrvanetAnswer("ORLReverseGeocode", "<iErrorCode>0</iErrorCode><adressesgeocoded>" + sMany +
-                                                          "</adressesgeocoded>"));
+  peer.Reply(test::OrvanetAnswer("ORLReverseGeocode",
+                                 "<iErrorCode>0</iErrorCode><adressesgeocoded>" + sMany + "</adressesgeocoded>"));
   std::string sCountry, sCP, sCity, sAddress;
   int iQuality = 0;
   ASSERT_TRUE(dm.ReverseGeocode(48.8866, 2.3341, sCountry, sCP, sCity, sAddress, iQuality));

@@ -90,11 +90,12 @@ TEST_F(ClientFileTest, AliasNamesTheClientAndTheLineNameBecomesItsAlias) {
 }
 
 TEST_F(ClientFileTest, MissingAliasClientIsCreatedUnderTheAlias) {
-  ASSERT_TRUE(ImportClients("NOM;ALIAS;LATITUDE;LONGITUDE\r\n"
-                            "Boulangerie Martin;MARTIN SA;48.86;2.37\r\n"
-                            "\r\n"
-                            "Fleuriste;;48.85;2.35\r\n"
-                            "Fleuriste;;48.85;2.35\r\n"));
+  ASSERT_TRUE(
+      ImportClients("NOM;ALIAS;LATITUDE;LONGITUDE\r\n"
+                    "Boulangerie Martin;MARTIN SA;48.86;2.37\r\n"
+                    "\r\n"
+                    "Fleuriste;;48.85;2.35\r\n"
+                    "Fleuriste;;48.85;2.35\r\n"));
   EXPECT_EQ(ClientCount(), 2);
   const TClientDetail martin = Client("MARTIN SA");
   EXPECT_EQ(GetClientAliases(martin.iId), std::vector<std::string>{"Boulangerie Martin"});
@@ -112,9 +113,10 @@ TEST_F(ClientFileTest, MissingAliasClientIsCreatedUnderTheAlias) {
 }
 
 TEST_F(ClientFileTest, WeekdayHoursFromTheVisitWindow) {
-  ASSERT_TRUE(ImportClients("NOM;AU_PLUS_TOT;AU_PLUS_TARD;TYPE;DUREE;LATITUDE;LONGITUDE\r\n"
-                            "Window;08:00;18:00;3;00:20;1;1\r\n"
-                            "Unreadable;;;x;;1;1\r\n"));
+  ASSERT_TRUE(
+      ImportClients("NOM;AU_PLUS_TOT;AU_PLUS_TARD;TYPE;DUREE;LATITUDE;LONGITUDE\r\n"
+                    "Window;08:00;18:00;3;00:20;1;1\r\n"
+                    "Unreadable;;;x;;1;1\r\n"));
   const TClientDetail window = Client("Window");
   EXPECT_EQ(window.iType, 2);
   EXPECT_DOUBLE_EQ(window.dDuration, 20);
@@ -127,8 +129,9 @@ TEST_F(ClientFileTest, WeekdayHoursFromTheVisitWindow) {
 }
 
 TEST_F(ClientFileTest, OneWeekdayGiven) {
-  ASSERT_TRUE(ImportClients("NOM;LUNDI_DEBUT;LATITUDE;LONGITUDE\r\n"
-                            "Monday;8:00;1;1\r\n"));
+  ASSERT_TRUE(
+      ImportClients("NOM;LUNDI_DEBUT;LATITUDE;LONGITUDE\r\n"
+                    "Monday;8:00;1;1\r\n"));
   const TClientDetail monday = Client("Monday");
   EXPECT_EQ(monday.GetDayOpen(1), 480);
   for (int d = 2; d <= 7; ++d) EXPECT_EQ(monday.GetDayOpen(d), 0);
@@ -136,8 +139,9 @@ TEST_F(ClientFileTest, OneWeekdayGiven) {
 }
 
 TEST_F(ClientFileTest, POIImportStoresTheTypeFromZeroAndInactive) {
-  ASSERT_TRUE(ImportPOIs("NOM;NUM_RUE;NOM_RUE;LOCALITE;TYPE;LATITUDE;LONGITUDE\r\n"
-                         "Dépôt Nord;12;rue du Port;Gennevilliers;3;48.93;2.30\r\n"));
+  ASSERT_TRUE(
+      ImportPOIs("NOM;NUM_RUE;NOM_RUE;LOCALITE;TYPE;LATITUDE;LONGITUDE\r\n"
+                 "Dépôt Nord;12;rue du Port;Gennevilliers;3;48.93;2.30\r\n"));
   TPOIList list;
   ASSERT_TRUE(list.LoadFromDB(0, false));
   ASSERT_EQ(list.Count(), 1);
@@ -153,14 +157,15 @@ TEST_F(ClientFileTest, POIImportStoresTheTypeFromZeroAndInactive) {
 // their ranges, or values that cannot be read, are refused by line and column and their line
 // creates nothing (a client at 91.5 degrees was created and geocoded by its address).
 TEST_F(ClientFileTest, ARefusedValueCreatesNoClientNorPoint) {
-  ASSERT_TRUE(ImportClients("NOM;TYPE;MARDI_DEBUT;AU_PLUS_TARD;DUREE;LATITUDE;LONGITUDE;RUE\r\n"
-                            "Bas;-2147483648;;08:00;;1;1\r\n"
-                            "Haut;2147483647;08:00;;12;1;1\r\n"
-                            "Tôt;1;99999;08:00;-3;1;1\r\n"
-                            "Loin;1;;;;91.5;2.3;3 rue Haute\r\n"
-                            "Long;1;;;abc;48.8;2.3\r\n"
-                            "Typé;deux;;;;48.8;2.3\r\n"
-                            ";;;;;;;\r\n"));
+  ASSERT_TRUE(
+      ImportClients("NOM;TYPE;MARDI_DEBUT;AU_PLUS_TARD;DUREE;LATITUDE;LONGITUDE;RUE\r\n"
+                    "Bas;-2147483648;;08:00;;1;1\r\n"
+                    "Haut;2147483647;08:00;;12;1;1\r\n"
+                    "Tôt;1;99999;08:00;-3;1;1\r\n"
+                    "Loin;1;;;;91.5;2.3;3 rue Haute\r\n"
+                    "Long;1;;;abc;48.8;2.3\r\n"
+                    "Typé;deux;;;;48.8;2.3\r\n"
+                    ";;;;;;;\r\n"));
   EXPECT_EQ(sError,
             " Ligne 4, colonne MARDI_DEBUT : la valeur 99999 est hors des limites (0 à 1440)."
             " Ligne 4, colonne DUREE : la valeur -3 est hors des limites (0 à 35791394)."
@@ -234,9 +239,17 @@ TEST(ClientExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
   const struct {
     std::string sText;
     const char* sCell;
-  } cases[] = {{"=1+2", "'=1+2"}, {"+33 1 40", "'+33 1 40"}, {"-Nord", "'-Nord"}, {"@SUM(A1)", "'@SUM(A1)"},
-               {"Gare=Est", "Gare=Est"}, {"-12", "-12"}, {"+3,5", "+3,5"}, {"-1-1", "'-1-1"}, {"-", "'-"},
-               {std::string("Quai\0B\vC\x1F", 9), "QuaiB C "}, {std::string("\0=1", 3), "'=1"}};
+  } cases[] = {{"=1+2", "'=1+2"},
+               {"+33 1 40", "'+33 1 40"},
+               {"-Nord", "'-Nord"},
+               {"@SUM(A1)", "'@SUM(A1)"},
+               {"Gare=Est", "Gare=Est"},
+               {"-12", "-12"},
+               {"+3,5", "+3,5"},
+               {"-1-1", "'-1-1"},
+               {"-", "'-"},
+               {std::string("Quai\0B\vC\x1F", 9), "QuaiB C "},
+               {std::string("\0=1", 3), "'=1"}};
   for (const auto& k : cases) {
     TPOIList pois;
     auto p = std::make_unique<TPOIDetail>();
@@ -249,14 +262,15 @@ TEST(ClientExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
     int iErrors = 0;
     std::string sLast;
     const std::string sCell = k.sCell;
-    EXPECT_EQ(POIExportLines(pois, iErrors, sLast)[1],
-              sCell + ";;;" + sCell + ";;48.75000;-0.50000;1;" + sCell) << k.sText;
+    EXPECT_EQ(POIExportLines(pois, iErrors, sLast)[1], sCell + ";;;" + sCell + ";;48.75000;-0.50000;1;" + sCell)
+        << k.sText;
   }
 }
 
 TEST_F(ClientFileTest, ExportedFilesImportAgainAndWriteErrorsAreReported) {
-  ASSERT_TRUE(ImportClients("NOM;CODE;RUE;LOCALITE;TYPE;LATITUDE;LONGITUDE\r\n"
-                            "Épicerie;E1;5 rue Haute;Paris;3;48.8;2.3\r\n"));
+  ASSERT_TRUE(
+      ImportClients("NOM;CODE;RUE;LOCALITE;TYPE;LATITUDE;LONGITUDE\r\n"
+                    "Épicerie;E1;5 rue Haute;Paris;3;48.8;2.3\r\n"));
   TClientList list;
   ASSERT_TRUE(list.LoadFromDB(0));
   std::string sReport = "stale";

@@ -41,18 +41,37 @@ TEST(ImportHeader, StepDictionary) {
     TStepFileColumn want;
   };
   for (const Case& c : {
-           Case{"CODE", scCode}, Case{"NOM", scName}, Case{"NAME", scName}, Case{"LABEL", scLabel},
-           Case{"COUNTRY", scCodePays}, Case{"ZIPCODE", scCodePostal}, Case{"CODE_INSEE", scCodeInsee},
-           Case{"CITY", scCity}, Case{"STREET", scAddress}, Case{"STREET_NUM", scNumAddress},
-           Case{"DURATION", scDuration}, Case{"QUANTITE", scQuantity}, Case{"DATE", scDateStart},
-           Case{"DATE_SOONER", scDateFrom}, Case{"DATE_AU_PLUS_TARD", scDateTo},
-           Case{"AU_PLUS_TOT", scBeginSooner}, Case{"HOUR_LATER", scBeginLater},
-           Case{"RESOURCE_CODE", scResCode}, Case{"CODE_TOURNEE", scTourCode}, Case{"ORDER", scStepOrder},
-           Case{"FLOW", scFlux}, Case{"TOURNEE_CADRE", scMasterTour}, Case{"CONTACT_NAME", scContactName},
-           Case{"CONTACT_TEL", scContactTel}, Case{"CONTACT_EMAIL", scContactEmail},
-           Case{"MES_DONNEES_COMPLEMENTAIRES", scDataUser}, Case{"X_LAMBERT93", scXLambert93},
+           Case{"CODE", scCode},
+           Case{"NOM", scName},
+           Case{"NAME", scName},
+           Case{"LABEL", scLabel},
+           Case{"COUNTRY", scCodePays},
+           Case{"ZIPCODE", scCodePostal},
+           Case{"CODE_INSEE", scCodeInsee},
+           Case{"CITY", scCity},
+           Case{"STREET", scAddress},
+           Case{"STREET_NUM", scNumAddress},
+           Case{"DURATION", scDuration},
+           Case{"QUANTITE", scQuantity},
+           Case{"DATE", scDateStart},
+           Case{"DATE_SOONER", scDateFrom},
+           Case{"DATE_AU_PLUS_TARD", scDateTo},
+           Case{"AU_PLUS_TOT", scBeginSooner},
+           Case{"HOUR_LATER", scBeginLater},
+           Case{"RESOURCE_CODE", scResCode},
+           Case{"CODE_TOURNEE", scTourCode},
+           Case{"ORDER", scStepOrder},
+           Case{"FLOW", scFlux},
+           Case{"TOURNEE_CADRE", scMasterTour},
+           Case{"CONTACT_NAME", scContactName},
+           Case{"CONTACT_TEL", scContactTel},
+           Case{"CONTACT_EMAIL", scContactEmail},
+           Case{"MES_DONNEES_COMPLEMENTAIRES", scDataUser},
+           Case{"X_LAMBERT93", scXLambert93},
            Case{"Y_LAMBERT2E", scYLambert2E},
-           Case{"VILLE", scIgnored}, Case{"LOCALITÉ", scIgnored}, Case{"code", scIgnored},  // exact match only
+           Case{"VILLE", scIgnored},
+           Case{"LOCALITÉ", scIgnored},
+           Case{"code", scIgnored},  // exact match only
        }) {
     SCOPED_TRACE(c.sName);
     EXPECT_EQ(GetStepColumn(c.sName), c.want);
@@ -62,7 +81,8 @@ TEST(ImportHeader, StepDictionary) {
 // A unit sees the columns of the files and those of the lists that show their records side by
 // side: both have a type of their own.
 TEST(ImportHeader, FileColumnsAndListColumnsLiveSideBySide) {
-  static_assert(!std::is_same_v<TStepFileColumn, TStepColumn> && !std::is_same_v<TResourceFileColumn, TResourceColumn> &&
+  static_assert(!std::is_same_v<TStepFileColumn, TStepColumn> &&
+                !std::is_same_v<TResourceFileColumn, TResourceColumn> &&
                 !std::is_same_v<TClientFileColumn, TClientColumn> && !std::is_same_v<TPOIFileColumn, TPOIColumn>);
   EXPECT_EQ(GetStepColumn("QUANTITE"), scQuantity);
   EXPECT_EQ(GetResourceColumn("CAPACITE"), rcCapacity);
@@ -123,8 +143,7 @@ TEST(ImportHeader, RequiredColumnsAndTheirErrorTexts) {
            Case{"step", "name;DUREE", true, ""},
            Case{"step", "LABEL;PAYS", false, "Champ NOM/CODE  non trouvé."},
            Case{"resource", "NOM;CP;VILLE", false, "Champ CODE_POSTAL CODE_INSEE LOCALITE  non trouvé."},
-           Case{"resource", "LIBELLE;ADRESSE", false,
-                "Champs NOM CODE_POSTAL CODE_INSEE LOCALITE  non trouvés."},
+           Case{"resource", "LIBELLE;ADRESSE", false, "Champs NOM CODE_POSTAL CODE_INSEE LOCALITE  non trouvés."},
            Case{"resource", "nom;code_insee", true, ""},
            Case{"resource", "LIBELLE;LOCALITE", false, "Champ NOM  non trouvé."},
            Case{"client", "\"NOM\";RUE", true, ""},
@@ -192,8 +211,7 @@ TEST(ImportHeader, ResourceFreeDataColumnNamesJoinedWithTheSeparator) {
 
 TEST(ImportLines, FieldsPerHeaderColumn) {
   EXPECT_EQ(SplitImportLine("A1;Dupont", ';', 3), (std::vector<std::string>{"A1", "Dupont", ""}));
-  EXPECT_EQ(SplitImportLine(" A1 ; Dupont ;12;extra;more", ';', 3),
-            (std::vector<std::string>{"A1", "Dupont", "12"}));
+  EXPECT_EQ(SplitImportLine(" A1 ; Dupont ;12;extra;more", ';', 3), (std::vector<std::string>{"A1", "Dupont", "12"}));
   // Blanks at the ends go, separators stay: a TAB file's empty first or last cell is a cell.
   const struct {
     const char* sLine;
@@ -261,18 +279,27 @@ TEST(ImportLines, LinesJoinWhileAQuotedCellIsOpen) {
       {{"NOM;\"D", "A;b\""}, {"NOM;\"D", "A;b\""}, {0, 1}, {}, {}},
       // A cell that never closes, or closes badly, joins nothing.
       {{"NOM;D", "A;\"x", "B;y"}, {"NOM;D", "A;\"x", "B;y"}, {0, 1, 2}, {1}, {}},
-      {{"NOM;D", "A;\"x", "y\"z;1", "B;\"u", "v\""}, {"NOM;D", "A;\"x", "y\"z;1", "B;\"u\nv\""}, {0, 1, 2, 3}, {1}, {{3, 4}}},
+      {{"NOM;D", "A;\"x", "y\"z;1", "B;\"u", "v\""},
+       {"NOM;D", "A;\"x", "y\"z;1", "B;\"u\nv\""},
+       {0, 1, 2, 3},
+       {1},
+       {{3, 4}}},
       {{"NOM;D", "A;\"\"", "B"}, {"NOM;D", "A;\"\"", "B"}, {0, 1, 2}, {}, {}},
       // A stray quote would have made one record of four: the record that closes it would hold
       // three fields under two columns.
       {{"CODE;NOM", "A;\"Chez Paul", "B;Bureau", "C;Cave", "D;Ecran 24\";d"},
-       {"CODE;NOM", "A;\"Chez Paul", "B;Bureau", "C;Cave", "D;Ecran 24\";d"}, {0, 1, 2, 3, 4}, {1}, {}},
+       {"CODE;NOM", "A;\"Chez Paul", "B;Bureau", "C;Cave", "D;Ecran 24\";d"},
+       {0, 1, 2, 3, 4},
+       {1},
+       {}},
       // Or one record within the columns, of four lines that each are a record of their own.
       {{"NOM;ADRESSE;LATITUDE;LONGITUDE", "A;\"Chez Paul;48.81;2.31", "B;Bureau;48.82;2.32", "C;Cave;48.83;2.33",
         "D;Ecran 24\";48.84;2.34"},
        {"NOM;ADRESSE;LATITUDE;LONGITUDE", "A;\"Chez Paul;48.81;2.31", "B;Bureau;48.82;2.32", "C;Cave;48.83;2.33",
         "D;Ecran 24\";48.84;2.34"},
-       {0, 1, 2, 3, 4}, {1}, {}},
+       {0, 1, 2, 3, 4},
+       {1},
+       {}},
       // The line past the columns starts a record of its own and may open a cell that closes.
       {{"CODE;NOM", "A;\"x", "y\";\"z", "w\""}, {"CODE;NOM", "A;\"x", "y\";\"z\nw\""}, {0, 1, 2}, {1}, {{2, 3}}},
       {{"CODE;NOM", "A;B;\"x", "y\""}, {"CODE;NOM", "A;B;\"x", "y\""}, {0, 1, 2}, {1}, {}},
@@ -303,8 +330,8 @@ TEST(ImportLines, ARowOfSeparatorsIsABlankRecord) {
     char cSep;
     bool bBlank;
   } cases[] = {
-      {"", ';', true},          {";;;;;;;;;;", ';', true}, {" ; ;\t", ';', true}, {"\"\";'';\" \"", ';', true},
-      {"\t\t\t", '\t', true}, {";;x;", ';', false},     {"0;;", ';', false},    {";\"a;b\";", ';', false},
+      {"", ';', true},        {";;;;;;;;;;", ';', true}, {" ; ;\t", ';', true}, {"\"\";'';\" \"", ';', true},
+      {"\t\t\t", '\t', true}, {";;x;", ';', false},      {"0;;", ';', false},   {";\"a;b\";", ';', false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsBlankImportRecord(c.sRecord, c.cSep), c.bBlank) << c.sRecord;
 }
@@ -353,14 +380,16 @@ TEST(ImportLines, TheOversizedFileTextIsTranslated) {
   EXPECT_EQ(ImportFileTooLargeText(sFile),
             "Le fichier \"/import/étapes.csv\" est trop volumineux : une importation lit au plus 64 Mo.");
   ASSERT_TRUE(dmData->FLangItems->SetLang("English"));
-  EXPECT_EQ(ImportFileTooLargeText(sFile), "The file \"/import/étapes.csv\" is too large: an import reads at most 64 MB.");
+  EXPECT_EQ(ImportFileTooLargeText(sFile),
+            "The file \"/import/étapes.csv\" is too large: an import reads at most 64 MB.");
   EXPECT_EQ(ImportFileTooManyLinesText(sFile),
             "The file \"/import/étapes.csv\" has too many lines: an import reads at most 1000000 lines.");
   TImportLineReport report;
   report.aStrayQuotes = {3};
   EXPECT_EQ(StrayQuotesText(report), " Line 4: a quote is never closed, the line is read as it stands.");
   // What the file wrote is never taken for a placeholder.
-  EXPECT_EQ(ImportValueRefusedText(2, "%v%d", "%a", "0", "9"), " Line 3, column %v%d: the value %a is out of range (0 to 9).");
+  EXPECT_EQ(ImportValueRefusedText(2, "%v%d", "%a", "0", "9"),
+            " Line 3, column %v%d: the value %a is out of range (0 to 9).");
   EXPECT_EQ(ImportValueUnreadableText(1, "DATE", "%f", TImportValueKind::ivDate, "dd/mm/yyyy"),
             " Line 2, column DATE: the value %f is not a date in the format dd/mm/yyyy.");
   EXPECT_EQ(ImportValidityReversedText(1, EncodeDate(2026, 12, 18), EncodeDate(2026, 12, 17)),
@@ -396,7 +425,8 @@ TEST(ImportValues, AValueGivenThatCannotBeReadRefusesItsRecord) {
        " Ligne 4, colonne QUANTITE : la valeur 17.12.2026 n'est pas une date au format dd/mm/yyyy[ HH:nn[:ss]]."},
       {"livraison", [](R& r) { return r.Flux(0, "livraison"); }, -1,
        " Ligne 4, colonne QUANTITE : la valeur livraison n'est ni un nombre, ni DELIVERY, ni PICKUP."},
-      {"x", [](R& r) { return r.Type(0, "x"); }, 0, " Ligne 4, colonne QUANTITE : la valeur x n'est pas un nombre entier."},
+      {"x", [](R& r) { return r.Type(0, "x"); }, 0,
+       " Ligne 4, colonne QUANTITE : la valeur x n'est pas un nombre entier."},
       // Not given: the default, no refusal.
       {"", [](R& r) { return r.Whole(0, " ", 0, 9, -1); }, -1, ""},
       {"", [](R& r) { return r.Latitude(0, ""); }, kNoLatitude, ""},
@@ -444,9 +474,8 @@ TEST(ImportLines, FilesReadWholeInTheirEncoding) {
     std::string sBytes;
   };
   const std::string sUtf16 = std::string("\xFF\xFE", 2) + std::string("N\0O\0M\0\r\0\n\0\xE9\0v\0r\0y\0", 18);
-  for (const Case& c : {Case{"utf8bom.csv", "\xEF\xBB\xBFNOM\r\n\xC3\xA9vry\r\n"},
-                        Case{"utf16.csv", sUtf16}, Case{"ansi.csv", "NOM\r\n\xE9vry"},
-                        Case{"utf8.csv", "NOM\n\xC3\xA9vry\n"}}) {
+  for (const Case& c : {Case{"utf8bom.csv", "\xEF\xBB\xBFNOM\r\n\xC3\xA9vry\r\n"}, Case{"utf16.csv", sUtf16},
+                        Case{"ansi.csv", "NOM\r\n\xE9vry"}, Case{"utf8.csv", "NOM\n\xC3\xA9vry\n"}}) {
     SCOPED_TRACE(c.sName);
     test::WriteFileBytes(dir.file(c.sName), c.sBytes);
     EXPECT_EQ(ReadLinesFromFile(dir.file(c.sName)), (std::vector<std::string>{"NOM", "évry"}));
@@ -459,9 +488,9 @@ TEST(ImportValues, DurationRule) {
     bool bOk;
     double dWant;
   };
-  for (const Case& c : {Case{"01:30", true, 90}, Case{"90", true, 90}, Case{"1,5", true, 1.5},
-                        Case{"12.5", true, 12.5}, Case{"00:00:30", true, 0.5}, Case{"", false, 0},
-                        Case{"abc", false, 0}, Case{"25:00", false, 0}}) {
+  for (const Case& c :
+       {Case{"01:30", true, 90}, Case{"90", true, 90}, Case{"1,5", true, 1.5}, Case{"12.5", true, 12.5},
+        Case{"00:00:30", true, 0.5}, Case{"", false, 0}, Case{"abc", false, 0}, Case{"25:00", false, 0}}) {
     SCOPED_TRACE(c.sIn);
     double d = -1;
     EXPECT_EQ(TryParseDuration(c.sIn, d), c.bOk);
@@ -477,10 +506,10 @@ TEST(ImportValues, TimeOfDayRuleAndParseMinutes) {
     bool bOk;
     int iWant;
   };
-  for (const Case& c : {Case{"08:30", true, 510}, Case{"7:45", true, 465}, Case{"480", true, 480},
-                        Case{"7:30", true, 450}, Case{"17:00", true, 1020}, Case{"00:00:31", true, 1},
-                        Case{"23:59:29", true, 1439}, Case{"8.5", false, 0}, Case{"7,75", false, 0},
-                        Case{"24:00", false, 0}, Case{"", false, 0}, Case{"huit", false, 0}}) {
+  for (const Case& c :
+       {Case{"08:30", true, 510}, Case{"7:45", true, 465}, Case{"480", true, 480}, Case{"7:30", true, 450},
+        Case{"17:00", true, 1020}, Case{"00:00:31", true, 1}, Case{"23:59:29", true, 1439}, Case{"8.5", false, 0},
+        Case{"7,75", false, 0}, Case{"24:00", false, 0}, Case{"", false, 0}, Case{"huit", false, 0}}) {
     SCOPED_TRACE(c.sIn);
     int i = -1;
     EXPECT_EQ(TryParseTimeOfDay(c.sIn, i), c.bOk);
@@ -504,8 +533,8 @@ TEST(ImportValues, NumbersTypesFluxAndDates) {
     const char* sIn;
     int iWant;
   };
-  for (const TypeCase& c : {TypeCase{"3", 2}, TypeCase{"1", 0}, TypeCase{"0", 0}, TypeCase{"-4", 0},
-                            TypeCase{"x", 0}}) {
+  for (const TypeCase& c :
+       {TypeCase{"3", 2}, TypeCase{"1", 0}, TypeCase{"0", 0}, TypeCase{"-4", 0}, TypeCase{"x", 0}}) {
     SCOPED_TRACE(c.sIn);
     EXPECT_EQ(ParseImportType(c.sIn), c.iWant);
   }

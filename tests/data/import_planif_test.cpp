@@ -43,8 +43,8 @@ TEST(ImportSeparatorTest, TabThenSemicolonThenComma) {
 }
 
 // The controller is built with its window, never without one, and an import with every routine.
-static_assert(!std::is_constructible_v<TPlanifImportController, TdmData&, TPlanifImportController::TMode,
-                                       TPlanifImportSteps>);
+static_assert(
+    !std::is_constructible_v<TPlanifImportController, TdmData&, TPlanifImportController::TMode, TPlanifImportSteps>);
 static_assert(!std::is_default_constructible_v<TPlanifImportSteps>);
 
 // Fake importers and window record what they were called with; the data module's range is 10..11.
@@ -140,9 +140,8 @@ TEST_F(ImportControllerTest, AResourceFileWithALineRefusedReadsAsPartialOnce) {
       " Ligne 3, colonne DEBUT : la valeur 7h n'est pas une heure (hh:mm) ni un nombre de minutes.";
   EXPECT_NE(std::find(texts.begin(), texts.end(), sStage), texts.end());
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].sText,
-            "L'importation est partielle, des lignes n'ont pas été importées :\n" + sStage +
-                "\nRessource 1 mise à jour : Camion A → Camion 1.");
+  EXPECT_EQ(ui.boxes[0].sText, "L'importation est partielle, des lignes n'ont pas été importées :\n" + sStage +
+                                   "\nRessource 1 mise à jour : Camion A → Camion 1.");
   EXPECT_EQ(c.iResourcesAdded, 1);
   EXPECT_EQ(c.iResourcesUpdated, 1);
   // Not whole: no evaluation is offered.
@@ -158,16 +157,18 @@ TEST_F(ImportControllerTest, TheBoxSaysWhyTheDatabaseRefusedAResource) {
   };
   TPlanifImportController c(dm, TPlanifImportController::imSelected, steps, Window());
   c.AnalyseResourceFile(File("r.txt", "NOM\tLOCALITE\r\nCamion 1\tParis\r\n"));
-  ExecScript(MainConnectionString,
-             "INSERT INTO TBS_LOG (LOGERRORDETAIL) VALUES ('ancienne erreur');"
-             "CREATE TEMP TRIGGER TR_NO_LOG BEFORE INSERT ON TBS_LOG BEGIN SELECT RAISE(ABORT, 'journal plein'); END;"
-             "CREATE TEMP TRIGGER TR_REFUSE BEFORE INSERT ON TBRESOURCE BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+  ExecScript(
+      MainConnectionString,
+      "INSERT INTO TBS_LOG (LOGERRORDETAIL) VALUES ('ancienne erreur');"
+      "CREATE TEMP TRIGGER TR_NO_LOG BEFORE INSERT ON TBS_LOG BEGIN SELECT RAISE(ABORT, 'journal plein'); END;"
+      "CREATE TEMP TRIGGER TR_REFUSE BEFORE INSERT ON TBRESOURCE BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
   ASSERT_TRUE(c.Validate());
   ExecScript(MainConnectionString, "DROP TRIGGER TR_REFUSE; DROP TRIGGER TR_NO_LOG;");
   ASSERT_EQ(ui.boxes.size(), 1u);
   // Nothing of the file was stored: the stage failed.
-  EXPECT_EQ(ui.boxes[0].sText, "L'importation a rencontré des erreurs :\n"
-                               "Ressources : importation échouée - Ligne 2 : ressource 1 non enregistrée (disque plein).");
+  EXPECT_EQ(ui.boxes[0].sText,
+            "L'importation a rencontré des erreurs :\n"
+            "Ressources : importation échouée - Ligne 2 : ressource 1 non enregistrée (disque plein).");
 }
 
 TEST_F(ImportControllerTest, AnalysisCountsLinesFindsTheSeparatorAndChecksTheHeader) {
@@ -207,10 +208,11 @@ TEST_F(ImportControllerTest, ValiderImportsEachFileWithItsOwnSeparatorThenGeocod
                                              "Géocodage en cours", "Géocodage terminé"}));
   ASSERT_EQ(ui.boxes.size(), 1u);
   // Each vehicle updated is named, with the tours its new capacity no longer holds.
-  EXPECT_EQ(ui.boxes[0].sText, std::string(kImportDone) +
-                                   "\nRessources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour."
-                                   "\nRessource 3 mise à jour : Camion Sud → Camion Ouest."
-                                   "\nTournée(s) de Camion Ouest que sa capacité de 80 ne tient plus : T1 17/12/2026 (95).");
+  EXPECT_EQ(ui.boxes[0].sText,
+            std::string(kImportDone) +
+                "\nRessources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour."
+                "\nRessource 3 mise à jour : Camion Sud → Camion Ouest."
+                "\nTournée(s) de Camion Ouest que sa capacité de 80 ne tient plus : T1 17/12/2026 (95).");
   EXPECT_EQ(c->iResult, 1);
   EXPECT_FALSE(c->Failed());
   EXPECT_TRUE(c->bStepsImported);
@@ -229,10 +231,11 @@ TEST_F(ImportControllerTest, FailedStagesAreNamedInsteadOfTheSuccess) {
   ASSERT_TRUE(c->Validate());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Etapes : importation échouée - Champ NOM non trouvé."), texts.end());
   EXPECT_EQ(c->aFailedStages, (std::vector<std::string>{"Etapes", "Géocodage"}));
-  EXPECT_EQ(ui.boxes.back().sText, "L'importation a rencontré des erreurs :\n"
-                                   "Etapes : importation échouée - Champ NOM non trouvé.\n"
-                                   "Géocodage terminé avec échec\n"
-                                   "Ressources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour.");
+  EXPECT_EQ(ui.boxes.back().sText,
+            "L'importation a rencontré des erreurs :\n"
+            "Etapes : importation échouée - Champ NOM non trouvé.\n"
+            "Géocodage terminé avec échec\n"
+            "Ressources : 2 ressource(s) ajoutée(s), 1 mise(s) à jour.");
   // The file refused by its check is not imported, its name is not written, and the range stays.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "import steps sep=;"), 0);
   TPlanifSimu stored;
@@ -255,7 +258,8 @@ TEST_F(ImportControllerTest, AFileRefusedAloneChangesNothing) {
   EXPECT_FALSE(c.Validate());
   EXPECT_EQ(c.iResult, 0);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].sText, "L'importation a rencontré des erreurs :\nEtapes : importation échouée - Champ NOM/CODE  non trouvé.");
+  EXPECT_EQ(ui.boxes[0].sText,
+            "L'importation a rencontré des erreurs :\nEtapes : importation échouée - Champ NOM/CODE  non trouvé.");
   TPlanifSimu stored;
   ASSERT_TRUE(stored.LoadFromDB(1));
   EXPECT_EQ(stored.iState, pssDataExported);
@@ -270,13 +274,14 @@ TEST_F(ImportControllerTest, TheStepStageShowsTheLinesItRefused) {
   TPlanifImportSteps steps = Fakes();
   steps.ImportSteps = DataModuleImportSteps(dm).ImportSteps;
   TPlanifImportController c(dm, TPlanifImportController::imSelected, std::move(steps), Window());
-  const TFileAnalysis a = c.AnalysePlanifFile(File("e.csv", "NOM;CODE_RESSOURCE;CODE_TOURNEE;LATITUDE;LONGITUDE;DATE\r\n"
-                                                            "A;;;48.85;2.35;\r\n"
-                                                            "B;FN1;T1;48.85;2.35;\r\n"
-                                                            "C;;;abc;2.35;\r\n"
-                                                            "D;;;48.85;2.35;2026-12-17\r\n"
-                                                            ";;;;;\r\n"
-                                                            "E;;;48.86;2.36;\r\n"));
+  const TFileAnalysis a = c.AnalysePlanifFile(File("e.csv",
+                                                   "NOM;CODE_RESSOURCE;CODE_TOURNEE;LATITUDE;LONGITUDE;DATE\r\n"
+                                                   "A;;;48.85;2.35;\r\n"
+                                                   "B;FN1;T1;48.85;2.35;\r\n"
+                                                   "C;;;abc;2.35;\r\n"
+                                                   "D;;;48.85;2.35;2026-12-17\r\n"
+                                                   ";;;;;\r\n"
+                                                   "E;;;48.86;2.36;\r\n"));
   EXPECT_EQ(a.sCount, "5");
   ASSERT_TRUE(c.Validate());
   ASSERT_EQ(ui.boxes.size(), 1u);

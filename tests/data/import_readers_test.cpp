@@ -130,8 +130,10 @@ TEST_F(ImportReadersTest, ARefusedLineIsNamedByItsLineInTheFile) {
                                                      ";A;Paris;75012;\"1 rue\r\nHaute\";1\r\n"
                                                      ";B;Lyon;69001;2 rue Basse;beaucoup\r\n",
                                                  ';');
-    EXPECT_EQ(sError, " Lignes 2 à 3 : lues comme un seul enregistrement, une cellule entre guillemets les réunit."
-                      " Ligne 4, colonne " + NumberColumn(r.sName) + " : la valeur beaucoup " + r.sNotANumber);
+    EXPECT_EQ(sError,
+              " Lignes 2 à 3 : lues comme un seul enregistrement, une cellule entre guillemets les réunit."
+              " Ligne 4, colonne " +
+                  NumberColumn(r.sName) + " : la valeur beaucoup " + r.sNotANumber);
   }
 }
 
@@ -143,7 +145,8 @@ TEST_F(ImportReadersTest, ALineTheDatabaseRefusesIsNamedByItsLineInTheFile) {
     const char* sTable;
     const char* sError;
   } cases[] = {
-      {"resources", &ImportReadersTest::Resources, "TBRESOURCE", " Ligne 3 : ressource 2 non enregistrée (disque plein)."},
+      {"resources", &ImportReadersTest::Resources, "TBRESOURCE",
+       " Ligne 3 : ressource 2 non enregistrée (disque plein)."},
       {"points of interest", &ImportReadersTest::POIs, "TBPOI", " Ligne 3 : point d'intérêt non enregistré."},
   };
   for (const auto& c : cases) {
@@ -151,8 +154,9 @@ TEST_F(ImportReadersTest, ALineTheDatabaseRefusesIsNamedByItsLineInTheFile) {
     ExecScript(MainConnectionString, std::string("CREATE TEMP TRIGGER TR_REFUSE BEFORE INSERT ON ") + c.sTable +
                                          " WHEN (SELECT COUNT(*) FROM " + c.sTable +
                                          ") > 0 BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
-    const std::string sError = (this->*c.import)(Header(c.sName, ';') + ";A;Paris;75012;1 rue Haute;1\r\n"
-                                                                        ";B;Lyon;69001;2 rue Basse;2\r\n",
+    const std::string sError = (this->*c.import)(Header(c.sName, ';') +
+                                                     ";A;Paris;75012;1 rue Haute;1\r\n"
+                                                     ";B;Lyon;69001;2 rue Basse;2\r\n",
                                                  ';');
     ExecScript(MainConnectionString, "DROP TRIGGER TR_REFUSE;");
     EXPECT_EQ(sError, c.sError);

@@ -47,11 +47,12 @@ protected:
 
 TEST_F(ImportResourceFileTest, OneResourceANumberPerLineWithHoursOnEveryDay) {
   std::string sError = "stale";
-  ASSERT_TRUE(Import("NOM;CODE_POSTAL;LOCALITE;DEBUT;FIN;CAPACITE\r\n"
-                     "Camion 1;75011;Paris;7:30;17:00;12\r\n"
-                     "\r\n"
-                     "Camion '3';\"92100\";Boulogne\r\n",
-                     false, sError));
+  ASSERT_TRUE(
+      Import("NOM;CODE_POSTAL;LOCALITE;DEBUT;FIN;CAPACITE\r\n"
+             "Camion 1;75011;Paris;7:30;17:00;12\r\n"
+             "\r\n"
+             "Camion '3';\"92100\";Boulogne\r\n",
+             false, sError));
   EXPECT_EQ(sError, "");
   const auto list = Stored();
   ASSERT_EQ(list->Count(), 2);
@@ -88,10 +89,11 @@ TEST_F(ImportResourceFileTest, OneResourceANumberPerLineWithHoursOnEveryDay) {
 
 TEST_F(ImportResourceFileTest, PositionsFromTheFileAndFreeDataColumns) {
   std::string sError;
-  ASSERT_TRUE(Import("NOM;CODE_POSTAL;TEL;LATITUDE;LONGITUDE;Email\r\n"
-                     "Camion 1;75011;0102030405;48,85;2.38;a@b.fr\r\n"
-                     "Camion 2;75012;0605040302;48.84;2.39\r\n",
-                     false, sError));
+  ASSERT_TRUE(
+      Import("NOM;CODE_POSTAL;TEL;LATITUDE;LONGITUDE;Email\r\n"
+             "Camion 1;75011;0102030405;48,85;2.38;a@b.fr\r\n"
+             "Camion 2;75012;0605040302;48.84;2.39\r\n",
+             false, sError));
   EXPECT_EQ(PS.sDataUser, "TEL;EMAIL");
   const auto list = Stored();
   ASSERT_EQ(list->Count(), 2);
@@ -113,13 +115,14 @@ TEST_F(ImportResourceFileTest, PositionsFromTheFileAndFreeDataColumns) {
 // a row of separators is skipped as it always was.
 TEST_F(ImportResourceFileTest, ARefusedValueRefusesItsResource) {
   std::string sError;
-  ASSERT_TRUE(Import("NOM;LOCALITE;DEBUT;FIN;CAPACITE;LATITUDE;LONGITUDE\r\n"
-                     "Camion;Paris;2147483647;1500;-1;;\r\n"
-                     "Benne;Paris;;;;1e308;-180.5\r\n"
-                     ";;;;;;\r\n"
-                     "Fourgon;Paris;7h;17:00;beaucoup;abc;2.35\r\n"
-                     "Porteur;Paris;07:30;17:00;12;48.85;2.35\r\n",
-                     false, sError));
+  ASSERT_TRUE(
+      Import("NOM;LOCALITE;DEBUT;FIN;CAPACITE;LATITUDE;LONGITUDE\r\n"
+             "Camion;Paris;2147483647;1500;-1;;\r\n"
+             "Benne;Paris;;;;1e308;-180.5\r\n"
+             ";;;;;;\r\n"
+             "Fourgon;Paris;7h;17:00;beaucoup;abc;2.35\r\n"
+             "Porteur;Paris;07:30;17:00;12;48.85;2.35\r\n",
+             false, sError));
   EXPECT_EQ(StoredPlanif()->sError,
             "Ligne 2, colonne DEBUT : la valeur 2147483647 est hors des limites (0 à 1440)."
             " Ligne 2, colonne FIN : la valeur 1500 est hors des limites (0 à 1440)."

@@ -29,7 +29,8 @@ class TScriptedChooser : public TClientChooser {
 public:
   TScriptedChooser() { previous_ = SetClientChooser(this); }
   ~TScriptedChooser() override { SetClientChooser(previous_); }
-  int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids, const TSelectClientChoice& choice) override {
+  int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids,
+                   const TSelectClientChoice& choice) override {
     shown.push_back(data);
     shownIds.push_back(ids);
     lastChoice = choice;
@@ -147,7 +148,8 @@ TEST_F(ImportStepFileTest, ALinkAFifoOrAnOversizedFileIsRefusedUnread) {
   } cases[] = {
       {"lien.csv", "it is a symbolic link"},
       {"fifo.csv", "not a regular file"},
-      {"gros.csv", "Le fichier \"" + dir.file("gros.csv") + "\" est trop volumineux : une importation lit au plus 64 Mo."},
+      {"gros.csv",
+       "Le fichier \"" + dir.file("gros.csv") + "\" est trop volumineux : une importation lit au plus 64 Mo."},
       {"vide.csv", "Le fichier \"" + dir.file("vide.csv") +
                        "\" compte trop de lignes : une importation lit au plus 1000000 lignes."},
   };
@@ -180,13 +182,13 @@ TEST_F(ImportStepFileTest, HeaderCheckOnlyAndFailedHeaderImport) {
 
 TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
   ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
-  ASSERT_TRUE(Import(
-      "CODE;LABEL;RESOURCE_CODE;TOUR_CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT;LATITUDE;LONGITUDE\r\n"
-      "C1;;5;T1;15/12/2026;17/12/2026;19/12/2026 10:30;48,8;2.3\r\n"
-      "\r\n"
-      ";;-1;T1\r\n"
-      "UN-CODE-BIEN-TROP-LONG-POUR-LA-COLONNE;Libellé;5;\r\n"
-      "C5;Cinq;V12;T1\r\n"));
+  ASSERT_TRUE(
+      Import("CODE;LABEL;RESOURCE_CODE;TOUR_CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT;LATITUDE;LONGITUDE\r\n"
+             "C1;;5;T1;15/12/2026;17/12/2026;19/12/2026 10:30;48,8;2.3\r\n"
+             "\r\n"
+             ";;-1;T1\r\n"
+             "UN-CODE-BIEN-TROP-LONG-POUR-LA-COLONNE;Libellé;5;\r\n"
+             "C5;Cinq;V12;T1\r\n"));
   ASSERT_EQ(ids.size(), 5u);
   EXPECT_EQ(ids[1], "-1");  // the empty line
   EXPECT_EQ(ids[4], "-1");  // the resource code is no number
@@ -240,11 +242,21 @@ TEST_F(ImportStepFileTest, ALineWithoutAnOrderFollowsItsToursDay) {
   ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
   const TDateTime dtMonday = kMonday;
   for (int i = 1; i <= 3; ++i)
-    test::InsertStep({.iId = 100 + i, .sRes = "5", .sTour = "T1", .iOrder = i, .dtStart = dtMonday + 0.4 + i / 100.0,
-                      .dtFrom = dtMonday, .dtTo = dtMonday});
+    test::InsertStep({.iId = 100 + i,
+                      .sRes = "5",
+                      .sTour = "T1",
+                      .iOrder = i,
+                      .dtStart = dtMonday + 0.4 + i / 100.0,
+                      .dtFrom = dtMonday,
+                      .dtTo = dtMonday});
   for (int i = 1; i <= 5; ++i)  // the same codes on the Tuesday
-    test::InsertStep({.iId = 200 + i, .sRes = "5", .sTour = "T1", .iOrder = i, .dtStart = dtMonday + 1.4 + i / 100.0,
-                      .dtFrom = dtMonday + 1, .dtTo = dtMonday + 1});
+    test::InsertStep({.iId = 200 + i,
+                      .sRes = "5",
+                      .sTour = "T1",
+                      .iOrder = i,
+                      .dtStart = dtMonday + 1.4 + i / 100.0,
+                      .dtFrom = dtMonday + 1,
+                      .dtTo = dtMonday + 1});
   const std::string sFile =
       "CODE;RESOURCE_CODE;TOUR_CODE;ORDRE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT\r\n"
       "A;5;T1;;14/12/2026;14/12/2026;14/12/2026 10:00\r\n"
@@ -287,7 +299,8 @@ TEST_F(ImportStepFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sColumn);
     ids.clear();
-    ASSERT_TRUE(Import(std::string("NOM;") + c.sColumn + ";Y_LAMBERT93\r\nA;1;6800000\r\nB;" + c.sValue + ";6800000\r\n"));
+    ASSERT_TRUE(
+        Import(std::string("NOM;") + c.sColumn + ";Y_LAMBERT93\r\nA;1;6800000\r\nB;" + c.sValue + ";6800000\r\n"));
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(StoredPlanif()->sError, std::string("Ligne 3, colonne ") + c.sColumn + " : la valeur " + c.sValue +
                                           " est hors des limites " + c.sLimits + ".");
@@ -343,8 +356,9 @@ TEST_F(ImportStepFileTest, UnreadableValuesRefuseTheirLine) {
 // was, and the report says how many were moved and to which day.
 TEST_F(ImportStepFileTest, StartsMovedIntoTheirDaysAreCountedByDay) {
   iFirstDay = iLastDay = kMonday + 3;
-  ASSERT_TRUE(Import("NOM;DATE\r\nA;18/12/2026 10:00\r\nB;17/12/2026 11:00\r\nC;16/12/2026\r\nD\r\n"
-                     "E;17/12/2026 09:00;\r\n"));
+  ASSERT_TRUE(
+      Import("NOM;DATE\r\nA;18/12/2026 10:00\r\nB;17/12/2026 11:00\r\nC;16/12/2026\r\nD\r\n"
+             "E;17/12/2026 09:00;\r\n"));
   ASSERT_EQ(ids.size(), 5u);
   EXPECT_DOUBLE_EQ(Step(ids[0]).dtStart, kMonday + 3 + 10 / 24.0);
   EXPECT_DOUBLE_EQ(Step(ids[1]).dtStart, kMonday + 3 + 11 / 24.0);
@@ -409,8 +423,9 @@ TEST_F(ImportStepFileTest, AnUnattendedImportNotesTheStartItMoved) {
 // A stray quote opens a cell that another line closes further down: the lines, each a record of
 // the header's columns, stay the steps they are, and the quote is named.
 TEST_F(ImportStepFileTest, AStrayQuoteDoesNotMergeWholeLines) {
-  ASSERT_TRUE(Import("NOM;ADRESSE;LATITUDE;LONGITUDE\r\nA;\"Chez Paul;48.81;2.31\r\nB;Bureau;48.82;2.32\r\n"
-                     "C;Cave;48.83;2.33\r\nD;Ecran 24\";48.84;2.34\r\n"));
+  ASSERT_TRUE(
+      Import("NOM;ADRESSE;LATITUDE;LONGITUDE\r\nA;\"Chez Paul;48.81;2.31\r\nB;Bureau;48.82;2.32\r\n"
+             "C;Cave;48.83;2.33\r\nD;Ecran 24\";48.84;2.34\r\n"));
   ASSERT_EQ(ids.size(), 4u);
   EXPECT_EQ(StepCount(), 4);
   EXPECT_DOUBLE_EQ(Step(ids[0]).dLati, 48.81);
@@ -420,10 +435,11 @@ TEST_F(ImportStepFileTest, AStrayQuoteDoesNotMergeWholeLines) {
 
 // Grouped lines add up on 64 bits: a sum that no quantity can hold fails its line.
 TEST_F(ImportStepFileTest, AGroupedSumPastAQuantityFailsItsLine) {
-  ASSERT_TRUE(Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;QUANTITE;FLUX\r\n"
-                     "Dupont;3 rue Haute;75011;Paris;2000000000;1\r\n"
-                     "Dupont;3 rue Haute;75011;Paris;2000000000;1\r\n",
-                     {.bLink = true, .bGroup = true}));
+  ASSERT_TRUE(
+      Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;QUANTITE;FLUX\r\n"
+             "Dupont;3 rue Haute;75011;Paris;2000000000;1\r\n"
+             "Dupont;3 rue Haute;75011;Paris;2000000000;1\r\n",
+             {.bLink = true, .bGroup = true}));
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_EQ(ids[1], "-1");
   EXPECT_EQ(StepCount(), 1);
@@ -433,9 +449,10 @@ TEST_F(ImportStepFileTest, AGroupedSumPastAQuantityFailsItsLine) {
 }
 
 TEST_F(ImportStepFileTest, QuotedCellsKeepTheirSeparatorsAndLineBreaks) {
-  ASSERT_TRUE(Import("NOM;LABEL;CODE_POSTAL;\"Livré; remis\";LOCALITE\r\n"
-                     "C1;\"Dupont; Fils\";75011;\"Remis au\r\ngardien\";Paris\r\n"
-                     "C2;\"Le \"\"Relais\"\"\";92100;;Clichy\r\n"));
+  ASSERT_TRUE(
+      Import("NOM;LABEL;CODE_POSTAL;\"Livré; remis\";LOCALITE\r\n"
+             "C1;\"Dupont; Fils\";75011;\"Remis au\r\ngardien\";Paris\r\n"
+             "C2;\"Le \"\"Relais\"\"\";92100;;Clichy\r\n"));
   ASSERT_EQ(ids.size(), 2u);
   const TPlanifDetail first = Step(ids[0]);
   EXPECT_EQ(first.sLabel, "Dupont; Fils");
@@ -457,36 +474,40 @@ TEST_F(ImportStepFileTest, AStrayQuoteLeavesTheLinesAsTheyStand) {
 }
 
 TEST_F(ImportStepFileTest, DayRangeOutCoversTheStepsDays) {
-  ASSERT_TRUE(Import("CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
-                     "A;16/12/2026;17/12/2026\r\n"
-                     "B;15/12/2026;18/12/2026 12:00\r\n"));
+  ASSERT_TRUE(
+      Import("CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
+             "A;16/12/2026;17/12/2026\r\n"
+             "B;15/12/2026;18/12/2026 12:00\r\n"));
   EXPECT_EQ(iFirstDay, kMonday + 1);
   EXPECT_EQ(iLastDay, kMonday + 4);
 }
 
 TEST_F(ImportStepFileTest, DatesFollowTheWorkstationsShortDateFormat) {
   test::WriteFileBytes(dir.file("tarnivo.ini"), "[Regional]\r\nShortDateFormat=yyyy-mm-dd[ hh:nn]\r\n");
-  ASSERT_TRUE(Import("CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT\r\n"
-                     "A;2026-12-16;2026-12-17;2026-12-16 09:15\r\n"
-                     "B;16/12/2026;17/12/2026\r\n"));
+  ASSERT_TRUE(
+      Import("CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT\r\n"
+             "A;2026-12-16;2026-12-17;2026-12-16 09:15\r\n"
+             "B;16/12/2026;17/12/2026\r\n"));
   const TPlanifDetail a = Step(ids[0]);
   EXPECT_DOUBLE_EQ(a.dtFrom, kMonday + 2);
   EXPECT_NEAR(a.dtStart, kMonday + 2 + 555 / 1440.0, 1e-9);
   // Dates of another format are unreadable: the line is refused.
   EXPECT_EQ(ids[1], "-1");
-  EXPECT_EQ(StoredPlanif()->sError,
-            "Ligne 3, colonne DATE_AU_PLUS_TOT : la valeur 16/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn]."
-            " Ligne 3, colonne DATE_AU_PLUS_TARD : la valeur 17/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn].");
+  EXPECT_EQ(
+      StoredPlanif()->sError,
+      "Ligne 3, colonne DATE_AU_PLUS_TOT : la valeur 16/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn]."
+      " Ligne 3, colonne DATE_AU_PLUS_TARD : la valeur 17/12/2026 n'est pas une date au format yyyy-mm-dd[ hh:nn].");
 }
 
 TEST_F(ImportStepFileTest, OneQuestionPerRunOfAnUnknownResource) {
   ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
   ui.ScriptAnswers({true});
-  ASSERT_TRUE(Import("CODE;RESOURCE_CODE;TOUR_CODE\r\n"
-                     "A;5;T1\r\n"
-                     "B;-1;-1\r\n"
-                     "C;9;T2\r\n"
-                     "D;9;T2\r\n"));
+  ASSERT_TRUE(
+      Import("CODE;RESOURCE_CODE;TOUR_CODE\r\n"
+             "A;5;T1\r\n"
+             "B;-1;-1\r\n"
+             "C;9;T2\r\n"
+             "D;9;T2\r\n"));
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].sText.find("La ressource \"9\" n'existe pas. Voulez-vous continuer l'importation ?"),
             std::string::npos);
@@ -503,10 +524,11 @@ TEST_F(ImportStepFileTest, OneQuestionPerRunOfAnUnknownResource) {
 
 TEST_F(ImportStepFileTest, NoAtTheResourceQuestionStopsBeforeTheLine) {
   ui.ScriptAnswers({false});
-  ASSERT_TRUE(Import("CODE;RESOURCE_CODE;TOUR_CODE\r\n"
-                     "A;-1;-1\r\n"
-                     "B;9;T2\r\n"
-                     "C;9;T2\r\n"));
+  ASSERT_TRUE(
+      Import("CODE;RESOURCE_CODE;TOUR_CODE\r\n"
+             "A;-1;-1\r\n"
+             "B;9;T2\r\n"
+             "C;9;T2\r\n"));
   EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(StepCount(), 1);
   EXPECT_EQ(ids.size(), 1u);
@@ -565,10 +587,11 @@ TEST_P(ImportStepMergeTest, QuantitiesFluxWindowAndDuration) {
                              std::to_string(c.iFlux1) + ";08:00;12:00;10;15/12/2026;15/12/2026\r\n";
   const std::string sLine2 = "Dupont;3 rue Haute;75011;Paris;" + std::to_string(c.iQty2) + ";" +
                              std::to_string(c.iFlux2) + ";09:00;11:30;20;15/12/2026;15/12/2026\r\n";
-  ASSERT_TRUE(Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;QUANTITE;FLUX;HEURE_AU_PLUS_TOT;HEURE_AU_PLUS_TARD;DUREE;"
-                     "DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n" +
-                         sLine1 + sLine2,
-                     {.bLink = true, .bGroup = true, .bAddDuration = c.bAddDuration}));
+  ASSERT_TRUE(
+      Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;QUANTITE;FLUX;HEURE_AU_PLUS_TOT;HEURE_AU_PLUS_TARD;DUREE;"
+             "DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n" +
+                 sLine1 + sLine2,
+             {.bLink = true, .bGroup = true, .bAddDuration = c.bAddDuration}));
   EXPECT_EQ(PS.sError, "");
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_EQ(ids[0], ids[1]);
@@ -594,10 +617,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportStepMergeTest,
 TEST_F(ImportStepFileTest, ClientFoundByItsAliasTakesItsNameAndCompletes) {
   const int iClient = AddClient("Boulangerie Martin", "12 rue Oberkampf", "75011", "Paris");
   ASSERT_TRUE(AddClientAlias(iClient, ClientAliasKey("BOUL MARTIN", "12 r Oberkampf", "75011", "Paris")));
-  ASSERT_TRUE(Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
-                     "BOUL MARTIN;12 r Oberkampf;75011;Paris;15/12/2026;15/12/2026\r\n"
-                     "BOUL MARTIN;12 r Oberkampf;75011;Paris;19/12/2026;19/12/2026\r\n",
-                     {.bLink = true}));
+  ASSERT_TRUE(
+      Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
+             "BOUL MARTIN;12 r Oberkampf;75011;Paris;15/12/2026;15/12/2026\r\n"
+             "BOUL MARTIN;12 r Oberkampf;75011;Paris;19/12/2026;19/12/2026\r\n",
+             {.bLink = true}));
   EXPECT_TRUE(chooser.shown.empty());
   const TPlanifDetail tuesday = Step(ids[0]);
   EXPECT_EQ(tuesday.iClientId, iClient);
@@ -653,10 +677,11 @@ TEST_F(ImportStepFileTest, DoubtfulNamesAskTheChooser) {
 
 TEST_F(ImportStepFileTest, ClientTakesTheStepsDurationAndHours) {
   const int iClient = AddClient("Pharmacie", "2 place Nation", "75012", "Paris");
-  ASSERT_TRUE(Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;DUREE;HEURE_AU_PLUS_TOT;HEURE_AU_PLUS_TARD;"
-                     "DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
-                     "Pharmacie;2 place Nation;75012;Paris;01:30;09:00;;15/12/2026;20/12/2026\r\n",
-                     {.bLink = true, .bUpdateDuration = true, .bUpdateHours = true}));
+  ASSERT_TRUE(
+      Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;DUREE;HEURE_AU_PLUS_TOT;HEURE_AU_PLUS_TARD;"
+             "DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
+             "Pharmacie;2 place Nation;75012;Paris;01:30;09:00;;15/12/2026;20/12/2026\r\n",
+             {.bLink = true, .bUpdateDuration = true, .bUpdateHours = true}));
   TClientDetail c;
   ASSERT_TRUE(c.LoadFromDB(iClient));
   EXPECT_DOUBLE_EQ(c.dDuration, 90);

@@ -43,7 +43,8 @@ void ExpectGolden(const std::vector<std::string>& lines, const std::string& sNam
   SaveKmlLines(sFile, lines);
   const std::string bytes = test::ReadFileBytes(sFile);
   pugi::xml_document doc;
-  const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_latin1);
+  const pugi::xml_parse_result r =
+      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_latin1);
   EXPECT_TRUE(r) << sName << ": " << r.description() << " at " << r.offset;
   EXPECT_STREQ(doc.document_element().name(), "kml");
   EXPECT_EQ(test::StrictXmlProblem(bytes), "") << sName;
@@ -78,8 +79,12 @@ TEST_F(KmlTest, TheSameTourCodeOnTwoResourcesIsTwoTours) {
     bool bUnplannedBetween;
     std::vector<std::vector<std::string>> folderMarkers;  // the markers' names are list positions
   } cases[] = {
-      {"an unplanned step between", true, {{"<name>1</name>", "<name>2</name>"}, {"<name>4</name>", "<name>5</name>"}, {"<name>6</name>"}}},
-      {"next to each other", false, {{"<name>1</name>", "<name>2</name>"}, {"<name>3</name>", "<name>4</name>"}, {"<name>5</name>"}}},
+      {"an unplanned step between",
+       true,
+       {{"<name>1</name>", "<name>2</name>"}, {"<name>4</name>", "<name>5</name>"}, {"<name>6</name>"}}},
+      {"next to each other",
+       false,
+       {{"<name>1</name>", "<name>2</name>"}, {"<name>3</name>", "<name>4</name>"}, {"<name>5</name>"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sWhere);
@@ -97,12 +102,13 @@ TEST_F(KmlTest, TheSameTourCodeOnTwoResourcesIsTwoTours) {
       if (lines[i] == "<LineString>") lineCoords.emplace_back();
       if (lines[i] == "<LineString>" || lines[i] == "</LineString>") bInLine = lines[i] == "<LineString>";
       if (bInLine && lines[i].ends_with(",0")) lineCoords.back().push_back(lines[i]);
-      if (lines[i] == "<open>0</open>" && lines[i - 1].starts_with("<name>Tourn\xC3\xA9" "e ")) folderMarkers.emplace_back();
+      if (lines[i] == "<open>0</open>" && lines[i - 1].starts_with("<name>Tourn\xC3\xA9"
+                                                                   "e "))
+        folderMarkers.emplace_back();
       if (lines[i] == "<styleUrl>#Statut0</styleUrl>") folderMarkers.back().push_back(lines[i - 1]);
     }
-    EXPECT_EQ(lineCoords, (std::vector<std::vector<std::string>>{{"2.35,48.85,0", "2.36,48.86,0"},
-                                                                  {"2.37,48.87,0", "2.38,48.88,0"},
-                                                                  {"2.3,48.8,0"}}));
+    EXPECT_EQ(lineCoords, (std::vector<std::vector<std::string>>{
+                              {"2.35,48.85,0", "2.36,48.86,0"}, {"2.37,48.87,0", "2.38,48.88,0"}, {"2.3,48.8,0"}}));
     EXPECT_EQ(folderMarkers, c.folderMarkers);
     if (c.bUnplannedBetween) ExpectGolden(lines, "same_code_two_resources.kml");
   }
@@ -131,16 +137,27 @@ TEST_F(KmlTest, DescriptionsHoldTheirHtmlInCData) {
 
 // What XML forbids is left out, whatever text brings it: a standard parser reads the file.
 TEST_F(KmlTest, CharactersXmlForbidsAreLeftOut) {
-  Add(Planned(1, "1", "T\xEF\xBF\xBE" "1", 1, 48.85, 2.35));
-  steps.GetItem(0)->sLabel = std::string("A\0B\x0B" "C\xEF\xBF\xBF" "D", 9);
+  Add(Planned(1, "1",
+              "T\xEF\xBF\xBE"
+              "1",
+              1, 48.85, 2.35));
+  steps.GetItem(0)->sLabel = std::string(
+      "A\0B\x0B"
+      "C\xEF\xBF\xBF"
+      "D",
+      9);
   steps.GetItem(0)->sCity = "\xEF\xBF\xBD\xE2\x82\xAC";
   in.sDescr1 = "x\x01y";
   test::TempDir dir;
   SaveKmlLines(dir.file("t.kml"), PlanifKmlLines(in, kIcons, {}));
   const std::string bytes = test::ReadFileBytes(dir.file("t.kml"));
   EXPECT_EQ(test::StrictXmlProblem(bytes), "");
-  EXPECT_NE(bytes.find("<name>Tourn\xE9" "e T1</name>"), std::string::npos);
-  EXPECT_NE(bytes.find("</b>A B C" "D <br />"), std::string::npos);
+  EXPECT_NE(bytes.find("<name>Tourn\xE9"
+                       "e T1</name>"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("</b>A B C"
+                       "D <br />"),
+            std::string::npos);
   EXPECT_NE(bytes.find("&#65533;&#8364;"), std::string::npos);
   EXPECT_EQ(Utf8ToLatin1WithReferences(std::string("a\0b\x7F\tc\r\n\xEF\xBF\xBE", 11)), "ab\x7F\tc\r\n");
 }
@@ -159,7 +176,7 @@ TEST_F(KmlTest, TheEleventhTourTakesTheBlueLineAsTheTenthDoes) {
   for (std::size_t i = 0; i + 1 < lines.size(); ++i)
     if (lines[i] == "<LineString>") styles.push_back(lines[i - 1]);
   ASSERT_EQ(styles.size(), 11u);
-  const char* expected[] = {"yellowLine", "limeLine", "redLine",  "blueLine",     "roseLine", "greenLine",
+  const char* expected[] = {"yellowLine", "limeLine", "redLine",   "blueLine",     "roseLine", "greenLine",
                             "cyanLine",   "greyLine", "dkredLine", "dkyellowLine", "blueLine"};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(styles[i], std::string("<styleUrl>#") + expected[i] + "</styleUrl>") << i;
   ExpectGolden(lines, "eleven_tours.kml");

@@ -56,18 +56,16 @@ TEST(ExportNamesTest, DefaultNameAndExtensionOfTheChosenFilter) {
   EXPECT_EQ(ExportFileWithExtension("/a.b/export", ekOv2), "/a.b/export.ov2");
   EXPECT_EQ(ExportFileWithExtension("/a/export.dat", ekCsv), "/a/export.dat");
   // A name's extension names the format when it is one of those offered.
-  for (const auto& [sFile, chosen, expected] : {std::tuple{"/a/tours.kml", ekCsv, ekKml},
-                                                 std::tuple{"/a/tours.ITN", ekTxt, ekItn},
-                                                 std::tuple{"/a/tours.txt", ekCsv, ekTxt},
-                                                 std::tuple{"/a/tours.dat", ekOv2, ekOv2},
-                                                 std::tuple{"/a.kml/tours", ekCsv, ekCsv},
-                                                 std::tuple{"/a/tours", ekItn, ekItn}})
+  for (const auto& [sFile, chosen, expected] :
+       {std::tuple{"/a/tours.kml", ekCsv, ekKml}, std::tuple{"/a/tours.ITN", ekTxt, ekItn},
+        std::tuple{"/a/tours.txt", ekCsv, ekTxt}, std::tuple{"/a/tours.dat", ekOv2, ekOv2},
+        std::tuple{"/a.kml/tours", ekCsv, ekCsv}, std::tuple{"/a/tours", ekItn, ekItn}})
     EXPECT_EQ(ExportKindOfFile(sFile, chosen), expected) << sFile;
 }
 
 TEST(ExportZoneTest, OptionFieldGivesTheZoneRecord) {
   EXPECT_EQ(ExportZoneFilter(""), nullptr);
-  EXPECT_EQ(ExportZoneFilter("IDZONE="), nullptr);  // not longer than 7 characters
+  EXPECT_EQ(ExportZoneFilter("IDZONE="), nullptr);          // not longer than 7 characters
   EXPECT_EQ(ExportZoneFilter("X=1;IDZONE=2,75"), nullptr);  // only the first field counts
   const auto zone = ExportZoneFilter(" IDZONE=2,75,b,c,d ;rest");
   ASSERT_NE(zone, nullptr);
@@ -174,9 +172,10 @@ TEST_F(PlanifExportTest, CellsHoldingTheSeparatorAQuoteOrALineBreakAreQuotedAndR
   ASSERT_TRUE(ExportPlanifFile(PS, dir.file("q.csv"), {"Livré; remis"}, dtDay, dtDay + 1));
   const std::string csv = Bytes("q.csv");
   EXPECT_NE(csv.find(";DATE_AU_PLUS_TARD;\"Livr\xE9; remis\";CODE\r\n"), std::string::npos);
-  EXPECT_NE(csv.find("\r\nC1;\"Dupont; Fils\";F;75011;;Ville75011;;;48.80000;2.30000;90;12.50;3;2;T1;1;"
-                     "05/03/2024 08:01;05/03/2024 00:00;06/03/2024 00:00;\"Remis au \"\"gardien\"\"\r\n\xE0 9h\";C1\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      csv.find("\r\nC1;\"Dupont; Fils\";F;75011;;Ville75011;;;48.80000;2.30000;90;12.50;3;2;T1;1;"
+               "05/03/2024 08:01;05/03/2024 00:00;06/03/2024 00:00;\"Remis au \"\"gardien\"\"\r\n\xE0 9h\";C1\r\n"),
+      std::string::npos);
   // The navigation file's labels are always quoted: a quote of the label is doubled.
   EXPECT_EQ(Bytes("q_nav.CSV"), "\"Dupont; Fils\",\"Dupont; Fils\",2.30000,48.80000,,,,\r\n");
   TPlanifDetail quoted;
@@ -209,9 +208,10 @@ TEST_F(PlanifExportTest, ItnFilePerTourAndOv2Records) {
   ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("p.ov2"), dtDay, dtDay + 1));
   const std::string ov2 = Bytes("p.ov2");
   // "Client \xE9" is 8 bytes: 22 bytes with its header and zero byte; longitude truncated.
-  const std::string first("\x02\x16\x00\x00\x00\x47\x94\x03\x00\x9C\x8C\x4A\x00"
-                          "Client \xE9\x00",
-                          22);
+  const std::string first(
+      "\x02\x16\x00\x00\x00\x47\x94\x03\x00\x9C\x8C\x4A\x00"
+      "Client \xE9\x00",
+      22);
   ASSERT_EQ(ov2.size(), 66u);
   EXPECT_EQ(ov2.substr(0, 22), first);
   EXPECT_EQ(ov2[22], 2);
@@ -233,7 +233,10 @@ TEST(ItnLineTest, BarsAndLineBreaksOfTheDescriptionBecomeBlanks) {
 // line, nor has another control (a blank there).
 TEST(ExportTextTest, ANulNeitherCutsAnOv2NameNorReachesAnItnLine) {
   TPlanifDetail step;
-  step.sLabel = std::string("Quai\0" "B", 6);
+  step.sLabel = std::string(
+      "Quai\0"
+      "B",
+      6);
   step.sCity = std::string("Ly\von\0", 6);
   step.sCodePostal = "69001";
   step.dLongi = 4.8;
@@ -334,8 +337,9 @@ TEST_F(PlanifExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
   const std::vector<std::string> lines = ReadLinesFromFile(dir.file("f.csv"));
   ASSERT_EQ(lines.size(), 2u);
   // Numbers, dates and the unplanned codes -1 stay as they are.
-  EXPECT_EQ(lines[1], "C1;'=1+2;F;75011;;Ville75011;'@Nord;'+1+1;48.80000;-2.30000;90;12.50;3;-1;-1;-1;-;"
-                      "05/03/2024 00:00;06/03/2024 00:00;'-signé;C1");
+  EXPECT_EQ(lines[1],
+            "C1;'=1+2;F;75011;;Ville75011;'@Nord;'+1+1;48.80000;-2.30000;90;12.50;3;-1;-1;-1;-;"
+            "05/03/2024 00:00;06/03/2024 00:00;'-signé;C1");
   // The step import reads the texts back without their quote.
   const auto values = SplitImportLine(lines[1], ';', 8, true);
   EXPECT_EQ(values[1], "=1+2");
@@ -353,8 +357,9 @@ TEST_F(PlanifExportTest, EveryDelimitedFileReadsBackWithoutAFormulaOrAControl) {
   AddEvent(1, "=Livré", std::string("=1\0", 3));
   const std::vector<std::string> aLabels = {"'=SUM(A1)", "QuaiB porte 2", "'-1+1"};
   const auto noControl = [](const std::string& sCell) {
-    return std::none_of(sCell.begin(), sCell.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n'; });
+    return std::none_of(sCell.begin(), sCell.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+    });
   };
   for (const char* sSep : {";", "\t"}) {
     SCOPED_TRACE(sSep);

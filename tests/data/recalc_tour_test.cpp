@@ -40,19 +40,19 @@ struct TLegCall {
 class FakeDistances {
 public:
   FakeDistances() {
-    previous_ = SetDistTimeProvider([this](const std::string& sProfile, bool bRoute, double& dDist, double lat1,
-                                           double, double lat2, double, double dFactor, double& dTime, bool bZero,
-                                           bool bUseMatrix) {
-      calls.push_back({sProfile, bRoute, lat1, lat2, dFactor, bZero, bUseMatrix});
-      const auto it = legs.find({lat1, lat2});
-      if (it == legs.end()) {
-        ADD_FAILURE() << "unexpected leg " << lat1 << " -> " << lat2;
-        dDist = dTime = 0;
-        return;
-      }
-      dDist = it->second.first;
-      dTime = it->second.second / 1440 * dFactor;
-    });
+    previous_ =
+        SetDistTimeProvider([this](const std::string& sProfile, bool bRoute, double& dDist, double lat1, double,
+                                   double lat2, double, double dFactor, double& dTime, bool bZero, bool bUseMatrix) {
+          calls.push_back({sProfile, bRoute, lat1, lat2, dFactor, bZero, bUseMatrix});
+          const auto it = legs.find({lat1, lat2});
+          if (it == legs.end()) {
+            ADD_FAILURE() << "unexpected leg " << lat1 << " -> " << lat2;
+            dDist = dTime = 0;
+            return;
+          }
+          dDist = it->second.first;
+          dTime = it->second.second / 1440 * dFactor;
+        });
   }
   ~FakeDistances() { SetDistTimeProvider(previous_); }
   void Leg(double from, double to, double km, double minutes) { legs[{from, to}] = {km, minutes}; }
@@ -255,8 +255,15 @@ TEST_F(RecalcTourTest, TheTourDayNeverTakesAStepBeforeItsValidity) {
     SCOPED_TRACE(c.name);
     TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
     for (int id : {1, 2})
-      test::InsertStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .dLati = static_cast<double>(id),
-                        .dLongi = 4, .iGeocoded = 100, .dtFrom = c.from, .dtTo = c.to});
+      test::InsertStep({.iId = id,
+                        .sRes = "3",
+                        .sTour = "T1",
+                        .iOrder = id,
+                        .dLati = static_cast<double>(id),
+                        .dLongi = 4,
+                        .iGeocoded = 100,
+                        .dtFrom = c.from,
+                        .dtTo = c.to});
     Recalc();
     EXPECT_NEAR(Minutes(Stored(1).dtStart - c.expectedDay), 480 + 30, 1e-6);
     EXPECT_NEAR(Minutes(Stored(2).dtStart - c.expectedDay), 480 + 60, 1e-6);
@@ -295,7 +302,7 @@ TEST_F(RecalcTourTest, ArrivalsAgainstTheWorkingDay) {
   struct Case {
     const char* name;
     int mondayEnd, tuesdayBegin;
-    int firstWindow;    // the first step starts then (its leg is 30 minutes)
+    int firstWindow;  // the first step starts then (its leg is 30 minutes)
     double firstDuration;
     double legMinutes;  // to the second step
     double expected;    // second step's start, minutes from the Monday
@@ -332,8 +339,8 @@ TEST_F(RecalcTourTest, ATourWithoutAResourceIsTimedFromItsDayAndEndsAtItsLastSte
     TDateTime expectedDay;
   };
   const Case cases[] = {
-      {"99", kMonday - 1, kMonday + 1, kMonday},  // a code that names no resource
-      {"R", kMonday + 2, kMonday + 4, kMonday + 2},  // not a number; clamped up to dtFrom
+      {"99", kMonday - 1, kMonday + 1, kMonday},      // a code that names no resource
+      {"R", kMonday + 2, kMonday + 4, kMonday + 2},   // not a number; clamped up to dtFrom
       {"99", kMonday - 4, kMonday - 3, kMonday - 3},  // clamped down to dtTo
   };
   for (const Case& c : cases) {
@@ -411,7 +418,7 @@ TEST_F(RecalcTourTest, SeveralToursAreOneCommandEachTourTimedAsAlone) {
   Add({.id = 1, .lat = 1, .duration = 10});
   Add({.id = 2, .lat = 2, .tour = "T2"});
   Add({.id = 3, .lat = 3, .tour = "T2"});
-  Add({.id = 4, .lat = 4});  // T1 again, apart from its first step in the list
+  Add({.id = 4, .lat = 4});              // T1 again, apart from its first step in the list
   Add({.id = 5, .lat = 5, .res = "4"});  // a tour not asked for
   for (double lat : {1, 2, 4}) legs.Leg(kOrigin, lat, 10, 30);
   legs.Leg(1, 4, 5, 10);
@@ -553,14 +560,14 @@ TEST_F(RecalcTourTest, ARetimingKeepsTheStatusesTheEvaluationPlansThem) {
     TTimingStatus eStatus;
     std::string sAfter;
   };
-  for (const Case& c : {Case{"Envoyé", TTimingStatus::tsKeep, "Envoyé"}, Case{"Reçu", TTimingStatus::tsKeep, "Reçu"},
-                        Case{kStepStatusImported, TTimingStatus::tsKeep, kStepStatusImported},
-                        Case{kStepStatusCreated, TTimingStatus::tsKeep, kStepStatusPlanned},
-                        Case{"", TTimingStatus::tsKeep, kStepStatusPlanned},
-                        // The evaluation plans the steps not sent; a sent one stays as sent.
-                        Case{kStepStatusImported, TTimingStatus::tsPlanned, kStepStatusPlanned},
-                        Case{"Envoyé", TTimingStatus::tsPlanned, "Envoyé"},
-                        Case{"Reçu", TTimingStatus::tsPlanned, "Reçu"}}) {
+  for (const Case& c :
+       {Case{"Envoyé", TTimingStatus::tsKeep, "Envoyé"}, Case{"Reçu", TTimingStatus::tsKeep, "Reçu"},
+        Case{kStepStatusImported, TTimingStatus::tsKeep, kStepStatusImported},
+        Case{kStepStatusCreated, TTimingStatus::tsKeep, kStepStatusPlanned},
+        Case{"", TTimingStatus::tsKeep, kStepStatusPlanned},
+        // The evaluation plans the steps not sent; a sent one stays as sent.
+        Case{kStepStatusImported, TTimingStatus::tsPlanned, kStepStatusPlanned},
+        Case{"Envoyé", TTimingStatus::tsPlanned, "Envoyé"}, Case{"Reçu", TTimingStatus::tsPlanned, "Reçu"}}) {
     SCOPED_TRACE(c.sBefore);
     TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDLASTSTATUS=:st, PLNDDTSTART=0")
         .SetParam("st", c.sBefore)

@@ -74,14 +74,15 @@ TEST_F(SchedulerExportTest, WritesPlannedStepsAndRecomputesEachUnitAndDayOnce) {
   Step(501, "7", 1, dtMonday + 9.0 / 24);
   Step(502, "7", 2, dtMonday + 11.0 / 24);
   Step(503, "7", 1, dtMonday + 1 + 9.0 / 24);
-  Step(504, "-1", -1, 0);         // unplanned, never planned by an export: no call
+  Step(504, "-1", -1, 0);                    // unplanned, never planned by an export: no call
   Step(505, "42", 1, dtMonday + 10.0 / 24);  // no such resource: whole day, no unit
   const auto outcome = exporter->Export(Rows());
   EXPECT_TRUE(outcome.bSucceeded);
-  EXPECT_EQ(outcome.sMessage, std::string(kExportSuccess) +
-                                  "\n3 intervention(s) acceptée(s) par le serveur."
-                                  "\n1 intervention(s) planifiée(s) sans unité du serveur, leur véhicule n'étant pas une "
-                                  "unité du planning ORVANE : 505.");
+  EXPECT_EQ(outcome.sMessage,
+            std::string(kExportSuccess) +
+                "\n3 intervention(s) acceptée(s) par le serveur."
+                "\n1 intervention(s) planifiée(s) sans unité du serveur, leur véhicule n'étant pas une "
+                "unité du planning ORVANE : 505.");
   EXPECT_EQ(peer.OperationReads(), 4);
   const auto writes = peer.Writes();
   ASSERT_EQ(writes.size(), 4u);
@@ -142,11 +143,12 @@ TEST_F(SchedulerExportTest, OnlyTheServersOperationsAreSentAndTheOthersCounted) 
   EXPECT_EQ(outcome.iWritten, 1);
   EXPECT_EQ(outcome.aWithoutUnit, std::vector<int>{502});
   EXPECT_EQ(outcome.iLeftOut, 2);
-  EXPECT_EQ(outcome.sMessage, std::string(kExportSuccess) +
-                                  "\n1 intervention(s) acceptée(s) par le serveur."
-                                  "\n1 intervention(s) planifiée(s) sans unité du serveur, leur véhicule n'étant pas une "
-                                  "unité du planning ORVANE : 502."
-                                  "\n2 étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.");
+  EXPECT_EQ(outcome.sMessage,
+            std::string(kExportSuccess) +
+                "\n1 intervention(s) acceptée(s) par le serveur."
+                "\n1 intervention(s) planifiée(s) sans unité du serveur, leur véhicule n'étant pas une "
+                "unité du planning ORVANE : 502."
+                "\n2 étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.");
   EXPECT_EQ(peer.OperationReads(), 2);
   const auto writes = peer.Writes();
   ASSERT_EQ(writes.size(), 2u);
@@ -164,9 +166,10 @@ TEST_F(SchedulerExportTest, OnlyTheServersOperationsAreSentAndTheOthersCounted) 
   Step(1, "7", 1, dtMonday + 8.0 / 24, true);
   const auto none = exporter->Export(Rows());
   EXPECT_FALSE(none.bSucceeded);
-  EXPECT_EQ(none.sMessage, std::string(kExportNothing) +
-                               "\n0 intervention(s) acceptée(s) par le serveur."
-                               "\n1 étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.");
+  EXPECT_EQ(none.sMessage,
+            std::string(kExportNothing) +
+                "\n0 intervention(s) acceptée(s) par le serveur."
+                "\n1 étape(s) planifiée(s) laissée(s) de côté : elles ne viennent pas du planning ORVANE.");
   EXPECT_EQ(peer.OperationReads(), 2);
 }
 
@@ -213,8 +216,8 @@ TEST_F(SchedulerExportTest, AStepWritesTheOperationItIsLinkedTo) {
 // The scheduler windows' outcomes go into boxes, which say each line in the user's language.
 TEST(SchedulerOutcomes, EachReadsInEnglish) {
   const test::ScopedLanguage english("English");
-  for (const char* sOutcome : {kExportSuccess, kExportNothing, kImportNoName, kImportSuccess, kImportNothingNew,
-                               kImportPartly, kImportFailed})
+  for (const char* sOutcome :
+       {kExportSuccess, kExportNothing, kImportNoName, kImportSuccess, kImportNothingNew, kImportPartly, kImportFailed})
     EXPECT_NE(TranslateText(sOutcome), sOutcome);
 }
 
@@ -231,9 +234,9 @@ TEST_F(SchedulerExportTest, RowTexts) {
   s.sLastStatus = "Planifié";
   s.dtLastStatusChange = dtMonday + (8 * 3600 + 5 * 60 + 7) / 86400.0;
   const std::vector<std::string> texts = ExportStepRowTexts(s, &planif, dm.WorkingSet.ResourcesSelected());
-  EXPECT_EQ(texts, (std::vector<std::string>{"501", "Fourgon 7", "T1", "3", "02/03/26 09:30", "01:35", "Boulangerie", "12.3",
-                                             "", "", "", "", "rue Haute", "48.85661", "2.35222", "100", "Planifié",
-                                             "02/03/2026 08:05:07"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"501", "Fourgon 7", "T1", "3", "02/03/26 09:30", "01:35", "Boulangerie",
+                                             "12.3", "", "", "", "", "rue Haute", "48.85661", "2.35222", "100",
+                                             "Planifié", "02/03/2026 08:05:07"}));
   {
     // The status reads in the user's language, as in the steps' list.
     const test::ScopedLanguage english("English");

@@ -71,54 +71,54 @@ protected:
     sSchedulerIni = dir.file("OrvaneScheduler.ini");
     test::WriteFileBytes(sSchedulerIni, "[WEBSERVICES]\r\nPlanning=" + server.BaseUrl() + "IZYLPlanning\r\n");
     import = std::make_unique<TSchedulerImport>(dm, sSchedulerIni);
-    import->Geocode = [this](TPlanifSimu& ps) {
-      iGeocodedState = ps.iState;
-      return bGeocodeSucceeds;
-    };
-  }
+    import->Geocode = [this](TPlanifSimu & ps) { iGeocodedState = ps.iState;
+    return bGeocodeSucceeds;
+  };
+}
 
-  std::unique_ptr<TResourceList> Resources(int iTicket = 1) {
-    auto list = std::make_unique<TResourceList>();
-    list->LoadFromDB(iTicket, 0, false);
-    return list;
-  }
-  std::unique_ptr<TPlanifDetailList> Steps(int iTicket = 1) {
-    auto list = std::make_unique<TPlanifDetailList>();
-    list->LoadFromDB(iTicket, 0, 0, -1);
-    return list;
-  }
-  // The working run as the dispatcher left it: one step, one vehicle, optimised.
-  void AddWorkingRun() {
-    run.iTicketId = 1;
-    run.sName = "Courante";
-    run.sSrcFileName = "/home/u/etapes.csv";
-    run.iQuantityMax = 40;
-    run.iState = pssDataOptimized;
-    ASSERT_TRUE(run.InsertIntoDB());
-    test::TStepSpec step;
-    step.iId = 1;
-    step.sLabel = "Livraison";
-    step.sRes = "1";
-    step.sTour = "T1";
-    step.iOrder = 1;
-    test::InsertStep(step);
-    test::TResourceSpec vehicle;
-    vehicle.iId = 1;
-    ASSERT_TRUE(test::NewResource(vehicle)->InsertToDB());
-  }
-  std::string StoredName(int iTicket) {
-    TPlanifSimu stored;
-    return stored.LoadFromDB(iTicket) ? stored.sName : "(none)";
-  }
-  std::set<int> Recorded(TSchedulerOrigin kind) { return SchedulerItemIds(kind, 1); }
+std::unique_ptr<TResourceList>
+Resources(int iTicket = 1) {
+  auto list = std::make_unique<TResourceList>();
+  list->LoadFromDB(iTicket, 0, false);
+  return list;
+}
+std::unique_ptr<TPlanifDetailList> Steps(int iTicket = 1) {
+  auto list = std::make_unique<TPlanifDetailList>();
+  list->LoadFromDB(iTicket, 0, 0, -1);
+  return list;
+}
+// The working run as the dispatcher left it: one step, one vehicle, optimised.
+void AddWorkingRun() {
+  run.iTicketId = 1;
+  run.sName = "Courante";
+  run.sSrcFileName = "/home/u/etapes.csv";
+  run.iQuantityMax = 40;
+  run.iState = pssDataOptimized;
+  ASSERT_TRUE(run.InsertIntoDB());
+  test::TStepSpec step;
+  step.iId = 1;
+  step.sLabel = "Livraison";
+  step.sRes = "1";
+  step.sTour = "T1";
+  step.iOrder = 1;
+  test::InsertStep(step);
+  test::TResourceSpec vehicle;
+  vehicle.iId = 1;
+  ASSERT_TRUE(test::NewResource(vehicle)->InsertToDB());
+}
+std::string StoredName(int iTicket) {
+  TPlanifSimu stored;
+  return stored.LoadFromDB(iTicket) ? stored.sName : "(none)";
+}
+std::set<int> Recorded(TSchedulerOrigin kind) { return SchedulerItemIds(kind, 1); }
 
-  TPlanifSimu run;
-  std::string sSchedulerIni;
-  std::unique_ptr<TSchedulerImport> import;
-  TRecordingImportView view;
-  int iGeocodedState = -1;
-  bool bGeocodeSucceeds = true;
-};
+TPlanifSimu run;
+std::string sSchedulerIni;
+std::unique_ptr<TSchedulerImport> import;
+TRecordingImportView view;
+int iGeocodedState = -1;
+bool bGeocodeSucceeds = true;
+};  // namespace
 
 TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWorkingRun) {
   AddWorkingRun();
@@ -139,16 +139,17 @@ TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWork
   for (const auto& c : items) itemRows.push_back({&c, true});
   itemRows[6].bChecked = false;
 
-  const auto outcome = import->Validate("Tournées lundi",
-                                        {{withPosition.get(), true}, {unchecked.get(), false}, {withoutPosition.get(), true}},
-                                        itemRows, view);
+  const auto outcome = import->Validate(
+      "Tournées lundi", {{withPosition.get(), true}, {unchecked.get(), false}, {withoutPosition.get(), true}}, itemRows,
+      view);
   EXPECT_TRUE(outcome.bSucceeded);
   EXPECT_EQ(outcome.sMessage, kImportSuccess);
   EXPECT_EQ(import->iResult, 1);
-  EXPECT_EQ(view.aInfo, (std::vector<std::string>{"Insertion en base de données", "Insertion en base réussie",
-                                                  "Ressources : importation en cours", "Ressources : importation réussie",
-                                                  "Etapes : importation en cours", "Etapes : importation réussie",
-                                                  "Géocodage en cours", "Géocodage terminé"}));
+  EXPECT_EQ(view.aInfo,
+            (std::vector<std::string>{"Insertion en base de données", "Insertion en base réussie",
+                                      "Ressources : importation en cours", "Ressources : importation réussie",
+                                      "Etapes : importation en cours", "Etapes : importation réussie",
+                                      "Géocodage en cours", "Géocodage terminé"}));
   // The selected planification is the working run's: it takes the name and its counters, and
   // keeps its own files and limits.
   EXPECT_EQ(import->Planif(), &run);
@@ -260,8 +261,8 @@ TEST_F(SchedulerImportTest, ASecondImportOfTheSameOrdersSaysTheyAreThere) {
   TSchedulerImport third(dm, sSchedulerIni);
   third.Geocode = [](TPlanifSimu&) { return true; };
   const auto outcome = third.Validate("Semaine 10", {}, {{&c, true}, {&e, true}}, view);
-  EXPECT_EQ(outcome.sMessage,
-            std::string(kImportSuccess) + "\nDéjà dans la planification, laissées telles quelles : les interventions 42.");
+  EXPECT_EQ(outcome.sMessage, std::string(kImportSuccess) +
+                                  "\nDéjà dans la planification, laissées telles quelles : les interventions 42.");
   EXPECT_EQ(Steps()->Count(), 4);
 }
 
@@ -276,7 +277,8 @@ TEST_F(SchedulerImportTest, AFailedImportLeavesNoRowBehind) {
   const auto a = Unit(7, "A", 48.85, 2.35);
   const auto good = Joined(42, "X", 0.1);
   const auto bad = Joined(43, "Y", 0.1);
-  const auto outcome = import->Validate("Nouvelle_planification", {{a.get(), true}}, {{&good, true}, {&bad, true}}, view);
+  const auto outcome =
+      import->Validate("Nouvelle_planification", {{a.get(), true}}, {{&good, true}, {&bad, true}}, view);
   const std::string sWhy = "Etapes : importation échouée -  Etape 43 non enregistrée.";
   EXPECT_TRUE(outcome.bStarted);
   EXPECT_FALSE(outcome.bStored);
@@ -344,8 +346,9 @@ TEST_F(SchedulerImportTest, AnOrderWhoseNumberAStepHoldsTakesANumberOfOurs) {
 
   TSchedulerImport third(dm, sSchedulerIni);
   third.Geocode = [](TPlanifSimu&) { return true; };
-  EXPECT_EQ(third.Validate("Semaine 10", {}, {{&next, true}}, view).sMessage,
-            std::string(kImportNothingNew) + "\nDéjà dans la planification, laissées telles quelles : les interventions 44.");
+  EXPECT_EQ(
+      third.Validate("Semaine 10", {}, {{&next, true}}, view).sMessage,
+      std::string(kImportNothingNew) + "\nDéjà dans la planification, laissées telles quelles : les interventions 44.");
   dm.WorkingSet.SetPSSelected(nullptr);
 }
 
@@ -385,7 +388,8 @@ TEST_F(SchedulerImportTest, AValueItsFieldCannotHoldRefusesTheRow) {
   } units[] = {
       {"start", [](auto& u) { u.iDayBegin = 2147483647; },
        "Ressource 7 non enregistrée : iDayBegin vaut 2147483647, hors des limites (0 à 1440)."},
-      {"end", [](auto& u) { u.iDayEnd = -1; }, "Ressource 7 non enregistrée : iDayEnd vaut -1, hors des limites (0 à 1440)."},
+      {"end", [](auto& u) { u.iDayEnd = -1; },
+       "Ressource 7 non enregistrée : iDayEnd vaut -1, hors des limites (0 à 1440)."},
       {"capacity", [](auto& u) { u.dCapacity = 1e10; },
        "Ressource 7 non enregistrée : dCapacity vaut 10000000000, hors des limites (0 à 2147483647)."},
   };
@@ -455,25 +459,26 @@ TEST_F(SchedulerImportTest, NoNameDoesNothing) {
 TEST_F(SchedulerImportTest, LoadsUnitsAndItemsFromTheSchedulersAddress) {
   dm.Account = std::make_unique<zyl::TZYLAccountData>();
   dm.Account->iGroupId = 77;
-  server.Script("IZYLUnit", "GetUnits",
-                test::ZylAnswer({test::ZylResponse(test::kUnitNs, "GetUnits",
-                                                   {{"return", test::ZylInt(0)}, {"units", test::ZylRef("1")}}),
-                                 test::ZylMultiRefArray(
-                                     "1", test::ZylArray("urn:u_zyl_unit", "TZYLArrayOfUnit", "urn:u_zyl_unit", "TZYLUnitData",
-                                                         {test::ZylInlineRecord("urn:u_zyl_unit", "TZYLUnitData",
-                                                                                {{"iID", test::ZylInt(5)},
-                                                                                 {"sCode", test::ZylText("VL5")}})}))}));
+  server.Script(
+      "IZYLUnit", "GetUnits",
+      test::ZylAnswer(
+          {test::ZylResponse(test::kUnitNs, "GetUnits", {{"return", test::ZylInt(0)}, {"units", test::ZylRef("1")}}),
+           test::ZylMultiRefArray(
+               "1",
+               test::ZylArray("urn:u_zyl_unit", "TZYLArrayOfUnit", "urn:u_zyl_unit", "TZYLUnitData",
+                              {test::ZylInlineRecord("urn:u_zyl_unit", "TZYLUnitData",
+                                                     {{"iID", test::ZylInt(5)}, {"sCode", test::ZylText("VL5")}})}))}));
   TZYLPlanningItemRecordV2 main, linked;
   main.OperationId = 10;
   main.ClientName = "Dupré";
   linked.OperationId = 11;
   linked.OperationRefId = 10;
-  server.Script("IZYLPlanning", "XGetPlanningItemsNoDispatched",
-                test::ZylMultipartReply(
-                    test::ZylEnvelope({test::ZylResponse("urn:ZYLPlanningIntf-IZYLPlanning", "XGetPlanningItemsNoDispatched",
-                                                         {{"return", test::ZylInt(0)},
-                                                          {"items", test::ZylCid(test::kZylAttachmentId)}})}),
-                    test::PackPlanningItems({main, linked}) + "tail"));
+  server.Script(
+      "IZYLPlanning", "XGetPlanningItemsNoDispatched",
+      test::ZylMultipartReply(test::ZylEnvelope({test::ZylResponse(
+                                  "urn:ZYLPlanningIntf-IZYLPlanning", "XGetPlanningItemsNoDispatched",
+                                  {{"return", test::ZylInt(0)}, {"items", test::ZylCid(test::kZylAttachmentId)}})}),
+                              test::PackPlanningItems({main, linked}) + "tail"));
 
   ASSERT_TRUE(import->LoadUnits());
   ASSERT_EQ(import->FUnits.size(), 1u);
@@ -486,7 +491,8 @@ TEST_F(SchedulerImportTest, LoadsUnitsAndItemsFromTheSchedulersAddress) {
   EXPECT_EQ(server.Requests().front().sPath, "/soap/IZYLUnit");
   EXPECT_NE(server.LastRequest().sBody.find(">77<"), std::string::npos);
 
-  server.Script("IZYLPlanning", "XGetPlanningItemsNoDispatched", test::ZylFaultReply("SOAP-ENV:Server", "plus de session"));
+  server.Script("IZYLPlanning", "XGetPlanningItemsNoDispatched",
+                test::ZylFaultReply("SOAP-ENV:Server", "plus de session"));
   EXPECT_FALSE(import->LoadItems(sMessage));
   EXPECT_EQ(sMessage.rfind(kItemsLoadError, 0), 0u);
   EXPECT_NE(sMessage.find("plus de session"), std::string::npos);
@@ -495,5 +501,5 @@ TEST_F(SchedulerImportTest, LoadsUnitsAndItemsFromTheSchedulersAddress) {
   EXPECT_FALSE(import->LoadUnits());
 }
 
-}  // namespace
+}  // namespace tarnivo
 }  // namespace tarnivo

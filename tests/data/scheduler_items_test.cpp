@@ -81,7 +81,9 @@ TEST(PlanningItemCodec, ReadsWholeRecordsOnlyAtTheirOffsets) {
 TEST(PlanningItemCodec, ClampsLengthBytesAndReadsWindows1252) {
   const std::string s = TItemBytes()
                             .Text(kOffColor, 255, std::string(25, 'x'))  // 25-character field
-                            .Text(kOffFullLocality, 9, "All\xE9" "e des")
+                            .Text(kOffFullLocality, 9,
+                                  "All\xE9"
+                                  "e des")
                             .Text(kOffSiteUF6, 2, "ok-and-garbage")
                             .Bytes();
   const TZYLPlanningItemRecordV2 r = DecodePlanningItem(reinterpret_cast<const unsigned char*>(s.data()));
@@ -183,12 +185,8 @@ TEST(PlanningItemTexts, RemainingTimeAndDates) {
     double dLimit;
     const char* sText;
   } cases[] = {
-      {dtNow + 4565.0 / 1440, "3j 4h 05m"},
-      {dtNow, "0j 0h 00m"},
-      {dtNow - 65.0 / 1440, "0j -1h -05m"},
-      {dtNow - 2 - 30.0 / 1440, "-2j 0h -30m"},
-      {kNaN, "-"},
-      {1e300, "-"},
+      {dtNow + 4565.0 / 1440, "3j 4h 05m"},     {dtNow, "0j 0h 00m"}, {dtNow - 65.0 / 1440, "0j -1h -05m"},
+      {dtNow - 2 - 30.0 / 1440, "-2j 0h -30m"}, {kNaN, "-"},          {1e300, "-"},
   };
   for (const TCase& c : cases) EXPECT_EQ(RemainingTimeText(dtNow, c.dLimit), c.sText) << c.sText;
   // In English the days are "d", the figures as they are.

@@ -30,30 +30,42 @@ TEST_P(MatchClientRowsTest, MatchAndSelectedRows) {
 
 const TSelectClientData kParis{"Garage", "F", "75011", "Paris", "1 rue A"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MatchClientRowsTest,
-    ::testing::Values(
-        // The address matches: the reading stops there.
-        TMatchCase{"SameAddressStopsTheReading", kParis,
-                   {{1, "Garage", "F", "92100", "Boulogne", "1 rue A"},
-                    {2, "Garage", "F", "75020", "Paris", "1 rue A"},
-                    {3, "Garage", "F", "75011", "Paris", "1 rue A"}},
-                   2, {false, true}},
-        TMatchCase{"OtherAddressesOnlySelectTheLocality", kParis,
-                   {{1, "Garage", "F", "75011", "PARIS", "9 rue B"},
-                    {2, "Garage", "F", "92100", "Boulogne", "1 rue A"},
-                    {3, "Garage", "F", "75011", "Paris", "3 rue A"}},
-                   -1, {true, false, true}},
-        // The exact locality differs: only the single-candidate rule, on the keys, matches.
-        TMatchCase{"SingleCandidateWithAccents", {"Garage", "F", "91000", "Évry", "1 rue A"},
-                   {{4, "Garage", "F", "91000", "Evry", "1 rue A"}}, 4, {true}},
-        TMatchCase{"SingleCandidateOtherPostalCode", {"Garage", "F", "91000", "Évry", "1 rue A"},
-                   {{4, "Garage", "F", "91080", "Evry", "1 rue A"}}, -1, {true}},
-        // A key shorter than five characters compares that many.
-        TMatchCase{"ShortLocalityKey", {"Garage", "F", "77000", "Vaux", "2 rue C"},
-                   {{5, "Garage", "F", "77000", "Vaux-le-Pénil", "8 rue D"}, {6, "Garage", "F", "77000", "Vau", ""}},
-                   -1, {true, false}}),
-    [](const auto& info) { return std::string(info.param.sName); });
+INSTANTIATE_TEST_SUITE_P(Cases, MatchClientRowsTest,
+                         ::testing::Values(
+                             // The address matches: the reading stops there.
+                             TMatchCase{"SameAddressStopsTheReading",
+                                        kParis,
+                                        {{1, "Garage", "F", "92100", "Boulogne", "1 rue A"},
+                                         {2, "Garage", "F", "75020", "Paris", "1 rue A"},
+                                         {3, "Garage", "F", "75011", "Paris", "1 rue A"}},
+                                        2,
+                                        {false, true}},
+                             TMatchCase{"OtherAddressesOnlySelectTheLocality",
+                                        kParis,
+                                        {{1, "Garage", "F", "75011", "PARIS", "9 rue B"},
+                                         {2, "Garage", "F", "92100", "Boulogne", "1 rue A"},
+                                         {3, "Garage", "F", "75011", "Paris", "3 rue A"}},
+                                        -1,
+                                        {true, false, true}},
+                             // The exact locality differs: only the single-candidate rule, on the keys, matches.
+                             TMatchCase{"SingleCandidateWithAccents",
+                                        {"Garage", "F", "91000", "Évry", "1 rue A"},
+                                        {{4, "Garage", "F", "91000", "Evry", "1 rue A"}},
+                                        4,
+                                        {true}},
+                             TMatchCase{"SingleCandidateOtherPostalCode",
+                                        {"Garage", "F", "91000", "Évry", "1 rue A"},
+                                        {{4, "Garage", "F", "91080", "Evry", "1 rue A"}},
+                                        -1,
+                                        {true}},
+                             // A key shorter than five characters compares that many.
+                             TMatchCase{"ShortLocalityKey",
+                                        {"Garage", "F", "77000", "Vaux", "2 rue C"},
+                                        {{5, "Garage", "F", "77000", "Vaux-le-Pénil", "8 rue D"},
+                                         {6, "Garage", "F", "77000", "Vau", ""}},
+                                        -1,
+                                        {true, false}}),
+                         [](const auto& info) { return std::string(info.param.sName); });
 
 TEST(SelectClientKeyTest, LocalityKeyAndAddressText) {
   EXPECT_EQ(SelectClientLocalityKey("Épinay-sur-Seine"), "EPINA");

@@ -13,11 +13,8 @@ TEST(TTWCredentials, PassedAsConfiguredOrTrimmedAndCompleteOnlyWithMoreThanBlank
     const char *sAccount, *sLogin, *sPassword;
     bool bComplete;
   } cases[] = {
-      {"acc", "user", "pwd", true},
-      {" acc ", "user\t", " p w d ", true},
-      {"", "user", "pwd", false},
-      {"acc", "  ", "pwd", false},
-      {"acc", "user", " \r\n", false},
+      {"acc", "user", "pwd", true}, {" acc ", "user\t", " p w d ", true}, {"", "user", "pwd", false},
+      {"acc", "  ", "pwd", false},  {"acc", "user", " \r\n", false},
   };
   TdmData dm;
   for (const Case& c : cases) {

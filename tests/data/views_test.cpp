@@ -124,12 +124,12 @@ TEST_F(ViewsRunsTest, IndexColourAndLabelOfATour) {
     int index;
     TColor colour;
   } cases[] = {
-      {"3", "T1", 0, 0x0000FF},   // red
-      {"4", "T1", 1, 0x008000},   // green
-      {"-1", "T9", 2, 0x1496BE},  //
-      {"3", "-1", -1, 0xFFFFFF},  // no tour: white
-      {"-1", "-1", -1, 0xFFFFFF}, //
-      {"3", "t1", -1, 0xFFFFFF},  //
+      {"3", "T1", 0, 0x0000FF},    // red
+      {"4", "T1", 1, 0x008000},    // green
+      {"-1", "T9", 2, 0x1496BE},   //
+      {"3", "-1", -1, 0xFFFFFF},   // no tour: white
+      {"-1", "-1", -1, 0xFFFFFF},  //
+      {"3", "t1", -1, 0xFFFFFF},   //
       {"5", "T1", -1, 0xFFFFFF},
   };
   for (const auto& c : cases) {
@@ -172,10 +172,27 @@ TEST_F(ViewsRunsTest, TheIndexFollowsEveryChangeOfTheList) {
 }
 
 TEST_F(ViewsTest, TheFiguresOfATour) {
-  Steps({{.res = "3", .tour = "T1", .start = kDay + 0.4, .duration = 15, .kmBefore = 12, .kmAfter = 8,
-          .minutesBefore = 30, .minutesAfter = 20, .quality = 80, .quantity = 5},
-         {.res = "3", .tour = "T1", .start = kDay + 0.5, .sooner = 600, .duration = 30, .kmBefore = 8, .kmAfter = 40,
-          .minutesBefore = 20, .minutesAfter = 50, .quality = 95, .quantity = 7}});
+  Steps({{.res = "3",
+          .tour = "T1",
+          .start = kDay + 0.4,
+          .duration = 15,
+          .kmBefore = 12,
+          .kmAfter = 8,
+          .minutesBefore = 30,
+          .minutesAfter = 20,
+          .quality = 80,
+          .quantity = 5},
+         {.res = "3",
+          .tour = "T1",
+          .start = kDay + 0.5,
+          .sooner = 600,
+          .duration = 30,
+          .kmBefore = 8,
+          .kmAfter = 40,
+          .minutesBefore = 20,
+          .minutesAfter = 50,
+          .quality = 95,
+          .quantity = 7}});
   const TArrayOfPlanifTour tours = dm.aGetTours();
   ASSERT_EQ(tours.size(), 1u);
   const TPlanifTour& t = *tours[0];
@@ -249,7 +266,7 @@ TEST_F(ViewsTest, ThePaletteRepeatsPastSixteenTours) {
   const struct {
     int position;
     TColor colour;
-  } cases[] = {{0, 0x0000FF}, {7, 0x808080}, {9, 0xFFFFFF}, {14, 0x808080},
+  } cases[] = {{0, 0x0000FF},  {7, 0x808080},  {9, 0xFFFFFF}, {14, 0x808080},
                {15, 0xC0C0C0}, {16, 0x0000FF}, {17, 0x008000}};
   for (const auto& c : cases) {
     const std::string res = fmt::format("R{:02}", c.position);

@@ -132,7 +132,7 @@ TEST_F(WorkingSetRefreshTest, ReloadAndRefreshTellTheViews) {
   EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbReaded, 1);
   // The clients reloaded are those the dialogs choose from too.
   EXPECT_EQ(recorder.aEvents, (std::vector<std::string>{"reloaded steps", "changed planif", "reloaded resources",
-                                                         "reloaded clientSelected", "reloaded clients"}));
+                                                        "reloaded clientSelected", "reloaded clients"}));
   dm.WorkingSet.RemoveListener(&recorder);
 
   // Whatever planification is selected, the steps shown are the working run's: so are the

@@ -52,27 +52,60 @@ TEST_F(WorkstationSettingsTest, FilesToSettings) {
   } cases[] = {
       {"empty file", "", tesNone, false, "", "", {}},
       {"type 2 with the whole account", "[Embedded System]\r\nType=2\r\n" + kAccount, tesTomTom, false, "", "", {}},
-      {"type 2 without a password", "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n",
-       tesNone, false, "", "", {}},
+      {"type 2 without a password",
+       "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n",
+       tesNone,
+       false,
+       "",
+       "",
+       {}},
       {"type absent, account whole", kAccount, tesTomTom, false, "", "", {}},
       {"type 1 needs no account", "[Embedded System]\r\nType=1\r\n", tesOrvaneFleet, false, "", "", {}},
       {"type out of range", "[Embedded System]\r\nType=7\r\n" + kAccount, tesTomTom, false, "", "", {}},
-      {"auto import without an input folder", "[AutoImport]\r\nActive=1\r\nStepOutputDir=/data/out\r\n", tesNone, false, "",
-       "/data/out/", {}},
-      {"auto import, results beside the input", "[AutoImport]\r\nActive=1\r\nStepInputDir=/data/in\r\n", tesNone, true,
-       "/data/in/", "/data/in/", {}},
-      {"auto import off, both folders", "[AutoImport]\r\nActive=0\r\nStepInputDir=/data/in/\r\nStepOutputDir=/data/out\r\n",
-       tesNone, false, "/data/in/", "/data/out/", {}},
+      {"auto import without an input folder",
+       "[AutoImport]\r\nActive=1\r\nStepOutputDir=/data/out\r\n",
+       tesNone,
+       false,
+       "",
+       "/data/out/",
+       {}},
+      {"auto import, results beside the input",
+       "[AutoImport]\r\nActive=1\r\nStepInputDir=/data/in\r\n",
+       tesNone,
+       true,
+       "/data/in/",
+       "/data/in/",
+       {}},
+      {"auto import off, both folders",
+       "[AutoImport]\r\nActive=0\r\nStepInputDir=/data/in/\r\nStepOutputDir=/data/out\r\n",
+       tesNone,
+       false,
+       "/data/in/",
+       "/data/out/",
+       {}},
       {"a message number missing",
-       "[MissionMessage]\r\nMessageNb=3\r\nMessage1=Client absent,1\r\nMessage3=Livré,0\r\nMessage4=au-delà,1\r\n", tesNone,
-       false, "", "", {{"Client absent", mmaRegeocode}, {"Livré", mmaNone}}},
-      {"a comma inside the text", "[MissionMessage]\r\nMessageNb=2\r\nMessage1=Refus, colis abîmé,1\r\nMessage2=\r\n",
-       tesNone, false, "", "", {{"Refus", mmaNone}}},
+       "[MissionMessage]\r\nMessageNb=3\r\nMessage1=Client absent,1\r\nMessage3=Livré,0\r\nMessage4=au-delà,1\r\n",
+       tesNone,
+       false,
+       "",
+       "",
+       {{"Client absent", mmaRegeocode}, {"Livré", mmaNone}}},
+      {"a comma inside the text",
+       "[MissionMessage]\r\nMessageNb=2\r\nMessage1=Refus, colis abîmé,1\r\nMessage2=\r\n",
+       tesNone,
+       false,
+       "",
+       "",
+       {{"Refus", mmaNone}}},
       // A count is never trusted: the keys the file holds are read, in their numbers' order.
       {"a count of 2^31 - 1",
        "[MissionMessage]\r\nMessageNb=2147483647\r\nMessage10=Dix,0\r\nmessage2=Deux,1\r\nMessage02=zéro,0\r\n"
        "Message2=autre,0\r\nMessage-1=moins,0\r\nMessage=rien,0\r\n",
-       tesNone, false, "", "", {{"Deux", mmaRegeocode}, {"Dix", mmaNone}}},
+       tesNone,
+       false,
+       "",
+       "",
+       {{"Deux", mmaRegeocode}, {"Dix", mmaNone}}},
       {"a negative count", "[MissionMessage]\r\nMessageNb=-5\r\nMessage1=Un,0\r\n", tesNone, false, "", "", {}},
   };
   for (const Case& c : cases) {
@@ -97,8 +130,9 @@ TEST_F(WorkstationSettingsTest, NumbersOptionsAndTheirDefaults) {
   EXPECT_FALSE(dm.FbAdjustSuspectFinal);
   EXPECT_EQ(dm.FiRayonDepots, 20000);
   EXPECT_EQ(dm.timmIdentifyMissionMode, timmID);
-  Read("[Database]\r\nLogMissionDaysRetention=9\r\n[Planification]\r\nAdjustSuspect=1\r\nAdjustSuspectFinal=2\r\n"
-       "RayonDepots=5000\r\n[Embedded System]\r\nIdentifyMissionMode=1\r\n[TomTomConnect]\r\nPrefix=AC\r\n");
+  Read(
+      "[Database]\r\nLogMissionDaysRetention=9\r\n[Planification]\r\nAdjustSuspect=1\r\nAdjustSuspectFinal=2\r\n"
+      "RayonDepots=5000\r\n[Embedded System]\r\nIdentifyMissionMode=1\r\n[TomTomConnect]\r\nPrefix=AC\r\n");
   EXPECT_EQ(main.iDbNbDaysRetention, 9);
   EXPECT_TRUE(dm.FbAdjustSuspect);
   EXPECT_FALSE(dm.FbAdjustSuspectFinal);
@@ -118,8 +152,10 @@ TEST_F(WorkstationSettingsTest, TheAuthorityOfWebfleetAndItsRelayIsTheSettingsFi
 }
 
 TEST_F(WorkstationSettingsTest, AMalformedNumberTakesItsDefaultAndTheLaterKeysAreRead) {
-  Read("[Database]\r\nLogMissionDaysRetention=deux\r\n[Planification]\r\nRayonDepots=1O00\r\nAdjustSuspect=1\r\n"
-       "[Embedded System]\r\nType=x\r\nIdentifyMissionMode=1\r\n[MissionMessage]\r\nMessageNb=1\r\nMessage1=Livré,0\r\n");
+  Read(
+      "[Database]\r\nLogMissionDaysRetention=deux\r\n[Planification]\r\nRayonDepots=1O00\r\nAdjustSuspect=1\r\n"
+      "[Embedded "
+      "System]\r\nType=x\r\nIdentifyMissionMode=1\r\n[MissionMessage]\r\nMessageNb=1\r\nMessage1=Livré,0\r\n");
   EXPECT_EQ(main.iDbNbDaysRetention, 2);
   EXPECT_EQ(dm.FiRayonDepots, 20000);
   EXPECT_TRUE(dm.FbAdjustSuspect);
@@ -127,7 +163,8 @@ TEST_F(WorkstationSettingsTest, AMalformedNumberTakesItsDefaultAndTheLaterKeysAr
   EXPECT_EQ(dm.timmIdentifyMissionMode, timmCode);
   EXPECT_EQ(dm.RefMissionMessage.size(), 1u);
   const std::string sLog = Log();
-  for (const char* sKey : {"[Database] LogMissionDaysRetention", "[Planification] RayonDepots", "[Embedded System] Type"})
+  for (const char* sKey :
+       {"[Database] LogMissionDaysRetention", "[Planification] RayonDepots", "[Embedded System] Type"})
     EXPECT_NE(sLog.find(std::string("Echec de lecture fichier INI : ") + sKey), std::string::npos) << sKey;
   EXPECT_EQ(sLog.find("deux"), std::string::npos);
 }
@@ -164,7 +201,8 @@ TEST_F(WorkstationSettingsTest, AClearPasswordSignsInAndIsStoredProtected) {
 TEST_F(WorkstationSettingsTest, APasswordProtectedForAnotherUserReadsAsNoneAndStaysAsItIs) {
   const std::string sForeign = ProtectText("s3cret");
   test::WriteFileBytes(DataProtectionKeyFile(), std::string(32, 'z'));
-  Read("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPassword=" + sForeign + "\r\n");
+  Read("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPassword=" + sForeign +
+       "\r\n");
   EXPECT_EQ(dm.sTTWPwd, "");
   EXPECT_EQ(dm.tesEmbeddedSystem, tesNone);
   EXPECT_EQ(TIniFile(IniFile()).ReadString("TomTomConnect", "Password"), sForeign);
@@ -177,8 +215,9 @@ TEST_F(WorkstationSettingsTest, APasswordProtectedForAnotherUserReadsAsNoneAndSt
 TEST_F(WorkstationSettingsTest, ALinkedFileIsWrittenThroughAndKeptPrivate) {
   test::TempDir elsewhere;
   const std::string sReal = elsewhere.file("poste.ini");
-  test::WriteFileBytes(sReal, "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
-                              "Password=s3cret\r\n");
+  test::WriteFileBytes(sReal,
+                       "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+                       "Password=s3cret\r\n");
   ASSERT_EQ(chmod(sReal.c_str(), 0644), 0);
   ASSERT_EQ(symlink(sReal.c_str(), IniFile().c_str()), 0);
   ReadSettingsIni(dm, main);

@@ -27,7 +27,7 @@
 namespace tarnivo {
 namespace {
 
-constexpr int kMonday = 45306;              // 2024-01-15
+constexpr int kMonday = 45306;                    // 2024-01-15
 constexpr std::int32_t kMondayUnix = 1705276800;  // its midnight as Unix seconds of the wall clock
 constexpr std::int32_t kHour = 3600;
 
@@ -198,8 +198,10 @@ TEST_F(XTourTest, TheVehicleEndsAtItsOwnDepotOnlyOnAOneDayRange) {
     dm.iDateTo = kMonday + c.iDays;
     res.iIsSameDepDest = c.iIsSameDepDest;
     res.iReturnToDepot = c.iReturnToDepot;
-    if (c.bOneTour) ASSERT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", false));
-    else ASSERT_TRUE(dm.XTourOptimize());
+    if (c.bOneTour)
+      ASSERT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", false));
+    else
+      ASSERT_TRUE(dm.XTourOptimize());
     const auto r = Sent();
     ASSERT_TRUE(r);
     ASSERT_EQ(r->vehicules.Count(), 1u);
@@ -235,8 +237,7 @@ TEST_F(XTourTest, NoPositionIsSentAsOneAndWhatHasNoneIsLeftOutAndSaid) {
   const std::string& sReport = ui.boxes.back().sText;
   EXPECT_NE(sReport.find("ressource 5 (R5) : sans position, non envoyée à l'optimisation."), std::string::npos)
       << sReport;
-  EXPECT_NE(sReport.find("étape 2 (S2) : sans position, non envoyée à l'optimisation."), std::string::npos)
-      << sReport;
+  EXPECT_NE(sReport.find("étape 2 (S2) : sans position, non envoyée à l'optimisation."), std::string::npos) << sReport;
 
   // An answer that plans the step left out is refused, as for any step not sent.
   XT_PlanningOptimize_Response answer;
@@ -254,7 +255,7 @@ TEST_F(XTourTest, VehicleDaysSkipADayOffAndBreaksThatAreNone) {
   res.iBreakBegin1 = 720;  // Monday 12:00 to 13:00, 45 minutes
   res.iBreakEnd1 = 780;
   res.iBreakLength1 = 45;
-  res.iBegin2 = res.iEnd2 = 0;  // Tuesday off
+  res.iBegin2 = res.iEnd2 = 0;              // Tuesday off
   res.iBreakBegin3 = res.iBreakEnd3 = 720;  // Wednesday: a break that begins where it ends
   res.iBreakLength3 = 30;
   dm.iDateTo = kMonday + 3;
@@ -291,8 +292,7 @@ TEST_F(XTourTest, VehicleDaysSkipADayOffAndBreaksThatAreNone) {
   ASSERT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", false));
   r = Sent();
   ASSERT_TRUE(r);
-  EXPECT_EQ(Intervals(r->vehicules[0]->operatingIntervals),
-            (std::vector<TInterval>{days[0], {tue, tue, 0}, days[1]}));
+  EXPECT_EQ(Intervals(r->vehicules[0]->operatingIntervals), (std::vector<TInterval>{days[0], {tue, tue, 0}, days[1]}));
   EXPECT_TRUE(r->vehicules[0]->fixedOrders.IsSpecified());
   EXPECT_EQ(r->vehicules[0]->fixedOrders.Count(), 0u);
 }
@@ -327,7 +327,12 @@ TEST_F(XTourTest, OrderDayWindowsFollowTheHourConstraint) {
       {"window", true, 480, 600, 1, {{8 * kHour, 10 * kHour - 1, 2 * kHour - 1}}},
       {"constraint off", false, 480, 600, 1, {{0, d - 1, d - 1}}},
       {"no window", true, 0, 0, 1, {{0, d - 1, d - 1}}},
-      {"two days", true, 480, 1440, 2, {{8 * kHour, d - 1, 16 * kHour - 1}, {d + 8 * kHour, 2 * d - 1, 16 * kHour - 1}}},
+      {"two days",
+       true,
+       480,
+       1440,
+       2,
+       {{8 * kHour, d - 1, 16 * kHour - 1}, {d + 8 * kHour, 2 * d - 1, 16 * kHour - 1}}},
   };
   AddResource(3);
   TPlanifDetail& step = AddStep({.iId = 7, .dLati = 48.7, .dLongi = 2.3, .dDuration = 12.5, .iQuantity = 5});
@@ -374,13 +379,13 @@ TEST_F(XTourTest, AnOrderOfEightOClockOnTheFifteenthOfJanuaryStartsAt1705305600)
 TEST_F(XTourTest, ActiveStepsOfActiveResourcesAreSentAndPlannedOnesStayOnTheirVehicle) {
   AddResource(3);
   AddResource(4).iActive = 0;
-  AddStep({.iId = 1});                                                    // unplanned: free
+  AddStep({.iId = 1});                                                             // unplanned: free
   AddStep({.iId = 2, .sRes = "3", .sTour = "T1", .sStatus = kStepStatusPlanned});  // stays on 3
-  AddStep({.iId = 3, .sRes = "3", .sTour = "T1"});                        // "Créé": free again
+  AddStep({.iId = 3, .sRes = "3", .sTour = "T1"});                                 // "Créé": free again
   AddStep({.iId = 4, .sRes = "3", .sTour = "T1", .sStatus = kStepStatusPlanned}).iActive = 0;
   AddStep({.iId = 5, .sRes = "4", .sTour = "T2", .sStatus = kStepStatusPlanned});  // inactive vehicle
   AddStep({.iId = 6, .sRes = "9", .sTour = "T3", .sStatus = kStepStatusPlanned});  // unknown vehicle
-  AddStep({.iId = 7, .sRes = "3", .sTour = "T1", .sStatus = "Envoyé"});  // sent, still on 3
+  AddStep({.iId = 7, .sRes = "3", .sTour = "T1", .sStatus = "Envoyé"});            // sent, still on 3
   ASSERT_TRUE(dm.XTourOptimize());
   auto r = Sent();
   ASSERT_TRUE(r);
@@ -409,9 +414,9 @@ TEST_F(XTourTest, TheAnswerNumbersToursFromTwoAndChainsTheLegsOfEachTour) {
   const struct {
     int idPln, idTour, idUnit, iDriving, iMetres, iStart, iDelay;
   } entries[] = {
-      {1, 70, 3, 600, 5000, 9 * kHour, 89},  {2, 70, 3, 300, 2500, 10 * kHour, 90},
+      {1, 70, 3, 600, 5000, 9 * kHour, 89},   {2, 70, 3, 300, 2500, 10 * kHour, 90},
       {3, 70, 3, 120, 1000, 11 * kHour, 150}, {99, 70, 3, 900, 7000, 0, 0},  // the way back
-      {4, 71, 4, 60, 500, 9 * kHour, 0},     {5, 71, 4, 30, 250, 10 * kHour, 0},
+      {4, 71, 4, 60, 500, 9 * kHour, 0},      {5, 71, 4, 30, 250, 10 * kHour, 0},
   };
   for (const auto& e : entries) {
     XT_Order_Planned& p = Entry(answer, e.idPln, e.idTour, e.idUnit);
@@ -431,8 +436,9 @@ TEST_F(XTourTest, TheAnswerNumbersToursFromTwoAndChainsTheLegsOfEachTour) {
     double dKMBefore, dKMAfter;
     int iDelay;
   } expected[] = {
-      {1, "3", "240115-002", 1, 5, 2.5, 1}, {2, "3", "240115-002", 2, 2.5, 1, 2}, {3, "3", "240115-002", 3, 1, 7, 2},
-      {4, "4", "240115-003", 1, 0.5, 0.25, 0}, {5, "4", "240115-003", 2, 0.25, 77, 0},
+      {1, "3", "240115-002", 1, 5, 2.5, 1},   {2, "3", "240115-002", 2, 2.5, 1, 2},
+      {3, "3", "240115-002", 3, 1, 7, 2},     {4, "4", "240115-003", 1, 0.5, 0.25, 0},
+      {5, "4", "240115-003", 2, 0.25, 77, 0},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.id);
@@ -498,14 +504,16 @@ TEST_F(XTourTest, BeyondNineHundredAndNinetyEightToursTheCodeIsCutButOrdersStill
 
 TEST_F(XTourTest, OneTourKeepsItsCodeAndOneNumberingAcrossTheServiceTours) {
   TResourceDetail& res = AddResource(3);
-  for (int id = 1; id <= 3; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = 4 - id, .sStatus = kStepStatusPlanned});
+  for (int id = 1; id <= 3; ++id)
+    AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = 4 - id, .sStatus = kStepStatusPlanned});
   XT_PlanningOptimize_Response answer;
   Entry(answer, 2, 50, 3);
   Entry(answer, 3, 50, 3);
   Entry(answer, 1, 51, 3);  // the service split the tour in two
   server.Answer(answer);
   ASSERT_TRUE(dm.XTourOptimizeOneTour(&res, "T1", false));
-  EXPECT_EQ((std::vector<int>{Step(2).iStepOrder, Step(3).iStepOrder, Step(1).iStepOrder}), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ((std::vector<int>{Step(2).iStepOrder, Step(3).iStepOrder, Step(1).iStepOrder}),
+            (std::vector<int>{1, 2, 3}));
   for (int id = 1; id <= 3; ++id) EXPECT_EQ(test::StoredStep(id).sTourCode, "T1");
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_TRUE(progress.received.size() >= 2u);
@@ -518,7 +526,12 @@ TEST_F(XTourTest, TheStepsLeftOutOfTheAnswerFollowTheOrderedOnes) {
   TResourceDetail& res = AddResource(3);
   AddResource(4);
   for (int id = 1; id <= 4; ++id)
-    AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .dLati = 48.6, .dLongi = 2,
+    AddStep({.iId = id,
+             .sRes = "3",
+             .sTour = "T1",
+             .iOrder = id,
+             .dLati = 48.6,
+             .dLongi = 2,
              .sStatus = kStepStatusPlanned});
   for (int id : {2, 3}) Step(id).dLati = kNoLatitude;
   XT_PlanningOptimize_Response answer;
@@ -557,7 +570,8 @@ TEST_F(XTourTest, OneTourAsksBeforeSavingAnAnswerThatLeavesStepsOut) {
       {{1}, true, "1 étape n'a pas été intégrée.\r\n\r\nVoulez-vous enregister la tournée ?"},
   };
   TResourceDetail& res = AddResource(3);
-  for (int id = 1; id <= 4; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
+  for (int id = 1; id <= 4; ++id)
+    AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
   run.iNbSecto1 = 8;
   ASSERT_TRUE(run.UpdateToDB());
   for (const TConfirmCase& c : cases) {
@@ -579,15 +593,23 @@ TEST_F(XTourTest, OneTourAsksBeforeSavingAnAnswerThatLeavesStepsOut) {
 // answer left out: the question names it, and asks even when the answer planned all it was sent.
 TEST_F(XTourTest, OneTourNamesInItsQuestionTheStepsItLeftOut) {
   const TConfirmCase cases[] = {
-      {{}, false,
+      {{},
+       false,
        "étape 4 (S4) : sans position, non envoyée à l'optimisation.\r\n\r\nVoulez-vous enregister la tournée ?"},
-      {{1}, false,
+      {{1},
+       false,
        "1 étape n'a pas été intégrée.\nétape 4 (S4) : sans position, non envoyée à l'optimisation.\r\n\r\n"
        "Voulez-vous enregister la tournée ?"},
   };
   TResourceDetail& res = AddResource(3);
-  for (int id = 1; id <= 3; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
-  AddStep({.iId = 4, .sRes = "3", .sTour = "T1", .iOrder = 4, .dLati = kNoLatitude, .dLongi = kNoLongitude,
+  for (int id = 1; id <= 3; ++id)
+    AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
+  AddStep({.iId = 4,
+           .sRes = "3",
+           .sTour = "T1",
+           .iOrder = 4,
+           .dLati = kNoLatitude,
+           .dLongi = kNoLongitude,
            .sStatus = kStepStatusPlanned});
   for (const TConfirmCase& c : cases) {
     SCOPED_TRACE(c.sQuestion);
@@ -642,11 +664,13 @@ TEST_F(XTourTest, AServiceThatCannotBeReachedChangesNoStep) {
 
 TEST_F(XTourTest, AnAnswerThatCannotBeStoredEndsWithTheErrorAndKeepsTheCount) {
   TResourceDetail& res = AddResource(3);
-  for (int id = 1; id <= 2; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
+  for (int id = 1; id <= 2; ++id)
+    AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
   run.iNbSecto1 = 8;
   ASSERT_TRUE(run.UpdateToDB());
-  ExecScript(MainConnectionString, "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL "
-                                   "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+  ExecScript(MainConnectionString,
+             "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL "
+             "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
   const auto answer = [] {
     XT_PlanningOptimize_Response a;
     Entry(a, 2, 1, 3);
@@ -683,7 +707,8 @@ TEST_F(XTourTest, AnAnswerThatCannotBeStoredEndsWithTheErrorAndKeepsTheCount) {
 // database and that it is in use, nothing is stored.
 TEST_F(XTourTest, AnAnswerTheDatabaseCannotTakeSaysWhichDatabaseAndWhy) {
   AddResource(3);
-  for (int id = 1; id <= 2; ++id) AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
+  for (int id = 1; id <= 2; ++id)
+    AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
   XT_PlanningOptimize_Response answer;
   Entry(answer, 2, 1, 3);
   Entry(answer, 1, 1, 3);
@@ -796,7 +821,8 @@ TEST_F(XTourTest, AValueTheRequestCannotCarryIsRefusedBeforeAnythingIsSent) {
        "XTOUR_DISTANCE_MAX : 3000000 x 1000 dépasse ce que la demande d'optimisation peut porter."},
       {"working day", [this] { dm.WorkingSet.ResourcesSelected()->GetItemById(3)->iBegin1 = INT32_MAX; },
        "ressource 3 (R3) : 2147483647 x 60 dépasse ce que la demande d'optimisation peut porter."},
-      {"pickup", [this] {
+      {"pickup",
+       [this] {
          Step(1).iQuantity = INT32_MIN;
          Step(1).iFlux = -1;
        },

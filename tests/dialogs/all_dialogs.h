@@ -48,7 +48,8 @@ struct TDialogCase {
 inline const std::vector<TDialogCase>& AllDialogs() {
   static const std::vector<TDialogCase> cases = {
       {"FrmEditStep", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditStep>(dm.EditorRoles()); }},
-      {"FrmEditClient", [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditClient>(dm.EditorRoles()); }},
+      {"FrmEditClient",
+       [](TdmData& dm, const std::string&) { return std::make_unique<TFrmEditClient>(dm.EditorRoles()); }},
       {"FrmEditResource",
        [](TdmData& dm, const std::string&) {
          return std::make_unique<TFrmEditResource>(dm.EditorRoles(), dm.VehicleProfiles());

@@ -62,7 +62,7 @@ TEST(ChangeCreneau, BoundsAreLimitedToTheDayAndAStepEndSetToMidnightIsTheDaysEnd
     TOperationChangeCreneau op;
     int iOffset, iExpected;
   } cases[] = {
-      {600, occNothingToDo, 90, 600}, {600, occSet, 90, 90},  {600, occSet, 2000, 1440},
+      {600, occNothingToDo, 90, 600}, {600, occSet, 90, 90},    {600, occSet, 2000, 1440},
       {20, occDec, -30, 0},           {1430, occInc, 30, 1440}, {600, occInc, 30, 630},
   };
   for (const Case& c : cases)
@@ -133,7 +133,8 @@ TEST(WeeklyWindows, AnEmptyDayIsOneWithoutOpeningAndOnlyItIsFilledWhenKeeping) {
     int iOpen, iClose;
     bool bEmpty;
   } cases[] = {{0, 0, true}, {0, 1440, true}, {-5, 1500, true}, {0, 600, false}, {480, 0, false}, {480, 1080, false}};
-  for (const Case& c : cases) EXPECT_EQ(IsOpeningWindowEmpty(c.iOpen, c.iClose), c.bEmpty) << c.iOpen << "-" << c.iClose;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsOpeningWindowEmpty(c.iOpen, c.iClose), c.bEmpty) << c.iOpen << "-" << c.iClose;
 
   TChangeCreneauHebdo change;
   change.Validate({true, false, false, false, false, true, true}, {300, 300, 300, 300, 300, 360, 420},

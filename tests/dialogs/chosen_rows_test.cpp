@@ -39,10 +39,24 @@ protected:
   void LoadSteps() {
     auto list = std::make_unique<TPlanifDetailList>();
     const TDateTime dtDay = EncodeDate(2026, 3, 10);
-    list->Add(test::NewStep({.iId = 1, .sLabel = "Pharmacie", .sRes = "1", .sTour = "T1", .iOrder = 1,
-                             .iQuantity = 4, .dtStart = dtDay + 0.4, .dtFrom = dtDay, .dtTo = dtDay}));
-    list->Add(test::NewStep({.iId = 2, .sLabel = "Garage", .sRes = "1", .sTour = "T1", .iOrder = 2,
-                             .iQuantity = 6, .dtStart = dtDay + 0.5, .dtFrom = dtDay, .dtTo = dtDay}));
+    list->Add(test::NewStep({.iId = 1,
+                             .sLabel = "Pharmacie",
+                             .sRes = "1",
+                             .sTour = "T1",
+                             .iOrder = 1,
+                             .iQuantity = 4,
+                             .dtStart = dtDay + 0.4,
+                             .dtFrom = dtDay,
+                             .dtTo = dtDay}));
+    list->Add(test::NewStep({.iId = 2,
+                             .sLabel = "Garage",
+                             .sRes = "1",
+                             .sTour = "T1",
+                             .iOrder = 2,
+                             .iQuantity = 6,
+                             .dtStart = dtDay + 0.5,
+                             .dtFrom = dtDay,
+                             .dtTo = dtDay}));
     list->Add(test::NewStep({.iId = 3, .sLabel = "Fleuriste", .dtFrom = dtDay, .dtTo = dtDay}));
     dm.WorkingSet.SetPDLSelected(std::move(list));
   }
@@ -134,8 +148,8 @@ TEST_F(ChosenRowsTest, TheEditorsNameListsDeleteOnlyASelectedName) {
   editResource.ui->btDeleteMasterTour->click();
   EXPECT_EQ(GetResourceMasterTours(4).size(), 1u);
 
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Aucun alias n'est sélectionné.",
-                                                  "Aucune tournée cadre n'est sélectionnée."}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Aucun alias n'est sélectionné.", "Aucune tournée cadre n'est sélectionnée."}));
 }
 
 }  // namespace

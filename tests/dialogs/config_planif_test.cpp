@@ -38,7 +38,9 @@ protected:
   ~ConfigPlanifTest() override { ClearConfigValues(); }
 
   void WriteIni(const std::string& sText) { test::WriteFileBytes(sIni, sText); }
-  std::string Ini(const char* sSection, const std::string& sKey) const { return TIniFile(sIni).ReadString(sSection, sKey); }
+  std::string Ini(const char* sSection, const std::string& sKey) const {
+    return TIniFile(sIni).ReadString(sSection, sKey);
+  }
   std::string Table(const std::string& sKey) const {
     TDbQuery q(MainConnectionString, "SELECT CFGVALUE FROM TBCONFIG WHERE CFGKEY=:k");
     q.SetParam("k", sKey);
@@ -61,8 +63,9 @@ protected:
 };
 
 TEST_F(ConfigPlanifTest, TheSettingsFileIsShownWithItsDefaultsAndWrittenBack) {
-  WriteIni("[Embedded System]\r\nIdentifyMissionMode=1\r\n[Planification]\r\nAdjustSuspect=1\r\n"
-           "[Display]\r\nFirstLastRoute=1\r\n[MissionMessage]\r\nMessageNb=1\r\nMessage1=old,1\r\n");
+  WriteIni(
+      "[Embedded System]\r\nIdentifyMissionMode=1\r\n[Planification]\r\nAdjustSuspect=1\r\n"
+      "[Display]\r\nFirstLastRoute=1\r\n[MissionMessage]\r\nMessageNb=1\r\nMessage1=old,1\r\n");
   for (auto [s, a] : {std::pair{"Livré", mmaNone}, {"Adresse erronée", mmaRegeocode}, {"Refusé", mmaNone}}) {
     auto m = std::make_unique<TMissionMessage>();
     m->sMessage = s;
@@ -96,8 +99,9 @@ TEST_F(ConfigPlanifTest, TheSettingsFileIsShownWithItsDefaultsAndWrittenBack) {
 }
 
 TEST_F(ConfigPlanifTest, TheWebfleetAccountIsKeptOnlyForWebfleetAndItsPasswordOnlyProtected) {
-  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
-           "Password=clear-secret\r\nPrefix=AC\r\n");
+  WriteIni(
+      "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+      "Password=clear-secret\r\nPrefix=AC\r\n");
   TConfigPlanifPresenter p = Opened();
   EXPECT_EQ(p.rbIE, tesTomTom);
   EXPECT_EQ(p.edPassword, "clear-secret");  // a value written before protection reads as itself
@@ -249,42 +253,51 @@ TEST_F(ConfigPlanifTest, EverySettingKeepsItsKeyDefaultAndPlace) {
   const Case cases[] = {
       {nullptr, "IMPORT_UPDATE_CLIENT_ALREADY_PRESENT", "cbUpdateClientAlreadyPresent", &D::bUpdateClientAlreadyPresent,
        "0", 0, "1", "1", 1, "1", "1", 1},
-      {nullptr, "IMPORT_STEP_LINK_CLIENT", "cbLinkStepToClient", &D::bTryToLinkStepToClient, "0", 0, "1", "1", 1, "1", "1", 1},
+      {nullptr, "IMPORT_STEP_LINK_CLIENT", "cbLinkStepToClient", &D::bTryToLinkStepToClient, "0", 0, "1", "1", 1, "1",
+       "1", 1},
       {nullptr, "IMPORT_GROUP_STEP", "cbGroupStep", &D::bGroupStep, "0", 0, "1", "1", 1, "1", "1", 1},
-      {nullptr, "IMPORT_UPDATE_CLIENT_DURATION", "cbUpdateClientDuration", &D::bUpdateClientDuration, "0", 0, "1", "1", 1,
-       "1", "1", 1},
-      {nullptr, "IMPORT_UPDATE_CLIENT_OPEN_HOURS", "cbUpdateClientOpenHours", &D::bUpdateClientOpenHours, "0", 0, "1", "1",
+      {nullptr, "IMPORT_UPDATE_CLIENT_DURATION", "cbUpdateClientDuration", &D::bUpdateClientDuration, "0", 0, "1", "1",
        1, "1", "1", 1},
-      {nullptr, "IMPORT_STEP_AUTO_CREATE_CLIENT", "cbAutoCreateClientFromStep", &D::bCreateClientImportingStep, "0", 0, "1",
+      {nullptr, "IMPORT_UPDATE_CLIENT_OPEN_HOURS", "cbUpdateClientOpenHours", &D::bUpdateClientOpenHours, "0", 0, "1",
        "1", 1, "1", "1", 1},
-      {nullptr, "IMPORT_STEP_ADD_DURATION", "cbAddDurationStep", &D::bAddDurationGroupStep, "1", 1, "0", "0", 0, "0", "0", 0},
-      {nullptr, "DEFAULT_STEP_DURATION_MINUTE", "edDefaultDuration", &D::dDefaultDuration, "", 10, "25", "25", 25, "15", "15",
-       15},
+      {nullptr, "IMPORT_STEP_AUTO_CREATE_CLIENT", "cbAutoCreateClientFromStep", &D::bCreateClientImportingStep, "0", 0,
+       "1", "1", 1, "1", "1", 1},
+      {nullptr, "IMPORT_STEP_ADD_DURATION", "cbAddDurationStep", &D::bAddDurationGroupStep, "1", 1, "0", "0", 0, "0",
+       "0", 0},
+      {nullptr, "DEFAULT_STEP_DURATION_MINUTE", "edDefaultDuration", &D::dDefaultDuration, "", 10, "25", "25", 25, "15",
+       "15", 15},
       {nullptr, "XTOUR_REDUC_TOUR", "cbReducTour", &D::bReducTour, "0", 0, "1", "1", 1, "1", "1", 1},
-      {nullptr, "XTOUR_USE_HOURS_CONSTRAINTS", "cbHourConstraint", &D::bUseHourConstraint, "1", 1, "0", "0", 0, "0", "0", 0},
+      {nullptr, "XTOUR_USE_HOURS_CONSTRAINTS", "cbHourConstraint", &D::bUseHourConstraint, "1", 1, "0", "0", 0, "0",
+       "0", 0},
       {nullptr, "XTOUR_SWAP_STEP", "cbOptimStep", &D::bOptimStep, "1", 1, "0", "0", 0, "0", "0", 0},
       {nullptr, "XTOUR_BALANCE", "cbBalance", &D::bBalance, "0", 0, "1", "1", 1, "1", "1", 1},
-      {nullptr, "XTOUR_TIME_MACHINE", "cbMaxTimeMachine", &D::iNbMinuteTimeMachineMax, "2", 2, "15", "15", 15, "30", "30", 30},
+      {nullptr, "XTOUR_TIME_MACHINE", "cbMaxTimeMachine", &D::iNbMinuteTimeMachineMax, "2", 2, "15", "15", 15, "30",
+       "30", 30},
       {nullptr, "XTOUR_NB_MAX_TOUR", "cbMaxTour", &D::iNbMaxTour, "Pas de limite", 0, "2", "2", 2, "1", "1", 1},
-      {nullptr, "XTOUR_NB_MAX_STEP_PER_TOUR", "cbMaxStep", &D::iNbMaxStepPerTour, "Pas de limite", 0, "3", "3", 3, "2", "2", 2},
+      {nullptr, "XTOUR_NB_MAX_STEP_PER_TOUR", "cbMaxStep", &D::iNbMaxStepPerTour, "Pas de limite", 0, "3", "3", 3, "2",
+       "2", 2},
       {nullptr, "XTOUR_DURATION_MAX", "dtpDuration", &D::iDureeMax, "00:00", 0, "90", "01:30", 90, "02:15", "135", 135},
-      {nullptr, "XTOUR_DURATION_MAX_DRIVING", "dtpConduite", &D::iDureeMaxConduite, "00:00", 0, "240", "04:00", 240, "00:45",
-       "45", 45},
+      {nullptr, "XTOUR_DURATION_MAX_DRIVING", "dtpConduite", &D::iDureeMaxConduite, "00:00", 0, "240", "04:00", 240,
+       "00:45", "45", 45},
       {nullptr, "XTOUR_DISTANCE_MAX", "edDist", &D::iDistanceMax, "0", 0, "120", "120", 120, "40", "40", 40},
-      {nullptr, "XTOUR_DISTANCE_MAX_NEAR", "edDistConsecutif", &D::iDistanceMaxConsecutif, "0", 0, "15", "15", 15, "8", "8", 8},
-      {nullptr, "XTOUR_DISTANCE_MAX_FIRST_LAST", "edDistFirstLast", &D::iDistanceMaxFirstLast, "0", 0, "30", "30", 30, "70",
-       "70", 70},
+      {nullptr, "XTOUR_DISTANCE_MAX_NEAR", "edDistConsecutif", &D::iDistanceMaxConsecutif, "0", 0, "15", "15", 15, "8",
+       "8", 8},
+      {nullptr, "XTOUR_DISTANCE_MAX_FIRST_LAST", "edDistFirstLast", &D::iDistanceMaxFirstLast, "0", 0, "30", "30", 30,
+       "70", "70", 70},
       {nullptr, "XTOUR_BALANCE_TYPE", "rbBalanceQuantity", &D::iBalanceType, "0", 0, "1", "1", 1, "1", "1", 1},
-      {nullptr, "XTOUR_BALANCE_IMPORTANCE", "tbBalanceImportance", &D::iBalanceImportance, "0", 0, "80", "80", 80, "30", "30",
-       30},
-      {nullptr, "XTOUR_PRIORITY_NB_VEHICLE", "cbPriorityNbVehi", &D::iPriorityNbVehicle, "-", 0, "3", "3", 3, "2", "2", 2},
+      {nullptr, "XTOUR_BALANCE_IMPORTANCE", "tbBalanceImportance", &D::iBalanceImportance, "0", 0, "80", "80", 80, "30",
+       "30", 30},
+      {nullptr, "XTOUR_PRIORITY_NB_VEHICLE", "cbPriorityNbVehi", &D::iPriorityNbVehicle, "-", 0, "3", "3", 3, "2", "2",
+       2},
       {nullptr, "XTOUR_PRIORITY_NB_TOUR", "cbPriorityNbTour", &D::iPriorityNbTour, "-", 0, "1", "1", 1, "6", "6", 6},
-      {nullptr, "XTOUR_PRIORITY_DURATION_TOUR", "cbPriorityDureeTour", &D::iPriorityDurationTour, "-", 0, "4", "4", 4, "5",
-       "5", 5},
-      {nullptr, "XTOUR_PRIORITY_DURATION_DRIVING", "cbPriorityConduite", &D::iPriorityDurationDriving, "-", 0, "5", "5", 5,
-       "1", "1", 1},
-      {nullptr, "XTOUR_PRIORITY_DISTANCE", "cbPriorityDistance", &D::iPriorityDistance, "-", 0, "6", "6", 6, "3", "3", 3},
-      {nullptr, "XTOUR_PRIORITY_UNPLANNED", "cbPriorityUnplanned", &D::iPriorityUnplanned, "-", 0, "2", "2", 2, "4", "4", 4},
+      {nullptr, "XTOUR_PRIORITY_DURATION_TOUR", "cbPriorityDureeTour", &D::iPriorityDurationTour, "-", 0, "4", "4", 4,
+       "5", "5", 5},
+      {nullptr, "XTOUR_PRIORITY_DURATION_DRIVING", "cbPriorityConduite", &D::iPriorityDurationDriving, "-", 0, "5", "5",
+       5, "1", "1", 1},
+      {nullptr, "XTOUR_PRIORITY_DISTANCE", "cbPriorityDistance", &D::iPriorityDistance, "-", 0, "6", "6", 6, "3", "3",
+       3},
+      {nullptr, "XTOUR_PRIORITY_UNPLANNED", "cbPriorityUnplanned", &D::iPriorityUnplanned, "-", 0, "2", "2", 2, "4",
+       "4", 4},
       // The local ordering's keys, read where the ordering runs.
       {nullptr, "TRNVO_RETARD_ADMISSIBLE", "cbRetard", {}, "10", 0, "30", "30", 0, "45", "45", 0},
       {nullptr, "TRNVO_PENALITE_RETARD", "cbPenalite", {}, "60", 0, "240", "240", 0, "15", "15", 0},
@@ -377,8 +390,9 @@ TEST_F(ConfigPlanifTest, SettingsThatCannotBeWrittenAreSaid) {
   TConfigPlanifPresenter p = Opened();
   ASSERT_TRUE(p.btValidClick());
   EXPECT_TRUE(ui.boxes.empty());
-  for (const char* sql : {"CREATE TRIGGER ro_ins BEFORE INSERT ON TBCONFIG BEGIN SELECT RAISE(ABORT, 'lecture seule'); END",
-                          "CREATE TRIGGER ro_upd BEFORE UPDATE ON TBCONFIG BEGIN SELECT RAISE(ABORT, 'lecture seule'); END"})
+  for (const char* sql :
+       {"CREATE TRIGGER ro_ins BEFORE INSERT ON TBCONFIG BEGIN SELECT RAISE(ABORT, 'lecture seule'); END",
+        "CREATE TRIGGER ro_upd BEFORE UPDATE ON TBCONFIG BEGIN SELECT RAISE(ABORT, 'lecture seule'); END"})
     TDbQuery(MainConnectionString, sql).ExecSQL();
   p.cbGroupStep = true;
   ASSERT_TRUE(p.btValidClick());
@@ -396,7 +410,7 @@ TEST_F(ConfigPlanifTest, TheOrderingCombosShowWhatIsStored) {
       {"TRNVO_PENALITE_RETARD", nullptr, &TConfigPlanifPresenter::cbPenalite, 8},  // "60", the optimiser's default
       {"TRNVO_PENALITE_RETARD", "240", &TConfigPlanifPresenter::cbPenalite, 13},
       {"TRNVO_PENALITE_RETARD", "7", &TConfigPlanifPresenter::cbPenalite, -1},
-      {"TRNVO_RETARD_ADMISSIBLE", nullptr, &TConfigPlanifPresenter::cbRetard, 2},  // "10"
+      {"TRNVO_RETARD_ADMISSIBLE", nullptr, &TConfigPlanifPresenter::cbRetard, 2},       // "10"
       {"TRNVO_COEF_LEGER_RETARD", nullptr, &TConfigPlanifPresenter::cbCoefRetard, 10},  // "2.0"
       {"TRNVO_COEF_LEGER_RETARD", "25", &TConfigPlanifPresenter::cbCoefRetard, 11},
       {"TRNVO_TABOU_TRI", nullptr, &TConfigPlanifPresenter::cbTriTabou, 1},
@@ -430,10 +444,9 @@ TEST_F(ConfigPlanifTest, SettingsTheUserLeavesAsShownKeepWhatIsStored) {
   // Values no control can show: items no combo offers, "2" for a box, a pair of keys one box
   // cannot tell apart (a route without the matrix), "not set" for the default duration.
   const std::pair<const char*, const char*> stored[] = {
-      {"TRNVO_PENALITE_RETARD", "7"},        {"TRNVO_RETARD_ADMISSIBLE", "25"},
-      {"TRNVO_COEF_LEGER_RETARD", "23"},     {"TRNVO_TABOU_TRI", "5"},
-      {"ORVANE_ROUTE_FOR_TABU", "1"},        {"ORVANE_USE_MATRIX_FOR_TABU", "0"},
-      {"IMPORT_STEP_ADD_DURATION", "2"},     {"DEFAULT_STEP_DURATION_MINUTE", "-1"},
+      {"TRNVO_PENALITE_RETARD", "7"},    {"TRNVO_RETARD_ADMISSIBLE", "25"},      {"TRNVO_COEF_LEGER_RETARD", "23"},
+      {"TRNVO_TABOU_TRI", "5"},          {"ORVANE_ROUTE_FOR_TABU", "1"},         {"ORVANE_USE_MATRIX_FOR_TABU", "0"},
+      {"IMPORT_STEP_ADD_DURATION", "2"}, {"DEFAULT_STEP_DURATION_MINUTE", "-1"},
   };
   for (auto [sKey, sValue] : stored) SetZYLConfigValue(sKey, sValue);
   FillConfigValues();
@@ -468,8 +481,10 @@ TEST_F(ConfigPlanifTest, SettingsTheUserLeavesAsShownKeepWhatIsStored) {
 
 TEST_F(ConfigPlanifTest, APasswordTheKeyCannotReadIsSaidOnceAndKeptAsStored) {
   const std::string sProtected = ProtectText("s3cret");
-  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPrefix=AC\r\n"
-           "Password=" + sProtected + "\r\n");
+  WriteIni(
+      "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPrefix=AC\r\n"
+      "Password=" +
+      sProtected + "\r\n");
   ASSERT_TRUE(std::filesystem::remove(DataProtectionKeyFile()));  // the key is lost
   TConfigPlanifPresenter p = Opened();
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -597,8 +612,10 @@ TEST_F(ConfigPlanifTest, TheMessageButtonsAndTheToolsAskFirst) {
 // "Valider" with nothing changed writes nothing, neither the settings file nor TBCONFIG, whether
 // the keys are there or not; one change writes that one.
 TEST_F(ConfigPlanifTest, NothingChangedWritesNothing) {
-  WriteIni("; poste 3\r\n[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
-           "Password=" + ProtectText("s3cret") + "\r\n[Planification]\r\nRayonDepots=abc\r\n");
+  WriteIni(
+      "; poste 3\r\n[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+      "Password=" +
+      ProtectText("s3cret") + "\r\n[Planification]\r\nRayonDepots=abc\r\n");
   auto m = std::make_unique<TMissionMessage>();
   m->sMessage = "Livré";
   dm.RefMissionMessage.push_back(std::move(m));
@@ -642,8 +659,10 @@ TEST_F(ConfigPlanifTest, NothingChangedWritesNothing) {
 // A key file that is there but cannot be read, and a password typed again: nothing is written,
 // the box names the file and what to do, and the window stays open.
 TEST_F(ConfigPlanifTest, APasswordThatCannotBeProtectedWritesNothing) {
-  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
-           "Password=" + ProtectText("s3cret") + "\r\n");
+  WriteIni(
+      "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+      "Password=" +
+      ProtectText("s3cret") + "\r\n");
   test::WriteFileBytes(DataProtectionKeyFile(), "damaged");
   TConfigPlanifPresenter p = Opened();
   // Said when the window opens: typing the password again would not mend it.
@@ -674,8 +693,10 @@ TEST_F(ConfigPlanifTest, APasswordThatCannotBeProtectedWritesNothing) {
 }
 
 TEST_F(ConfigPlanifTest, TheWindowShowsItsPagesAndValidatesWhatItShows) {
-  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPrefix=AC\r\n"
-           "Password=" + ProtectText("s3cret") + "\r\n");
+  WriteIni(
+      "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\nPrefix=AC\r\n"
+      "Password=" +
+      ProtectText("s3cret") + "\r\n");
   auto m = std::make_unique<TMissionMessage>();
   m->sMessage = "Adresse erronée";
   m->Action = mmaRegeocode;
@@ -716,8 +737,10 @@ TEST_F(ConfigPlanifTest, TheWindowShowsItsPagesAndValidatesWhatItShows) {
 
 TEST_F(ConfigPlanifTest, TheWindowWritesOnlyWhatTheUserChanged) {
   const std::string sProtected = ProtectText("s3cret");
-  WriteIni("[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
-           "Password=" + sProtected + "\r\n");
+  WriteIni(
+      "[Embedded System]\r\nType=2\r\n[TomTomConnect]\r\nAccount=acme\r\nUserLogin=disp\r\n"
+      "Password=" +
+      sProtected + "\r\n");
   std::filesystem::remove(DataProtectionKeyFile());
   const std::string sLongLabel(40, 'L');  // longer than the label's edit takes
   Store("TRNVO_PENALITE_RETARD", "7");

@@ -147,7 +147,7 @@ protected:
   TdmData dm;
   TFakeEditorServices services;
   TFakeAddressDialogs dialogs;
-  std::deque<std::optional<std::string>> answers;            // of the scripted input box
+  std::deque<std::optional<std::string>> answers;          // of the scripted input box
   std::vector<std::pair<std::string, std::string>> asked;  // caption, default
 
 private:

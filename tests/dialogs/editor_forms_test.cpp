@@ -40,11 +40,23 @@ protected:
     auto r = test::NewResource({.iId = 3, .sProfilName = {}});
     r->sLabel = "Fourgon 3";
     SelectResource(std::move(r));
-    test::TStepSpec spec{.iId = 8, .sCode = "ST8", .sLabel = "Pharmacie du Centre", .sRes = "3", .sTour = "MATIN",
-                         .iOrder = 2, .dLati = 48.86231, .dLongi = 2.33633, .iGeocoded = 94, .iSooner = 540,
-                         .iLater = 720, .dDuration = 15, .iQuantity = 12,
+    test::TStepSpec spec{.iId = 8,
+                         .sCode = "ST8",
+                         .sLabel = "Pharmacie du Centre",
+                         .sRes = "3",
+                         .sTour = "MATIN",
+                         .iOrder = 2,
+                         .dLati = 48.86231,
+                         .dLongi = 2.33633,
+                         .iGeocoded = 94,
+                         .iSooner = 540,
+                         .iLater = 720,
+                         .dDuration = 15,
+                         .iQuantity = 12,
                          .dtStart = EncodeDateTime(2026, 3, 10, 9, 40, 0, 0),
-                         .dtFrom = EncodeDate(2026, 3, 10), .dtTo = EncodeDate(2026, 3, 10), .sStatus = "Planifié"};
+                         .dtFrom = EncodeDate(2026, 3, 10),
+                         .dtTo = EncodeDate(2026, 3, 10),
+                         .sStatus = "Planifié"};
     auto list = std::make_unique<TPlanifDetailList>();
     auto step = test::NewStep(spec);
     step->sAddress = "rue Saint-Honoré";
@@ -100,8 +112,14 @@ TEST_F(EditorFormsTest, TheEditorsKeepADurationOfADayOrMoreAndAWindowEndingAt240
   int iId = 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sShown);
-    const test::TStepSpec spec{.iId = ++iId, .dLati = 48.85, .dLongi = 2.35, .iGeocoded = 90, .iSooner = 0,
-                               .iLater = 1440, .dDuration = c.dDuration, .iQuantity = 5};
+    const test::TStepSpec spec{.iId = ++iId,
+                               .dLati = 48.85,
+                               .dLongi = 2.35,
+                               .iGeocoded = 90,
+                               .iSooner = 0,
+                               .iLater = 1440,
+                               .dDuration = c.dDuration,
+                               .iQuantity = 5};
     test::InsertStep(spec);
     auto list = std::make_unique<TPlanifDetailList>();
     list->Add(test::NewStep(spec));

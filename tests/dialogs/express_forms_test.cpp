@@ -43,8 +43,9 @@ protected:
   ExpressFormsTest() { ProvideProfiles(); }
   // The clients the generation chooses from, numbered from 1 and coded "CLI1", "CLI2"...; each
   // made ready by fill.
-  void SetClients(const std::vector<const char*>& names,
-                  const std::function<void(TClientDetail&, int)>& fill = [](TClientDetail&, int) {}) {
+  void SetClients(
+      const std::vector<const char*>& names,
+      const std::function<void(TClientDetail&, int)>& fill = [](TClientDetail&, int) {}) {
     auto clients = std::make_unique<TClientList>();
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
       auto c = std::make_unique<TClientDetail>();
@@ -59,8 +60,14 @@ protected:
 };
 
 TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
-  auto r = test::NewResource({.iId = 4, .dLati = 48.90123, .dLongi = 2.41234, .dDestLati = 48.7, .dDestLongi = 2.2,
-                              .iDayBegin = 420, .iDayEnd = 1140, .sProfilName = "PL 19T"});
+  auto r = test::NewResource({.iId = 4,
+                              .dLati = 48.90123,
+                              .dLongi = 2.41234,
+                              .dDestLati = 48.7,
+                              .dDestLongi = 2.2,
+                              .iDayBegin = 420,
+                              .iDayEnd = 1140,
+                              .sProfilName = "PL 19T"});
   r->sLabel = "Porteur 19 t";
   r->sCode = "101";
   r->sAddress = "avenue du Général Leclerc";
@@ -137,14 +144,15 @@ TEST_F(ExpressFormsTest, ANewResourceOpensOnTheDepotPage) {
 }
 
 TEST_F(ExpressFormsTest, TheGenerationWindowAndItsDialogs) {
-  SetClients({"Boulangerie Léa", "Pharmacie du Centre", "Garage du Nord", "Fleuriste Rose"}, [](TClientDetail& c, int i) {
-    c.sCodePays = "F";
-    c.sCodePostal = "7500" + std::to_string(i + 1);
-    c.sLocality = "Paris";
-    c.sAddress = std::to_string(10 + i) + " rue de la Paix";
-    c.iGeocoded = 90 + i;
-    c.iBeginSooner = i == 1 ? 0 : 480;
-  });
+  SetClients({"Boulangerie Léa", "Pharmacie du Centre", "Garage du Nord", "Fleuriste Rose"},
+             [](TClientDetail& c, int i) {
+               c.sCodePays = "F";
+               c.sCodePostal = "7500" + std::to_string(i + 1);
+               c.sLocality = "Paris";
+               c.sAddress = std::to_string(10 + i) + " rue de la Paix";
+               c.iGeocoded = 90 + i;
+               c.iBeginSooner = i == 1 ? 0 : 480;
+             });
   TFrmGenStep frm(dm);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Génération d'étapes"));
@@ -228,8 +236,9 @@ TEST_F(ExpressFormsTest, TheGenerationSearchFoldsCapitalsAndAccents) {
   const struct {
     const char* sTyped;
     int iRows;
-  } cases[] = {{"épicerie", 2}, {"ÉPICERIE", 2}, {"epicerie du parc", 1}, {"lévy", 1}, {"Levy", 1},
-               {"oeuvre", 1}, {"œuvre", 1}, {"cli3", 1}, {"xyz", 0}};
+  } cases[] = {{"épicerie", 2}, {"ÉPICERIE", 2}, {"epicerie du parc", 1},
+               {"lévy", 1},     {"Levy", 1},     {"oeuvre", 1},
+               {"œuvre", 1},    {"cli3", 1},     {"xyz", 0}};
   for (const auto& c : cases) {
     frm.ui->eSearch->setText(QString::fromUtf8(c.sTyped));
     frm.ui->btEditSearch->click();

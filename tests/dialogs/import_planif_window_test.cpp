@@ -68,8 +68,9 @@ protected:
 
 TEST_F(ImportPlanifWindowTest, ChosenFilesAreAnalysedAtOnce) {
   TFrmImportPlanif frm(dm, Fakes());
-  const std::vector<std::string> chosen = {File("etapes.csv", "NOM;CODE_POSTAL;LOCALITE\r\nA;75001;Paris\r\nB;75002;Paris\r\n"),
-                                           File("ressources.txt", "NOM\tVILLE\r\nCamion\tParis\r\n")};
+  const std::vector<std::string> chosen = {
+      File("etapes.csv", "NOM;CODE_POSTAL;LOCALITE\r\nA;75001;Paris\r\nB;75002;Paris\r\n"),
+      File("ressources.txt", "NOM\tVILLE\r\nCamion\tParis\r\n")};
   std::size_t iNext = 0;
   frm.OpenDialog = [&](std::string& sFile) {
     sFile = chosen[iNext++];

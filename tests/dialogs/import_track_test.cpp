@@ -26,8 +26,12 @@ namespace {
 const TDateTime kDay = EncodeDate(2024, 7, 1);
 
 TEST(TrackImportTexts, DurationsFiltersSlicesAndReportDetails) {
-  const std::pair<int, const char*> durations[] = {{45, "< 1 min"}, {60, "1 min"},        {3900, "1 h 5 min"},
-                                                   {7200, "2 h"},    {90061, "1 jour 1 h 1 min"}, {172800 + 120, "2 jours 2 min"}};
+  const std::pair<int, const char*> durations[] = {{45, "< 1 min"},
+                                                   {60, "1 min"},
+                                                   {3900, "1 h 5 min"},
+                                                   {7200, "2 h"},
+                                                   {90061, "1 jour 1 h 1 min"},
+                                                   {172800 + 120, "2 jours 2 min"}};
   for (const auto& [iSeconds, sText] : durations) EXPECT_EQ(TrackDurationText(iSeconds), sText) << iSeconds;
 
   EXPECT_EQ(PositionFilterStep(0), 1);
@@ -88,8 +92,13 @@ TEST(TrackImportMerge, RecordsGoByTimeTracksFirstOnTiesAndNoneIsSkipped) {
   using K = std::pair<TTrackKind, int>;
   std::vector<K> got;
   for (const TTrackRow& r : rows) got.emplace_back(r.eKind, r.iIndex);
-  EXPECT_EQ(got, (std::vector<K>{{tkStandStill, 0}, {tkPosition, 0}, {tkPosition, 1}, {tkStandStill, 2},
-                                 {tkIdle, 0}, {tkPosition, 2}, {tkIdle, 1}}));
+  EXPECT_EQ(got, (std::vector<K>{{tkStandStill, 0},
+                                 {tkPosition, 0},
+                                 {tkPosition, 1},
+                                 {tkStandStill, 2},
+                                 {tkIdle, 0},
+                                 {tkPosition, 2},
+                                 {tkIdle, 1}}));
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].iNumber, static_cast<int>(i) + 1);
   EXPECT_EQ(tracks->GetItem(1)->Tag, 3);
   EXPECT_EQ(immo->GetItem(0)->Tag, 5);
@@ -262,15 +271,16 @@ TEST_F(TrackImportTest, TwoVehiclesGiveTwoToursTheKnownResourceReusedTheOtherCre
 
   const std::vector<std::string> report = Report(*p);
   ASSERT_GE(report.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(report.end() - 6, report.end()),
-            (std::vector<std::string>{"Import des trajets du véhicule VL 102 (102)", "Validation des données terminée !",
-                                      "Prêt à créer la tournée (2 étapes dont 1 position, 1 arrêt, aucune immobilisation)",
-                                      "La tournée a été créée (2 étapes créées sur 2 étapes sélectionnées)", "----",
-                                      "Traitement terminé (2 tournées ont été créées)"}));
+  EXPECT_EQ(
+      std::vector<std::string>(report.end() - 6, report.end()),
+      (std::vector<std::string>{"Import des trajets du véhicule VL 102 (102)", "Validation des données terminée !",
+                                "Prêt à créer la tournée (2 étapes dont 1 position, 1 arrêt, aucune immobilisation)",
+                                "La tournée a été créée (2 étapes créées sur 2 étapes sélectionnées)", "----",
+                                "Traitement terminé (2 tournées ont été créées)"}));
   EXPECT_NE(std::find(report.begin(), report.end(), "Import des trajets du véhicule VL 101 (101)"), report.end());
-  EXPECT_NE(std::find(report.begin(), report.end(),
-                      "La tournée a été créée (5 étapes créées sur 5 étapes sélectionnées)"),
-            report.end());
+  EXPECT_NE(
+      std::find(report.begin(), report.end(), "La tournée a été créée (5 étapes créées sur 5 étapes sélectionnées)"),
+      report.end());
   EXPECT_FALSE(p->btnValidVisible);
   EXPECT_TRUE(p->btnCloseVisible);
   EXPECT_FALSE(p->btnNextEnabled || p->btnPreviousEnabled || p->btnCancelEnabled);
@@ -471,8 +481,9 @@ TEST_F(TrackImportTest, ATrackPastTheBoundIsHeldUpToItAndSaysSo) {
   EXPECT_EQ(iAsked, 2u);
   EXPECT_EQ(p.FTracks->Count(), kTTWMaxTrackPoints);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].sText, "Le trajet compte plus de 50000 positions : seules les 50000 premières sont lues, "
-                               "choisissez une période plus courte.");
+  EXPECT_EQ(ui.boxes[0].sText,
+            "Le trajet compte plus de 50000 positions : seules les 50000 premières sont lues, "
+            "choisissez une période plus courte.");
 }
 
 TEST_F(TrackImportTest, TheWizardRefusesAnEmptyTourAndNoVehicle) {

@@ -17,8 +17,7 @@ TEST(MissionReport, CaptionAndSummaryFollowTheKindAndTheCounts) {
     const char *sCaption, *sSummary;
   } cases[] = {
       {0, 3, 1, "Compte-rendu d'envois de missions", "4 missions traitées : 3 envois réussis, 1 avec erreur"},
-      {1, 0, 1, "Compte-rendu d'annulations de missions",
-       "1 annulation traitée : 0 annulation réussie, 1 avec erreur"},
+      {1, 0, 1, "Compte-rendu d'annulations de missions", "1 annulation traitée : 0 annulation réussie, 1 avec erreur"},
       {0, 1, 0, "Compte-rendu d'envois de missions", "1 mission traitée : 1 envoi réussi, 0 avec erreur"},
       {0, 0, 2, "Compte-rendu d'envois de missions", "2 missions traitées : 0 envoi réussi, 2 avec erreur"},
       {2, 5, 3, "Compte-rendu d'annulations de missions",

@@ -52,7 +52,7 @@ TEST(RoadBookTexts, TheTimeWindowReadsAsTheDriverNeedsIt) {
     int iSooner, iLater;
     const char* sState;
   } cases[] = {
-      {0, 1440, ""}, {480, 1440, "après 08:00"}, {0, 720, "avant 12:00"}, {480, 720, "[08:00-12:00]"},
+      {0, 1440, ""}, {480, 1440, "après 08:00"},   {0, 720, "avant 12:00"}, {480, 720, "[08:00-12:00]"},
       {0, 0, ""},    {465, 1439, "[07:45-23:59]"},
   };
   for (const auto& c : cases) EXPECT_EQ(EventState(c.iSooner, c.iLater), c.sState) << c.iSooner << ".." << c.iLater;
@@ -237,14 +237,19 @@ TEST(RoadBookLayout, TextsUseTheRoomOfTheirLineAndAreCutOnlyAtThePagesEdge) {
       // Nothing in the observations on its line: the address runs on over them, whole.
       {"address beside no remark", {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", sLongAddress}}, 5, {sLongAddress}},
       // A remark longer than its column goes on to the next line, between two words.
-      {"remark", {{"EVTDESCR0", "ID : 1"}, {"EVTPRESTAT1", sRemark}}, 6,
+      {"remark",
+       {{"EVTDESCR0", "ID : 1"}, {"EVTPRESTAT1", sRemark}},
+       6,
        {"Livrer par l'entrée de", "service, sonner deux fois"}},
       // Beside a remark the address keeps to its column and goes on below.
       {"address beside a remark",
-       {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", sLongAddress}, {"EVTPRESTAT1", sRemark + " " + sRemark}}, 5,
+       {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", sLongAddress}, {"EVTPRESTAT1", sRemark + " " + sRemark}},
+       5,
        {"F-75011 Paris  112 boulevard de la", "Villette prolongée"}},
       // A word wider than the whole line is the one text cut, at the page's edge.
-      {"one long word", {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", std::string(80, 'x') + "\r\nsuite"}}, 5,
+      {"one long word",
+       {{"EVTDESCR0", "ID : 1"}, {"EVTDESCR2", std::string(80, 'x') + "\r\nsuite"}},
+       5,
        {std::string(64, 'x') + "…", "suite"}},
   };
   for (const Case& c : cases) {
@@ -314,7 +319,7 @@ TEST(RoadBookLayout, AWideLayoutIsReadInOnePassAsItsKeysRead) {
   EXPECT_EQ(layout.sTitle, "Large");
   EXPECT_DOUBLE_EQ(layout.dMargin, 7);  // keys without regard to case
   ASSERT_EQ(layout.aHeader.size(), 1u);
-  ASSERT_EQ(layout.aColumns.size(), 800u);  // up to the first number missing
+  ASSERT_EQ(layout.aColumns.size(), 800u);       // up to the first number missing
   EXPECT_EQ(layout.aColumns[1].sCaption, "C2");  // the first of a key
   EXPECT_EQ(layout.aColumns[799].sCaption, "C800");
 }
@@ -333,16 +338,26 @@ TEST(RoadBookLayout, AValueOutsideWhatThePageCanHoldIsRefusedByItsKey) {
   test::TempDir dir;
   const std::string sFile = dir.file("l.rav");
   const auto read = [&](const std::string& sLines) {
-    test::WriteFileBytes(sFile, "[RoadBook]\r\nColumn1=Heure|20|EVTDATESTART\r\nColumn2=Client|*|EVTDESCR0\r\n" + sLines);
+    test::WriteFileBytes(sFile,
+                         "[RoadBook]\r\nColumn1=Heure|20|EVTDATESTART\r\nColumn2=Client|*|EVTDESCR0\r\n" + sLines);
     return ReadReportLayout(sFile, "RoadBook");
   };
   EXPECT_NO_THROW(read("Margin=0\r\nLogoWidth=0\r\nFontSize=1\r\nColumn3=Obs|180|EVTPRESTAT1\r\n"));
   const std::pair<const char*, const char*> cases[] = {
-      {"Margin", "-1e308"},        {"Margin", "-1"},        {"PageWidth", "1e308"},
-      {"PageHeight", "0"},         {"PageHeight", "-297"},  {"FontSize", "1e308"},
-      {"FontSize", "0"},           {"TitleSize", "-5"},     {"HeaderSize", "1e-300"},
-      {"FontSize", "700"},         {"LogoWidth", "1e308"},  {"LogoWidth", "190"},
-      {"LogoHeight", "-1"},        {"Column3", "Obs|1e308|EVTPRESTAT1"},
+      {"Margin", "-1e308"},
+      {"Margin", "-1"},
+      {"PageWidth", "1e308"},
+      {"PageHeight", "0"},
+      {"PageHeight", "-297"},
+      {"FontSize", "1e308"},
+      {"FontSize", "0"},
+      {"TitleSize", "-5"},
+      {"HeaderSize", "1e-300"},
+      {"FontSize", "700"},
+      {"LogoWidth", "1e308"},
+      {"LogoWidth", "190"},
+      {"LogoHeight", "-1"},
+      {"Column3", "Obs|1e308|EVTPRESTAT1"},
       {"Column3", "Obs|187|EVTPRESTAT1"},
   };
   for (const auto& [sKey, sValue] : cases) {
@@ -351,7 +366,8 @@ TEST(RoadBookLayout, AValueOutsideWhatThePageCanHoldIsRefusedByItsKey) {
       read(std::string(sKey) + "=" + sValue + "\r\n");
       ADD_FAILURE() << "accepted";
     } catch (const Exception& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("\"RoadBook\" : ") + sKey + " hors des limites"), std::string::npos)
+      EXPECT_NE(std::string(e.what()).find(std::string("\"RoadBook\" : ") + sKey + " hors des limites"),
+                std::string::npos)
           << e.what();
     }
   }
@@ -377,14 +393,17 @@ TEST(RoadBookLayout, ALayoutWhoseValuesTogetherCannotHoldAStepIsRefusedWithTheir
     const char* sValue;
     std::vector<std::string> refusal;  // the parts of the message; none when it is taken
   } cases[] = {
-      {"Column5", "Qté|120|EVTSTATE2",
-       {"\"RoadBook\" : les colonnes Column1, Column2, Column3, Column4, Column5, Column6 (*), Column7 demandent 253 mm",
+      {"Column5",
+       "Qté|120|EVTSTATE2",
+       {"\"RoadBook\" : les colonnes Column1, Column2, Column3, Column4, Column5, Column6 (*), Column7 demandent 253 "
+        "mm",
         "186 mm entre les marges (PageWidth, Margin)"}},
       // The widths leave 5 mm to the column of "*": too little for a word.
       {"Column5", "Qté|58|EVTSTATE2", {"Column6 (*)", "demandent 191 mm"}},
       {"Column5", "Qté|53|EVTSTATE2", {}},  // 10 mm left to it
       {"Margin", "60", {"Column7 demandent 143 mm, plus que les 90 mm"}},
-      {"TitleSize", "590",
+      {"TitleSize",
+       "590",
        {"\"RoadBook\" : le titre et les lignes d'en-tête (TitleSize, HeaderSize, Header1-Header6) ne laissent pas de "
         "place pour une étape"}},
       {"HeaderSize", "100", {"(TitleSize, HeaderSize, Header1-Header6)"}},
@@ -474,12 +493,15 @@ TEST(DesktopOpener, AFileIsOpenedUnlessTheDesktopsOpenEndsInFailure) {
     if (c.bOpened) {
       EXPECT_TRUE(failures.empty());
     } else {
-      EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{
-                              {sFile, "Aucune application n'a pu ouvrir " + sFile}}));
+      EXPECT_EQ(
+          failures,
+          (std::vector<std::pair<std::string, std::string>>{{sFile, "Aucune application n'a pu ouvrir " + sFile}}));
     }
     QTest::qWait(1500);
     if (c.bToldLate)
-      EXPECT_EQ(late, (std::vector<std::pair<std::string, std::string>>{{sFile, "Aucune application n'a pu ouvrir " + sFile}}));
+      EXPECT_EQ(
+          late,
+          (std::vector<std::pair<std::string, std::string>>{{sFile, "Aucune application n'a pu ouvrir " + sFile}}));
     else
       EXPECT_TRUE(late.empty());
     EXPECT_TRUE(opener.Settle().empty());  // what the run did is no answer of the next one

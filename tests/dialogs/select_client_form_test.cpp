@@ -98,8 +98,8 @@ TEST_F(SelectClientFormTest, ValidateChoices) {
 TEST_F(SelectClientFormTest, AllClientsAndSorting) {
   form.Init();
   form.btOpenStepsClick();
-  EXPECT_EQ(Column(0), (std::vector<std::string>{"Garage du Centre", "Garage du Centre", "Garage du Centre",
-                                                 "Fleurs de Lyon"}));
+  EXPECT_EQ(Column(0),
+            (std::vector<std::string>{"Garage du Centre", "Garage du Centre", "Garage du Centre", "Fleurs de Lyon"}));
   form.lvClientColumnClick(3);
   EXPECT_EQ(Column(3), (std::vector<std::string>{"Boulogne-Billancourt", "Lyon", "Paris", "Paris"}));
   form.lvClientColumnClick(3);

@@ -19,7 +19,7 @@ namespace tarnivo {
 namespace {
 
 class SendTourTest : public ::testing::Test {
- protected:
+protected:
   SendTourTest() {
     // Five steps of resource 2's tour T1, listed with one step of another tour among them.
     for (int i = 1; i <= 5; ++i) {

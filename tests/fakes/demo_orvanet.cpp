@@ -18,17 +18,10 @@ std::string Escaped(const std::string& s) {
   std::string r;
   for (char c : s) {
     switch (c) {
-      case '&':
-        r += "&amp;";
-        break;
-      case '<':
-        r += "&lt;";
-        break;
-      case '>':
-        r += "&gt;";
-        break;
-      default:
-        r += c;
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      default: r += c;
     }
   }
   return r;
@@ -56,8 +49,8 @@ double Metres(double dLat1, double dLon1, double dLat2, double dLon2) {
 }
 
 std::string RoutePoint(double dLati, double dLongi) {
-  return "<ORL_Coordinates><dLatitude>" + FloatToStr(dLati, '.') + "</dLatitude><dLongitude>" + FloatToStr(dLongi, '.') +
-         "</dLongitude></ORL_Coordinates>";
+  return "<ORL_Coordinates><dLatitude>" + FloatToStr(dLati, '.') + "</dLatitude><dLongitude>" +
+         FloatToStr(dLongi, '.') + "</dLongitude></ORL_Coordinates>";
 }
 
 // The itinerary through the points: each leg a staircase of north-south and east-west streets,

@@ -19,13 +19,13 @@ inline constexpr int kDemoCityScore = 50;
 inline constexpr const char* kDemoHouseNumber = "12";
 
 class TDemoOrvanet {
- public:
+public:
   explicit TDemoOrvanet(std::vector<TDemoAddress> places = DemoAddresses());
   std::string Url() const { return server.Url(kDemoOrvanetPath); }
   // Requests whose body holds one of these texts get a SOAP fault from now on.
   void FaultWhenRequestHolds(std::vector<std::string> texts);
 
- private:
+private:
   CannedReply Answer(const RecordedRequest& r) const;
 
   // Before the server: its handler reads them until it stops.
@@ -33,7 +33,7 @@ class TDemoOrvanet {
   mutable std::mutex mutex_;
   std::vector<std::string> faultTexts_;
 
- public:
+public:
   FakeHttpServer server;
 };
 

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
       "  Compte             %s\n"
       "  Nom d'utilisateur  %s\n"
       "  Mot de passe       %s\n",
-      zyl.BaseUrl().c_str(), orvanet.Url().c_str(), getmap.Url().c_str(), xtour.Url().c_str(), webfleet.ExternUrl().c_str(),
-      webfleet.Relay() ? webfleet.Relay()->Url().c_str() : "-",
+      zyl.BaseUrl().c_str(), orvanet.Url().c_str(), getmap.Url().c_str(), xtour.Url().c_str(),
+      webfleet.ExternUrl().c_str(), webfleet.Relay() ? webfleet.Relay()->Url().c_str() : "-",
       zyl.Account().sAccount.c_str(), zyl.Account().sLogin.c_str(), zyl.Account().sPassword.c_str());
   std::fflush(stdout);
   // Whoever started the peers waits for this file before starting the program.

@@ -35,20 +35,27 @@ int StatusId(const std::string& sBody) {
   pugi::xml_node status = doc.find_node([&](const pugi::xml_node& n) { return local(n, "OperationStatus"); });
   const std::string sHref = status.attribute("href").as_string();
   if (!sHref.empty())
-    status = doc.find_node([&](const pugi::xml_node& n) { return ("#" + std::string(n.attribute("id").as_string())) == sHref; });
+    status = doc.find_node(
+        [&](const pugi::xml_node& n) { return ("#" + std::string(n.attribute("id").as_string())) == sHref; });
   for (const pugi::xml_node& c : status.children())
     if (local(c, "iID")) return c.text().as_int();
   return 0;
 }
 
 ZylValue UnitValue(const TSchedulerUnit& u) {
-  return ZylInlineRecord(
-      "urn:u_zyl_unit", "TZYLUnitData",
-      {{"iID", ZylInt(u.iId)}, {"sCode", ZylText(u.sCode)}, {"sName", ZylText(u.sName)}, {"dCapacity", ZylDouble(u.dCapacity)},
-       {"iDayBegin", ZylInt(u.iDayBegin)}, {"iDayEnd", ZylInt(u.iDayEnd)},
-       {"Address", ZylInlineRecord("urn:u_zyl_address", "TZYLAddressData",
-                                   {{"sZipCode", ZylText(u.sZipCode)}, {"sLocality", ZylText(u.sLocality)},
-                                    {"sCountry", ZylText("F")}, {"dLati", ZylDouble(u.dLati)}, {"dLongi", ZylDouble(u.dLongi)}})}});
+  return ZylInlineRecord("urn:u_zyl_unit", "TZYLUnitData",
+                         {{"iID", ZylInt(u.iId)},
+                          {"sCode", ZylText(u.sCode)},
+                          {"sName", ZylText(u.sName)},
+                          {"dCapacity", ZylDouble(u.dCapacity)},
+                          {"iDayBegin", ZylInt(u.iDayBegin)},
+                          {"iDayEnd", ZylInt(u.iDayEnd)},
+                          {"Address", ZylInlineRecord("urn:u_zyl_address", "TZYLAddressData",
+                                                      {{"sZipCode", ZylText(u.sZipCode)},
+                                                       {"sLocality", ZylText(u.sLocality)},
+                                                       {"sCountry", ZylText("F")},
+                                                       {"dLati", ZylDouble(u.dLati)},
+                                                       {"dLongi", ZylDouble(u.dLongi)}})}});
 }
 
 }  // namespace
@@ -74,10 +81,11 @@ TSchedulerPeer::TSchedulerPeer(FakeZylServer& server, std::vector<TZYLPlanningIt
                 ZylAnswer({ZylResponse(kUnitServiceNs, "GetUnits", {{"return", ZylInt(0)}, {"units", ZylRef("1")}}),
                            ZylMultiRefArray("1", ZylArray("urn:u_zyl_unit", "TZYLArrayOfUnit", "urn:u_zyl_unit",
                                                           "TZYLUnitData", unitValues))}));
-  server.Script("IZYLPlanning", "XGetPlanningItemsNoDispatched",
-                ZylMultipartReply(ZylEnvelope({ZylResponse(kPlanningNs, "XGetPlanningItemsNoDispatched",
-                                                           {{"return", ZylInt(0)}, {"items", ZylCid(kZylAttachmentId)}})}),
-                                  PackPlanningItems(state_->items)));
+  server.Script(
+      "IZYLPlanning", "XGetPlanningItemsNoDispatched",
+      ZylMultipartReply(ZylEnvelope({ZylResponse(kPlanningNs, "XGetPlanningItemsNoDispatched",
+                                                 {{"return", ZylInt(0)}, {"items", ZylCid(kZylAttachmentId)}})}),
+                        PackPlanningItems(state_->items)));
   const std::shared_ptr<TState> state = state_;
   server.Script("IZYLOperation", "GetOperationEx", [state](const ZylRecordedRequest& r) {
     const int iId = static_cast<int>(Number(r.sBody, "idToSearch"));
@@ -90,24 +98,28 @@ TSchedulerPeer::TSchedulerPeer(FakeZylServer& server, std::vector<TZYLPlanningIt
         if (item.OperationId == iId && item.dLength > 0) dLength = item.dLength;
       if (const auto it = state->held.find(iId); it != state->held.end()) std::tie(iUnit, iStatus) = it->second;
     }
-    return ZylAnswer({ZylResponse(kOperationServiceNs, "GetOperationEx", {{"return", ZylRef("1")}}),
-                      ZylMultiRef("1", "urn:u_zyl_operation", "TZYLOperationData",
-                                  {{"iID", ZylInt(iId)}, {"dtLength", ZylDouble(dLength)}, {"UnittId", ZylInt(iUnit)},
-                                   {"OperationStatus", ZylInlineRecord("urn:u_zyl_operation_status",
-                                                                       "TZYLOperationStatusData", {{"iID", ZylInt(iStatus)}})}})});
+    return ZylAnswer(
+        {ZylResponse(kOperationServiceNs, "GetOperationEx", {{"return", ZylRef("1")}}),
+         ZylMultiRef("1", "urn:u_zyl_operation", "TZYLOperationData",
+                     {{"iID", ZylInt(iId)},
+                      {"dtLength", ZylDouble(dLength)},
+                      {"UnittId", ZylInt(iUnit)},
+                      {"OperationStatus", ZylInlineRecord("urn:u_zyl_operation_status", "TZYLOperationStatusData",
+                                                          {{"iID", ZylInt(iStatus)}})}})});
   });
   server.Script("IZYLOperation", "SetOperationAndPlanningitem", [state](const ZylRecordedRequest& r) {
     const std::lock_guard<std::mutex> guard(state->lock);
     if (state->iFailIn > 0 && --state->iFailIn == 0) return ZylFaultReply("SOAP-ENV:Server", "Opération verrouillée");
-    state->writes.push_back({static_cast<int>(Number(r.sBody, "iID")), Number(r.sBody, "dtBegin"), Number(r.sBody, "dtEnd"),
-                             Number(r.sBody, "dtBeginTh1"), Number(r.sBody, "dtEndTh1"),
+    state->writes.push_back({static_cast<int>(Number(r.sBody, "iID")), Number(r.sBody, "dtBegin"),
+                             Number(r.sBody, "dtEnd"), Number(r.sBody, "dtBeginTh1"), Number(r.sBody, "dtEndTh1"),
                              static_cast<int>(Number(r.sBody, "UnittId")), StatusId(r.sBody)});
     state->held[state->writes.back().iId] = {state->writes.back().iUnit, state->writes.back().iStatus};
     return ZylAnswer({ZylResponse(kOperationServiceNs, "SetOperationAndPlanningitem", {{"return", ZylInt(0)}})});
   });
   server.Script("IZYLCalling", "RecalculateItinerary", [state](const ZylRecordedRequest& r) {
     const std::lock_guard<std::mutex> guard(state->lock);
-    state->recomputes.emplace_back(static_cast<int>(Number(r.sBody, "unitId")), static_cast<int>(Number(r.sBody, "iDate")));
+    state->recomputes.emplace_back(static_cast<int>(Number(r.sBody, "unitId")),
+                                   static_cast<int>(Number(r.sBody, "iDate")));
     return ZylAnswer({ZylResponse(kCallingNs, "RecalculateItinerary", {{"return", ZylInt(0)}})});
   });
 }

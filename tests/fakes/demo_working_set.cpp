@@ -97,7 +97,9 @@ double RoadKM(double lat1, double lon1, double lat2, double lon2) {
   return 1.3 * 6371 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
-std::string PostCode(int iArrondissement) { return "750" + std::string(iArrondissement < 10 ? "0" : "") + IntToStr(iArrondissement); }
+std::string PostCode(int iArrondissement) {
+  return "750" + std::string(iArrondissement < 10 ? "0" : "") + IntToStr(iArrondissement);
+}
 
 TPlanifDetail PlaceStep(const TPlace& p, int iIndex, TDateTime dtDay) {
   TPlanifDetail s;
@@ -157,7 +159,9 @@ void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstInd
     switch (i % 4) {
       case 1: s.iBeginSooner = iMinute + 20, s.iBeginLater = iMinute + 120; break;  // early
       case 2: s.iBeginSooner = iMinute - 90, s.iBeginLater = iMinute - 6; break;    // a little late
-      case 3: if (i % 8 == 7) s.iBeginSooner = iMinute - 120, s.iBeginLater = iMinute - 35; break;  // late
+      case 3:
+        if (i % 8 == 7) s.iBeginSooner = iMinute - 120, s.iBeginLater = iMinute - 35;
+        break;  // late
       default: break;
     }
     if (i == 2) {
@@ -229,7 +233,8 @@ void WriteResources(int iTours) {
     r.iBegin = 450;
     r.iEnd = 1080;
     // The same hours on every weekday, as the optimisers read them.
-    for (int* begin : {&r.iBegin1, &r.iBegin2, &r.iBegin3, &r.iBegin4, &r.iBegin5, &r.iBegin6, &r.iBegin7}) *begin = 450;
+    for (int* begin : {&r.iBegin1, &r.iBegin2, &r.iBegin3, &r.iBegin4, &r.iBegin5, &r.iBegin6, &r.iBegin7})
+      *begin = 450;
     for (int* end : {&r.iEnd1, &r.iEnd2, &r.iEnd3, &r.iEnd4, &r.iEnd5, &r.iEnd6, &r.iEnd7}) *end = 1080;
     r.iCapacity = i == 2 ? 120 : 80;
     r.sProfilName = profiles[i];
@@ -289,9 +294,11 @@ void WriteClientsAndPOIs() {
 
 std::vector<TDemoAddress> DemoAddresses() {
   std::vector<TDemoAddress> addresses;
-  for (const TPlace& p : kPlaces) addresses.push_back({p.sStreet, PostCode(p.iArrondissement), "Paris", p.dLati, p.dLongi});
+  for (const TPlace& p : kPlaces)
+    addresses.push_back({p.sStreet, PostCode(p.iArrondissement), "Paris", p.dLati, p.dLongi});
   for (const TPlace& p : kPOIs)
-    if (p.iArrondissement > 0) addresses.push_back({p.sStreet, PostCode(p.iArrondissement), "Paris", p.dLati, p.dLongi});
+    if (p.iArrondissement > 0)
+      addresses.push_back({p.sStreet, PostCode(p.iArrondissement), "Paris", p.dLati, p.dLongi});
   addresses.push_back({"rue de la Tour", "94150", "Rungis", kDepotLati, kDepotLongi});
   addresses.push_back({"quai de Seine", "93200", "Saint-Denis", 48.9360, 2.3570});
   return addresses;
@@ -329,12 +336,13 @@ void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
     if (dFirst <= 0) return;
     const double dShift = dtDay - DateOf(dFirst);
     if (dShift == 0) return;
-    TDbQuery move(MainConnectionString,
-                  "UPDATE TBPLANIFDETAIL SET "
-                  "PLNDDTSTART=CASE WHEN PLNDDTSTART>0 THEN PLNDDTSTART+:d ELSE PLNDDTSTART END, "
-                  "PLNDDTFROM=CASE WHEN PLNDDTFROM>0 THEN PLNDDTFROM+:d ELSE PLNDDTFROM END, "
-                  "PLNDDTTO=CASE WHEN PLNDDTTO>0 THEN PLNDDTTO+:d ELSE PLNDDTTO END, "
-                  "PLNDLASTDATE=CASE WHEN PLNDLASTDATE>0 THEN PLNDLASTDATE+:d ELSE PLNDLASTDATE END WHERE PLNDTICKETID=:t");
+    TDbQuery move(
+        MainConnectionString,
+        "UPDATE TBPLANIFDETAIL SET "
+        "PLNDDTSTART=CASE WHEN PLNDDTSTART>0 THEN PLNDDTSTART+:d ELSE PLNDDTSTART END, "
+        "PLNDDTFROM=CASE WHEN PLNDDTFROM>0 THEN PLNDDTFROM+:d ELSE PLNDDTFROM END, "
+        "PLNDDTTO=CASE WHEN PLNDDTTO>0 THEN PLNDDTTO+:d ELSE PLNDDTTO END, "
+        "PLNDLASTDATE=CASE WHEN PLNDLASTDATE>0 THEN PLNDLASTDATE+:d ELSE PLNDLASTDATE END WHERE PLNDTICKETID=:t");
     move.SetParam("d", dShift).SetParam("t", kRun).ExecSQL();
     return;
   }

@@ -34,9 +34,7 @@ std::int64_t Load(const XT_Order& o) {
   return o.quantities.Count() > 0 ? std::abs(static_cast<std::int64_t>(o.quantities.Values()[0])) : 0;
 }
 
-std::int32_t Seconds(double dMetres) {
-  return static_cast<std::int32_t>(Round(dMetres / (kDemoXTourSpeedKmh / 3.6)));
-}
+std::int32_t Seconds(double dMetres) { return static_cast<std::int32_t>(Round(dMetres / (kDemoXTourSpeedKmh / 3.6))); }
 
 // The project's local ordering between the vehicle's two depots; one or two orders keep the
 // order in which they lie from the start depot.
@@ -64,7 +62,8 @@ void Order(TVehiclePlan& plan) {
   res.dDestLongi = d.dLongitudeTo;
   OrderTourSteps(steps, res, false, 0, kTabuIterations, kTabuIterationsWithoutGain);
   std::vector<const XT_Order*> ordered(plan.orders.size());
-  for (const auto& s : steps) ordered[static_cast<std::size_t>(s->iStepOrder - 1)] = plan.orders[static_cast<std::size_t>(s->iId)];
+  for (const auto& s : steps)
+    ordered[static_cast<std::size_t>(s->iStepOrder - 1)] = plan.orders[static_cast<std::size_t>(s->iId)];
   plan.orders = std::move(ordered);
 }
 

@@ -31,7 +31,9 @@ ZylValue Named(const char* sNs, const char* sType, int id, const std::string& sN
 
 ZylValue Vehicle(int iUnitId, const char* sName, double dLati, double dLongi) {
   return ZylInlineRecord("urn:u_zyl_unit", "TZYLUnitLocationData",
-                         {{"iUnitID", ZylInt(iUnitId)}, {"sName", ZylText(sName)}, {"dLati", ZylDouble(dLati)},
+                         {{"iUnitID", ZylInt(iUnitId)},
+                          {"sName", ZylText(sName)},
+                          {"dLati", ZylDouble(dLati)},
                           {"dLongi", ZylDouble(dLongi)}});
 }
 
@@ -62,11 +64,13 @@ TDemoZylServer::TDemoZylServer(TDemoAccount account) : account_(std::move(accoun
     if (!e.sServicePath.empty()) server_.AddService(std::string(e.sServicePath), std::string(e.sNamespace));
 
   server_.Script("IZYLConnection", "Login", [this](const ZylRecordedRequest& r) {
-    const bool bKnown = ZylArgument(r.sBody, "sUser") == account_.sLogin && ZylArgument(r.sBody, "sPassword") == account_.sPassword;
+    const bool bKnown =
+        ZylArgument(r.sBody, "sUser") == account_.sLogin && ZylArgument(r.sBody, "sPassword") == account_.sPassword;
     const int iSession = bKnown ? kDemoSessionId : 0;
-    return ZylAnswer({ZylResponse(kConnectionNs, "Login", {{"return", ZylInt(bKnown ? 0 : 1)}, {"Session", ZylRef("1")}}),
-                      ZylMultiRef("1", "urn:u_zyl_const", "TZYLSession",
-                                  {{"SessionId", ZylInt(iSession)}, {"UserId", ZylInt(bKnown ? kDemoUserId : 0)}})});
+    return ZylAnswer(
+        {ZylResponse(kConnectionNs, "Login", {{"return", ZylInt(bKnown ? 0 : 1)}, {"Session", ZylRef("1")}}),
+         ZylMultiRef("1", "urn:u_zyl_const", "TZYLSession",
+                     {{"SessionId", ZylInt(iSession)}, {"UserId", ZylInt(bKnown ? kDemoUserId : 0)}})});
   });
   // The update check: no newer version.
   server_.Script("IZYLGeneralServices", "GetConfigValue",
@@ -75,15 +79,17 @@ TDemoZylServer::TDemoZylServer(TDemoAccount account) : account_(std::move(accoun
                  ZylAnswer({ZylResponse(kUserNs, "GetUser", {{"return", ZylInt(0)}, {"value", ZylRef("2")}}),
                             ZylMultiRef("2", "urn:u_zyl_user", "TZYLUserData",
                                         {{"iID", ZylInt(kDemoUserId)}, {"sName", ZylText(account_.sUserName)}})}));
-  server_.Script("IZYLUser", "GetCurrentAccount",
-                 Returns(kUserNs, "GetCurrentAccount", ZylRef("3"),
-                         {ZylMultiRef("3", "urn:u_zyl_account", "TZYLAccountData",
-                                      {{"iID", ZylInt(1)}, {"sName", ZylText(account_.sAccount)}, {"iGroupId", ZylInt(1)}})}));
-  server_.Script("IZYLUnit", "GetFleetUnitsFromAccount",
-                 Returns(kUnitNs, "GetFleetUnitsFromAccount",
-                         ZylArray("urn:u_zyl_fleet_unit", "TZYLArrayOfFleetUnit", "urn:u_zyl_fleet_unit", "TZYLFleetUnitData",
-                                  {Named("urn:u_zyl_fleet_unit", "TZYLFleetUnitData", 1, "Paris Nord"),
-                                   Named("urn:u_zyl_fleet_unit", "TZYLFleetUnitData", 2, "Paris Sud")})));
+  server_.Script(
+      "IZYLUser", "GetCurrentAccount",
+      Returns(kUserNs, "GetCurrentAccount", ZylRef("3"),
+              {ZylMultiRef("3", "urn:u_zyl_account", "TZYLAccountData",
+                           {{"iID", ZylInt(1)}, {"sName", ZylText(account_.sAccount)}, {"iGroupId", ZylInt(1)}})}));
+  server_.Script(
+      "IZYLUnit", "GetFleetUnitsFromAccount",
+      Returns(kUnitNs, "GetFleetUnitsFromAccount",
+              ZylArray("urn:u_zyl_fleet_unit", "TZYLArrayOfFleetUnit", "urn:u_zyl_fleet_unit", "TZYLFleetUnitData",
+                       {Named("urn:u_zyl_fleet_unit", "TZYLFleetUnitData", 1, "Paris Nord"),
+                        Named("urn:u_zyl_fleet_unit", "TZYLFleetUnitData", 2, "Paris Sud")})));
   server_.Script("IZYLOperation", "GetProfilesSendingMission",
                  Returns(kOperationNs, "GetProfilesSendingMission",
                          ZylArray("urn:u_zyl_profilesendingmission", "TZYLArrayOfProfileSendingMission",
@@ -99,10 +105,10 @@ TDemoZylServer::TDemoZylServer(TDemoAccount account) : account_(std::move(accoun
                          ZylArray("urn:u_zyl_unit", "TZYLArrayOfUnitLocation", "urn:u_zyl_unit", "TZYLUnitLocationData",
                                   {Vehicle(101, "VL 101", 48.8566, 2.3522), Vehicle(102, "VL 102", 48.9062, 2.3352),
                                    Vehicle(103, "PL 103", 48.7904, 2.4556)})));
-  server_.Script("IZYLOperation", "GetOperationsWithCriteriaEx",
-                 Returns(kOperationNs, "GetOperationsWithCriteriaEx",
-                         ZylArray("urn:u_zyl_operation", "TZYLArrayOfOperation", "urn:u_zyl_operation",
-                                  "TZYLOperationData", {})));
+  server_.Script(
+      "IZYLOperation", "GetOperationsWithCriteriaEx",
+      Returns(kOperationNs, "GetOperationsWithCriteriaEx",
+              ZylArray("urn:u_zyl_operation", "TZYLArrayOfOperation", "urn:u_zyl_operation", "TZYLOperationData", {})));
   scheduler_ = std::make_unique<TSchedulerPeer>(server_, DemoPlanningItems(Date()), DemoSchedulerUnits());
 }
 

@@ -28,8 +28,12 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 
 // --- throwaway certificates -------------------------------------------------------------------
 
-struct KeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
-struct CertFree { void operator()(X509* c) const { X509_free(c); } };
+struct KeyFree {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct CertFree {
+  void operator()(X509* c) const { X509_free(c); }
+};
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Cert = std::unique_ptr<X509, CertFree>;
 
@@ -61,8 +65,7 @@ Cert NewCert(EVP_PKEY* key, const char* commonName, long serial) {
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
-                             -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
   return cert;
 }
 
@@ -189,13 +192,14 @@ struct FakeHttpServer::Impl {
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     if (reply.iDripMs > 0) {
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      res.set_chunked_content_provider(reply.sContentType, [this, ms = reply.iDripMs, end](std::size_t, httplib::DataSink& sink) {
-        if (std::chrono::steady_clock::now() > end || !Wait(std::chrono::milliseconds(ms))) {
-          sink.done();
-          return true;
-        }
-        return sink.write("d", 1);
-      });
+      res.set_chunked_content_provider(
+          reply.sContentType, [this, ms = reply.iDripMs, end](std::size_t, httplib::DataSink& sink) {
+            if (std::chrono::steady_clock::now() > end || !Wait(std::chrono::milliseconds(ms))) {
+              sink.done();
+              return true;
+            }
+            return sink.write("d", 1);
+          });
       return;
     }
     if (reply.bBreak) {

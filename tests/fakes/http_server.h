@@ -27,10 +27,10 @@ namespace tarnivo::test {
 struct RecordedRequest {
   std::string sMethod;
   std::string sPath;
-  std::string sQuery;    // raw text after "?", empty when none
+  std::string sQuery;  // raw text after "?", empty when none
   std::vector<std::pair<std::string, std::string>> headers;
   std::string sBody;
-  int iRemotePort = 0;   // the client's port: equal on two requests over one kept connection
+  int iRemotePort = 0;  // the client's port: equal on two requests over one kept connection
   std::string Header(const std::string& sName) const;  // case-insensitive, empty when absent
 };
 
@@ -58,7 +58,7 @@ inline constexpr const char* kLoopbackNames = "IP:127.0.0.1,DNS:localhost";
 class TestCertificate {
 public:
   explicit TestCertificate(const std::filesystem::path& dir, const std::string& sNames = kLoopbackNames);
-  std::string CaFile() const { return caFile_.string(); }     // trust this one
+  std::string CaFile() const { return caFile_.string(); }  // trust this one
   std::string CertFile() const { return certFile_.string(); }
   std::string KeyFile() const { return keyFile_.string(); }
 
@@ -70,7 +70,7 @@ class FakeHttpServer {
 public:
   using Handler = std::function<CannedReply(const RecordedRequest&)>;
 
-  FakeHttpServer();                                  // HTTP
+  FakeHttpServer();                                      // HTTP
   explicit FakeHttpServer(const TestCertificate& cert);  // HTTPS
   ~FakeHttpServer();
   FakeHttpServer(const FakeHttpServer&) = delete;

@@ -20,9 +20,7 @@ std::string PackPlanningItem(const TZYLPlanningItemRecordV2& r) {
   std::string s(kPlanningItemRecordSize, '\0');
   for (const TPlanningItemField& f : PlanningItemFields()) {
     switch (f.eKind) {
-      case TPackedKind::pkInt32:
-        PutLittleEndian(s, f.iOffset, static_cast<std::uint32_t>(r.*f.pInt), 4);
-        break;
+      case TPackedKind::pkInt32: PutLittleEndian(s, f.iOffset, static_cast<std::uint32_t>(r.*f.pInt), 4); break;
       case TPackedKind::pkFloat64: {
         std::uint64_t bits = 0;
         const double d = r.*f.pFloat;

@@ -14,9 +14,9 @@ namespace tarnivo::test {
 class TestCertificate;
 
 struct SmtpMail {
-  std::string sMailFrom;               // address of MAIL FROM, without the brackets
-  std::vector<std::string> rcptTo;     // addresses of RCPT TO, in order
-  std::string sData;                   // the message as received, dot-stuffing undone
+  std::string sMailFrom;            // address of MAIL FROM, without the brackets
+  std::vector<std::string> rcptTo;  // addresses of RCPT TO, in order
+  std::string sData;                // the message as received, dot-stuffing undone
 };
 
 class SmtpSink {

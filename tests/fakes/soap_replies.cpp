@@ -17,7 +17,8 @@ std::string Soap12Envelope(const std::string& sBodyContent) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
          "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-         "<soap:Body>" + sBodyContent + "</soap:Body></soap:Envelope>";
+         "<soap:Body>" +
+         sBodyContent + "</soap:Body></soap:Envelope>";
 }
 
 std::string Soap12Fault(const std::string& sCode, const std::string& sReason, const std::string& sSubcode) {
@@ -31,7 +32,8 @@ std::string Soap12Fault(const std::string& sCode, const std::string& sReason, co
 std::string Soap11Envelope(const std::string& sBodyContent) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
          "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-         "<SOAP-ENV:Body>" + sBodyContent + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+         "<SOAP-ENV:Body>" +
+         sBodyContent + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 std::string Soap11Fault(const std::string& sCode, const std::string& sReason) {

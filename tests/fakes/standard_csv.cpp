@@ -31,25 +31,38 @@ std::vector<std::vector<std::string>> PythonCsvRows(std::string_view sText, char
         state = kStartField;
         [[fallthrough]];
       case kStartField:
-        if (bLineEnd) endRecord();
-        else if (c == '"') state = kInQuoted;
-        else if (c == cDelimiter) saveField();
-        else field += c, state = kInField;
+        if (bLineEnd)
+          endRecord();
+        else if (c == '"')
+          state = kInQuoted;
+        else if (c == cDelimiter)
+          saveField();
+        else
+          field += c, state = kInField;
         break;
       case kInField:
-        if (bLineEnd) endRecord();
-        else if (c == cDelimiter) saveField(), state = kStartField;
-        else field += c;
+        if (bLineEnd)
+          endRecord();
+        else if (c == cDelimiter)
+          saveField(), state = kStartField;
+        else
+          field += c;
         break;
       case kInQuoted:
-        if (c == '"') state = kQuoteInQuoted;
-        else field += c;
+        if (c == '"')
+          state = kQuoteInQuoted;
+        else
+          field += c;
         break;
       case kQuoteInQuoted:
-        if (c == '"') field += c, state = kInQuoted;
-        else if (c == cDelimiter) saveField(), state = kStartField;
-        else if (bLineEnd) endRecord();
-        else field += c, state = kInField;
+        if (c == '"')
+          field += c, state = kInQuoted;
+        else if (c == cDelimiter)
+          saveField(), state = kStartField;
+        else if (bLineEnd)
+          endRecord();
+        else
+          field += c, state = kInField;
         break;
     }
   }
@@ -66,9 +79,12 @@ bool SpreadsheetEvaluates(std::string_view sCell) {
   std::size_t i = sCell[0] == '+' || sCell[0] == '-' ? 1 : 0;
   bool bDigit = false, bDot = false;
   for (; i < sCell.size(); ++i) {
-    if (sCell[i] >= '0' && sCell[i] <= '9') bDigit = true;
-    else if ((sCell[i] == '.' || sCell[i] == ',') && !bDot && bDigit) bDot = true;
-    else return true;
+    if (sCell[i] >= '0' && sCell[i] <= '9')
+      bDigit = true;
+    else if ((sCell[i] == '.' || sCell[i] == ',') && !bDot && bDigit)
+      bDot = true;
+    else
+      return true;
   }
   return !bDigit;
 }

@@ -49,8 +49,10 @@ bool Reference(std::string_view s, std::size_t i, std::uint32_t& cp) {
   const std::size_t first = k;
   for (; k < s.size() && s[k] != ';'; ++k) {
     const char c = s[k];
-    int d = c >= '0' && c <= '9' ? c - '0' : bHex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                           : bHex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'           ? c - '0'
+            : bHex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : bHex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
     if (d < 0) return false;
     v = v * (bHex ? 16 : 10) + static_cast<std::uint64_t>(d);
     if (v > 0x10FFFF) v = 0x110000;
@@ -67,8 +69,10 @@ std::string StrictXmlProblem(std::string_view s) {
   std::string_view rawUntil;  // inside CDATA or a comment: its end marker
   for (std::size_t i = 0; i < s.size();) {
     if (rawUntil.empty()) {
-      if (s.substr(i, 9) == "<![CDATA[") rawUntil = "]]>";
-      else if (s.substr(i, 4) == "<!--") rawUntil = "-->";
+      if (s.substr(i, 9) == "<![CDATA[")
+        rawUntil = "]]>";
+      else if (s.substr(i, 4) == "<!--")
+        rawUntil = "-->";
       std::uint32_t ref = 0;
       if (rawUntil.empty() && Reference(s, i, ref) && !IsXmlChar(ref)) return Invalid(ref);
     } else if (s.substr(i, rawUntil.size()) == rawUntil) {
@@ -77,8 +81,10 @@ std::string StrictXmlProblem(std::string_view s) {
       continue;
     }
     std::uint32_t cp = static_cast<unsigned char>(s[i]);
-    if (bLatin1) ++i;
-    else if (!NextUtf8(s, i, cp)) return "Input is not proper UTF-8";
+    if (bLatin1)
+      ++i;
+    else if (!NextUtf8(s, i, cp))
+      return "Input is not proper UTF-8";
     if (!IsXmlChar(cp)) return Invalid(cp);
   }
   return {};

@@ -24,7 +24,7 @@ struct TRecordedBox {
 struct TRecordedWaitWindow {
   std::vector<std::string> messages;  // every SetMessage, in order
   int iMaximum = 100;
-  std::vector<int> progress;          // every SetProgress, in order
+  std::vector<int> progress;  // every SetProgress, in order
   bool bOpen = true;
   bool bCancelOffered = false;
   // The user's "Annuler": a test sets it (from onProcessMessages, say) to cancel the loop.

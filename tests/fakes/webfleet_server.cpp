@@ -114,8 +114,10 @@ WebfleetParams DecodeForm(const std::string& sText) {
     const std::string item = sText.substr(start, end - start);
     if (!item.empty()) {
       const std::size_t eq = item.find('=');
-      if (eq == std::string::npos) params.emplace_back(DecodeComponent(item), "");
-      else params.emplace_back(DecodeComponent(item.substr(0, eq)), DecodeComponent(item.substr(eq + 1)));
+      if (eq == std::string::npos)
+        params.emplace_back(DecodeComponent(item), "");
+      else
+        params.emplace_back(DecodeComponent(item.substr(0, eq)), DecodeComponent(item.substr(eq + 1)));
     }
     start = end + 1;
   }
@@ -177,9 +179,9 @@ struct FakeWebfleetServer::State {
   std::vector<std::pair<std::string, std::string>> orders;  // order id, vehicle
   std::vector<WebfleetCall> calls;
 
-  int iAnswerState = 0;                // 0: orders queue nothing
-  std::vector<std::string> queue;      // CSV lines of the message queue
-  std::size_t iPopped = 0;             // the first lines popped and not acknowledged yet
+  int iAnswerState = 0;            // 0: orders queue nothing
+  std::vector<std::string> queue;  // CSV lines of the message queue
+  std::size_t iPopped = 0;         // the first lines popped and not acknowledged yet
   int iNextMsgId = 1;
 
   bool HasOrder(const std::string& sId) const {
@@ -275,9 +277,8 @@ CannedReply FakeWebfleetServer::Answer(const RecordedRequest& request) {
     if (st.HasOrder(sOrderId)) return WebfleetReply("2515,order id already exists");
     st.orders.emplace_back(sOrderId, call.Param("objectno"));
     if (st.iAnswerState != 0)
-      st.queue.push_back(std::to_string(st.iNextMsgId++) + ";" + IsoUtcNow() +
-                         ";11;10760;;" + call.Param("objectno") + ";" + sOrderId + ";" +
-                         std::to_string(st.iAnswerState));
+      st.queue.push_back(std::to_string(st.iNextMsgId++) + ";" + IsoUtcNow() + ";11;10760;;" + call.Param("objectno") +
+                         ";" + sOrderId + ";" + std::to_string(st.iAnswerState));
     return WebfleetReply("");
   }
   if (sAction == "deleteOrderExtern") {

@@ -54,7 +54,8 @@ bool Compare(pugi::xml_node e, pugi::xml_node a, const std::string& path, std::s
   }
   pugi::xml_node ce = FirstChildElement(e), ca = FirstChildElement(a);
   auto next = [](pugi::xml_node n) {
-    for (n = n.next_sibling(); n && n.type() != pugi::node_element; n = n.next_sibling()) {}
+    for (n = n.next_sibling(); n && n.type() != pugi::node_element; n = n.next_sibling()) {
+    }
     return n;
   };
   for (; ce && ca; ce = next(ce), ca = next(ca))
@@ -71,7 +72,8 @@ bool Compare(pugi::xml_node e, pugi::xml_node a, const std::string& path, std::s
 ::testing::AssertionResult SameXmlTree(const std::string& sExpected, const std::string& sActual) {
   pugi::xml_document e, a;
   if (!e.load_string(sExpected.c_str())) return ::testing::AssertionFailure() << "expected XML does not parse";
-  if (!a.load_string(sActual.c_str())) return ::testing::AssertionFailure() << "actual XML does not parse:\n" << sActual;
+  if (!a.load_string(sActual.c_str()))
+    return ::testing::AssertionFailure() << "actual XML does not parse:\n" << sActual;
   std::string why;
   if (Compare(e.document_element(), a.document_element(), "", why)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << why << "\nactual:\n" << sActual;

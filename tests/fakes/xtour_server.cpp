@@ -21,9 +21,7 @@ CannedReply SoapReply(std::string sBody, int iStatus = 200) {
   return CannedReply::Body(std::move(sBody), iStatus, kSoapContentType);
 }
 
-CannedReply SenderFault(const std::string& sReason) {
-  return SoapReply(Soap12Fault("soap:Sender", sReason), 500);
-}
+CannedReply SenderFault(const std::string& sReason) { return SoapReply(Soap12Fault("soap:Sender", sReason), 500); }
 
 std::string Wrapped(const std::string& sResult) {
   return Soap12Envelope("<XT_PlanningOptimizeResponse xmlns=\"" + kWS_OrvaneXTourNamespace + "\">" + sResult +
@@ -62,8 +60,8 @@ std::unique_ptr<XT_PlanningOptimize_Request> DecodeXTourRequest(const std::strin
   pugi::xml_node request = call ? FindChildElement(call, "request", &ns) : pugi::xml_node();
   if (!request) return nullptr;
   try {
-    std::unique_ptr<TRemotable> record = TDocLitCodec(WS_OrvaneXTourSoapInterface())
-                                             .DecodeRecord(request, XT_PlanningOptimize_Request::TypeInfo());
+    std::unique_ptr<TRemotable> record =
+        TDocLitCodec(WS_OrvaneXTourSoapInterface()).DecodeRecord(request, XT_PlanningOptimize_Request::TypeInfo());
     return std::unique_ptr<XT_PlanningOptimize_Request>(static_cast<XT_PlanningOptimize_Request*>(record.release()));
   } catch (const ESOAPError&) {
     return nullptr;
@@ -76,7 +74,9 @@ FakeXTourServer::FakeXTourServer() {
   server_.Route(kXTourPath, [this](const RecordedRequest& r) { return Handle(r); });
 }
 
-void FakeXTourServer::Answer(const XT_PlanningOptimize_Response& response) { Reply(SoapReply(XTourAnswerXml(response))); }
+void FakeXTourServer::Answer(const XT_PlanningOptimize_Response& response) {
+  Reply(SoapReply(XTourAnswerXml(response)));
+}
 
 void FakeXTourServer::Plan(TPlanner planner) {
   std::lock_guard lock(mutex_);

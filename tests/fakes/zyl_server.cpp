@@ -293,12 +293,14 @@ std::string ZylMultipartBody(const std::string& sEnvelope, const std::string& sA
   return "--" + sBoundary + "\r\n" +
          "Content-Type: text/xml; charset=utf-8\r\n"
          "Content-Transfer-Encoding: 8bit\r\n"
-         "Content-ID: <" + kZylRootId + ">\r\n\r\n" +
-         sEnvelope + delimiter + "\r\n" +
+         "Content-ID: <" +
+         kZylRootId + ">\r\n\r\n" + sEnvelope + delimiter + "\r\n" +
          "Content-Type: application/binary\r\n"
-         "Content-Transfer-Encoding: " + (eTransfer == ZylTransfer::ztBase64 ? "base64" : "binary") + "\r\n"
-         "Content-ID: <" + sAttachmentId + ">\r\n\r\n" +
-         attachment + delimiter + "--\r\n";
+         "Content-Transfer-Encoding: " +
+         (eTransfer == ZylTransfer::ztBase64 ? "base64" : "binary") +
+         "\r\n"
+         "Content-ID: <" +
+         sAttachmentId + ">\r\n\r\n" + attachment + delimiter + "--\r\n";
 }
 
 CannedReply ZylMultipartReply(const std::string& sEnvelope, const std::string& sAttachment,
@@ -311,8 +313,8 @@ CannedReply ZylMultipartReply(const std::string& sEnvelope, const std::string& s
 
 struct FakeZylServer::Impl {
   mutable std::mutex mutex;
-  std::map<std::string, std::string> namespaces;                        // path -> namespace
-  std::map<std::pair<std::string, std::string>, Handler> scripts;       // (path, operation)
+  std::map<std::string, std::string> namespaces;                   // path -> namespace
+  std::map<std::pair<std::string, std::string>, Handler> scripts;  // (path, operation)
   std::vector<ZylRecordedRequest> requests;
 
   // Fills the operation and returns why the request is refused (empty when it is sound).
@@ -341,9 +343,11 @@ struct FakeZylServer::Impl {
     if (NamespaceOf(env) != kEnvNs || LocalName(env) != "Envelope") return "root is not a SOAP 1.1 Envelope";
     if (!body) return "Envelope holds no Body";
     if (!call) return "Body holds no request element";
-    if (NamespaceOf(call) != sNs) return "request element " + rec.sOperation + " is in \"" + NamespaceOf(call) + "\", not \"" + sNs + "\"";
+    if (NamespaceOf(call) != sNs)
+      return "request element " + rec.sOperation + " is in \"" + NamespaceOf(call) + "\", not \"" + sNs + "\"";
     std::string action = rec.sAction;
-    if (action.size() >= 2 && action.front() == '"' && action.back() == '"') action = action.substr(1, action.size() - 2);
+    if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
+      action = action.substr(1, action.size() - 2);
     if (action != sNs + "#" + rec.sOperation)
       return "SOAPAction \"" + rec.sAction + "\" does not name " + sNs + "#" + rec.sOperation;
     return {};

@@ -49,11 +49,11 @@ using ZylMembers = std::vector<std::pair<std::string, ZylValue>>;
 struct ZylValue {
   enum class TKind { zvScalar, zvNil, zvHref, zvRecord, zvArray };
   TKind eKind = TKind::zvScalar;
-  std::string sXsdType;           // zvScalar: "int", "double", "string", "boolean", "unsignedByte"...
-  std::string sText;              // zvScalar: lexical form; zvHref: the href ("#1", "cid:x")
+  std::string sXsdType;            // zvScalar: "int", "double", "string", "boolean", "unsignedByte"...
+  std::string sText;               // zvScalar: lexical form; zvHref: the href ("#1", "cid:x")
   std::string sTypeNs, sTypeName;  // zvRecord, zvArray: xsi:type
   std::string sItemNs, sItemName;  // zvArray: item type (sItemNs empty: xsd type named sItemName)
-  ZylMembers members;             // zvRecord: members; zvArray: items (named "item")
+  ZylMembers members;              // zvRecord: members; zvArray: items (named "item")
 };
 
 ZylValue ZylInt(std::int64_t iValue);
@@ -119,21 +119,23 @@ enum class ZylTransfer { ztBinary, ztBase64 };
 // delimiter of the boundary.
 std::string ZylMultipartBody(const std::string& sEnvelope, const std::string& sAttachment,
                              const std::string& sAttachmentId = kZylAttachmentId,
-                             const std::string& sBoundary = kZylBoundary, ZylTransfer eTransfer = ZylTransfer::ztBinary);
+                             const std::string& sBoundary = kZylBoundary,
+                             ZylTransfer eTransfer = ZylTransfer::ztBinary);
 std::string ZylMultipartContentType(const std::string& sBoundary = kZylBoundary);
 CannedReply ZylMultipartReply(const std::string& sEnvelope, const std::string& sAttachment,
                               const std::string& sAttachmentId = kZylAttachmentId,
-                              const std::string& sBoundary = kZylBoundary, ZylTransfer eTransfer = ZylTransfer::ztBinary);
+                              const std::string& sBoundary = kZylBoundary,
+                              ZylTransfer eTransfer = ZylTransfer::ztBinary);
 
 // ---- The server -----------------------------------------------------------------------------------
 
 struct ZylRecordedRequest {
-  std::string sPath;        // "/soap/IZYLConnection"
-  std::string sAction;      // the SOAPAction header as sent
-  std::string sOperation;   // local name of the Body's request element (empty when none)
+  std::string sPath;       // "/soap/IZYLConnection"
+  std::string sAction;     // the SOAPAction header as sent
+  std::string sOperation;  // local name of the Body's request element (empty when none)
   std::string sContentType;
   std::string sBody;
-  std::string sRejection;   // why the handler answered a Client fault; empty when accepted
+  std::string sRejection;  // why the handler answered a Client fault; empty when accepted
 };
 
 class FakeZylServer {

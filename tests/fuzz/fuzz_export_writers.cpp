@@ -48,7 +48,8 @@ void CheckItn(const TPlanifDetail& step) {
   const std::string line = ItnLine(step);
   if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) __builtin_trap();
   if (std::count(line.begin(), line.end(), '|') != 4) __builtin_trap();
-  const std::string name = ItnFileName("/export/t.itn", ItnTourKey(step.sResCode, step.sTourCode, {{"1", step.sTourCode}}));
+  const std::string name =
+      ItnFileName("/export/t.itn", ItnTourKey(step.sResCode, step.sTourCode, {{"1", step.sTourCode}}));
   if (!name.starts_with("/export/t_") || name.find('/', 8) != std::string::npos || name.find('\0') != std::string::npos)
     __builtin_trap();
 }
@@ -57,8 +58,10 @@ void CheckOv2(const TPlanifDetail& step) {
   std::string record;
   AppendOv2Record(record, step);
   std::int32_t iLength = 0;
-  for (int i = 0; i < 4; ++i) iLength |= static_cast<std::int32_t>(static_cast<unsigned char>(record[1 + i])) << (8 * i);
-  if (record[0] != 2 || iLength != static_cast<std::int32_t>(record.size()) || record.size() > 255 + 14) __builtin_trap();
+  for (int i = 0; i < 4; ++i)
+    iLength |= static_cast<std::int32_t>(static_cast<unsigned char>(record[1 + i])) << (8 * i);
+  if (record[0] != 2 || iLength != static_cast<std::int32_t>(record.size()) || record.size() > 255 + 14)
+    __builtin_trap();
   if (record.find('\0', 13) != record.size() - 1) __builtin_trap();  // the name ends at its own zero byte
 }
 

@@ -14,7 +14,8 @@ std::vector<std::string> OtherReads(const TIniFile& ini) {
   for (const std::string& section : ini.ReadSections()) {
     if (SameText(section, "TBCONFIG")) continue;
     reads.push_back("[" + section + "]");
-    for (const std::string& key : ini.ReadSection(section)) reads.push_back(section + "/" + key + "=" + ini.ReadString(section, key));
+    for (const std::string& key : ini.ReadSection(section))
+      reads.push_back(section + "/" + key + "=" + ini.ReadString(section, key));
   }
   for (const std::string& key : ini.ReadSection("TBCONFIG"))
     if (!SameText(key, "PROXY")) reads.push_back("TBCONFIG/" + key + "=" + ini.ReadString("TBCONFIG", key));

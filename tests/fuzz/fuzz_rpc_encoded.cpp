@@ -45,14 +45,17 @@ void Run(unsigned char cKind, std::string_view sType, std::string_view sBody) {
     }
     case 2: (void)Answer(I::User, "GetCurrentAccount", sType, sBody).Record<TZYLAccountData>("return"); break;
     case 3:
-      EveryItemPresent(Answer(I::Unit, "GetFleetUnitsFromAccount", sType, sBody).PresentRecords<TZYLFleetUnitData>("return"));
+      EveryItemPresent(
+          Answer(I::Unit, "GetFleetUnitsFromAccount", sType, sBody).PresentRecords<TZYLFleetUnitData>("return"));
       break;
     case 4: (void)Answer(I::Unit, "GetUnitsIdFromFleetUnit", sType, sBody).Integers("return"); break;
     case 5:
-      EveryItemPresent(Answer(I::Operation, "GetOperationsWithCriteriaEx", sType, sBody).PresentRecords<TZYLOperationData>("return"));
+      EveryItemPresent(Answer(I::Operation, "GetOperationsWithCriteriaEx", sType, sBody)
+                           .PresentRecords<TZYLOperationData>("return"));
       break;
     case 6:
-      EveryItemPresent(Answer(I::Tracking, "GetUnitsAndLastLocations", sType, sBody).PresentRecords<TZYLUnitLocationData>("return"));
+      EveryItemPresent(
+          Answer(I::Tracking, "GetUnitsAndLastLocations", sType, sBody).PresentRecords<TZYLUnitLocationData>("return"));
       break;
     case 7: {
       TRpcAnswer a = Answer(I::Planning, "XGetPlanningItemsNoDispatched", sType, sBody);

@@ -26,10 +26,12 @@ inline std::pair<std::string_view, std::string_view> FirstLine(std::string_view 
 // One file per process in memory where the system has it, written byte for byte on each run.
 inline const std::string& ScratchFile(std::string_view bytes, const char* sSuffix) {
   static const std::string path = [sSuffix] {
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    const char* folder =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
     return std::string(folder) + "/tarnivo-fuzz-" + std::to_string(getpid()) + sSuffix;
   }();
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (response.Data.size() > text.size() + 1) __builtin_trap();
   if (static_cast<std::size_t>(response.ColCount) != response.Header.size()) __builtin_trap();
-  if (static_cast<std::size_t>(response.DataCount) * static_cast<std::size_t>(response.ColCount) != response.Data.size())
+  if (static_cast<std::size_t>(response.DataCount) * static_cast<std::size_t>(response.ColCount) !=
+      response.Data.size())
     __builtin_trap();
   return 0;
 }

@@ -11,7 +11,8 @@
 namespace tarnivo {
 namespace {
 
-const TListColumns kColumns = {{"", TCompareKind::ckText}, {"Nom", TCompareKind::ckText}, {"Ordre", TCompareKind::ckSmart}};
+const TListColumns kColumns = {
+    {"", TCompareKind::ckText}, {"Nom", TCompareKind::ckText}, {"Ordre", TCompareKind::ckSmart}};
 
 TListRows Rows(std::initializer_list<std::pair<const char*, const char*>> cells) {
   TListRows rows;
@@ -67,7 +68,8 @@ TEST(ListModel, AChangeOfSomeRowsRewritesThemAndKeepsTheSortAndTheChoice) {
   QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++iResets; });
   QObject::connect(&model, &QAbstractItemModel::dataChanged,
                    [&](const QModelIndex& a, const QModelIndex& b) { changed.emplace_back(a.row(), b.row()); });
-  view.selectionModel()->setCurrentIndex(model.index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view.selectionModel()->setCurrentIndex(model.index(2, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
   EXPECT_TRUE(model.UpdateRows({Named(2, "Alice", "10")}));
   EXPECT_EQ(Names(model), (std::vector<std::string>{"Carole", "Alice", "Bruno"}));

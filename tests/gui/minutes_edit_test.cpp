@@ -21,8 +21,8 @@ TEST(MinutesEdit, ShowsAndReadsHoursPastADay) {
   const struct {
     const char* sText;
     int iMinutes;  // -1: no value
-  } typed[] = {{"25", 1500}, {"1:5", 65}, {" 2: ", 120}, {"1:60", -1}, {":30", -1}, {"", -1}, {"1h30", -1},
-               {"99999999999:00", -1}};
+  } typed[] = {{"25", 1500}, {"1:5", 65}, {" 2: ", 120}, {"1:60", -1},
+               {":30", -1},  {"", -1},    {"1h30", -1},  {"99999999999:00", -1}};
   for (const auto& c : typed) EXPECT_EQ(TMinutesEdit::TextMinutes(c.sText), c.iMinutes) << c.sText;
 }
 

@@ -50,7 +50,8 @@ TEST(PageButtonRow, AClickRunsNothingOnceItsContextIsGone) {
   TPage page;
   auto context = std::make_unique<QObject>();
   int iRuns = 0;
-  const std::vector<QPushButton*> buttons = NewButtons(&page.widget, context.get(), {{nullptr, "btA", "A", [&] { ++iRuns; }}});
+  const std::vector<QPushButton*> buttons =
+      NewButtons(&page.widget, context.get(), {{nullptr, "btA", "A", [&] { ++iRuns; }}});
   ASSERT_EQ(buttons.size(), 1u);
   buttons[0]->click();
   context.reset();

@@ -26,7 +26,9 @@ const std::string kTexts[] = {
 };
 
 // What Qt shows of the text: the text itself, line breaks as "\n".
-QString Expected(const std::string& s) { return QString::fromStdString(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString Expected(const std::string& s) {
+  return QString::fromStdString(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 TEST(PlainText, ToolTipsAndLabelsShowTheTextAsItIs) {
   QLabel label;

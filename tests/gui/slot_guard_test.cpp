@@ -16,7 +16,8 @@ TEST(SlotGuard, AnEscapedErrorShowsTheErrorBoxAndTheLoopGoesOn) {
   test::TFakeUserInterface ui;
   QPushButton button;
   int iAfter = 0;
-  QObject::connect(&button, &QPushButton::clicked, &button, Guarded([] { throw std::runtime_error("Base verrouillée"); }));
+  QObject::connect(&button, &QPushButton::clicked, &button,
+                   Guarded([] { throw std::runtime_error("Base verrouillée"); }));
   QObject::connect(&button, &QPushButton::clicked, &button, Guarded([](bool) { throw 42; }));
   QObject::connect(&button, &QPushButton::clicked, &button, [&] { ++iAfter; });
   button.click();

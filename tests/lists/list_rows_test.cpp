@@ -115,7 +115,7 @@ TEST(StepRowTest, ResourceCellWithRealAndVirtualResources) {
     std::string sWant;
   };
   const Case cases[] = {
-      {"3", false, "Camion 3"}, {"4", false, "Ressource4"}, {"-1", false, ""},
+      {"3", false, "Camion 3"},  {"4", false, "Ressource4"}, {"-1", false, ""},
       {"3", true, "Ressource3"}, {"-1", true, ""},
   };
   for (const Case& c : cases) {
@@ -201,19 +201,47 @@ TEST(StepRowTest, TheOtherStepListsKeepTheirColumnsCaptionsAndSorts) {
     std::size_t iTextColumn;  // besides column 0, the one column sorted as text; 0 for none
   };
   const Case cases[] = {
-      {"unplanned", UnplannedStepColumns(),
-       {"", "!", "Ident.", "Nom étape", "Pays", "Code postal", "Ville", "Adresse", "Qté", "Au plus tôt",
-        "Au plus tard", "Créneau", "Durée", "Latitude", "Longitude", "Qualité", "Status", "Dernière modification"},
+      {"unplanned",
+       UnplannedStepColumns(),
+       {"", "!", "Ident.", "Nom étape", "Pays", "Code postal", "Ville", "Adresse", "Qté", "Au plus tôt", "Au plus tard",
+        "Créneau", "Durée", "Latitude", "Longitude", "Qualité", "Status", "Dernière modification"},
        0},
-      {"tour", TourStepColumns(),
-       {"", "Ident.", "Code", "Nom", "Pays", "Code postal", "Ville", "Adresse", "Qté", "Au plus tôt",
-        "Au plus tard", "Créneau", "Ordre", "Début", "Trajet avant", "Durée", "Trajet après", "Pause", "Attente",
-        "Retard", "KM avt", "KM apr", "Latitude", "Longitude", "Qualité", "Status", "Dernière modification",
+      {"tour",
+       TourStepColumns(),
+       {"",
+        "Ident.",
+        "Code",
+        "Nom",
+        "Pays",
+        "Code postal",
+        "Ville",
+        "Adresse",
+        "Qté",
+        "Au plus tôt",
+        "Au plus tard",
+        "Créneau",
+        "Ordre",
+        "Début",
+        "Trajet avant",
+        "Durée",
+        "Trajet après",
+        "Pause",
+        "Attente",
+        "Retard",
+        "KM avt",
+        "KM apr",
+        "Latitude",
+        "Longitude",
+        "Qualité",
+        "Status",
+        "Dernière modification",
         "Description"},
        0},
-      {"merge", MergeStepColumns(),
-       {"", "Tournée", "Ressource", "Ordre", "Ident.", "Code", "Nom", "Pays", "Code postal", "Ville", "Adresse",
-        "Qté", "Au plus tôt", "Au plus tard", "Début", "Durée", "Latitude", "Longitude", "Qualité", "Status"},
+      {"merge",
+       MergeStepColumns(),
+       {"",      "Tournée",     "Ressource", "Ordre",     "Ident.",  "Code",        "Nom",
+        "Pays",  "Code postal", "Ville",     "Adresse",   "Qté",     "Au plus tôt", "Au plus tard",
+        "Début", "Durée",       "Latitude",  "Longitude", "Qualité", "Status"},
        1},
   };
   for (const Case& c : cases) {
@@ -360,9 +388,7 @@ TEST(ToursLabelsTest, ADaysTotalsShowTheirWholeHours) {
 // leave, and driving, service, waiting and breaks add up to the tour's length.
 TEST(ToursTotalsTest, TheWaitingIsWhatTheToursTimesLeave) {
   TPlanifDetailList steps;
-  const struct {
-    int h, m, iSooner, iBreak;
-  } timed[] = {{8, 0, 0, 0}, {9, 0, 540, 0}, {9, 55, 0, 15}};
+  const struct { int h, m, iSooner, iBreak; } timed[] = {{8, 0, 0, 0}, {9, 0, 540, 0}, {9, 55, 0, 15}};
   for (int i = 0; i < 3; ++i) {
     auto st = Step(i + 1);
     st->dtStart = At(timed[i].h, timed[i].m);

@@ -26,13 +26,13 @@ TEST(ListSortTest, ComparisonKinds) {
     int iWant;
   };
   const Case cases[] = {
-      {"9", "10", K::ckSmart, -1},           // integers, not text
-      {"9", "10", K::ckText, 1},             // text
-      {"2.5", "10.0", K::ckSmart, -1},       // decimals
-      {"2,5", "10,0", K::ckSmart, -1},       // decimals with a comma
-      {"9", "10.5", K::ckSmart, -1},         // an integer meets a decimal
-      {"abc", "10", K::ckSmart, 1},          // text when either does not convert
-      {"b", "B", K::ckSmart, 1},             // case counts
+      {"9", "10", K::ckSmart, -1},                          // integers, not text
+      {"9", "10", K::ckText, 1},                            // text
+      {"2.5", "10.0", K::ckSmart, -1},                      // decimals
+      {"2,5", "10,0", K::ckSmart, -1},                      // decimals with a comma
+      {"9", "10.5", K::ckSmart, -1},                        // an integer meets a decimal
+      {"abc", "10", K::ckSmart, 1},                         // text when either does not convert
+      {"b", "B", K::ckSmart, 1},                            // case counts
       {"12/03/24 09:00", "02/04/24 08:00", K::ckSmart, 1},  // days as text
       {"5%", "40%", K::ckPercent, -1},
       {"", "40%", K::ckPercent, -1},

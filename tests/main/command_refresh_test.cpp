@@ -97,9 +97,11 @@ protected:
       if (parts & (N::Bit(TWorkingSetPart::wspSteps) | N::Bit(TWorkingSetPart::wspResources))) ++counts_.iMap;
     });
     // ... and for a change of some steps, when what it shows of them changed.
-    QObject::connect(v.Notifier.get(), &N::itemsChanged, [this](TWorkingSetPart part, const std::vector<int>&, unsigned fields) {
-      if (part == TWorkingSetPart::wspResources || (part == TWorkingSetPart::wspSteps && (fields & cfDrawn))) ++counts_.iMap;
-    });
+    QObject::connect(
+        v.Notifier.get(), &N::itemsChanged, [this](TWorkingSetPart part, const std::vector<int>&, unsigned fields) {
+          if (part == TWorkingSetPart::wspResources || (part == TWorkingSetPart::wspSteps && (fields & cfDrawn)))
+            ++counts_.iMap;
+        });
     return frm;
   }
   TRefreshes Take() { return std::exchange(counts_, {}); }
@@ -273,8 +275,8 @@ private:
   void Answer() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    const bool bAnswered = std::any_of(answered_.begin(), answered_.end(),
-                                       [dialog](const QPointer<QDialog>& d) { return d == dialog; });
+    const bool bAnswered =
+        std::any_of(answered_.begin(), answered_.end(), [dialog](const QPointer<QDialog>& d) { return d == dialog; });
     if (bAnswered) {
       QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
       return;
@@ -320,23 +322,39 @@ TEST_F(CommandRefreshTest, EveryCommandOfTheButtonTablesAndTimersRefreshesAtMost
     QApplication::processEvents();
   };
   const std::vector<std::pair<const char*, QAbstractButton*>> buttons = {
-      {"Nouvelle étape", c.btStepNew}, {"Editer l'étape", c.btStepModify},
-      {"Modifier créneau", c.btModifyCreneau}, {"Modifier durée", c.btModifyDuree},
-      {"Déplacer l'étape", c.btStepMove}, {"Fusionner l'étape", c.btStepMerge},
-      {"Déplanifier l'étape", c.btStepUnplan}, {"Supprimer l'étape", c.btStepDel},
-      {"Nouvelle tournée", c.btTourNew}, {"Modifier la tournée", c.btTourEdit},
-      {"Editer l'étape de la tournée", c.btTourStepEdit}, {"Fusionner l'étape de la tournée", c.btTourStepMerge},
-      {"Déplanifier l'étape de la tournée", c.btTourStepUnPlan}, {"Supprimer l'étape de la tournée", c.btTourStepDelete},
-      {"Editer l'étape non planifiée", c.btTourStepNPEdit}, {"Supprimer l'étape non planifiée", c.btTourStepNPDelete},
+      {"Nouvelle étape", c.btStepNew},
+      {"Editer l'étape", c.btStepModify},
+      {"Modifier créneau", c.btModifyCreneau},
+      {"Modifier durée", c.btModifyDuree},
+      {"Déplacer l'étape", c.btStepMove},
+      {"Fusionner l'étape", c.btStepMerge},
+      {"Déplanifier l'étape", c.btStepUnplan},
+      {"Supprimer l'étape", c.btStepDel},
+      {"Nouvelle tournée", c.btTourNew},
+      {"Modifier la tournée", c.btTourEdit},
+      {"Editer l'étape de la tournée", c.btTourStepEdit},
+      {"Fusionner l'étape de la tournée", c.btTourStepMerge},
+      {"Déplanifier l'étape de la tournée", c.btTourStepUnPlan},
+      {"Supprimer l'étape de la tournée", c.btTourStepDelete},
+      {"Editer l'étape non planifiée", c.btTourStepNPEdit},
+      {"Supprimer l'étape non planifiée", c.btTourStepNPDelete},
       {"Déplanifier la tournée", c.btTourUnPlan},
-      {"Nouveau client", c.btnNewClient}, {"Editer le client", c.btnModifyClient},
-      {"Géocoder les clients", c.btnClientGeocode}, {"Modifier créneaux des clients", c.btnClientModifyCreneau},
-      {"Modifier durée des clients", c.btnClientModifyDuration}, {"Générer des étapes", c.btnClientGenStep},
-      {"Rattacher à un client", c.btnClientToAlias}, {"Supprimer le client", c.btnClientDelete},
-      {"Nouvelle ressource", c.AdvSmoothButton7}, {"Editer la ressource", c.AdvSmoothButton8},
-      {"Supprimer la ressource", c.AdvSmoothButton12}, {"Supprimer le point", c.sbDeletePOI},
-      {"Envoyer la tournée", m.sbTourSend}, {"Annuler l'envoi de la tournée", m.sbTourCancelSending},
-      {"Envoyer l'étape", m.btStepSend}, {"Annuler l'envoi de l'étape", m.btStepCancelSend},
+      {"Nouveau client", c.btnNewClient},
+      {"Editer le client", c.btnModifyClient},
+      {"Géocoder les clients", c.btnClientGeocode},
+      {"Modifier créneaux des clients", c.btnClientModifyCreneau},
+      {"Modifier durée des clients", c.btnClientModifyDuration},
+      {"Générer des étapes", c.btnClientGenStep},
+      {"Rattacher à un client", c.btnClientToAlias},
+      {"Supprimer le client", c.btnClientDelete},
+      {"Nouvelle ressource", c.AdvSmoothButton7},
+      {"Editer la ressource", c.AdvSmoothButton8},
+      {"Supprimer la ressource", c.AdvSmoothButton12},
+      {"Supprimer le point", c.sbDeletePOI},
+      {"Envoyer la tournée", m.sbTourSend},
+      {"Annuler l'envoi de la tournée", m.sbTourCancelSending},
+      {"Envoyer l'étape", m.btStepSend},
+      {"Annuler l'envoi de l'étape", m.btStepCancelSend},
       {"Purger les missions", m.btClearOrders},
   };
   std::vector<std::string> refreshing;  // the commands that changed what the views show

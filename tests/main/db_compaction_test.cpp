@@ -47,10 +47,10 @@ void InsertLog(TDateTime dt) {
 
 // A clock that moves one second at each reading: every backup gets a name of its own.
 class TickingClock {
- public:
+public:
   explicit TickingClock(TDateTime dt) : now_([this] { return dt_ += 1.0 / kSecsPerDay; }), dt_(dt) {}
 
- private:
+private:
   ScopedNow now_;
   TDateTime dt_;
 };
@@ -73,7 +73,7 @@ TEST(DataSource, NamedByTheConnectionString) {
 }
 
 class CompactionTest : public test::DatabaseTest {
- protected:
+protected:
   CompactionTest() { MakeMatrix(); }
   std::string Folder() const { return dir.str(); }
   static std::string Bytes(const std::string& sFile) {
@@ -300,7 +300,8 @@ TEST_F(CompactionTest, ABackupThatFailsOnAFullDiskLeavesNothingAndIsSaid) {
 
 TEST_F(CompactionTest, TheCloseReadsTheDatabaseFileAsTheDatabaseLayerDoes) {
   const ScopedNow now(kToday);
-  for (const std::string& cs : {"Provider=P;data source=" + sMainFile, "Provider=P;Data Source=\"" + sMainFile + "\""}) {
+  for (const std::string& cs :
+       {"Provider=P;data source=" + sMainFile, "Provider=P;Data Source=\"" + sMainFile + "\""}) {
     SCOPED_TRACE(cs);
     const test::ScopedConnectionStrings strings(cs, {}, MatrixConnectionString);
     for (const TFileInfo& f : ListFolder(Folder(), "*.bak_*")) DeleteFile(f.sPath);

@@ -403,21 +403,21 @@ TEST_F(EnglishFormsTest, TheTextsSetAfterAClickAreEnglish) {
     // The two example links, rich texts of the form.
     EXPECT_EQ(import.ui->AdvSmoothLabel5->text(), QStringLiteral("<a href=\"#\">Sample resource file</a>"));
     EXPECT_EQ(import.ui->AdvSmoothLabel7->text(), QStringLiteral("<a href=\"#\">Sample stop file</a>"));
-    import.OpenDialog = [](std::string& sFile) {
+    import.OpenDialog = [](std::string & sFile) {
       sFile = (test::SourceDir() / "resources" / "Exemples" / "exemple_etapes.CSV").string();
-      return true;
-    };
-    QTest::mouseClick(import.ui->btOpenSteps, Qt::LeftButton);
-    EXPECT_EQ(import.ui->labSepStep->text(), QStringLiteral("semicolon"));
-    EXPECT_EQ(import.ui->labControlStep->text(), QStringLiteral("File syntax OK"));
-  }
-  {
-    TFrmImportScheduler scheduler(dm, dir.file("OrvaneScheduler.ini"));
-    EXPECT_EQ(scheduler.ui->edPlanifName->text(), QStringLiteral("New_planning"));
-  }
-  frm.reset();
-  dm.WorkingSet.SetPSSelected(nullptr);
+    return true;
+  };
+  QTest::mouseClick(import.ui->btOpenSteps, Qt::LeftButton);
+  EXPECT_EQ(import.ui->labSepStep->text(), QStringLiteral("semicolon"));
+  EXPECT_EQ(import.ui->labControlStep->text(), QStringLiteral("File syntax OK"));
 }
-
+{
+  TFrmImportScheduler scheduler(dm, dir.file("OrvaneScheduler.ini"));
+  EXPECT_EQ(scheduler.ui->edPlanifName->text(), QStringLiteral("New_planning"));
+}
+frm.reset();
+dm.WorkingSet.SetPSSelected(nullptr);
 }  // namespace
+
+}  // namespace tarnivo
 }  // namespace tarnivo

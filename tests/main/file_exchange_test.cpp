@@ -56,8 +56,9 @@ TEST_F(FileExchangeTest, ClientPageImportsAndExports) {
   auto frm = SignedIn();
   TMainLists& lists = *test::ViewsOf(*frm).Lists;
   const std::string sFile = dir.file("clients.csv");
-  test::WriteFileBytes(sFile, "NOM;RUE;CODE_POSTAL;LOCALITE;LATITUDE;LONGITUDE\r\n"
-                              "Boulangerie des Lilas;12 rue de Paris;93260;Les Lilas;48.8799;2.4196\r\n");
+  test::WriteFileBytes(sFile,
+                       "NOM;RUE;CODE_POSTAL;LOCALITE;LATITUDE;LONGITUDE\r\n"
+                       "Boulangerie des Lilas;12 rue de Paris;93260;Les Lilas;48.8799;2.4196\r\n");
   ChooseFile(sFile);
   lists.uiClient->btnClientImport->click();
   ASSERT_FALSE(ui.boxes.empty());
@@ -66,16 +67,18 @@ TEST_F(FileExchangeTest, ClientPageImportsAndExports) {
   EXPECT_NE(GetClientIdByName("Boulangerie des Lilas"), -1);
 
   // A line refused is named in the one box of the import, under its error, and creates nothing.
-  test::WriteFileBytes(sFile, "NOM;RUE;CODE_POSTAL;LOCALITE;LATITUDE;LONGITUDE\r\n"
-                              "Cave Martin;3 rue Haute;75011;Paris;48.86;2.37\r\n"
-                              "Hors carte;4 rue Haute;75011;Paris;91.5;2.37\r\n");
+  test::WriteFileBytes(sFile,
+                       "NOM;RUE;CODE_POSTAL;LOCALITE;LATITUDE;LONGITUDE\r\n"
+                       "Cave Martin;3 rue Haute;75011;Paris;48.86;2.37\r\n"
+                       "Hors carte;4 rue Haute;75011;Paris;91.5;2.37\r\n");
   ChooseFile(sFile);
   const std::size_t iBoxesBefore = ui.boxes.size();
   lists.uiClient->btnClientImport->click();
   ASSERT_EQ(ui.boxes.size(), iBoxesBefore + 1);
   EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
-  EXPECT_EQ(ui.boxes.back().sText, "Importation de clients.\r\n\r\nL'importation de clients a rencontré des erreurs :\n"
-                                   "Ligne 3, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90).");
+  EXPECT_EQ(ui.boxes.back().sText,
+            "Importation de clients.\r\n\r\nL'importation de clients a rencontré des erreurs :\n"
+            "Ligne 3, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90).");
   EXPECT_NE(GetClientIdByName("Cave Martin"), -1);
   EXPECT_EQ(GetClientIdByName("Hors carte"), -1);
 
@@ -122,7 +125,8 @@ TEST_F(FileExchangeTest, POIPageImportsAndExports) {
   ChooseFile(sExport);
   lists.uiPOI->sbExportPOI->click();
   const std::string sText = ReadTextFile(sExport);
-  EXPECT_EQ(sText.substr(0, sText.find("\r\n")), "NOM;PAYS;CODE_POSTAL;LOCALITE;NOM_RUE;LATITUDE;LONGITUDE;TYPE;DESCRIPTION");
+  EXPECT_EQ(sText.substr(0, sText.find("\r\n")),
+            "NOM;PAYS;CODE_POSTAL;LOCALITE;NOM_RUE;LATITUDE;LONGITUDE;TYPE;DESCRIPTION");
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpPOI);
   test::SaveGrab(frm.get(), "main_poi_page");
 }

@@ -40,8 +40,8 @@ protected:
     auto frm = SignedIn();
     test::ExchangeOf(*frm).ImportSteps = [this] {
       TPlanifImportSteps s = test::NoImportSteps();
-      s.ImportSteps = [this](TPlanifSimu&, int& iFirst, int& iLast, bool bCheck, std::string& sError,
-                             std::vector<int>*, TResourceTourPairs*) {
+      s.ImportSteps = [this](TPlanifSimu&, int& iFirst, int& iLast, bool bCheck, std::string& sError, std::vector<int>*,
+                             TResourceTourPairs*) {
         if (!bCheck && iNewFirst != 0) {
           iFirst = iNewFirst;
           iLast = iNewLast;

@@ -223,7 +223,7 @@ TEST_F(MainCommandsTest, TheClientCommandsActOnTheClientsTheListShows) {
   QTest::mouseClick(test::CommandsOf(*frm).btnClientDelete, Qt::LeftButton);
   TClientDetail stored;
   ASSERT_TRUE(stored.LoadFromDB(added.iId));
-  EXPECT_EQ(stored.iId, 0);  // deleted
+  EXPECT_EQ(stored.iId, 0);                            // deleted
   EXPECT_EQ(lists.lvClients->RowOfId(added.iId), -1);  // and no longer listed
   EXPECT_EQ(lists.lvClients->rowCount(), test::kDemoClients);
 }
@@ -244,10 +244,10 @@ TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder)
     dialog->ui->edName->setText(QStringLiteral("NOUVELLE-TOURNEE"));  // kept to 10 characters
     EXPECT_EQ(dialog->ui->edName->text().toStdString(), "NOUVELLE-T");
     QTest::mouseClick(dialog->ui->btValid, Qt::LeftButton);  // no step yet: refused
-    dialog->ui->lvSteps->selectionModel()->select(
-        dialog->lvSteps->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    dialog->ui->lvSteps->selectionModel()->select(
-        dialog->lvSteps->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dialog->ui->lvSteps->selectionModel()->select(dialog->lvSteps->index(0, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dialog->ui->lvSteps->selectionModel()->select(dialog->lvSteps->index(1, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::mouseClick(dialog->ui->btnSelectStep, Qt::LeftButton);
     ASSERT_EQ(dialog->lvStepsSelected->rowCount(), 2);
     dialog->ui->lvStepsSelected->setCurrentIndex(dialog->lvStepsSelected->index(1, 0));
@@ -270,7 +270,8 @@ TEST_F(MainCommandsTest, ATourBuiltFromTheToursPageGetsItsStepsInTheChosenOrder)
   // The new tour is focused for its menu: "Changer de date" asks for a day.
   QTreeView* lvTour = test::ViewsOf(*frm).Tours->uiTour->lvTour;
   const std::vector<TPlanifTour>& tours = test::ViewsOf(*frm).Tours->aTours;
-  const auto it = std::find_if(tours.begin(), tours.end(), [](const TPlanifTour& t) { return t.sTourCode == "NOUVELLE-T"; });
+  const auto it =
+      std::find_if(tours.begin(), tours.end(), [](const TPlanifTour& t) { return t.sTourCode == "NOUVELLE-T"; });
   ASSERT_NE(it, tours.end());
   ClickRow(lvTour, test::ViewsOf(*frm).Tours->lvTour->RowOfId(static_cast<int>(it - tours.begin())));
   bool bDate = false;
@@ -334,8 +335,10 @@ TEST_F(MainCommandsTest, TheStepMenusModifierAndTheResourceListsMenuOpenTheirEdi
   QApplication::processEvents();
   ASSERT_NE(c.pmResources, nullptr);
   std::vector<std::string> entries;
-  for (QAction* a : c.pmResources->actions()) entries.push_back(a->objectName().toStdString() + " " + a->text().toStdString());
-  EXPECT_EQ(entries, (std::vector<std::string>{"pitmResNew Nouveau", "pitmResModify Modifier", "pitmResDel Supprimer"}));
+  for (QAction* a : c.pmResources->actions())
+    entries.push_back(a->objectName().toStdString() + " " + a->text().toStdString());
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"pitmResNew Nouveau", "pitmResModify Modifier", "pitmResDel Supprimer"}));
   ClickRow(lists.uiRes->lvRes, 1);
   emit lists.uiRes->lvRes->customContextMenuRequested(QPoint(20, 30));
   EXPECT_TRUE(c.pmResources->isVisible());

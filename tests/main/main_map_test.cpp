@@ -80,7 +80,8 @@ TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   TMainMap& map = test::MapPageOf(*frm);
   ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->bInitialized; }, 60000));
   // Only the unplanned steps before any tour is checked.
-  ASSERT_TRUE(test::WaitUntil([&] { return State(*map.GMAP).value("markers").toInt() == test::kDemoUnplannedSteps; }, 20000))
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return State(*map.GMAP).value("markers").toInt() == test::kDemoUnplannedSteps; }, 20000))
       << QJsonDocument(State(*map.GMAP)).toJson().toStdString();
   QTest::mouseClick(test::ViewsOf(*frm).Explorer->ui->btnCheckAllTourDisplay, Qt::LeftButton);
   ASSERT_TRUE(test::WaitUntil([&] { return State(*map.GMAP).value("polylines").toInt() == test::kDemoTours; }, 20000));
@@ -93,7 +94,8 @@ TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   FillConfigValues();
   test::ViewsOf(*frm).Explorer->ui->cbLegend->click();
   EXPECT_TRUE(map.ui->panLegend->isVisible());
-  EXPECT_EQ(map.ui->labpoi2->text().toStdString(), "<span style=\"color:#3cb44b\">&#9632;</span> 2 Dépôts &lt;b&gt;&amp;");
+  EXPECT_EQ(map.ui->labpoi2->text().toStdString(),
+            "<span style=\"color:#3cb44b\">&#9632;</span> 2 Dépôts &lt;b&gt;&amp;");
   test::SaveGrab(map.ui->panLegend, "main_map_legend");
   QApplication::processEvents();
   test::SaveGrab(frm.get(), "main_map_with_legend");
@@ -175,7 +177,9 @@ TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored)
   EXPECT_TRUE(map.ui->panExpressCmd->isVisible());
   QTest::mouseClick(map.ui->sbPlay, Qt::LeftButton);
   EXPECT_FALSE(map.ui->sbPlay->isEnabled());
-  map.GMAP->Evaluate("map.fire('click', {latlng: L.latLng(48.85, 2.35)}); map.fire('click', {latlng: L.latLng(48.86, 2.36)}); 'ok'", 5000);
+  map.GMAP->Evaluate(
+      "map.fire('click', {latlng: L.latLng(48.85, 2.35)}); map.fire('click', {latlng: L.latLng(48.86, 2.36)}); 'ok'",
+      5000);
   const int iBefore = StepCount();
   TDbQuery qMax(MainConnectionString, "SELECT MAX(PLNDID) AS M FROM TBPLANIFDETAIL");
   qMax.Open();
@@ -194,7 +198,8 @@ TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored)
   // One command: the steps timed in their tour and reloaded refill the lists once.
   int iStepRefills = 0, iTourRefills = 0;
   TMainViews& views = test::ViewsOf(*frm);
-  for (auto [model, n] : {std::pair{views.Lists->lvTickets, &iStepRefills}, std::pair{views.Tours->lvTour, &iTourRefills}}) {
+  for (auto [model, n] :
+       {std::pair{views.Lists->lvTickets, &iStepRefills}, std::pair{views.Tours->lvTour, &iTourRefills}}) {
     QObject::connect(model, &QAbstractItemModel::modelReset, model, [n = n] { ++*n; });
     QObject::connect(model, &QAbstractItemModel::dataChanged, model, [n = n] { ++*n; });
   }

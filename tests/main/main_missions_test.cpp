@@ -114,8 +114,8 @@ TEST_F(MainMissionsTest, ASentTourIsMarkedAndTheNextSynchronisationReadsTheDrive
   ASSERT_NE(vehicle, nullptr);
   wf.Script("popQueueMessagesExtern",
             test::WebfleetReply(test::QueueCsv({{.sOrderNo = dm.GetTTWOrderUniqueID(1, first.iId, first.sCode),
-                                                  .iState = 101,
-                                                  .sObjectNo = vehicle->sCode}})));
+                                                 .iState = 101,
+                                                 .sObjectNo = vehicle->sCode}})));
   QTest::mouseClick(m.btnSynchroIE, Qt::LeftButton);
   EXPECT_EQ(StoredStatus(ids[0]), "Reçu");
   EXPECT_EQ(StoredStatus(ids[1]), "Envoyé");

@@ -84,9 +84,12 @@ TEST_F(MainViewsTest, EveryListShowsTheWorkingSet) {
   EXPECT_EQ(v.Explorer->ui->pcMapExplorer->currentWidget(), v.Explorer->ui->tsTourDisplay);
   EXPECT_TRUE(ui.boxes.empty());
 
-  for (auto [page, name] : {std::pair{frm->ui->stpPlanif, "main_planif"}, {frm->ui->stpStep, "main_steps"},
-                            {frm->ui->stpRes, "main_resources"}, {frm->ui->stpClient, "main_clients"},
-                            {frm->ui->stpPOI, "main_pois"}, {frm->ui->stpMap, "main_explorer"}}) {
+  for (auto [page, name] : {std::pair{frm->ui->stpPlanif, "main_planif"},
+                            {frm->ui->stpStep, "main_steps"},
+                            {frm->ui->stpRes, "main_resources"},
+                            {frm->ui->stpClient, "main_clients"},
+                            {frm->ui->stpPOI, "main_pois"},
+                            {frm->ui->stpMap, "main_explorer"}}) {
     frm->ui->stprMain->setCurrentWidget(page);
     QApplication::processEvents();
     test::SaveGrab(frm.get(), name);

@@ -103,7 +103,8 @@ TEST_F(MainWindowBehaviourTest, TheChosenStepStaysChosenThroughAMarkAMoveARefres
 
   // Several rows chosen stay chosen through "Rafraîchir" and a sort on a column.
   const int iOther = lists.lvTickets->Row(30)->iId;
-  view->selectionModel()->select(lists.lvTickets->index(30, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  view->selectionModel()->select(lists.lvTickets->index(30, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   const std::vector<int> chosen = SelectedIds(view, lists.lvTickets);
   ASSERT_EQ(chosen.size(), 2u);
   QTest::mouseClick(frm->ui->btnRefreshPlanif, Qt::LeftButton);
@@ -133,7 +134,9 @@ TEST_F(MainWindowBehaviourTest, TheChosenTourAndTheTickedToursSurviveAnOrdering)
   const std::string sTicked = TourCodes(tours, 2);
 
   // The ordering reloads every list; a stand-in for the optimiser changes nothing.
-  test::PlanifCommandsOf(*frm).Commands.OrderTour = [](TPlanifSimu&, const TPlanifTour&, TDateTime, int) { return true; };
+  test::PlanifCommandsOf(*frm).Commands.OrderTour = [](TPlanifSimu&, const TPlanifTour&, TDateTime, int) {
+    return true;
+  };
   QTest::mouseClick(test::PlanifCommandsOf(*frm).uiTour->btnTourPlanifSimu, Qt::LeftButton);
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().sText, "Ordonnacement terminé.");
@@ -282,7 +285,8 @@ TEST_F(MainWindowBehaviourTest, TheLoginWindowHasItsTitleBarOnTheScreen) {
   // The placing runs once the window shows.
   QApplication::processEvents();
   const QRect screen = QApplication::primaryScreen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(frm->frameGeometry())) << frm->frameGeometry().y() << " " << frm->frameGeometry().height();
+  EXPECT_TRUE(screen.contains(frm->frameGeometry()))
+      << frm->frameGeometry().y() << " " << frm->frameGeometry().height();
   EXPECT_GT(frm->geometry().top(), frm->frameGeometry().top());  // the title bar, above the contents
   // Centred across the screen, its borders' room left on both sides.
   EXPECT_LT(frm->frameGeometry().width(), screen.width());

@@ -102,7 +102,8 @@ TEST_F(MainWindowTest, SigningInTurnsTheWindowIntoTheShell) {
   EXPECT_TRUE(frm->ui->spanTop->isVisible());
   EXPECT_FALSE(frm->ui->spanBottom->isVisible());
   EXPECT_EQ(frm->ui->slabUser->text(), QString("Bienvenue Utilisateur de démonstration"));
-  EXPECT_EQ(Items(frm->ui->cbGroupPlanning), (std::vector<std::string>{"Toutes les flottes", "Paris Nord", "Paris Sud"}));
+  EXPECT_EQ(Items(frm->ui->cbGroupPlanning),
+            (std::vector<std::string>{"Toutes les flottes", "Paris Nord", "Paris Sud"}));
   EXPECT_EQ(frm->ui->cbGroupPlanning->itemData(2).toInt(), 2);
   EXPECT_TRUE(frm->tiCurrentDate->isActive());
   EXPECT_EQ(frm->tiCurrentDate->interval(), 1000);
@@ -112,7 +113,8 @@ TEST_F(MainWindowTest, SigningInTurnsTheWindowIntoTheShell) {
   EXPECT_TRUE(test::ExchangeOf(*frm).Watched.sInputDir.empty());
   frm->tiImportData->setInterval(1);
   frm->tiImportData->start();
-  EXPECT_TRUE(test::WaitUntil([&] { return test::ExchangeOf(*frm).Watched.sInputDir == frm->Settings.FsStepInputDir; }));
+  EXPECT_TRUE(
+      test::WaitUntil([&] { return test::ExchangeOf(*frm).Watched.sInputDir == frm->Settings.FsStepInputDir; }));
   frm->tiImportData->stop();
   const int iToday = static_cast<int>(EncodeDate(2026, 3, 10));
   EXPECT_EQ(dm.iDateFrom, iToday);
@@ -158,10 +160,11 @@ TEST_F(MainWindowTest, ASignInThatCannotReachTheServerSaysWhy) {
   SignIn(*frm, "demo", test::kTestPassword);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
-  EXPECT_EQ(ui.boxes[0].sText.rfind(std::string(kSessionFailedText) +
-                                        "\r\n\r\nLa connexion au serveur a échoué. Détail : ERROR_INTERNET_CANNOT_CONNECT",
-                                    0),
-            0u)
+  EXPECT_EQ(
+      ui.boxes[0].sText.rfind(std::string(kSessionFailedText) +
+                                  "\r\n\r\nLa connexion au serveur a échoué. Détail : ERROR_INTERNET_CANNOT_CONNECT",
+                              0),
+      0u)
       << ui.boxes[0].sText;
   EXPECT_EQ(ui.boxes[0].sText.find(test::kTestPassword), std::string::npos);
   EXPECT_EQ(frm->ui->stprMain->currentWidget(), frm->ui->stpLogin);
@@ -195,7 +198,7 @@ protected:
     ASSERT_EQ(ui.boxes.size(), iCode == SQLITE_READONLY ? 2u : 1u);
     EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
     EXPECT_EQ(ui.boxes.back().sText, std::string(kCountersNotStoredText) + "\r\n\r\n" +
-                                     DatabaseFailureText(std::filesystem::canonical(sMainFile).string(), iCode));
+                                         DatabaseFailureText(std::filesystem::canonical(sMainFile).string(), iCode));
   }
 };
 
@@ -269,7 +272,8 @@ TEST_F(MainWindowTest, TheSchedulerVariant) {
   // The settings point nowhere: only the scheduler's address reaches the server.
   WriteSettings("[WebServices]\r\nZYL=http://127.0.0.1:" + std::to_string(test::FakeHttpServer::ClosedPort()) +
                 "/soap/\r\nNews=\r\n");
-  test::WriteFileBytes(dir.file("OrvaneScheduler.ini"), "[WEBSERVICES]\r\nPlanning=" + zyl.BaseUrl() + "IZYLPlanning\r\n");
+  test::WriteFileBytes(dir.file("OrvaneScheduler.ini"),
+                       "[WEBSERVICES]\r\nPlanning=" + zyl.BaseUrl() + "IZYLPlanning\r\n");
   auto frm = Open();
   EXPECT_EQ(frm->windowTitle(), QString("ORVANE Planner - V") + kProgramVersion);
   EXPECT_EQ(ApplicationTitle(), "ORVANE Planner");

@@ -30,8 +30,8 @@ using Statements = std::vector<std::string>;
 class TNoGeocodingDm : public TdmData {
 public:
   bool bFound = false;
-  bool ReverseGeocode(double, double, std::string& sCountry, std::string& sCP, std::string& sCity, std::string& sAddress,
-                      int&) override {
+  bool ReverseGeocode(double, double, std::string& sCountry, std::string& sCP, std::string& sCity,
+                      std::string& sAddress, int&) override {
     if (!bFound) return false;
     sCountry = "F";
     sCP = "75001";
@@ -70,7 +70,8 @@ struct MapCommandsTest : test::DatabaseTest {
       steps->Add(test::NewStep(s));
     dm.WorkingSet.SetPDLSelected(std::move(steps));
     auto resources = std::make_unique<TResourceList>();
-    auto r1 = test::NewResource({.iId = 1, .dLati = 47.5, .dLongi = 2.0, .dDestLati = 47.6, .dDestLongi = 2.1, .sProfilName = {}});
+    auto r1 = test::NewResource(
+        {.iId = 1, .dLati = 47.5, .dLongi = 2.0, .dDestLati = 47.6, .dDestLongi = 2.1, .sProfilName = {}});
     r1->sLabel = "VL1";
     resources->Add(std::move(r1));
     dm.WorkingSet.SetResourcesSelected(std::move(resources));
@@ -89,8 +90,9 @@ struct MapCommandsTest : test::DatabaseTest {
 TEST_F(MapCommandsTest, OnlyCheckedToursAreDrawnWithTheirDepotsWhenAsked) {
   const std::string kUnplanned =
       "InsertStepNoPlanned(48.400000,2.500000,\"S4\\nDurée: 01:15\\nQuantité: 3\\nCréneau: [08:00,12:30]\")";
-  const std::string kStep1 = "InsertStepIntoTour(0,1,48.100000,2.500000,\"Tournée: A-1\\nS1\\nDurée: 01:15\\n"
-                             "Quantité: 3\\nDébut: 05/03 09:15\\nCréneau: [08:00,12:30]\")";
+  const std::string kStep1 =
+      "InsertStepIntoTour(0,1,48.100000,2.500000,\"Tournée: A-1\\nS1\\nDurée: 01:15\\n"
+      "Quantité: 3\\nDébut: 05/03 09:15\\nCréneau: [08:00,12:30]\")";
   const struct {
     std::set<std::string> checked;
     bool bDepots;
@@ -141,7 +143,8 @@ TEST_F(MapCommandsTest, APointOfInterestShowsItsTypesLabel) {
   Statements added;
   for (const std::string& s : frame.Statements())
     if (s.rfind("AddPOI(", 0) == 0) added.push_back(s);
-  EXPECT_EQ(added, (Statements{"AddPOI(1, 48.500000,2.500000,\"DÉPÔT ÉLEVÉ\\nP1\\n\")", "AddPOI(4, 48.500000,2.500000,\"P4\\n\")"}));
+  EXPECT_EQ(added, (Statements{"AddPOI(1, 48.500000,2.500000,\"DÉPÔT ÉLEVÉ\\nP1\\n\")",
+                               "AddPOI(4, 48.500000,2.500000,\"P4\\n\")"}));
   ClearConfigValues();
 }
 
@@ -179,12 +182,13 @@ TEST_F(MapCommandsTest, AChangeOfSomeStepsDrawsTheirToursAlone) {
     frame.Clear();
     commands.DrawToursOfSteps(ids, false);
     Statements names;
-    for (const std::string& st : frame.Statements()) names.push_back(st.substr(0, st.find(',') == std::string::npos ? st.find(')') + 1 : st.find(',')));
+    for (const std::string& st : frame.Statements())
+      names.push_back(st.substr(0, st.find(',') == std::string::npos ? st.find(')') + 1 : st.find(',')));
     return names;
   };
   EXPECT_EQ(drawnOf({3}), (Statements{"NewTour(1)", "InsertStepIntoTour(1", "DrawTour(1"}));
-  EXPECT_EQ(drawnOf({1, 3}),
-            (Statements{"NewTour(0)", "InsertStepIntoTour(0", "DrawTour(0", "NewTour(1)", "InsertStepIntoTour(1", "DrawTour(1"}));
+  EXPECT_EQ(drawnOf({1, 3}), (Statements{"NewTour(0)", "InsertStepIntoTour(0", "DrawTour(0", "NewTour(1)",
+                                         "InsertStepIntoTour(1", "DrawTour(1"}));
   const Statements whole = drawnOf({4});
   ASSERT_FALSE(whole.empty());
   EXPECT_EQ(whole.front(), "ClearAllTours()");

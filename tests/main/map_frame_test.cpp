@@ -35,7 +35,10 @@ TEST(MapScript, TextsBecomeStringLiteralsThatNoTextCanLeave) {
       {"ligne 1\nligne 2\r\n", "\"ligne 1\\nligne 2\\r\\n\""},
       {"</script><script>alert(1)</script>", "\"\\u003C/script><script>alert(1)\\u003C/script>\""},
       {"<!-- x", "\"\\u003C!-- x\""},
-      {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "\"a\\u2028b\\u2029c\""},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c",
+       "\"a\\u2028b\\u2029c\""},
       {std::string("\x01\x7F", 2), "\"\\u0001\\u007F\""},
       {"Créneau é", "\"Créneau é\""},
   };
@@ -71,11 +74,11 @@ TEST(MapScript, OnlyExactClickGroupsAreAccepted) {
       {" 4885660;235220/ ", {{4885660, 235220}}},
       {"-100;-200/1;2/", {{-100, -200}, {1, 2}}},
       {"", {}},
-      {"4885660;235220", {}},       // no closing "/"
-      {"4885660;235220//", {}},     // an empty group
-      {"4885660,1;235220/", {}},    // not an integer
+      {"4885660;235220", {}},     // no closing "/"
+      {"4885660;235220//", {}},   // an empty group
+      {"4885660,1;235220/", {}},  // not an integer
       {"48;2;3/", {}},
-      {"9000001;0/", {}},           // beyond the pole
+      {"9000001;0/", {}},  // beyond the pole
       {"0;18000001/", {}},
       {"+1;2/", {}},
       {"a;b/", {}},
@@ -105,7 +108,9 @@ public:
 };
 
 struct MapFrameTest : ::testing::Test {
-  MapFrameTest() { frame.showNewPOI = [this](TPOIDetail& p) { shown.push_back(p); }; }
+  MapFrameTest() {
+    frame.showNewPOI = [this](TPOIDetail& p) { shown.push_back(p); };
+  }
   test::TFakeUserInterface ui;
   TGeocodingDm dm;
   test::TRecordingMapFrame frame{dm};
@@ -231,10 +236,9 @@ struct MapItineraryTest : MapFrameTest {
   }
   void Reply(const std::string& sResult, int iStatus = 200) {
     std::lock_guard lock(mutex);
-    reply = test::CannedReply::Body(
-        test::Soap12Envelope("<ORLGetInfoRouteResponse xmlns='http://tempuri.org/'>" + sResult +
-                             "</ORLGetInfoRouteResponse>"),
-        iStatus, "application/soap+xml; charset=utf-8");
+    reply = test::CannedReply::Body(test::Soap12Envelope("<ORLGetInfoRouteResponse xmlns='http://tempuri.org/'>" +
+                                                         sResult + "</ORLGetInfoRouteResponse>"),
+                                    iStatus, "application/soap+xml; charset=utf-8");
   }
   std::mutex mutex;
   test::CannedReply reply = test::CannedReply::Body("");
@@ -242,13 +246,15 @@ struct MapItineraryTest : MapFrameTest {
 };
 
 TEST_F(MapItineraryTest, TheRouteIsDrawnOrItsErrorShown) {
-  const std::string kPoint = "<ORL_Coordinates><dLatitude>48.1</dLatitude><dLongitude>2.1</dLongitude></ORL_Coordinates>";
+  const std::string kPoint =
+      "<ORL_Coordinates><dLatitude>48.1</dLatitude><dLongitude>2.1</dLongitude></ORL_Coordinates>";
   const struct {
     std::string sResult;
     Statements statements;
     std::string sBox;
   } cases[] = {
-      {"<ORLGetInfoRouteResult><iErrorCode>0</iErrorCode><route>" + kPoint + kPoint + "</route></ORLGetInfoRouteResult>",
+      {"<ORLGetInfoRouteResult><iErrorCode>0</iErrorCode><route>" + kPoint + kPoint +
+           "</route></ORLGetInfoRouteResult>",
        {"NewITITour(2)", "InsertPointIntoITITour(2,48.100000,2.100000)", "InsertPointIntoITITour(2,48.100000,2.100000)",
         "DrawITITour(2, \"#0000FF\",8)"},
        ""},

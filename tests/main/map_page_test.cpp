@@ -23,7 +23,8 @@
 namespace tarnivo {
 namespace {
 
-test::TStepSpec Step(int iId, const std::string& sRes, const std::string& sTour, int iOrder, double dLati, double dLongi) {
+test::TStepSpec Step(int iId, const std::string& sRes, const std::string& sTour, int iOrder, double dLati,
+                     double dLongi) {
   test::TStepSpec s;
   s.iId = iId;
   s.sLabel = iId == 2 ? "</script><b>Dupont & \"Fils\"</b>" : "Etape " + std::to_string(iId);
@@ -57,10 +58,10 @@ struct MapPageTest : test::DatabaseTest {
                          "[Display]\r\nMapTileUrl=" + tiles.Url("/tiles/{z}/{x}/{y}.png") + "\r\n");
     test::CopyMapPage(dir.path());
     auto steps = std::make_unique<TPlanifDetailList>();
-    for (const auto& s : {Step(1, "1", "A", 1, 48.85, 2.35), Step(2, "1", "A", 2, 48.86, 2.37),
-                          Step(3, "1", "A", 3, 48.87, 2.34), Step(4, "2", "B", 1, 48.83, 2.30),
-                          Step(5, "2", "B", 2, -91, -181), Step(6, "2", "B", 3, 48.82, 2.28),
-                          Step(7, "-1", "-1", -1, 48.89, 2.39)})
+    for (const auto& s :
+         {Step(1, "1", "A", 1, 48.85, 2.35), Step(2, "1", "A", 2, 48.86, 2.37), Step(3, "1", "A", 3, 48.87, 2.34),
+          Step(4, "2", "B", 1, 48.83, 2.30), Step(5, "2", "B", 2, -91, -181), Step(6, "2", "B", 3, 48.82, 2.28),
+          Step(7, "-1", "-1", -1, 48.89, 2.39)})
       steps->Add(test::NewStep(s));
     dm.WorkingSet.SetPDLSelected(std::move(steps));
   }
@@ -100,7 +101,8 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   const std::string sPopup = frame.Evaluate(
       "(function () { var it = tours[0].items[1], p = map.latLngToContainerPoint(it.latlng),"
       " r = map.getContainer().getBoundingClientRect();"
-      " stepCanvas._container.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: r.left + p.x, clientY: r.top + p.y}));"
+      " stepCanvas._container.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: r.left + p.x, clientY: "
+      "r.top + p.y}));"
       " var c = document.querySelector('.leaflet-popup-content');"
       " return c ? c.textContent + '|' + c.querySelectorAll('b').length : 'none'; })()",
       5000);
@@ -127,9 +129,10 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
 
   // Express clicks stay readable after the mode ends; the last one can be dropped.
   frame.StartCreationMode();
-  frame.Evaluate("map.fire('click', {latlng: L.latLng(48.8, 2.3)}); map.fire('click', {latlng: L.latLng(48.9, 2.4)});"
-                 "map.fire('click', {latlng: L.latLng(49, 2.5)}); 'ok'",
-                 5000);
+  frame.Evaluate(
+      "map.fire('click', {latlng: L.latLng(48.8, 2.3)}); map.fire('click', {latlng: L.latLng(48.9, 2.4)});"
+      "map.fire('click', {latlng: L.latLng(49, 2.5)}); 'ok'",
+      5000);
   frame.dropLastPointCreation();
   frame.closeCreationMode();
   EXPECT_TRUE(test::WaitUntil([&] { return frame.sGetResultCreation() == "4880000;230000/4890000;240000/"; }, 5000))
@@ -137,11 +140,12 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
 
   // A statement that throws stops none of the others; the script answers how many threw.
   const int iMarkers = State(frame).value("markers").toInt();
-  EXPECT_EQ(frame.Evaluate(MapBatchScript({MapStatement("NoSuchFunction"),
-                                           MapStatement("AddClient", {JsCoord(std::nan("")), JsCoord(2.35), JsString("a")}),
-                                           MapStatement("AddClient", {JsCoord(48.9), JsCoord(2.35), JsString("b")})}),
-                           5000),
-            "2");
+  EXPECT_EQ(
+      frame.Evaluate(MapBatchScript({MapStatement("NoSuchFunction"),
+                                     MapStatement("AddClient", {JsCoord(std::nan("")), JsCoord(2.35), JsString("a")}),
+                                     MapStatement("AddClient", {JsCoord(48.9), JsCoord(2.35), JsString("b")})}),
+                     5000),
+      "2");
   EXPECT_EQ(State(frame).value("markers").toInt(), iMarkers + 1);
 }
 

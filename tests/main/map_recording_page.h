@@ -70,8 +70,8 @@ protected:
 };
 
 // The map page of the map commands: the tours "res/tour" of checked (every one with bAllChecked)
-// are checked, the explorer's boxes are flags; the points' reloads and check-alls are counted, the express dialog answers
-// express, and the progress bar's maxima and steps are kept.
+// are checked, the explorer's boxes are flags; the points' reloads and check-alls are counted, the express dialog
+// answers express, and the progress bar's maxima and steps are kept.
 class TRecordingMapPage : public TMapPage {
 public:
   bool IsTourChecked(const std::string& sRes, const std::string& sTour) const override {

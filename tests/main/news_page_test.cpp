@@ -17,9 +17,9 @@ using test::MainWindowTest;
 TEST_F(MainWindowTest, TheNewsPageFallsBackWithoutDelayingTheLogin) {
   test::FakeHttpServer plain;
   plain.Route("/", test::CannedReply::Body("<html>news</html>", 200, "text/html"));
-  WriteSettings("[WebServices]\r\nZYL=" + zyl.BaseUrl() + "\r\nNews=https://127.0.0.1:" +
-                std::to_string(test::FakeHttpServer::ClosedPort()) + "/{language}/\r\nNewsDefault=" + plain.Url("/") +
-                "\r\n");
+  WriteSettings("[WebServices]\r\nZYL=" + zyl.BaseUrl() +
+                "\r\nNews=https://127.0.0.1:" + std::to_string(test::FakeHttpServer::ClosedPort()) +
+                "/{language}/\r\nNewsDefault=" + plain.Url("/") + "\r\n");
   auto frm = Open();
   frm->show();
   ASSERT_TRUE(frm->WebBrowser);

@@ -75,7 +75,7 @@ struct TOrderCall {
 
 // Counts the reloads of the working set's steps: each command that reloads ends with one.
 class TStepReloads : public TWorkingSetListener {
- public:
+public:
   TStepReloads(TWorkingSet& ws, int& iCount) : ws_(ws), iCount_(iCount) { ws_.AddListener(this); }
   ~TStepReloads() override { ws_.RemoveListener(this); }
   void WorkingSetReloaded(TWorkingSetPart part) override {
@@ -83,14 +83,14 @@ class TStepReloads : public TWorkingSetListener {
   }
   void WorkingSetChanged(TWorkingSetPart) override {}
 
- private:
+private:
   TWorkingSet& ws_;
   int& iCount_;
 };
 
 // The window of the planification commands, recorded: its reloads and a scripted inversion.
 class TRecordingPlanifWindow : public TPlanifWindow {
- public:
+public:
   void LoadPlanifDetails() override { ++iReloads; }
   void ShowProgressWindow(bool) override {}
   void SetWorkingTimer(bool) override {}
@@ -103,7 +103,7 @@ class TRecordingPlanifWindow : public TPlanifWindow {
 };
 
 class PlanifCommandsTest : public test::MainWindowTest {
- protected:
+protected:
   PlanifCommandsTest() {
     WriteSettings("[WebServices]\r\nZYL=" + zyl.BaseUrl() + "\r\nNews=\r\nOrvanet=" + orvanet.Url() + "\r\n");
   }
@@ -358,7 +358,8 @@ TEST_F(PlanifCommandsTest, ACancelledRegeocodingSaysSoAndStops) {
   const std::string sCancelled = "Géocodage annulé : les positions trouvées jusque-là sont enregistrées.";
   ui.ScriptAnswers({true});  // a question about the clients would be answered No
   QTest::mouseClick(cmds->uiPlanif->btRegeocode, Qt::LeftButton);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"Souhaitez-vous géocoder les étapes sur la période active ?", sCancelled}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{"Souhaitez-vous géocoder les étapes sur la période active ?", sCancelled}));
   EXPECT_EQ(iReloads, 1);
 
   ui.boxes.clear();
@@ -580,9 +581,9 @@ TEST_F(PlanifCommandsTest, DeletionAsksThenRemovesTheRunWithItsStepsAndResources
   ui.boxes.clear();
   ui.ScriptAnswers({true});
   cmds->uiPlanif->btDeletePlanifSimu->click();
-  EXPECT_EQ(Texts(), (std::vector<std::string>{
-                         "Etes-vous sûr de vouloir supprimer cette planification ?",
-                         MessageBoxText("Suppression de la planification", "La planification a été supprimée avec succès.")}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Etes-vous sûr de vouloir supprimer cette planification ?",
+                                               MessageBoxText("Suppression de la planification",
+                                                              "La planification a été supprimée avec succès.")}));
   for (const char* sql : {"SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1",
                           "SELECT COUNT(*) AS N FROM TBRESOURCE WHERE RESTICKETID=1",
                           "SELECT COUNT(*) AS N FROM TBPLANIFSIMU WHERE PLNSTICKETID=1"})

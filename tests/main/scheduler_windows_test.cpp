@@ -80,8 +80,8 @@ TEST_F(SchedulerWindowsTest, ImportListsTheUnitsAndTheMainItems) {
   // Client column: ascending then descending, case-sensitive; the check-box column puts the
   // checked rows first.
   frm.ItemsModel->HeaderClicked(3);
-  EXPECT_EQ(Column(frm.ItemsModel, 3),
-            (std::vector<std::string>{"", "Boulangerie Martin", "Garage Central", "Hôtel des Lilas", "Pharmacie du Parc"}));
+  EXPECT_EQ(Column(frm.ItemsModel, 3), (std::vector<std::string>{"", "Boulangerie Martin", "Garage Central",
+                                                                 "Hôtel des Lilas", "Pharmacie du Parc"}));
   frm.ItemsModel->HeaderClicked(3);
   EXPECT_EQ(Column(frm.ItemsModel, 3)[0], "Pharmacie du Parc");
   frm.pitmUnselectAll->trigger();
@@ -147,8 +147,7 @@ TEST_F(SchedulerWindowsTest, AFailedImportWritesNothingAndKeepsTheWindowOpen) {
   TFrmImportScheduler frm(dm, sIni);
   frm.Import.Geocode = [](TPlanifSimu&) { return true; };
   QTest::mouseClick(frm.ui->btValid, Qt::LeftButton);
-  const std::string sWhy =
-      "Etapes : importation échouée -  Etape 9102 non enregistrée.";
+  const std::string sWhy = "Etapes : importation échouée -  Etape 9102 non enregistrée.";
   EXPECT_EQ(LastBox(), std::string(kImportFailed) + "\n" + sWhy);
   EXPECT_EQ(frm.Import.iResult, 0);
   EXPECT_NE(frm.result(), QDialog::Accepted);
@@ -196,7 +195,8 @@ TEST_F(SchedulerWindowsTest, TheImportGoesIntoTheWorkingPlanificationThatTheComm
   };
   // One command: the selector read again and the range reloaded refill each list once.
   int iStepRefills = 0, iTourRefills = 0;
-  for (auto [model, n] : {std::pair{views.Lists->lvTickets, &iStepRefills}, std::pair{views.Tours->lvTour, &iTourRefills}}) {
+  for (auto [model, n] :
+       {std::pair{views.Lists->lvTickets, &iStepRefills}, std::pair{views.Tours->lvTour, &iTourRefills}}) {
     QObject::connect(model, &QAbstractItemModel::modelReset, model, [n = n] { ++*n; });
     QObject::connect(model, &QAbstractItemModel::dataChanged, model, [n = n] { ++*n; });
   }

@@ -55,7 +55,7 @@ TEST(SoftwareVersion, TextsAndComparison) {
 
 // An Ed25519 key pair made for the test.
 class TSigningKey {
- public:
+public:
   TSigningKey() {
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
     EVP_PKEY_keygen_init(ctx);
@@ -83,7 +83,7 @@ class TSigningKey {
     return sig;
   }
 
- private:
+private:
   EVP_PKEY* key_ = nullptr;
 };
 
@@ -92,8 +92,7 @@ const std::string kPath = "/DEMO/TRNVO/tarnivoinstaller.exe";
 
 struct UpdateDownloadTest : ::testing::Test {
   UpdateDownloadTest()
-      : cert(tmp.path()),
-        site(cert),
+      : cert(tmp.path()), site(cert),
         hooks([this](const std::string& sUrl, int fd) { return DownloadUpdateFile(sUrl, settings, fd); },
               [this](int fd, const std::string& sFile) {
                 runs.push_back(sFile);
@@ -293,7 +292,7 @@ TEST_F(UpdateDownloadTest, TheDownloadWindowCancels) {
 }
 
 class UpdateCheckTest : public test::MainWindowTest {
- protected:
+protected:
   void ServerVersion(const std::string& sVersion) {
     zyl.Server().Script("IZYLGeneralServices", "GetConfigValue",
                         test::ZylAnswer({test::ZylResponse("urn:GeneralServicesIntf-IZYLGeneralServices",

@@ -31,9 +31,9 @@ inline std::string QueueCsv(const std::vector<TQueueLine>& lines) {
       "user_status;user_text\r\n";
   int iId = 1;
   for (const TQueueLine& l : lines)
-    s += std::to_string(iId++) + ";" + l.sTime + ";" + std::to_string(l.iClass) + ";" + std::to_string(10000 + l.iType) +
-         ";\"" + l.sText + "\";" + l.sObjectNo + ";" + l.sOrderNo + ";" + std::to_string(l.iState) + ";" +
-         std::to_string(static_cast<long long>(l.dLati * 1e6)) + ";" +
+    s += std::to_string(iId++) + ";" + l.sTime + ";" + std::to_string(l.iClass) + ";" +
+         std::to_string(10000 + l.iType) + ";\"" + l.sText + "\";" + l.sObjectNo + ";" + l.sOrderNo + ";" +
+         std::to_string(l.iState) + ";" + std::to_string(static_cast<long long>(l.dLati * 1e6)) + ";" +
          std::to_string(static_cast<long long>(l.dLongi * 1e6)) + ";" + l.sUserStatus + ";" + l.sUserText + "\r\n";
   return s;
 }
@@ -85,9 +85,15 @@ protected:
   // A step of a tour of resource sRes, in Paris, dated on 1 July 2024 at 10:00 + iOrder hours.
   static TPlanifDetail TourStep(int iId, const std::string& sRes, const std::string& sTour, int iOrder,
                                 int iGeocoded = 100) {
-    TPlanifDetail s = MakeStep({.iId = iId, .sCode = "C" + std::to_string(iId), .sLabel = "Client " + std::to_string(iId),
-                                .sRes = sRes, .sTour = sTour, .iOrder = iOrder, .dLati = 48.85 + iId / 100.0,
-                                .dLongi = 2.35, .iGeocoded = iGeocoded,
+    TPlanifDetail s = MakeStep({.iId = iId,
+                                .sCode = "C" + std::to_string(iId),
+                                .sLabel = "Client " + std::to_string(iId),
+                                .sRes = sRes,
+                                .sTour = sTour,
+                                .iOrder = iOrder,
+                                .dLati = 48.85 + iId / 100.0,
+                                .dLongi = 2.35,
+                                .iGeocoded = iGeocoded,
                                 .dtStart = EncodeDateTime(2024, 7, 1, 10 + iOrder, 0, 0, 0),
                                 .sStatus = kStepStatusPlanned});
     s.sCodePostal = " 75001 ";

@@ -72,11 +72,12 @@ TEST(QtUserInterface, ALongTextScrollsInABoxThatFitsTheScreen) {
 // a plain box keeps the application's title, and a line without its English stays.
 TEST(QtUserInterface, BoxesSpeakTheActiveLanguage) {
   test::TempDir dir;
-  test::WriteFileBytes(dir.file("tarnivo.lng"),
-                       "ID\tFrançais\tEnglish\r\n"
-                       "*\t%s - Erreur\t%s - Error\r\n"
-                       "*\tEtes-vous sûr de vouloir envoyer %d missions ?\tAre you sure you want to send %d missions?\r\n"
-                       "*\tErreur dans le traitement.\tThe processing failed.\r\n");
+  test::WriteFileBytes(
+      dir.file("tarnivo.lng"),
+      "ID\tFrançais\tEnglish\r\n"
+      "*\t%s - Erreur\t%s - Error\r\n"
+      "*\tEtes-vous sûr de vouloir envoyer %d missions ?\tAre you sure you want to send %d missions?\r\n"
+      "*\tErreur dans le traitement.\tThe processing failed.\r\n");
   bool bValid = false;
   TLangItemList table(dir.file("tarnivo.lng"), bValid);
   SetActiveLanguage(&table);
@@ -111,8 +112,16 @@ TEST(QtUserInterface, InstalledForItsLifeAndAnsweringTheBoxes) {
     } cases[] = {
         {[] { return AskConfirmation("Supprimer ?", "3 étapes"); }, "Tarnivo - Confirmation", QMessageBox::Yes, true},
         {[] { return AskConfirmation("Supprimer ?"); }, "Tarnivo - Confirmation", QMessageBox::No, false},
-        {[] { DisplayErrorBox("Echec", "détail"); return true; }, "Tarnivo - Erreur", QMessageBox::Ok, true},
-        {[] { DisplayInformationBox("Fini"); return true; }, "Tarnivo - Information", QMessageBox::Ok, true},
+        {[] {
+           DisplayErrorBox("Echec", "détail");
+           return true;
+         },
+         "Tarnivo - Erreur", QMessageBox::Ok, true},
+        {[] {
+           DisplayInformationBox("Fini");
+           return true;
+         },
+         "Tarnivo - Information", QMessageBox::Ok, true},
     };
     for (const Case& c : cases) {
       QString sCaption, sText;
@@ -174,7 +183,6 @@ TEST(QtUserInterface, WaitWindowStaysOnTopAndShowsItsProgressAtOnce) {
   wait.reset();
   EXPECT_TRUE(QApplication::topLevelWidgets().indexOf(frm) < 0);
 }
-
 
 // The bar moves by the repaint budget, and a window back from behind a box shows where the loop
 // is at once, whatever the budget says.

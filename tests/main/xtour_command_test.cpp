@@ -107,10 +107,9 @@ TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].sText.rfind("Optimisation terminée (Durée d'optimisation: ", 0), 0u);
   // It counts what the stored answer holds.
-  EXPECT_NE(boxes.boxes[0].sText.find("\nNb tournées : " + std::to_string(test::kDemoTours) +
-                                      "\nNb étapes optimisées : " +
-                                      std::to_string(test::kDemoPlannedSteps + test::kDemoUnplannedSteps) +
-                                      "\nEtapes non planifiées : 0"),
+  EXPECT_NE(boxes.boxes[0].sText.find(
+                "\nNb tournées : " + std::to_string(test::kDemoTours) + "\nNb étapes optimisées : " +
+                std::to_string(test::kDemoPlannedSteps + test::kDemoUnplannedSteps) + "\nEtapes non planifiées : 0"),
             std::string::npos)
       << boxes.boxes[0].sText;
   EXPECT_EQ(boxes.progressOpen, std::vector<int>{1});

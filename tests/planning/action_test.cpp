@@ -34,7 +34,8 @@ TPlanifAction Event(int iStepId, const std::string& sStatus) {
 // "step:status" of every event of the list, in list order.
 std::vector<std::string> Events(const TPlanifActionList& list) {
   std::vector<std::string> v;
-  for (int i = 0; i < list.Count(); ++i) v.push_back(fmt::format("{}:{}", list.GetItem(i)->iStepId, list.GetItem(i)->sStatus));
+  for (int i = 0; i < list.Count(); ++i)
+    v.push_back(fmt::format("{}:{}", list.GetItem(i)->iStepId, list.GetItem(i)->sStatus));
   return v;
 }
 
@@ -74,8 +75,9 @@ TEST_F(ActionTest, InsertTwiceGivesTwoRowsAndKeepsTheObjectUnnumbered) {
 }
 
 TEST_F(ActionTest, LoadTrimsTheTexts) {
-  Exec("INSERT INTO TBPLANIFACTION(PLNADID, PLNASTATUS, PLNAUSERSTATUS, PLNAADDID, PLNAADD, PLNAZIPCODE, "
-       "PLNACITY, PLNACOUNTRY) VALUES(3, ' Sur site ', ' ok ', ' 9 ', ' rue ', ' 69001 ', ' Lyon ', ' F ')");
+  Exec(
+      "INSERT INTO TBPLANIFACTION(PLNADID, PLNASTATUS, PLNAUSERSTATUS, PLNAADDID, PLNAADD, PLNAZIPCODE, "
+      "PLNACITY, PLNACOUNTRY) VALUES(3, ' Sur site ', ' ok ', ' 9 ', ' rue ', ' 69001 ', ' Lyon ', ' F ')");
   TPlanifAction a;
   ASSERT_TRUE(a.LoadFromDBFromStepId(3));
   EXPECT_EQ(a.sStatus, "Sur site");

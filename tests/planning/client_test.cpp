@@ -51,9 +51,17 @@ TClientDetail SampleClient(const std::string& sName) {
 }
 
 std::vector<std::string> Dump(const TClientDetail& c) {
-  std::vector<std::string> v = {fmt::format("id {}", c.iId), c.sCode, c.sName, c.sCodePays, c.sCodePostal,
-                                c.sLocality, c.sAddress, fmt::format("geo {} {} {}", c.iGeocoded, c.dLati, c.dLongi),
-                                c.sTourCode, fmt::format("window {} {}", c.iBeginSooner, c.iBeginLater), c.sDescr,
+  std::vector<std::string> v = {fmt::format("id {}", c.iId),
+                                c.sCode,
+                                c.sName,
+                                c.sCodePays,
+                                c.sCodePostal,
+                                c.sLocality,
+                                c.sAddress,
+                                fmt::format("geo {} {} {}", c.iGeocoded, c.dLati, c.dLongi),
+                                c.sTourCode,
+                                fmt::format("window {} {}", c.iBeginSooner, c.iBeginLater),
+                                c.sDescr,
                                 fmt::format("type {} dur {}", c.iType, c.dDuration)};
   for (int d = 1; d <= 7; ++d) v.push_back(fmt::format("wd{} {} {}", d, c.GetDayOpen(d), c.GetDayClose(d)));
   return v;
@@ -137,8 +145,8 @@ TEST_F(ClientTest, WindowRuleAndQuotesOnLoad) {
     int iSooner, iLater;
     int iWantSooner, iWantLater;
   };
-  const Case cases[] = {{-5, 600, 0, 600}, {700, 600, 700, 1440}, {1500, 100, 1500, 1500}, {480, 480, 480, 1440},
-                        {-5, -10, 0, 1440}, {0, 1439, 0, 1439}};
+  const Case cases[] = {{-5, 600, 0, 600},     {700, 600, 700, 1440}, {1500, 100, 1500, 1500},
+                        {480, 480, 480, 1440}, {-5, -10, 0, 1440},    {0, 1439, 0, 1439}};
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} {}", c.iSooner, c.iLater));
     Exec("DELETE FROM TBCLIENT");
@@ -150,8 +158,9 @@ TEST_F(ClientTest, WindowRuleAndQuotesOnLoad) {
   }
 
   Exec("DELETE FROM TBCLIENT");
-  Exec("INSERT INTO TBCLIENT(CLIID, CLICODE, CLINAME, CLIADDRESS, CLIDESCR, CLILOCALITY) VALUES(1, ' \"C1\" ', "
-       "'  L''Épi d''or\"  ', ' 2 rue d''Alsace ', ' dit \"le petit\" ', ' Saint-Jean ')");
+  Exec(
+      "INSERT INTO TBCLIENT(CLIID, CLICODE, CLINAME, CLIADDRESS, CLIDESCR, CLILOCALITY) VALUES(1, ' \"C1\" ', "
+      "'  L''Épi d''or\"  ', ' 2 rue d''Alsace ', ' dit \"le petit\" ', ' Saint-Jean ')");
   TClientDetail loaded;
   ASSERT_TRUE(loaded.LoadFromDB(1));
   EXPECT_EQ(loaded.sCode, " C1 ");
@@ -299,9 +308,11 @@ TEST_F(ClientTest, FindClientIds) {
       {"one alias row", {{dupont, key}}, " Boulangerie ", true, {dupont}},
       {"two rows for one client", {{dupont, key}, {dupont, key}}, " Boulangerie ", false, {dupont}},
       {"rows for two clients", {{dupont, key}, {morel2, key}}, " Boulangerie ", false, {morel2, dupont}},
-      {"letter case of the key", {{dupont, "BOULANGERIE/1 RUE HAUTE/38000/GRENOBLE"}}, " Boulangerie ", true,
-       {dupont}},
-      {"by name, then bare-name aliases", {{dupont, "Morel"}, {morel, "Morel"}}, " Morel ", false,
+      {"letter case of the key", {{dupont, "BOULANGERIE/1 RUE HAUTE/38000/GRENOBLE"}}, " Boulangerie ", true, {dupont}},
+      {"by name, then bare-name aliases",
+       {{dupont, "Morel"}, {morel, "Morel"}},
+       " Morel ",
+       false,
        {morel, morel2, dupont}},
       {"name in other letter case", {}, "MOREL", false, {morel, morel2}},
       {"alias of a deleted client", {{gone, key}}, " Boulangerie ", false, {}},
@@ -397,9 +408,9 @@ TEST_F(ClientTest, LoadStepOfClientReadsOnlyRunOne) {
     double dFrom, dTo;
     const char* sLabel;
   };
-  for (const Row& r : {Row{2, 7, dFrom, dTo, "other run"}, Row{1, 7, dFrom, dTo + 1, "other days"},
-                       Row{1, 8, dFrom, dTo, "other client"}, Row{1, 7, dFrom, dTo, "first"},
-                       Row{1, 7, dFrom, dTo, "second"}}) {
+  for (const Row& r :
+       {Row{2, 7, dFrom, dTo, "other run"}, Row{1, 7, dFrom, dTo + 1, "other days"},
+        Row{1, 8, dFrom, dTo, "other client"}, Row{1, 7, dFrom, dTo, "first"}, Row{1, 7, dFrom, dTo, "second"}}) {
     TDbQuery q(MainConnectionString,
                "INSERT INTO TBPLANIFDETAIL(PLNDTICKETID, PLNDCLIID, PLNDDTFROM, PLNDDTTO, PLNDLABEL) "
                "VALUES(:t, :c, :f, :to, :l)");

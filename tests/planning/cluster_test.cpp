@@ -72,14 +72,20 @@ TEST(Sectorize, EdgeCases) {
          w.Sector(2, {100, 0}, 10);
          w.Cust(10, {90, 0});
        },
-       1, 0, {1}, 0},
+       1,
+       0,
+       {1},
+       0},
       {"a quantity above every capacity",
        [](TWorld& w) {
          w.Sector(1, {0, 0}, 10);
          w.Sector(2, {100, 0}, 10);
          w.Cust(10, {50, 0}, 20);
        },
-       1, 0, {-1}, 1},
+       1,
+       0,
+       {-1},
+       1},
       {"the capacity left decides the later turns",
        [](TWorld& w) {
          w.Sector(1, {0, 0}, 3);
@@ -88,7 +94,10 @@ TEST(Sectorize, EdgeCases) {
          w.Cust(11, {20, 0}, 2);  // fits neither sector once each has taken one customer
          w.Cust(12, {30, 0}, 1);
        },
-       1, 0, {1, -1, 2}, 1},
+       1,
+       0,
+       {1, -1, 2},
+       1},
       {"beyond the radius of every sector",
        [](TWorld& w) {
          w.Sector(1, {0, 0}, 10);
@@ -96,7 +105,10 @@ TEST(Sectorize, EdgeCases) {
          w.Cust(10, {500, 500});
          w.Cust(11, {100, 10});  // within reach of sector 2 only
        },
-       1, 50, {-1, 2}, 1},
+       1,
+       50,
+       {-1, 2},
+       1},
       {"constraint codes",
        [](TWorld& w) {
          w.Sector(1, {0, 0}, 10);
@@ -107,7 +119,10 @@ TEST(Sectorize, EdgeCases) {
          deleted.AddConstraint(9);
          deleted.DeleteConstraint(9);  // asks for nothing any more
        },
-       1, 0, {2, -1, 1}, 1},
+       1,
+       0,
+       {2, -1, 1},
+       1},
       {"validity periods",
        [](TWorld& w) {
          w.Sector(1, {0, 0}, 10, 100, 110);
@@ -116,7 +131,10 @@ TEST(Sectorize, EdgeCases) {
          w.Cust(11, {0, 0}, 1, 300, 301);
          w.Cust(12, {100, 0});  // no period: fits every sector
        },
-       1, 0, {2, -1, 1}, 1},
+       1,
+       0,
+       {2, -1, 1},
+       1},
       {"method 5: a customer that only this sector reaches ranks first",
        [](TWorld& w) {
          w.Sector(1, {0, 0}, 10);
@@ -124,7 +142,10 @@ TEST(Sectorize, EdgeCases) {
          w.Cust(10, {400, 0});   // reached by both
          w.Cust(11, {-500, 0});  // by sector 1 only: S = 0
        },
-       5, 600, {2, 1}, 0},
+       5,
+       600,
+       {2, 1},
+       0},
       {"method 1 ranks the same customers by distance alone",
        [](TWorld& w) {
          w.Sector(1, {0, 0}, 10);
@@ -132,7 +153,10 @@ TEST(Sectorize, EdgeCases) {
          w.Cust(10, {400, 0});
          w.Cust(11, {-500, 0});
        },
-       1, 600, {1, 1}, 0},
+       1,
+       600,
+       {1, 1},
+       0},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.sName);
@@ -254,8 +278,8 @@ TEST(Geometry, AnglesAndDistances) {
   };
   // The vertical component is a.Y - b.Y: a smaller Y lies "up".
   const std::vector<TCase> cases = {
-      {{10, 0}, 0},     {{0, -10}, 90},    {{-10, 0}, 180},   {{0, 10}, 270},  {{10, -10}, 45},
-      {{-10, -10}, 135}, {{-10, 10}, 225}, {{10, 10}, 315},   {{0, 0}, -1},
+      {{10, 0}, 0},      {{0, -10}, 90},   {{-10, 0}, 180}, {{0, 10}, 270}, {{10, -10}, 45},
+      {{-10, -10}, 135}, {{-10, 10}, 225}, {{10, 10}, 315}, {{0, 0}, -1},
   };
   for (const auto& c : cases) EXPECT_NEAR(PointAngle({0, 0}, c.b), c.dAngle, 1e-9) << c.b.X << "," << c.b.Y;
   EXPECT_DOUBLE_EQ(PointDistance({0, 0}, {3000, 4000}), 5000);

@@ -46,8 +46,8 @@ TEST_F(CrowFlyTest, AverageSpeedBandsWithTheDefaults) {
     int speed;
   };
   // 20 km/h up to 20 km, then 50 at 50 km and 100 at 60 km, interpolated and rounded half to even.
-  const Case cases[] = {{0, 20},    {10, 20},   {20, 20},   {30.5, 30}, {31.5, 32},
-                        {35, 35},   {50, 50},   {55, 75},   {60, 100},  {250, 100}};
+  const Case cases[] = {{0, 20},  {10, 20}, {20, 20}, {30.5, 30}, {31.5, 32},
+                        {35, 35}, {50, 50}, {55, 75}, {60, 100},  {250, 100}};
   for (const Case& c : cases) EXPECT_EQ(GetAverageSpeed(c.km), c.speed) << c.km;
   // Missing speeds store their defaults.
   EXPECT_EQ(StoredConfig("AVERAGE_SPEED_1"), "20");
@@ -176,7 +176,7 @@ TEST_F(MatrixTest, AHitWithinTheTolerancesAnswersUnchanged) {
     std::int64_t dLa1, dLo1, dLa2, dLo2;
     bool hit;
   };
-  const Case cases[] = {{0, 0, 0, 0, true},     {450, 0, 0, 0, true},   {0, -625, 0, 0, true},
+  const Case cases[] = {{0, 0, 0, 0, true},      {450, 0, 0, 0, true},  {0, -625, 0, 0, true},
                         {0, 0, -450, 625, true}, {451, 0, 0, 0, false}, {0, 0, 0, 626, false}};
   for (const Case& c : cases) {
     const Leg r = Dist((la1 + c.dLa1) / 1e5, (lo1 + c.dLo1) / 1e5, (la2 + c.dLa2) / 1e5, (lo2 + c.dLo2) / 1e5);
@@ -486,8 +486,9 @@ protected:
 };
 
 TEST_F(OrvanetRouteTest, TheServiceAnswers) {
-  Reply("<ORLCalculateRouteResult><iErrorCode>0</iErrorCode><iTime>1834</iTime><iDistance>25012</iDistance>"
-        "</ORLCalculateRouteResult>");
+  Reply(
+      "<ORLCalculateRouteResult><iErrorCode>0</iErrorCode><iTime>1834</iTime><iDistance>25012</iDistance>"
+      "</ORLCalculateRouteResult>");
   const Leg r = Dist(48.853412345, 2.349876543, 43.000004, -1.2345678, 1.5);
   EXPECT_DOUBLE_EQ(r.km, 25.012);
   EXPECT_DOUBLE_EQ(r.days * 86400, 1834 * 1.5);

@@ -14,8 +14,9 @@ namespace {
 class FailureLogTest : public test::PlanifDbTest {
 protected:
   FailureLogTest() {
-    Exec("DROP TABLE TBPOI; DROP TABLE TBRESOURCE; DROP TABLE TBCLIENTALIAS; DROP TABLE TBCLIENT; "
-         "DROP TABLE TBPLANIFDETAIL;");
+    Exec(
+        "DROP TABLE TBPOI; DROP TABLE TBRESOURCE; DROP TABLE TBCLIENTALIAS; DROP TABLE TBCLIENT; "
+        "DROP TABLE TBPLANIFDETAIL;");
   }
 };
 
@@ -64,9 +65,10 @@ TEST_F(FailureLogTest, ACandidateLookUpThatFailsIsLoggedAndGivesNone) {
 
 // A value that can't be read is an error of its own; a column that an older table lacks is not.
 TEST_F(FailureLogTest, RecordReadersLogUnreadableValuesButNotMissingColumns) {
-  Exec("CREATE TABLE TBPOI (POIID INTEGER, POINAME TEXT, POILATI TEXT);"
-       "INSERT INTO TBPOI VALUES (1, 'p', 'north');"
-       "INSERT INTO TBPOI (POIID, POINAME) VALUES (2, 'q');");
+  Exec(
+      "CREATE TABLE TBPOI (POIID INTEGER, POINAME TEXT, POILATI TEXT);"
+      "INSERT INTO TBPOI VALUES (1, 'p', 'north');"
+      "INSERT INTO TBPOI (POIID, POINAME) VALUES (2, 'q');");
   TDbQuery q(MainConnectionString, "SELECT * FROM TBPOI ORDER BY POIID");
   q.Open();
   TPOIDetail unreadable;
@@ -74,8 +76,9 @@ TEST_F(FailureLogTest, RecordReadersLogUnreadableValuesButNotMissingColumns) {
   ASSERT_EQ(LogRows().size(), 1u);
   EXPECT_EQ(LogRows()[0].sDetail.rfind("TPOIDetail.LoadFromDB/ERROR: ", 0), 0u) << LogRows()[0].sDetail;
 
-  Exec("DELETE FROM TBS_LOG; DROP TABLE TBPOI; CREATE TABLE TBPOI (POIID INTEGER, POINAME TEXT);"
-       "INSERT INTO TBPOI VALUES (2, 'q');");
+  Exec(
+      "DELETE FROM TBS_LOG; DROP TABLE TBPOI; CREATE TABLE TBPOI (POIID INTEGER, POINAME TEXT);"
+      "INSERT INTO TBPOI VALUES (2, 'q');");
   TDbQuery older(MainConnectionString, "SELECT * FROM TBPOI");
   older.Open();
   TPOIDetail partial;

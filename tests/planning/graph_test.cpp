@@ -140,7 +140,8 @@ TEST_F(InitialiserGrapheTest, DrivingSecondsWhenARouteIsAsked) {
   GetDistTime("", true, km, t[2].Y / 1e5, t[2].X / 1e5, t[3].Y / 1e5, t[3].X / 1e5, 1, days, false, false);
   EXPECT_EQ(g.LIRE_A(2, 3), Round(days * 86400));
   EXPECT_EQ(g.LIRE_A(1, 4), 0);
-  EXPECT_EQ(test::CountRows(MainConnectionString, "SELECT COUNT(*) FROM TBCONFIG WHERE CFGKEY LIKE 'AVERAGE_SPEED%'"), 6);  // the straight line read (and stored) its speed settings
+  EXPECT_EQ(test::CountRows(MainConnectionString, "SELECT COUNT(*) FROM TBCONFIG WHERE CFGKEY LIKE 'AVERAGE_SPEED%'"),
+            6);  // the straight line read (and stored) its speed settings
 }
 
 TEST_F(InitialiserGrapheTest, ReportsEveryCellInPhaseThree) {

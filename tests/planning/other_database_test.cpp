@@ -80,8 +80,8 @@ TEST_F(OtherDatabaseTest, RecordsReadWriteAndLogInTheDatabaseTheyAreGiven) {
   EXPECT_EQ(Count(sOther, "TBS_LOG"), 1);
 
   MainConnectionString = sMain;
-  for (const char* table : {"TBPLANIFDETAIL", "TBRESOURCE", "TBCLIENT", "TBPOI", "TBPLANIFACTION", "TBPLANIFSIMU",
-                            "TBS_LOG"})
+  for (const char* table :
+       {"TBPLANIFDETAIL", "TBRESOURCE", "TBCLIENT", "TBPOI", "TBPLANIFACTION", "TBPLANIFSIMU", "TBS_LOG"})
     EXPECT_EQ(Count(sMain, table), 0) << table;
 }
 

@@ -34,8 +34,9 @@ int RunProgram(std::vector<std::string> args) {
 class CommuneTest : public PlanifDbTest {
 protected:
   int Fill(const std::string& sJson) {
-    return RunProgram({"cmake", "-DSQLITE3=sqlite3", "-DDB_PART=" + dir.file("INSEE.MDB"), "-DCACHE_DIR=" + dir.file("cache"),
-                "-DCOMMUNES_JSON=" + sJson, "-P", test::SchemaFile("commune.fill.cmake").string()});
+    return RunProgram({"cmake", "-DSQLITE3=sqlite3", "-DDB_PART=" + dir.file("INSEE.MDB"),
+                       "-DCACHE_DIR=" + dir.file("cache"), "-DCOMMUNES_JSON=" + sJson, "-P",
+                       test::SchemaFile("commune.fill.cmake").string()});
   }
   void RemakeInsee() {
     CloseAllDatabases();
@@ -92,8 +93,9 @@ TEST_F(CommuneTest, TheBuildFillsCommunesFromThePostalCodeFile) {
 
 TEST_F(CommuneTest, ACityWideCodeThatTheDataHoldsIsNotAddedAgain) {
   RemakeInsee();
-  test::WriteFileBytes(dir.file("paris.json"),
-                       R"([{"codePostal":"75004","codeCommune":"75056","nomCommune":"Paris","libelleAcheminement":"PARIS"}])");
+  test::WriteFileBytes(
+      dir.file("paris.json"),
+      R"([{"codePostal":"75004","codeCommune":"75056","nomCommune":"Paris","libelleAcheminement":"PARIS"}])");
   ASSERT_EQ(Fill(dir.file("paris.json")), 0);
   EXPECT_EQ(GetCityFromInsee(75056).sZipCode, "75004");
   TDbQuery count(InseeConnectionString, "SELECT count(*) FROM TBINSEE");

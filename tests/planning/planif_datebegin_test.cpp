@@ -19,9 +19,14 @@ struct TProps {
 };
 
 TProps PropsOf(const TPlanifDateBeginOption& o) {
-  return {o.CostFirstAssignment(), o.CostKm(),         o.CostNbVisites(),
-          o.CostMinRetard(),       o.CostMinAvance(),  o.AverageSpeed(),
-          o.NbMinutesDelayAllowedBefore(), o.NbMinutesDelayAllowedAfter()};
+  return {o.CostFirstAssignment(),
+          o.CostKm(),
+          o.CostNbVisites(),
+          o.CostMinRetard(),
+          o.CostMinAvance(),
+          o.AverageSpeed(),
+          o.NbMinutesDelayAllowedBefore(),
+          o.NbMinutesDelayAllowedAfter()};
 }
 
 void ExpectProps(const TProps& a, const TProps& e, const std::string& sCase) {
@@ -122,7 +127,8 @@ TEST_F(DateBeginCostTest, CostOfAppendingAStep) {
       {"at the end of the allowance", 8 * 60 + 40, 33},
       {"late: 10 minutes beyond the allowance", 8 * 60 + 30, 33 + 10},
   };
-  for (const TCase& c : cases) EXPECT_NEAR(run.GetDateBeginCost(&slot, StepAt(c.iStart).get()), c.dCost, 1e-6) << c.sCase;
+  for (const TCase& c : cases)
+    EXPECT_NEAR(run.GetDateBeginCost(&slot, StepAt(c.iStart).get()), c.dCost, 1e-6) << c.sCase;
 }
 
 TEST_F(DateBeginCostTest, ImpossibleAndFirstAssignment) {

@@ -28,8 +28,8 @@ TEST_F(PlanifLogFileTest, AppendsDatedLinesNamingTheExecutable) {
   WriteLogFile("second", 4096);
   const std::string sStamp = "04/03/2026 05:06:07";
   const std::string sExe = dir.file("tarnivo");
-  EXPECT_EQ(test::ReadFileBytes(Log()), sStamp + "\t[" + sExe + "]Echec de lecture fichier INI\n" + sStamp +
-                                            "\t[" + sExe + "]second\n");
+  EXPECT_EQ(test::ReadFileBytes(Log()),
+            sStamp + "\t[" + sExe + "]Echec de lecture fichier INI\n" + sStamp + "\t[" + sExe + "]second\n");
 }
 
 TEST_F(PlanifLogFileTest, RotatesOnlyBeyondTheLimit) {

@@ -143,11 +143,12 @@ TEST(PlanifDetail, StatusesHandedToTheTerminals) {
     bool bSent;
     bool bActive;
   };
-  for (const Case& c : {Case{"Créé", false, false}, Case{"Planifié", false, false}, Case{"Envoyé", true, true},
-                        Case{"Envoi échoué", true, false}, Case{"Accepté", true, true}, Case{"En cours", true, true},
-                        Case{"Sur site", true, true}, Case{"Reçu", true, false}, Case{"Lu", true, false},
-                        Case{"Suspendu", true, false}, Case{"Repris", true, false}, Case{"Terminé", true, false}, Case{"Annulé", true, false},
-                        Case{"Refusé", true, false}, Case{"ENVOYÉ", false, false}, Case{"envoyé", false, false}}) {
+  for (const Case& c :
+       {Case{"Créé", false, false}, Case{"Planifié", false, false}, Case{"Envoyé", true, true},
+        Case{"Envoi échoué", true, false}, Case{"Accepté", true, true}, Case{"En cours", true, true},
+        Case{"Sur site", true, true}, Case{"Reçu", true, false}, Case{"Lu", true, false}, Case{"Suspendu", true, false},
+        Case{"Repris", true, false}, Case{"Terminé", true, false}, Case{"Annulé", true, false},
+        Case{"Refusé", true, false}, Case{"ENVOYÉ", false, false}, Case{"envoyé", false, false}}) {
     SCOPED_TRACE(c.sStatus);
     TPlanifDetail s;
     s.sLastStatus = c.sStatus;
@@ -258,7 +259,7 @@ TEST_F(PlanifDetailDbTest, InsertsAndUpdatesCutLongTextsThatShowTheCut) {
   s.sLabel = s60;
   s.sCity = sLongCity;
   s.sAddress = "Chemin" + std::string(140, ' ') + "très";  // the blanks before the mark go
-  s.sContactName = std::string(80, 'n');                    // as long as its column: whole
+  s.sContactName = std::string(80, 'n');                   // as long as its column: whole
   s.sContactTel = std::string(25, '0');
   s.sContactEmail = std::string(90, 'm');
   s.sResCode = "RESOURCE-12345";
@@ -349,9 +350,10 @@ protected:
     });
     step = DistinctStep(1, 10);
     EXPECT_TRUE(step.InsertToDB());
-    Exec("CREATE TABLE BUSY (N INTEGER); INSERT INTO BUSY VALUES (1);"
-         "CREATE TRIGGER busy BEFORE UPDATE ON TBPLANIFDETAIL WHEN EXISTS (SELECT 1 FROM BUSY) "
-         "BEGIN SELECT RAISE(ABORT, 'database is busy'); END;");
+    Exec(
+        "CREATE TABLE BUSY (N INTEGER); INSERT INTO BUSY VALUES (1);"
+        "CREATE TRIGGER busy BEFORE UPDATE ON TBPLANIFDETAIL WHEN EXISTS (SELECT 1 FROM BUSY) "
+        "BEGIN SELECT RAISE(ABORT, 'database is busy'); END;");
     step.sCode = "changed";
   }
   ~PlanifDetailRetryTest() override { SetPlanifSleep(std::move(previous)); }
@@ -452,14 +454,15 @@ TEST_F(PlanifDetailDbTest, PartialUpdateFailuresAreLogged) {
 class PlanifDetailOldSchemaTest : public PlanifDbTest {
 protected:
   void CreateOld(const std::string& sExtraColumns) {
-    Exec("DROP TABLE TBPLANIFDETAIL;"
-         "CREATE TABLE TBPLANIFDETAIL (PLNDTICKETID INTEGER, PLNDID INTEGER, PLNDCODE TEXT, PLNDLABEL TEXT, "
-         "PLNDCOUNTRYCODE TEXT, PLNDZIPCODE TEXT, PLNDINSEECODE TEXT, PLNDLOCALITY TEXT, PLNDADDRESS TEXT, "
-         "PLNDNOADDRESS TEXT, PLNDISGEOCODED INTEGER, PLNDLATI REAL, PLNDLONGI REAL, PLNDRESLATI REAL, "
-         "PLNDRESLONGI REAL, PLNDDURATION REAL, PLNDQUANTITY INTEGER, PLNDDTSTART REAL, PLNDDATAUSER TEXT, "
-         "PLNDRESOURCECODE TEXT, PLNDTOURCODE TEXT, PLNDSTEPORDER INTEGER, PLNDSOONER INTEGER, "
-         "PLNDLATER INTEGER, PLNDLASTSTATUS TEXT, PLNDLASTDATE REAL, PLNDFLUX INTEGER, PLNDMASTERTOUR TEXT" +
-         sExtraColumns + ");");
+    Exec(
+        "DROP TABLE TBPLANIFDETAIL;"
+        "CREATE TABLE TBPLANIFDETAIL (PLNDTICKETID INTEGER, PLNDID INTEGER, PLNDCODE TEXT, PLNDLABEL TEXT, "
+        "PLNDCOUNTRYCODE TEXT, PLNDZIPCODE TEXT, PLNDINSEECODE TEXT, PLNDLOCALITY TEXT, PLNDADDRESS TEXT, "
+        "PLNDNOADDRESS TEXT, PLNDISGEOCODED INTEGER, PLNDLATI REAL, PLNDLONGI REAL, PLNDRESLATI REAL, "
+        "PLNDRESLONGI REAL, PLNDDURATION REAL, PLNDQUANTITY INTEGER, PLNDDTSTART REAL, PLNDDATAUSER TEXT, "
+        "PLNDRESOURCECODE TEXT, PLNDTOURCODE TEXT, PLNDSTEPORDER INTEGER, PLNDSOONER INTEGER, "
+        "PLNDLATER INTEGER, PLNDLASTSTATUS TEXT, PLNDLASTDATE REAL, PLNDFLUX INTEGER, PLNDMASTERTOUR TEXT" +
+        sExtraColumns + ");");
   }
 };
 
@@ -514,8 +517,9 @@ TEST_F(PlanifDetailOldSchemaTest, MissingGroupsKeepTheirValues) {
 TEST_F(PlanifDetailOldSchemaTest, AGroupIsReadWholeOrNotAtAll) {
   // The legs after the start lack one of their three columns: none of the three is read.
   CreateOld(", PLNDKMBEFORE REAL, PLNDTIMEBEFORE REAL, PLNDKMAFTER REAL");
-  Exec("INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID, PLNDKMBEFORE, PLNDTIMEBEFORE, PLNDKMAFTER) "
-       "VALUES (1, 5, 1.5, 0.25, 2.5);");
+  Exec(
+      "INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID, PLNDKMBEFORE, PLNDTIMEBEFORE, PLNDKMAFTER) "
+      "VALUES (1, 5, 1.5, 0.25, 2.5);");
   TPlanifDetail s = DistinctStep(1, 0);
   ASSERT_TRUE(s.LoadFromDB(1, 5));
   EXPECT_DOUBLE_EQ(s.dKMBefore, 1.5);
@@ -525,8 +529,9 @@ TEST_F(PlanifDetailOldSchemaTest, AGroupIsReadWholeOrNotAtAll) {
 
 TEST_F(PlanifDetailOldSchemaTest, AnUnreadableOptionalColumnFailsTheLoadInsteadOfBeingPassedOver) {
   CreateOld(", PLNDDTFROM REAL, PLNDDTTO REAL");
-  Exec("INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID, PLNDDTSTART, PLNDDTFROM, PLNDDTTO) "
-       "VALUES (1, 5, 3.75, 'soon', 20);");
+  Exec(
+      "INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID, PLNDDTSTART, PLNDDTFROM, PLNDDTTO) "
+      "VALUES (1, 5, 3.75, 'soon', 20);");
   TPlanifDetail s;
   EXPECT_FALSE(s.LoadFromDB(1, 5));
   const auto rows = LogRows();
@@ -535,8 +540,9 @@ TEST_F(PlanifDetailOldSchemaTest, AnUnreadableOptionalColumnFailsTheLoadInsteadO
 }
 
 TEST_F(PlanifDetailOldSchemaTest, ABrokenMandatoryColumnFailsTheLoadWithALogRow) {
-  Exec("DROP TABLE TBPLANIFDETAIL; CREATE TABLE TBPLANIFDETAIL (PLNDTICKETID INTEGER, PLNDID INTEGER);"
-       "INSERT INTO TBPLANIFDETAIL VALUES (1, 5);");
+  Exec(
+      "DROP TABLE TBPLANIFDETAIL; CREATE TABLE TBPLANIFDETAIL (PLNDTICKETID INTEGER, PLNDID INTEGER);"
+      "INSERT INTO TBPLANIFDETAIL VALUES (1, 5);");
   TPlanifDetail s;
   EXPECT_FALSE(s.LoadFromDB(1, 5));
   const auto rows = LogRows();

@@ -302,8 +302,9 @@ TEST_F(PlanifDetailListDbTest, ThePlanningPassKeepsWhatItStoredBeforeAFailure) {
     s->dResLati = 45;
     list.Add(std::move(s));
   }
-  Exec("CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 4 "
-       "BEGIN SELECT RAISE(ABORT, 'step 4 refused'); END;");
+  Exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 4 "
+      "BEGIN SELECT RAISE(ABORT, 'step 4 refused'); END;");
   EXPECT_FALSE(list.UpdateOnlyResAndTourToDB2());
   TPlanifDetailList stored;
   ASSERT_TRUE(stored.LoadFromDB(1, 0, 0, 0));
@@ -371,8 +372,9 @@ TEST_F(PlanifDetailListDbTest, StepsWrittenTogetherAreStoredWholeOrNotAtAll) {
     return Value(std::string("SELECT count(*) FROM TBPLANIFDETAIL WHERE ") + sWhere);
   };
   // The third row is refused: the two before it are not kept either.
-  Exec("CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 3 "
-       "BEGIN SELECT RAISE(ABORT, 'step 3 refused'); END;");
+  Exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 3 "
+      "BEGIN SELECT RAISE(ABORT, 'step 3 refused'); END;");
   EXPECT_FALSE(UpdateStepsToDB(steps));
   EXPECT_EQ(stored("PLNDRESOURCECODE='-1' AND PLNDLABEL=''"), "4");
   const auto rows = LogRows();

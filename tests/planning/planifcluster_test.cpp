@@ -26,7 +26,8 @@ public:
     at_ = {x, y};
   }
   void Ellipse(int x1, int y1, int x2, int y2) override {
-    ops.push_back("ellipse " + P(x1, y1) + "-" + P(x2, y2) + " " + Hex(pen_) + (bClear_ ? " clear" : " " + Hex(brush_)));
+    ops.push_back("ellipse " + P(x1, y1) + "-" + P(x2, y2) + " " + Hex(pen_) +
+                  (bClear_ ? " clear" : " " + Hex(brush_)));
   }
   void TextOut(int x, int y, const std::string& s) override {
     ops.push_back("text " + P(x, y) + " " + s + " " + Hex(font_) + (bClear_ ? " clear" : ""));
@@ -273,9 +274,9 @@ TEST(PlanifCluster, HitTestSplitsTheSectorId) {
     int custId, iUnit, iDispo;
   };
   const std::vector<TCase> cases = {
-      {120, 320, 55, 3, 5},    {118, 322, 55, 3, 5},   {123, 320, 55, 3, 5},  // left edge included
-      {117, 320, -1, -1, -1},  // right edge excluded
-      {320, 120, 56, -1, -1},  {200, 200, -1, -1, -1},
+      {120, 320, 55, 3, 5},   {118, 322, 55, 3, 5},   {123, 320, 55, 3, 5},  // left edge included
+      {117, 320, -1, -1, -1},                                                // right edge excluded
+      {320, 120, 56, -1, -1}, {200, 200, -1, -1, -1},
   };
   for (const auto& c : cases) {
     const TZYLAffectation a = plan.GetXYCust(nullptr, 440, 440, c.x, c.y);

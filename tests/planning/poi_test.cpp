@@ -47,9 +47,8 @@ TEST_F(POITest, PositionsKeepFiveDecimalsRoundedHalfToEven) {
   };
   // The halves below are exact once scaled (2.5, 1.5, 4500000.5, 4500001.5): ties go to even.
   const Case cases[] = {
-      {45.123456, "4512346", 45.12346},   {-0.000004, "0", 0},
-      {0.000025, "2", 0.00002},           {0.000015, "2", 0.00002},
-      {-0.000025, "-2", -0.00002},        {45.000005, "4500000", 45},
+      {45.123456, "4512346", 45.12346}, {-0.000004, "0", 0},         {0.000025, "2", 0.00002},
+      {0.000015, "2", 0.00002},         {-0.000025, "-2", -0.00002}, {45.000005, "4500000", 45},
       {45.000015, "4500002", 45.00002},
   };
   for (const Case& c : cases) {
@@ -70,8 +69,9 @@ TEST_F(POITest, PositionsKeepFiveDecimalsRoundedHalfToEven) {
 }
 
 TEST_F(POITest, OnlyTheNameIsTrimmed) {
-  Exec("INSERT INTO TBPOI(POINAME, POICITY, POIADDRESS, POIDESCR, POILATI, POILONGI) "
-       "VALUES('  Dépôt  ', '  Lyon ', ' quai ', ' d ', 4500000, 480000)");
+  Exec(
+      "INSERT INTO TBPOI(POINAME, POICITY, POIADDRESS, POIDESCR, POILATI, POILONGI) "
+      "VALUES('  Dépôt  ', '  Lyon ', ' quai ', ' d ', 4500000, 480000)");
   TPOIList list;
   ASSERT_TRUE(list.LoadFromDB(0, false));
   ASSERT_EQ(list.Count(), 1);

@@ -40,9 +40,7 @@ TEST(NotifyOptimProgress, RemembersWhatWasSentWithoutAWindow) {
 
 TEST(NotifyOptimProgress, AClosedWindowReceivesNothing) {
   ResetOptimProgress();
-  {
-    test::TRecordingOptimProgressSink closed;
-  }
+  { test::TRecordingOptimProgressSink closed; }
   test::TRecordingOptimProgressSink open;
   NotifyOptimProgress(1, 10);
   EXPECT_EQ(open.received, (std::vector<P>{{1, 10}}));

@@ -14,20 +14,30 @@ namespace {
 
 // Every property of a resource as text, in declaration order, for whole-record comparisons.
 std::vector<std::string> Dump(const TResourceDetail& r) {
-  std::vector<std::string> v = {
-      fmt::format("tid {}", r.iTicketId), fmt::format("id {}", r.iId), r.sLabel, r.sCode, r.sCodePays,
-      r.sCodePostal, r.sCodeInsee, r.sCity, r.sAddress, r.sNumAddress.str(),
-      fmt::format("geo {} {} {}", r.iGeocoded, r.dLati, r.dLongi), r.sDestCodePays, r.sDestCodePostal,
-      r.sDestCity, r.sDestAddress, r.sDestNumAddress.str(),
-      fmt::format("dgeo {} {} {}", r.iDestGeocoded, r.dDestLati, r.dDestLongi),
-      fmt::format("day {} {}", r.iBegin, r.iEnd)};
+  std::vector<std::string> v = {fmt::format("tid {}", r.iTicketId),
+                                fmt::format("id {}", r.iId),
+                                r.sLabel,
+                                r.sCode,
+                                r.sCodePays,
+                                r.sCodePostal,
+                                r.sCodeInsee,
+                                r.sCity,
+                                r.sAddress,
+                                r.sNumAddress.str(),
+                                fmt::format("geo {} {} {}", r.iGeocoded, r.dLati, r.dLongi),
+                                r.sDestCodePays,
+                                r.sDestCodePostal,
+                                r.sDestCity,
+                                r.sDestAddress,
+                                r.sDestNumAddress.str(),
+                                fmt::format("dgeo {} {} {}", r.iDestGeocoded, r.dDestLati, r.dDestLongi),
+                                fmt::format("day {} {}", r.iBegin, r.iEnd)};
   for (int d = 1; d <= 7; ++d)
     v.push_back(fmt::format("wd{} {} {} {} {} {}", d, r.GetDayBegin(d), r.GetDayEnd(d), r.GetBreakBegin(d),
                             r.GetBreakEnd(d), r.GetBreakLength(d)));
   v.push_back(fmt::format("veh {} {} {}", r.iConsoX10, r.iCO2, r.iCapacity));
   v.push_back(r.sDataUser);
-  v.push_back(fmt::format("flags {} {} {} {}", r.iActive, r.iIsSameDepDest, r.iUserDriverRegulation,
-                          r.iReturnToDepot));
+  v.push_back(fmt::format("flags {} {} {} {}", r.iActive, r.iIsSameDepDest, r.iUserDriverRegulation, r.iReturnToDepot));
   v.push_back(r.sProfilName);
   v.push_back(fmt::format("factors {} {}", r.iDrivingPeriodFactor, r.iServicePeriodFactor));
   return v;
@@ -59,8 +69,7 @@ TResourceDetail DistinctResource(int iTicket, int iId) {
   r.dDestLongi = 4.3517;
   r.iBegin = 301;
   r.iEnd = 1101;
-  r.iBegin1 = 311, r.iBegin2 = 312, r.iBegin3 = 313, r.iBegin4 = 314, r.iBegin5 = 315, r.iBegin6 = 316,
-  r.iBegin7 = 317;
+  r.iBegin1 = 311, r.iBegin2 = 312, r.iBegin3 = 313, r.iBegin4 = 314, r.iBegin5 = 315, r.iBegin6 = 316, r.iBegin7 = 317;
   r.iEnd1 = 1111, r.iEnd2 = 1112, r.iEnd3 = 1113, r.iEnd4 = 1114, r.iEnd5 = 1115, r.iEnd6 = 1116, r.iEnd7 = 1117;
   r.iBreakBegin1 = 701, r.iBreakBegin2 = 702, r.iBreakBegin3 = 703, r.iBreakBegin4 = 704, r.iBreakBegin5 = 705,
   r.iBreakBegin6 = 706, r.iBreakBegin7 = 707;
@@ -96,8 +105,7 @@ TEST(ResourceDetail, NewResourceHasNoPositionAndFullFactors) {
   EXPECT_EQ(r.iDrivingPeriodFactor, 100);
   EXPECT_EQ(r.iServicePeriodFactor, 1);
   for (int d = 1; d <= 7; ++d) {
-    EXPECT_EQ(r.GetDayBegin(d) + r.GetDayEnd(d) + r.GetBreakBegin(d) + r.GetBreakEnd(d) + r.GetBreakLength(d), 0)
-        << d;
+    EXPECT_EQ(r.GetDayBegin(d) + r.GetDayEnd(d) + r.GetBreakBegin(d) + r.GetBreakEnd(d) + r.GetBreakLength(d), 0) << d;
   }
 }
 
@@ -131,10 +139,11 @@ TEST_F(ResourceTest, InsertThenLoadKeepsEveryColumn) {
 }
 
 TEST_F(ResourceTest, LoadTrimsTextsButTheProfileName) {
-  Exec("INSERT INTO TBRESOURCE(RESTICKETID, RESID, RESLABEL, RESCODE, RESLOCALITY, RESNOADDRESS, "
-       "RESDESTADDRESS, RESDESTNOADDRESS, RESDATAUSER, RESPROFILNAME) "
-       "VALUES(1, 1, '  Camion  ', ' TT1 ', ' Lyon ', '  12345678901234  ', ' quai ', ' 7 ', ' libre ', "
-       "'  Porteur  ')");
+  Exec(
+      "INSERT INTO TBRESOURCE(RESTICKETID, RESID, RESLABEL, RESCODE, RESLOCALITY, RESNOADDRESS, "
+      "RESDESTADDRESS, RESDESTNOADDRESS, RESDATAUSER, RESPROFILNAME) "
+      "VALUES(1, 1, '  Camion  ', ' TT1 ', ' Lyon ', '  12345678901234  ', ' quai ', ' 7 ', ' libre ', "
+      "'  Porteur  ')");
   TResourceDetail r;
   ASSERT_TRUE(r.LoadFromDB(1, 1));
   EXPECT_EQ(r.sLabel, "Camion");
@@ -159,9 +168,10 @@ TEST_F(ResourceTest, NullColumnsReadAsZeroOrEmpty) {
 }
 
 TEST_F(ResourceTest, WeekdayAccessorsReadTheirOwnColumns) {
-  Exec("INSERT INTO TBRESOURCE(RESTICKETID, RESID, RESBEGIN1, RESBEGIN7, RESEND1, RESEND7, RESBREAKBEGIN1, "
-       "RESBREAKBEGIN7, RESBREAKEND1, RESBREAKEND7, RESBREAKLENGTH1, RESBREAKLENGTH7, RESBEGIN, RESEND) "
-       "VALUES(1, 1, 480, 540, 1080, 720, 720, 690, 840, 780, 45, 30, 1, 2)");
+  Exec(
+      "INSERT INTO TBRESOURCE(RESTICKETID, RESID, RESBEGIN1, RESBEGIN7, RESEND1, RESEND7, RESBREAKBEGIN1, "
+      "RESBREAKBEGIN7, RESBREAKEND1, RESBREAKEND7, RESBREAKLENGTH1, RESBREAKLENGTH7, RESBEGIN, RESEND) "
+      "VALUES(1, 1, 480, 540, 1080, 720, 720, 690, 840, 780, 45, 30, 1, 2)");
   TResourceDetail r;
   ASSERT_TRUE(r.LoadFromDB(1, 1));
   struct Case {

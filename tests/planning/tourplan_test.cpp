@@ -63,8 +63,13 @@ protected:
   const TDateTime kDay = EncodeDate(2026, 3, 2);  // a Monday
   TPlanifSimu run;
   // Origin and destination at one depot, 08:00 to 18:00 every day.
-  TResourceDetail res = *test::NewResource(
-      {.iId = kRes, .dLati = kLat, .dLongi = kLon, .dDestLati = kLat, .dDestLongi = kLon, .iDayBegin = 480, .iDayEnd = 1080});
+  TResourceDetail res = *test::NewResource({.iId = kRes,
+                                            .dLati = kLat,
+                                            .dLongi = kLon,
+                                            .dDestLati = kLat,
+                                            .dDestLongi = kLon,
+                                            .iDayBegin = 480,
+                                            .iDayEnd = 1080});
   test::TFakeUserInterface ui;
 };
 
@@ -166,17 +171,34 @@ TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsTimesOfDay) {
   // As the scheduler import gives them, valid from 08:00 of the day; one of them carried into
   // the next day by an earlier timing.
   for (int i = 0; i < 4; ++i) AddStep(41 + i, 2.0 * (4 - i), i + 1);
-  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTFROM=:dt").SetParam("dt", kDay + 480 / 1440.0).ExecSQL();
+  TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTFROM=:dt")
+      .SetParam("dt", kDay + 480 / 1440.0)
+      .ExecSQL();
   TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=:dt WHERE PLNDID=44")
       .SetParam("dt", kDay + 1 + 510 / 1440.0)
       .ExecSQL();
   // One made valid only from the next day, and timed there, is still one of them.
-  test::InsertStep({.iId = 45, .sRes = IntToStr(kRes), .sTour = "T1", .iOrder = 5, .dLati = kLat + KmNorth(10),
-                    .dLongi = kLon, .iGeocoded = 100, .dtStart = kDay + 1 + 480 / 1440.0, .dtFrom = kDay + 1,
+  test::InsertStep({.iId = 45,
+                    .sRes = IntToStr(kRes),
+                    .sTour = "T1",
+                    .iOrder = 5,
+                    .dLati = kLat + KmNorth(10),
+                    .dLongi = kLon,
+                    .iGeocoded = 100,
+                    .dtStart = kDay + 1 + 480 / 1440.0,
+                    .dtFrom = kDay + 1,
                     .dtTo = kDay + 1});
   // The same codes on a day of their own (a copy of the day) are no part of this day's tour.
-  test::InsertStep({.iId = 50, .sRes = IntToStr(kRes), .sTour = "T1", .iOrder = 1, .dLati = kLat + KmNorth(1),
-                    .dLongi = kLon, .iGeocoded = 100, .dtStart = kDay + 3, .dtFrom = kDay + 3, .dtTo = kDay + 3});
+  test::InsertStep({.iId = 50,
+                    .sRes = IntToStr(kRes),
+                    .sTour = "T1",
+                    .iOrder = 1,
+                    .dLati = kLat + KmNorth(1),
+                    .dLongi = kLon,
+                    .iGeocoded = 100,
+                    .dtStart = kDay + 3,
+                    .dtFrom = kDay + 3,
+                    .dtTo = kDay + 3});
   ASSERT_TRUE(Plan()) << run.sError;
   EXPECT_EQ(Step(50).iStepOrder, 1);
   EXPECT_EQ(Step(50).dtStart, kDay + 3);

@@ -109,8 +109,7 @@ TEST(TWTabuCostTest, PrecedenceOfATransport) {
     T_GRAPHE_MATRICIEL g;
     Graph(g, kFour, {{0, 0}, c.second, c.third, {}});
     const TTWCost cost = g.CoutCycle2(Identity(4));
-    EXPECT_EQ(cost.iPenalty == kTWRejected.iPenalty && cost.iDuration == kTWRejected.iDuration, c.bRejected)
-        << c.sCase;
+    EXPECT_EQ(cost.iPenalty == kTWRejected.iPenalty && cost.iDuration == kTWRejected.iDuration, c.bRejected) << c.sCase;
   }
 }
 
@@ -145,7 +144,7 @@ class TWTabuItemsTest : public test::DistTimeTest {
 protected:
   static constexpr TDateTime kDay = 46083;
   std::unique_ptr<TZYLFullPlanningItem> Item(int id, int iFrom, int iTo, double kmNorth,
-                                              TZYLPlanningItemType type = pitStep) {
+                                             TZYLPlanningItemType type = pitStep) {
     auto item = std::make_unique<TZYLFullPlanningItem>();
     item->iId = id;
     item->PlnType = type;
@@ -207,8 +206,8 @@ TEST_F(TWTabuItemsTest, LatenessSettingsAndTheirDefaults) {
 }
 
 TEST_F(TWTabuItemsTest, TourStepsTakeTheOrdersOfTheSearch) {
-  auto res = test::NewResource({.dLati = 45, .dLongi = 4, .dDestLati = 45, .dDestLongi = 4, .iDayBegin = 480,
-                                .iDayEnd = 1080});
+  auto res = test::NewResource(
+      {.dLati = 45, .dLongi = 4, .dDestLati = 45, .dDestLongi = 4, .iDayBegin = 480, .iDayEnd = 1080});
   res->iIsSameDepDest = 1;
   TPlanifDetailList steps;
   const double kmNorth[] = {1, 1.2, 0.8};

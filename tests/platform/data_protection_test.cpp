@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_F(DataProtectionTest, ProtectedTextsReadBackAndHoldNothingInClear) {
-  for (const std::string& sClear : std::vector<std::string>{"s3cret", "", "mot de passe été ; = \"x\"", std::string(300, 'k')}) {
+  for (const std::string& sClear :
+       std::vector<std::string>{"s3cret", "", "mot de passe été ; = \"x\"", std::string(300, 'k')}) {
     const std::string sProtected = ProtectText(sClear);
     EXPECT_TRUE(IsProtectedText(sProtected));
     EXPECT_TRUE(sProtected.starts_with("enc1:"));

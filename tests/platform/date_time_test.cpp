@@ -17,9 +17,8 @@ TEST(DateTimeEncode, KnownDayNumbers) {
     int y, m, d;
     double serial;
   } cases[] = {
-      {1899, 12, 30, 0},     {1899, 12, 31, 1},    {1900, 1, 1, 2},        {1970, 1, 1, 25569},
-      {2000, 2, 29, 36585},  {2024, 1, 15, 45306}, {1899, 12, 29, -1},     {1, 1, 1, -693593},
-      {9999, 12, 31, 2958465},
+      {1899, 12, 30, 0},    {1899, 12, 31, 1},  {1900, 1, 1, 2},    {1970, 1, 1, 25569},     {2000, 2, 29, 36585},
+      {2024, 1, 15, 45306}, {1899, 12, 29, -1}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.serial) << c.y << "-" << c.m << "-" << c.d;
@@ -54,10 +53,14 @@ TEST(DateTimeRange, TheYearsOneToNineThousandNineHundredNinetyNine) {
     bool bInRange;
     const char* sText;
   } cases[] = {
-      {-693593.999, true, "0001-01-01 23:58:33"}, {-693593, true, "0001-01-01 00:00:00"},
-      {0, true, "1899-12-30 00:00:00"},           {2958465.9999, true, "9999-12-31 23:59:51"},
-      {-693594, false, nullptr},                  {2958466, false, nullptr},
-      {1e308, false, nullptr},                    {-1e308, false, nullptr},
+      {-693593.999, true, "0001-01-01 23:58:33"},
+      {-693593, true, "0001-01-01 00:00:00"},
+      {0, true, "1899-12-30 00:00:00"},
+      {2958465.9999, true, "9999-12-31 23:59:51"},
+      {-693594, false, nullptr},
+      {2958466, false, nullptr},
+      {1e308, false, nullptr},
+      {-1e308, false, nullptr},
       {std::numeric_limits<double>::infinity(), false, nullptr},
       {std::numeric_limits<double>::quiet_NaN(), false, nullptr},
   };
@@ -115,7 +118,8 @@ TEST(DateTimeDecode, ArithmeticBefore1900KeepsTheConvention) {
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", IncSecond(dt, -1)), "1899-12-29 05:59:59");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncHour(dt, 24)), "1899-12-30 06:00");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncDay(dt, 2)), "1899-12-31 06:00");
-  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncDay(EncodeDateTime(1899, 12, 31, 6, 0, 0, 0), -2)), "1899-12-29 06:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncDay(EncodeDateTime(1899, 12, 31, 6, 0, 0, 0), -2)),
+            "1899-12-29 06:00");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", IncWeek(EncodeDateTime(1850, 6, 15, 8, 0, 0, 0))), "1850-06-22 08:00");
   // 06:00 comes before 12:00 of the same day, though -1.25 > -1.5.
   const TDateTime noon = EncodeDateTime(1899, 12, 29, 12, 0, 0, 0);
@@ -180,12 +184,12 @@ TEST(DateTimeFormat, Letters) {
       {"yyyymmddhhnnsszzz", "20240305080706045"},
       {"h:n:s.z", "8:7:6.45"},
       {"hh:nn:ss", "08:07:06"},
-      {"hh:mm", "08:07"},                          // "mm" right after hours is minutes
+      {"hh:mm", "08:07"},  // "mm" right after hours is minutes
       {"hh:mm:ss", "08:07:06"},
       {"dd/mm/yyyy hh:mm:ss", "05/03/2024 08:07:06"},
       {"dd/MM/yyyy HH:mm:ss ", "05/03/2024 08:07:06 "},
       {"mm hh mm", "03 08 07"},
-      {"hh nn mm", "08 07 03"},                    // after minutes, months again
+      {"hh nn mm", "08 07 03"},  // after minutes, months again
       {"HH:NN", "08:07"},
       {"yymmddHHnnss", "240305080706"},
       {"mmdd", "0305"},
@@ -332,15 +336,15 @@ TEST(DateTimeUtc, ZoneRulesAndTheirSwitches) {
     TDateTime local;
     const char* utc;
   } cases[] = {
-      {EncodeDateTime(2024, 1, 15, 12, 0, 0, 250), "2024-01-15 11:00:00.250"},   // winter +1
-      {EncodeDateTime(2024, 7, 15, 12, 0, 0, 0), "2024-07-15 10:00:00.000"},     // summer +2
-      {EncodeDateTime(2024, 3, 31, 1, 59, 0, 0), "2024-03-31 00:59:00.000"},     // before the change
-      {EncodeDateTime(2024, 3, 31, 2, 30, 0, 0), "2024-03-31 01:30:00.000"},     // skipped: read as winter
-      {EncodeDateTime(2024, 3, 31, 3, 0, 0, 0), "2024-03-31 01:00:00.000"},      // after it
+      {EncodeDateTime(2024, 1, 15, 12, 0, 0, 250), "2024-01-15 11:00:00.250"},  // winter +1
+      {EncodeDateTime(2024, 7, 15, 12, 0, 0, 0), "2024-07-15 10:00:00.000"},    // summer +2
+      {EncodeDateTime(2024, 3, 31, 1, 59, 0, 0), "2024-03-31 00:59:00.000"},    // before the change
+      {EncodeDateTime(2024, 3, 31, 2, 30, 0, 0), "2024-03-31 01:30:00.000"},    // skipped: read as winter
+      {EncodeDateTime(2024, 3, 31, 3, 0, 0, 0), "2024-03-31 01:00:00.000"},     // after it
       {EncodeDateTime(2024, 10, 27, 1, 59, 0, 0), "2024-10-26 23:59:00.000"},
-      {EncodeDateTime(2024, 10, 27, 2, 30, 0, 0), "2024-10-27 00:30:00.000"},    // repeated: the first
+      {EncodeDateTime(2024, 10, 27, 2, 30, 0, 0), "2024-10-27 00:30:00.000"},  // repeated: the first
       {EncodeDateTime(2024, 10, 27, 3, 0, 0, 0), "2024-10-27 02:00:00.000"},
-      {EncodeDateTime(2024, 10, 27, 2, 30, 0, 0), "2024-10-27 00:30:00.000"},    // whatever came before
+      {EncodeDateTime(2024, 10, 27, 2, 30, 0, 0), "2024-10-27 00:30:00.000"},  // whatever came before
       {EncodeDateTime(1850, 1, 15, 8, 0, 0, 0), "1850-01-15 07:00:00.000"},
   };
   for (const auto& c : cases) {

@@ -14,7 +14,8 @@ TEST(ScanInt64RowsTest, RowsInOrderAsIntegersAndParametersChecked) {
   test::TempDir dir;
   const std::string file = dir.file("scan.db");
   CreateDatabase(file, "CREATE TABLE T (A INTEGER, B INTEGER, C REAL);");
-  ExecScript(file, "INSERT INTO T VALUES (3, 30, 1.5); INSERT INTO T VALUES (1, NULL, 2.0); INSERT INTO T VALUES (2, 20, 0);");
+  ExecScript(
+      file, "INSERT INTO T VALUES (3, 30, 1.5); INSERT INTO T VALUES (1, NULL, 2.0); INSERT INTO T VALUES (2, 20, 0);");
   std::vector<std::vector<std::int64_t>> rows;
   ScanInt64Rows(file, "SELECT A, B, C FROM T WHERE A >= :lo ORDER BY A", {{"LO", 1}},
                 [&](const std::int64_t* v, int n) { rows.emplace_back(v, v + n); });

@@ -71,7 +71,10 @@ TEST_F(DbTest, ParameterTypesRoundTrip) {
 
 TEST_F(DbTest, NullReadsAsZeroOrEmpty) {
   TDbQuery ins(file, "INSERT INTO T (NAME, QTY, PRICE, FLAG) VALUES (:name, :qty, :price, :flag)");
-  ins.SetParamNull("name").SetParam("qty", nullptr).SetParam("price", nullptr).SetParam("flag", static_cast<const char*>(nullptr));
+  ins.SetParamNull("name")
+      .SetParam("qty", nullptr)
+      .SetParam("price", nullptr)
+      .SetParam("flag", static_cast<const char*>(nullptr));
   ins.ExecSQL();
   TDbQuery q(file, "SELECT * FROM T");
   q.Open();
@@ -339,7 +342,8 @@ TEST(DbConnectionString, PasswordValuesAreStripped) {
        "Data Source=/a.mdb; PWD =;User ID=Admin;password=;"},
       {"Password=\"unterminated;Data Source=/a.mdb", "Password="},
       {"Data Source=/a.mdb;Api_Key=k1;Token=t2;User ID=Admin", "Data Source=/a.mdb;Api_Key=;Token=;User ID=Admin"},
-      {"Provider=P;Data Source=/a.mdb;Persist Security Info=False", "Provider=P;Data Source=/a.mdb;Persist Security Info=False"},
+      {"Provider=P;Data Source=/a.mdb;Persist Security Info=False",
+       "Provider=P;Data Source=/a.mdb;Persist Security Info=False"},
       {"/plain/path.mdb", "/plain/path.mdb"},
       {"Provider=P;;Data Source=/a.mdb;", "Provider=P;;Data Source=/a.mdb;"},
   };
@@ -465,10 +469,12 @@ TEST_F(DbTest, CompactKeepsWhatAConnectionHoldingTheFileWrites) {
   for (int i = 0; i < 20; ++i) Insert(file, "row", i);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO T (NAME, QTY) VALUES ('other', 99)", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO T (NAME, QTY) VALUES ('other', 99)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   CloseAllDatabases();
   CompactDatabase(file);
-  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO T (NAME, QTY) VALUES ('other', 100)", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO T (NAME, QTY) VALUES ('other', 100)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close_v2(other);
   CloseAllDatabases();
   EXPECT_EQ(Count(), 22);

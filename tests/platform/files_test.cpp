@@ -45,10 +45,17 @@ TEST(FilePaths, Masks) {
     const char* mask;
     bool match;
   } cases[] = {
-      {"steps.TXT", "*.txt", true}, {"steps.txt.bak", "*.txt", false}, {"a.bak_240101120000", "*.bak_*", true},
-      {"ab", "a?", true},           {"a", "a?", false},                {"anything", "*", true},
-      {"", "*", true},              {"x.CSV", "*.C?V", true},          {"LOG_a.txt", "LOG_*", true},
-      {"aXbXc", "a*b*c", true},     {"aXbX", "a*b*c", false},
+      {"steps.TXT", "*.txt", true},
+      {"steps.txt.bak", "*.txt", false},
+      {"a.bak_240101120000", "*.bak_*", true},
+      {"ab", "a?", true},
+      {"a", "a?", false},
+      {"anything", "*", true},
+      {"", "*", true},
+      {"x.CSV", "*.C?V", true},
+      {"LOG_a.txt", "LOG_*", true},
+      {"aXbXc", "a*b*c", true},
+      {"aXbX", "a*b*c", false},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }

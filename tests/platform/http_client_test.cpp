@@ -94,7 +94,8 @@ TEST(HttpClient, TransportFailuresCarryTheirWinInetNumber) {
        "La connexion au serveur a été interrompue."},
       {"ftp://127.0.0.1/file", ERROR_INTERNET_UNRECOGNIZED_SCHEME, "ERROR_INTERNET_UNRECOGNIZED_SCHEME",
        "L'adresse du serveur n'est pas valide."},
-      {"http://[::1", ERROR_INTERNET_INVALID_URL, "ERROR_INTERNET_INVALID_URL", "L'adresse du serveur n'est pas valide."},
+      {"http://[::1", ERROR_INTERNET_INVALID_URL, "ERROR_INTERNET_INVALID_URL",
+       "L'adresse du serveur n'est pas valide."},
   };
   for (const auto& c : cases) {
     HttpSettings settings;
@@ -300,7 +301,9 @@ private:
       if (n <= 0) break;
       request.append(buf, static_cast<std::size_t>(n));
     }
-    const auto send = [fd](std::string_view s) { return ::send(fd, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size()); };
+    const auto send = [fd](std::string_view s) {
+      return ::send(fd, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
+    };
     bool bOk = send("HTTP/1.1 200 OK\r\n");
     for (const char c : std::string_view("X-Slow: abcdefghijklmnop\r\n")) {
       if (!bOk) break;

@@ -23,21 +23,22 @@ class IniFileTest : public ::testing::Test {
 protected:
   // A settings file as a person would leave it: comments, blank lines, odd case and spacing.
   void SetUp() override {
-    WriteFileBytes(file, "; settings\r\n"
-                         "[Database]\r\n"
-                         "ConnectionString = Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\T\\TARNIVO.MDB \r\n"
-                         "; keep me\r\n"
-                         "Empty=\r\n"
-                         "Quoted=\"a;b\"\r\n"
-                         "Count=12\r\n"
-                         "Hex=0x1F\r\n"
-                         "Bad=12a\r\n"
-                         "\r\n"
-                         "[GUI]\r\n"
-                         "Language=FR\r\n"
-                         "language=EN\r\n"
-                         "[gui]\r\n"
-                         "Other=1\r\n");
+    WriteFileBytes(file,
+                   "; settings\r\n"
+                   "[Database]\r\n"
+                   "ConnectionString = Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\T\\TARNIVO.MDB \r\n"
+                   "; keep me\r\n"
+                   "Empty=\r\n"
+                   "Quoted=\"a;b\"\r\n"
+                   "Count=12\r\n"
+                   "Hex=0x1F\r\n"
+                   "Bad=12a\r\n"
+                   "\r\n"
+                   "[GUI]\r\n"
+                   "Language=FR\r\n"
+                   "language=EN\r\n"
+                   "[gui]\r\n"
+                   "Other=1\r\n");
   }
   TempDir dir;
   std::string file = dir.file("tarnivo.ini");
@@ -54,13 +55,14 @@ TEST_F(IniFileTest, ReadsWithoutRegardToCase) {
       {"DATABASE", "connectionstring", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\T\\TARNIVO.MDB"},
       {"Database", "Quoted", "\"a;b\""},  // verbatim, quotes kept
       {"Database", "Empty", ""},
-      {"gui", "LANGUAGE", "FR"},          // the first of two keys
-      {"GUI", "Other", "<none>"},         // only the first of two sections is read
+      {"gui", "LANGUAGE", "FR"},   // the first of two keys
+      {"GUI", "Other", "<none>"},  // only the first of two sections is read
       {"Database", "Missing", "<none>"},
       {"Missing", "Language", "<none>"},
       {"Database", "; keep me", "<none>"},  // comments are no keys
   };
-  for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.value) << c.section << "/" << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.value) << c.section << "/" << c.key;
   EXPECT_EQ(ini.ReadString("Database", "Missing"), "");
   EXPECT_TRUE(ini.ValueExists("database", "EMPTY"));
   EXPECT_FALSE(ini.ValueExists("Database", "Missing"));
@@ -97,26 +99,27 @@ TEST_F(IniFileTest, TypedReads) {
 TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
   TIniFile ini(file);
   ini.WriteString("DATABASE", "connectionstring", "Data Source=/x/TARNIVO.MDB");  // replaced in place
-  ini.WriteString("Database", "New", "v");        // after the section's last key, before the blank
+  ini.WriteString("Database", "New", "v");             // after the section's last key, before the blank
   ini.WriteString("Matrix", "ConnectionString", "m");  // a new section at the end
-  EXPECT_EQ(ReadFileBytes(file), "; settings\r\n"
-                                 "[Database]\r\n"
-                                 "ConnectionString=Data Source=/x/TARNIVO.MDB\r\n"
-                                 "; keep me\r\n"
-                                 "Empty=\r\n"
-                                 "Quoted=\"a;b\"\r\n"
-                                 "Count=12\r\n"
-                                 "Hex=0x1F\r\n"
-                                 "Bad=12a\r\n"
-                                 "New=v\r\n"
-                                 "\r\n"
-                                 "[GUI]\r\n"
-                                 "Language=FR\r\n"
-                                 "language=EN\r\n"
-                                 "[gui]\r\n"
-                                 "Other=1\r\n"
-                                 "[Matrix]\r\n"
-                                 "ConnectionString=m\r\n");
+  EXPECT_EQ(ReadFileBytes(file),
+            "; settings\r\n"
+            "[Database]\r\n"
+            "ConnectionString=Data Source=/x/TARNIVO.MDB\r\n"
+            "; keep me\r\n"
+            "Empty=\r\n"
+            "Quoted=\"a;b\"\r\n"
+            "Count=12\r\n"
+            "Hex=0x1F\r\n"
+            "Bad=12a\r\n"
+            "New=v\r\n"
+            "\r\n"
+            "[GUI]\r\n"
+            "Language=FR\r\n"
+            "language=EN\r\n"
+            "[gui]\r\n"
+            "Other=1\r\n"
+            "[Matrix]\r\n"
+            "ConnectionString=m\r\n");
   // A second object on the same file sees the writes at once.
   EXPECT_EQ(TIniFile(file).ReadString("matrix", "CONNECTIONSTRING"), "m");
 }
@@ -192,7 +195,8 @@ TEST(IniFile, HeldWritesChangeTheFileOnceAndSectionsReadInOnePass) {
   ini.UpdateFile();
   EXPECT_EQ(TIniFile(file).ReadString("N", "K"), "1");
   // The first section of the name, each key once as ReadString finds it.
-  const std::vector<std::pair<std::string, std::string>> pairs = {{"Message2", "b"}, {"Message1", "a"}, {"Message4", "d"}};
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"Message2", "b"}, {"Message1", "a"}, {"Message4", "d"}};
   EXPECT_EQ(ini.ReadSectionPairs("m"), pairs);
   EXPECT_EQ(ini.ReadSectionValues("M"), (std::vector<std::string>{"Message2=b", "Message1=a", "Message4=d"}));
   // Nothing held, nothing written.
@@ -253,7 +257,9 @@ TEST(IniFile, KeepsTheFileEncodingAndLineBreaks) {
   TIniFile ini(file);
   EXPECT_EQ(ini.ReadString("Export", "Folder"), "C:\\Export\\Résultats");
   ini.WriteString("Export", "Name", "Réf");
-  EXPECT_EQ(ReadFileBytes(file), "[Export]\nFolder=C:\\Export\\R\xE9sultats\nName=R\xE9" "f\n");
+  EXPECT_EQ(ReadFileBytes(file),
+            "[Export]\nFolder=C:\\Export\\R\xE9sultats\nName=R\xE9"
+            "f\n");
   const std::string bom = dir.file("bom.ini");
   WriteFileBytes(bom, "\xEF\xBB\xBF[A]\r\nx=é\r\n");
   TIniFile(bom).WriteString("A", "y", "€");
@@ -287,14 +293,21 @@ TEST(IniFile, AWriteChangesOnlyTheLineItWrites) {
     std::string after;
   } cases[] = {
       // The only byte that is not UTF-8 goes: the UTF-8 section name still reads as it did.
-      {"mixed encodings", "[Fran\xC3\xA7" "ais]\r\nVille=Orl\xC3\xA9" "ans\r\n[Export]\r\nNom=caf\xE9\r\n", "Export",
-       "Nom", "x", "[Fran\xC3\xA7" "ais]\r\nVille=Orl\xC3\xA9" "ans\r\n[Export]\r\nNom=x\r\n"},
+      {"mixed encodings",
+       "[Fran\xC3\xA7"
+       "ais]\r\nVille=Orl\xC3\xA9"
+       "ans\r\n[Export]\r\nNom=caf\xE9\r\n",
+       "Export", "Nom", "x",
+       "[Fran\xC3\xA7"
+       "ais]\r\nVille=Orl\xC3\xA9"
+       "ans\r\n[Export]\r\nNom=x\r\n"},
       {"mixed line breaks", "[A]\r\nx=1\ny=2\rz=3", "A", "y", "5", "[A]\r\nx=1\ny=5\rz=3"},
       {"after a last line without a break", "[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
       {"stray byte under a UTF-8 mark", "\xEF\xBB\xBF[A]\r\nx=\xFF\r\ny=1\r\n", "A", "y", "2",
        "\xEF\xBB\xBF[A]\r\nx=\xFF\r\ny=2\r\n"},
       // Outside the code page of the file, the line goes out in UTF-8 rather than as "?".
-      {"character outside Windows-1252", "[A]\nx=R\xE9sultats\n", "A", "y", "\xC4\x80", "[A]\nx=R\xE9sultats\ny=\xC4\x80\n"},
+      {"character outside Windows-1252", "[A]\nx=R\xE9sultats\n", "A", "y", "\xC4\x80",
+       "[A]\nx=R\xE9sultats\ny=\xC4\x80\n"},
       {"UTF-16", utf16le("[A]\r\nx=1\r\n"), "A", "x", "2", utf16le("[A]\r\nx=2\r\n")},
   };
   for (const Case& c : cases) {
@@ -319,8 +332,14 @@ TEST(IniFile, RefusesWhatWouldChangeTheFileStructure) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"A", "k", "line1\r\n[Other]"}, {"A", "k", "a\nb"},  {"A", "k=v", "x"}, {"A", "", "x"},
-      {"A]", "k", "x"},              {"A\n", "k", "x"},   {"", "k", "x"},    {"A", "[B]", "x"},
+      {"A", "k", "line1\r\n[Other]"},
+      {"A", "k", "a\nb"},
+      {"A", "k=v", "x"},
+      {"A", "", "x"},
+      {"A]", "k", "x"},
+      {"A\n", "k", "x"},
+      {"", "k", "x"},
+      {"A", "[B]", "x"},
       {"A", ";c", "x"},
   };
   for (const auto& c : cases) EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EIniFileException) << c.key;

@@ -41,8 +41,8 @@ TEST(InstanceLock, ALockFileThatCannotBeOpenedSaysWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sName);
-    const std::string sFile =
-        std::string(c.sName) == "in a missing folder" ? dir.file("none/tarnivo.tmp") : dir.file(std::string(c.sName) + ".tmp");
+    const std::string sFile = std::string(c.sName) == "in a missing folder" ? dir.file("none/tarnivo.tmp")
+                                                                            : dir.file(std::string(c.sName) + ".tmp");
     c.make(sFile);
     TInstanceLock lock(sFile);
     EXPECT_FALSE(lock.Held());

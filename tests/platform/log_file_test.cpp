@@ -26,7 +26,9 @@ TEST(LogLineText, ALineBreakOrAControlNeverStartsALine) {
       {"a\nb\rc\r\rd", 100, "a b c  d"},
       {std::string("nul\0x\x1b[2J\x7f", 10), 100, "nul x [2J "},
       {"sep\u2028par\u2029nel\u0085", 100, "sep par nel "},
-      {"\xff\xfe" "bad", 100, "\uFFFD\uFFFDbad"},
+      {"\xff\xfe"
+       "bad",
+       100, "\uFFFD\uFFFDbad"},
       {"ééééé", 3, "ééé"},
       {"ab\r\ncd", 3, "ab "},
       {"", 10, ""},

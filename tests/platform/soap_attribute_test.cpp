@@ -116,7 +116,8 @@ TEST_F(AttrCodec, AnAttributeTextKeepsItsLineEndsAndLosesWhatXmlForbids) {
 }
 
 TEST_F(AttrCodec, UnsetOptionalMembersAreLeftOut) {
-  EXPECT_TRUE(SameXmlTree("<r i8='0' i16='0' i64='0' f='0' type='Red'/>", Encode(TAttrRecord(), TAttrRecord::TypeInfo())));
+  EXPECT_TRUE(
+      SameXmlTree("<r i8='0' i16='0' i64='0' f='0' type='Red'/>", Encode(TAttrRecord(), TAttrRecord::TypeInfo())));
 }
 
 TEST_F(AttrCodec, ReadsAttributesMarksWhatItFindsAndKeepsDefaultsOfTheRest) {
@@ -146,16 +147,18 @@ TEST_F(AttrCodec, DerivedTypeWritesBaseAttributesFirstAndIsReadThroughXsiType) {
   TAttrDerived d;
   d.extra = 2.5;
   const std::string xml = Encode(d, TAttrRecord::TypeInfo());
-  EXPECT_TRUE(SameXmlTree("<r xmlns:q='" + kOtherNs + "' xmlns:i='http://www.w3.org/2001/XMLSchema-instance'"
-                          " i:type='q:Derived' i8='0' i16='0' i64='0' f='0' type='Red' extra='2.5'/>",
+  EXPECT_TRUE(SameXmlTree("<r xmlns:q='" + kOtherNs +
+                              "' xmlns:i='http://www.w3.org/2001/XMLSchema-instance'"
+                              " i:type='q:Derived' i8='0' i16='0' i64='0' f='0' type='Red' extra='2.5'/>",
                           xml));
   ASSERT_EQ(TAttrDerived::TypeInfo().members.front().sName, "i8");
   auto back = Decode(xml, TAttrRecord::TypeInfo());
   ASSERT_EQ(&back->GetTypeInfo(), &TAttrDerived::TypeInfo());
   EXPECT_EQ(static_cast<TAttrDerived*>(back.get())->extra, 2.5);
   // A registered type that does not derive from the declared one is read as the declared type.
-  auto stranger = Decode("<r xmlns:p='" + kTestNs + "' xmlns:i='http://www.w3.org/2001/XMLSchema-instance'"
-                         " i:type='p:TStranger' i16='3'/>",
+  auto stranger = Decode("<r xmlns:p='" + kTestNs +
+                             "' xmlns:i='http://www.w3.org/2001/XMLSchema-instance'"
+                             " i:type='p:TStranger' i16='3'/>",
                          TAttrRecord::TypeInfo());
   ASSERT_EQ(&stranger->GetTypeInfo(), &TAttrRecord::TypeInfo());
   EXPECT_EQ(static_cast<TAttrRecord*>(stranger.get())->i16, 3);
@@ -192,7 +195,8 @@ TEST(SoapScalarKinds, DateTimesWithAndWithoutOffset) {
   } cases[] = {
       {"2026-12-15T10:05:00", {EncodeDateTime(2026, 12, 15, 10, 5, 0, 0), false, 0}, "2026-12-15T10:05:00"},
       {"2026-12-15T10:05:00.5Z", {EncodeDateTime(2026, 12, 15, 10, 5, 0, 500), true, 0}, "2026-12-15T10:05:00.500Z"},
-      {"1999-01-31T23:59:59.1234-05:30", {EncodeDateTime(1999, 1, 31, 23, 59, 59, 123), true, -330},
+      {"1999-01-31T23:59:59.1234-05:30",
+       {EncodeDateTime(1999, 1, 31, 23, 59, 59, 123), true, -330},
        "1999-01-31T23:59:59.123-05:30"},
       {"2026-02-28T24:00:00", {EncodeDate(2026, 3, 1), false, 0}, "2026-03-01T00:00:00"},
   };
@@ -221,8 +225,10 @@ TEST(SoapResultNamespace, ResultIsReadOnlyInTheOperationsNamespace) {
   iface.operations.push_back(op);
   TDocLitCodec codec(iface);
   pugi::xml_document doc;
-  ParseXml(doc, "<Body><GetResponse xmlns='" + kTestNs + "'><GetResult>service ns</GetResult>"
-                "<GetResult xmlns='" + kOtherNs + "'>other ns</GetResult></GetResponse></Body>");
+  ParseXml(doc, "<Body><GetResponse xmlns='" + kTestNs +
+                    "'><GetResult>service ns</GetResult>"
+                    "<GetResult xmlns='" +
+                    kOtherNs + "'>other ns</GetResult></GetResponse></Body>");
   EXPECT_EQ(ElementText(codec.ResultElement(doc.document_element(), iface.operations[0])), "other ns");
   ParseXml(doc, "<Body><GetResponse xmlns='" + kTestNs + "'><GetResult>service ns</GetResult></GetResponse></Body>");
   EXPECT_FALSE(codec.ResultElement(doc.document_element(), iface.operations[0]));

@@ -47,8 +47,7 @@ TEST_F(SoapCall, PostsTheEnvelopeWithTheActionInTheContentType) {
   auto req = server.LastRequest();
   EXPECT_EQ(req.sMethod, "POST");
   EXPECT_EQ(req.sPath, "/shapes.asmx");
-  EXPECT_EQ(req.Header("Content-Type"),
-            "application/soap+xml; charset=utf-8; action=\"" + kTestNs + "GetShapes\"");
+  EXPECT_EQ(req.Header("Content-Type"), "application/soap+xml; charset=utf-8; action=\"" + kTestNs + "GetShapes\"");
   EXPECT_TRUE(SameXmlTree(
       "<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body><GetShapes xmlns='" + kTestNs +
           "'><query><iId>1</iId><iBig>0</iBig><bClosed>false</bClosed><colour>Red</colour></query></GetShapes>"
@@ -95,7 +94,8 @@ TEST_F(SoapCall, AbsentResultElementGivesNoResponse) {
 TEST_F(SoapCall, RequiredResultMustBeThere) {
   Answer(Soap12Envelope("<IsAliveResponse xmlns='" + kTestNs + "'/>"));
   EXPECT_THROW(DocLitCallValue(proxy, TestInterface(), "IsAlive", {}), ESOAPParseError);
-  Answer(Soap12Envelope("<IsAliveResponse xmlns='" + kTestNs + "'><IsAliveResult>true</IsAliveResult></IsAliveResponse>"));
+  Answer(
+      Soap12Envelope("<IsAliveResponse xmlns='" + kTestNs + "'><IsAliveResult>true</IsAliveResult></IsAliveResponse>"));
   EXPECT_EQ(DocLitCallValue(proxy, TestInterface(), "IsAlive", {}), "true");
   Answer(Soap12Envelope("<PingResponse xmlns='" + kTestNs + "'/>"));
   EXPECT_EQ(DocLitCallValue(proxy, TestInterface(), "Ping", {}), std::nullopt);
@@ -175,7 +175,8 @@ TEST_F(SoapCall, StalledPeerHitsTheReceiveTimeOutAndClosedPortCannotConnect) {
     EXPECT_EQ(e.Code(), ERROR_INTERNET_TIMEOUT);
     // What reaches the user's box: the program's sentence, the detail after it.
     EXPECT_EQ(std::string(e.what()), HttpErrorText(e.Error()));
-    EXPECT_EQ(std::string(e.what()).rfind("Le serveur n'a pas répondu à temps. Détail : ERROR_INTERNET_TIMEOUT", 0), 0u);
+    EXPECT_EQ(std::string(e.what()).rfind("Le serveur n'a pas répondu à temps. Détail : ERROR_INTERNET_TIMEOUT", 0),
+              0u);
   }
   proxy.SetURL("http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) + "/shapes.asmx");
   try {
@@ -191,8 +192,12 @@ TEST_F(SoapCall, ServiceDescriptionGivesTheEndpointOfItsPort) {
       "<wsdl:definitions xmlns:wsdl='http://schemas.xmlsoap.org/wsdl/' "
       "xmlns:soap='http://schemas.xmlsoap.org/wsdl/soap/' xmlns:soap12='http://schemas.xmlsoap.org/wsdl/soap12/'>"
       "<wsdl:service name='Shapes'>"
-      "<wsdl:port name='ShapesSoap'><soap:address location='" + server.Url("/soap11") + "'/></wsdl:port>"
-      "<wsdl:port name='ShapesSoap12'><soap12:address location='" + server.Url("/soap12") + "'/></wsdl:port>"
+      "<wsdl:port name='ShapesSoap'><soap:address location='" +
+      server.Url("/soap11") +
+      "'/></wsdl:port>"
+      "<wsdl:port name='ShapesSoap12'><soap12:address location='" +
+      server.Url("/soap12") +
+      "'/></wsdl:port>"
       "</wsdl:service></wsdl:definitions>";
   server.Route("/shapes.asmx", CannedReply::Body(wsdl));
   server.Route("/soap12", CannedReply::Body(Result("<GetShapesResult><iErrorCode>9</iErrorCode></GetShapesResult>")));
@@ -228,9 +233,11 @@ TEST(SoapTls, HttpsEndpointIsTrustedOnlyThroughTheConfiguredAuthority) {
 }
 
 TEST_F(SoapCall, ArrayParametersAndArrayResultsUseTheirItemNames) {
-  Answer(Soap12Envelope("<ListPointsResponse xmlns='" + kTestNs + "'><ListPointsResult>"
-                        "<XPoint><dX>1</dX></XPoint><XPoint xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/>"
-                        "<other/><XPoint><dX>3</dX></XPoint></ListPointsResult></ListPointsResponse>"));
+  Answer(Soap12Envelope(
+      "<ListPointsResponse xmlns='" + kTestNs +
+      "'><ListPointsResult>"
+      "<XPoint><dX>1</dX></XPoint><XPoint xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/>"
+      "<other/><XPoint><dX>3</dX></XPoint></ListPointsResult></ListPointsResponse>"));
   TPoint a, b;
   a.dX = 1;
   b.dY = 2;
@@ -240,11 +247,15 @@ TEST_F(SoapCall, ArrayParametersAndArrayResultsUseTheirItemNames) {
   EXPECT_EQ(static_cast<TPoint*>(items[0].get())->dX, 1);
   EXPECT_EQ(items[1], nullptr);
   EXPECT_EQ(static_cast<TPoint*>(items[2].get())->dX, 3);
-  EXPECT_TRUE(SameXmlTree(
-      "<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope' xmlns:i='http://www.w3.org/2001/XMLSchema-instance'>"
-      "<s:Body><ListPoints xmlns='" + kTestNs + "'><steps><XPoint><dX>1</dX><dY>0</dY></XPoint><XPoint i:nil='true'/>"
-      "<XPoint><dX>0</dX><dY>2</dY></XPoint></steps></ListPoints></s:Body></s:Envelope>",
-      server.LastRequest().sBody));
+  EXPECT_TRUE(
+      SameXmlTree("<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope' "
+                  "xmlns:i='http://www.w3.org/2001/XMLSchema-instance'>"
+                  "<s:Body><ListPoints xmlns='" +
+                      kTestNs +
+                      "'><steps><XPoint><dX>1</dX><dY>0</dY></XPoint><XPoint i:nil='true'/>"
+                      "<XPoint><dX>0</dX><dY>2</dY></XPoint></steps></ListPoints></s:Body></s:Envelope>",
+                  server.LastRequest().sBody));
   Answer(Soap12Envelope("<ListPointsResponse xmlns='" + kTestNs + "'/>"));
-  EXPECT_TRUE(DocLitCallArray(proxy, TestInterface(), "ListPoints", {}, TPoint::TypeInfo(), "XPoint", registry).empty());
+  EXPECT_TRUE(
+      DocLitCallArray(proxy, TestInterface(), "ListPoints", {}, TPoint::TypeInfo(), "XPoint", registry).empty());
 }

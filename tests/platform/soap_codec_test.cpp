@@ -52,27 +52,31 @@ TEST_F(Codec, WritesRequiredMembersAlwaysAndOptionalOnesOnlyWhenSet) {
   shape.points.Add(std::move(labelled));
   shape.tags.Add("x");
   shape.ids.MarkSpecified();  // assigned but empty
-  const std::string expected = Envelope(
-      "<GetShapes xmlns='" + kTestNs + "'><shape>"
-      "<iId>-7</iId><iBig>5000000000</iBig><bClosed>false</bClosed><colour>Blue</colour>"
-      "<sName/><type>a&lt;b &amp; \"c\"</type>"
-      "<centre><dX>0.1</dX><dY>0</dY></centre>"
-      "<points><Pt><dX>0</dX><dY>-1.5e-07</dY></Pt>"
-      "<Pt xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/>"
-      "<Pt xmlns:p='" + kTestNs + "' xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:type='p:TLabelledPoint'>"
-      "<dX>48.85341</dX><dY>0</dY><sLabel>quai</sLabel></Pt></points>"
-      "<tags><string>x</string></tags><ids/>"
-      "</shape></GetShapes>");
+  const std::string expected =
+      Envelope("<GetShapes xmlns='" + kTestNs +
+               "'><shape>"
+               "<iId>-7</iId><iBig>5000000000</iBig><bClosed>false</bClosed><colour>Blue</colour>"
+               "<sName/><type>a&lt;b &amp; \"c\"</type>"
+               "<centre><dX>0.1</dX><dY>0</dY></centre>"
+               "<points><Pt><dX>0</dX><dY>-1.5e-07</dY></Pt>"
+               "<Pt xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/>"
+               "<Pt xmlns:p='" +
+               kTestNs +
+               "' xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:type='p:TLabelledPoint'>"
+               "<dX>48.85341</dX><dY>0</dY><sLabel>quai</sLabel></Pt></points>"
+               "<tags><string>x</string></tags><ids/>"
+               "</shape></GetShapes>");
   EXPECT_TRUE(SameXmlTree(expected, Encode(shape)));
 }
 
 TEST_F(Codec, RequestCarriesTheOperationInItsNamespaceAndScalarParameters) {
-  const std::string xml = codec.EncodeRequest(TestInterface().Operation("GetShapes"),
-                                              {ValueParam("dLat", 45.5), ValueParam("n", std::int32_t{3}),
-                                               ValueParam("b", true), ValueParam("s", std::string()),
-                                               RecordParam("absent", nullptr)});
+  const std::string xml =
+      codec.EncodeRequest(TestInterface().Operation("GetShapes"),
+                          {ValueParam("dLat", 45.5), ValueParam("n", std::int32_t{3}), ValueParam("b", true),
+                           ValueParam("s", std::string()), RecordParam("absent", nullptr)});
   EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\"?>")) << xml;
-  EXPECT_TRUE(SameXmlTree(Envelope("<GetShapes xmlns='" + kTestNs + "'><dLat>45.5</dLat><n>3</n><b>true</b><s/></GetShapes>"), xml));
+  EXPECT_TRUE(SameXmlTree(
+      Envelope("<GetShapes xmlns='" + kTestNs + "'><dLat>45.5</dLat><n>3</n><b>true</b><s/></GetShapes>"), xml));
 }
 
 TEST_F(Codec, DecodesWhatItEncodes) {
@@ -108,12 +112,16 @@ TEST_F(Codec, TextsReachAStrictParserAsTheyWereMeantWithCarriageReturnsKept) {
   struct Case {
     std::string sText, sRead;
   } cases[] = {
-      {"Quai\vBat. B", "Quai Bat. B"},          // a spreadsheet cell's line break
-      {"a\x01" "b\x1F", "a b "},
+      {"Quai\vBat. B", "Quai Bat. B"},  // a spreadsheet cell's line break
+      {"a\x01"
+       "b\x1F",
+       "a b "},
       {std::string("x\0y", 3), "x y"},
       {"un\r\ndeux\rtrois\nquatre", "un\r\ndeux\rtrois\nquatre"},
       {"tab\tkept", "tab\tkept"},
-      {"non\xEF\xBF\xBE-\xEF\xBF\xBF" "char", "non - char"},
+      {"non\xEF\xBF\xBE-\xEF\xBF\xBF"
+       "char",
+       "non - char"},
       {"\xEF\xBF\xBD \xC3\xA9", "\xEF\xBF\xBD \xC3\xA9"},
       // Bytes that are no UTF-8 (Windows-1252, a cut sequence, a surrogate, an overlong form):
       // one replacement character each, the text around them kept.
@@ -149,7 +157,7 @@ TEST_F(Codec, XsiTypeBuildsOnlyTypesDerivedFromTheDeclaredOne) {
       {"p:TLabelledPoint", &TLabelledPoint::TypeInfo()},  // derived: taken
       {"p:TStranger", &TPoint::TypeInfo()},               // registered, not derived: declared type
       {"p:TNoSuchType", &TPoint::TypeInfo()},
-      {"o:TLabelledPoint", &TPoint::TypeInfo()},          // same name, other namespace
+      {"o:TLabelledPoint", &TPoint::TypeInfo()},  // same name, other namespace
   };
   for (const auto& c : cases) {
     // The prefixes are declared on an ancestor of the element.
@@ -189,9 +197,10 @@ TEST_F(Codec, ListsKeepAtMostTheItemsAsked) {
 }
 
 TEST_F(Codec, NilElementsLeaveMembersUnset) {
-  auto rec = Decode("<shape xmlns:i='http://www.w3.org/2001/XMLSchema-instance'><sName i:nil='true'/>"
-                    "<centre i:nil='1'/><iId>4</iId></shape>",
-                    TShape::TypeInfo());
+  auto rec = Decode(
+      "<shape xmlns:i='http://www.w3.org/2001/XMLSchema-instance'><sName i:nil='true'/>"
+      "<centre i:nil='1'/><iId>4</iId></shape>",
+      TShape::TypeInfo());
   auto* s = static_cast<TShape*>(rec.get());
   EXPECT_FALSE(s->sName.IsSpecified());
   EXPECT_FALSE(s->centre.IsSpecified());
@@ -228,9 +237,16 @@ TEST(SoapValues, DoublesAreWrittenShortestAndReadBack) {
   struct Case {
     double d;
     const char* text;
-  } cases[] = {{0.1, "0.1"}, {48.85341, "48.85341"}, {2.35222, "2.35222"}, {-1.5e-7, "-1.5e-07"},
-               {1e21, "1e+21"}, {0, "0"}, {-0.0, "-0"}, {123456789012.0, "123456789012"},
-               {std::numeric_limits<double>::infinity(), "INF"}, {-std::numeric_limits<double>::infinity(), "-INF"}};
+  } cases[] = {{0.1, "0.1"},
+               {48.85341, "48.85341"},
+               {2.35222, "2.35222"},
+               {-1.5e-7, "-1.5e-07"},
+               {1e21, "1e+21"},
+               {0, "0"},
+               {-0.0, "-0"},
+               {123456789012.0, "123456789012"},
+               {std::numeric_limits<double>::infinity(), "INF"},
+               {-std::numeric_limits<double>::infinity(), "-INF"}};
   for (const auto& c : cases) {
     EXPECT_EQ(DoubleToXml(c.d), c.text);
     EXPECT_EQ(XmlToDouble(c.text), c.d) << c.text;
@@ -246,7 +262,7 @@ TEST(SoapRegistry, NameLookupGivesTheEarliestAndClassLookupTheClassOwn) {
   TRemotableTypeRegistry registry;
   registry.RegisterClass(TPoint::TypeInfo(), kTestNs, "Point");
   registry.RegisterClass(TLabelledPoint::TypeInfo(), kTestNs, "Point");  // same pair again
-  registry.RegisterClass(TPoint::TypeInfo(), kOtherNs, "Point2");         // the class again
+  registry.RegisterClass(TPoint::TypeInfo(), kOtherNs, "Point2");        // the class again
   const TTypeRegistration* byName = registry.FindByName(kTestNs, "Point");
   ASSERT_TRUE(byName);
   EXPECT_EQ(byName->pClass, &TPoint::TypeInfo());

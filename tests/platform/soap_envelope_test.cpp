@@ -27,12 +27,16 @@ HttpResponse Response(std::string body, long status = 200) {
 }  // namespace
 
 TEST(SoapEnvelope, FaultDetailIsTheTextOfEverythingBelowIt) {
-  const std::string detail = "<q:Info xmlns:q='urn:q'>code <q:Id>42</q:Id>: <q:Why><q:Deep>busy</q:Deep></q:Why></q:Info>";
-  const std::string v12 = Soap12Envelope("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
-                                         "<soap:Reason><soap:Text>r</soap:Text></soap:Reason><soap:Detail>" +
-                                         detail + "</soap:Detail></soap:Fault>");
-  const std::string v11 = Soap11Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>r"
-                                         "</faultstring><detail>" + detail + "</detail></SOAP-ENV:Fault>");
+  const std::string detail =
+      "<q:Info xmlns:q='urn:q'>code <q:Id>42</q:Id>: <q:Why><q:Deep>busy</q:Deep></q:Why></q:Info>";
+  const std::string v12 = Soap12Envelope(
+      "<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
+      "<soap:Reason><soap:Text>r</soap:Text></soap:Reason><soap:Detail>" +
+      detail + "</soap:Detail></soap:Fault>");
+  const std::string v11 = Soap11Envelope(
+      "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>r"
+      "</faultstring><detail>" +
+      detail + "</detail></SOAP-ENV:Fault>");
   for (const std::string& body : {v12, v11}) {
     pugi::xml_document doc;
     try {
@@ -52,7 +56,8 @@ TEST(SoapEnvelope, AnswersNestedBeyondTheLimitAreRefusedBeforeAnyWalk) {
     std::string body;
   } const cases[] = {
       {"1.2 fault detail", Soap12Envelope("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
-                                          "<soap:Detail>" + Nested("d", kDeep, "x") + "</soap:Detail></soap:Fault>")},
+                                          "<soap:Detail>" +
+                                          Nested("d", kDeep, "x") + "</soap:Detail></soap:Fault>")},
       {"1.1 fault detail", Soap11Envelope("<SOAP-ENV:Fault><faultcode>c</faultcode><detail>" + Nested("d", kDeep) +
                                           "</detail></SOAP-ENV:Fault>")},
       {"answer body", Soap12Envelope("<GetResponse xmlns='urn:t'>" + Nested("a", kDeep) + "</GetResponse>")},

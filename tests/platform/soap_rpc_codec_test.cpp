@@ -65,9 +65,11 @@ struct RpcCodec : ::testing::Test {
     return TRpcAnswer(r, iface.Operation("GetShape"), names, registry);
   }
 
-  static std::string Envelope(const std::string& body, const std::string& xsi = "http://www.w3.org/2001/XMLSchema-instance") {
+  static std::string Envelope(const std::string& body,
+                              const std::string& xsi = "http://www.w3.org/2001/XMLSchema-instance") {
     return "<?xml version='1.0'?><E:Envelope xmlns:E='http://schemas.xmlsoap.org/soap/envelope/' "
-           "xmlns:xsi='" + xsi + "' xmlns:T='" + kTypesNs + "'><E:Body>" + body + "</E:Body></E:Envelope>";
+           "xmlns:xsi='" +
+           xsi + "' xmlns:T='" + kTypesNs + "'><E:Body>" + body + "</E:Body></E:Envelope>";
   }
 
   TRemotableTypeRegistry registry;
@@ -84,29 +86,33 @@ TEST_F(RpcCodec, WritesRecordsOnceAsMultiReferenceValuesWithEveryMember) {
   shape.Points.AddNew().sLabel = "a<b";
   shape.Ids.Set({4, 5});
   // Corner stays empty and is still written, as nil.
-  const std::string request =
-      RpcEncodeRequest(iface, iface.Operation("SetShape"),
-                       {RpcRecord("value", &shape), RpcValue("sName", "x"), RpcRecord("again", &shape),
-                        RpcRecord<TRPoint>("none", nullptr)},
-                       {}, registry);
+  const std::string request = RpcEncodeRequest(iface, iface.Operation("SetShape"),
+                                               {RpcRecord("value", &shape), RpcValue("sName", "x"),
+                                                RpcRecord("again", &shape), RpcRecord<TRPoint>("none", nullptr)},
+                                               {}, registry);
   // arrayType values are compared as written, hence the prefix of the types.
-  EXPECT_TRUE(SameXmlTree(
-      "<E:Envelope xmlns:E='http://schemas.xmlsoap.org/soap/envelope/' "
-      "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:xsd='http://www.w3.org/2001/XMLSchema' "
-      "xmlns:enc='http://schemas.xmlsoap.org/soap/encoding/' xmlns:NS2='" + kTypesNs + "'>"
-      "<E:Body E:encodingStyle='http://schemas.xmlsoap.org/soap/encoding/'>"
-      "<n:SetShape xmlns:n='" + kNs + "'><value href='#1'/><sName xsi:type='xsd:string'>x</sName>"
-      "<again href='#1'/><none xsi:nil='true'/></n:SetShape>"
-      "<NS2:TRShape id='1' xsi:type='NS2:TRShape'><iId xsi:type='xsd:int'>7</iId>"
-      "<dArea xsi:type='xsd:double'>2.5</dArea><Center href='#2'/><Corner xsi:nil='true'/>"
-      "<Points xsi:type='enc:Array' enc:arrayType='NS2:TRPoint[1]'><item href='#3'/></Points>"
-      "<Ids xsi:type='enc:Array' enc:arrayType='xsd:int[2]'><item xsi:type='xsd:int'>4</item>"
-      "<item xsi:type='xsd:int'>5</item></Ids></NS2:TRShape>"
-      "<NS2:TRPoint id='2' xsi:type='NS2:TRPoint'><iX xsi:type='xsd:int'>3</iX><sLabel xsi:type='xsd:string'/></NS2:TRPoint>"
-      "<NS2:TRPoint id='3' xsi:type='NS2:TRPoint'><iX xsi:type='xsd:int'>0</iX>"
-      "<sLabel xsi:type='xsd:string'>a&lt;b</sLabel></NS2:TRPoint>"
-      "</E:Body></E:Envelope>",
-      request));
+  EXPECT_TRUE(
+      SameXmlTree("<E:Envelope xmlns:E='http://schemas.xmlsoap.org/soap/envelope/' "
+                  "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:xsd='http://www.w3.org/2001/XMLSchema' "
+                  "xmlns:enc='http://schemas.xmlsoap.org/soap/encoding/' xmlns:NS2='" +
+                      kTypesNs +
+                      "'>"
+                      "<E:Body E:encodingStyle='http://schemas.xmlsoap.org/soap/encoding/'>"
+                      "<n:SetShape xmlns:n='" +
+                      kNs +
+                      "'><value href='#1'/><sName xsi:type='xsd:string'>x</sName>"
+                      "<again href='#1'/><none xsi:nil='true'/></n:SetShape>"
+                      "<NS2:TRShape id='1' xsi:type='NS2:TRShape'><iId xsi:type='xsd:int'>7</iId>"
+                      "<dArea xsi:type='xsd:double'>2.5</dArea><Center href='#2'/><Corner xsi:nil='true'/>"
+                      "<Points xsi:type='enc:Array' enc:arrayType='NS2:TRPoint[1]'><item href='#3'/></Points>"
+                      "<Ids xsi:type='enc:Array' enc:arrayType='xsd:int[2]'><item xsi:type='xsd:int'>4</item>"
+                      "<item xsi:type='xsd:int'>5</item></Ids></NS2:TRShape>"
+                      "<NS2:TRPoint id='2' xsi:type='NS2:TRPoint'><iX xsi:type='xsd:int'>3</iX><sLabel "
+                      "xsi:type='xsd:string'/></NS2:TRPoint>"
+                      "<NS2:TRPoint id='3' xsi:type='NS2:TRPoint'><iX xsi:type='xsd:int'>0</iX>"
+                      "<sLabel xsi:type='xsd:string'>a&lt;b</sLabel></NS2:TRPoint>"
+                      "</E:Body></E:Envelope>",
+                  request));
 }
 
 // What a standard peer's parser reads: no character that XML 1.0 forbids, and every line end kept;
@@ -114,8 +120,9 @@ TEST_F(RpcCodec, WritesRecordsOnceAsMultiReferenceValuesWithEveryMember) {
 TEST_F(RpcCodec, TextsReachAStrictParserWithTheirCarriageReturns) {
   TRPoint point;
   point.sLabel = "Quai\vB\r\nporte 2\r\xE9";
-  const std::string request = RpcEncodeRequest(
-      iface, iface.Operation("SetShape"), {RpcRecord("value", &point), RpcValue("sName", "x\x01\ry\n\xC3")}, {}, registry);
+  const std::string request =
+      RpcEncodeRequest(iface, iface.Operation("SetShape"),
+                       {RpcRecord("value", &point), RpcValue("sName", "x\x01\ry\n\xC3")}, {}, registry);
   EXPECT_EQ(StrictXmlProblem(request), "");
   pugi::xml_document doc;
   ParseXml(doc, request);
@@ -136,7 +143,8 @@ TEST_F(RpcCodec, RefusesARecordOfAnUnregisteredType) {
 
 TEST_F(RpcCodec, ResolvesReferencesWhereverTheValuesStand) {
   const std::string shape1 =
-      "<T:TRShape id='s'><iId>7</iId><Center href='#p'/><Points><item href='#q'/><item href='#p'/></Points></T:TRShape>";
+      "<T:TRShape id='s'><iId>7</iId><Center href='#p'/><Points><item href='#q'/><item "
+      "href='#p'/></Points></T:TRShape>";
   const std::string point1 = "<T:TRPoint id='p'><iX>3</iX><sLabel>c</sLabel></T:TRPoint>";
   const std::string point2 = "<T:TRPoint id='q'><iX>9</iX></T:TRPoint>";
   const std::string response = "<n:GetShapeResponse xmlns:n='" + kNs + "'><return href='#s'/></n:GetShapeResponse>";
@@ -147,9 +155,12 @@ TEST_F(RpcCodec, ResolvesReferencesWhereverTheValuesStand) {
       {"after the response", response + shape1 + point1 + point2},
       {"before the response", point2 + shape1 + point1 + response},
       {"out of order", point1 + response + point2 + shape1},
-      {"nested inline", "<n:GetShapeResponse xmlns:n='" + kNs + "'><return><iId>7</iId><Center href='#p'/>"
-                        "<Points><item href='#q'/><item>" "<iX>3</iX><sLabel>c</sLabel></item></Points></return>"
-                        "</n:GetShapeResponse>" + point1 + point2},
+      {"nested inline", "<n:GetShapeResponse xmlns:n='" + kNs +
+                            "'><return><iId>7</iId><Center href='#p'/>"
+                            "<Points><item href='#q'/><item>"
+                            "<iX>3</iX><sLabel>c</sLabel></item></Points></return>"
+                            "</n:GetShapeResponse>" +
+                            point1 + point2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
@@ -176,10 +187,13 @@ TEST_F(RpcCodec, ReadsEveryOldSchemaNamespaceAndSkipsUnknownMembers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xsi);
-    auto shape = Answer(Envelope("<n:GetShapeResponse xmlns:n='" + kNs + "'><return xsi:type='T:TRShape'>"
-                                 "<iId xsi:type='xsd:int'>4</iId><sExtra>ignored</sExtra>"
-                                 "<Center xsi:" + std::string(c.nil) + "='true'/><Unknown><iX>1</iX></Unknown>"
-                                 "<dArea>1.5</dArea></return></n:GetShapeResponse>",
+    auto shape = Answer(Envelope("<n:GetShapeResponse xmlns:n='" + kNs +
+                                     "'><return xsi:type='T:TRShape'>"
+                                     "<iId xsi:type='xsd:int'>4</iId><sExtra>ignored</sExtra>"
+                                     "<Center xsi:" +
+                                     std::string(c.nil) +
+                                     "='true'/><Unknown><iX>1</iX></Unknown>"
+                                     "<dArea>1.5</dArea></return></n:GetShapeResponse>",
                                  c.xsi))
                      .Record<TRShape>("return");
     ASSERT_TRUE(shape);
@@ -190,13 +204,14 @@ TEST_F(RpcCodec, ReadsEveryOldSchemaNamespaceAndSkipsUnknownMembers) {
 }
 
 TEST_F(RpcCodec, ReadsEncodedArraysOfRecordsAndValues) {
-  auto a = Answer(Envelope(
-      "<n:GetShapeResponse xmlns:n='" + kNs + "' xmlns:enc='http://schemas.xmlsoap.org/soap/encoding/'>"
-      "<return xsi:type='enc:Array' enc:arrayType='T:TRPoint[3]'><item href='#1'/><item xsi:nil='true'/>"
-      "<item><iX>2</iX></item></return>"
-      "<empty xsi:type='enc:Array' enc:arrayType='T:TRPoint[0]'/>"
-      "<ids enc:arrayType='xsd:int[3]'><item>5</item><item xsi:nil='true'/><item href='#2'/></ids>"
-      "</n:GetShapeResponse><T:TRPoint id='1'><iX>1</iX></T:TRPoint><x id='2'>8</x>"));
+  auto a = Answer(
+      Envelope("<n:GetShapeResponse xmlns:n='" + kNs +
+               "' xmlns:enc='http://schemas.xmlsoap.org/soap/encoding/'>"
+               "<return xsi:type='enc:Array' enc:arrayType='T:TRPoint[3]'><item href='#1'/><item xsi:nil='true'/>"
+               "<item><iX>2</iX></item></return>"
+               "<empty xsi:type='enc:Array' enc:arrayType='T:TRPoint[0]'/>"
+               "<ids enc:arrayType='xsd:int[3]'><item>5</item><item xsi:nil='true'/><item href='#2'/></ids>"
+               "</n:GetShapeResponse><T:TRPoint id='1'><iX>1</iX></T:TRPoint><x id='2'>8</x>"));
   auto points = a.Records<TRPoint>("return");
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0]->iX, 1);
@@ -209,7 +224,8 @@ TEST_F(RpcCodec, ReadsEncodedArraysOfRecordsAndValues) {
 
 TEST_F(RpcCodec, ReadsTheResultAndOutParametersUnderTheirWireNames) {
   const TRpcNameMap names = {{"index_", "index"}};
-  auto a = Answer(Envelope("<n:AddShapeResponse xmlns:n='" + kNs + "'><index>42</index><sText xsi:nil='true'/>"
+  auto a = Answer(Envelope("<n:AddShapeResponse xmlns:n='" + kNs +
+                           "'><index>42</index><sText xsi:nil='true'/>"
                            "<return>0</return><d>2.25</d><b>true</b></n:AddShapeResponse>"),
                   200, names);
   EXPECT_EQ(a.Integer("return"), 0);
@@ -234,7 +250,8 @@ TEST_F(RpcCodec, RefusesBrokenReferenceGraphs) {
   std::string wide = open + "<return href='#0'/></n:GetShapeResponse>";
   for (int i = 0; i < 24; ++i) {
     const std::string next = "#" + std::to_string(i + 1);
-    wide += "<T:TRPair id='" + std::to_string(i) + "'><Left href='" + next + "'/><Right href='" + next + "'/></T:TRPair>";
+    wide +=
+        "<T:TRPair id='" + std::to_string(i) + "'><Left href='" + next + "'/><Right href='" + next + "'/></T:TRPair>";
   }
   struct Case {
     const char* sName;
@@ -260,8 +277,10 @@ TEST_F(RpcCodec, SharedValuesDecodeWithinABudgetOfTheAnswersSize) {
   auto shapeWith = [&](int iRefs, const std::string& sLabel) {
     std::string items;
     for (int i = 0; i < iRefs; ++i) items += "<item href='#p'/>";
-    return Envelope(response + "<T:TRShape id='s'><iId>1</iId><Points>" + items + "</Points></T:TRShape>"
-                    "<T:TRPoint id='p'><iX>3</iX><sLabel>" + sLabel + "</sLabel></T:TRPoint>");
+    return Envelope(response + "<T:TRShape id='s'><iId>1</iId><Points>" + items +
+                    "</Points></T:TRShape>"
+                    "<T:TRPoint id='p'><iX>3</iX><sLabel>" +
+                    sLabel + "</sLabel></T:TRPoint>");
   };
   // Some 260 kB that would copy its 100 kB label 10,000 times.
   const std::string bomb = shapeWith(10000, std::string(100000, 'x'));
@@ -295,8 +314,10 @@ TEST_F(RpcCodec, SharedValuesCountTheirTextAndCDataChildrenToo) {
   for (int i = 0; i < 1000; ++i) sMixed += "<![CDATA[]]>t";
   for (int i = 0; i < 2000; ++i) sCData += "<![CDATA[]]>";
   for (int i = 0; i < 2000; ++i) sRefs += "<item href='#s'/>";
-  const std::string response = "<n:GetShapeResponse xmlns:n='" + kNs + "'><return href='#a'/></n:GetShapeResponse>"
-                               "<E:Array id='a'>" + sRefs + "</E:Array>";
+  const std::string response = "<n:GetShapeResponse xmlns:n='" + kNs +
+                               "'><return href='#a'/></n:GetShapeResponse>"
+                               "<E:Array id='a'>" +
+                               sRefs + "</E:Array>";
   struct Case {
     const char* sWhere;
     std::string sShape;
@@ -308,7 +329,8 @@ TEST_F(RpcCodec, SharedValuesCountTheirTextAndCDataChildrenToo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sWhere);
-    const std::string body = response + "<T:TRShape id='s'>" + c.sShape + "</T:TRShape>"
+    const std::string body = response + "<T:TRShape id='s'>" + c.sShape +
+                             "</T:TRShape>"
                              "<T:TRPoint id='p'><iX>3</iX></T:TRPoint>";
     try {
       Answer(Envelope(body)).Records<TRShape>("return");
@@ -320,8 +342,9 @@ TEST_F(RpcCodec, SharedValuesCountTheirTextAndCDataChildrenToo) {
 }
 
 TEST_F(RpcCodec, RaisesFaultsAndUnusableAnswers) {
-  const std::string fault = Envelope("<E:Fault><faultcode>E:Server</faultcode><faultstring>Session invalide"
-                                     "</faultstring></E:Fault>");
+  const std::string fault = Envelope(
+      "<E:Fault><faultcode>E:Server</faultcode><faultstring>Session invalide"
+      "</faultstring></E:Fault>");
   for (long status : {200L, 500L}) {
     SCOPED_TRACE(status);
     try {
@@ -337,7 +360,8 @@ TEST_F(RpcCodec, RaisesFaultsAndUnusableAnswers) {
   EXPECT_THROW(Answer(Envelope("<T:TRPoint id='1'/>")), ESOAPParseError);  // no response element
   EXPECT_THROW(Answer(Envelope("<n:GetShapeResponse xmlns:n='" + kNs + "'/>"), 500), ESOAPHttpError);
   EXPECT_THROW(Answer("<!DOCTYPE x [<!ENTITY e 'boom'>]><x>&e;</x>"), ESOAPParseError);
-  auto bad = Answer(Envelope("<n:GetShapeResponse xmlns:n='" + kNs + "'><return><iId>seven</iId></return>"
+  auto bad = Answer(Envelope("<n:GetShapeResponse xmlns:n='" + kNs +
+                             "'><return><iId>seven</iId></return>"
                              "</n:GetShapeResponse>"));
   EXPECT_THROW(bad.Record<TRShape>("return"), ESOAPParseError);
 }

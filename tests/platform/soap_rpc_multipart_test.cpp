@@ -28,9 +28,12 @@ std::string TrickyBytes() {
 TEST(SoapMultipart, HandsOverEveryPartByteForByte) {
   const std::string blob = TrickyBytes();
   const std::string body = "preamble\r\n" +
-                           Part("Content-Type: application/octet-stream\r\nContent-ID: <att%1@x>\r\n"
-                                "Content-Transfer-Encoding: binary\r\n", blob) +
-                           Part("Content-Type: text/xml\r\nContent-ID: <root@x>\r\n", "<x/>") + "--==b42==--\r\nepilogue";
+                           Part(
+                               "Content-Type: application/octet-stream\r\nContent-ID: <att%1@x>\r\n"
+                               "Content-Transfer-Encoding: binary\r\n",
+                               blob) +
+                           Part("Content-Type: text/xml\r\nContent-ID: <root@x>\r\n", "<x/>") +
+                           "--==b42==--\r\nepilogue";
   TMultipartMessage m = ParseMultipart(kType, body);
   ASSERT_EQ(m.parts.size(), 2u);
   EXPECT_EQ(m.iRoot, 1u);
@@ -72,10 +75,10 @@ TEST(SoapMultipart, Base64AndQuotedPrintablePartsAreDecoded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sEncoding);
-    const std::string body = Part("Content-Type: text/xml\r\nContent-ID: <root@x>\r\n", "<x/>") +
-                             Part(std::string("Content-ID: <a@x>\r\nContent-Transfer-Encoding: ") + c.sEncoding + "\r\n",
-                                  c.sBody) +
-                             "--==b42==--";
+    const std::string body =
+        Part("Content-Type: text/xml\r\nContent-ID: <root@x>\r\n", "<x/>") +
+        Part(std::string("Content-ID: <a@x>\r\nContent-Transfer-Encoding: ") + c.sEncoding + "\r\n", c.sBody) +
+        "--==b42==--";
     TMultipartMessage m = ParseMultipart(kType, body);
     ASSERT_EQ(m.parts.size(), 2u);
     EXPECT_EQ(m.parts[1].sBody, c.sExpected);
@@ -113,7 +116,8 @@ TEST(SoapMultipart, RefusesMalformedMessages) {
       {"no start part", kType, Part("Content-ID: <other@x>\r\n", "<x/>") + "--==b42==--"},
       {"encoding RFC 2045 does not name", kType,
        Part("Content-ID: <root@x>\r\nContent-Transfer-Encoding: x-uuencode\r\n", "<x/>") + "--==b42==--"},
-      {"broken base64", kType, Part("Content-ID: <root@x>\r\nContent-Transfer-Encoding: base64\r\n", "PHgv*Pg==") + "--==b42==--"},
+      {"broken base64", kType,
+       Part("Content-ID: <root@x>\r\nContent-Transfer-Encoding: base64\r\n", "PHgv*Pg==") + "--==b42==--"},
       {"too many parts", "multipart/related; boundary=\"==b42==\"", many + "--==b42==--"},
       {"header without colon", kType, Part("Content-ID <root@x>\r\n", "<x/>") + "--==b42==--"},
   };

@@ -28,7 +28,10 @@ TEST(SysUtilsText, Utf8UpperCaseTakesEveryLettersCapital) {
       {"москва ёж", "МОСКВА ЁЖ"},
       {"ạ ỹ", "Ạ Ỹ"},
       {"÷ × µ 1-2 ÀÉ", "÷ × Μ 1-2 ÀÉ"},
-      {"a\xFF\xC3" "b", "A\xFF\xC3" "B"},  // bytes that are no UTF-8 stay
+      {"a\xFF\xC3"
+       "b",
+       "A\xFF\xC3"
+       "B"},  // bytes that are no UTF-8 stay
   };
   for (const auto& [sIn, sOut] : cases) EXPECT_EQ(Utf8UpperCase(sIn), sOut) << sIn;
 }
@@ -43,7 +46,10 @@ TEST(SysUtilsText, Utf8SearchFoldTakesCapitalsWithoutAccents) {
       {"άέήίόύώ ϊ", "ΑΕΗΙΟΥΩ Ι"},
       {"москва", "МОСКВА"},
       {"Straße ÷ ×", "STRASSE ÷ ×"},
-      {"a\xFF" "é", "A\xFF" "E"},  // bytes that are no UTF-8 stay
+      {"a\xFF"
+       "é",
+       "A\xFF"
+       "E"},  // bytes that are no UTF-8 stay
   };
   for (const auto& [sIn, sOut] : cases) EXPECT_EQ(Utf8SearchFold(sIn), sOut) << sIn;
 }
@@ -100,8 +106,8 @@ TEST(SysUtilsText, InvalidUtf8) {
     const char* bytes;
     bool valid;
   } cases[] = {
-      {"plain", true},        {"\xC3\xA9", true},          {"\xE9t\xE9", false},      {"\xC0\xAF", false},
-      {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xE2\x82", false},       {"\xF0\x9F\x98\x80", true},
+      {"plain", true},         {"\xC3\xA9", true},          {"\xE9t\xE9", false}, {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xE2\x82", false},  {"\xF0\x9F\x98\x80", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
   // Invalid bytes count one character each and are kept whole by a cut.
@@ -111,7 +117,8 @@ TEST(SysUtilsText, InvalidUtf8) {
 
 TEST(SysUtilsText, AppendUtf8) {
   std::string s;
-  for (char32_t cp : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600', char32_t(0xD800), char32_t(0x110000)}) AppendUtf8(s, cp);
+  for (char32_t cp : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600', char32_t(0xD800), char32_t(0x110000)})
+    AppendUtf8(s, cp);
   EXPECT_EQ(s, "Aé€😀\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
@@ -121,11 +128,25 @@ TEST(SysUtilsIntegers, StrictParsing) {
     bool ok;
     int value;
   } cases[] = {
-      {"12", true, 12},          {"-12", true, -12},   {"+7", true, 7},         {"  42", true, 42},
-      {"007", true, 7},          {"12a", false, 0},    {"", false, 0},          {"0x10", false, 0},
-      {"$10", false, 0},         {"1.5", false, 0},    {"12 ", false, 0},       {"-", false, 0},
-      {"2147483647", true, 2147483647},                {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
-      {"-2147483649", false, 0}, {"1e3", false, 0},    {"+-1", false, 0},       {" ", false, 0},
+      {"12", true, 12},
+      {"-12", true, -12},
+      {"+7", true, 7},
+      {"  42", true, 42},
+      {"007", true, 7},
+      {"12a", false, 0},
+      {"", false, 0},
+      {"0x10", false, 0},
+      {"$10", false, 0},
+      {"1.5", false, 0},
+      {"12 ", false, 0},
+      {"-", false, 0},
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"-2147483648", true, INT32_MIN},
+      {"-2147483649", false, 0},
+      {"1e3", false, 0},
+      {"+-1", false, 0},
+      {" ", false, 0},
   };
   for (const auto& c : cases) {
     int v = -99;
@@ -217,10 +238,10 @@ TEST(SysUtilsFloat, StrToFloatAcceptsPointAndComma) {
     bool ok;
     double value;
   } cases[] = {
-      {"12.5", true, 12.5},  {"12,5", true, 12.5},  {" -0.25 ", true, -0.25}, {"+3", true, 3},
-      {"1E20", true, 1e20},  {"1,5E-7", true, 1.5e-7}, {".5", true, 0.5},    {"", false, 0},
-      {"abc", false, 0},     {"1.2.3", false, 0},   {"12a", false, 0},       {"1 000", false, 0},
-      {"nan", false, 0},     {"inf", false, 0},     {"0x1p3", false, 0},     {"+-1", false, 0},
+      {"12.5", true, 12.5}, {"12,5", true, 12.5},     {" -0.25 ", true, -0.25}, {"+3", true, 3},
+      {"1E20", true, 1e20}, {"1,5E-7", true, 1.5e-7}, {".5", true, 0.5},        {"", false, 0},
+      {"abc", false, 0},    {"1.2.3", false, 0},      {"12a", false, 0},        {"1 000", false, 0},
+      {"nan", false, 0},    {"inf", false, 0},        {"0x1p3", false, 0},      {"+-1", false, 0},
   };
   for (const auto& c : cases) {
     double v = -99;
@@ -232,7 +253,8 @@ TEST(SysUtilsFloat, StrToFloatAcceptsPointAndComma) {
   EXPECT_THROW(StrToFloat("x"), EConvertError);
   EXPECT_DOUBLE_EQ(StrToFloatDef("x", 7.5), 7.5);
   // What FloatToStr writes reads back.
-  for (double d : {1.0 / 3.0, 1e20, 1.5e-7, -48.8566}) EXPECT_NEAR(StrToFloat(FloatToStr(d, '.')), d, std::fabs(d) * 1e-14);
+  for (double d : {1.0 / 3.0, 1e20, 1.5e-7, -48.8566})
+    EXPECT_NEAR(StrToFloat(FloatToStr(d, '.')), d, std::fabs(d) * 1e-14);
 }
 
 TEST(SysUtilsFloat, FormatFloatPatterns) {
@@ -293,8 +315,17 @@ TEST(SysUtilsFloat, RoundIsHalfToEven) {
     std::int64_t rounded;
     std::int64_t truncated;
   } cases[] = {
-      {0.5, 0, 0},   {1.5, 2, 1},   {2.5, 2, 2},     {3.5, 4, 3},   {-0.5, 0, 0},  {-1.5, -2, -1},
-      {-2.5, -2, -2}, {2.4999, 2, 2}, {2.5001, 3, 2}, {-2.7, -3, -2}, {1e10 + 0.5, 10000000000, 10000000000},
+      {0.5, 0, 0},
+      {1.5, 2, 1},
+      {2.5, 2, 2},
+      {3.5, 4, 3},
+      {-0.5, 0, 0},
+      {-1.5, -2, -1},
+      {-2.5, -2, -2},
+      {2.4999, 2, 2},
+      {2.5001, 3, 2},
+      {-2.7, -3, -2},
+      {1e10 + 0.5, 10000000000, 10000000000},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Round(c.value), c.rounded) << c.value;

@@ -28,11 +28,12 @@ TEST(Windows1252, EveryByteOfTheHighHalf) {
     unsigned char byte;
     const char* utf8;
   } cases[] = {
-      {0x80, "€"}, {0x81, "\xC2\x81"}, {0x82, "‚"}, {0x83, "ƒ"}, {0x84, "„"}, {0x85, "…"}, {0x86, "†"},
-      {0x87, "‡"}, {0x88, "ˆ"},        {0x89, "‰"}, {0x8A, "Š"}, {0x8B, "‹"}, {0x8C, "Œ"}, {0x8D, "\xC2\x8D"},
-      {0x8E, "Ž"}, {0x8F, "\xC2\x8F"}, {0x90, "\xC2\x90"}, {0x91, "‘"}, {0x92, "’"}, {0x93, "“"}, {0x94, "”"},
-      {0x95, "•"}, {0x96, "–"},        {0x97, "—"}, {0x98, "˜"}, {0x99, "™"}, {0x9A, "š"}, {0x9B, "›"},
-      {0x9C, "œ"}, {0x9D, "\xC2\x9D"}, {0x9E, "ž"}, {0x9F, "Ÿ"}, {0xA0, "\xC2\xA0"}, {0xE9, "é"}, {0xFF, "ÿ"},
+      {0x80, "€"}, {0x81, "\xC2\x81"}, {0x82, "‚"},        {0x83, "ƒ"},        {0x84, "„"},        {0x85, "…"},
+      {0x86, "†"}, {0x87, "‡"},        {0x88, "ˆ"},        {0x89, "‰"},        {0x8A, "Š"},        {0x8B, "‹"},
+      {0x8C, "Œ"}, {0x8D, "\xC2\x8D"}, {0x8E, "Ž"},        {0x8F, "\xC2\x8F"}, {0x90, "\xC2\x90"}, {0x91, "‘"},
+      {0x92, "’"}, {0x93, "“"},        {0x94, "”"},        {0x95, "•"},        {0x96, "–"},        {0x97, "—"},
+      {0x98, "˜"}, {0x99, "™"},        {0x9A, "š"},        {0x9B, "›"},        {0x9C, "œ"},        {0x9D, "\xC2\x9D"},
+      {0x9E, "ž"}, {0x9F, "Ÿ"},        {0xA0, "\xC2\xA0"}, {0xE9, "é"},        {0xFF, "ÿ"},
   };
   for (const auto& c : cases) {
     const std::string byte(1, static_cast<char>(c.byte));
@@ -47,7 +48,9 @@ TEST(Windows1252, EveryByteOfTheHighHalf) {
 }
 
 TEST(Windows1252, CharactersWithoutACode) {
-  EXPECT_EQ(Utf8ToWin1252("a€b😀c中"), "a\x80" "b?c?");
+  EXPECT_EQ(Utf8ToWin1252("a€b😀c中"),
+            "a\x80"
+            "b?c?");
   EXPECT_EQ(Utf8ToWin1252("x\xE9y", '_'), "x_y");  // invalid UTF-8 is no character either
 }
 
@@ -55,8 +58,12 @@ TEST(Utf16, PairsAndBrokenUnits) {
   EXPECT_EQ(Utf16LeToUtf8(std::string("A\0\xE9\0\xAC\x20", 6)), "Aé€");
   EXPECT_EQ(Utf16BeToUtf8(std::string("\0A\x20\xAC", 4)), "A€");
   EXPECT_EQ(Utf16LeToUtf8(std::string("\x3D\xD8\x00\xDE", 4)), "😀");
-  EXPECT_EQ(Utf16LeToUtf8(std::string("\x3D\xD8" "A\0", 4)), "\xEF\xBF\xBD" "A");  // lone high surrogate
-  EXPECT_EQ(Utf16LeToUtf8(std::string("A\0B", 3)), "A\xEF\xBF\xBD");                // odd byte
+  EXPECT_EQ(Utf16LeToUtf8(std::string("\x3D\xD8"
+                                      "A\0",
+                                      4)),
+            "\xEF\xBF\xBD"
+            "A");                                                     // lone high surrogate
+  EXPECT_EQ(Utf16LeToUtf8(std::string("A\0B", 3)), "A\xEF\xBF\xBD");  // odd byte
 }
 
 TEST(TextFileRead, EncodingIsTakenFromTheContent) {
@@ -67,14 +74,24 @@ TEST(TextFileRead, EncodingIsTakenFromTheContent) {
     const char* text;
   } cases[] = {
       {"utf8", "Cr\xC3\xA9teil\r\n", TTextEncoding::Utf8, "Créteil\r\n"},
-      {"utf8 bom", "\xEF\xBB\xBF" "Cr\xC3\xA9teil", TTextEncoding::Utf8Bom, "Créteil"},
+      {"utf8 bom",
+       "\xEF\xBB\xBF"
+       "Cr\xC3\xA9teil",
+       TTextEncoding::Utf8Bom, "Créteil"},
       {"ansi", "Cr\xE9teil \x80", TTextEncoding::Windows1252, "Créteil €"},
       {"ansi that looks almost utf8", "\xC3\xA9\xE9", TTextEncoding::Windows1252, "Ã©é"},
-      {"utf16le", std::string("\xFF\xFE" "C\0r\0\xE9\0", 8), TTextEncoding::Utf16Le, "Cré"},
+      {"utf16le",
+       std::string("\xFF\xFE"
+                   "C\0r\0\xE9\0",
+                   8),
+       TTextEncoding::Utf16Le, "Cré"},
       {"utf16be", std::string("\xFE\xFF\0C\0r\0\xE9", 8), TTextEncoding::Utf16Be, "Cré"},
       {"empty", "", TTextEncoding::Utf8, ""},
       {"bom only", "\xEF\xBB\xBF", TTextEncoding::Utf8Bom, ""},
-      {"bom with a bad byte", "\xEF\xBB\xBF" "a\xE9", TTextEncoding::Utf8Bom, "a\xEF\xBF\xBD"},
+      {"bom with a bad byte",
+       "\xEF\xBB\xBF"
+       "a\xE9",
+       TTextEncoding::Utf8Bom, "a\xEF\xBF\xBD"},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -100,7 +117,9 @@ TEST(TextFileRead, MissingFile) {
 TEST(TextFileRead, OnlyARegularFileWithinItsLimit) {
   TempDir dir;
   WriteFileBytes(dir.file("plain.txt"), "NOM\r\nA\r\n");
-  WriteFileBytes(dir.file("utf16.txt"), std::string("\xFF\xFE" "a\0\r\0\n\0b\0\n\0c\0", 14));
+  WriteFileBytes(dir.file("utf16.txt"), std::string("\xFF\xFE"
+                                                    "a\0\r\0\n\0b\0\n\0c\0",
+                                                    14));
   std::filesystem::create_symlink(dir.file("plain.txt"), dir.file("link.txt"));
   ASSERT_EQ(::mkfifo(dir.file("fifo.txt").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path() / "folder.txt");
@@ -161,7 +180,9 @@ TEST(TextFileRead, LinesReadByBlocksAreTheLinesOfTheWholeText) {
       {"a character across the edge", at(kBlock - 1, "\xC3\xA9\r\n")},
       {"the first ANSI byte in the second block", "d\xC3\xA9j\xC3\xA0\r\n" + at(kBlock, "\xE9")},
       {"a stray byte under a UTF-8 mark", "\xEF\xBB\xBF" + at(kBlock, "\xC3\r\xA9") + "\r\n"},
-      {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 8)},
+      {"UTF-16", std::string("\xFF\xFE"
+                             "a\0\r\0\n\0b\0",
+                             8)},
       {"no final break", at(kBlock + 5, "")},
       {"empty lines", "\n\n\r\r\n"},
   };
@@ -198,7 +219,9 @@ TEST(TextFileWrite, AnsiLinesWithCrLfAndAppend) {
   TempDir dir;
   const std::string file = dir.file("export.txt");
   WriteLinesToFile(file, {"Réf;Qté", "A;1"});
-  EXPECT_EQ(ReadFileBytes(file), "R\xE9" "f;Qt\xE9\r\nA;1\r\n");
+  EXPECT_EQ(ReadFileBytes(file),
+            "R\xE9"
+            "f;Qt\xE9\r\nA;1\r\n");
   AppendTextFile(file, "B;2\r\n", TTextEncoding::Windows1252);
   EXPECT_EQ(ReadLinesFromFile(file), (std::vector<std::string>{"Réf;Qté", "A;1", "B;2"}));
   const std::string log = dir.file("log.txt");
@@ -321,7 +344,10 @@ TEST(TextFileWrite, AFailedSaveLeavesTheOldFileAsItWas) {
     std::function<void(const std::string&)> write;
   } cases[] = {
       {"text", [&](const std::string& f) { WriteTextFile(f, big); }},
-      {"lines", [&](const std::string& f) { WriteLinesToFile(f, {big, big}); }},
+      {"lines",
+       [&](const std::string& f) {
+         WriteLinesToFile(f, {big, big});
+       }},
       {"ini", [&](const std::string& f) { TIniFile(f).WriteString("Values", "Key0", big); }},
   };
   for (const auto& c : cases) {
@@ -337,9 +363,14 @@ TEST(TextFileWrite, AFailedSaveLeavesTheOldFileAsItWas) {
   ScopedRegistryFolder folder(dir.str());
   ASSERT_TRUE(WriteRegistryString("SOFTWARE\\Veltrasco\\tarnivo", "Path", "/opt/tarnivo"));
   const std::string before = ReadFileBytes(dir.file("tarnivo.ini"));
-  EXPECT_EQ(WriteUnderSizeLimit([&] { TRegistry reg;
-                                      if (!reg.OpenKey("SOFTWARE\\Veltrasco\\tarnivo", false)) return;
-                                      reg.WriteString("Path", big); }, 4096), 1);
+  EXPECT_EQ(WriteUnderSizeLimit(
+                [&] {
+                  TRegistry reg;
+                  if (!reg.OpenKey("SOFTWARE\\Veltrasco\\tarnivo", false)) return;
+                  reg.WriteString("Path", big);
+                },
+                4096),
+            1);
   EXPECT_EQ(ReadFileBytes(dir.file("tarnivo.ini")), before);
   EXPECT_EQ(ReadRegistryString("SOFTWARE\\Veltrasco\\tarnivo", "Path"), "/opt/tarnivo");
 }

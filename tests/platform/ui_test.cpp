@@ -175,8 +175,10 @@ TEST(WorkTicks, LongWorkTicksTheTicksOfItsThread) {
     TDbQuery q(sDb, "CREATE TABLE t (v)");
     q.ExecSQL();
   }
-  TDbQuery(sDb, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                "INSERT INTO t SELECT i FROM n").ExecSQL();
+  TDbQuery(sDb,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+           "INSERT INTO t SELECT i FROM n")
+      .ExecSQL();
   test::WriteFileBytes(dir.file("big"), std::string(1 << 20, 'x'));
   const auto walk = [&] {
     TDbQuery q(sDb, "SELECT v FROM t");
@@ -194,8 +196,10 @@ TEST(WorkTicks, LongWorkTicksTheTicksOfItsThread) {
     bool bInStatements;
     bool bTicks;
   } cases[] = {
-      {"walk", walk, false, true},      {"copy", copy, false, true},
-      {"statement", statement, false, false}, {"statement", statement, true, true},
+      {"walk", walk, false, true},
+      {"copy", copy, false, true},
+      {"statement", statement, false, false},
+      {"statement", statement, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sWork) + (c.bInStatements ? " in statements" : ""));

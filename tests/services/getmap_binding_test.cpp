@@ -21,12 +21,14 @@ using GetMap = GetMapPeer;
 }  // namespace
 
 TEST_F(GetMap, GeocodeExSendsEveryTextAndGivesThePositionInDegrees) {
-  Reply(GetMapAnswer("GeocodeEx", "<GeocodeExResult><city>Paris</city><x>250000</x><y>4800000</y><quality>3</quality>"
-                            "</GeocodeExResult>"));
+  Reply(GetMapAnswer("GeocodeEx",
+                     "<GeocodeExResult><city>Paris</city><x>250000</x><y>4800000</y><quality>3</quality>"
+                     "</GeocodeExResult>"));
   auto answer = ws->GeocodeEx("F", "", "75001", "Paris", "", "1 rue X", "", 10000);
-  EXPECT_TRUE(SameXmlTree(GetMapRequest("GeocodeEx", "<Country>F</Country><State/><PostCode>75001</PostCode>"
-                                               "<City>Paris</City><CityDistrict/><Street>1 rue X</Street>"
-                                               "<HouseNumber/><Timeout>10000</Timeout>"),
+  EXPECT_TRUE(SameXmlTree(GetMapRequest("GeocodeEx",
+                                        "<Country>F</Country><State/><PostCode>75001</PostCode>"
+                                        "<City>Paris</City><CityDistrict/><Street>1 rue X</Street>"
+                                        "<HouseNumber/><Timeout>10000</Timeout>"),
                           Sent()));
   EXPECT_EQ(server.LastRequest().Header("Content-Type").find("action=\"" + kNs + "GeocodeEx\"") != std::string::npos,
             true);
@@ -49,12 +51,12 @@ TEST_F(GetMap, EmptyGeocodeAnswerGivesNoPosition) {
 
 TEST_F(GetMap, RouteInfoWithProfileSendsItsScalarsInOrder) {
   Reply(GetMapAnswer("GetRouteInfoWithProfile",
-               "<GetRouteInfoWithProfileResult><iTime>600</iTime><iDistance>12000</iDistance><iResult>0</iResult>"
-               "</GetRouteInfoWithProfileResult>"));
+                     "<GetRouteInfoWithProfileResult><iTime>600</iTime><iDistance>12000</iDistance><iResult>0</iResult>"
+                     "</GetRouteInfoWithProfileResult>"));
   auto info = ws->GetRouteInfoWithProfile(2, 1, 48.5, 2.25, 49, 3);
   EXPECT_TRUE(SameXmlTree(GetMapRequest("GetRouteInfoWithProfile",
-                                  "<IsTruck>2</IsTruck><IsFast>1</IsFast><dLatiFrom>48.5</dLatiFrom>"
-                                  "<dLongiFrom>2.25</dLongiFrom><dLatiTo>49</dLatiTo><dLongiTo>3</dLongiTo>"),
+                                        "<IsTruck>2</IsTruck><IsFast>1</IsFast><dLatiFrom>48.5</dLatiFrom>"
+                                        "<dLongiFrom>2.25</dLongiFrom><dLatiTo>49</dLatiTo><dLongiTo>3</dLongiTo>"),
                           Sent()));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->iTime, 600);
@@ -68,7 +70,8 @@ TEST_F(GetMap, RecordParameterWritesItsMembersAndTimerCallsReadTheirBoolean) {
   p.X = 250000;
   p.Y = -5;
   EXPECT_FALSE(ws->ReverseGeocodeEx(&p, 5));
-  EXPECT_TRUE(SameXmlTree(GetMapRequest("ReverseGeocodeEx", "<p><X>250000</X><Y>-5</Y></p><Timeout>5</Timeout>"), Sent()));
+  EXPECT_TRUE(
+      SameXmlTree(GetMapRequest("ReverseGeocodeEx", "<p><X>250000</X><Y>-5</Y></p><Timeout>5</Timeout>"), Sent()));
 
   Reply(GetMapAnswer("ActiveTimerCarto", ""));
   ws->ActiveTimerCarto(true);

@@ -90,15 +90,17 @@ TEST_F(Orvanet, ReverseGeocodeWithoutParamLeavesItOut) {
   c.dLatitude = 43.29695;
   c.dLongitude = 5.38107;
   ws->ORLReverseGeocode(&req);
-  EXPECT_TRUE(SameXmlTree(Request("ORLReverseGeocode",
-                                  "<request><session><sAccount>ACME</sAccount></session><coordinates>"
-                                  "<dLatitude>43.29695</dLatitude><dLongitude>5.38107</dLongitude></coordinates></request>"),
-                          Sent()));
+  EXPECT_TRUE(
+      SameXmlTree(Request("ORLReverseGeocode",
+                          "<request><session><sAccount>ACME</sAccount></session><coordinates>"
+                          "<dLatitude>43.29695</dLatitude><dLongitude>5.38107</dLongitude></coordinates></request>"),
+                  Sent()));
 }
 
 TEST_F(Orvanet, RouteRequestWithAnUnfilledSessionAndRoundedPoints) {
-  Reply(Answer("ORLCalculateRoute", "<ORLCalculateRouteResult><iErrorCode>0</iErrorCode><iTime>1834</iTime>"
-                                    "<iDistance>25012</iDistance></ORLCalculateRouteResult>"));
+  Reply(Answer("ORLCalculateRoute",
+               "<ORLCalculateRouteResult><iErrorCode>0</iErrorCode><iTime>1834</iTime>"
+               "<iDistance>25012</iDistance></ORLCalculateRouteResult>"));
   ORL_CalculateRouteRequest req;
   req.session.Create();
   auto& from = req.startPoint.Create();
@@ -142,13 +144,13 @@ TEST_F(Orvanet, InfoRouteSendsThePointsInOrderAndReadsTheRouteLine) {
   ASSERT_EQ(answer->route.Count(), 2u);
   EXPECT_EQ(answer->route[1]->dLatitude, 45.2);
   EXPECT_EQ(answer->route[1]->dLongitude, 4.6);
-  EXPECT_TRUE(SameXmlTree(
-      Request("ORLGetInfoRoute",
-              "<request><session/><steps>"
-              "<ORL_Coordinates><dLatitude>45.1</dLatitude><dLongitude>4.5</dLongitude></ORL_Coordinates>"
-              "<ORL_Coordinates><dLatitude>45.3</dLatitude><dLongitude>4.5</dLongitude></ORL_Coordinates>"
-              "</steps></request>"),
-      Sent()));
+  EXPECT_TRUE(
+      SameXmlTree(Request("ORLGetInfoRoute",
+                          "<request><session/><steps>"
+                          "<ORL_Coordinates><dLatitude>45.1</dLatitude><dLongitude>4.5</dLongitude></ORL_Coordinates>"
+                          "<ORL_Coordinates><dLatitude>45.3</dLatitude><dLongitude>4.5</dLongitude></ORL_Coordinates>"
+                          "</steps></request>"),
+                  Sent()));
 }
 
 TEST_F(Orvanet, GeocodeAnswersWithNoneOneOrManyResults) {
@@ -187,7 +189,8 @@ TEST_F(Orvanet, GeocodeAnswersWithNoneOneOrManyResults) {
 template <class Request, class Call>
 void ExpectCandidatesAsked(Orvanet& t, const std::string& sOperation, const std::string& sItem, Call call) {
   std::string sResults;
-  for (int score : {90, 80, 70}) sResults += "<" + sItem + "><score>" + std::to_string(score) + "</score></" + sItem + ">";
+  for (int score : {90, 80, 70})
+    sResults += "<" + sItem + "><score>" + std::to_string(score) + "</score></" + sItem + ">";
   t.Reply(Answer(sOperation, "<" + sOperation + "Result><iErrorCode>0</iErrorCode><adressesgeocoded>" + sResults +
                                  "</adressesgeocoded></" + sOperation + "Result>"));
   for (const auto& [iAsked, scores] : {std::pair{2, std::vector<int>{90, 80}}, {0, {90, 80, 70}}, {5, {90, 80, 70}}}) {
@@ -196,7 +199,8 @@ void ExpectCandidatesAsked(Orvanet& t, const std::string& sOperation, const std:
     auto answer = call(req);
     ASSERT_TRUE(answer);
     std::vector<int> got;
-    for (std::size_t i = 0; i < answer->adressesgeocoded.Count(); ++i) got.push_back(answer->adressesgeocoded[i]->score);
+    for (std::size_t i = 0; i < answer->adressesgeocoded.Count(); ++i)
+      got.push_back(answer->adressesgeocoded[i]->score);
     EXPECT_EQ(got, scores) << sOperation << " " << iAsked;
   }
 }
@@ -246,9 +250,11 @@ TEST(OrvanetTls, HttpsAddressWorksWithAVerifiedCertificate) {
   TempDir dir;
   TestCertificate cert(dir.path());
   FakeHttpServer server(cert);
-  server.Route("/ws_orvanet.asmx", CannedReply::Body(Answer("ORLGetCredits",
-      "<ORLGetCreditsResult><iNbRequest>500</iNbRequest><sValidityDate>2027-01-01</sValidityDate>"
-      "<iErrorCode>0</iErrorCode></ORLGetCreditsResult>")));
+  server.Route("/ws_orvanet.asmx",
+               CannedReply::Body(
+                   Answer("ORLGetCredits",
+                          "<ORLGetCreditsResult><iNbRequest>500</iNbRequest><sValidityDate>2027-01-01</sValidityDate>"
+                          "<iErrorCode>0</iErrorCode></ORLGetCreditsResult>")));
   auto rio = std::make_shared<TSoapProxy>();
   rio->HttpOptions().sCaFile = cert.CaFile();
   auto ws = GetWS_OrvanetSoap(false, server.Url("/ws_orvanet.asmx"), rio);

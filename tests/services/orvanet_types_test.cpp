@@ -45,8 +45,9 @@ TEST_F(OrvanetTypes, ConversionWritesTheProjectionByName) {
   p.X = 600000;
   p.Y = 2428000;
   p.projection = ORL_Projection::tpLambert93;
-  EXPECT_TRUE(SameXmlTree(Request("ORLConvertXY2LL", "<request><param><X>600000</X><Y>2428000</Y>"
-                                                     "<projection>tpLambert93</projection></param></request>"),
+  EXPECT_TRUE(SameXmlTree(Request("ORLConvertXY2LL",
+                                  "<request><param><X>600000</X><Y>2428000</Y>"
+                                  "<projection>tpLambert93</projection></param></request>"),
                           Encode("ORLConvertXY2LL", req)));
   auto answer = Decode<ORL_ConvertResponseLL2XY>("<X>1</X><Y>-2</Y><bOK>true</bOK>");
   EXPECT_EQ(answer->X, 1);
@@ -70,20 +71,23 @@ TEST_F(OrvanetTypes, ClosestCityReadsItsLatitudeAndLongitudeAsDoubles) {
 
 TEST_F(OrvanetTypes, OperationsWithScalarParametersWriteThemByName) {
   FakeHttpServer server;
-  server.Route("/ws_orvanet.asmx", CannedReply::Body(Soap12Envelope(
-      "<getClosestCityResponse xmlns='" + kNs + "'><getClosestCityResult><sLati>1.5</sLati><sLongi>2</sLongi>"
-      "</getClosestCityResult></getClosestCityResponse>")));
+  server.Route("/ws_orvanet.asmx",
+               CannedReply::Body(Soap12Envelope("<getClosestCityResponse xmlns='" + kNs +
+                                                "'><getClosestCityResult><sLati>1.5</sLati><sLongi>2</sLongi>"
+                                                "</getClosestCityResult></getClosestCityResponse>")));
   auto ws = GetWS_OrvanetSoap(false, server.Url("/ws_orvanet.asmx"));
   auto city = ws->getClosestCity(1.5, 2);
   ASSERT_TRUE(city);
   EXPECT_FALSE(city->citygeocoded.IsSpecified());
-  EXPECT_TRUE(SameXmlTree(Request("getClosestCity", "<dLati>1.5</dLati><dLongi>2</dLongi>"), server.LastRequest().sBody));
+  EXPECT_TRUE(
+      SameXmlTree(Request("getClosestCity", "<dLati>1.5</dLati><dLongi>2</dLongi>"), server.LastRequest().sBody));
 
   ORL_Address address;
   address.sCity = "Nantes";
   EXPECT_EQ(ws->IsReverseGeocoded(&address, 47.21, -1.55), nullptr);  // that canned answer has no such result
-  EXPECT_TRUE(SameXmlTree(Request("IsReverseGeocoded", "<_address><sCity>Nantes</sCity></_address>"
-                                                       "<dLat>47.21</dLat><dLng>-1.55</dLng>"),
+  EXPECT_TRUE(SameXmlTree(Request("IsReverseGeocoded",
+                                  "<_address><sCity>Nantes</sCity></_address>"
+                                  "<dLat>47.21</dLat><dLng>-1.55</dLng>"),
                           server.LastRequest().sBody));
 }
 
@@ -106,10 +110,11 @@ TEST_F(OrvanetTypes, ItineraryAnswerHoldsSegmentsWithTheirSteps) {
   req.sProfile = "truck";
   req.bGeometry = true;
   req.steps.AddNew().dLatitude = 44.5;
-  EXPECT_TRUE(SameXmlTree(Request("ORLCalculateItinerary",
-                                  "<request><steps><ORL_Coordinates><dLatitude>44.5</dLatitude><dLongitude>0</dLongitude>"
-                                  "</ORL_Coordinates></steps><sProfile>truck</sProfile><bGeometry>true</bGeometry></request>"),
-                          Encode("ORLCalculateItinerary", req)));
+  EXPECT_TRUE(
+      SameXmlTree(Request("ORLCalculateItinerary",
+                          "<request><steps><ORL_Coordinates><dLatitude>44.5</dLatitude><dLongitude>0</dLongitude>"
+                          "</ORL_Coordinates></steps><sProfile>truck</sProfile><bGeometry>true</bGeometry></request>"),
+                  Encode("ORLCalculateItinerary", req)));
 }
 
 TEST_F(OrvanetTypes, MatrixRequestAndAnswer) {
@@ -117,11 +122,11 @@ TEST_F(OrvanetTypes, MatrixRequestAndAnswer) {
   req.session.Create().sAccount = "A";
   req.Nodes.AddNew().dLongitude = 3.1;
   req.sStatus = "";
-  EXPECT_TRUE(SameXmlTree(
-      Request("ORLCalculateMatrix", "<request><session><sAccount>A</sAccount></session><Nodes><ORL_Coordinates>"
-                                    "<dLatitude>0</dLatitude><dLongitude>3.1</dLongitude></ORL_Coordinates></Nodes>"
-                                    "<sStatus/></request>"),
-      Encode("ORLCalculateMatrix", req)));
+  EXPECT_TRUE(SameXmlTree(Request("ORLCalculateMatrix",
+                                  "<request><session><sAccount>A</sAccount></session><Nodes><ORL_Coordinates>"
+                                  "<dLatitude>0</dLatitude><dLongitude>3.1</dLongitude></ORL_Coordinates></Nodes>"
+                                  "<sStatus/></request>"),
+                          Encode("ORLCalculateMatrix", req)));
   auto m = Decode<ORL_CalculateMatrixResponse>(
       "<lines><ORL_MatrixLine><coord><dLatitude>1</dLatitude><dLongitude>2</dLongitude></coord><results>"
       "<ORL_ResultItinerary><iTime>0</iTime><iDistance>0</iDistance></ORL_ResultItinerary>"
@@ -141,12 +146,12 @@ TEST_F(OrvanetTypes, RelayedOrderKeepsTheServiceSpellingOfItsLatitude) {
   p.iOrderType = 2;
   p.dLatiude = 47.5;
   p.dLongitude = -0.55;
-  EXPECT_TRUE(SameXmlTree(
-      Request("ORLTTWSendOrder",
-              "<request><param><sObjectNo>VH12</sObjectNo><sOrderId>42</sOrderId><iOrderType>2</iOrderType>"
-              "<iArrivalTolerance>0</iArrivalTolerance><iNotifyLeadTime>0</iNotifyLeadTime>"
-              "<dLatiude>47.5</dLatiude><dLongitude>-0.55</dLongitude></param></request>"),
-      Encode("ORLTTWSendOrder", req)));
+  EXPECT_TRUE(
+      SameXmlTree(Request("ORLTTWSendOrder",
+                          "<request><param><sObjectNo>VH12</sObjectNo><sOrderId>42</sOrderId><iOrderType>2</iOrderType>"
+                          "<iArrivalTolerance>0</iArrivalTolerance><iNotifyLeadTime>0</iNotifyLeadTime>"
+                          "<dLatiude>47.5</dLatiude><dLongitude>-0.55</dLongitude></param></request>"),
+                  Encode("ORLTTWSendOrder", req)));
 }
 
 TEST_F(OrvanetTypes, DeliveryOrdersCarryTheirProducts) {
@@ -156,13 +161,13 @@ TEST_F(OrvanetTypes, DeliveryOrdersCarryTheirProducts) {
   auto& product = tp.Products.AddNew();
   product.sNoRacine = "R9";
   product.iQuantite = 3;
-  EXPECT_TRUE(SameXmlTree(
-      Request("ORLTOLTTWSendOrder",
-              "<request><param><sOrdreLivraison>OL1</sOrdreLivraison><iPosition>0</iPosition>"
-              "<dDateEnvoi>0</dDateEnvoi><dDateMission>0</dDateMission><Products><ORL_TOLTTWProduct>"
-              "<sNoRacine>R9</sNoRacine><iQuantite>3</iQuantite></ORL_TOLTTWProduct></Products>"
-              "<dLatitude>0</dLatitude><dLongitude>0</dLongitude></param></request>"),
-      Encode("ORLTOLTTWSendOrder", ttw)));
+  EXPECT_TRUE(
+      SameXmlTree(Request("ORLTOLTTWSendOrder",
+                          "<request><param><sOrdreLivraison>OL1</sOrdreLivraison><iPosition>0</iPosition>"
+                          "<dDateEnvoi>0</dDateEnvoi><dDateMission>0</dDateMission><Products><ORL_TOLTTWProduct>"
+                          "<sNoRacine>R9</sNoRacine><iQuantite>3</iQuantite></ORL_TOLTTWProduct></Products>"
+                          "<dLatitude>0</dLatitude><dLongitude>0</dLongitude></param></request>"),
+                  Encode("ORLTOLTTWSendOrder", ttw)));
 
   auto mera = Decode<ORL_TOLMERAUpdateOrderParam>(
       "<sIdPraxedo>P7</sIdPraxedo><dCaution>150.5</dCaution><bQuai>true</bQuai><Products><ORL_TOLMERAProduct>"

@@ -40,9 +40,9 @@ TEST(TTWMessageText, LineBreaksAndTheLimit) {
 }
 
 TEST(TTWRangePatternText, CodesOfTheIndexes) {
-  const std::pair<int, const char*> cases[] = {{0, "ud"},   {1, "d0"},  {2, "d-1"},  {7, "d-6"},  {8, "w0"},
-                                               {11, "w-3"}, {12, "m0"}, {15, "m-3"}, {16, "wf0"}, {19, "wf-3"},
-                                               {20, ""},    {-1, ""}};
+  const std::pair<int, const char*> cases[] = {{0, "ud"},   {1, "d0"},    {2, "d-1"}, {7, "d-6"},
+                                               {8, "w0"},   {11, "w-3"},  {12, "m0"}, {15, "m-3"},
+                                               {16, "wf0"}, {19, "wf-3"}, {20, ""},   {-1, ""}};
   for (const auto& [i, code] : cases) EXPECT_EQ(TTWRangePatternText(i), code) << i;
 }
 
@@ -70,12 +70,16 @@ TEST(TTWCellReaders, Coordinates) {
       {"", 0},
       {" 2335200 ", 2.3352},
       {"-48856600", -48.8566},
-      {"48\xC2\xB0" "51'36.0\" N", 48.86},
-      {"2\xC2\xB0" "21'00.0\" W", -2.35},
+      {"48\xC2\xB0"
+       "51'36.0\" N",
+       48.86},
+      {"2\xC2\xB0"
+       "21'00.0\" W",
+       -2.35},
       {"33 52 12 S", -(33 + 52 / 60.0 + 12 / 3600.0)},
       {"12 30", 12.5},
-      {"12,30", 0},           // "," reads as ".": the first run is a decimal number
-      {"48.5", 0},            // a decimal first run is no degree count
+      {"12,30", 0},                          // "," reads as ".": the first run is a decimal number
+      {"48.5", 0},                           // a decimal first run is no degree count
       {"N 48 30", 48 / 60.0 + 30 / 3600.0},  // a text before the degrees leaves them 0
       {"E", 0},
   };
@@ -149,33 +153,43 @@ TEST_F(TTWActions, EachActionSendsItsNameAndParametersInOrder) {
     std::function<void()> call;
     WebfleetParams tail;
   } cases[] = {
-      {"showObjectReportExtern", [&] { TTWShowObject(A, U, P, "", "", "Nord"); },
+      {"showObjectReportExtern",
+       [&] { TTWShowObject(A, U, P, "", "", "Nord"); },
        {{"filterstring", ""}, {"objectgroupname", "Nord"}}},
-      {"sendTextMessageExtern", [&] { TTWSendTextMessage(A, U, P, "", "101", "Bonjour<br>Merci"); },
+      {"sendTextMessageExtern",
+       [&] { TTWSendTextMessage(A, U, P, "", "101", "Bonjour<br>Merci"); },
        {{"objectno", "101"}, {"messagetext", "Bonjour\r\nMerci"}}},
-      {"sendOrderExtern", [&] { TTWSendOrder(A, U, P, "", "101", "o-1", ""); },
+      {"sendOrderExtern",
+       [&] { TTWSendOrder(A, U, P, "", "101", "o-1", ""); },
        {{"objectno", "101"}, {"orderid", "o-1"}, {"ordertext", ""}}},
       {"updateOrderExtern", [&] { TTWUpdateOrder(A, U, P, "", "o-1", ""); }, {{"orderid", "o-1"}, {"ordertext", "-"}}},
-      {"deleteOrderExtern", [&] { TTWDeleteOrder(A, U, P, "", "o-1", true); },
+      {"deleteOrderExtern",
+       [&] { TTWDeleteOrder(A, U, P, "", "o-1", true); },
        {{"orderid", "o-1"}, {"mark_deleted", "1"}}},
-      {"clearOrdersExtern", [&] { TTWClearOrders(A, U, P, "", "101", false); },
+      {"clearOrdersExtern",
+       [&] { TTWClearOrders(A, U, P, "", "101", false); },
        {{"objectno", "101"}, {"mark_deleted", "0"}}},
       {"createQueueExtern", [&] { TTWCreateQueue(A, U, P, "", 3); }, {{"msgclass", "0"}}},
       {"popQueueMessagesExtern", [&] { TTWPopMessageQueue(A, U, P, "", 2); }, {{"msgclass", "2"}}},
       {"ackQueueMessagesExtern", [&] { TTWAckQueueMessages(A, U, P, "", 8); }, {{"msgclass", "8"}}},
-      {"showStandStills", [&] { TTWShowStandStills(A, U, P, "", "101", 0, dtFrom, dtTo); },
+      {"showStandStills",
+       [&] { TTWShowStandStills(A, U, P, "", "101", 0, dtFrom, dtTo); },
        {{"range_pattern", "ud"},
         {"rangefrom_string", "2014-01-01T08:00:00Z"},
         {"rangeto_string", "2014-01-02T18:30:05Z"},
         {"objectno", "101"}}},
-      {"showTracks", [&] { TTWShowTracks(A, U, P, "", "101", 2, dtFrom, dtTo); },
+      {"showTracks",
+       [&] { TTWShowTracks(A, U, P, "", "101", 2, dtFrom, dtTo); },
        {{"range_pattern", "d-1"}, {"objectno", "101"}}},
-      {"showTracks", [&] { TTWShowTracks(A, U, P, "", "101", 25, dtFrom, dtTo); },
+      {"showTracks",
+       [&] { TTWShowTracks(A, U, P, "", "101", 25, dtFrom, dtTo); },
        {{"range_pattern", ""}, {"objectno", "101"}}},
       // Only the filters given.
-      {"showIdleExceptions", [&] { TTWShowIdleExceptions(A, U, P, "", "101", "", "", "Chauffeurs", 12, 0, 0); },
+      {"showIdleExceptions",
+       [&] { TTWShowIdleExceptions(A, U, P, "", "101", "", "", "Chauffeurs", 12, 0, 0); },
        {{"range_pattern", "m0"}, {"objectno", "101"}, {"drivergroupname", "Chauffeurs"}}},
-      {"showIdleExceptions", [&] { TTWShowIdleExceptions(A, U, P, "", "", "Nord", "D7", "", 1, 0, 0); },
+      {"showIdleExceptions",
+       [&] { TTWShowIdleExceptions(A, U, P, "", "", "Nord", "D7", "", 1, 0, 0); },
        {{"range_pattern", "d0"}, {"objectgroupname", "Nord"}, {"driverno", "D7"}}},
   };
   for (const auto& c : cases) {

@@ -82,41 +82,84 @@ struct AnswerCase {
 using TTWAnswers = test::TTWPeers;
 
 const AnswerCase kAnswerCases[] = {
-        // What a successful send answers.
-        AnswerCase{"empty", "", 200, "0", "", {}, 0, {}},
-        // A refusal: the message runs to the end of the answer.
-        AnswerCase{"refusal", "2515,order exists\r\nsecond line", 200, "2515", "order exists\r\nsecond line", {}, 0, {}},
-        AnswerCase{"id_only", "9080", 200, "9080", "", {}, 0, {}},
-        AnswerCase{"queue_code_lower_case", "wfcq_e0022,x", 200, "wfcq_e0022", "x", {}, 0, {}},
-        // This queue code is read as a table too, its status line being the header.
-        AnswerCase{"queue_code_with_rows", "WFCQCS_E0003,no more\r\nm1;x\r\nm2", 200, "WFCQCS_E0003",
-                   "no more\r\nm1;x\r\nm2", {"WFCQCS_E0003,no more"}, 2, {"m1", "m2"}},
-        AnswerCase{"header_and_three_rows", "a;b;c;d\r\n1;2;3;4\r\n5;6;7;8\r\n9;10;11;12\r\n", 200, "0", "",
-                   {"a", "b", "c", "d"}, 3, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
-        AnswerCase{"blanks_trimmed", " a ; b \r\n 1 ;2 ", 200, "0", "", {"a", "b"}, 1, {"1", "2"}},
-        AnswerCase{"quoted_separator_and_quotes", "name;text\r\n\"x;y\";\"say \"\"hi\"\"\"", 200, "0", "",
-                   {"name", "text"}, 1, {"x;y", "say \"hi\""}},
-        AnswerCase{"mixed_line_ends", "a;b\n1;2\r3;4\r\n5;6", 200, "0", "", {"a", "b"}, 3,
-                   {"1", "2", "3", "4", "5", "6"}},
-        // Rows never shift onto each other: short rows are padded, long ones cut.
-        AnswerCase{"short_row", "a;b;c\r\n1\r\n4;5;6", 200, "0", "", {"a", "b", "c"}, 2, {"1", "", "", "4", "5", "6"}},
-        AnswerCase{"long_row", "a;b\r\n1;2;3\r\n4;5", 200, "0", "", {"a", "b"}, 2, {"1", "2", "4", "5"}},
-        // A driver's text with a line break stays in its cell.
-        AnswerCase{"multi_line_quoted_cell", "orderno;msg_text;order_state\r\n7;\"line one\r\nline two\";401\r\n8;ok;301",
-                   200, "0", "", {"orderno", "msg_text", "order_state"}, 2,
-                   {"7", "line one\r\nline two", "401", "8", "ok", "301"}},
-        AnswerCase{"accented_texts", "objectno;postext\r\n1;Orl\xC3\xA9" "ans\r\n2;Br\xE9sil", 200, "0", "",
-                   {"objectno", "postext"}, 2, {"1", "Orl\xC3\xA9" "ans", "2", "Br\xC3\xA9sil"}},
-        // Empty lines under a wide header: padded, 40 kB would ask for 400 million cells and
-        // 128 kB for more than an int counts. Refused, with nothing read.
-        AnswerCase{"wide_header_over_empty_lines", std::string(20000, ';') + std::string(20000, '\n'), 200, "-1",
-                   "Malformed answer: a table of 19999 rows of 20001 columns cannot come from 40000 bytes", {}, 0, {}},
-        AnswerCase{"cells_past_an_int", std::string(65535, ';') + std::string(65537, '\n'), 200, "-1",
-                   "Malformed answer: a table of 65536 rows of 65536 columns cannot come from 131072 bytes", {}, 0,
-                   {}},
-        // An error page is no answer, whatever it holds.
-        AnswerCase{"html_500", "<html><body>Internal error</body></html>", 500, "-1", "HTTP 500", {}, 0, {}},
-        AnswerCase{"table_with_404", "a;b\r\n1;2", 404, "-1", "HTTP 404", {}, 0, {}},
+    // What a successful send answers.
+    AnswerCase{"empty", "", 200, "0", "", {}, 0, {}},
+    // A refusal: the message runs to the end of the answer.
+    AnswerCase{"refusal", "2515,order exists\r\nsecond line", 200, "2515", "order exists\r\nsecond line", {}, 0, {}},
+    AnswerCase{"id_only", "9080", 200, "9080", "", {}, 0, {}},
+    AnswerCase{"queue_code_lower_case", "wfcq_e0022,x", 200, "wfcq_e0022", "x", {}, 0, {}},
+    // This queue code is read as a table too, its status line being the header.
+    AnswerCase{"queue_code_with_rows",
+               "WFCQCS_E0003,no more\r\nm1;x\r\nm2",
+               200,
+               "WFCQCS_E0003",
+               "no more\r\nm1;x\r\nm2",
+               {"WFCQCS_E0003,no more"},
+               2,
+               {"m1", "m2"}},
+    AnswerCase{"header_and_three_rows",
+               "a;b;c;d\r\n1;2;3;4\r\n5;6;7;8\r\n9;10;11;12\r\n",
+               200,
+               "0",
+               "",
+               {"a", "b", "c", "d"},
+               3,
+               {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+    AnswerCase{"blanks_trimmed", " a ; b \r\n 1 ;2 ", 200, "0", "", {"a", "b"}, 1, {"1", "2"}},
+    AnswerCase{"quoted_separator_and_quotes",
+               "name;text\r\n\"x;y\";\"say \"\"hi\"\"\"",
+               200,
+               "0",
+               "",
+               {"name", "text"},
+               1,
+               {"x;y", "say \"hi\""}},
+    AnswerCase{"mixed_line_ends", "a;b\n1;2\r3;4\r\n5;6", 200, "0", "", {"a", "b"}, 3, {"1", "2", "3", "4", "5", "6"}},
+    // Rows never shift onto each other: short rows are padded, long ones cut.
+    AnswerCase{"short_row", "a;b;c\r\n1\r\n4;5;6", 200, "0", "", {"a", "b", "c"}, 2, {"1", "", "", "4", "5", "6"}},
+    AnswerCase{"long_row", "a;b\r\n1;2;3\r\n4;5", 200, "0", "", {"a", "b"}, 2, {"1", "2", "4", "5"}},
+    // A driver's text with a line break stays in its cell.
+    AnswerCase{"multi_line_quoted_cell",
+               "orderno;msg_text;order_state\r\n7;\"line one\r\nline two\";401\r\n8;ok;301",
+               200,
+               "0",
+               "",
+               {"orderno", "msg_text", "order_state"},
+               2,
+               {"7", "line one\r\nline two", "401", "8", "ok", "301"}},
+    AnswerCase{"accented_texts",
+               "objectno;postext\r\n1;Orl\xC3\xA9"
+               "ans\r\n2;Br\xE9sil",
+               200,
+               "0",
+               "",
+               {"objectno", "postext"},
+               2,
+               {"1",
+                "Orl\xC3\xA9"
+                "ans",
+                "2", "Br\xC3\xA9sil"}},
+    // Empty lines under a wide header: padded, 40 kB would ask for 400 million cells and
+    // 128 kB for more than an int counts. Refused, with nothing read.
+    AnswerCase{"wide_header_over_empty_lines",
+               std::string(20000, ';') + std::string(20000, '\n'),
+               200,
+               "-1",
+               "Malformed answer: a table of 19999 rows of 20001 columns cannot come from 40000 bytes",
+               {},
+               0,
+               {}},
+    AnswerCase{"cells_past_an_int",
+               std::string(65535, ';') + std::string(65537, '\n'),
+               200,
+               "-1",
+               "Malformed answer: a table of 65536 rows of 65536 columns cannot come from 131072 bytes",
+               {},
+               0,
+               {}},
+    // An error page is no answer, whatever it holds.
+    AnswerCase{"html_500", "<html><body>Internal error</body></html>", 500, "-1", "HTTP 500", {}, 0, {}},
+    AnswerCase{"table_with_404", "a;b\r\n1;2", 404, "-1", "HTTP 404", {}, 0, {}},
 };
 
 TEST_F(TTWAnswers, GiveIdTextAndTable) {
@@ -136,12 +179,9 @@ TEST_F(TTWAnswers, GiveIdTextAndTable) {
 
 TEST(TTWParseStatusLine, ReadsTheIdAndTheMessage) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"", "0", ""},
-      {"objectno;name", "0", ""},
-      {"<html>", "0", ""},
-      {"WFCQ_E0022,queue missing", "WFCQ_E0022", "queue missing"},
-      {"Wfcq,", "Wfcq", ""},
-      {"45,a,b", "45", "a,b"},
+      {"", "0", ""},         {"objectno;name", "0", ""},
+      {"<html>", "0", ""},   {"WFCQ_E0022,queue missing", "WFCQ_E0022", "queue missing"},
+      {"Wfcq,", "Wfcq", ""}, {"45,a,b", "45", "a,b"},
       {"0", "0", ""},
   };
   for (const auto& [text, id, message] : cases) {
@@ -162,8 +202,8 @@ const std::string kPassword = "p#%\xC3\xA9&x=y";
 const std::string kText = "a&b=c+d#e%f \xC3\xA9";
 
 WebfleetParams FixedAndTail(const std::string& sAction, const WebfleetParams& tail) {
-  WebfleetParams p = {{"account", kAccount}, {"username", kUser}, {"password", kPassword},
-                      {"apikey", test::kTestApiKey}, {"lang", "fr"}, {"action", sAction}};
+  WebfleetParams p = {{"account", kAccount},         {"username", kUser}, {"password", kPassword},
+                      {"apikey", test::kTestApiKey}, {"lang", "fr"},      {"action", sAction}};
   p.insert(p.end(), tail.begin(), tail.end());
   p.emplace_back("useISO8601", "true");
   return p;

@@ -21,8 +21,7 @@ inline std::string GetMapRequest(const std::string& op, const std::string& param
 
 // An answer of the service holding the given result elements.
 inline std::string GetMapAnswer(const std::string& op, const std::string& result) {
-  return Soap12Envelope("<" + op + "Response xmlns='" + kWS_GetMapNamespace + "'>" + result + "</" + op +
-                        "Response>");
+  return Soap12Envelope("<" + op + "Response xmlns='" + kWS_GetMapNamespace + "'>" + result + "</" + op + "Response>");
 }
 
 struct GetMapPeer : ::testing::Test {

@@ -51,8 +51,7 @@ TEST_F(MapOperations, RouteOperationsSendTheirStepsAsXPointsAndReadTheRouteInThe
        [](WS_GetMapSoap& w) { return w.calculateExtendedRoute(TwoSteps(), "truck", 19000, 400, 250, 1200, 11500); },
        std::string(kStepsXml) + "<profile>truck</profile><weight>19000</weight><height>400</height>"
                                 "<width>250</width><length>1200</length><axleload>11500</axleload>"},
-      {"calculateExtendedRoute2",
-       [](WS_GetMapSoap& w) { return w.calculateExtendedRoute2(TwoSteps(), "", true); },
+      {"calculateExtendedRoute2", [](WS_GetMapSoap& w) { return w.calculateExtendedRoute2(TwoSteps(), "", true); },
        std::string(kStepsXml) + "<profile/><allowToll>true</allowToll>"},
       {"GetRouteInfoPolygon", [](WS_GetMapSoap& w) { return w.GetRouteInfoPolygon(TwoSteps()); }, kStepsXml},
       {"GetRouteInfoRoadBook", [](WS_GetMapSoap& w) { return w.GetRouteInfoRoadBook(TwoSteps()); }, kStepsXml},
@@ -79,18 +78,22 @@ TEST_F(MapOperations, RouteOperationsSendTheirStepsAsXPointsAndReadTheRouteInThe
 TEST_F(MapOperations, RoadBookAnswerGivesLegsWithTheirManoeuvresAndSegmentFigures) {
   std::string manoeuvres, segments;
   for (int i = 0; i < 9; ++i) {
-    manoeuvres += "<RouteManoeuvre routeListSegmentIdx='" + std::to_string(i) + "' manoeuvreDesc='m" +
-                  std::to_string(i) + "'/>";
-    segments += "<RouteListSegment accDist='" + std::to_string(i * 100) + "' accTime='" + std::to_string(i * 10) + "'/>";
+    manoeuvres +=
+        "<RouteManoeuvre routeListSegmentIdx='" + std::to_string(i) + "' manoeuvreDesc='m" + std::to_string(i) + "'/>";
+    segments +=
+        "<RouteListSegment accDist='" + std::to_string(i * 100) + "' accTime='" + std::to_string(i * 10) + "'/>";
   }
-  Reply(GetMapAnswer("GetRouteInfoRoadBook",
-               RouteResult("GetRouteInfoRoadBook",
-                           "<wrappedManoeuvres>" + manoeuvres + "</wrappedManoeuvres><wrappedSegments>" + segments +
-                               "</wrappedSegments><wrappedStations>"
-                               "<WayPoint accDist='0' accTime='0' manoeuvreIdx='0'/>"
-                               "<WayPoint xmlns:r='" + kXRouteNamespace + "' xsi:type='r:ExtWayPoint' accDist='400'"
-                               " accTime='40' manoeuvreIdx='4' manoeuvreDesc='via'/>"
-                               "<WayPoint accDist='800' accTime='80' manoeuvreIdx='9'/></wrappedStations>")));
+  Reply(
+      GetMapAnswer("GetRouteInfoRoadBook",
+                   RouteResult("GetRouteInfoRoadBook",
+                               "<wrappedManoeuvres>" + manoeuvres + "</wrappedManoeuvres><wrappedSegments>" + segments +
+                                   "</wrappedSegments><wrappedStations>"
+                                   "<WayPoint accDist='0' accTime='0' manoeuvreIdx='0'/>"
+                                   "<WayPoint xmlns:r='" +
+                                   kXRouteNamespace +
+                                   "' xsi:type='r:ExtWayPoint' accDist='400'"
+                                   " accTime='40' manoeuvreIdx='4' manoeuvreDesc='via'/>"
+                                   "<WayPoint accDist='800' accTime='80' manoeuvreIdx='9'/></wrappedStations>")));
   auto route = ws->GetRouteInfoRoadBook(TwoSteps());
   ASSERT_TRUE(route);
   ASSERT_EQ(&route->wrappedStations[1]->GetTypeInfo(), &ExtWayPoint::TypeInfo());
@@ -165,36 +168,40 @@ TEST(RoadBookLegs, IndexesGoingBackwardsNeverRepeatARun) {
 }
 
 TEST_F(MapOperations, GeocodeMultiGivesTheAnswersItemsAsTexts) {
-  Reply(GetMapAnswer("GeocodeMulti", "<GeocodeMultiResult xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>"
-                               "<anyType>1 rue X;75001;Paris</anyType><anyType xsi:nil='true'/><anyType/>"
-                               "</GeocodeMultiResult>"));
+  Reply(GetMapAnswer("GeocodeMulti",
+                     "<GeocodeMultiResult xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>"
+                     "<anyType>1 rue X;75001;Paris</anyType><anyType xsi:nil='true'/><anyType/>"
+                     "</GeocodeMultiResult>"));
   auto items = ws->GeocodeMulti("F", "", "75001", "Paris", "", "1 rue X", "", 10000);
   EXPECT_EQ(items, (std::vector<std::string>{"1 rue X;75001;Paris", ""}));
-  EXPECT_TRUE(SameXmlTree(GetMapRequest("GeocodeMulti", "<Country>F</Country><State/><PostCode>75001</PostCode>"
-                                                  "<City>Paris</City><CityDistrict/><Street>1 rue X</Street>"
-                                                  "<HouseNumber/><Timeout>10000</Timeout>"),
+  EXPECT_TRUE(SameXmlTree(GetMapRequest("GeocodeMulti",
+                                        "<Country>F</Country><State/><PostCode>75001</PostCode>"
+                                        "<City>Paris</City><CityDistrict/><Street>1 rue X</Street>"
+                                        "<HouseNumber/><Timeout>10000</Timeout>"),
                           Sent()));
   Reply(GetMapAnswer("GeocodeMulti", ""));
   EXPECT_TRUE(ws->GeocodeMulti("", "", "", "", "", "", "", 1).empty());
 }
 
 TEST_F(MapOperations, MapLoadWithPOIWritesItsStationsAsXZYLGeoPoints) {
-  Reply(GetMapAnswer("MapLoadWithPOI", "<MapLoadWithPOIResult><sUrl>http://127.0.0.1/m.png</sUrl><iLeft>1</iLeft>"
-                                 "</MapLoadWithPOIResult>"));
+  Reply(GetMapAnswer("MapLoadWithPOI",
+                     "<MapLoadWithPOIResult><sUrl>http://127.0.0.1/m.png</sUrl><iLeft>1</iLeft>"
+                     "</MapLoadWithPOIResult>"));
   std::vector<XZYLGeoPoint> stations(2);
   stations[0].x = 250000;
   stations[0].name_ = "Depot";
   stations[1].state = 2;
   auto map = ws->MapLoadWithPOI(640, 480, 1, 2, 3, 4, stations, "png", true, false, true, false, true);
   EXPECT_TRUE(SameXmlTree(
-      GetMapRequest("MapLoadWithPOI",
-              "<width>640</width><height>480</height><leftMap>1</leftMap><rightMap>2</rightMap><topMap>3</topMap>"
-              "<bottomMap>4</bottomMap><Stations>"
-              "<XZYLGeoPoint><x>250000</x><y>0</y><state>0</state><name>Depot</name></XZYLGeoPoint>"
-              "<XZYLGeoPoint><x>0</x><y>0</y><state>2</state></XZYLGeoPoint></Stations>"
-              "<ImageFormat>png</ImageFormat><bDisplayStops>true</bDisplayStops><bDisplayMoves>false</bDisplayMoves>"
-              "<bDisplayRoute>true</bDisplayRoute><bDisplayTexts>false</bDisplayTexts>"
-              "<bCenterAllObjects>true</bCenterAllObjects>"),
+      GetMapRequest(
+          "MapLoadWithPOI",
+          "<width>640</width><height>480</height><leftMap>1</leftMap><rightMap>2</rightMap><topMap>3</topMap>"
+          "<bottomMap>4</bottomMap><Stations>"
+          "<XZYLGeoPoint><x>250000</x><y>0</y><state>0</state><name>Depot</name></XZYLGeoPoint>"
+          "<XZYLGeoPoint><x>0</x><y>0</y><state>2</state></XZYLGeoPoint></Stations>"
+          "<ImageFormat>png</ImageFormat><bDisplayStops>true</bDisplayStops><bDisplayMoves>false</bDisplayMoves>"
+          "<bDisplayRoute>true</bDisplayRoute><bDisplayTexts>false</bDisplayTexts>"
+          "<bCenterAllObjects>true</bCenterAllObjects>"),
       Sent()));
   ASSERT_TRUE(map);
   EXPECT_EQ(map->sUrl.Value(), "http://127.0.0.1/m.png");

@@ -42,11 +42,14 @@ std::string RouteXml() {
   for (int i = 0; i < 9; ++i)
     manoeuvres += "<RouteManoeuvre routeListSegmentIdx='" + std::to_string(i) + "' manoeuvreDesc='m" +
                   std::to_string(i) + "' dirInfoNodeType='AS'/>";
-  return "<r xmlns='" + kXRouteNamespace + "' xmlns:xsi='" + kXsi + "' xmlns:c='" + kXCommonNamespace +
-         "' xmlns:x='" + kXRouteNamespace + "' binaryPathDesc='bp'>"
+  return "<r xmlns='" + kXRouteNamespace + "' xmlns:xsi='" + kXsi + "' xmlns:c='" + kXCommonNamespace + "' xmlns:x='" +
+         kXRouteNamespace +
+         "' binaryPathDesc='bp'>"
          "<info cost='1' distance='12000' time='600'/>"
          "<wrappedManoeuvreGroup><ManoeuvreGroup fromIdx='0' toIdx='3' type='MG_TYPE2'/></wrappedManoeuvreGroup>"
-         "<wrappedManoeuvres>" + manoeuvres + "</wrappedManoeuvres>"
+         "<wrappedManoeuvres>" +
+         manoeuvres +
+         "</wrappedManoeuvres>"
          "<wrappedStations>"
          "<WayPoint accDist='0' accTime='0' manoeuvreIdx='0' wayPointType='START'>"
          "<locationCoord><c:point x='2.35' y='48.85'/></locationCoord></WayPoint>"
@@ -119,9 +122,10 @@ TEST_F(RouteTypes, RenamedMembersAndValuesAndOptionalIntegersAreWrittenAsTheSche
   ManoeuvreGroup group;
   group.type_ = ManoeuvreGroupType::MG_TYPE2;
   group.extend.Create().rightTop.Create().point.Create().x = 1.5;
-  EXPECT_TRUE(SameXmlTree("<r fromIdx='0' toIdx='0' type='MG_TYPE2'><extend><rightTop><point x='1.5' y='0'/>"
-                          "</rightTop></extend></r>",
-                          Write(group, ManoeuvreGroup::TypeInfo())));
+  EXPECT_TRUE(
+      SameXmlTree("<r fromIdx='0' toIdx='0' type='MG_TYPE2'><extend><rightTop><point x='1.5' y='0'/>"
+                  "</rightTop></extend></r>",
+                  Write(group, ManoeuvreGroup::TypeInfo())));
 
   RouteManoeuvre m;
   m.locInfoNodeType = InfoNodeType::AS_;
@@ -133,8 +137,8 @@ TEST_F(RouteTypes, RenamedMembersAndValuesAndOptionalIntegersAreWrittenAsTheSche
   EXPECT_TRUE(SameXmlTree("<r timeBenefit='0' timeLoss='0' timeLoss2='0'/>", Write(unset, DynamicInfo::TypeInfo())));
   DynamicInfo zero;
   zero.distanceDiff = 0;
-  EXPECT_TRUE(
-      SameXmlTree("<r distanceDiff='0' timeBenefit='0' timeLoss='0' timeLoss2='0'/>", Write(zero, DynamicInfo::TypeInfo())));
+  EXPECT_TRUE(SameXmlTree("<r distanceDiff='0' timeBenefit='0' timeLoss='0' timeLoss2='0'/>",
+                          Write(zero, DynamicInfo::TypeInfo())));
 }
 
 TEST_F(RouteTypes, ExtendedWayPointIsWrittenWithItsTypeAndBaseMembersFirst) {
@@ -143,12 +147,14 @@ TEST_F(RouteTypes, ExtendedWayPointIsWrittenWithItsTypeAndBaseMembersFirst) {
   p.turnWeight = TurnWeight::STRONG;
   p.matchCoord.Create();
   const std::string xml = Write(p, WayPoint::TypeInfo());
-  EXPECT_TRUE(SameXmlTree("<r xmlns:x='" + kXRouteNamespace + "' xmlns:i='" + kXsi + "' i:type='x:ExtWayPoint'"
-                          " accDist='7' accTime='0' iuCode='0' manoeuvreIdx='0' nodeIdx='0' polyIdx='0' segmentIdx='0'"
-                          " wayPointType='START' exitAngle='0' exitAngleNorth='0' linkingDistance='0'"
-                          " linkingRouteListSegmentIdx='0' linkingTime='0' manoeuvreType='FURTHER'"
-                          " turnOrient='STRAIGHT' turnWeight='STRONG'><matchCoord/></r>",
-                          xml));
+  EXPECT_TRUE(
+      SameXmlTree("<r xmlns:x='" + kXRouteNamespace + "' xmlns:i='" + kXsi +
+                      "' i:type='x:ExtWayPoint'"
+                      " accDist='7' accTime='0' iuCode='0' manoeuvreIdx='0' nodeIdx='0' polyIdx='0' segmentIdx='0'"
+                      " wayPointType='START' exitAngle='0' exitAngleNorth='0' linkingDistance='0'"
+                      " linkingRouteListSegmentIdx='0' linkingTime='0' manoeuvreType='FURTHER'"
+                      " turnOrient='STRAIGHT' turnWeight='STRONG'><matchCoord/></r>",
+                  xml));
   EXPECT_EQ(ExtWayPoint::TypeInfo().members.front().sName, "accDist");
   EXPECT_EQ(ExtWayPoint::TypeInfo().members.size(), WayPoint::TypeInfo().members.size() + 9);
 }
@@ -159,10 +165,11 @@ TEST_F(RouteTypes, BytesAndDateTimesTravelInTheirSchemaForms) {
   EXPECT_TRUE(SameXmlTree("<r wkb='AQID'/>", Write(g, EncodedGeometry::TypeInfo())));
   RouteInfo info;
   info.wrappedTravelTrend.AddNew().departureTime = TXSDateTime{EncodeDateTime(2026, 1, 2, 7, 0, 0, 0), true, 0};
-  EXPECT_TRUE(SameXmlTree("<r cost='0' distance='0' time='0'><wrappedTravelTrend>"
-                          "<CommuterTravelTrend departureTime='2026-01-02T07:00:00Z' travelTime='0'/>"
-                          "</wrappedTravelTrend></r>",
-                          Write(info, RouteInfo::TypeInfo())));
+  EXPECT_TRUE(
+      SameXmlTree("<r cost='0' distance='0' time='0'><wrappedTravelTrend>"
+                  "<CommuterTravelTrend departureTime='2026-01-02T07:00:00Z' travelTime='0'/>"
+                  "</wrappedTravelTrend></r>",
+                  Write(info, RouteInfo::TypeInfo())));
 }
 
 TEST(RouteRegistrations, NamesOfTheSchemaGiveTheMapBindingsTypes) {

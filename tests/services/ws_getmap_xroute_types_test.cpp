@@ -92,8 +92,8 @@ TEST(MapXRouteTypes, RenamedMembersAndValuesTravelUnderTheirXmlNames) {
 }
 
 TEST(MapXRouteTypes, ReaderMarksTheOptionalsItFindsAndKeepsDefaultsOfTheRest) {
-  auto s = DecodeAs<TourSummary>(
-      "<r drivingPeriod='60' remainingShiftPeriod='0' latestTourStart='2026-03-04T05:06:07Z'/>");
+  auto s =
+      DecodeAs<TourSummary>("<r drivingPeriod='60' remainingShiftPeriod='0' latestTourStart='2026-03-04T05:06:07Z'/>");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->drivingPeriod, 60);
   EXPECT_TRUE(s->remainingShiftPeriod.IsSpecified());
@@ -103,8 +103,9 @@ TEST(MapXRouteTypes, ReaderMarksTheOptionalsItFindsAndKeepsDefaultsOfTheRest) {
   EXPECT_TRUE(s->latestTourStart.Value().bHasOffset);
   EXPECT_EQ(s->waitingPeriod, 0);
 
-  auto o = DecodeAs<CountryInfoOptions>("<r allEuro='true'><wrappedReductionIDs><Int>4</Int><Int>7</Int>"
-                                        "</wrappedReductionIDs></r>");
+  auto o = DecodeAs<CountryInfoOptions>(
+      "<r allEuro='true'><wrappedReductionIDs><Int>4</Int><Int>7</Int>"
+      "</wrappedReductionIDs></r>");
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->allEuro);
   EXPECT_EQ(o->wrappedReductionIDs.Values(), (std::vector<std::int32_t>{4, 7}));
@@ -118,9 +119,12 @@ TEST(MapXRouteTypes, TypedQueryParametersKeepTheirWidths) {
     std::string sXml;
   };
   const Case cases[] = {
-      {ByteParam::TypeInfo(), "<r value='-128'/>"},       {ShortParam::TypeInfo(), "<r value='-32768'/>"},
-      {LongParam::TypeInfo(), "<r value='-9000000000'/>"}, {FloatParam::TypeInfo(), "<r value='0.1'/>"},
-      {BooleanParam::TypeInfo(), "<r value='true'/>"},     {CalendarParam::TypeInfo(), "<r value='2026-12-15T08:30:00'/>"},
+      {ByteParam::TypeInfo(), "<r value='-128'/>"},
+      {ShortParam::TypeInfo(), "<r value='-32768'/>"},
+      {LongParam::TypeInfo(), "<r value='-9000000000'/>"},
+      {FloatParam::TypeInfo(), "<r value='0.1'/>"},
+      {BooleanParam::TypeInfo(), "<r value='true'/>"},
+      {CalendarParam::TypeInfo(), "<r value='2026-12-15T08:30:00'/>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type.sClassName);
@@ -208,7 +212,7 @@ TEST(MapXRouteTypes, RegisteredUnderTheirNamespacesBesideTheRouteTypes) {
     SCOPED_TRACE(c.sName);
     const TTypeRegistration* reg = RemTypeRegistry().FindByName(c.sNs, c.sName);
     ASSERT_TRUE(reg);
-    const void* registered = reg->pClass ? static_cast<const void*>(reg->pClass)
+    const void* registered = reg->pClass   ? static_cast<const void*>(reg->pClass)
                              : reg->pArray ? static_cast<const void*>(reg->pArray)
                                            : static_cast<const void*>(reg->pEnum);
     EXPECT_EQ(registered, c.pExpected);

@@ -34,12 +34,12 @@ TEST_F(Relay, PostsUriAndParametersAndReadsTheResult) {
                                         200, "application/soap+xml; charset=utf-8"));
   EXPECT_EQ(ws->HttpPost("https://peer.test/extern", "a=1&b=%C3%A9"), "2515,exists & more");
   const RecordedRequest sent = server.LastRequest();
-  EXPECT_TRUE(SameXmlTree("<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body>"
-                          "<HttpPost xmlns='http://tempuri.org/'><uri>https://peer.test/extern</uri>"
-                          "<parameters>a=1&amp;b=%C3%A9</parameters></HttpPost></s:Body></s:Envelope>",
-                          sent.sBody));
-  EXPECT_EQ(sent.Header("Content-Type"),
-            "application/soap+xml; charset=utf-8; action=\"http://tempuri.org/HttpPost\"");
+  EXPECT_TRUE(
+      SameXmlTree("<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body>"
+                  "<HttpPost xmlns='http://tempuri.org/'><uri>https://peer.test/extern</uri>"
+                  "<parameters>a=1&amp;b=%C3%A9</parameters></HttpPost></s:Body></s:Envelope>",
+                  sent.sBody));
+  EXPECT_EQ(sent.Header("Content-Type"), "application/soap+xml; charset=utf-8; action=\"http://tempuri.org/HttpPost\"");
 }
 
 TEST_F(Relay, AbsentResultIsEmptyAndFaultsRaise) {

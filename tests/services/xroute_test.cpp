@@ -124,15 +124,16 @@ TEST(XRouteWrappers, ItemsAreElementsNamedAfterTheMemberDirectlyInTheWrapper) {
   infos.RouteInfo.Add(std::make_unique<XRoute::RouteInfo>());
   infos.RouteInfo.Add(nullptr);
   const std::string xml = EncodeAlone(infos);
-  EXPECT_TRUE(SameXmlTree("<r xmlns:i='http://www.w3.org/2001/XMLSchema-instance'><RouteInfo/><RouteInfo i:nil='true'/></r>",
-                          xml));
+  EXPECT_TRUE(SameXmlTree(
+      "<r xmlns:i='http://www.w3.org/2001/XMLSchema-instance'><RouteInfo/><RouteInfo i:nil='true'/></r>", xml));
   auto back = DecodeAs<XRoute::ArrayOfRouteInfo>(xml);
   ASSERT_TRUE(back);
   ASSERT_EQ(back->RouteInfo.Len(), 2u);
   EXPECT_NE(back->RouteInfo.Get(0), nullptr);
   EXPECT_EQ(back->RouteInfo.Get(1), nullptr);
 
-  auto levels = DecodeAs<XRoute::ArrayOfTurnWeight>("<r><TurnWeight>NORMAL</TurnWeight><TurnWeight>STRONG</TurnWeight></r>");
+  auto levels =
+      DecodeAs<XRoute::ArrayOfTurnWeight>("<r><TurnWeight>NORMAL</TurnWeight><TurnWeight>STRONG</TurnWeight></r>");
   ASSERT_TRUE(levels);
   EXPECT_EQ(levels->TurnWeight.List(),
             (std::vector<XRoute::TurnWeight>{XRoute::TurnWeight::NORMAL2, XRoute::TurnWeight::STRONG}));
@@ -145,9 +146,10 @@ TEST(XRouteWrappers, StackElementWritesItsTextsAsAttributesAndItsCauseAndContext
   e.className = "X";
   e.cause.Create().errorKey = "k";
   e.wrappedContext.Create().String_.Add("ctx");
-  EXPECT_TRUE(SameXmlTree("<r className='X' message='no route'><cause errorKey='k'/>"
-                          "<wrappedContext><String>ctx</String></wrappedContext></r>",
-                          EncodeAlone(e)));
+  EXPECT_TRUE(
+      SameXmlTree("<r className='X' message='no route'><cause errorKey='k'/>"
+                  "<wrappedContext><String>ctx</String></wrappedContext></r>",
+                  EncodeAlone(e)));
 }
 
 TEST(XRouteWrappers, ListAccessSizingAndMark) {

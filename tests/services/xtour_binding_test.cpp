@@ -76,8 +76,14 @@ std::string Scalars(const std::vector<std::pair<std::string, std::string>>& valu
 }
 
 std::string OrderXml(int id, const std::string& name, int quantity) {
-  return Scalars({{"idPln", std::to_string(id)}, {"idUnit", "-1"}, {"bIsUnitFixed", "false"}, {"iPriority", "0"},
-                  {"iStatusId", "2"}, {"idOpe", std::to_string(id)}, {"iType", "1"}, {"idOpeRef", "0"},
+  return Scalars({{"idPln", std::to_string(id)},
+                  {"idUnit", "-1"},
+                  {"bIsUnitFixed", "false"},
+                  {"iPriority", "0"},
+                  {"iStatusId", "2"},
+                  {"idOpe", std::to_string(id)},
+                  {"iType", "1"},
+                  {"idOpeRef", "0"},
                   {"idBefore", "0"}}) +
          name +
          Scalars({{"dLatitude", "48.75"}, {"dLongitude", "2.5"}, {"iFrom", "0"}, {"iTo", "0"}, {"iDuration", "600"}}) +
@@ -88,11 +94,21 @@ std::string OrderXml(int id, const std::string& name, int quantity) {
 
 std::string SmallRequestXml() {
   const std::string depot =
-      Scalars({{"id", "3"}, {"sName", "DEP_Van"}, {"dLatitudeFrom", "48.5"}, {"dLongitudeFrom", "2.25"},
-               {"dLatitudeTo", "48.5"}, {"dLongitudeTo", "2.25"}, {"iDayBreakLength", "0"}, {"iDayBreakBegin", "0"},
-               {"iDayBreakEnd", "0"}, {"iFrom", "28800"}, {"iTo", "64800"}}) +
+      Scalars({{"id", "3"},
+               {"sName", "DEP_Van"},
+               {"dLatitudeFrom", "48.5"},
+               {"dLongitudeFrom", "2.25"},
+               {"dLatitudeTo", "48.5"},
+               {"dLongitudeTo", "2.25"},
+               {"iDayBreakLength", "0"},
+               {"iDayBreakBegin", "0"},
+               {"iDayBreakEnd", "0"},
+               {"iFrom", "28800"},
+               {"iTo", "64800"}}) +
       "<categories><int>20</int></categories><fixedOrders/>" +
-      Scalars({{"dSpeedFactor", "0"}, {"iDimaId", "2000"}, {"iUseDriverRegulations", "0"},
+      Scalars({{"dSpeedFactor", "0"},
+               {"iDimaId", "2000"},
+               {"iUseDriverRegulations", "0"},
                {"iToursMustFitIntoSingleOperatingInterval", "0"}}) +
       "<openingIntervals/><openingIntervalsFrom><XT_OpeningInterval><iDuration>36000</iDuration>"
       "<iFrom>1705305600</iFrom><iTo>1705341600</iTo></XT_OpeningInterval></openingIntervalsFrom>" +
@@ -100,16 +116,30 @@ std::string SmallRequestXml() {
   const std::string request =
       Scalars({{"iDateOptimization", "45306"}, {"sAccount", "acme"}, {"sUserName", "jo"}, {"sPassword", "s3cret"}}) +
       "<vehicules><XT_Depot>" + depot + "</XT_Depot></vehicules>" + "<orders><XT_Order>" +
-      OrderXml(7, "<sName>DEP_A</sName>", 5) + "</XT_Order><XT_Order>" + OrderXml(8, "", -5) +
-      "</XT_Order></orders>" +
-      Scalars({{"bAddUnscheduledOrders", "true"}, {"bPlanAllOrders", "true"}, {"bDebug", "false"},
-               {"bUsePriority", "true"}, {"bTourReductionStep", "false"}, {"bImprovmentStep", "false"},
-               {"iAvailableMachineTimeSec", "120"}, {"bBalancingTour", "false"}, {"iBalancingImportance", "0"},
-               {"iBalancingGoal", "0"}, {"iVehicleCountRank", "0"}, {"iTourCountRank", "0"},
-               {"iChainPeriodRank", "0"}, {"iTourPeriodRank", "0"}, {"iTourDrivingPeriodRank", "0"},
-               {"iTourDistanceRank", "0"}, {"iUnplannedOrdersRank", "0"}, {"iMaxTourCount", "0"},
-               {"iMaxTransportPointCountPerTour", "0"}, {"iMaxPeriod", "0"}, {"iMaxDrivingPeriod", "0"},
-               {"iMaxDistance", "0"}, {"iMaxDistanceFromFirstToLastTransportPoint", "0"},
+      OrderXml(7, "<sName>DEP_A</sName>", 5) + "</XT_Order><XT_Order>" + OrderXml(8, "", -5) + "</XT_Order></orders>" +
+      Scalars({{"bAddUnscheduledOrders", "true"},
+               {"bPlanAllOrders", "true"},
+               {"bDebug", "false"},
+               {"bUsePriority", "true"},
+               {"bTourReductionStep", "false"},
+               {"bImprovmentStep", "false"},
+               {"iAvailableMachineTimeSec", "120"},
+               {"bBalancingTour", "false"},
+               {"iBalancingImportance", "0"},
+               {"iBalancingGoal", "0"},
+               {"iVehicleCountRank", "0"},
+               {"iTourCountRank", "0"},
+               {"iChainPeriodRank", "0"},
+               {"iTourPeriodRank", "0"},
+               {"iTourDrivingPeriodRank", "0"},
+               {"iTourDistanceRank", "0"},
+               {"iUnplannedOrdersRank", "0"},
+               {"iMaxTourCount", "0"},
+               {"iMaxTransportPointCountPerTour", "0"},
+               {"iMaxPeriod", "0"},
+               {"iMaxDrivingPeriod", "0"},
+               {"iMaxDistance", "0"},
+               {"iMaxDistanceFromFirstToLastTransportPoint", "0"},
                {"iMaxDistanceBetweenTransportPoints", "0"}});
   return "<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body><XT_PlanningOptimize xmlns='" + kNs +
          "'><request>" + request + "</request></XT_PlanningOptimize></s:Body></s:Envelope>";
@@ -269,8 +299,8 @@ TEST_F(XTourBinding, AStalledServiceEndsWithTheTimeOutError) {
 }
 
 TEST_F(XTourBinding, AnUnreachableServiceIsATransportError) {
-  auto down = GetWS_OrvaneXTourSoap(false, "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) +
-                                               "/WS_OrvaneXTour.asmx");
+  auto down = GetWS_OrvaneXTourSoap(
+      false, "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) + "/WS_OrvaneXTour.asmx");
   const XT_PlanningOptimize_Request request = SmallRequest();
   try {
     down->XT_PlanningOptimize(&request);
@@ -288,12 +318,14 @@ TEST(XTourContract, TheOtherOperationsTravelUnderTheirOwnActionsAndResults) {
   });
   auto ws = GetWS_OrvaneXTourSoap(false, server.Url(kXTourPath));
 
-  sAnswer = Soap12Envelope("<HelloWorldResponse xmlns='" + kNs + "'><HelloWorldResult>Hello World</HelloWorldResult>"
+  sAnswer = Soap12Envelope("<HelloWorldResponse xmlns='" + kNs +
+                           "'><HelloWorldResult>Hello World</HelloWorldResult>"
                            "</HelloWorldResponse>");
   EXPECT_EQ(ws->HelloWorld(), "Hello World");
   EXPECT_NE(server.LastRequest().Header("Content-Type").find("action=\"" + kNs + "HelloWorld\""), std::string::npos);
 
-  sAnswer = Soap12Envelope("<GetRouteInfoWithProfileResponse xmlns='" + kNs + "'><GetRouteInfoWithProfileResult>"
+  sAnswer = Soap12Envelope("<GetRouteInfoWithProfileResponse xmlns='" + kNs +
+                           "'><GetRouteInfoWithProfileResult>"
                            "<iTime>600</iTime><iDistance>9000</iDistance><iResult>0</iResult>"
                            "</GetRouteInfoWithProfileResult></GetRouteInfoWithProfileResponse>");
   PlainPoint a, b;
@@ -305,13 +337,17 @@ TEST(XTourContract, TheOtherOperationsTravelUnderTheirOwnActionsAndResults) {
   ASSERT_NE(route, nullptr);
   EXPECT_EQ(route->iTime, 600);
   EXPECT_EQ(route->iDistance, 9000);
-  EXPECT_TRUE(SameXmlTree("<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body>"
-                          "<GetRouteInfoWithProfile xmlns='" + kNs + "'><IsTruck>1</IsTruck><IsFast>0</IsFast>"
-                          "<pts><PlainPoint x='2.25' y='48.5'/><PlainPoint x='2.5' y='48.75'/></pts>"
-                          "</GetRouteInfoWithProfile></s:Body></s:Envelope>",
-                          server.LastRequest().sBody));
+  EXPECT_TRUE(
+      SameXmlTree("<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body>"
+                  "<GetRouteInfoWithProfile xmlns='" +
+                      kNs +
+                      "'><IsTruck>1</IsTruck><IsFast>0</IsFast>"
+                      "<pts><PlainPoint x='2.25' y='48.5'/><PlainPoint x='2.5' y='48.75'/></pts>"
+                      "</GetRouteInfoWithProfile></s:Body></s:Envelope>",
+                  server.LastRequest().sBody));
 
-  sAnswer = Soap12Envelope("<XT_OptimizeV2Response xmlns='" + kNs + "'><XT_OptimizeV2Result><sResult>done</sResult>"
+  sAnswer = Soap12Envelope("<XT_OptimizeV2Response xmlns='" + kNs +
+                           "'><XT_OptimizeV2Result><sResult>done</sResult>"
                            "<unscheduledOrdersId><int>4</int></unscheduledOrdersId></XT_OptimizeV2Result>"
                            "</XT_OptimizeV2Response>");
   XT_Optimize_Request optimize;

@@ -23,9 +23,7 @@ std::string Fleet(int iId, int iValueId, const std::string& sName) {
 struct ZYLAnswers : ZYLServerTest {
   std::shared_ptr<IZYLUser> User() { return GetIZYLUser(ZYLEndpoint(Base(), TZYLInterface::User)); }
   std::shared_ptr<IZYLUNIT> Unit() { return GetIZYLUNIT(ZYLEndpoint(Base(), TZYLInterface::Unit)); }
-  std::shared_ptr<IZYLOPERATION> Operation() {
-    return GetIZYLOPERATION(ZYLEndpoint(Base(), TZYLInterface::Operation));
-  }
+  std::shared_ptr<IZYLOPERATION> Operation() { return GetIZYLOPERATION(ZYLEndpoint(Base(), TZYLInterface::Operation)); }
 };
 
 }  // namespace
@@ -49,11 +47,11 @@ TEST_F(ZYLAnswers, RefusedLoginGivesItsStatus) {
 }
 
 TEST_F(ZYLAnswers, OutParameterAfterTheResponseWithUnknownMembersSkipped) {
-  ReplyXml(ZYLAnswer(kUserNs, "GetUser", "<value href='#7'/><return xsi:type='xsd:int'>0</return>", "",
-                     ZValue("urn:u_zyl_user", "TZYLUserData", 7,
-                            ZInt("iID", 33) + ZText("sLogin", "dupont") + ZText("sName", "Jean Dupont") +
-                                ZRef("Address", 8)) +
-                         ZValue("urn:u_zyl_address", "TZYLAddressData", 8, ZText("sLocality", "Lyon"))));
+  ReplyXml(ZYLAnswer(
+      kUserNs, "GetUser", "<value href='#7'/><return xsi:type='xsd:int'>0</return>", "",
+      ZValue("urn:u_zyl_user", "TZYLUserData", 7,
+             ZInt("iID", 33) + ZText("sLogin", "dupont") + ZText("sName", "Jean Dupont") + ZRef("Address", 8)) +
+          ZValue("urn:u_zyl_address", "TZYLAddressData", 8, ZText("sLocality", "Lyon"))));
   std::unique_ptr<TZYLUserData> user;
   EXPECT_EQ(User()->GetUser(&session, 33, user), 0);
   ASSERT_TRUE(user);
@@ -86,9 +84,9 @@ TEST_F(ZYLAnswers, EncodedArrayOfRecordsWithItemsOutOfOrder) {
 }
 
 TEST_F(ZYLAnswers, EmptyAndNilArrays) {
-  for (const std::string result :
-       {"<return xsi:type='SOAP-ENC:Array' SOAP-ENC:arrayType='v:TZYLFleetUnitData[0]' xmlns:v='urn:u_zyl_fleet_unit'/>",
-        "<return xsi:nil='true'/>"}) {
+  for (const std::string result : {"<return xsi:type='SOAP-ENC:Array' SOAP-ENC:arrayType='v:TZYLFleetUnitData[0]' "
+                                   "xmlns:v='urn:u_zyl_fleet_unit'/>",
+                                   "<return xsi:nil='true'/>"}) {
     ReplyXml(ZYLAnswer(kUnitNs, "GetFleetUnitsFromAccount", result));
     EXPECT_TRUE(Unit()->GetFleetUnitsFromAccount(&session).empty()) << result;
   }
@@ -158,8 +156,7 @@ TEST_F(ZYLAnswers, UnitsWithTheirAddressesAndLastLocations) {
 TEST_F(ZYLAnswers, ConfigValueAndTypesAndProfiles) {
   ReplyXml(ZYLAnswer("urn:GeneralServicesIntf-IZYLGeneralServices", "GetConfigValue",
                      "<return xsi:type='xsd:string'>2.4.1</return>"));
-  EXPECT_EQ(GetIZYLGeneralServices(ZYLEndpoint(Base(), TZYLInterface::GeneralServices))->GetConfigValue("k"),
-            "2.4.1");
+  EXPECT_EQ(GetIZYLGeneralServices(ZYLEndpoint(Base(), TZYLInterface::GeneralServices))->GetConfigValue("k"), "2.4.1");
 
   ReplyXml(ZYLAnswer(kOperationNs, "GetOperationTypesEx", "<return href='#1'/>", "",
                      "<a id='1' xsi:type='SOAP-ENC:Array'><item href='#2'/></a>" +
@@ -217,7 +214,8 @@ TEST_F(ZYLAnswers, FailuresRaise) {
       {"non-XML body with 502", CannedReply::Body("Bad gateway", 502, "text/plain"), status(502)},
       {"document type", CannedReply::Body("<?xml version='1.0'?><!DOCTYPE x [<!ENTITY a 'b'>]><x>&a;</x>"), parse},
       {"empty body", CannedReply::Body(Soap11Envelope("")), parse},
-      {"reference to nothing", CannedReply::Body(ZYLAnswer(kUserNs, "GetCurrentAccount", "<return href='#9'/>")), parse},
+      {"reference to nothing", CannedReply::Body(ZYLAnswer(kUserNs, "GetCurrentAccount", "<return href='#9'/>")),
+       parse},
   };
   for (const Case& c : cases) {
     Reply(c.reply);
@@ -246,7 +244,8 @@ TEST(ZYLTransport, HttpsBaseWorksWithAVerifiedCertificateOnly) {
 }
 
 TEST(ZYLTransport, UnreachableServerRaisesATransportError) {
-  auto proxy = NewZYLProxy(TZYLInterface::User, "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) + "/soap/");
+  auto proxy =
+      NewZYLProxy(TZYLInterface::User, "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort()) + "/soap/");
   TZYLSession session;
   EXPECT_THROW(GetIZYLUser({}, proxy)->GetCurrentAccount(&session), ESOAPTransportError);
 }

@@ -110,7 +110,8 @@ TEST(ZYLEndpoint, IndexOutParameterIsRenamedOnTheAddingOperationsOnly) {
     TZYLInterface e;
     std::vector<const char*> operations;
   } rows[] = {
-      {TZYLInterface::Operation, {"AddOperationStatus", "AddOperationType", "AddOperation", "AddSpeciality", "AddFamilySpeciality"}},
+      {TZYLInterface::Operation,
+       {"AddOperationStatus", "AddOperationType", "AddOperation", "AddSpeciality", "AddFamilySpeciality"}},
       {TZYLInterface::Tracking, {"AddUnit"}},
       {TZYLInterface::User, {"AddUser", "AddRoleUser", "AddTypeUser"}},
       {TZYLInterface::MResource, {"AddMResource", "AddTypeMResource", "AddSpeciality"}},

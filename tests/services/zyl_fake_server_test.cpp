@@ -40,61 +40,59 @@ TEST_F(ZYLAgainstFakeServer, EveryOperationInUseIsAcceptedAtItsEndpoint) {
     const char* sOperation;
     std::function<void(ZYLAgainstFakeServer&)> call;
   } cases[] = {
-      {TZYLInterface::Connection, "Login", [](auto& t) {
+      {TZYLInterface::Connection, "Login",
+       [](auto& t) {
          std::unique_ptr<TZYLSession> s;
          GetIZYLConnection(t.Endpoint(TZYLInterface::Connection))->Login("u", "p", s);
        }},
-      {TZYLInterface::Client, "LoginClient", [](auto& t) {
-         GetIZYLClient(t.Endpoint(TZYLInterface::Client))->LoginClient("u", "p");
-       }},
-      {TZYLInterface::GeneralServices, "GetConfigValue", [](auto& t) {
+      {TZYLInterface::Client, "LoginClient",
+       [](auto& t) { GetIZYLClient(t.Endpoint(TZYLInterface::Client))->LoginClient("u", "p"); }},
+      {TZYLInterface::GeneralServices, "GetConfigValue",
+       [](auto& t) {
          GetIZYLGeneralServices(t.Endpoint(TZYLInterface::GeneralServices))->GetConfigValue("KML_DEPOT_IMG");
        }},
-      {TZYLInterface::User, "GetUser", [](auto& t) {
+      {TZYLInterface::User, "GetUser",
+       [](auto& t) {
          std::unique_ptr<TZYLUserData> u;
          GetIZYLUser(t.Endpoint(TZYLInterface::User))->GetUser(&t.session, 4, u);
        }},
-      {TZYLInterface::User, "GetCurrentAccount", [](auto& t) {
-         GetIZYLUser(t.Endpoint(TZYLInterface::User))->GetCurrentAccount(&t.session);
-       }},
-      {TZYLInterface::Unit, "GetFleetUnitsFromAccount", [](auto& t) {
-         GetIZYLUNIT(t.Endpoint(TZYLInterface::Unit))->GetFleetUnitsFromAccount(&t.session);
-       }},
-      {TZYLInterface::Unit, "GetUnitsIdFromFleetUnit", [](auto& t) {
-         GetIZYLUNIT(t.Endpoint(TZYLInterface::Unit))->GetUnitsIdFromFleetUnit(&t.session, 2);
-       }},
-      {TZYLInterface::Unit, "GetUnits", [](auto& t) {
+      {TZYLInterface::User, "GetCurrentAccount",
+       [](auto& t) { GetIZYLUser(t.Endpoint(TZYLInterface::User))->GetCurrentAccount(&t.session); }},
+      {TZYLInterface::Unit, "GetFleetUnitsFromAccount",
+       [](auto& t) { GetIZYLUNIT(t.Endpoint(TZYLInterface::Unit))->GetFleetUnitsFromAccount(&t.session); }},
+      {TZYLInterface::Unit, "GetUnitsIdFromFleetUnit",
+       [](auto& t) { GetIZYLUNIT(t.Endpoint(TZYLInterface::Unit))->GetUnitsIdFromFleetUnit(&t.session, 2); }},
+      {TZYLInterface::Unit, "GetUnits",
+       [](auto& t) {
          TZYLArrayOfUnit units;
          GetIZYLUNIT(t.Endpoint(TZYLInterface::Unit))->GetUnits(&t.session, units);
        }},
-      {TZYLInterface::Operation, "GetProfilesSendingMission", [](auto& t) {
-         GetIZYLOPERATION(t.Endpoint(TZYLInterface::Operation))->GetProfilesSendingMission(&t.session);
-       }},
-      {TZYLInterface::Operation, "GetOperationTypesEx", [](auto& t) {
-         GetIZYLOPERATION(t.Endpoint(TZYLInterface::Operation))->GetOperationTypesEx(&t.session);
-       }},
-      {TZYLInterface::Operation, "GetOperationsWithCriteriaEx", [](auto& t) {
+      {TZYLInterface::Operation, "GetProfilesSendingMission",
+       [](auto& t) { GetIZYLOPERATION(t.Endpoint(TZYLInterface::Operation))->GetProfilesSendingMission(&t.session); }},
+      {TZYLInterface::Operation, "GetOperationTypesEx",
+       [](auto& t) { GetIZYLOPERATION(t.Endpoint(TZYLInterface::Operation))->GetOperationTypesEx(&t.session); }},
+      {TZYLInterface::Operation, "GetOperationsWithCriteriaEx",
+       [](auto& t) {
          GetIZYLOPERATION(t.Endpoint(TZYLInterface::Operation))
              ->GetOperationsWithCriteriaEx(&t.session, TZYLOperationsCriteria{{1}, 46005, 46007});
        }},
-      {TZYLInterface::Operation, "GetOperationEx", [](auto& t) {
-         GetIZYLOPERATION(t.Endpoint(TZYLInterface::Operation))->GetOperationEx(&t.session, 9);
-       }},
-      {TZYLInterface::Operation, "SetOperationAndPlanningitem", [](auto& t) {
+      {TZYLInterface::Operation, "GetOperationEx",
+       [](auto& t) { GetIZYLOPERATION(t.Endpoint(TZYLInterface::Operation))->GetOperationEx(&t.session, 9); }},
+      {TZYLInterface::Operation, "SetOperationAndPlanningitem",
+       [](auto& t) {
          TZYLOperationData op;
          op.Address.Create();
          GetIZYLOPERATION(t.Endpoint(TZYLInterface::Operation))->SetOperationAndPlanningitem(&t.session, &op, "");
        }},
-      {TZYLInterface::Tracking, "GetUnitsAndLastLocations", [](auto& t) {
-         GetIZYLTRACKING(t.Endpoint(TZYLInterface::Tracking))->GetUnitsAndLastLocations(&t.session);
-       }},
-      {TZYLInterface::Planning, "XGetPlanningItemsNoDispatched", [](auto& t) {
+      {TZYLInterface::Tracking, "GetUnitsAndLastLocations",
+       [](auto& t) { GetIZYLTRACKING(t.Endpoint(TZYLInterface::Tracking))->GetUnitsAndLastLocations(&t.session); }},
+      {TZYLInterface::Planning, "XGetPlanningItemsNoDispatched",
+       [](auto& t) {
          std::unique_ptr<TSOAPAttachment> items;
          GetIZYLPlanning(t.Endpoint(TZYLInterface::Planning))->XGetPlanningItemsNoDispatched(&t.session, 1, items);
        }},
-      {TZYLInterface::Calling, "RecalculateItinerary", [](auto& t) {
-         GetIZYLCalling(t.Endpoint(TZYLInterface::Calling))->RecalculateItinerary(&t.session, 1, 46006);
-       }},
+      {TZYLInterface::Calling, "RecalculateItinerary",
+       [](auto& t) { GetIZYLCalling(t.Endpoint(TZYLInterface::Calling))->RecalculateItinerary(&t.session, 1, 46006); }},
   };
   for (const Case& c : cases) {
     ScriptStatus(c.e, c.sOperation);
@@ -125,11 +123,11 @@ TEST_F(ZYLAgainstFakeServer, PlanningItemsOfTheFakeArriveIntact) {
   const std::string items = ZylAttachmentBytes(4);
   for (ZylTransfer eTransfer : {ZylTransfer::ztBinary, ZylTransfer::ztBase64}) {
     SCOPED_TRACE(static_cast<int>(eTransfer));
-    server.Script("IZYLPlanning", "XGetPlanningItemsNoDispatched",
-                  ZylMultipartReply(ZylEnvelope({ZylResponse("urn:ZYLPlanningIntf-IZYLPlanning",
-                                                             "XGetPlanningItemsNoDispatched",
-                                                             {{"return", ZylInt(0)}, {"items", ZylCid(kZylAttachmentId)}})}),
-                                    items, kZylAttachmentId, kZylBoundary, eTransfer));
+    server.Script(
+        "IZYLPlanning", "XGetPlanningItemsNoDispatched",
+        ZylMultipartReply(ZylEnvelope({ZylResponse("urn:ZYLPlanningIntf-IZYLPlanning", "XGetPlanningItemsNoDispatched",
+                                                   {{"return", ZylInt(0)}, {"items", ZylCid(kZylAttachmentId)}})}),
+                          items, kZylAttachmentId, kZylBoundary, eTransfer));
     std::unique_ptr<TSOAPAttachment> out;
     GetIZYLPlanning(Endpoint(TZYLInterface::Planning))->XGetPlanningItemsNoDispatched(&session, 6, out);
     ASSERT_TRUE(out);

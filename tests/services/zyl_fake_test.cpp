@@ -135,12 +135,15 @@ TEST(ZylFakeMultipart, FramesTheEnvelopeThenTheAttachmentByteForByte) {
   const std::string bytes = ZylAttachmentBytes(2);
   const std::string b = kZylBoundary;
   EXPECT_EQ(ZylMultipartBody("<e/>", bytes),
-            "--" + b + "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n"
-            "Content-ID: <soap-root@zyl>\r\n\r\n<e/>\r\n--" + b +
-            "\r\nContent-Type: application/binary\r\nContent-Transfer-Encoding: binary\r\n"
-            "Content-ID: <planning-items@zyl>\r\n\r\n" + bytes + "\r\n--" + b + "--\r\n");
-  EXPECT_EQ(ZylMultipartContentType(), "multipart/related; type=\"text/xml\"; start=\"<soap-root@zyl>\"; boundary=\"" +
-                                           b + "\"");
+            "--" + b +
+                "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n"
+                "Content-ID: <soap-root@zyl>\r\n\r\n<e/>\r\n--" +
+                b +
+                "\r\nContent-Type: application/binary\r\nContent-Transfer-Encoding: binary\r\n"
+                "Content-ID: <planning-items@zyl>\r\n\r\n" +
+                bytes + "\r\n--" + b + "--\r\n");
+  EXPECT_EQ(ZylMultipartContentType(),
+            "multipart/related; type=\"text/xml\"; start=\"<soap-root@zyl>\"; boundary=\"" + b + "\"");
   EXPECT_THROW(ZylMultipartBody("<e/>", "ab\r\n--" + b + "\r\ncd"), std::invalid_argument);
   EXPECT_THROW(ZylMultipartBody("<e/>", "--" + b + "\r\n"), std::invalid_argument);
   EXPECT_NO_THROW(ZylMultipartBody("<e/>", "--" + b + "\r\n", kZylAttachmentId, "other"));
@@ -155,8 +158,8 @@ TEST_F(ZylFake, RpcCallRoundTripsWithMultiReferenceValuesInAnyPlaceAndSchema) {
                              ZylResponse(kConnNs, "Login", {{"Session", ZylRef("7")}, {"return", ZylInt(0)}})},
                             schema));
     TSoapProxy proxy(server.Url("IZYLConnection"));
-    TRpcAnswer a = RpcCall(proxy, connection, "Login", {RpcValue("sUser", "anna"), RpcValue("sPassword", "p<&>\"")}, {},
-                           registry);
+    TRpcAnswer a =
+        RpcCall(proxy, connection, "Login", {RpcValue("sUser", "anna"), RpcValue("sPassword", "p<&>\"")}, {}, registry);
     EXPECT_EQ(a.Integer("return"), 0);
     std::unique_ptr<TZYLSession> session = a.Record<TZYLSession>("Session");
     ASSERT_TRUE(session);
@@ -171,10 +174,11 @@ TEST_F(ZylFake, RpcCallRoundTripsWithMultiReferenceValuesInAnyPlaceAndSchema) {
 }
 
 TEST_F(ZylFake, SessionTravelsAsMultiReferenceValueAndAttachmentArrivesIntact) {
-  server.Script("IZYLPlanning", "XGetPlanningItemsNoDispatched",
-                ZylMultipartReply(ZylEnvelope({ZylResponse(kPlanNs, "XGetPlanningItemsNoDispatched",
-                                                           {{"items", ZylCid(kZylAttachmentId)}, {"return", ZylInt(0)}})}),
-                                  ZylAttachmentBytes(4)));
+  server.Script(
+      "IZYLPlanning", "XGetPlanningItemsNoDispatched",
+      ZylMultipartReply(ZylEnvelope({ZylResponse(kPlanNs, "XGetPlanningItemsNoDispatched",
+                                                 {{"items", ZylCid(kZylAttachmentId)}, {"return", ZylInt(0)}})}),
+                        ZylAttachmentBytes(4)));
   TZYLSession session;
   session.SessionId = 5;
   session.UserId = 42;
@@ -185,14 +189,17 @@ TEST_F(ZylFake, SessionTravelsAsMultiReferenceValueAndAttachmentArrivesIntact) {
   ASSERT_TRUE(items);
   EXPECT_EQ(items->sData, ZylAttachmentBytes(4));
   EXPECT_TRUE(SameXmlTree(
-      ZylEnvelope({ZylRequest(kPlanNs, "XGetPlanningItemsNoDispatched", {{"Session", ZylRef("1")}, {"iGroupId", ZylInt(12)}}),
-                   ZylMultiRef("1", kConstNs, "TZYLSession", {{"SessionId", ZylInt(5)}, {"UserId", ZylInt(42)}})}),
+      ZylEnvelope(
+          {ZylRequest(kPlanNs, "XGetPlanningItemsNoDispatched", {{"Session", ZylRef("1")}, {"iGroupId", ZylInt(12)}}),
+           ZylMultiRef("1", kConstNs, "TZYLSession", {{"SessionId", ZylInt(5)}, {"UserId", ZylInt(42)}})}),
       server.LastRequest().sBody));
 }
 
 TEST_F(ZylFake, FaultsStatusesAndDelaysReachTheCaller) {
   TSoapProxy proxy(server.Url("IZYLConnection"));
-  auto call = [&] { RpcCall(proxy, connection, "Login", {RpcValue("sUser", "a"), RpcValue("sPassword", "b")}, {}, registry); };
+  auto call = [&] {
+    RpcCall(proxy, connection, "Login", {RpcValue("sUser", "a"), RpcValue("sPassword", "b")}, {}, registry);
+  };
 
   server.Script("IZYLConnection", "Login", ZylFaultReply("SOAP-ENV:Server", "Mot de passe refusé"));
   try {
@@ -245,7 +252,9 @@ TEST(ZylFakeBinding, EveryOperationInUsePassesTheServersChecks) {
        [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetProfilesSendingMission(&session); }},
       {"GetOperationTypesEx", [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetOperationTypesEx(&session); }},
       {"GetOperationsWithCriteriaEx",
-       [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetOperationsWithCriteriaEx(&session, {{1, 2}, 3, 4}); }},
+       [&] {
+         zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetOperationsWithCriteriaEx(&session, {{1, 2}, 3, 4});
+       }},
       {"GetOperationEx", [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->GetOperationEx(&session, 9); }},
       {"SetOperationAndPlanningitem",
        [&] { zyl::GetIZYLOPERATION(base + "IZYLOperation")->SetOperationAndPlanningitem(&session, &operation, ""); }},
@@ -254,7 +263,8 @@ TEST(ZylFakeBinding, EveryOperationInUsePassesTheServersChecks) {
       {"GetConfigValue", [&] { zyl::GetIZYLGeneralServices(base + "IZYLGeneralServices")->GetConfigValue("k"); }},
       {"XGetPlanningItemsNoDispatched",
        [&] { zyl::GetIZYLPlanning(base + "IZYLPlanning")->XGetPlanningItemsNoDispatched(&session, 4, items); }},
-      {"RecalculateItinerary", [&] { zyl::GetIZYLCalling(base + "IZYLCalling")->RecalculateItinerary(&session, 1, 2); }},
+      {"RecalculateItinerary",
+       [&] { zyl::GetIZYLCalling(base + "IZYLCalling")->RecalculateItinerary(&session, 1, 2); }},
       {"LoginClient", [&] { zyl::GetIZYLClient(base + "IZYLClient")->LoginClient("u", "p"); }},
   };
   for (const auto& [name, call] : calls) {
@@ -276,5 +286,7 @@ TEST(ZylFakeTls, ServesHttpsToAClientThatTrustsItsAuthority) {
   TSoapProxy proxy(server.Url("IZYLConnection"));
   proxy.HttpOptions().sCaFile = cert.CaFile();
   TRemotableTypeRegistry registry;
-  EXPECT_EQ(RpcCall(proxy, RpcInterface("IZYLConnection", kConnNs, {"Login"}), "Login", {}, {}, registry).Integer("return"), 0);
+  EXPECT_EQ(
+      RpcCall(proxy, RpcInterface("IZYLConnection", kConnNs, {"Login"}), "Login", {}, {}, registry).Integer("return"),
+      0);
 }

@@ -57,7 +57,12 @@ TEST(ZYLRecords, AFullStepFreesItsElevenRecordsOnceEachInOrder) {
 
 TEST(ZYLRecords, RecordsWithoutNestedRecordsAreFreedWithoutError) {
   freed.clear();
-  { TZYLStepData step; TZYLOperationData operation; TZYLPOIData poi; TZYLUnitData unit; }
+  {
+    TZYLStepData step;
+    TZYLOperationData operation;
+    TZYLPOIData poi;
+    TZYLUnitData unit;
+  }
   EXPECT_TRUE(freed.empty());
 }
 
@@ -68,7 +73,8 @@ TEST(ZYLRecords, OperationsCriteriaText) {
   } cases[] = {
       {{}, " (OPEUNITID IN ()) AND (OPEBEGIN BETWEEN 46005 AND 46006) ORDER BY OPEBEGIN DESC"},
       {{12}, " (OPEUNITID IN (12)) AND (OPEBEGIN BETWEEN 46005 AND 46006) ORDER BY OPEBEGIN DESC"},
-      {{12, -3, 400000}, " (OPEUNITID IN (12,-3,400000)) AND (OPEBEGIN BETWEEN 46005 AND 46006) ORDER BY OPEBEGIN DESC"},
+      {{12, -3, 400000},
+       " (OPEUNITID IN (12,-3,400000)) AND (OPEBEGIN BETWEEN 46005 AND 46006) ORDER BY OPEBEGIN DESC"},
   };
   for (const Case& c : cases) EXPECT_EQ(OperationsCriteria(c.ids, 46005, 46006), c.text);
 }

@@ -12,9 +12,7 @@ using namespace tarnivo::test;
 namespace {
 
 struct ZYLRequests : ZYLServerTest {
-  ZYLRequests() {
-    ReplyXml(ZYLAnswer("urn:any", "Any", "<return xsi:type='xsd:int'>0</return>"));
-  }
+  ZYLRequests() { ReplyXml(ZYLAnswer("urn:any", "Any", "<return xsi:type='xsd:int'>0</return>")); }
 };
 
 struct GoldenCase {
@@ -90,8 +88,7 @@ TEST_F(ZYLRequests, EachOperationPostsItsCallToItsEndpointWithItsAction) {
        [](const std::string& b, const TZYLSession* s) {
          GetIZYLTRACKING(ZYLEndpoint(b, TZYLInterface::Tracking))->GetUnitsAndLastLocations(s);
        }},
-      {"IZYLPlanning", "urn:ZYLPlanningIntf-IZYLPlanning", "XGetPlanningItemsNoDispatched", true,
-       ZInt("iGroupId", 3),
+      {"IZYLPlanning", "urn:ZYLPlanningIntf-IZYLPlanning", "XGetPlanningItemsNoDispatched", true, ZInt("iGroupId", 3),
        [](const std::string& b, const TZYLSession* s) {
          std::unique_ptr<TSOAPAttachment> items;
          GetIZYLPlanning(ZYLEndpoint(b, TZYLInterface::Planning))->XGetPlanningItemsNoDispatched(s, 3, items);
@@ -137,27 +134,28 @@ TEST_F(ZYLRequests, AnOperationIsSentWithEveryMemberAndItsNestedRecordsAsValues)
   op.iUrgency = 2;
   GetIZYLOPERATION(ZYLEndpoint(Base(), TZYLInterface::Operation))->SetOperationAndPlanningitem(&session, &op, "");
 
-  const std::string operation = ZInt("iID", 9001) + ZText("sCode", "OP-1") + ZText("sName", "Livraison") +
-      ZInt("JobId", 0) + ZInt("GroupId", 0) + ZDouble("dtBegin", "46006.375") + ZDouble("dtEnd", "46006.5") +
-      ZDouble("dtLength", "0.125") + ZDouble("dtBeginTh1", "0") + ZDouble("dtEndTh1", "0") +
-      ZDouble("dtBeginTh2", "0") + ZDouble("dtEndTh2", "0") + ZDouble("dtRealBegin", "0") +
-      ZDouble("dtRealEnd", "0") + ZInt("UnittId", 77) + ZText("sDescription", "") + ZRef("Address", 3) +
-      ZDouble("dLati", "0") + ZDouble("dLongi", "0") + ZRef("OperationStatus", 4) + ZRef("OperationType", 5) +
-      ZInt("FirstUserId", 0) + ZDouble("dtFirstChange", "0") + ZInt("LastUserId", 0) +
+  const std::string operation =
+      ZInt("iID", 9001) + ZText("sCode", "OP-1") + ZText("sName", "Livraison") + ZInt("JobId", 0) + ZInt("GroupId", 0) +
+      ZDouble("dtBegin", "46006.375") + ZDouble("dtEnd", "46006.5") + ZDouble("dtLength", "0.125") +
+      ZDouble("dtBeginTh1", "0") + ZDouble("dtEndTh1", "0") + ZDouble("dtBeginTh2", "0") + ZDouble("dtEndTh2", "0") +
+      ZDouble("dtRealBegin", "0") + ZDouble("dtRealEnd", "0") + ZInt("UnittId", 77) + ZText("sDescription", "") +
+      ZRef("Address", 3) + ZDouble("dLati", "0") + ZDouble("dLongi", "0") + ZRef("OperationStatus", 4) +
+      ZRef("OperationType", 5) + ZInt("FirstUserId", 0) + ZDouble("dtFirstChange", "0") + ZInt("LastUserId", 0) +
       ZDouble("dtLastChange", "0") + ZInt("Tag", 0) + ZInt("OperationIdRef", 0) + ZInt("OperationStepBefore", 0) +
       ZInt("OperationDirectLink", 0) + ZDouble("dQuantity", "0") + ZText("sColorCode", "") + ZInt("iFrozen", 0) +
-      ZInt("iIsUnitFixed", 0) + ZInt("iOperationLength", 0) + ZInt("iOperationArea", 0) +
-      ZInt("iOperationVolume", 0) + ZInt("iUrgency", 2);
+      ZInt("iIsUnitFixed", 0) + ZInt("iOperationLength", 0) + ZInt("iOperationArea", 0) + ZInt("iOperationVolume", 0) +
+      ZInt("iUrgency", 2);
   const std::string address = ZInt("iId", 0) + ZText("sAddress1", "") + ZText("sAddress2", "") +
-      ZText("sAddress3", "") + ZText("sZipCode", "") + ZText("sLocality", "Lyon") + ZText("sCountry", "") +
-      ZText("sStatus", "") + ZDouble("dLati", "45.75") + ZDouble("dLongi", "0") + ZInt("iQualityGeo", 0) +
-      ZInt("Tag", 0);
+                              ZText("sAddress3", "") + ZText("sZipCode", "") + ZText("sLocality", "Lyon") +
+                              ZText("sCountry", "") + ZText("sStatus", "") + ZDouble("dLati", "45.75") +
+                              ZDouble("dLongi", "0") + ZInt("iQualityGeo", 0) + ZInt("Tag", 0);
   const std::string status = ZInt("iID", 3) + ZText("sCode", "") + ZInt("iType", 0) + ZText("sName", "") +
-      ZDouble("dtBeginValidity", "0") + ZDouble("dtEndValidity", "0") + ZInt("LastUserId", 0) +
-      ZDouble("dtLastChange", "0") + ZInt("Tag", 0);
+                             ZDouble("dtBeginValidity", "0") + ZDouble("dtEndValidity", "0") + ZInt("LastUserId", 0) +
+                             ZDouble("dtLastChange", "0") + ZInt("Tag", 0);
   const std::string type = ZInt("iID", 0) + ZInt("AccId", 0) + ZText("sCode", "LIV") + ZInt("iMinuteLength", 0) +
-      ZDouble("dCost", "0") + ZInt("iColor1", 0) + ZInt("iColor2", 0) + ZInt("iColor3", 0) + ZInt("iColor4", 0) +
-      ZText("sName", "") + ZInt("LastUserId", 0) + ZDouble("dtLastChange", "0") + ZInt("Tag", 0);
+                           ZDouble("dCost", "0") + ZInt("iColor1", 0) + ZInt("iColor2", 0) + ZInt("iColor3", 0) +
+                           ZInt("iColor4", 0) + ZText("sName", "") + ZInt("LastUserId", 0) +
+                           ZDouble("dtLastChange", "0") + ZInt("Tag", 0);
   EXPECT_TRUE(SameXmlTree(
       ZYLRequest("urn:ZYLOPERATIONIntf-IZYLOPERATION", "SetOperationAndPlanningitem",
                  ZRef("Session", 1) + ZRef("value", 2) + ZText("sValue", ""),

@@ -62,12 +62,12 @@ TEST_F(ZYLRoundTrip, OperationReceivedIsSentBackWithEveryMemberNestedOnesInclude
   ReplyXml(ZYLAnswer(kOperationNs, "SetOperationAndPlanningitem", "<return xsi:type='xsd:int'>0</return>"));
   EXPECT_EQ(ws->SetOperationAndPlanningitem(&session, op.get(), ""), 0);
   EXPECT_TRUE(SameXmlTree(
-      ZYLRequest(kOperationNs, "SetOperationAndPlanningitem",
-                 ZRef("Session", 1) + ZRef("value", 2) + ZText("sValue", ""),
-                 ZSessionValue(1, 11, 5) + ZValue("urn:u_zyl_operation", "TZYLOperationData", 2, OperationMembers(3, 4, 5)) +
-                     ZValue("urn:u_zyl_address", "TZYLAddressData", 3, kAddress) +
-                     ZValue("urn:u_zyl_operation_status", "TZYLOperationStatusData", 4, kStatus) +
-                     ZValue("urn:u_zyl_operation_type", "TZYLOperationTypeData", 5, kType)),
+      ZYLRequest(
+          kOperationNs, "SetOperationAndPlanningitem", ZRef("Session", 1) + ZRef("value", 2) + ZText("sValue", ""),
+          ZSessionValue(1, 11, 5) + ZValue("urn:u_zyl_operation", "TZYLOperationData", 2, OperationMembers(3, 4, 5)) +
+              ZValue("urn:u_zyl_address", "TZYLAddressData", 3, kAddress) +
+              ZValue("urn:u_zyl_operation_status", "TZYLOperationStatusData", 4, kStatus) +
+              ZValue("urn:u_zyl_operation_type", "TZYLOperationTypeData", 5, kType)),
       Sent().sBody));
 }
 
@@ -75,9 +75,10 @@ TEST_F(ZYLRoundTrip, OperationsOfUnitsReadAsAnArrayWithTheirNestedRecords) {
   ReplyXml(ZYLAnswer(kOperationNs, "GetOperationsWithCriteriaEx",
                      "<return xsi:type='SOAP-ENC:Array' SOAP-ENC:arrayType='v:TZYLOperationData[2]' "
                      "xmlns:v='urn:u_zyl_operation'><item href='#2'/><item href='#1'/></return>",
-                     "", ZValue("urn:u_zyl_operation", "TZYLOperationData", 1, ZInt("iID", 1) + ZRef("Address", 3)) +
-                             ZValue("urn:u_zyl_operation", "TZYLOperationData", 2, ZInt("iID", 2) + ZRef("Address", 3)) +
-                             ZValue("urn:u_zyl_address", "TZYLAddressData", 3, ZText("sLocality", "Lyon"))));
+                     "",
+                     ZValue("urn:u_zyl_operation", "TZYLOperationData", 1, ZInt("iID", 1) + ZRef("Address", 3)) +
+                         ZValue("urn:u_zyl_operation", "TZYLOperationData", 2, ZInt("iID", 2) + ZRef("Address", 3)) +
+                         ZValue("urn:u_zyl_address", "TZYLAddressData", 3, ZText("sLocality", "Lyon"))));
   auto ops = GetIZYLOPERATION(ZYLEndpoint(Base(), TZYLInterface::Operation))
                  ->GetOperationsWithCriteriaEx(&session, TZYLOperationsCriteria{{}, 46005, 46007});
   ASSERT_EQ(ops.size(), 2u);
@@ -101,8 +102,8 @@ std::string PackedItems(int n) {
   for (int i = 0; i < n; ++i) {
     std::string item(kItemBytes, '\0');
     for (std::size_t b = 0; b < kItemBytes; ++b) item[b] = static_cast<char>((b * 7 + i) & 0xFF);
-    const std::string traps[] = {"\r\n", "\r\n--" + kBoundary + "X", "\r\n--" + kBoundary.substr(0, 8), "\n--" + kBoundary + "--",
-                                 "\r\n\r\n"};
+    const std::string traps[] = {"\r\n", "\r\n--" + kBoundary + "X", "\r\n--" + kBoundary.substr(0, 8),
+                                 "\n--" + kBoundary + "--", "\r\n\r\n"};
     std::size_t at = 100;
     for (const std::string& t : traps) {
       item.replace(at, t.size(), t);
@@ -116,9 +117,11 @@ std::string PackedItems(int n) {
 CannedReply Multipart(const std::string& sEnvelope, const std::string& sAttachment) {
   CannedReply r;
   r.sContentType = "multipart/related; type=\"text/xml\"; start=\"<soap.root>\"; boundary=\"" + kBoundary + "\"";
-  r.sBody = "--" + kBoundary + "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-ID: <soap.root>\r\n\r\n" + sEnvelope +
-            "\r\n--" + kBoundary + "\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n"
-            "Content-ID: <items.bin>\r\n\r\n" + sAttachment + "\r\n--" + kBoundary + "--\r\n";
+  r.sBody = "--" + kBoundary + "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-ID: <soap.root>\r\n\r\n" +
+            sEnvelope + "\r\n--" + kBoundary +
+            "\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n"
+            "Content-ID: <items.bin>\r\n\r\n" +
+            sAttachment + "\r\n--" + kBoundary + "--\r\n";
   return r;
 }
 

@@ -99,9 +99,9 @@ TEST_F(AddressActionsTest, ACandidateWithoutAPositionOrAScoreInRangeIsNotOffered
     c.dLongitude = dLongi;
     return c;
   };
-  services.answer = std::vector<TAddressCandidate>{at(std::nan(""), 2.35, 90), at(48.85, INFINITY, 90),
-                                                   at(95, 2.35, 90), at(48.85, 200, 90), at(48.85, 2.35, -5),
-                                                   at(48.85, 2.35, 101), test::ParisCandidate(70)};
+  services.answer = std::vector<TAddressCandidate>{
+      at(std::nan(""), 2.35, 90), at(48.85, INFINITY, 90), at(95, 2.35, 90),        at(48.85, 200, 90),
+      at(48.85, 2.35, -5),        at(48.85, 2.35, 101),    test::ParisCandidate(70)};
   TAddressPanel panel = Typed(false);
   int iScore = 0;
   GeocodePanel(panel, iScore, services, dialogs);
@@ -184,8 +184,8 @@ TEST(AddressSelection, RowsFirstChosenAndAnEmptyListValidatesNothing) {
   second.sCity = "PARIS 04";
   p.DisplayAddress({test::ParisCandidate(96), second});
   ASSERT_EQ(p.rows.size(), 2u);
-  EXPECT_EQ(p.rows[0], (std::array<std::string, 8>{"96", "F", "75004", "PARIS", "RUE DE RIVOLI", "12", "48.85571",
-                                                   "2.35422"}));
+  EXPECT_EQ(p.rows[0],
+            (std::array<std::string, 8>{"96", "F", "75004", "PARIS", "RUE DE RIVOLI", "12", "48.85571", "2.35422"}));
   EXPECT_EQ(p.iSelected, 0);
   EXPECT_EQ(p.rgMode, amWithoutNumber);
   p.Select(1);
@@ -201,7 +201,7 @@ TEST(AddressSelection, RowsFirstChosenAndAnEmptyListValidatesNothing) {
 
 // French points in WGS84 degrees.
 constexpr std::pair<double, double> kFrenchPoints[] = {
-    {48.8566, 2.3522}, {50.6292, 3.0573}, {49.2583, 4.0317}, {48.5734, 7.7521},
+    {48.8566, 2.3522},  {50.6292, 3.0573}, {49.2583, 4.0317}, {48.5734, 7.7521},
     {47.2184, -1.5536}, {43.2965, 5.3698}, {42.6887, 2.8948}, {48.3904, -4.4861},
 };
 

@@ -87,9 +87,9 @@ TEST_F(EditClientTest, AWriteTheDatabaseFileRefusesSaysWhichFileAndWhy) {
   EXPECT_FALSE(p.btValidClick().bClose);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(other);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"La création du client a échoué.\r\n\r\n" +
-                                                 DatabaseFailureText(std::filesystem::canonical(sMainFile).string(),
-                                                                     SQLITE_BUSY)});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"La création du client a échoué.\r\n\r\n" +
+                                     DatabaseFailureText(std::filesystem::canonical(sMainFile).string(), SQLITE_BUSY)});
   TDbQuery count(MainConnectionString, "SELECT COUNT(*) AS N FROM TBCLIENT");
   count.Open();
   EXPECT_EQ(count.FieldByName("N").AsInteger(), 0);
@@ -134,7 +134,8 @@ TEST_F(EditClientTest, AliasesAreWrittenAtOnceByTheirButtons) {
   p.btAddAliasClick();  // cancelled
   p.btAddAliasClick();
   p.btAddAliasClick();
-  EXPECT_EQ(AskedCaptions(), (std::vector<std::string>{"Nouvel alias", "Nouvel alias", "Nouvel alias", "Nouvel alias"}));
+  EXPECT_EQ(AskedCaptions(),
+            (std::vector<std::string>{"Nouvel alias", "Nouvel alias", "Nouvel alias", "Nouvel alias"}));
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(p.lbAlias, (std::vector<std::string>{"ABC", "ATELIER NORD"}));
   EXPECT_EQ(GetClientAliases(iId), (std::vector<std::string>{"ABC", "ATELIER NORD"}));

@@ -16,8 +16,14 @@ protected:
   }
   // A stored resource of run 1 with its depot placed, in the working set.
   TResourceDetail& Listed(int iId) {
-    auto r = test::NewResource({.iId = iId, .dLati = 48.9, .dLongi = 2.4, .dDestLati = 48.9, .dDestLongi = 2.4,
-                                .iDayBegin = 480, .iDayEnd = 1080, .sProfilName = "VL"});
+    auto r = test::NewResource({.iId = iId,
+                                .dLati = 48.9,
+                                .dLongi = 2.4,
+                                .dDestLati = 48.9,
+                                .dDestLongi = 2.4,
+                                .iDayBegin = 480,
+                                .iDayEnd = 1080,
+                                .sProfilName = "VL"});
     r->sLabel = "Camion";
     r->sCity = "Paris";
     r->iConsoX10 = 325;

@@ -41,8 +41,13 @@ TEST(IsValidEmail, EmptyOrSixCharactersWithBothSigns) {
   const struct {
     const char* s;
     bool bValid;
-  } cases[] = {{"", true}, {"a@b.fr", true}, {"a@b.f", false}, {"abcdef", false},
-               {"abc@def", false}, {"abc.def", false}, {"jean.dupont@exemple.fr", true}};
+  } cases[] = {{"", true},
+               {"a@b.fr", true},
+               {"a@b.f", false},
+               {"abcdef", false},
+               {"abc@def", false},
+               {"abc.def", false},
+               {"jean.dupont@exemple.fr", true}};
   for (const auto& c : cases) EXPECT_EQ(IsValidEmail(c.s), c.bValid) << c.s;
 }
 
@@ -78,14 +83,12 @@ TEST_F(EditStepTest, TheTimeWindowIsNormalisedWhenSaved) {
   const struct {
     double dSooner;  // minutes shown by the picker
     int iLaterField;
-    int iSooner, iLater;     // stored
+    int iSooner, iLater;  // stored
   } cases[] = {
-      {540, 0, 540, 1440},      // 09:00-00:00: midnight at the end of the day
-      {1080, 480, 1080, 1440},  // 18:00-08:00
-      {480, 1080, 480, 1080},
-      {1439.8, 480, 0, 480},    // a start read as 1440 becomes 0
-      {0, 0, 0, 1440},
-      {600, 1440, 600, 1440},   // the day's end, shown 24:00
+      {540, 0, 540, 1440},                              // 09:00-00:00: midnight at the end of the day
+      {1080, 480, 1080, 1440},                          // 18:00-08:00
+      {480, 1080, 480, 1080},  {1439.8, 480, 0, 480},   // a start read as 1440 becomes 0
+      {0, 0, 0, 1440},         {600, 1440, 600, 1440},  // the day's end, shown 24:00
   };
   int iId = 1;
   for (const auto& c : cases) {
@@ -325,8 +328,14 @@ TEST_F(EditStepTest, TheListsStepChangesOnlyAfterASuccessfulWrite) {
 // stored time (an order of the scheduler valid up to 18:00), a day chosen is a whole day.
 TEST_F(EditStepTest, AValidityDayLeftAsItWasKeepsItsTime) {
   const TDateTime dtFrom = EncodeDateTime(2026, 12, 19, 8, 0, 0, 0), dtTo = EncodeDateTime(2026, 12, 19, 18, 0, 0, 0);
-  LoadSteps({{.iId = 3, .sLabel = "Commande", .dLati = 48.8, .dLongi = 2.3, .iGeocoded = 100, .iQuantity = 2,
-              .dtFrom = dtFrom, .dtTo = dtTo}});
+  LoadSteps({{.iId = 3,
+              .sLabel = "Commande",
+              .dLati = 48.8,
+              .dLongi = 2.3,
+              .iGeocoded = 100,
+              .iQuantity = 2,
+              .dtFrom = dtFrom,
+              .dtTo = dtTo}});
   {
     auto p = Presenter();
     p.EditPlanifDetail(Listed(0));
@@ -367,8 +376,14 @@ TEST_F(EditStepTest, ThePlanningPanelAndTheHistory) {
   auto r = test::NewResource({.iId = 7});
   r->sLabel = "Camion 7";
   SelectResource(std::move(r));
-  LoadSteps({{.iId = 1, .sRes = "7", .sTour = "T1", .iOrder = 2, .dLati = 48.8, .dLongi = 2.3,
-              .dtStart = EncodeDateTime(2026, 3, 10, 10, 30, 0, 0), .sStatus = "Planifié"},
+  LoadSteps({{.iId = 1,
+              .sRes = "7",
+              .sTour = "T1",
+              .iOrder = 2,
+              .dLati = 48.8,
+              .dLongi = 2.3,
+              .dtStart = EncodeDateTime(2026, 3, 10, 10, 30, 0, 0),
+              .sStatus = "Planifié"},
              {.iId = 2, .sRes = "7", .sTour = kUnplannedCode}});
   const TPlanifAction a1 =
       test::StoredAction(1, "Sur site", EncodeDateTime(2026, 3, 10, 10, 35, 0, 0), "5 rue Lepic", "75018");

@@ -112,8 +112,14 @@ TEST_F(FailureCausesTest, EachFailedWritesBoxNamesTheDatabaseAndTheCause) {
        "1 étape(s) sur 1 n'ont pas pu être créées."},
       {"a master tour's deletion",
        [&] {
-         auto r = test::NewResource({.iId = 3, .dLati = 48.9, .dLongi = 2.4, .dDestLati = 48.9, .dDestLongi = 2.4,
-                                     .iDayBegin = 480, .iDayEnd = 1080, .sProfilName = "VL"});
+         auto r = test::NewResource({.iId = 3,
+                                     .dLati = 48.9,
+                                     .dLongi = 2.4,
+                                     .dDestLati = 48.9,
+                                     .dDestLongi = 2.4,
+                                     .iDayBegin = 480,
+                                     .iDayEnd = 1080,
+                                     .sProfilName = "VL"});
          r->sLabel = "Camion";
          r->sCity = "Paris";
          ASSERT_TRUE(r->InsertRow());

@@ -51,8 +51,15 @@ protected:
     const TDateTime dtDay = Date() + 2;
     auto list = std::make_unique<TPlanifDetailList>();
     for (int i = 1; i <= 4; ++i) {
-      TStepSpec spec{.iId = 100 + i, .sRes = "7", .sTour = "T1", .iOrder = i, .dLati = 48.8, .dLongi = 2.3,
-                     .dtStart = dtDay + (480 + 30 * i) / 1440.0, .dtFrom = dtDay, .dtTo = dtDay};
+      TStepSpec spec{.iId = 100 + i,
+                     .sRes = "7",
+                     .sTour = "T1",
+                     .iOrder = i,
+                     .dLati = 48.8,
+                     .dLongi = 2.3,
+                     .dtStart = dtDay + (480 + 30 * i) / 1440.0,
+                     .dtFrom = dtDay,
+                     .dtTo = dtDay};
       test::InsertStep(spec);
       list->Add(test::NewStep(spec));
     }

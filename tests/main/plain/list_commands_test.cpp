@@ -13,7 +13,6 @@ namespace {
 
 class ListCommands : public TTWWorkingSet {
 protected:
-
   // Steps 11 and 12 sent to the vehicle, 13 never sent.
   void LoadThreeSteps() {
     TPlanifDetail a = TourStep(11, "1", "T1", 1), b = TourStep(12, "1", "T1", 2), c = TourStep(13, "1", "T1", 3);
@@ -33,7 +32,8 @@ protected:
 };
 
 TEST(StepQuestions, SingularForOneStepAndTheCountBetweenThePartsOtherwise) {
-  EXPECT_EQ(StepQuestion("supprimer", 1), "Voulez-vous vraiment supprimer la mission (cette opération est irréversible) ?");
+  EXPECT_EQ(StepQuestion("supprimer", 1),
+            "Voulez-vous vraiment supprimer la mission (cette opération est irréversible) ?");
   EXPECT_EQ(StepQuestion("déplanifier", 3),
             "Voulez-vous vraiment déplanifier les 3 missions sélectionnées (cette opération est irréversible) ?");
 }

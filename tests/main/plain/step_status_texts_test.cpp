@@ -21,8 +21,8 @@ namespace {
 
 // Every status the program writes: its own and those the WEBFLEET messages set.
 std::set<std::string> ProgramStatuses() {
-  std::set<std::string> statuses = {kStepStatusCreated,    kStepStatusPlanned,     kStepStatusImported,
-                                    kStepStatusExported,   kTTWStatusSent,         kTTWStatusSendFailed,
+  std::set<std::string> statuses = {kStepStatusCreated,      kStepStatusPlanned,     kStepStatusImported,
+                                    kStepStatusExported,     kTTWStatusSent,         kTTWStatusSendFailed,
                                     kTTWStatusSendCancelled, kTTWStatusCancelFailed, kTTWStatusNotSent};
   for (int iType = 700; iType < 800; ++iType)
     for (int iState = 0; iState < 500; ++iState)

@@ -89,14 +89,15 @@ TEST_F(TourOfFive, MovingAStepShiftsTheStepsBetweenInItsTourOnly) {
 class TimedTourOfFive : public TourOfFive {
 protected:
   TimedTourOfFive() {
-    previous_ = SetDistTimeProvider([](const std::string&, bool, double& km, double, double, double, double, double,
-                                       double& days, bool, bool) {
-      km = 10;
-      days = 15.0 / 1440;
-    });
+    previous_ = SetDistTimeProvider(
+        [](const std::string&, bool, double& km, double, double, double, double, double, double& days, bool, bool) {
+          km = 10;
+          days = 15.0 / 1440;
+        });
     for (int id : {1, 2}) {
       TResourceDetail* r = dm.WorkingSet.ResourcesSelected()->GetItemById(id);
-      for (int* b : {&r->iBegin1, &r->iBegin2, &r->iBegin3, &r->iBegin4, &r->iBegin5, &r->iBegin6, &r->iBegin7}) *b = 480;
+      for (int* b : {&r->iBegin1, &r->iBegin2, &r->iBegin3, &r->iBegin4, &r->iBegin5, &r->iBegin6, &r->iBegin7})
+        *b = 480;
       for (int* e : {&r->iEnd1, &r->iEnd2, &r->iEnd3, &r->iEnd4, &r->iEnd5, &r->iEnd6, &r->iEnd7}) *e = 1080;
     }
   }
@@ -122,17 +123,22 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
     std::function<void(TListCommands&, TRecordingListWindow&, TdmData&)> command;
     std::vector<double> aT1, aT2;  // starts by order afterwards
   } cases[] = {
-      {"move", [](TListCommands& c, TRecordingListWindow&, TdmData&) { c.MoveStep(15, 2); },
-       {495, 510, 525, 540, 555}, {660, 720}},
-      {"durations", [](TListCommands& c, TRecordingListWindow&, TdmData&) { c.ChangeStepDurations({12}, 30, {}); },
-       {495, 510, 555, 570, 585}, {660, 720}},
+      {"move",
+       [](TListCommands& c, TRecordingListWindow&, TdmData&) { c.MoveStep(15, 2); },
+       {495, 510, 525, 540, 555},
+       {660, 720}},
+      {"durations",
+       [](TListCommands& c, TRecordingListWindow&, TdmData&) { c.ChangeStepDurations({12}, 30, {}); },
+       {495, 510, 555, 570, 585},
+       {660, 720}},
       {"windows",
        [](TListCommands& c, TRecordingListWindow&, TdmData&) {
          TChangeCreneau change;
          change.Validate(occSet, 600, occNothingToDo, 0);
          c.ChangeStepWindows({11}, change, {});
        },
-       {600, 615, 630, 645, 660}, {660, 720}},
+       {600, 615, 630, 645, 660},
+       {660, 720}},
       {"edit",
        [](TListCommands& c, TRecordingListWindow&, TdmData&) {
          c.EditStep(13, [](TPlanifDetail& s) {
@@ -140,7 +146,8 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
            return s.UpdateToDB() ? 1 : 0;
          });
        },
-       {495, 510, 525, 585, 600}, {660, 720}},
+       {495, 510, 525, 585, 600},
+       {660, 720}},
       {"merge",
        [](TListCommands& c, TRecordingListWindow& w, TdmData& dm) {
          dm.bAddDurationGroupStep = true;
@@ -148,13 +155,15 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
          w.iMergeTarget = 12;
          c.MergeSelectedSteps(21);
        },
-       {495, 510, 545, 560, 575}, {495}},
+       {495, 510, 545, 560, 575},
+       {495}},
       {"unplan",
        [this](TListCommands& c, TRecordingListWindow&, TdmData&) {
          ui.ScriptAnswers({true});
          c.UnplanSelectedSteps({11});
        },
-       {495, 510, 525, 540}, {660, 720}},
+       {495, 510, 525, 540},
+       {660, 720}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
@@ -185,9 +194,9 @@ TEST_F(TimedTourOfFive, AChangeWhoseTimingCannotBeStoredIsNotStoredAtAll) {
       {"edit",
        [](TListCommands& c) {
          return c.EditStep(13, [](TPlanifDetail& s) {
-                  s.dDuration = 45;
-                  return s.UpdateToDB() ? 1 : 0;
-                }) > 0;
+           s.dDuration = 45;
+           return s.UpdateToDB() ? 1 : 0;
+         }) > 0;
        }},
   };
   for (const Case& c : cases) {
@@ -378,8 +387,9 @@ TEST_F(TourOfFive, AFailingWriteRollsTheWholeMergeBack) {
   Loaded(21)->iClientId = iTo;
   ASSERT_TRUE(Loaded(12)->UpdateToDB() && Loaded(21)->UpdateToDB());
   // The source step cannot be deleted: the last write of the merge fails.
-  TDbQuery(MainConnectionString,
-           "CREATE TRIGGER keep12 BEFORE DELETE ON TBPLANIFDETAIL WHEN OLD.PLNDID=12 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+  TDbQuery(
+      MainConnectionString,
+      "CREATE TRIGGER keep12 BEFORE DELETE ON TBPLANIFDETAIL WHEN OLD.PLNDID=12 BEGIN SELECT RAISE(ABORT, 'kept'); END")
       .ExecSQL();
   window.iMergeTarget = 21;
   ui.ScriptAnswers({true});
@@ -562,8 +572,8 @@ TEST_F(TourDialog, TheNameCheckAcceptsTheTourItselfAndOtherResources) {
   } cases[] = {
       {false, "T1", 1, TTourNewCheck::tncNameUsed},
       {false, "T1", 2, TTourNewCheck::tncOk},
-      {true, "T1", 1, TTourNewCheck::tncOk},           // the name kept
-      {true, "T9", 2, TTourNewCheck::tncNameUsed},     // another tour's
+      {true, "T1", 1, TTourNewCheck::tncOk},             // the name kept
+      {true, "T9", 2, TTourNewCheck::tncNameUsed},       // another tour's
       {false, "T9xxxxxxxxZZ", 2, TTourNewCheck::tncOk},  // cut to 10: "T9xxxxxxxx"
       {false, "   ", 1, TTourNewCheck::tncNoName},
       {false, "T5", 0, TTourNewCheck::tncNoResource},

@@ -23,7 +23,8 @@ protected:
 };
 
 TEST(MissionRules, OrderTypeFollowsTheFlow) {
-  for (auto [iFlux, iType] : {std::pair{-1, 2}, {-5, 2}, {0, 1}, {1, 3}, {4, 3}}) EXPECT_EQ(TTWOrderType(iFlux), iType) << iFlux;
+  for (auto [iFlux, iType] : {std::pair{-1, 2}, {-5, 2}, {0, 1}, {1, 3}, {4, 3}})
+    EXPECT_EQ(TTWOrderType(iFlux), iType) << iFlux;
 }
 
 TEST(MissionRules, OrderDateAndTimeAreUtcByTheEuropeanRule) {
@@ -31,10 +32,10 @@ TEST(MissionRules, OrderDateAndTimeAreUtcByTheEuropeanRule) {
     TDateTime dtLocal;
     const char *sDate, *sTime;
   } cases[] = {
-      {EncodeDateTime(2024, 7, 1, 10, 0, 0, 0), "2024-07-01", "08:00:00"},    // summer: UTC+2
-      {EncodeDateTime(2024, 1, 15, 10, 0, 0, 0), "2024-01-15", "09:00:00"},   // winter: UTC+1
-      {EncodeDateTime(2024, 1, 1, 0, 30, 0, 0), "2023-12-31", "23:30:00"},    // the day before in UTC
-      {EncodeDateTime(2024, 3, 31, 3, 30, 0, 0), "2024-03-31", "01:30:00"},   // just after the switch
+      {EncodeDateTime(2024, 7, 1, 10, 0, 0, 0), "2024-07-01", "08:00:00"},   // summer: UTC+2
+      {EncodeDateTime(2024, 1, 15, 10, 0, 0, 0), "2024-01-15", "09:00:00"},  // winter: UTC+1
+      {EncodeDateTime(2024, 1, 1, 0, 30, 0, 0), "2023-12-31", "23:30:00"},   // the day before in UTC
+      {EncodeDateTime(2024, 3, 31, 3, 30, 0, 0), "2024-03-31", "01:30:00"},  // just after the switch
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TTWOrderDate(c.dtLocal), c.sDate);

@@ -31,7 +31,9 @@ protected:
     word->FromString("Regeocoder,1");
     dm.RefMissionMessage.push_back(std::move(word));
   }
-  void Queue(const std::vector<TQueueLine>& lines) { wf.Script("popQueueMessagesExtern", WebfleetReply(QueueCsv(lines))); }
+  void Queue(const std::vector<TQueueLine>& lines) {
+    wf.Script("popQueueMessagesExtern", WebfleetReply(QueueCsv(lines)));
+  }
   std::vector<std::string> TextsSent() const {
     std::vector<std::string> texts;
     for (const WebfleetCall& c : CallsOf("sendTextMessageExtern")) texts.push_back(c.Param("messagetext"));
@@ -48,14 +50,35 @@ TEST(QueueStatus, TypeAndOrderStateGiveTheStoredCodeAndText) {
     int iType, iState, iCode;
     const char* sText;
   } cases[] = {
-      {730, 0, 730, "Accepté"},  {731, 5, 731, "Refusé"},   {732, 0, 732, "En cours"}, {733, 0, 733, "Terminé"},
-      {734, 0, 734, "Annulé"},   {751, 0, 751, "Sur site"}, {749, 0, 749, ""},         {760, 100, 100, "Envoyé"},
-      {760, 101, 101, "Reçu"},   {760, 102, 102, "Lu"},     {760, 103, 103, "Accepté"}, {760, 201, 201, "En cours"},
-      {760, 221, 221, "En cours"}, {760, 241, 241, "En cours"}, {760, 202, 202, "Sur site"},
-      {760, 205, 205, "Sur site"}, {760, 222, 222, "Sur site"}, {760, 245, 245, "Sur site"},
-      {760, 206, -1, ""},        {760, 250, -1, ""},        {760, 298, 298, "Suspendu"}, {760, 299, 299, "Repris"},
-      {760, 301, 301, "Annulé"}, {760, 302, 302, "Refusé"}, {760, 401, 401, "Terminé"}, {760, 0, -1, ""},
-      {752, 101, -1, ""},        {761, 401, -1, ""},        {999, 0, -1, ""},
+      {730, 0, 730, "Accepté"},
+      {731, 5, 731, "Refusé"},
+      {732, 0, 732, "En cours"},
+      {733, 0, 733, "Terminé"},
+      {734, 0, 734, "Annulé"},
+      {751, 0, 751, "Sur site"},
+      {749, 0, 749, ""},
+      {760, 100, 100, "Envoyé"},
+      {760, 101, 101, "Reçu"},
+      {760, 102, 102, "Lu"},
+      {760, 103, 103, "Accepté"},
+      {760, 201, 201, "En cours"},
+      {760, 221, 221, "En cours"},
+      {760, 241, 241, "En cours"},
+      {760, 202, 202, "Sur site"},
+      {760, 205, 205, "Sur site"},
+      {760, 222, 222, "Sur site"},
+      {760, 245, 245, "Sur site"},
+      {760, 206, -1, ""},
+      {760, 250, -1, ""},
+      {760, 298, 298, "Suspendu"},
+      {760, 299, 299, "Repris"},
+      {760, 301, 301, "Annulé"},
+      {760, 302, 302, "Refusé"},
+      {760, 401, 401, "Terminé"},
+      {760, 0, -1, ""},
+      {752, 101, -1, ""},
+      {761, 401, -1, ""},
+      {999, 0, -1, ""},
   };
   for (const Case& c : cases) {
     const TQueueStatus st = QueueMessageStatus(c.iType, c.iState);
@@ -127,8 +150,13 @@ TEST_F(Synchro, AMessageFromAnotherVehicleChangesNothing) {
 }
 
 TEST_F(Synchro, AConfiguredDriverWordMovesTheStepAndItsClient) {
-  Queue({{.sOrderNo = "0011", .iType = 749, .sText = "Action: REGEOCODER", .dLati = 48.8, .dLongi = 2.2,
-          .sUserStatus = "7", .sUserText = ""}});
+  Queue({{.sOrderNo = "0011",
+          .iType = 749,
+          .sText = "Action: REGEOCODER",
+          .dLati = 48.8,
+          .dLongi = 2.2,
+          .sUserStatus = "7",
+          .sUserText = ""}});
   EXPECT_EQ(synchro.SynchroIE(), 0);
   const TPlanifDetail s = StoredStep(11);
   EXPECT_NEAR(s.dLati, 48.8, 1e-6);
@@ -202,7 +230,8 @@ TEST_F(Synchro, EveryQueueCallSendsTheAccountTrimmed) {
   synchro.CreateTTWQueue();
   Queue({{.sOrderNo = "9999", .iType = 749, .sText = "Action: Regeocoder"}});
   synchro.SynchroIE();
-  for (const char* sAction : {"popQueueMessagesExtern", "createQueueExtern", "ackQueueMessagesExtern", "sendTextMessageExtern"}) {
+  for (const char* sAction :
+       {"popQueueMessagesExtern", "createQueueExtern", "ackQueueMessagesExtern", "sendTextMessageExtern"}) {
     SCOPED_TRACE(sAction);
     const auto calls = CallsOf(sAction);
     ASSERT_FALSE(calls.empty());

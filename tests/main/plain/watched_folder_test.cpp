@@ -60,8 +60,8 @@ TEST(InputFilesTest, ListsRegularFilesOfTheMaskInAnyCase) {
 // The fixture is the import's window: it records the range shown, the reloads (which load
 // reloaded), the tours optimised, the orders deleted and the trace.
 // A step on its tour, whose order WEBFLEET holds.
-const test::TStepSpec kPlanned12{.iId = 12, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1,
-                                 .sStatus = kStepStatusPlanned};
+const test::TStepSpec kPlanned12{
+    .iId = 12, .sCode = "A", .sRes = "2", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned};
 
 class WatchedFolderTest : public test::DatabaseTest, public TWatchedFolderWindow {
 protected:
@@ -174,7 +174,8 @@ TEST_F(WatchedFolderTest, StepFileResultLinesAfterTheOptimisation) {
             "NOM;CODE_POSTAL;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
             "A;75001;2;T1;05/03/2024 08:30;5;0;\r\n"
             ";-1;-1;;-1;0;\r\n"
-            "C;75003;-1;-1;-;6;2;L'adresse n' a pas pu \xEAtre g\xE9ocod\xE9" "e\r\n");
+            "C;75003;-1;-1;-;6;2;L'adresse n' a pas pu \xEAtre g\xE9ocod\xE9"
+            "e\r\n");
   EXPECT_FALSE(FileExists(In("a.CSV")));
   EXPECT_TRUE(FileExists(In("a.BAK")));
   EXPECT_EQ(traces.front(), "tiImportDataTimer: 1 file(s) to treat");
@@ -385,8 +386,10 @@ TEST_F(WatchedFolderTest, ItsOwnAnswersAreNeverInput) {
   };
   // Answers written while they went to the input folder: one of a step file, one of an empty
   // file, one of a deletion file.
-  Drop("LOG_old.CSV", std::string("NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n") +
-                          "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9" "e.\r\n");
+  Drop("LOG_old.CSV",
+       std::string("NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n") +
+           "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9"
+           "e.\r\n");
   Drop("LOG_e.TXT", "");
   Drop("LOG_d.DEL", "ID\tCODE_RESSOURCE\tCODE_TOURNEE\tID_ETAPE\tCODE_ERREUR\tMESSAGE_ERREUR\r\n");
   aIds = {-1};
@@ -422,7 +425,8 @@ TEST_F(WatchedFolderTest, BakClashTakesATimeStampAndAnEmptyFileIsAnsweredEmpty) 
   EXPECT_EQ(test::ReadFileBytes(In("e.BAK")), "earlier");
   EXPECT_EQ(ListFolder(dir.file("in"), "e_*.BAK").size(), 1u);
   EXPECT_EQ(test::ReadFileBytes(In("LOG_e.TXT")), "");
-  EXPECT_NE(traces.back().find("AutoImportOptimizeStepFile import error (file=e.TXT, error=Le fichier"), std::string::npos);
+  EXPECT_NE(traces.back().find("AutoImportOptimizeStepFile import error (file=e.TXT, error=Le fichier"),
+            std::string::npos);
   EXPECT_EQ(PS.iState, pssDataOptimized);
 }
 
@@ -464,7 +468,8 @@ TEST_F(WatchedFolderTest, LinksAtTheResultAndAsideNamesAreNeverFollowed) {
   EXPECT_FALSE(std::filesystem::is_symlink(In("LOG_a.CSV")));
   EXPECT_EQ(test::ReadFileBytes(In("LOG_a.CSV")),
             "NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
-            "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9" "e.\r\n");
+            "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9"
+            "e.\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(In("a.BAK")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.ini")));
   EXPECT_EQ(ListFolder(dir.file("in"), "a_*.BAK").size(), 1u);
@@ -504,7 +509,8 @@ TEST_F(WatchedFolderTest, TheAnswerComesFromWhatWasImported) {
     EXPECT_EQ(importedLines[0], (std::vector<std::string>{"NOM", "A"}));
     EXPECT_EQ(test::ReadFileBytes(In("LOG_" + sName)),
               "NOM;CODE_RESSOURCE_OPT;CODE_TOURNEE_OPT;DATE_OPT;ID;CODE_ERREUR;MESSAGE_ERREUR\r\n"
-            "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9" "e.\r\n");
+              "A;-1;-1;;-1;3;La ligne n'a pas \xE9t\xE9 import\xE9"
+              "e.\r\n");
     EXPECT_FALSE(FileExists(In(sName)));
   }
   EXPECT_EQ(test::ReadFileBytes(sSecret), "NOM\r\nmot de passe\r\n");
@@ -540,12 +546,13 @@ protected:
     for (const std::string& sLine : SplitLines(test::ReadFileBytes(In("LOG_" + sName)))) {
       std::vector<std::string> fields;
       std::size_t iFrom = 0;
-      for (std::size_t i = sLine.find(';'); ; i = sLine.find(';', iFrom)) {
+      for (std::size_t i = sLine.find(';');; i = sLine.find(';', iFrom)) {
         fields.push_back(sLine.substr(iFrom, i == std::string::npos ? std::string::npos : i - iFrom));
         if (i == std::string::npos) break;
         iFrom = i + 1;
       }
-      rows.emplace_back(fields.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(6, fields.size())), fields.end());
+      rows.emplace_back(fields.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(6, fields.size())),
+                        fields.end());
     }
     return rows;
   }
@@ -570,7 +577,10 @@ TEST_F(WatchedFolderImportTest, NoQuestionAndEveryLineSaysWhatBecameOfIt) {
   EXPECT_EQ(rows[2][0], "-1");
   EXPECT_NE(rows[2][3], "-1");
   EXPECT_EQ(rows[2][4], kLineChangedCode);
-  EXPECT_EQ(rows[2][5], "La ressource \"99\" n'existe pas : l'\xE9tape est import\xE9" "e non planifi\xE9" "e.");
+  EXPECT_EQ(rows[2][5],
+            "La ressource \"99\" n'existe pas : l'\xE9tape est import\xE9"
+            "e non planifi\xE9"
+            "e.");
   // An empty row says nothing; a refused line has its code and its reason.
   EXPECT_EQ(rows[3], (std::vector<std::string>{"-1", "-1", "", "-1", "0", ""}));
   EXPECT_EQ(rows[4][3], "-1");
@@ -590,7 +600,8 @@ TEST_F(WatchedFolderImportTest, EachLineShapeIsAnsweredAsItBecame) {
   dm.iDateFrom = static_cast<int>(EncodeDate(2026, 12, 17));
   dm.iDateTo = dm.iDateFrom + 1;
   Drop("s.TXT",
-       "CODE\tNOM\tLOCALITE\tCODE_POSTAL\tDATE_DEBUT\tDATE_AU_PLUS_TOT\tDATE_AU_PLUS_TARD\tDUREE\tLATITUDE\tLONGITUDE\r\n"
+       "CODE\tNOM\tLOCALITE\tCODE_POSTAL\tDATE_DEBUT\tDATE_AU_PLUS_TOT\tDATE_AU_PLUS_"
+       "TARD\tDUREE\tLATITUDE\tLONGITUDE\r\n"
        "WF1\tWF Demain\tParis\t75012\t18/12/2026 10:00\t\t\t6\t48.85\t2.35\r\n"
        "WF2\tWF Inverse\tParis\t75012\t\t18/12/2026\t17/12/2026\t6\t48.85\t2.35\r\n"
        "\tMartin\tParis\t75012\t\t\t\t20\t48.85\t2.35\r\n");
@@ -744,7 +755,8 @@ TEST_F(WatchedFolderImportTest, AResumedFileActsOnItsOwnPlanificationOnly) {
   other.iTicketId = 2;
   ASSERT_TRUE(other.InsertIntoDB());
   reloaded.clear();
-  for (int iId = 1; iId <= 10; ++iId) reloaded.push_back({.iTicket = 2, .iId = iId, .sRes = "2", .sTour = "T9", .iOrder = iId});
+  for (int iId = 1; iId <= 10; ++iId)
+    reloaded.push_back({.iTicket = 2, .iId = iId, .sRes = "2", .sTour = "T9", .iOrder = iId});
   dm.WorkingSet.SetPSSelected(&other);
   Reload();
   TwoTicks();
