@@ -231,7 +231,9 @@ TEST_F(XTourCommandTest, WhileTheServiceThinksTheWindowRepaintsAndAnnulerEndsThe
       // A click elsewhere while the call waits: a page button of the main window.
       QTest::mouseClick(frm->ui->sbClients, Qt::LeftButton);
       waiting->ui->labProgressBar->update();
-    } else if (t >= std::chrono::milliseconds(1000) && iPaintsBeforeCancel < 0) {
+    } else if (t >= std::chrono::milliseconds(1000) && iPaintsBeforeCancel < 0 && !server.Requests().empty()) {
+      // Cancelled once the service has the request: on a loaded machine the request may still be
+      // in the making at one second, and a cancel then ends the command before any call.
       iPaintsBeforeCancel = paints->iPaints;
       QTest::mouseClick(waiting->ui->btnCancel, Qt::LeftButton);
     }
