@@ -39,9 +39,9 @@ namespace {
 // The point mode waits for the page to tell a click; the timer ends the wait at its limit, which
 // has passed by this margin when it runs.
 constexpr int kPOILimitMarginMs = 100;
-// An answer told while the window is busy (a wait paints, a command holds it) is taken once the
-// window is free again.
-constexpr int kBusyAnswerRetryMs = 100;
+// An answer told, or the limit reached, while the window is busy (a wait paints, a command holds
+// it) is taken once the window is free again.
+constexpr int kBusyRetryMs = 100;
 
 int MinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
@@ -75,9 +75,9 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
   tiPOICreation->setObjectName(QStringLiteral("tiPOICreation"));
   tiPOICreation->setSingleShot(true);
   tiPOICreation->setTimerType(Qt::PreciseTimer);
-  connect(tiPOICreation, &QTimer::timeout, this, Command([this] { tiPOICreationTimer(); }));
-  // The clicked point is taken as soon as the page tells it.
-  connect(GMAP, &TFrmGMap::answerChanged, this, Guarded([this] { PageAnswered(); }));
+  // The clicked point is taken as soon as the page tells it; the timer ends the wait.
+  connect(tiPOICreation, &QTimer::timeout, this, Guarded([this] { POIWaitEvent(); }));
+  connect(GMAP, &TFrmGMap::answerChanged, this, Guarded([this] { POIWaitEvent(); }));
 
   explorer.ShowStepChecks(dm.bShowStepOnMap, dm.bShowStepUnPlannedOnMap);
   connect(&explorer, &TExplorerPane::drawToursRequested, this, Guarded([this](bool b) { DrawToursOnMap(b); }));
@@ -206,13 +206,14 @@ void TMainMap::SyncPOIButton() {
   tiPOICreation->start(std::max(0, static_cast<int>(dLeftMs)) + kPOILimitMarginMs);
 }
 
-void TMainMap::PageAnswered() {
+void TMainMap::POIWaitEvent() {
   if (!Commands->bPOITimerActive) return;
+  // Neither a click nor the limit is lost to a busy window.
   if (IsBusy()) {
-    if (!std::exchange(bAnswerRetry_, true))
-      QTimer::singleShot(kBusyAnswerRetryMs, this, Guarded([this] {
-                           bAnswerRetry_ = false;
-                           PageAnswered();
+    if (!std::exchange(bPOIRetry_, true))
+      QTimer::singleShot(kBusyRetryMs, this, Guarded([this] {
+                           bPOIRetry_ = false;
+                           POIWaitEvent();
                          }));
     return;
   }

@@ -68,8 +68,8 @@ private:
   void ExpressProgressStep() override;
 
   void SyncPOIButton();
-  // The page told an answer: the point mode takes its click.
-  void PageAnswered();
+  // The page told an answer or the wait's limit came: the point mode takes its click or ends.
+  void POIWaitEvent();
   void SetExpressButtons(bool bCollecting);
   TExpressDefaults ExpressDefaults() const;
 
@@ -78,7 +78,7 @@ private:
   TWorkingSetViews& views_;
   bool bDrawPending_ = false, bDrawPendingIti_ = false;
   bool bCheckAllPOIs_ = false;  // the next reload of the points ticks them all
-  bool bAnswerRetry_ = false;   // an answer told while busy waits to be taken
+  bool bPOIRetry_ = false;      // an answer or the limit met while busy waits to be taken
 };
 
 }  // namespace tarnivo
