@@ -69,7 +69,7 @@ TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm
   WebBrowser1 = NewMapView(this);
   WebBrowser1->setMinimumSize(200, 200);
   static_cast<QVBoxLayout*>(layout())->addWidget(WebBrowser1, 1);
-  // The page loads the channel's script beside its own (resources/map/qwebchannel.js).
+  // The page loads the channel's script from the Qt library's own resources (qrc:///qtwebchannel/).
   auto* channel = new QWebChannel(this);
   channel->registerObject(QStringLiteral("answers"), new TMapPageAnswers(*this));
   WebBrowser1->page()->setWebChannel(channel);
