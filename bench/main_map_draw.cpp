@@ -2,8 +2,10 @@
 // turned into the page's statements, and the same drawing run in the real map page until the
 // page has run it. Goals: the statements linear in the steps; the whole drawing into the page
 // under one second; the window's thread never held over 0.2 s by it (longest_stall_ms, the
-// longest stretch its event loop did not run from the drawing's start to its end). The page runs
-// in the browser's own processes: their processor time per drawing is given beside the wall time.
+// longest stretch its event loop did not run from the drawing's start to its end, measured by the
+// probe of tests/event_loop_probe.h, which also counts the paints the drawing makes while it
+// builds its statements). The page runs in the browser's own processes: their processor time per
+// drawing is given beside the wall time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,9 +21,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include "data/d_data.h"
+#include "event_loop_probe.h"
 #include "main/map/c_carto_gm.h"
 #include "main/map/map_commands.h"
 #include "main/map/map_frame.h"
@@ -97,36 +101,18 @@ double HelperProcessesCpuMs() {
   return 1000.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The longest stretch, in ms, that this thread's event loop did not run while it was watched: a
-// precise timer ticks each millisecond the loop runs.
-class TLoopProbe {
-public:
-  TLoopProbe() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(1);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-  }
-  void Start() {
-    dLongest_ = 0;
-    last_ = std::chrono::steady_clock::now();
-    timer_.start();
-  }
-  double Stop() {
-    Tick();
-    timer_.stop();
-    return dLongest_;
-  }
-
-private:
-  void Tick() {
-    const auto now = std::chrono::steady_clock::now();
-    dLongest_ = std::max(dLongest_, std::chrono::duration<double, std::milli>(now - last_).count());
-    last_ = now;
-  }
-  QTimer timer_;
-  std::chrono::steady_clock::time_point last_;
-  double dLongest_ = 0;
-};
+// A script's value once the page has run it (the scripts sent before it first).
+std::string ReadPage(TFrmGMap& frame, const std::string& sScript) {
+  auto value = std::make_shared<std::string>();
+  QEventLoop loop;
+  frame.Evaluate(sScript, [value, pLoop = QPointer<QEventLoop>(&loop)](const std::string& s) {
+    *value = s;
+    if (pLoop) pLoop->quit();
+  });
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return *value;
+}
 
 class TCountingFrame : public TMapFrame {
 public:
@@ -137,6 +123,7 @@ protected:
   void ShowNewPOI(TPOIDetail&) override {}
   std::shared_ptr<void> HoldBusy() override { return nullptr; }
   bool IsBusyNow() const override { return false; }
+  std::shared_ptr<void> HoldPaintTicks() override { return nullptr; }
   void LoadMapPage() override {}
   void RunScript(const std::string& s) override { iBytes += s.size(); }
   std::string ReadResult() override { return {}; }
@@ -201,21 +188,34 @@ void BM_DrawIntoThePage(benchmark::State& state) {
   }
   // One drawing, asked from the event loop as a notice asks it, until the page has run it and,
   // read back once it has settled, shows every marker.
-  TLoopProbe probe;
-  double dLongestStall = 0, dLongestSend = 0;
+  double dLongestStall = 0, dStallBegin = 0, dLongestSend = 0, dLongestDraw = 0;
   const auto draw = [&] {
     QEventLoop loop;
-    QObject::connect(&frame, &TFrmGMap::scriptsDone, &loop, &QEventLoop::quit);
-    probe.Start();
+    // Done when the drawing is sent and the page has run every part of it: the page may run the
+    // first parts while the window paints between the next ones.
+    bool bSent = false;
+    QObject::connect(&frame, &TFrmGMap::scriptsDone, &loop, [&] {
+      if (bSent) loop.quit();
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    test::TEventLoopProbe probe;
     QTimer::singleShot(0, &frame, [&] {
-      const auto t0 = std::chrono::steady_clock::now();
+      const auto tSend = std::chrono::steady_clock::now();
       commands.DrawToursOnMap(false);
-      dLongestSend = std::max(dLongestSend,
-                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      dLongestSend = std::max(
+          dLongestSend, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tSend).count());
+      bSent = true;
+      if (frame.PendingScripts() == 0) loop.quit();
     });
     loop.exec();
-    dLongestStall = std::max(dLongestStall, probe.Stop());
-    return frame.Evaluate("String(tarnivoMapState().markers)", 60000);
+    probe.Stop();
+    if (static_cast<double>(probe.LongestGap().count()) > dLongestStall) {
+      dLongestStall = static_cast<double>(probe.LongestGap().count());
+      dStallBegin = static_cast<double>(probe.Longest().begin.count());
+    }
+    dLongestDraw = std::max(dLongestDraw,
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    return ReadPage(frame, "String(tarnivoMapState().markers)");
   };
   // The first drawing also warms the page's script engine up: timed on its own.
   const auto tFirst = std::chrono::steady_clock::now();
@@ -226,6 +226,8 @@ void BM_DrawIntoThePage(benchmark::State& state) {
     state.SkipWithError(("the page shows " + sFirst + " markers").c_str());
     return;
   }
+  // The drawing's time is that of the timed ones; its stalls are of every one.
+  dLongestDraw = 0;
   const double dHelpersBefore = HelperProcessesCpuMs();
   for (auto _ : state) {
     const std::string sDrawn = draw();
@@ -235,8 +237,12 @@ void BM_DrawIntoThePage(benchmark::State& state) {
     }
   }
   state.counters["longest_stall_ms"] = dLongestStall;
-  // Of which the drawing's statements made and handed to the frame.
+  // When it began, from the drawing asked.
+  state.counters["stall_begin_ms"] = dStallBegin;
+  // The drawing's statements made and handed to the frame, the window painting meanwhile.
   state.counters["send_ms"] = dLongestSend;
+  // From the drawing asked to the page's last script run.
+  state.counters["draw_ms"] = dLongestDraw;
   state.counters["helpers_cpu_ms"] =
       benchmark::Counter((HelperProcessesCpuMs() - dHelpersBefore) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);

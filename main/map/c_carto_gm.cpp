@@ -1,18 +1,12 @@
 #include "main/map/c_carto_gm.h"
 
-#include <QEventLoop>
-#include <QFile>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -22,6 +16,7 @@
 #include "dialogs/f_new_poi.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
+#include "main/c_user_interface.h"
 #include "main/map/map_script.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
@@ -51,22 +46,6 @@ private:
   TFrmGMap& frame_;
 };
 
-namespace {
-
-// The channel's script, which Qt's web engine carries, runs in the page before its own.
-void AddWebChannelScript(QWebEnginePage* page) {
-  QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  QWebEngineScript script;
-  script.setName(QStringLiteral("qwebchannel"));
-  script.setSourceCode(QString::fromUtf8(file.readAll()));
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  page->scripts().insert(script);
-}
-
-}  // namespace
-
 std::string MapPageFile() { return ProgramFolder() + "resources/map/gmv3.html"; }
 std::string MapTileUrl() { return DisplaySetting("MapTileUrl", kDefaultTileUrl); }
 std::string MapGeocodeUrl() { return DisplaySetting("MapGeocodeUrl", ""); }
@@ -75,7 +54,8 @@ QWebEngineView* NewMapView(QWidget* parent) {
   auto* view = new QWebEngineView(parent);
   view->setObjectName(QStringLiteral("WebBrowser1"));
   QWebEngineSettings* s = view->settings();
-  // The page is a local file that shows remote tiles; nothing native is exposed to it.
+  // The page is a local file that shows remote tiles; of the program it reaches the frame's answer
+  // object alone, through the web channel.
   s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
   s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -89,7 +69,7 @@ TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm
   WebBrowser1 = NewMapView(this);
   WebBrowser1->setMinimumSize(200, 200);
   static_cast<QVBoxLayout*>(layout())->addWidget(WebBrowser1, 1);
-  AddWebChannelScript(WebBrowser1->page());
+  // The page loads the channel's script from the Qt library's own resources (qrc:///qtwebchannel/).
   auto* channel = new QWebChannel(this);
   channel->registerObject(QStringLiteral("answers"), new TMapPageAnswers(*this));
   WebBrowser1->page()->setWebChannel(channel);
@@ -157,30 +137,24 @@ void TFrmGMap::PageAnswered(const QString& sAnswer) {
   emit answerChanged();
 }
 
-std::string TFrmGMap::Evaluate(const std::string& sScript, int iTimeoutMs) {
-  struct TAnswer {
-    bool bDone = false;
-    QString s;
-  };
-  auto answer = std::make_shared<TAnswer>();
-  QEventLoop loop;
-  QPointer<QEventLoop> pLoop(&loop);
-  // After the scripts sent before it, as the page runs them.
-  Enqueue(sScript, [answer, pLoop](const QVariant& v) {
-    answer->bDone = true;
-    answer->s = v.toString();
-    if (pLoop) pLoop->quit();
+void TFrmGMap::Evaluate(const std::string& sScript, std::function<void(const std::string&)> done) {
+  Enqueue(sScript, [done = std::move(done)](const QVariant& v) {
+    if (done) done(S(v.toString()));
   });
-  if (!answer->bDone) {
-    const TBusyGuard busy;
-    QTimer::singleShot(iTimeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return answer->bDone ? S(answer->s) : std::string();
 }
 
-std::string TFrmGMap::ReadResult() {
-  return bInitialized ? Evaluate(MapResultScript(), iAnswerTimeoutMs) : std::string();
+// Told by the page as it changes: nothing is asked of the page to read it.
+std::string TFrmGMap::ReadResult() { return bInitialized ? sAnswer_ : std::string(); }
+
+std::shared_ptr<void> TFrmGMap::HoldPaintTicks() {
+  // As while a call waits: the windows paint, no command, timer or input runs.
+  struct TPaintTicks {
+    TRepaintBudget budget;
+    TWorkTicks ticks{[this] {
+      if (budget.DueAt(0)) PaintWhileCallWaits();
+    }};
+  };
+  return std::make_shared<TPaintTicks>();
 }
 
 void TFrmGMap::btnSearchAddressClick() { SearchAddress(S(ui->eSearchAddress->text())); }

@@ -1,9 +1,9 @@
 #pragma once
 // The map frame (the design's TFrmGMap): the search bar with the print button above our own map
 // page in a browser view. Scripts run asynchronously in the page, one after the other, so that a
-// drawing sent in parts leaves the window free between them. The page also tells its answer (the
-// clicked points) through the web channel whenever it changes (Answer); the point modes still
-// read it with a script.
+// drawing sent in parts leaves the window free between them. The page tells its answer (the
+// clicked points) through the web channel whenever it changes: reading it waits for nothing, and
+// answerChanged lets the point modes take a click when it comes.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -36,11 +36,9 @@ public:
   std::unique_ptr<Ui::FrmGMap> ui;
   QWebEngineView* WebBrowser1 = nullptr;
 
-  // How long a read of the page's answer waits.
-  int iAnswerTimeoutMs = 3000;
-  // Runs a script, after those sent before it, and waits for its value as text (empty after the
-  // time-out or a failure).
-  std::string Evaluate(const std::string& sScript, int iTimeoutMs);
+  // Runs a script after those sent before it; done takes its value as text (empty on a
+  // failure) when the page has run it. Nothing waits meanwhile.
+  void Evaluate(const std::string& sScript, std::function<void(const std::string&)> done);
   // The page's last answer, as it told it.
   const std::string& Answer() const { return sAnswer_; }
   // Scripts sent and not yet run.
@@ -54,13 +52,14 @@ signals:
   void pageReady();
   // Every script sent has run (tests and benchmarks wait on it).
   void scriptsDone();
-  // The page told a new answer.
+  // The page told an answer (also an unchanged one: each mode's start tells its empty answer).
   void answerChanged();
 
 protected:
   void ShowNewPOI(TPOIDetail& poi) override;
   std::shared_ptr<void> HoldBusy() override;
   bool IsBusyNow() const override;
+  std::shared_ptr<void> HoldPaintTicks() override;
   void LoadMapPage() override;
   void RunScript(const std::string& sScript) override;
   std::string ReadResult() override;

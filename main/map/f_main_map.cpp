@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "Commun/u_gestion_chaine.h"
@@ -25,6 +26,7 @@
 #include "main/c_working_set_notifier.h"
 #include "main/map/c_carto_gm.h"
 #include "main/map/c_explorer_pane.h"
+#include "platform/date_time.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -34,7 +36,12 @@ namespace tarnivo {
 
 namespace {
 
-constexpr int kPOITimerMs = 100;
+// The point mode waits for the page to tell a click; the timer ends the wait at its limit, which
+// has passed by this margin when it runs.
+constexpr int kPOILimitMarginMs = 100;
+// An answer told, or the limit reached, while the window is busy (a wait paints, a command holds
+// it) is taken once the window is free again.
+constexpr int kBusyRetryMs = 100;
 
 int MinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
@@ -66,8 +73,11 @@ TMainMap::TMainMap(TdmData& dm, QWidget* stpMap, TExplorerPane& explorer, TWorki
 
   tiPOICreation = new QTimer(this);
   tiPOICreation->setObjectName(QStringLiteral("tiPOICreation"));
-  tiPOICreation->setInterval(kPOITimerMs);
-  connect(tiPOICreation, &QTimer::timeout, this, Command([this] { tiPOICreationTimer(); }));
+  tiPOICreation->setSingleShot(true);
+  tiPOICreation->setTimerType(Qt::PreciseTimer);
+  // The clicked point is taken as soon as the page tells it; the timer ends the wait.
+  connect(tiPOICreation, &QTimer::timeout, this, Guarded([this] { POIWaitEvent(); }));
+  connect(GMAP, &TFrmGMap::answerChanged, this, Guarded([this] { POIWaitEvent(); }));
 
   explorer.ShowStepChecks(dm.bShowStepOnMap, dm.bShowStepUnPlannedOnMap);
   connect(&explorer, &TExplorerPane::drawToursRequested, this, Guarded([this](bool b) { DrawToursOnMap(b); }));
@@ -186,8 +196,28 @@ void TMainMap::ShowClientsOnMap() { Commands->ShowClientsOnMap(explorer_.Checked
 void TMainMap::SyncPOIButton() {
   // Set past the window's translation: in the chosen language here.
   ui->btManagePOI->setText(Q(TranslateText(Commands->sManagePOICaption)));
-  if (Commands->bPOITimerActive && !tiPOICreation->isActive()) tiPOICreation->start();
-  if (!Commands->bPOITimerActive) tiPOICreation->stop();
+  if (!Commands->bPOITimerActive) {
+    tiPOICreation->stop();
+    return;
+  }
+  if (tiPOICreation->isActive()) return;
+  // Until the limit, on the program's clock: a timer that ran early waits for what is left.
+  const double dLeftMs = (Commands->dtStartPOITimer + kPOICreationLimit - Now()) * kMSecsPerDay;
+  tiPOICreation->start(std::max(0, static_cast<int>(dLeftMs)) + kPOILimitMarginMs);
+}
+
+void TMainMap::POIWaitEvent() {
+  if (!Commands->bPOITimerActive) return;
+  // Neither a click nor the limit is lost to a busy window.
+  if (IsBusy()) {
+    if (!std::exchange(bPOIRetry_, true))
+      QTimer::singleShot(kBusyRetryMs, this, Guarded([this] {
+                           bPOIRetry_ = false;
+                           POIWaitEvent();
+                         }));
+    return;
+  }
+  tiPOICreationTimer();
 }
 
 void TMainMap::btManagePOIClick() {

@@ -68,6 +68,8 @@ private:
   void ExpressProgressStep() override;
 
   void SyncPOIButton();
+  // The page told an answer or the wait's limit came: the point mode takes its click or ends.
+  void POIWaitEvent();
   void SetExpressButtons(bool bCollecting);
   TExpressDefaults ExpressDefaults() const;
 
@@ -76,6 +78,7 @@ private:
   TWorkingSetViews& views_;
   bool bDrawPending_ = false, bDrawPendingIti_ = false;
   bool bCheckAllPOIs_ = false;  // the next reload of the points ticks them all
+  bool bPOIRetry_ = false;      // an answer or the limit met while busy waits to be taken
 };
 
 }  // namespace tarnivo

@@ -97,10 +97,13 @@ void TMapCommands::DrawTours(bool bDrawIti, const std::unordered_set<std::string
     gmap_.ClearAllTours();
     gmap_.ClearAllITITours();
   }
+  // Each step ticks: the window paints on the batch's ticks while thousands are made.
   if (!only && flags.bDisplayStepUnPlanned) {
-    for (const TPlanifDetail* s : dm_.aGetStepsUnPlanned())
+    for (const TPlanifDetail* s : dm_.aGetStepsUnPlanned()) {
       if (s->iGeocoded > 0 && HasPosition(s->dLati, s->dLongi))
         gmap_.AddStepNoPlanned(s->dLati, s->dLongi, UnplannedStepText(*s));
+      WorkTick();
+    }
   }
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
   const TTourStepIndex steps(dm_.WorkingSet.PDLSelected());
@@ -129,6 +132,7 @@ void TMapCommands::DrawTours(bool bDrawIti, const std::unordered_set<std::string
       gmap_.AddStepIntoTour(sN, s->iStepOrder, s->dLati, s->dLongi, PlannedStepText(*s), dm_.bShowStepOnMap);
       // Nor is a step without one: its marker is not drawn, the route goes past it.
       if (bIti && HasPosition(s->dLati, s->dLongi)) coords.push_back({s->dLati, s->dLongi});
+      WorkTick();
     }
     if (bDepots && res) {
       const bool bSame = res->iIsSameDepDest == 1;

@@ -2,7 +2,8 @@
 // The map commands of the main window's map page, plain side: the working set drawn on the map
 // frame (unplanned steps, tours with their steps and depots, itineraries), the checked points of
 // interest and clients, the point-of-interest creation by a click and the express steps made of
-// clicked points. The Qt page (main/map/f_main_map.h) binds its widgets and timer to it.
+// clicked points. The Qt page (main/map/f_main_map.h) binds its widgets, the page's answers and
+// the wait's time limit to it.
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -96,7 +97,7 @@ public:
   TDateTime dtStartPOITimer = 0;
   std::string sManagePOICaption = kManagePOICaption;
   void btManagePOIClick();
-  // Every 100 ms while the timer runs.
+  // While the wait runs: when the page tells an answer, and once its limit has passed.
   void tiPOICreationTimer();
 
   // ---- Express steps ----

@@ -94,10 +94,13 @@ void TMapFrame::Flush() {
     const auto last =
         statements.begin() + static_cast<std::ptrdiff_t>(std::min(statements.size(), i + kMapStatementsPerScript));
     RunScript(MapBatchScript(std::vector<std::string>(std::make_move_iterator(first), std::make_move_iterator(last))));
+    WorkTick();
   }
 }
 
-TMapFrame::TScriptBatch::TScriptBatch(TMapFrame& frame) : frame_(frame) { ++frame_.iScriptBatches_; }
+TMapFrame::TScriptBatch::TScriptBatch(TMapFrame& frame) : frame_(frame) {
+  if (frame_.iScriptBatches_++ == 0) ticks_ = frame_.HoldPaintTicks();
+}
 
 TMapFrame::TScriptBatch::~TScriptBatch() {
   if (--frame_.iScriptBatches_ == 0) {

@@ -103,7 +103,8 @@ public:
   // One drawing, one send: collects the page statements of its scope and sends them when the
   // outermost script batch ends, in scripts of kMapStatementsPerScript, each statement in its
   // own try/catch. It holds no refill of the views (that is TRefillHold's, main/window_parts.h):
-  // the map commands take it around what they draw.
+  // the map commands take it around what they draw. The outermost one also holds the window's
+  // paint ticks (HoldPaintTicks): the drawing's loops call WorkTick as they make the statements.
   class TScriptBatch {
   public:
     explicit TScriptBatch(TMapFrame& frame);
@@ -113,6 +114,7 @@ public:
 
   private:
     TMapFrame& frame_;
+    std::shared_ptr<void> ticks_;
   };
 
   int iReadyTimeoutMs = kMapReadyTimeoutMs;
@@ -124,6 +126,10 @@ protected:
   virtual void ShowNewPOI(TPOIDetail& poi) = 0;
   virtual std::shared_ptr<void> HoldBusy() = 0;
   virtual bool IsBusyNow() const = 0;
+  // The window's TWorkTicks (platform/ui.h) while a drawing's statements are made and sent: the
+  // window paints on them, so that making thousands of statements never holds it; null when
+  // nothing is to paint.
+  virtual std::shared_ptr<void> HoldPaintTicks() = 0;
   virtual void LoadMapPage() = 0;
   // Runs a script in the page; failures are swallowed.
   virtual void RunScript(const std::string& sScript) = 0;

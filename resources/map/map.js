@@ -347,7 +347,8 @@ function AddClient(lat, lon, text) {
 function ClearClients() { removeAll(clientMarkers); }
 
 // ---- Creation by clicks ----
-// The program hears each new answer through its web channel, when the page has one.
+// The program hears each answer through its web channel (Qt's qwebchannel.js, beside this
+// script), when the page has one: the map window's has none.
 var answers = null;
 if (window.qt && window.QWebChannel && qt.webChannelTransport) {
   new QWebChannel(qt.webChannelTransport, function (channel) {

@@ -22,6 +22,7 @@
 #include "dialogs/f_valid_express.h"
 #include "fakes/demo_working_set.h"
 #include "gui/c_convert.h"
+#include "gui/c_slot_guard.h"
 #include "gui_support.h"
 #include "main/map/c_carto_gm.h"
 #include "main/map/f_main_explorer.h"
@@ -33,6 +34,7 @@
 #include "main/f_main_views.h"
 #include "main_window_access.h"
 #include "main_window_fixture.h"
+#include "map_page_script.h"
 #include "map_recording_page.h"
 #include "platform/db.h"
 #include "ui_f_main.h"
@@ -66,7 +68,7 @@ protected:
     return frm;
   }
   static QJsonObject State(TFrmGMap& frame) {
-    return QJsonDocument::fromJson(Q(frame.Evaluate("JSON.stringify(tarnivoMapState())", 5000)).toUtf8()).object();
+    return QJsonDocument::fromJson(Q(test::RunInPage(frame, "JSON.stringify(tarnivoMapState())")).toUtf8()).object();
   }
   static int StepCount() {
     TDbQuery q(MainConnectionString, "SELECT COUNT(*) AS N FROM TBPLANIFDETAIL");
@@ -177,9 +179,11 @@ TEST_F(MainMapTest, TheEditorsMapWindowShowsOnePositionAndExpressStepsAreStored)
   EXPECT_TRUE(map.ui->panExpressCmd->isVisible());
   QTest::mouseClick(map.ui->sbPlay, Qt::LeftButton);
   EXPECT_FALSE(map.ui->sbPlay->isEnabled());
-  map.GMAP->Evaluate(
-      "map.fire('click', {latlng: L.latLng(48.85, 2.35)}); map.fire('click', {latlng: L.latLng(48.86, 2.36)}); 'ok'",
-      5000);
+  test::RunInPage(
+      *map.GMAP,
+      "map.fire('click', {latlng: L.latLng(48.85, 2.35)}); map.fire('click', {latlng: L.latLng(48.86, 2.36)}); 'ok'");
+  // The page tells its clicks through the channel.
+  ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->Answer() == "4885000;235000/4886000;236000/"; }));
   const int iBefore = StepCount();
   TDbQuery qMax(MainConnectionString, "SELECT MAX(PLNDID) AS M FROM TBPLANIFDETAIL");
   qMax.Open();
@@ -241,7 +245,16 @@ TEST_F(MainMapTest, APointClickedOnTheMapIsNamedAndStoredInTheNewPointDialog) {
       },
       20000);
   QTest::mouseClick(map.ui->btManagePOI, Qt::LeftButton);
-  map.GMAP->Evaluate("map.fire('click', {latlng: L.latLng(48.85, 2.35)}); 'ok'", 5000);
+  // The timer is the mode's time limit: the click comes as the page tells it, nothing asks for it.
+  EXPECT_GT(map.tiPOICreation->remainingTime(), 60000);
+  {
+    // Told while the window is busy, the click is taken once the window is free.
+    const TBusyGuard busy;
+    test::RunInPage(*map.GMAP, "map.fire('click', {latlng: L.latLng(48.85, 2.35)}); 'ok'");
+    ASSERT_TRUE(test::WaitUntil([&] { return map.GMAP->Answer() == "4885000;235000/"; }));
+    test::WaitUntil([] { return false; }, 300);
+    EXPECT_FALSE(bShown);
+  }
   ASSERT_TRUE(test::WaitUntil([&] { return bShown; }, 20000));
   EXPECT_EQ(poiCount(), 1);
   // The new point shows ticked with every other.

@@ -1,5 +1,6 @@
 #include "main/map/map_commands.h"
 
+#include <algorithm>
 #include <set>
 #include <type_traits>
 
@@ -196,7 +197,8 @@ TEST_F(MapCommandsTest, AChangeOfSomeStepsDrawsTheirToursAlone) {
 }
 
 // A large drawing goes in scripts of at most kMapStatementsPerScript statements, in order, each
-// running its statements on its own.
+// running its statements on its own; the window paints on its ticks while the statements are
+// made, every step before any part is sent, and between the parts.
 TEST_F(MapCommandsTest, ALargeDrawingGoesToThePageInParts) {
   auto steps = std::make_unique<TPlanifDetailList>();
   const int kSteps = static_cast<int>(kMapStatementsPerScript) * 2 + 10;
@@ -205,6 +207,12 @@ TEST_F(MapCommandsTest, ALargeDrawingGoesToThePageInParts) {
   page.checked = {"1/A"};
   commands.DrawToursOnMap(false);
   ASSERT_EQ(frame.scripts.size(), 3u);
+  EXPECT_GE(std::count(frame.ticks.begin(), frame.ticks.end(), 0u), kSteps);
+  EXPECT_EQ(frame.ticks.back(), 3u);  // and between the parts sent
+  // The ticks end with the drawing.
+  frame.ticks.clear();
+  WorkTick();
+  EXPECT_TRUE(frame.ticks.empty());
   const Statements all = frame.Statements();
   EXPECT_EQ(all.size(), static_cast<std::size_t>(kSteps) + 7);  // 3 clears, a tour's 3 and the fitting
   EXPECT_EQ(all.front(), "ClearAllTours()");

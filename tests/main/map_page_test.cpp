@@ -14,6 +14,7 @@
 #include "main/map/c_carto_gm.h"
 #include "main/map/map_commands.h"
 #include "main/map/map_script.h"
+#include "map_page_script.h"
 #include "map_recording_page.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_poi.h"
@@ -67,7 +68,7 @@ struct MapPageTest : test::DatabaseTest {
   }
   // The page's own count of what it shows.
   QJsonObject State(TFrmGMap& frame) {
-    return QJsonDocument::fromJson(Q(frame.Evaluate("JSON.stringify(tarnivoMapState())", 5000)).toUtf8()).object();
+    return QJsonDocument::fromJson(Q(test::RunInPage(frame, "JSON.stringify(tarnivoMapState())")).toUtf8()).object();
   }
 
   test::TFakeUserInterface ui;
@@ -96,16 +97,16 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   // Five placed steps of the two tours and the unplanned one; the step without position is left out.
   EXPECT_EQ(state.value("markers").toInt(), 6);
   // The popup texts went in as text.
-  EXPECT_EQ(frame.Evaluate("String(document.querySelectorAll('b').length)", 5000), "0");
+  EXPECT_EQ(test::RunInPage(frame, "String(document.querySelectorAll('b').length)"), "0");
   // A marker's popup is made when the marker is clicked, its text as text.
-  const std::string sPopup = frame.Evaluate(
+  const std::string sPopup = test::RunInPage(
+      frame,
       "(function () { var it = tours[0].items[1], p = map.latLngToContainerPoint(it.latlng),"
       " r = map.getContainer().getBoundingClientRect();"
       " stepCanvas._container.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: r.left + p.x, clientY: "
       "r.top + p.y}));"
       " var c = document.querySelector('.leaflet-popup-content');"
-      " return c ? c.textContent + '|' + c.querySelectorAll('b').length : 'none'; })()",
-      5000);
+      " return c ? c.textContent + '|' + c.querySelectorAll('b').length : 'none'; })()");
   EXPECT_NE(sPopup.find("</script><b>Dupont & \"Fils\"</b>\nDurée: 00:10"), std::string::npos) << sPopup;
   EXPECT_TRUE(sPopup.ends_with("|0")) << sPopup;
   EXPECT_TRUE(test::WaitUntil([&] { return !tiles.Requests().empty(); }, 20000));
@@ -117,7 +118,7 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
   // creation takes it.
   const std::vector<TPOIDetail>& shown = frame.shown;
   commands.btManagePOIClick();
-  frame.Evaluate("map.fire('click', {latlng: L.latLng(48.8566, 2.3522)}); 'ok'", 5000);
+  test::RunInPage(frame, "map.fire('click', {latlng: L.latLng(48.8566, 2.3522)}); 'ok'");
   ASSERT_TRUE(test::WaitUntil([&] { return !frame.Answer().empty(); }, 5000));
   EXPECT_EQ(frame.Answer(), "4885660;235220/");
   commands.tiPOICreationTimer();
@@ -129,10 +130,9 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
 
   // Express clicks stay readable after the mode ends; the last one can be dropped.
   frame.StartCreationMode();
-  frame.Evaluate(
-      "map.fire('click', {latlng: L.latLng(48.8, 2.3)}); map.fire('click', {latlng: L.latLng(48.9, 2.4)});"
-      "map.fire('click', {latlng: L.latLng(49, 2.5)}); 'ok'",
-      5000);
+  test::RunInPage(frame,
+                  "map.fire('click', {latlng: L.latLng(48.8, 2.3)}); map.fire('click', {latlng: L.latLng(48.9, 2.4)});"
+                  "map.fire('click', {latlng: L.latLng(49, 2.5)}); 'ok'");
   frame.dropLastPointCreation();
   frame.closeCreationMode();
   EXPECT_TRUE(test::WaitUntil([&] { return frame.sGetResultCreation() == "4880000;230000/4890000;240000/"; }, 5000))
@@ -140,12 +140,11 @@ TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsFor
 
   // A statement that throws stops none of the others; the script answers how many threw.
   const int iMarkers = State(frame).value("markers").toInt();
-  EXPECT_EQ(
-      frame.Evaluate(MapBatchScript({MapStatement("NoSuchFunction"),
-                                     MapStatement("AddClient", {JsCoord(std::nan("")), JsCoord(2.35), JsString("a")}),
-                                     MapStatement("AddClient", {JsCoord(48.9), JsCoord(2.35), JsString("b")})}),
-                     5000),
-      "2");
+  EXPECT_EQ(test::RunInPage(
+                frame, MapBatchScript({MapStatement("NoSuchFunction"),
+                                       MapStatement("AddClient", {JsCoord(std::nan("")), JsCoord(2.35), JsString("a")}),
+                                       MapStatement("AddClient", {JsCoord(48.9), JsCoord(2.35), JsString("b")})})),
+            "2");
   EXPECT_EQ(State(frame).value("markers").toInt(), iMarkers + 1);
 }
 
@@ -161,7 +160,7 @@ TEST_F(MapPageTest, InEnglishTheAddressSearchSaysWhatItDoesInEnglish) {
   std::string sStatus;
   EXPECT_TRUE(test::WaitUntil(
       [&] {
-        sStatus = frame.Evaluate("document.getElementById('status').textContent", 5000);
+        sStatus = test::RunInPage(frame, "document.getElementById('status').textContent");
         return !sStatus.empty();
       },
       10000));
@@ -176,28 +175,26 @@ TEST_F(MapPageTest, RedrawingTheUnplannedStepsWhileTheViewMovesRaisesNoScriptErr
   frame.FrameCreate();
   ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
   // Errors of the page's own code, also those of its promise callbacks.
-  frame.Evaluate(
-      "window.pageErrors = [];"
-      "window.addEventListener('error', function (e) { pageErrors.push(String(e.message)); });"
-      "window.addEventListener('unhandledrejection', function (e) {"
-      " pageErrors.push(String(e.reason && e.reason.message || e.reason)); }); 'ok'",
-      5000);
+  test::RunInPage(frame,
+                  "window.pageErrors = [];"
+                  "window.addEventListener('error', function (e) { pageErrors.push(String(e.message)); });"
+                  "window.addEventListener('unhandledrejection', function (e) {"
+                  " pageErrors.push(String(e.reason && e.reason.message || e.reason)); }); 'ok'");
   auto unplanned = [](double dLati, double dLongi) {
     return MapStatement("InsertStepNoPlanned", {JsCoord(dLati), JsCoord(dLongi), JsString("?")});
   };
-  frame.Evaluate(MapBatchScript({unplanned(48.85, 2.35), unplanned(48.86, 2.36), unplanned(48.87, 2.34),
-                                 MapStatement("CenterNoPlanned")}),
-                 5000);
+  test::RunInPage(frame, MapBatchScript({unplanned(48.85, 2.35), unplanned(48.86, 2.36), unplanned(48.87, 2.34),
+                                         MapStatement("CenterNoPlanned")}));
   test::WaitUntil([] { return false; }, 300);
   // A refresh empties the unplanned steps and fits the view to a tour of the same extent in one
   // script: the view pans, at the same zoom, before the emptied group is drawn again.
-  frame.Evaluate(MapBatchScript({MapStatement("ClearMarkers"), MapStatement("NewTour", {JsString("T")}),
-                                 MapStatement("InsertPointIntoTour", {JsString("T"), JsCoord(48.851), JsCoord(2.341)}),
-                                 MapStatement("InsertPointIntoTour", {JsString("T"), JsCoord(48.871), JsCoord(2.361)}),
-                                 unplanned(48.855, 2.355), MapStatement("CenterTours")}),
-                 5000);
+  test::RunInPage(frame,
+                  MapBatchScript({MapStatement("ClearMarkers"), MapStatement("NewTour", {JsString("T")}),
+                                  MapStatement("InsertPointIntoTour", {JsString("T"), JsCoord(48.851), JsCoord(2.341)}),
+                                  MapStatement("InsertPointIntoTour", {JsString("T"), JsCoord(48.871), JsCoord(2.361)}),
+                                  unplanned(48.855, 2.355), MapStatement("CenterTours")}));
   test::WaitUntil([] { return false; }, 500);
-  EXPECT_EQ(frame.Evaluate("JSON.stringify(pageErrors)", 5000), "[]");
+  EXPECT_EQ(test::RunInPage(frame, "JSON.stringify(pageErrors)"), "[]");
   EXPECT_EQ(State(frame).value("markers").toInt(), 1);
 }
 

@@ -14,6 +14,7 @@
 
 #include "main/map/map_commands.h"
 #include "main/map/map_frame.h"
+#include "platform/ui.h"
 
 namespace tarnivo::test {
 
@@ -37,6 +38,8 @@ public:
   bool bBusy = false;
   int iLoads = 0;
   int iAnswerReads = 0;
+  // The scripts already sent at each paint tick of a drawing.
+  std::vector<std::size_t> ticks;
 
   // The statements of every script sent, in order, as MapStatement wrote them: each is one line
   // ["name",arguments...], of the script.
@@ -60,6 +63,9 @@ protected:
   void ShowNewPOI(TPOIDetail& poi) override { showNewPOI(poi); }
   std::shared_ptr<void> HoldBusy() override { return nullptr; }
   bool IsBusyNow() const override { return bBusy; }
+  std::shared_ptr<void> HoldPaintTicks() override {
+    return std::make_shared<TWorkTicks>([this] { ticks.push_back(scripts.size()); });
+  }
   void LoadMapPage() override { ++iLoads; }
   void RunScript(const std::string& sScript) override { scripts.push_back(sScript); }
   std::string ReadResult() override {
