@@ -3,15 +3,20 @@
 // into the working run, their tours sent to the optimisation (a stub, as is the geocoding), answered and set aside, in
 // one pass. Goals: the pass under 30 s; the time per file flat, the slowest file within 1.5 x the first; the window's
 // event loop never kept waiting over 0.2 s, which a probe timer of the window thread shows: the longest stretch between
-// two of its ticks while the pass runs.
+// two of its ticks while the pass runs. The time per file is also given in the thread's processor time, where the
+// waits on a shared disk and on other processes do not count: on a busy machine the growth with the files before
+// shows there rather than in the waits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -33,6 +38,19 @@
 namespace {
 
 using namespace tarnivo;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The first span and the longest one of a series of instants.
+std::pair<double, double> FirstAndSlowest(const std::vector<double>& at) {
+  double dSlowest = 0;
+  for (std::size_t i = 1; i < at.size(); ++i) dSlowest = std::max(dSlowest, at[i] - at[i - 1]);
+  return {at.size() > 1 ? at[1] - at[0] : 0, dSlowest};
+}
 
 constexpr int kLines = 10000;
 constexpr int kTours = 10;
@@ -79,7 +97,7 @@ std::string StepFile(int iFile, int iDay) {
 void BM_WatchedFolderPass(benchmark::State& state) {
   const int iFiles = static_cast<int>(state.range(0));
   TQtUserInterface ui;
-  double dPass = 0, dFirst = 0, dSlowest = 0, dMaxGapMs = 0;
+  double dPass = 0, dFirst = 0, dSlowest = 0, dMaxGapMs = 0, dFirstCpu = 0, dSlowestCpu = 0;
   int iSteps = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -113,11 +131,13 @@ void BM_WatchedFolderPass(benchmark::State& state) {
     folder.Steps.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
     // Each file's import begins its time; the pass's end closes the last one.
     std::vector<std::chrono::steady_clock::time_point> starts;
+    std::vector<double> cpuStarts;
     const TStepLinesImporter import = folder.Steps.ImportStepLines;
     folder.Steps.ImportStepLines = [&](TPlanifSimu& P, const std::vector<std::string>& lines, int& iFirst, int& iLast,
                                        std::string& sError, std::vector<int>* ids, TResourceTourPairs* pairs,
                                        TUnattendedImport* unattended) {
       starts.push_back(std::chrono::steady_clock::now());
+      cpuStarts.push_back(ThreadSeconds());
       return import(P, lines, iFirst, iLast, sError, ids, pairs, unattended);
     };
     folder.RunPass();  // the first tick notes the files
@@ -141,6 +161,8 @@ void BM_WatchedFolderPass(benchmark::State& state) {
     iMaxGap = std::max(iMaxGap, clock.elapsed() - iLastTick);
     probe.stop();
     starts.push_back(end);
+    cpuStarts.push_back(ThreadSeconds());
+    std::tie(dFirstCpu, dSlowestCpu) = FirstAndSlowest(cpuStarts);
     const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
     dPass = seconds(end - begin);
     dFirst = starts.size() > 1 ? seconds(starts[1] - starts[0]) : 0;
@@ -158,6 +180,9 @@ void BM_WatchedFolderPass(benchmark::State& state) {
   state.counters["first_file_s"] = dFirst;
   state.counters["slowest_file_s"] = dSlowest;
   state.counters["slowest_over_first"] = dFirst > 0 ? dSlowest / dFirst : 0;
+  state.counters["first_file_cpu_s"] = dFirstCpu;
+  state.counters["slowest_file_cpu_s"] = dSlowestCpu;
+  state.counters["slowest_over_first_cpu"] = dFirstCpu > 0 ? dSlowestCpu / dFirstCpu : 0;
   state.counters["max_event_gap_ms"] = dMaxGapMs;
   state.counters["steps_loaded"] = iSteps;
 }

@@ -2,9 +2,11 @@
 #include "planning/steps_store.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -194,33 +196,74 @@ bool TPlanifDetailList::LoadByIds(int iTicket, const TZYLArrayOfId& ids, const T
 }
 
 void TPlanifDetailList::TakeSteps(TPlanifDetailList& fresh) {
-  // Walked once, by the numbers of the few steps taken: the list may be a long day's.
+  // The list may hold a long run of files' steps and takes a few at a time: it is walked once,
+  // and the steps added are merged in without comparing the whole list again.
   std::unordered_map<int, std::unique_ptr<TPlanifDetail>> byId;
   byId.reserve(fresh.items_.size());
-  for (auto& step : fresh.items_) byId.emplace(step->iId, std::move(step));
-  fresh.ClearList();
-  for (const auto& step : items_) {
-    const auto it = byId.find(step->iId);
-    if (it == byId.end()) continue;
-    *step = std::move(*it->second);
-    byId.erase(it);
+  int iMinId = INT_MAX, iMaxId = INT_MIN;
+  for (auto& step : fresh.items_) {
+    iMinId = std::min(iMinId, step->iId);
+    iMaxId = std::max(iMaxId, step->iId);
+    byId.emplace(step->iId, std::move(step));
   }
+  fresh.ClearList();
   const auto loadOrder = [](const auto& a, const auto& b) {
     if (const int r = CompareByTourOrder(*a, *b)) return r < 0;
     return a->iId < b->iId;
   };
-  const auto iAdded = static_cast<std::ptrdiff_t>(byId.size());
-  const bool bInOrder = std::is_sorted(items_.begin(), items_.end(), loadOrder);
-  for (auto& [iId, step] : byId) items_.push_back(std::move(step));
-  if (iAdded > 0) {
-    // A list in load order takes the new steps in place; one sorted otherwise is sorted whole.
-    const auto firstAdded = items_.end() - iAdded;
-    std::sort(firstAdded, items_.end(), loadOrder);
-    if (bInOrder)
-      std::inplace_merge(items_.begin(), firstAdded, items_.end(), loadOrder);
-    else
-      std::stable_sort(items_.begin(), items_.end(), loadOrder);
+  // The steps out of the load order (an optimisation renumbers a tour where it stands): those
+  // that come before the last step kept, which leaves the others in order.
+  std::vector<bool> aMisplaced(items_.size(), false);
+  std::size_t iMisplaced = 0;
+  const TPlanifDetail* lastKept = nullptr;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const auto& step = items_[i];
+    if (step->iId >= iMinId && step->iId <= iMaxId) {
+      if (const auto it = byId.find(step->iId); it != byId.end()) {
+        *step = std::move(*it->second);
+        byId.erase(it);
+      }
+    }
+    if (lastKept && loadOrder(step.get(), lastKept)) {
+      aMisplaced[i] = true;
+      ++iMisplaced;
+    } else {
+      lastKept = step.get();
+    }
   }
+  if (byId.empty()) {
+    Touch();
+    return;
+  }
+  // With steps added the whole list is in load order: the misplaced and the added, sorted, go
+  // where a load puts them among the others.
+  std::vector<std::unique_ptr<TPlanifDetail>> kept, placed;
+  placed.reserve(iMisplaced + byId.size());
+  if (iMisplaced == 0) {
+    kept = std::move(items_);
+  } else {
+    kept.reserve(items_.size() - iMisplaced);
+    for (std::size_t i = 0; i < items_.size(); ++i) (aMisplaced[i] ? placed : kept).push_back(std::move(items_[i]));
+  }
+  for (auto& [iId, step] : byId) placed.push_back(std::move(step));
+  std::stable_sort(placed.begin(), placed.end(), loadOrder);
+  items_.clear();
+  items_.reserve(kept.size() + placed.size());
+  auto from = kept.begin();
+  for (auto& step : placed) {
+    // Galloping from where the previous one went: the steps of a file go side by side.
+    auto lo = from;
+    std::ptrdiff_t n = 1;
+    while (n <= kept.end() - lo && !loadOrder(step, *(lo + (n - 1)))) {
+      lo += n;
+      n *= 2;
+    }
+    const auto to = std::upper_bound(lo, lo + std::min(n, kept.end() - lo), step, loadOrder);
+    std::move(from, to, std::back_inserter(items_));
+    items_.push_back(std::move(step));
+    from = to;
+  }
+  std::move(from, kept.end(), std::back_inserter(items_));
   Touch();
 }
 

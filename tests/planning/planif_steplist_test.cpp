@@ -74,6 +74,56 @@ TEST(PlanifDetailList, TourOrderComparesCodesAsTextWithCase) {
   EXPECT_EQ(Ids(list), (std::vector<int>{5, 3, 2, 4, 1}));
 }
 
+// Steps taken into a list that a load ordered (resource, tour, order, number) and that was
+// changed where it stands since: with any added, the list is in that order again, whatever
+// the changes; with none, it is left as it stands.
+TEST(PlanifDetailList, TakenStepsLeaveTheListInLoadOrder) {
+  struct TStep {
+    int iId;
+    std::string sRes, sTour;
+    int iOrder;
+  };
+  struct Case {
+    const char* sName;
+    std::vector<TStep> list, fresh;
+    std::vector<int> ids;
+  };
+  const std::vector<TStep> loaded = {{1, "-1", "-1", -1}, {2, "1", "A", 1}, {3, "1", "A", 2},
+                                     {4, "1", "B", 1},    {5, "2", "A", 1}, {6, "2", "A", 2}};
+  const std::vector<Case> cases = {
+      {"added at the start, between tours, inside one and at the end",
+       loaded,
+       {{20, "2", "A", 3}, {10, "-1", "-1", -1}, {11, "1", "A", 3}, {12, "1", "AA", 1}, {13, "1", "A", 4}},
+       {1, 10, 2, 3, 11, 13, 12, 4, 5, 6, 20}},
+      {"a tour renumbered where it stands",
+       {{1, "-1", "-1", -1}, {2, "1", "A", 3}, {3, "1", "A", 1}, {4, "1", "A", 2}, {5, "2", "A", 1}},
+       {{9, "1", "A", 4}},
+       {1, 3, 4, 2, 9, 5}},
+      {"a step unplanned where it stands, one heading the list out of place",
+       {{7, "3", "Z", 1}, {1, "-1", "-1", -1}, {2, "1", "A", 1}, {3, "-1", "-1", -1}, {5, "2", "A", 1}},
+       {{9, "1", "A", 2}},
+       {1, 3, 2, 9, 5, 7}},
+      {"a step taken in place with another order, and one added",
+       loaded,
+       {{2, "1", "A", 5}, {9, "2", "A", 3}},
+       {1, 3, 2, 4, 5, 6, 9}},
+      {"nothing added: a list out of order stays so", {{2, "1", "A", 3}, {3, "1", "A", 1}}, {{3, "1", "A", 1}}, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TPlanifDetailList list, fresh;
+    for (const TStep& s : c.list) list.Add(Step(s.iId, s.sRes, s.sTour, s.iOrder));
+    for (const TStep& s : c.fresh) fresh.Add(Step(s.iId, s.sRes, s.sTour, s.iOrder));
+    std::vector<const TPlanifDetail*> held;
+    for (const auto& s : list) held.push_back(s.get());
+    list.TakeSteps(fresh);
+    EXPECT_EQ(fresh.Count(), 0);
+    EXPECT_EQ(Ids(list), c.ids);
+    // The steps held keep their addresses.
+    for (const TPlanifDetail* s : held) EXPECT_EQ(list.GetItemById(s->iId), s);
+  }
+}
+
 TEST(PlanifDetailList, WindowSortsUseTheOtherBoundForTies) {
   TPlanifDetailList list;
   const std::vector<std::pair<int, int>> windows = {{600, 700}, {480, 900}, {480, 600}, {300, 700}};
