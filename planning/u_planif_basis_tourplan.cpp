@@ -36,11 +36,6 @@ void Check(bool bDone, const char* sError) {
   if (!bDone) throw Exception(sError);
 }
 
-// The ordering plans its steps, except those sent to a terminal: their status says what it holds.
-void PlanUnlessSent(TPlanifDetail& step) {
-  if (!step.IsSentToIE()) step.sLastStatus = kStepStatusPlanned;
-}
-
 double MinutesOfDay(TDateTime dt) { return (dt - DateOf(dt)) * 1440; }
 
 TXNode GraphNode(const std::string& sName, int iNode, double dLat, double dLon) {
@@ -93,6 +88,23 @@ bool OrderUngeocodedAfter(const TPlanifDetailList& tour, int iOrdered) {
 
 }  // namespace
 
+void PlanUnlessSent(TPlanifDetail& step) {
+  if (!step.IsSentToIE()) step.sLastStatus = kStepStatusPlanned;
+}
+
+TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s) {
+  if (s.dtTo != 0 && day > s.dtTo) day = s.dtTo;
+  if (s.dtFrom != 0 && day < s.dtFrom) day = s.dtFrom;
+  return day;
+}
+
+TDateTime NotBeforeValidity(const TResourceDetail* res, const TPlanifDetail& s, TDateTime start) {
+  if (s.dtFrom == 0 || DateOf(start) >= DateOf(s.dtFrom)) return start;
+  if (!res) return s.dtFrom;
+  const TDateTime day = DateOf(s.dtFrom);
+  return std::max(s.dtFrom, day + res->GetDayBegin(DayOfTheWeek(day)) / kMinsPerDay);
+}
+
 void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool bUseMatrix, int iOrvaneRoute,
                     int iNItMax, int iNItWI) {
   const int n = steps.Count();
@@ -135,8 +147,9 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
   };
 
   TPlanifDetail* prev = steps.GetItem(0);
-  const int iStart = std::max(res.GetDayBegin(DayOfTheWeek(dtStart)), prev->iBeginSooner);
-  prev->dtStart = DateOf(dtStart) + iStart / 1440.0;
+  const TDateTime dtFirstDay = DateOf(IntoValidity(dtStart, *prev));
+  const int iStart = std::max(res.GetDayBegin(DayOfTheWeek(dtFirstDay)), prev->iBeginSooner);
+  prev->dtStart = dtFirstDay + iStart / 1440.0;
   leg(res.dLati, res.dLongi, prev->dLati, prev->dLongi);
   prev->dKMBefore = km;
   prev->dTimeBefore = days;
@@ -156,6 +169,7 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
     const TDateTime day = DateOf(cur->dtStart);
     if (cur->dtStart > day + res.iEnd / 1440.0)
       cur->dtStart = day + 1 + res.iBegin / 1440.0 + (cur->dtStart - day - res.iEnd / 1440.0);
+    cur->dtStart = NotBeforeValidity(&res, *cur, cur->dtStart);
     waitForWindow(*cur);
     prev->dKMAfter = km;
     prev->dTimeAfter = days;

@@ -13,6 +13,17 @@ class TPlanifDetail;
 class TPlanifDetailList;
 class TResourceDetail;
 
+// The status every timing and ordering gives a step it plans: "Planifié", except to a step sent
+// to its terminal (IsSentToIE), whose status says what the terminal holds.
+void PlanUnlessSent(TPlanifDetail& step);
+
+// The tour's day brought into its first step's validity: never before its first day nor after its
+// last. A validity date of 0 is none (a step created without one), not 30/12/1899.
+TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s);
+// A step valid only from a later day than its turn comes is visited on that day, at the vehicle's
+// day begin (at its first valid instant without a vehicle), as the first step is.
+TDateTime NotBeforeValidity(const TResourceDetail* res, const TPlanifDetail& s, TDateTime start);
+
 // The graph holds 1001 nodes: the two depots and at most 999 steps.
 inline constexpr int kTourPlanMaxSteps = 999;
 
@@ -23,12 +34,12 @@ inline constexpr int kTourPlanMaxSteps = 999;
 void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool bUseMatrix, int iOrvaneRoute,
                     int iNItMax, int iNItWI);
 
-// Start time and legs of each step in list order: the first starts at the later of the
-// resource's day begin (weekday of dtStart) and its window, after the leg from the origin;
-// each next one after the previous one's duration and the leg between them, moved to the next
-// day past the resource's day end and waiting for its window; the last one's leaving leg runs
-// to the destination. Each step is handed to save when its arriving leg is set and again when
-// its leaving leg is; a false answer ends the pass with an error naming the step.
+// Start time and legs of each step in list order: the first starts on dtStart's day brought
+// into its validity, at the later of the resource's day begin (of that weekday) and its window,
+// after the leg from the origin; each next one after the previous one's duration and the leg
+// between them, moved to the next day past the resource's day end and to its first valid day,
+// and waiting for its window; the last one's leaving leg runs to the destination. Each step is handed to save when its
+// arriving leg is set and again when its leaving leg is; a false answer ends the pass with an error naming the step.
 using TStepSaver = std::function<bool(TPlanifDetail&)>;
 void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateTime dtStart,
                     const std::string& sProfile, bool bAllowToll, const TStepSaver& save);

@@ -167,6 +167,34 @@ TEST_F(TourPlanTest, AnArrivalPastTheDayEndMovesToTheNextDay) {
   EXPECT_NEAR(Minutes(Step(12).dtStart - kDay), 1440 + 510, 1e-6);
 }
 
+// A step valid only from the next day is visited that day at the day begin, and the steps after
+// it follow it there, as the timing of an edited tour does; a first step so valid takes the whole
+// tour there.
+TEST_F(TourPlanTest, AStepValidOnlyFromALaterDayIsTimedOnItsFirstDay) {
+  struct Case {
+    const char* sName;
+    int iLater;                   // the step valid only from the next day
+    std::vector<double> aStarts;  // of 11, 12, 13 (2, 4 and 6 km north), minutes from the day
+  } cases[] = {
+      {"in the middle", 12, {486, 1440 + 480, 1440 + 486}},
+      {"first", 11, {1440 + 486, 1440 + 492, 1440 + 498}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    for (int i = 0; i < 3; ++i) AddStep(11 + i, 2.0 * (i + 1), 3 - i);
+    TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTFROM=:dt, PLNDDTTO=:dt WHERE PLNDID=:id")
+        .SetParam("dt", kDay + 1)
+        .SetParam("id", c.iLater)
+        .ExecSQL();
+    ASSERT_TRUE(Plan()) << run.sError;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Step(11 + i).iStepOrder, i + 1) << 11 + i;
+      EXPECT_NEAR(Minutes(Step(11 + i).dtStart - kDay), c.aStarts[static_cast<std::size_t>(i)], 1e-6) << 11 + i;
+    }
+  }
+}
+
 TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsTimesOfDay) {
   // As the scheduler import gives them, valid from 08:00 of the day; one of them carried into
   // the next day by an earlier timing.
