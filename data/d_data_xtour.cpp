@@ -22,6 +22,7 @@
 #include "data/xtour_request.h"
 #include "planning/steps_store.h"
 #include "planning/u_planif_basis_progress.h"
+#include "planning/u_planif_basis_tourplan.h"
 #include "platform/db.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/transport.h"
@@ -413,7 +414,8 @@ public:
       }
       ++iPlanned;
       ordered_.insert(step);
-      step->sLastStatus = kStepStatusPlanned;
+      // What the terminals were sent stays said, as through every timing and ordering.
+      PlanUnlessSent(*step);
       step->sResCode = sUnit;
       if (const TResourceDetail* res = Find(resources_, entry->idUnit)) {
         step->dResLati = res->dLati;

@@ -482,6 +482,32 @@ TEST_F(XTourTest, TheAnswerNumbersToursFromTwoAndChainsTheLegsOfEachTour) {
   EXPECT_EQ(progress.received.back(), std::make_pair(7, 100));
 }
 
+// The whole run's answer plans the steps it orders, except those sent to their terminal, which
+// keep what their status says the terminal holds.
+TEST_F(XTourTest, TheAnswerKeepsTheStatusOfTheStepsSentToTheirTerminal) {
+  AddResource(3);
+  const char* statuses[] = {kStepStatusCreated, kStepStatusPlanned, "Envoyé", "Reçu"};
+  XT_PlanningOptimize_Response answer;
+  for (int id = 1; id <= 4; ++id) {
+    AddStep({.iId = id,
+             .sRes = "3",
+             .sTour = "T1",
+             .iOrder = id,
+             .dLati = 48.6,
+             .dLongi = 2.1,
+             .sStatus = statuses[id - 1]});
+    Entry(answer, id, 1, 3);
+  }
+  server.Answer(answer);
+  ASSERT_TRUE(dm.XTourOptimize());
+  for (int id = 1; id <= 4; ++id) {
+    const std::string sWant = id <= 2 ? kStepStatusPlanned : statuses[id - 1];
+    EXPECT_EQ(Step(id).sLastStatus, sWant) << id;
+    EXPECT_EQ(test::StoredStep(id).sLastStatus, sWant) << id;
+    EXPECT_EQ(test::StoredStep(id).iStepOrder, id) << id;
+  }
+}
+
 TEST_F(XTourTest, BeyondNineHundredAndNinetyEightToursTheCodeIsCutButOrdersStillRestart) {
   AddResource(3);
   XT_PlanningOptimize_Response answer;
