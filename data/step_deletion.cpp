@@ -19,7 +19,7 @@ TWriteResult DeleteSteps(TdmData& dm, const std::vector<int>& aidSteps) {
   std::vector<std::unique_ptr<TPlanifDetail>> removed;
   std::vector<std::pair<TPlanifDetail*, TPlanifDetail>> before;
   TWriteResult stored;
-  {
+  try {
     TDbTransaction transaction(dm.MainDb().sConnection);
     stored = list->MultipleDelete(aidSteps, dm.MainDb());
     if (stored) {
@@ -38,6 +38,9 @@ TWriteResult DeleteSteps(TdmData& dm, const std::vector<int>& aidSteps) {
       stored = dm.RecalcToursInOrder(tours);
     }
     if (stored) transaction.Commit();
+  } catch (const std::exception& e) {
+    // The transaction could not begin or end (another program holds the database): rolled back.
+    stored = TWriteResult::Failed(e);
   }
   if (!stored) {
     for (auto& [step, kept] : before) *step = kept;
