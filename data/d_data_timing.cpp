@@ -112,9 +112,12 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
       s.dKMAfter = -1;
       s.dTimeAfter = -1;
       s.dtStart = start;
+      // The vehicle leaves as late as its first step asks: it waits nowhere.
+      SetTimingFigures(s, start);
     } else {
       const TLeg leg = driving.Leg(p->dLati, p->dLongi, s.dLati, s.dLongi);
-      TDateTime start = p->dtStart + p->dDuration / kMinsPerDay + leg.dTime;
+      const TDateTime dtArrival = p->dtStart + p->dDuration / kMinsPerDay + leg.dTime;
+      TDateTime start = dtArrival;
       if (res) start = FitIntoWorkingDay(*res, start);
       start = NotBeforeValidity(res, s, start);
       p->dKMAfter = leg.dKM;
@@ -124,6 +127,7 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
       s.dKMAfter = -1;
       s.dTimeAfter = -1;
       s.dtStart = start;
+      SetTimingFigures(s, dtArrival);
     }
 
     if (bLast) {

@@ -65,10 +65,8 @@ std::string FormatPercent(double dPart, double dWhole) {
 TStepFigures StepFigures(const TPlanifDetail& s) {
   TStepFigures f;
   f.bPlanned = s.sResCode != kUnplannedCode && s.sTourCode != kUnplannedCode;
-  f.bWindowed = s.iBeginSooner > 0 || s.iBeginLater > 0;
-  f.iStartMinute = static_cast<int>(Round(TimeOf(s.dtStart) * kMinsPerDay));
-  f.iWaiting = s.iBeginSooner - f.iStartMinute;
-  f.iDelay = f.iStartMinute - s.iBeginLater;
+  f.iWaiting = s.iWaitingPeriod;
+  f.iDelay = s.iDelay;
   f.iPause = s.iBreakOnRoad + s.iBreakAtTourPoint;
   return f;
 }

@@ -42,17 +42,17 @@ std::string FormatLongitude(double dDegrees);
 // "n%" of a part of a whole, rounded; empty when the whole is not above 0.
 std::string FormatPercent(double dPart, double dWhole);
 
-// What the lists and the totals read of a step.
+// What the lists, the totals and the chart read of a step: the figures its timing stored (the
+// tour-optimisation's answer or a local timing), so that a column, its total and the chart's
+// slice are the same minutes as the database holds.
 struct TStepFigures {
-  bool bPlanned = false;   // resource code and tour code both other than "-1"
-  bool bWindowed = false;  // window start or end above 0
-  int iStartMinute = 0;    // time of day of the start, rounded to the minute
-  int iWaiting = 0;        // window start - start minute
-  int iDelay = 0;          // start minute - window end
-  int iPause = 0;          // breaks on the road and at the tour point
-  // Waiting and delay that count: planned, windowed and above 0; else 0.
-  int WaitingShown() const { return bPlanned && bWindowed && iWaiting > 0 ? iWaiting : 0; }
-  int DelayShown() const { return bPlanned && bWindowed && iDelay > 0 ? iDelay : 0; }
+  bool bPlanned = false;  // resource code and tour code both other than "-1"
+  int iWaiting = 0;       // PLNDWAITINGPERIOD: from its arrival to its start
+  int iDelay = 0;         // PLNDDELAY: its start past its window's end
+  int iPause = 0;         // breaks on the road and at the tour point
+  // Waiting and delay that count: planned and above 0; else 0.
+  int WaitingShown() const { return bPlanned && iWaiting > 0 ? iWaiting : 0; }
+  int DelayShown() const { return bPlanned && iDelay > 0 ? iDelay : 0; }
 };
 TStepFigures StepFigures(const TPlanifDetail& s);
 

@@ -105,6 +105,17 @@ TDateTime NotBeforeValidity(const TResourceDetail* res, const TPlanifDetail& s, 
   return std::max(s.dtFrom, day + res->GetDayBegin(DayOfTheWeek(day)) / kMinsPerDay);
 }
 
+void SetTimingFigures(TPlanifDetail& s, TDateTime dtArrival) {
+  const auto minutes = [](double dDays) { return static_cast<int>(Round(dDays * kMinsPerDay)); };
+  s.iWaitingPeriod = std::max(0, minutes(s.dtStart - dtArrival));
+  const int iMinute = minutes(TimeOf(s.dtStart));
+  const bool bWindowed = s.iBeginSooner > 0 || s.iBeginLater > 0;
+  s.iDelay = bWindowed ? std::max(0, iMinute - s.iBeginLater) : 0;
+  s.iEarliness = bWindowed ? std::max(0, s.iBeginSooner - iMinute) : 0;
+  s.iBreakOnRoad = 0;
+  s.iBreakAtTourPoint = 0;
+}
+
 void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool bUseMatrix, int iOrvaneRoute,
                     int iNItMax, int iNItWI) {
   const int n = steps.Count();
@@ -157,6 +168,8 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
   prev->dTimeAfter = -1;
   prev->dtStart += days;
   waitForWindow(*prev);
+  // The vehicle leaves as late as its first step asks: it waits nowhere.
+  SetTimingFigures(*prev, prev->dtStart);
   PlanUnlessSent(*prev);
   store(*prev);
 
@@ -165,12 +178,14 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
     TPlanifDetail* cur = steps.GetItem(i);
     leg(prev->dLati, prev->dLongi, cur->dLati, cur->dLongi);
     cur->dtStart = prev->dtStart + prev->dDuration / 1440 + days;
+    const TDateTime dtArrival = cur->dtStart;
     // Past the resource's day end, the rest of the way is driven from the next day's begin.
     const TDateTime day = DateOf(cur->dtStart);
     if (cur->dtStart > day + res.iEnd / 1440.0)
       cur->dtStart = day + 1 + res.iBegin / 1440.0 + (cur->dtStart - day - res.iEnd / 1440.0);
     cur->dtStart = NotBeforeValidity(&res, *cur, cur->dtStart);
     waitForWindow(*cur);
+    SetTimingFigures(*cur, dtArrival);
     prev->dKMAfter = km;
     prev->dTimeAfter = days;
     cur->dKMBefore = km;

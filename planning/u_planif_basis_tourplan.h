@@ -24,6 +24,12 @@ TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s);
 // day begin (at its first valid instant without a vehicle), as the first step is.
 TDateTime NotBeforeValidity(const TResourceDetail* res, const TPlanifDetail& s, TDateTime start);
 
+// The figures a timing leaves on a step it timed, which every list, total and chart reads: the
+// minutes from its arrival to its start (what it waits: for its window, the next working day or
+// its first valid day), how late or early its start's time of day is against its window (none
+// without a window), and no break (a timing plans none).
+void SetTimingFigures(TPlanifDetail& s, TDateTime dtArrival);
+
 // The graph holds 1001 nodes: the two depots and at most 999 steps.
 inline constexpr int kTourPlanMaxSteps = 999;
 

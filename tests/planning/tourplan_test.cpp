@@ -97,6 +97,41 @@ TEST_F(TourPlanTest, AStepWaitsForItsWindow) {
   EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), 600 + 30, 1e-6);
 }
 
+// The ordering stores the figures of its times, which the lists, totals and chart read: the wait
+// for a window, the lateness past one; none left of an earlier timing's breaks.
+TEST_F(TourPlanTest, TheTimesFiguresAreStoredWithThem) {
+  const struct {
+    int id;
+    double km;
+    int iSooner, iLater;
+    double dStart;  // minutes from the day
+    int iWaiting, iDelay, iEarliness;
+  } steps[] = {
+      {11, 10, 0, 0, 510, 0, 0, 0},
+      {12, 20, 600, 620, 600, 60, 0, 0},  // reached at 09:00
+      {13, 30, 0, 600, 630, 0, 30, 0},
+  };
+  for (const auto& c : steps) {
+    AddStep(c.id, c.km, c.id - 10);
+    TDbQuery(MainConnectionString,
+             "UPDATE TBPLANIFDETAIL SET PLNDSOONER=:so, PLNDLATER=:la, PLNDBREAKPERIODONROAD=15 WHERE PLNDID=:id")
+        .SetParam("so", c.iSooner)
+        .SetParam("la", c.iLater)
+        .SetParam("id", c.id)
+        .ExecSQL();
+  }
+  ASSERT_TRUE(Plan()) << run.sError;
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.id);
+    const TPlanifDetail s = Step(c.id);
+    EXPECT_NEAR(Minutes(s.dtStart - kDay), c.dStart, 1e-6);
+    EXPECT_EQ(s.iWaitingPeriod, c.iWaiting);
+    EXPECT_EQ(s.iDelay, c.iDelay);
+    EXPECT_EQ(s.iEarliness, c.iEarliness);
+    EXPECT_EQ(s.iBreakOnRoad, 0);
+  }
+}
+
 TEST_F(TourPlanTest, TwoStepsAreRescheduledNotReordered) {
   AddStep(11, 10, 1, 100, 0, 15);
   AddStep(12, 2, 2);  // nearer to the depot, still second
