@@ -62,15 +62,6 @@ std::string FormatPercent(double dPart, double dWhole) {
   return IntToStr(Round(dPart / dWhole * 100)) + "%";
 }
 
-TStepFigures StepFigures(const TPlanifDetail& s) {
-  TStepFigures f;
-  f.bPlanned = s.sResCode != kUnplannedCode && s.sTourCode != kUnplannedCode;
-  f.iWaiting = s.iWaitingPeriod;
-  f.iDelay = s.iDelay;
-  f.iPause = s.iBreakOnRoad + s.iBreakAtTourPoint;
-  return f;
-}
-
 std::string FormatDelay(int iDelay, int iThreshold) {
   if (iDelay <= 0) return {};
   return FormatHM(iDelay) + (iDelay > iThreshold ? " *" : "");
