@@ -381,6 +381,9 @@ public:
     for (std::int32_t id : answer.unscheduledOrdersId.Values()) {
       TPlanifDetail* step = Find(steps_, id);
       if (!step) continue;
+      // Its terminal still holds it: it stays on its vehicle and tour with its status, numbered
+      // after the ordered steps as the others left in a tour are (OrderTheRestAfter).
+      if (step->IsSentToIE()) continue;
       step->sResCode = kUnplannedCode;
       step->sTourCode = kUnplannedCode;
       step->sLastStatus = kStepStatusCreated;
@@ -452,7 +455,7 @@ public:
     return iPlanned;
   }
 
-  // The planned steps the answer did not order (without a position, never sent) follow in their
+  // The planned steps the answer did not order (without a position, or sent and left out) follow in their
   // tour the ones it ordered, in their order, so that each tour's orders run 1..N once each.
   void OrderTheRestAfter() {
     std::map<std::pair<std::string, std::string>, std::vector<TPlanifDetail*>> tours;

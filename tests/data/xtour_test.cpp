@@ -583,6 +583,42 @@ TEST_F(XTourTest, TheStepsLeftOutOfTheAnswerFollowTheOrderedOnes) {
     EXPECT_EQ(test::StoredStep(id).iStepOrder, iOrder) << id;
 }
 
+// A sent step the answer leaves out is still on its terminal: it keeps its vehicle, tour and
+// status, numbered after the ordered ones; a step never sent that is left out is unplanned.
+TEST_F(XTourTest, ASentStepLeftOutKeepsItsTourAndStatus) {
+  AddResource(3);
+  const char* statuses[] = {kStepStatusPlanned, kStepStatusPlanned, "Reçu", kStepStatusPlanned, "Envoyé"};
+  for (int id = 1; id <= 5; ++id)
+    AddStep(
+        {.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .dLati = 48.6, .dLongi = 2, .sStatus = statuses[id - 1]});
+  XT_PlanningOptimize_Response answer;
+  Entry(answer, 2, 60, 3);
+  Entry(answer, 1, 60, 3);
+  answer.unscheduledOrdersId.Set({3, 4, 5});
+  server.Answer(answer);
+  ASSERT_TRUE(dm.XTourOptimize());
+  const struct {
+    int id;
+    const char *res, *tour, *status;
+    int order;
+  } expected[] = {
+      {3, "3", "T1", "Reçu", 1},
+      {5, "3", "T1", "Envoyé", 2},
+      {4, kUnplannedCode, kUnplannedCode, kStepStatusCreated, -1},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.id);
+    const TPlanifDetail stored = test::StoredStep(e.id);
+    EXPECT_EQ(stored.sResCode, e.res);
+    EXPECT_EQ(stored.sTourCode, e.tour);
+    EXPECT_EQ(stored.sLastStatus, e.status);
+    if (e.order > 0) {
+      EXPECT_EQ(stored.iStepOrder, e.order);
+    }
+    EXPECT_EQ(Step(e.id).sLastStatus, e.status);
+  }
+}
+
 struct TConfirmCase {
   std::vector<std::int32_t> unscheduled;
   bool bAnswer;
