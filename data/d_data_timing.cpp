@@ -24,9 +24,6 @@ namespace tarnivo {
 namespace {
 
 constexpr const char* kDefaultProfile = "carfast";
-// Below a millisecond two instants are the same: sums of day fractions must not carry an
-// arrival at the very end of the working day over to the next day.
-constexpr double kSameInstant = 0.5 / kMSecsPerDay;
 
 struct TLeg {
   double dKM = 0;
@@ -46,20 +43,6 @@ struct TTourDriving {
 };
 
 double MinuteOfDay(TDateTime dt) { return TimeOf(dt) * kMinsPerDay; }
-
-// An arrival after the day's end is carried over to the next day's begin with the part of the
-// drive beyond the end; one before the day's begin waits for it.
-TDateTime FitIntoWorkingDay(const TResourceDetail& res, TDateTime start) {
-  const TDateTime day = DateOf(start);
-  const double dayEnd = res.GetDayEnd(DayOfTheWeek(day)) / kMinsPerDay;
-  if (start - (day + dayEnd) > kSameInstant) {
-    const TDateTime next = day + 1;
-    start = next + res.GetDayBegin(DayOfTheWeek(next)) / kMinsPerDay + (TimeOf(start) - dayEnd);
-  }
-  const int dayBegin = res.GetDayBegin(DayOfTheWeek(start));
-  if (MinuteOfDay(start) < dayBegin) start = DateOf(start) + dayBegin / kMinsPerDay;
-  return start;
-}
 
 // The resource of ResourcesSelected numbered by the code; null when the code is no whole number.
 const TResourceDetail* SelectedResource(const TdmData& dm, const std::string& sResCode) {

@@ -92,6 +92,21 @@ void PlanUnlessSent(TPlanifDetail& step) {
   if (!step.IsSentToIE()) step.sLastStatus = kStepStatusPlanned;
 }
 
+TDateTime FitIntoWorkingDay(const TResourceDetail& res, TDateTime start) {
+  // Below a millisecond two instants are the same: sums of day fractions must not carry an
+  // arrival at the very end of the working day over to the next day.
+  constexpr double kSameInstant = 0.5 / kMSecsPerDay;
+  const TDateTime day = DateOf(start);
+  const double dayEnd = res.GetDayEnd(DayOfTheWeek(day)) / kMinsPerDay;
+  if (start - (day + dayEnd) > kSameInstant) {
+    const TDateTime next = day + 1;
+    start = next + res.GetDayBegin(DayOfTheWeek(next)) / kMinsPerDay + (TimeOf(start) - dayEnd);
+  }
+  const int dayBegin = res.GetDayBegin(DayOfTheWeek(start));
+  if (TimeOf(start) * kMinsPerDay < dayBegin) start = DateOf(start) + dayBegin / kMinsPerDay;
+  return start;
+}
+
 TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s) {
   if (s.dtTo != 0 && day > s.dtTo) day = s.dtTo;
   if (s.dtFrom != 0 && day < s.dtFrom) day = s.dtFrom;
@@ -179,10 +194,7 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
     leg(prev->dLati, prev->dLongi, cur->dLati, cur->dLongi);
     cur->dtStart = prev->dtStart + prev->dDuration / 1440 + days;
     const TDateTime dtArrival = cur->dtStart;
-    // Past the resource's day end, the rest of the way is driven from the next day's begin.
-    const TDateTime day = DateOf(cur->dtStart);
-    if (cur->dtStart > day + res.iEnd / 1440.0)
-      cur->dtStart = day + 1 + res.iBegin / 1440.0 + (cur->dtStart - day - res.iEnd / 1440.0);
+    cur->dtStart = FitIntoWorkingDay(res, cur->dtStart);
     cur->dtStart = NotBeforeValidity(&res, *cur, cur->dtStart);
     waitForWindow(*cur);
     SetTimingFigures(*cur, dtArrival);

@@ -17,6 +17,11 @@ class TResourceDetail;
 // to its terminal (IsSentToIE), whose status says what the terminal holds.
 void PlanUnlessSent(TPlanifDetail& step);
 
+// A vehicle's working hours of that weekday: an arrival after the day's end is carried over to
+// the next day's begin with the part of the drive beyond the end; one before the day's begin
+// waits for it.
+TDateTime FitIntoWorkingDay(const TResourceDetail& res, TDateTime start);
+
 // The tour's day brought into its first step's validity: never before its first day nor after its
 // last. A validity date of 0 is none (a step created without one), not 30/12/1899.
 TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s);

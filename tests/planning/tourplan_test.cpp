@@ -194,12 +194,28 @@ TEST_F(TourPlanTest, TheTimeWindowSearchOrdersTheStepsByTheirWindows) {
   EXPECT_EQ(StoredRunState(), pssDataOptimized);
 }
 
+// Past that weekday's end the rest of the way is driven from the next day's begin, as a tour
+// edit's timing carries it.
 TEST_F(TourPlanTest, AnArrivalPastTheDayEndMovesToTheNextDay) {
-  AddStep(11, 10, 1, 100, 1050);  // opens 17:30, reached 18:00
-  AddStep(12, 20, 2);             // 30 minutes further: 18:30
-  ASSERT_TRUE(Plan()) << run.sError;
-  EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), 1080, 1e-6);
-  EXPECT_NEAR(Minutes(Step(12).dtStart - kDay), 1440 + 510, 1e-6);
+  const struct {
+    const char* sName;
+    int iMondayEnd, iTuesdayBegin, iSooner;
+    double dFirst, dSecond;  // starts of 11 and 12, minutes from the day
+  } cases[] = {
+      {"every day's hours", 1080, 480, 1050, 1080, 1440 + 510},
+      {"Monday ends at 17:00, Tuesday begins at 09:00", 1020, 540, 990, 1020, 1440 + 570},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    res.iEnd1 = c.iMondayEnd;
+    res.iBegin2 = c.iTuesdayBegin;
+    AddStep(11, 10, 1, 100, c.iSooner);  // reached at its opening + 30 minutes
+    AddStep(12, 20, 2);                  // 30 minutes further
+    ASSERT_TRUE(Plan()) << run.sError;
+    EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), c.dFirst, 1e-6);
+    EXPECT_NEAR(Minutes(Step(12).dtStart - kDay), c.dSecond, 1e-6);
+  }
 }
 
 // A step valid only from the next day is visited that day at the day begin, and the steps after
