@@ -14,6 +14,7 @@
 #include "data/d_data.h"
 #include "planning/steps_store.h"
 #include "planning/u_planif_basis_disttime.h"
+#include "planning/u_planif_basis_tourplan.h"
 #include "platform/date_time.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
@@ -23,9 +24,6 @@ namespace tarnivo {
 namespace {
 
 constexpr const char* kDefaultProfile = "carfast";
-// Below a millisecond two instants are the same: sums of day fractions must not carry an
-// arrival at the very end of the working day over to the next day.
-constexpr double kSameInstant = 0.5 / kMSecsPerDay;
 
 struct TLeg {
   double dKM = 0;
@@ -45,37 +43,6 @@ struct TTourDriving {
 };
 
 double MinuteOfDay(TDateTime dt) { return TimeOf(dt) * kMinsPerDay; }
-
-// An arrival after the day's end is carried over to the next day's begin with the part of the
-// drive beyond the end; one before the day's begin waits for it.
-TDateTime FitIntoWorkingDay(const TResourceDetail& res, TDateTime start) {
-  const TDateTime day = DateOf(start);
-  const double dayEnd = res.GetDayEnd(DayOfTheWeek(day)) / kMinsPerDay;
-  if (start - (day + dayEnd) > kSameInstant) {
-    const TDateTime next = day + 1;
-    start = next + res.GetDayBegin(DayOfTheWeek(next)) / kMinsPerDay + (TimeOf(start) - dayEnd);
-  }
-  const int dayBegin = res.GetDayBegin(DayOfTheWeek(start));
-  if (MinuteOfDay(start) < dayBegin) start = DateOf(start) + dayBegin / kMinsPerDay;
-  return start;
-}
-
-// The tour's day brought into the first step's validity: never before its first day nor after
-// its last. A validity date of 0 is none (a step created without one), not 30/12/1899.
-TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s) {
-  if (s.dtTo != 0 && day > s.dtTo) day = s.dtTo;
-  if (s.dtFrom != 0 && day < s.dtFrom) day = s.dtFrom;
-  return day;
-}
-
-// A step valid only from a later day than its turn comes is visited on that day, at the vehicle's
-// day begin (at its first valid instant without a vehicle), as the first step is.
-TDateTime NotBeforeValidity(const TResourceDetail* res, const TPlanifDetail& s, TDateTime start) {
-  if (s.dtFrom == 0 || DateOf(start) >= DateOf(s.dtFrom)) return start;
-  if (!res) return s.dtFrom;
-  const TDateTime day = DateOf(s.dtFrom);
-  return std::max(s.dtFrom, day + res->GetDayBegin(DayOfTheWeek(day)) / kMinsPerDay);
-}
 
 // The resource of ResourcesSelected numbered by the code; null when the code is no whole number.
 const TResourceDetail* SelectedResource(const TdmData& dm, const std::string& sResCode) {
@@ -128,9 +95,12 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
       s.dKMAfter = -1;
       s.dTimeAfter = -1;
       s.dtStart = start;
+      // The vehicle leaves as late as its first step asks: it waits nowhere.
+      SetTimingFigures(s, start);
     } else {
       const TLeg leg = driving.Leg(p->dLati, p->dLongi, s.dLati, s.dLongi);
-      TDateTime start = p->dtStart + p->dDuration / kMinsPerDay + leg.dTime;
+      const TDateTime dtArrival = p->dtStart + p->dDuration / kMinsPerDay + leg.dTime;
+      TDateTime start = dtArrival;
       if (res) start = FitIntoWorkingDay(*res, start);
       start = NotBeforeValidity(res, s, start);
       p->dKMAfter = leg.dKM;
@@ -140,6 +110,7 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
       s.dKMAfter = -1;
       s.dTimeAfter = -1;
       s.dtStart = start;
+      SetTimingFigures(s, dtArrival);
     }
 
     if (bLast) {
@@ -157,9 +128,8 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
     // The times and legs change, not what the terminal was told: a step sent stays sent, also
     // through the evaluation, or the lists would hide that the terminal holds its mission and
     // "Tout envoyer" would send it again.
-    if (!s.IsSentToIE() &&
-        (eStatus == TTimingStatus::tsPlanned || s.sLastStatus.empty() || s.sLastStatus == kStepStatusCreated))
-      s.sLastStatus = kStepStatusPlanned;
+    if (eStatus == TTimingStatus::tsPlanned || s.sLastStatus.empty() || s.sLastStatus == kStepStatusCreated)
+      PlanUnlessSent(s);
     timed.push_back(&s);
     p = &s;
     done();

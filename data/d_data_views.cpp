@@ -2,13 +2,13 @@
 // their figures, a tour's position and colour, a step's label.
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "data/d_data.h"
+#include "planning/step_figures.h"
 #include "platform/date_time.h"
 #include "platform/sysutils.h"
 
@@ -23,15 +23,6 @@ constexpr std::array<TColor, 16> kTourPalette = {
     0x0000FF, 0x008000, 0x1496BE, 0xFF0000, 0x90FF00, 0x800080, 0xFFFF00, 0x808080,
     0xF0CAA6, 0xFFFFFF, 0xFF00FF, 0x00FF00, 0x00FFFF, 0x800000, 0x808080, 0xC0C0C0,
 };
-
-// The time of day in whole minutes, halves to even; counted in milliseconds so that a start of
-// hh:mm:30 is exactly a half.
-std::int64_t RoundedMinuteOfDay(TDateTime dt) {
-  const std::int64_t ms = Round(TimeOf(dt) * kMSecsPerDay);
-  const std::int64_t minute = ms / 60000, rest = ms % 60000;
-  if (rest > 30000 || (rest == 30000 && minute % 2 != 0)) return minute + 1;
-  return minute;
-}
 
 void OpenSummary(TPlanifTour& t, const TPlanifDetail& s) {
   t.sResCode = s.sResCode;
@@ -57,12 +48,11 @@ void AddStep(TPlanifTour& t, const TPlanifDetail& s, int iAdmissibleDelay) {
   t.dtTotalDriving += s.dTimeAfter;
   t.dtTotalDuration = t.dtEnd - t.dtBegin;
   t.bHasHourConstraint = t.bHasHourConstraint || bWindowed;
-  if (s.IsUnPlanned() || !bWindowed) return;
-  // Only the time of day meets the window; the date of the start plays no part.
-  const std::int64_t minute = RoundedMinuteOfDay(s.dtStart);
-  const std::int64_t earliness = s.iBeginSooner - minute;
-  if (earliness > 0) t.dtTotalAvance += earliness / kMinsPerDay;
-  const std::int64_t lateness = minute - s.iBeginLater;
+  // The stored figures, as the step list and the totals read them: after "Optimiser" they are
+  // the answer's, which a window against the start would not give back.
+  const TStepFigures f = StepFigures(s);
+  t.dtTotalAvance += f.EarlinessShown() / kMinsPerDay;
+  const int lateness = f.DelayShown();
   if (lateness > 0) {
     t.dtTotalRetard += lateness / kMinsPerDay;
     t.iNbRetard += 1;

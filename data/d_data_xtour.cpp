@@ -22,6 +22,7 @@
 #include "data/xtour_request.h"
 #include "planning/steps_store.h"
 #include "planning/u_planif_basis_progress.h"
+#include "planning/u_planif_basis_tourplan.h"
 #include "platform/db.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/transport.h"
@@ -380,6 +381,9 @@ public:
     for (std::int32_t id : answer.unscheduledOrdersId.Values()) {
       TPlanifDetail* step = Find(steps_, id);
       if (!step) continue;
+      // Its terminal still holds it: it stays on its vehicle and tour with its status, numbered
+      // after the ordered steps as the others left in a tour are (OrderTheRestAfter).
+      if (step->IsSentToIE()) continue;
       step->sResCode = kUnplannedCode;
       step->sTourCode = kUnplannedCode;
       step->sLastStatus = kStepStatusCreated;
@@ -413,7 +417,8 @@ public:
       }
       ++iPlanned;
       ordered_.insert(step);
-      step->sLastStatus = kStepStatusPlanned;
+      // What the terminals were sent stays said, as through every timing and ordering.
+      PlanUnlessSent(*step);
       step->sResCode = sUnit;
       if (const TResourceDetail* res = Find(resources_, entry->idUnit)) {
         step->dResLati = res->dLati;
@@ -450,7 +455,7 @@ public:
     return iPlanned;
   }
 
-  // The planned steps the answer did not order (without a position, never sent) follow in their
+  // The planned steps the answer did not order (without a position, or sent and left out) follow in their
   // tour the ones it ordered, in their order, so that each tour's orders run 1..N once each.
   void OrderTheRestAfter() {
     std::map<std::pair<std::string, std::string>, std::vector<TPlanifDetail*>> tours;

@@ -62,17 +62,6 @@ std::string FormatPercent(double dPart, double dWhole) {
   return IntToStr(Round(dPart / dWhole * 100)) + "%";
 }
 
-TStepFigures StepFigures(const TPlanifDetail& s) {
-  TStepFigures f;
-  f.bPlanned = s.sResCode != kUnplannedCode && s.sTourCode != kUnplannedCode;
-  f.bWindowed = s.iBeginSooner > 0 || s.iBeginLater > 0;
-  f.iStartMinute = static_cast<int>(Round(TimeOf(s.dtStart) * kMinsPerDay));
-  f.iWaiting = s.iBeginSooner - f.iStartMinute;
-  f.iDelay = f.iStartMinute - s.iBeginLater;
-  f.iPause = s.iBreakOnRoad + s.iBreakAtTourPoint;
-  return f;
-}
-
 std::string FormatDelay(int iDelay, int iThreshold) {
   if (iDelay <= 0) return {};
   return FormatHM(iDelay) + (iDelay > iThreshold ? " *" : "");

@@ -1,8 +1,10 @@
 #pragma once
-// The cell formats of the main window's lists and the figures of a step that several columns
-// and the totals share. Plain functions: the models only show what they answer.
+// The cell formats of the main window's lists, beside the stored figures of a step that several
+// columns and the totals share (StepFigures). Plain functions: the models only show what they
+// answer.
 #include <string>
 
+#include "planning/step_figures.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
@@ -41,20 +43,6 @@ std::string FormatLatitude(double dDegrees);
 std::string FormatLongitude(double dDegrees);
 // "n%" of a part of a whole, rounded; empty when the whole is not above 0.
 std::string FormatPercent(double dPart, double dWhole);
-
-// What the lists and the totals read of a step.
-struct TStepFigures {
-  bool bPlanned = false;   // resource code and tour code both other than "-1"
-  bool bWindowed = false;  // window start or end above 0
-  int iStartMinute = 0;    // time of day of the start, rounded to the minute
-  int iWaiting = 0;        // window start - start minute
-  int iDelay = 0;          // start minute - window end
-  int iPause = 0;          // breaks on the road and at the tour point
-  // Waiting and delay that count: planned, windowed and above 0; else 0.
-  int WaitingShown() const { return bPlanned && bWindowed && iWaiting > 0 ? iWaiting : 0; }
-  int DelayShown() const { return bPlanned && bWindowed && iDelay > 0 ? iDelay : 0; }
-};
-TStepFigures StepFigures(const TPlanifDetail& s);
 
 // The delay cell: "HH:nn", followed by " *" when above the threshold; empty for no delay.
 std::string FormatDelay(int iDelay, int iThreshold);

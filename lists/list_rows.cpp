@@ -503,20 +503,13 @@ TListRows POIDisplayRows(const TPOIList* pois, const TPOITypeLabels& labels) {
   });
 }
 
-int WaitBefore(const TPlanifDetail& previous, const TPlanifDetail& s) {
-  const double dGap = (s.dtStart - previous.dtStart - previous.dTimeAfter) * kMinsPerDay - previous.dDuration -
-                      s.iBreakOnRoad - s.iBreakAtTourPoint;
-  return dGap > 0 ? static_cast<int>(Round(dGap)) : 0;
-}
-
-void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, const TPlanifDetail* previous, int iThreshold) {
+void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, int iThreshold) {
   const TStepFigures f = StepFigures(s);
   if (!f.bPlanned) return;
   totals.dDrivingMinutes += s.dTimeAfter * kMinsPerDay;
   totals.dServiceMinutes += s.dDuration;
-  // The wait the times hold, not the window's start against the step's: a step that starts as
-  // its window opens has waited for it.
-  if (previous) totals.iWaitingMinutes += WaitBefore(*previous, s);
+  // The figures the step's row shows: the totals and the chart add up the tours' stored ones.
+  totals.iWaitingMinutes += f.WaitingShown();
   const int iDelay = f.DelayShown();
   totals.iDelayMinutes += iDelay;
   if (iDelay > iThreshold) totals.iImportantDelays += 1;
@@ -594,13 +587,11 @@ TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOf
     out.totals.dTotalKM += t.dTotalKM;
     if (it == byTour.end()) continue;
     bool bFirst = true;
-    const TPlanifDetail* previous = nullptr;
     for (const TPlanifDetail* s : it->second) {
       if (bFirst) out.totals.dDrivingMinutes += s->dTimeBefore * kMinsPerDay;
       bFirst = false;
       if (shown(*s)) out.lvTickets.push_back(StepRow(*s, ctx, s->IsUnPlanned() ? kNoImage : iImage));
-      AddStepToTotals(out.totals, *s, previous, iThreshold);
-      if (!s->IsUnPlanned()) previous = s;
+      AddStepToTotals(out.totals, *s, iThreshold);
     }
   }
   for (const TPlanifDetail* s : unplanned) {

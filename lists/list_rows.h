@@ -250,13 +250,9 @@ struct TToursTotals {
   TDateTime dtTotalDuration = 0;
   double dTotalKM = 0;
 };
-// Adds a step of the step list to the totals; only planned steps count. previous: the planned step
-// before it in its tour, none for the tour's first.
-void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, const TPlanifDetail* previous, int iThreshold);
-// The minutes the tour's stored times leave between the previous step's departure with the leg
-// after it and this step's start, its breaks aside: what the step waits. With it, the driving, the
-// service and the waiting add up to the tour's length.
-int WaitBefore(const TPlanifDetail& previous, const TPlanifDetail& s);
+// Adds a step of the step list to the totals; only planned steps count. The waiting and delay are
+// the step's stored figures (StepFigures), which its row shows too.
+void AddStepToTotals(TToursTotals& totals, const TPlanifDetail& s, int iThreshold);
 
 // One pie slice: label, minutes and colour ($00BBGGRR).
 struct TPieSlice {

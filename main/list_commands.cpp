@@ -13,6 +13,7 @@
 #include "data/module_log.h"
 #include "data/ttw_credentials.h"
 #include "data/select_client.h"
+#include "data/step_deletion.h"
 #include "dialogs/tour_dialogs.h"
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
@@ -88,8 +89,8 @@ bool TListCommands::DeleteSelectedSteps(const std::vector<int>& aidSelected) {
   TWriteResult deleted;
   {
     THourglass hourglass;
-    const std::vector<int> ids = CancelOrdersOf(aidSelected);
-    if (TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) deleted = steps->MultipleDelete(ids);
+    // Their tours' orders run 1..N again and are timed again with the deletion.
+    deleted = DeleteSteps(dm_, CancelOrdersOf(aidSelected));
   }
   window_.Reload();
   if (!deleted) DisplayErrorBox(kDeletionFailedText, deleted.Cause());
@@ -331,7 +332,6 @@ bool TListCommands::MergeSelectedSteps(int iSourceId) {
     return false;
   }
   const std::string sRes = source->sResCode.str(), sTour = source->sTourCode.str();
-  const bool bSourcePlanned = !source->IsUnPlanned();
   // Both tours change: the source's loses a step, the target's takes its quantity and duration.
   const std::vector<TPlanifTour> tours = dm_.ToursOfSteps({iSourceId, iTargetId});
 
@@ -365,7 +365,8 @@ bool TListCommands::MergeSelectedSteps(int iSourceId) {
     }
     target->iQuantity = static_cast<int>(iQuantity);
     if (dm_.bAddDurationGroupStep) target->dDuration += source->dDuration;
-    bOk = bOk && target->UpdateToDB() && source->DeleteToDB();
+    // The source's tour is renumbered and timed again with its deletion.
+    bOk = bOk && target->UpdateToDB() && DeleteSteps(dm_, {iSourceId}).Done();
     if (bOk) {
       transaction.Commit();
       bDone = true;
@@ -376,8 +377,6 @@ bool TListCommands::MergeSelectedSteps(int iSourceId) {
     }
   }
   if (bClientsChanged) window_.ClientsChanged();
-  // Unplanned steps make no tour to renumber.
-  if (bDone && bSourcePlanned) dm_.StepUpdateTour(sRes, sTour);
   window_.Reload();
   if (!bDone) return false;
   RetimeTours(tours);

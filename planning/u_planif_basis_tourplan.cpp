@@ -36,11 +36,6 @@ void Check(bool bDone, const char* sError) {
   if (!bDone) throw Exception(sError);
 }
 
-// The ordering plans its steps, except those sent to a terminal: their status says what it holds.
-void PlanUnlessSent(TPlanifDetail& step) {
-  if (!step.IsSentToIE()) step.sLastStatus = kStepStatusPlanned;
-}
-
 double MinutesOfDay(TDateTime dt) { return (dt - DateOf(dt)) * 1440; }
 
 TXNode GraphNode(const std::string& sName, int iNode, double dLat, double dLon) {
@@ -93,6 +88,49 @@ bool OrderUngeocodedAfter(const TPlanifDetailList& tour, int iOrdered) {
 
 }  // namespace
 
+void PlanUnlessSent(TPlanifDetail& step) {
+  if (!step.IsSentToIE()) step.sLastStatus = kStepStatusPlanned;
+}
+
+TDateTime FitIntoWorkingDay(const TResourceDetail& res, TDateTime start) {
+  // Below a millisecond two instants are the same: sums of day fractions must not carry an
+  // arrival at the very end of the working day over to the next day.
+  constexpr double kSameInstant = 0.5 / kMSecsPerDay;
+  const TDateTime day = DateOf(start);
+  const double dayEnd = res.GetDayEnd(DayOfTheWeek(day)) / kMinsPerDay;
+  if (start - (day + dayEnd) > kSameInstant) {
+    const TDateTime next = day + 1;
+    start = next + res.GetDayBegin(DayOfTheWeek(next)) / kMinsPerDay + (TimeOf(start) - dayEnd);
+  }
+  const int dayBegin = res.GetDayBegin(DayOfTheWeek(start));
+  if (TimeOf(start) * kMinsPerDay < dayBegin) start = DateOf(start) + dayBegin / kMinsPerDay;
+  return start;
+}
+
+TDateTime IntoValidity(TDateTime day, const TPlanifDetail& s) {
+  if (s.dtTo != 0 && day > s.dtTo) day = s.dtTo;
+  if (s.dtFrom != 0 && day < s.dtFrom) day = s.dtFrom;
+  return day;
+}
+
+TDateTime NotBeforeValidity(const TResourceDetail* res, const TPlanifDetail& s, TDateTime start) {
+  if (s.dtFrom == 0 || DateOf(start) >= DateOf(s.dtFrom)) return start;
+  if (!res) return s.dtFrom;
+  const TDateTime day = DateOf(s.dtFrom);
+  return std::max(s.dtFrom, day + res->GetDayBegin(DayOfTheWeek(day)) / kMinsPerDay);
+}
+
+void SetTimingFigures(TPlanifDetail& s, TDateTime dtArrival) {
+  const auto minutes = [](double dDays) { return static_cast<int>(Round(dDays * kMinsPerDay)); };
+  s.iWaitingPeriod = std::max(0, minutes(s.dtStart - dtArrival));
+  const int iMinute = minutes(TimeOf(s.dtStart));
+  const bool bWindowed = s.iBeginSooner > 0 || s.iBeginLater > 0;
+  s.iDelay = bWindowed ? std::max(0, iMinute - s.iBeginLater) : 0;
+  s.iEarliness = bWindowed ? std::max(0, s.iBeginSooner - iMinute) : 0;
+  s.iBreakOnRoad = 0;
+  s.iBreakAtTourPoint = 0;
+}
+
 void OrderTourSteps(TPlanifDetailList& steps, const TResourceDetail& res, bool bUseMatrix, int iOrvaneRoute,
                     int iNItMax, int iNItWI) {
   const int n = steps.Count();
@@ -135,8 +173,9 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
   };
 
   TPlanifDetail* prev = steps.GetItem(0);
-  const int iStart = std::max(res.GetDayBegin(DayOfTheWeek(dtStart)), prev->iBeginSooner);
-  prev->dtStart = DateOf(dtStart) + iStart / 1440.0;
+  const TDateTime dtFirstDay = DateOf(IntoValidity(dtStart, *prev));
+  const int iStart = std::max(res.GetDayBegin(DayOfTheWeek(dtFirstDay)), prev->iBeginSooner);
+  prev->dtStart = dtFirstDay + iStart / 1440.0;
   leg(res.dLati, res.dLongi, prev->dLati, prev->dLongi);
   prev->dKMBefore = km;
   prev->dTimeBefore = days;
@@ -144,6 +183,8 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
   prev->dTimeAfter = -1;
   prev->dtStart += days;
   waitForWindow(*prev);
+  // The vehicle leaves as late as its first step asks: it waits nowhere.
+  SetTimingFigures(*prev, prev->dtStart);
   PlanUnlessSent(*prev);
   store(*prev);
 
@@ -152,11 +193,11 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
     TPlanifDetail* cur = steps.GetItem(i);
     leg(prev->dLati, prev->dLongi, cur->dLati, cur->dLongi);
     cur->dtStart = prev->dtStart + prev->dDuration / 1440 + days;
-    // Past the resource's day end, the rest of the way is driven from the next day's begin.
-    const TDateTime day = DateOf(cur->dtStart);
-    if (cur->dtStart > day + res.iEnd / 1440.0)
-      cur->dtStart = day + 1 + res.iBegin / 1440.0 + (cur->dtStart - day - res.iEnd / 1440.0);
+    const TDateTime dtArrival = cur->dtStart;
+    cur->dtStart = FitIntoWorkingDay(res, cur->dtStart);
+    cur->dtStart = NotBeforeValidity(&res, *cur, cur->dtStart);
     waitForWindow(*cur);
+    SetTimingFigures(*cur, dtArrival);
     prev->dKMAfter = km;
     prev->dTimeAfter = days;
     cur->dKMBefore = km;

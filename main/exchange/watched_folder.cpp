@@ -19,6 +19,7 @@
 #include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/import_steps.h"
+#include "data/step_deletion.h"
 #include "data/working_set_refresh.h"
 #include "data/watched_files.h"
 #include "planning/u_planif_basis_resource.h"
@@ -440,13 +441,12 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
     const TPlanifDb db = dm_.MainDb();
     TDbTransaction transaction(db.sConnection);
     done = PlanDeletions(records, cSep);
+    std::vector<int> ids;
     for (const auto& answer : done->aAnswers)
-      if (DeletesAStep(answer)) {
-        TPlanifDetail step;
-        step.iTicketId = done->iTicketId;
-        step.iId = StrToIntDef(answer[2], -1);
-        if (!step.DeleteToDB(db)) throw EDatabaseError("L'étape " + answer[2] + " n'a pas pu être supprimée");
-      }
+      if (DeletesAStep(answer)) ids.push_back(StrToIntDef(answer[2], -1));
+    // Their tours are renumbered and timed again in the same transaction.
+    if (const TWriteResult deleted = DeleteSteps(dm_, ids); !deleted)
+      throw EDatabaseError("Les étapes du fichier n'ont pas pu être supprimées : " + deleted.Message());
     RecordWatchedDeletion(sName, sHash, *done, db);
     transaction.Commit();
     bTaken_ = true;

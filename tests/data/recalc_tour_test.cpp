@@ -526,6 +526,9 @@ TEST_F(RecalcTourTest, ALaterStepValidFromTheNextDayIsVisitedThatDay) {
   EXPECT_NEAR(StartOf(3), 1440 + 480, 1e-6);
   EXPECT_NEAR(StartOf(4), 1440 + 510, 1e-6);
   EXPECT_DOUBLE_EQ(Stored(3).dKMBefore, 10);  // the leg stays the leg from step 2
+  // Its wait from its arrival at 09:30 is stored with the times, which the lists and totals read.
+  EXPECT_EQ(Stored(3).iWaitingPeriod, 1440 + 480 - 570);
+  EXPECT_EQ(Stored(4).iWaitingPeriod, 0);
 }
 
 // The range the window shows holds the tour whole: a step that a timing carried into the next

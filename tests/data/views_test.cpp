@@ -32,23 +32,27 @@ struct StepSpec {
   double minutesBefore = 0, minutesAfter = 0;
   int quality = 100;
   int quantity = 0;
+  int delay = 0, earliness = 0;  // stored minutes
 };
 
 std::unique_ptr<TPlanifDetail> MakeStep(const StepSpec& spec) {
-  return test::NewStep({.sLabel = spec.label,
-                        .sRes = spec.res,
-                        .sTour = spec.tour,
-                        .iOrder = spec.order,
-                        .iGeocoded = spec.quality,
-                        .iSooner = spec.sooner,
-                        .iLater = spec.later,
-                        .dDuration = spec.duration,
-                        .iQuantity = spec.quantity,
-                        .dtStart = spec.start,
-                        .dKMBefore = spec.kmBefore,
-                        .dTimeBefore = spec.minutesBefore / 1440,
-                        .dKMAfter = spec.kmAfter,
-                        .dTimeAfter = spec.minutesAfter / 1440});
+  auto step = test::NewStep({.sLabel = spec.label,
+                             .sRes = spec.res,
+                             .sTour = spec.tour,
+                             .iOrder = spec.order,
+                             .iGeocoded = spec.quality,
+                             .iSooner = spec.sooner,
+                             .iLater = spec.later,
+                             .dDuration = spec.duration,
+                             .iQuantity = spec.quantity,
+                             .dtStart = spec.start,
+                             .dKMBefore = spec.kmBefore,
+                             .dTimeBefore = spec.minutesBefore / 1440,
+                             .dKMAfter = spec.kmAfter,
+                             .dTimeAfter = spec.minutesAfter / 1440});
+  step->iDelay = spec.delay;
+  step->iEarliness = spec.earliness;
+  return step;
 }
 
 // The working set of a data module over a temporary database (for the delay setting).
@@ -218,37 +222,41 @@ TEST_F(ViewsTest, TheLoadOfATourDoesNotWrap) {
   EXPECT_EQ(tours[0]->iQuantity, 4'000'000'000);
 }
 
+// A tour's earliness and lateness are its steps' stored ones, as the step list and the totals
+// read them: after "Optimiser" the answer's figures, not the window against the start.
 TEST_F(ViewsTest, EarlinessAndLatenessOfAStep) {
   struct Case {
     const char* name;
     const char* delay;  // the admissible delay setting; nullptr: missing
-    std::string res, tour;
-    TDateTime start;
+    std::string res;
     int sooner, later;
+    int storedEarly, storedLate;
     double early, late;  // minutes
     int nbLate, nbImportant;
     bool constrained;
   };
-  const TDateTime at1030 = EncodeDateTime(2026, 3, 2, 10, 30, 0, 0);
   const Case cases[] = {
-      {"30 late", "10", "3", "T1", at1030, 480, 600, 0, 30, 1, 1, true},
-      {"30 late, not above 30", "30", "3", "T1", at1030, 480, 600, 0, 30, 1, 0, true},
-      {"30 late, above 29", "29", "3", "T1", at1030, 480, 600, 0, 30, 1, 1, true},
-      {"missing setting gives 10", nullptr, "3", "T1", at1030, 480, 615, 0, 15, 1, 1, true},
-      {"unreadable setting gives 10", "abc", "3", "T1", at1030, 480, 620, 0, 10, 1, 0, true},
-      {"early", "10", "3", "T1", EncodeDateTime(2026, 3, 2, 7, 45, 0, 0), 480, 720, 15, 0, 0, 0, true},
-      // Half minutes go to the even minute: 600 is 10 late, 602 is 12 late.
-      {"10:00:30", "10", "3", "T1", EncodeDateTime(2026, 3, 2, 10, 0, 30, 0), 0, 590, 0, 10, 1, 0, true},
-      {"10:01:30", "10", "3", "T1", EncodeDateTime(2026, 3, 2, 10, 1, 30, 0), 0, 590, 0, 12, 1, 1, true},
-      {"10:00:31", "10", "3", "T1", EncodeDateTime(2026, 3, 2, 10, 0, 31, 0), 0, 590, 0, 11, 1, 1, true},
-      {"only the time of day", "10", "3", "T1", at1030 + 3, 480, 600, 0, 30, 1, 1, true},
-      {"no window", "10", "3", "T1", at1030, 0, 0, 0, 0, 0, 0, false},
-      {"an unplanned step's window", "10", "-1", "T9", at1030, 480, 600, 0, 0, 0, 0, true},
+      {"30 late", "10", "3", 480, 600, 0, 30, 0, 30, 1, 1, true},
+      {"30 late, not above 30", "30", "3", 480, 600, 0, 30, 0, 30, 1, 0, true},
+      {"30 late, above 29", "29", "3", 480, 600, 0, 30, 0, 30, 1, 1, true},
+      {"missing setting gives 10", nullptr, "3", 480, 615, 0, 15, 0, 15, 1, 1, true},
+      {"unreadable setting gives 10", "abc", "3", 480, 620, 0, 10, 0, 10, 1, 0, true},
+      {"early", "10", "3", 660, 720, 15, 0, 15, 0, 0, 0, true},
+      // The start (10:30) is past the window; what the timing stored says it is not late.
+      {"stored on time", "10", "3", 480, 560, 0, 0, 0, 0, 0, 0, true},
+      {"no window", "10", "3", 0, 0, 0, 0, 0, 0, 0, 0, false},
+      {"an unplanned step's figures", "10", "-1", 480, 600, 5, 30, 0, 0, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AdmissibleDelay(c.delay);
-    Steps({{.res = c.res, .tour = c.tour, .start = c.start, .sooner = c.sooner, .later = c.later}});
+    Steps({{.res = c.res,
+            .tour = "T1",
+            .start = EncodeDateTime(2026, 3, 2, 10, 30, 0, 0),
+            .sooner = c.sooner,
+            .later = c.later,
+            .delay = c.storedLate,
+            .earliness = c.storedEarly}});
     const TArrayOfPlanifTour tours = dm.aGetTours();
     ASSERT_EQ(tours.size(), 1u);
     EXPECT_NEAR(Minutes(tours[0]->dtTotalAvance), c.early, 1e-9);

@@ -482,6 +482,32 @@ TEST_F(XTourTest, TheAnswerNumbersToursFromTwoAndChainsTheLegsOfEachTour) {
   EXPECT_EQ(progress.received.back(), std::make_pair(7, 100));
 }
 
+// The whole run's answer plans the steps it orders, except those sent to their terminal, which
+// keep what their status says the terminal holds.
+TEST_F(XTourTest, TheAnswerKeepsTheStatusOfTheStepsSentToTheirTerminal) {
+  AddResource(3);
+  const char* statuses[] = {kStepStatusCreated, kStepStatusPlanned, "Envoyé", "Reçu"};
+  XT_PlanningOptimize_Response answer;
+  for (int id = 1; id <= 4; ++id) {
+    AddStep({.iId = id,
+             .sRes = "3",
+             .sTour = "T1",
+             .iOrder = id,
+             .dLati = 48.6,
+             .dLongi = 2.1,
+             .sStatus = statuses[id - 1]});
+    Entry(answer, id, 1, 3);
+  }
+  server.Answer(answer);
+  ASSERT_TRUE(dm.XTourOptimize());
+  for (int id = 1; id <= 4; ++id) {
+    const std::string sWant = id <= 2 ? kStepStatusPlanned : statuses[id - 1];
+    EXPECT_EQ(Step(id).sLastStatus, sWant) << id;
+    EXPECT_EQ(test::StoredStep(id).sLastStatus, sWant) << id;
+    EXPECT_EQ(test::StoredStep(id).iStepOrder, id) << id;
+  }
+}
+
 TEST_F(XTourTest, BeyondNineHundredAndNinetyEightToursTheCodeIsCutButOrdersStillRestart) {
   AddResource(3);
   XT_PlanningOptimize_Response answer;
@@ -555,6 +581,42 @@ TEST_F(XTourTest, TheStepsLeftOutOfTheAnswerFollowTheOrderedOnes) {
   EXPECT_EQ(test::StoredStep(3).iStepOrder, 1);
   for (const auto& [id, iOrder] : {std::pair{1, 1}, std::pair{4, 2}, std::pair{2, 3}})
     EXPECT_EQ(test::StoredStep(id).iStepOrder, iOrder) << id;
+}
+
+// A sent step the answer leaves out is still on its terminal: it keeps its vehicle, tour and
+// status, numbered after the ordered ones; a step never sent that is left out is unplanned.
+TEST_F(XTourTest, ASentStepLeftOutKeepsItsTourAndStatus) {
+  AddResource(3);
+  const char* statuses[] = {kStepStatusPlanned, kStepStatusPlanned, "Reçu", kStepStatusPlanned, "Envoyé"};
+  for (int id = 1; id <= 5; ++id)
+    AddStep(
+        {.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .dLati = 48.6, .dLongi = 2, .sStatus = statuses[id - 1]});
+  XT_PlanningOptimize_Response answer;
+  Entry(answer, 2, 60, 3);
+  Entry(answer, 1, 60, 3);
+  answer.unscheduledOrdersId.Set({3, 4, 5});
+  server.Answer(answer);
+  ASSERT_TRUE(dm.XTourOptimize());
+  const struct {
+    int id;
+    const char *res, *tour, *status;
+    int order;
+  } expected[] = {
+      {3, "3", "T1", "Reçu", 1},
+      {5, "3", "T1", "Envoyé", 2},
+      {4, kUnplannedCode, kUnplannedCode, kStepStatusCreated, -1},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.id);
+    const TPlanifDetail stored = test::StoredStep(e.id);
+    EXPECT_EQ(stored.sResCode, e.res);
+    EXPECT_EQ(stored.sTourCode, e.tour);
+    EXPECT_EQ(stored.sLastStatus, e.status);
+    if (e.order > 0) {
+      EXPECT_EQ(stored.iStepOrder, e.order);
+    }
+    EXPECT_EQ(Step(e.id).sLastStatus, e.status);
+  }
 }
 
 struct TConfirmCase {

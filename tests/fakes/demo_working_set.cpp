@@ -13,6 +13,7 @@
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"
+#include "planning/u_planif_basis_tourplan.h"
 #include "platform/db.h"
 #include "platform/sysutils.h"
 #include "test_support.h"
@@ -164,6 +165,8 @@ void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstInd
         break;  // late
       default: break;
     }
+    // Its figures as a timing stores them: it drives on without waiting.
+    SetTimingFigures(s, s.dtStart);
     if (i == 2) {
       s.sLastStatus = "Envoyé";
       s.dtLastStatusChange = dtDay + EncodeTime(7, 15, 0, 0);

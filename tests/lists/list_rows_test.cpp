@@ -17,7 +17,8 @@ namespace {
 
 TDateTime At(int h, int m) { return EncodeDateTime(2024, 3, 12, h, m, 0, 0); }
 
-// A planned step of resource 3, tour T1, starting at 10:30 with window 08:00-10:00.
+// A planned step of resource 3, tour T1, starting at 10:30 with window 08:00-10:00, timed 30
+// minutes late.
 std::unique_ptr<TPlanifDetail> Step(int iId, const std::string& sRes = "3", const std::string& sTour = "T1") {
   auto s = std::make_unique<TPlanifDetail>();
   s->iId = iId;
@@ -35,6 +36,7 @@ std::unique_ptr<TPlanifDetail> Step(int iId, const std::string& sRes = "3", cons
   s->dKMAfter = 5;
   s->iBreakOnRoad = 5;
   s->iBreakAtTourPoint = 10;
+  s->iDelay = 30;
   return s;
 }
 
@@ -74,26 +76,27 @@ TEST(CellFormatsTest, FormatsOfTheColumnTables) {
   for (const Case& c : cases) EXPECT_EQ(c.sGot, c.sWant);
 }
 
-TEST(StepRowTest, FiguresOfPlannedUnplannedAndWindowlessSteps) {
+// The waiting and delay cells are the step's stored figures, whatever its window says of its
+// start; an unplanned step shows none.
+TEST(StepRowTest, FiguresOfPlannedAndUnplannedSteps) {
   struct Case {
     const char* sName;
     std::string sRes;
-    int iBegin, iEnd, iStartH, iStartM;
+    int iWaiting, iDelay;
     std::string sPause, sWaiting, sDelay;
   };
-  // Threshold 10: the start of 10:30 is 30 minutes late against 10:00.
+  // Threshold 10.
   const Case cases[] = {
-      {"late beyond the threshold", "3", 480, 600, 10, 30, "00:15", "", "00:30 *"},
-      {"late by the threshold", "3", 480, 620, 10, 30, "00:15", "", "00:10"},
-      {"early", "3", 480, 720, 7, 45, "00:15", "00:15", ""},
-      {"no window", "3", 0, 0, 10, 30, "00:15", "", ""},
-      {"unplanned", "-1", 480, 600, 10, 30, "", "", ""},
+      {"late beyond the threshold", "3", 0, 30, "00:15", "", "00:30 *"},
+      {"late by the threshold", "3", 0, 10, "00:15", "", "00:10"},
+      {"waiting", "3", 15, 0, "00:15", "00:15", ""},
+      {"on time, whatever its window", "3", 0, 0, "00:15", "", ""},
+      {"unplanned", "-1", 15, 30, "", "", ""},
   };
   for (const Case& c : cases) {
     auto s = Step(1, c.sRes, c.sRes == "-1" ? "-1" : "T1");
-    s->iBeginSooner = c.iBegin;
-    s->iBeginLater = c.iEnd;
-    s->dtStart = At(c.iStartH, c.iStartM);
+    s->iWaitingPeriod = c.iWaiting;
+    s->iDelay = c.iDelay;
     const TListRow row = StepRow(*s, TStepRowContext{}, 0);
     EXPECT_EQ(row.Cells().size(), StepColumns().size()) << c.sName;
     EXPECT_EQ(Cell(row, SC::scPause), c.sPause) << c.sName;
@@ -383,38 +386,36 @@ TEST(ToursLabelsTest, ADaysTotalsShowTheirWholeHours) {
   EXPECT_EQ(PieSliceLabel({"Conduite", 100 * 60 + 0.9999, 0}), "Conduite 100:00");
 }
 
-// A tour timed so that its second step waits 20 minutes for its window, which it starts as it
-// opens, and its third takes a 15 minutes' break on the road: the waiting is what the times
-// leave, and driving, service, waiting and breaks add up to the tour's length.
-TEST(ToursTotalsTest, TheWaitingIsWhatTheToursTimesLeave) {
+// The totals and the chart's slices add up the figures the steps' rows show, which are those the
+// timing stored: not the window against the start (the first step's window closed at 10:00).
+TEST(ToursTotalsTest, TheTotalsAndTheChartAreTheStepsStoredFigures) {
   TPlanifDetailList steps;
-  const struct { int h, m, iSooner, iBreak; } timed[] = {{8, 0, 0, 0}, {9, 0, 540, 0}, {9, 55, 0, 15}};
+  const struct { int iWaiting, iDelay; } stored[] = {{0, 0}, {20, 0}, {0, 45}};
   for (int i = 0; i < 3; ++i) {
     auto st = Step(i + 1);
-    st->dtStart = At(timed[i].h, timed[i].m);
-    st->dDuration = 30;
-    st->iBeginSooner = timed[i].iSooner;
-    st->iBeginLater = 1440;
-    st->iBreakOnRoad = timed[i].iBreak;
-    st->iBreakAtTourPoint = 0;
+    st->iWaitingPeriod = stored[i].iWaiting;
+    st->iDelay = stored[i].iDelay;
     steps.Add(std::move(st));
   }
-  EXPECT_EQ(WaitBefore(*steps.GetItem(0), *steps.GetItem(1)), 20);
-  EXPECT_EQ(WaitBefore(*steps.GetItem(1), *steps.GetItem(2)), 0);
-  EXPECT_EQ(WaitBefore(*steps.GetItem(1), *steps.GetItem(0)), 0);  // no negative wait
-
   TArrayOfPlanifTour tours;
   auto t = std::make_unique<TPlanifTour>();
   t->sResCode = "3";
   t->sTourCode = "T1";
   t->iNbStep = 3;
-  t->dtTotalDuration = (At(10, 35) - At(7, 40));  // from the first leg to the end of the last
   tours.push_back(std::move(t));
   const TToursAndSteps out = BuildToursAndSteps(&steps, tours, nullptr, false, 10);
   EXPECT_EQ(out.totals.iWaitingMinutes, 20);
+  EXPECT_EQ(out.totals.iDelayMinutes, 45);
+  EXPECT_EQ(out.totals.iImportantDelays, 1);
   EXPECT_EQ(ToursLabels(out.totals, 1).sAttente, "00:20");
-  EXPECT_NEAR(out.totals.dDrivingMinutes + out.totals.dServiceMinutes + out.totals.iWaitingMinutes + 15,
-              out.totals.dtTotalDuration * kMinsPerDay, 1e-6);
+  EXPECT_EQ(ToursLabels(out.totals, 1).sRetard, "00:45");
+  const std::vector<TPieSlice> slices = PieSlices(out.totals);
+  EXPECT_EQ(slices[2].dValue, 20);
+  EXPECT_EQ(slices[3].dValue, 45);
+  ASSERT_EQ(out.lvTickets.size(), 3u);
+  EXPECT_EQ(Cell(out.lvTickets[1], SC::scWaiting), "00:20");
+  EXPECT_EQ(Cell(out.lvTickets[0], SC::scDelay), "");
+  EXPECT_EQ(Cell(out.lvTickets[2], SC::scDelay), "00:45 *");
 }
 
 TEST_F(ToursAndStepsTest, NothingPlannedGivesEmptyToursAndFourZeroSlices) {

@@ -176,6 +176,26 @@ TEST_F(MainViewsTest, ThePlanificationsTotalsAddUpToTheToursLength) {
   EXPECT_EQ(t.uiPlanif->labAttente->text(), QString("00:00"));
 }
 
+// The page's waiting and delay, in its labels and its chart, are the minutes the database holds of
+// the steps (what the timing stored), not what their windows say of their starts.
+TEST_F(MainViewsTest, ThePlanificationsWaitingAndDelayAreTheStoredOnes) {
+  auto frm = SignedIn();
+  ExecScript(MainConnectionString,
+             "UPDATE TBPLANIFDETAIL SET PLNDDELAY=0, PLNDWAITINGPERIOD=0;"
+             "UPDATE TBPLANIFDETAIL SET PLNDDELAY=90 WHERE PLNDID=(SELECT MIN(PLNDID) FROM TBPLANIFDETAIL "
+             "WHERE PLNDTOURCODE<>'-1');"
+             "UPDATE TBPLANIFDETAIL SET PLNDWAITINGPERIOD=25 WHERE PLNDID=(SELECT MAX(PLNDID) FROM TBPLANIFDETAIL "
+             "WHERE PLNDTOURCODE<>'-1');");
+  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  const TMainTours& t = *test::ViewsOf(*frm).Tours;
+  EXPECT_EQ(t.uiPlanif->labRetard->text(), QString("01:30"));
+  EXPECT_EQ(t.uiPlanif->labAttente->text(), QString("00:25"));
+  EXPECT_EQ(t.uiPlanif->labNbRetard->text(), QString("1"));
+  ASSERT_EQ(t.pieSeries->count(), 4);
+  EXPECT_EQ(t.pieSeries->slices()[2]->value(), 25);
+  EXPECT_EQ(t.pieSeries->slices()[3]->value(), 90);
+}
+
 TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
   auto frm = SignedIn();
   TMainTours& t = *test::ViewsOf(*frm).Tours;

@@ -97,6 +97,41 @@ TEST_F(TourPlanTest, AStepWaitsForItsWindow) {
   EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), 600 + 30, 1e-6);
 }
 
+// The ordering stores the figures of its times, which the lists, totals and chart read: the wait
+// for a window, the lateness past one; none left of an earlier timing's breaks.
+TEST_F(TourPlanTest, TheTimesFiguresAreStoredWithThem) {
+  const struct {
+    int id;
+    double km;
+    int iSooner, iLater;
+    double dStart;  // minutes from the day
+    int iWaiting, iDelay, iEarliness;
+  } steps[] = {
+      {11, 10, 0, 0, 510, 0, 0, 0},
+      {12, 20, 600, 620, 600, 60, 0, 0},  // reached at 09:00
+      {13, 30, 0, 600, 630, 0, 30, 0},
+  };
+  for (const auto& c : steps) {
+    AddStep(c.id, c.km, c.id - 10);
+    TDbQuery(MainConnectionString,
+             "UPDATE TBPLANIFDETAIL SET PLNDSOONER=:so, PLNDLATER=:la, PLNDBREAKPERIODONROAD=15 WHERE PLNDID=:id")
+        .SetParam("so", c.iSooner)
+        .SetParam("la", c.iLater)
+        .SetParam("id", c.id)
+        .ExecSQL();
+  }
+  ASSERT_TRUE(Plan()) << run.sError;
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.id);
+    const TPlanifDetail s = Step(c.id);
+    EXPECT_NEAR(Minutes(s.dtStart - kDay), c.dStart, 1e-6);
+    EXPECT_EQ(s.iWaitingPeriod, c.iWaiting);
+    EXPECT_EQ(s.iDelay, c.iDelay);
+    EXPECT_EQ(s.iEarliness, c.iEarliness);
+    EXPECT_EQ(s.iBreakOnRoad, 0);
+  }
+}
+
 TEST_F(TourPlanTest, TwoStepsAreRescheduledNotReordered) {
   AddStep(11, 10, 1, 100, 0, 15);
   AddStep(12, 2, 2);  // nearer to the depot, still second
@@ -159,12 +194,56 @@ TEST_F(TourPlanTest, TheTimeWindowSearchOrdersTheStepsByTheirWindows) {
   EXPECT_EQ(StoredRunState(), pssDataOptimized);
 }
 
+// Past that weekday's end the rest of the way is driven from the next day's begin, as a tour
+// edit's timing carries it.
 TEST_F(TourPlanTest, AnArrivalPastTheDayEndMovesToTheNextDay) {
-  AddStep(11, 10, 1, 100, 1050);  // opens 17:30, reached 18:00
-  AddStep(12, 20, 2);             // 30 minutes further: 18:30
-  ASSERT_TRUE(Plan()) << run.sError;
-  EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), 1080, 1e-6);
-  EXPECT_NEAR(Minutes(Step(12).dtStart - kDay), 1440 + 510, 1e-6);
+  const struct {
+    const char* sName;
+    int iMondayEnd, iTuesdayBegin, iSooner;
+    double dFirst, dSecond;  // starts of 11 and 12, minutes from the day
+  } cases[] = {
+      {"every day's hours", 1080, 480, 1050, 1080, 1440 + 510},
+      {"Monday ends at 17:00, Tuesday begins at 09:00", 1020, 540, 990, 1020, 1440 + 570},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    res.iEnd1 = c.iMondayEnd;
+    res.iBegin2 = c.iTuesdayBegin;
+    AddStep(11, 10, 1, 100, c.iSooner);  // reached at its opening + 30 minutes
+    AddStep(12, 20, 2);                  // 30 minutes further
+    ASSERT_TRUE(Plan()) << run.sError;
+    EXPECT_NEAR(Minutes(Step(11).dtStart - kDay), c.dFirst, 1e-6);
+    EXPECT_NEAR(Minutes(Step(12).dtStart - kDay), c.dSecond, 1e-6);
+  }
+}
+
+// A step valid only from the next day is visited that day at the day begin, and the steps after
+// it follow it there, as the timing of an edited tour does; a first step so valid takes the whole
+// tour there.
+TEST_F(TourPlanTest, AStepValidOnlyFromALaterDayIsTimedOnItsFirstDay) {
+  struct Case {
+    const char* sName;
+    int iLater;                   // the step valid only from the next day
+    std::vector<double> aStarts;  // of 11, 12, 13 (2, 4 and 6 km north), minutes from the day
+  } cases[] = {
+      {"in the middle", 12, {486, 1440 + 480, 1440 + 486}},
+      {"first", 11, {1440 + 486, 1440 + 492, 1440 + 498}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    for (int i = 0; i < 3; ++i) AddStep(11 + i, 2.0 * (i + 1), 3 - i);
+    TDbQuery(MainConnectionString, "UPDATE TBPLANIFDETAIL SET PLNDDTFROM=:dt, PLNDDTTO=:dt WHERE PLNDID=:id")
+        .SetParam("dt", kDay + 1)
+        .SetParam("id", c.iLater)
+        .ExecSQL();
+    ASSERT_TRUE(Plan()) << run.sError;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Step(11 + i).iStepOrder, i + 1) << 11 + i;
+      EXPECT_NEAR(Minutes(Step(11 + i).dtStart - kDay), c.aStarts[static_cast<std::size_t>(i)], 1e-6) << 11 + i;
+    }
+  }
 }
 
 TEST_F(TourPlanTest, EveryStepOfTheTourIsOrderedWhateverItsTimesOfDay) {

@@ -164,6 +164,13 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
        },
        {495, 510, 525, 540},
        {660, 720}},
+      {"delete",
+       [this](TListCommands& c, TRecordingListWindow&, TdmData&) {
+         ui.ScriptAnswers({true});
+         c.DeleteSelectedSteps({11});
+       },
+       {495, 510, 525, 540},
+       {660, 720}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sName);
@@ -180,6 +187,45 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
     EXPECT_EQ(Starts("2", "T2"), c.aT2);
     EXPECT_EQ(StoredStep(12).sLastStatus, kStepStatusPlanned);
     EXPECT_EQ(StoredStep(14).sLastStatus, "Reçu");
+  }
+}
+
+// A deleted step leaves no gap in its tour's orders, whichever command deletes it; a tour that loses
+// nothing keeps its orders.
+TEST_F(TourOfFive, DeletingStepsLeavesEachTourNumberedFromOne) {
+  struct Case {
+    const char* sName;
+    std::function<void(TListCommands&, TRecordingListWindow&)> command;
+    std::vector<int> aLeft, aOrders;  // the steps of 1/T1 left, their stored orders afterwards
+  } cases[] = {
+      {"one in the middle",
+       [](TListCommands& c, TRecordingListWindow&) { c.DeleteSelectedSteps({13}); },
+       {11, 12, 14, 15},
+       {1, 2, 3, 4}},
+      {"the first and one of another tour",
+       [](TListCommands& c, TRecordingListWindow&) {
+         c.DeleteSelectedSteps({11, 21, 14});
+       },
+       {12, 13, 15},
+       {1, 2, 3}},
+      {"merged into another tour's step",
+       [](TListCommands& c, TRecordingListWindow& w) {
+         w.iMergeTarget = 22;
+         c.MergeSelectedSteps(12);
+       },
+       {11, 13, 14, 15},
+       {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    TourOfFive::SetUp();
+    ui.ScriptAnswers({true});
+    c.command(commands, window);
+    EXPECT_EQ(Orders(c.aLeft), c.aOrders);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPLANIFDETAIL WHERE PLNDTOURCODE='T1'"), static_cast<int>(c.aLeft.size()));
+    // Tour 2/T2 lost step 21 in the second case: its other step leads it.
+    EXPECT_EQ(StoredStep(22).iStepOrder, std::string(c.sName).starts_with("the first") ? 1 : 2);
   }
 }
 

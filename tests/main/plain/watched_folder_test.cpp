@@ -309,6 +309,24 @@ TEST_F(WatchedFolderTest, EveryDeletionLineSaysWhatBecameOfIt) {
   EXPECT_FALSE(gone.LoadFromDB(1, 13));
 }
 
+// What a deletion file leaves of a tour runs 1..N again, stored with the deletion.
+TEST_F(WatchedFolderTest, ADeletionFileLeavesNoGapInItsToursOrders) {
+  test::InsertStep(kPlanned12);
+  for (const int iOrder : {2, 3})
+    test::InsertStep({.iId = 11 + iOrder,
+                      .sCode = "B",
+                      .sRes = "2",
+                      .sTour = "T1",
+                      .iOrder = iOrder,
+                      .sStatus = kStepStatusPlanned});
+  LoadStoredSteps();
+  Drop("d.DEL", "ID\r\n13\r\n");
+  TwoTicks();
+  EXPECT_TRUE(FileExists(In("d.BAK")));
+  EXPECT_EQ(test::StoredStep(12).iStepOrder, 1);
+  EXPECT_EQ(test::StoredStep(14).iStepOrder, 2);
+}
+
 // A deletion file is one thing: a failure among its deletions leaves every step stored and no
 // order cancelled (".ERR": nothing was done), and the file dropped again then deletes them all.
 TEST_F(WatchedFolderTest, ADeletionFileDeletesAllOrNothing) {
