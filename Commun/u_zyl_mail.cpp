@@ -22,8 +22,13 @@
 #include "platform/base64.h"
 #include "platform/date_time.h"
 #include "platform/files.h"
+#include "platform/gcc_warnings.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

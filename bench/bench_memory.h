@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/gcc_warnings.h"
+
 namespace tarnivo::bench {
 
 inline long MaxRssKb() {
@@ -22,7 +24,11 @@ inline long MaxRssKb() {
 // Runs this program again with the arguments (each quoted) and reads the KB it prints; the bytes,
 // or a negative value when it printed none.
 inline double PeakBytesOfChild(const std::string& sQuotedArguments) {
+  // GCC 12 sees an overlap in libstdc++'s inlined copy of a literal put before a text, which
+  // cannot overlap: a known false positive of that compiler.
+  TARNIVO_GCC_WARNING_OFF("-Wrestrict");
   const std::string sCommand = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + sQuotedArguments;
+  TARNIVO_GCC_WARNING_ON;
   FILE* pipe = ::popen(sCommand.c_str(), "r");
   if (!pipe) return -1;
   long peakKb = -1;

@@ -24,12 +24,17 @@
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/db.h"
+#include "platform/gcc_warnings.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/sysutils.h"
 #include "services/registrations.h"
 #include "test_support.h"
 #include "ui_f_main.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <QTreeView>
 
 #include "Commun/u_zyl_const.h"
-#include "bench/bench_memory.h"
+#include "bench_memory.h"
 #include "data/d_data.h"
 #include "data/schema_steps.h"
 #include "lists/c_list_model.h"

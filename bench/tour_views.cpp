@@ -6,6 +6,11 @@
 #include <string>
 
 #include "data/d_data.h"
+#include "platform/gcc_warnings.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace {
 

@@ -12,10 +12,15 @@
 #include "data/d_data.h"
 #include "planning/u_planif_basis_client.h"
 #include "platform/db.h"
+#include "platform/gcc_warnings.h"
 #include "platform/ini_file.h"
 #include "platform/log_file.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

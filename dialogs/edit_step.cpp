@@ -8,8 +8,13 @@
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
+#include "platform/gcc_warnings.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

@@ -17,9 +17,14 @@
 #include "lists/list_formats.h"
 #include "lists/list_rows.h"
 #include "planning/u_planif_basis_resource.h"
+#include "platform/gcc_warnings.h"
 #include "platform/scope_exit.h"
 #include "platform/sysutils.h"
 #include "platform/unicode_text.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

@@ -23,6 +23,7 @@
 
 #include "platform/date_time.h"
 #include "platform/files.h"
+#include "platform/gcc_warnings.h"
 #include "platform/scope_exit.h"
 #include "platform/secrets.h"
 #include "platform/sysutils.h"
@@ -438,7 +439,11 @@ TDbValue& TDbQuery::ParamSlot(std::string_view name) {
       iNextParam_ = i + 1;
       return vParams[i].second;
     }
+  // GCC 12 takes the inactive alternatives of a moved variant for read uninitialised: a known
+  // false positive of that compiler.
+  TARNIVO_GCC_WARNING_OFF("-Wmaybe-uninitialized");
   vParams.emplace_back(std::move(key), TDbValue{});
+  TARNIVO_GCC_WARNING_ON;
   iNextParam_ = n + 1;
   bBindPlan_ = false;
   return vParams.back().second;

@@ -13,8 +13,13 @@
 #include <unordered_set>
 
 #include "platform/files.h"
+#include "platform/gcc_warnings.h"
 #include "platform/secrets.h"
 #include "platform/text_file.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

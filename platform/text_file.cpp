@@ -17,7 +17,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/gcc_warnings.h"
 #include "platform/sysutils.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

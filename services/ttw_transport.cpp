@@ -8,12 +8,17 @@
 
 #include "Commun/u_zyl_const_log.h"
 #include "Commun/u_zyl_mail.h"
+#include "platform/gcc_warnings.h"
 #include "platform/http.h"
 #include "platform/process.h"
 #include "platform/soap/transport.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
 #include "services/WS_OrvaneHttp.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

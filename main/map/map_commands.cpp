@@ -16,10 +16,15 @@
 #include "main/map/map_frame.h"
 #include "main/map/map_script.h"
 #include "platform/db.h"
+#include "platform/gcc_warnings.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "platform/unicode_text.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

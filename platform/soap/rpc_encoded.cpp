@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/gcc_warnings.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/values.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo {
 

@@ -8,6 +8,11 @@
 
 #include "fakes/demo_zyl.h"
 #include "fakes/planning_items_writer.h"
+#include "platform/gcc_warnings.h"
+
+// GCC 12 sees overlaps in libstdc++'s inlined copies of literals into texts ("x" + s, s = "x"),
+// which cannot overlap: a known false positive of that compiler, met throughout this unit.
+TARNIVO_GCC_WARNING_OFF("-Wrestrict");
 
 namespace tarnivo::test {
 
