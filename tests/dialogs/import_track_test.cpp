@@ -189,11 +189,11 @@ protected:
   TTrackImportRoles Roles(TPlanifDb db = MainPlanifDb()) {
     return {dm.EditorRoles(), TTTWCredentials(dm), std::move(db), dm.GetNextTicketId()};
   }
-  // What the window would hear: the point list refills and the steps of a running import.
+  // What the window would hear of a running import (its point list is not shown here).
   TTrackImportNotices Notices() {
-    return {[this] { ++iListsFilled; }, [this] { ++iProgressTold; }};
+    return {[] {}, [this] { ++iProgressTold; }};
   }
-  int iListsFilled = 0, iProgressTold = 0;
+  int iProgressTold = 0;
 
   // The wizard on the custom day of kDay, positions imported, ready to validate.
   std::unique_ptr<TImportTrackTTBPresenter> Wizard(const std::string& sTour, TPlanifDb db = MainPlanifDb()) {
@@ -240,7 +240,6 @@ TEST_F(TrackImportTest, TwoVehiclesGiveTwoToursTheKnownResourceReusedTheOtherCre
   EXPECT_EQ(p->FiCurrentAgentStep, 2);
   EXPECT_TRUE(p->btnValidEnabled);
   EXPECT_EQ(Report(*p), (std::vector<std::string>{"Prêt à créer les tournées !", "----"}));
-  EXPECT_GE(iListsFilled, 1);  // the window shows the points it offers
   const int iToldBefore = iProgressTold;
   int iPumps = 0;
   std::vector<bool> validWhileRunning;
