@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"

@@ -8,26 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/soap/remotable.h"
-
 namespace tarnivo {
+
+struct TEnumInfo;
+class TZYLSession;  // Commun/zyl_session.h
 
 // ---- Session records ----
 
-// The server session, first argument of every server call after log-in (a remotable record:
-// SessionId then UserId on the wire).
-class TZYLSession : public TRemotable {
-  TARNIVO_REMOTABLE(TZYLSession)
-public:
-  std::int32_t SessionId = 0;
-  std::int32_t UserId = 0;
-  void Assign(const TZYLSession& value) {
-    SessionId = value.SessionId;
-    UserId = value.UserId;
-  }
-};
-
-// Its plain twin; a null argument is ignored.
+// The plain twin of the server session (Commun/zyl_session.h); a null argument is ignored.
 class TZYLSessionEx {
 public:
   std::int32_t SessionId = 0;

@@ -1,5 +1,6 @@
 #include "Commun/u_zyl_const_log.h"
 
+#include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"

@@ -8,6 +8,7 @@
 #include "Commun/u_zyl_address.h"
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_site_client.h"  // TPlainRecordBase
+#include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/soap/remotable.h"
 

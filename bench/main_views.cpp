@@ -91,7 +91,8 @@ void FillWorkingSet(TdmData& dm, int iSteps) {
 
 // The three lists a fill refills, as the window holds them.
 struct TLists {
-  TListModel tours{TourColumns()}, steps{StepColumns()}, unplanned{UnplannedStepColumns()};
+  TListModel tours{TourColumns(), TourColorIcon}, steps{StepColumns(), TourColorIcon},
+      unplanned{UnplannedStepColumns(), NoImageIcon};
 
   void Fill(TdmData& dm) {
     TToursAndSteps fill = BuildToursAndSteps(dm.WorkingSet.PDLSelected(), dm.aGetTours(),

@@ -5,6 +5,7 @@
 
 #include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
+#include "data/d_data.h"
 #include "data/workstation_settings.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"
@@ -102,6 +103,13 @@ const TConfigSetting kConfigSettings[] = {
      false},
     {ini::kRayonDepots, kPlanif, kDefaultRayonDepots, K::Number, &D::FiRayonDepots, TARNIVO_CONTROL(edRayon), S::Number,
      false},
+    // Info. Emb: the on-board system (WEBFLEET without its whole identifier is none, which the
+    // identifier's own code says), how missions are identified, the WEBFLEET order prefix.
+    {ini::kType, ini::kEmbeddedSystem, tesTomTom, K::Item, &D::tesEmbeddedSystem, TARNIVO_CONTROL(rbIE), S::Choice,
+     false, kConfigEmbeddedSystemButtons},
+    {ini::kIdentifyMissionMode, ini::kEmbeddedSystem, timmID, K::Flag, &D::timmIdentifyMissionMode,
+     TARNIVO_CONTROL(rbIdentifyMission), S::Choice, false, kConfigIdentifyMissionButtons},
+    {ini::kPrefix, ini::kTomTomConnect, 0, K::Number, &D::sTTWPrefix, TARNIVO_CONTROL(edPrefix), S::Text, false},
     {kRetardAdmissibleSetting,
      kNoSection,
      kDefaultRetardAdmissible,
@@ -180,10 +188,14 @@ int AsKind(const TConfigSetting& s, int v) {
   switch (s.eKind) {
     case K::Flag: return v == 1 ? 1 : 0;
     case K::FlagUnlessZero: return v != 0 ? 1 : 0;
+    case K::Item: return IndexInRange(v, static_cast<int>(s.items.size())) < 0 ? s.iDefault : v;
     case K::Number: break;
   }
   return v;
 }
+
+template <class M>
+constexpr bool kIsText = std::is_same_v<M, std::string TdmData::*>;
 
 }  // namespace
 
@@ -192,8 +204,11 @@ std::span<const TConfigSetting> ConfigSettings() { return kConfigSettings; }
 bool HasMember(const TConfigSetting& s) { return !std::holds_alternative<std::monostate>(s.member); }
 
 int ReadStoredSetting(const TConfigSetting& s, const std::string& sIniFile) {
+  if (s.eShow == S::Text) return 0;
   if (s.sSection) {
-    const int v = ReadIniInteger(TIniFile(sIniFile), s.sSection, s.sKey, s.iDefault);
+    const TIniFile file(sIniFile);
+    if (s.eKind == K::Item) return ReadIniItem(file, s.sSection, s.sKey, s.iDefault, static_cast<int>(s.items.size()));
+    const int v = ReadIniInteger(file, s.sSection, s.sKey, s.iDefault);
     return v == s.iDefault ? v : AsKind(s, v);
   }
   const int v = GetZYLConfigValueAsInteger(s.sKey);
@@ -203,7 +218,7 @@ int ReadStoredSetting(const TConfigSetting& s, const std::string& sIniFile) {
 int HeldSetting(const TdmData& dm, const TConfigSetting& s) {
   return std::visit(
       [&](auto m) {
-        if constexpr (std::is_same_v<decltype(m), std::monostate>)
+        if constexpr (std::is_same_v<decltype(m), std::monostate> || kIsText<decltype(m)>)
           return 0;
         else
           return static_cast<int>(dm.*m);
@@ -214,7 +229,7 @@ int HeldSetting(const TdmData& dm, const TConfigSetting& s) {
 void SetHeldSetting(TdmData& dm, const TConfigSetting& s, int iValue) {
   std::visit(
       [&](auto m) {
-        if constexpr (!std::is_same_v<decltype(m), std::monostate>) {
+        if constexpr (!std::is_same_v<decltype(m), std::monostate> && !kIsText<decltype(m)>) {
           using T = std::remove_reference_t<decltype(dm.*m)>;
           if constexpr (std::is_same_v<T, bool>)
             dm.*m = iValue != 0;
@@ -223,6 +238,39 @@ void SetHeldSetting(TdmData& dm, const TConfigSetting& s, int iValue) {
         }
       },
       s.member);
+}
+
+namespace {
+
+void SetHeldText(TdmData& dm, const TConfigSetting& s, std::string sText) {
+  if (const auto* m = std::get_if<std::string TdmData::*>(&s.member)) dm.** m = std::move(sText);
+}
+
+std::string StoredText(const TConfigSetting& s, const std::string& sIniFile) {
+  return s.sSection ? TIniFile(sIniFile).ReadString(s.sSection, s.sKey) : GetZYLConfigValue(s.sKey);
+}
+
+}  // namespace
+
+void LoadHeldSetting(TdmData& dm, const TConfigSetting& s, const std::string& sIniFile) {
+  if (s.eShow == S::Text)
+    SetHeldText(dm, s, StoredText(s, sIniFile));
+  else
+    SetHeldSetting(dm, s, ReadStoredSetting(s, sIniFile));
+}
+
+void SetChosenSetting(TdmData& dm, const C& c, const TConfigSetting& s) {
+  if (s.eShow == S::Text)
+    SetHeldText(dm, s, c.*std::get<std::string C::*>(s.control));
+  else if (const std::optional<int> chosen = ChosenSetting(c, s))
+    SetHeldSetting(dm, s, *chosen);
+}
+
+void ShowStoredSetting(C& c, const TdmData& dm, const TConfigSetting& s, const std::string& sIniFile) {
+  if (s.eShow == S::Text)
+    c.*std::get<std::string C::*>(s.control) = StoredText(s, sIniFile);
+  else
+    ShowSetting(c, s, SettingToShow(dm, s, sIniFile));
 }
 
 int SettingToShow(const TdmData& dm, const TConfigSetting& s, const std::string& sIniFile) {
@@ -251,6 +299,8 @@ void ShowSetting(C& c, const TConfigSetting& s, int v) {
     case S::Duration: c.*std::get<std::string C::*>(s.control) = v == -1 ? std::string() : std::to_string(v); break;
     case S::Loop: c.*std::get<bool C::*>(s.control) = v <= 0; break;
     case S::LoopAlong: break;
+    case S::Choice: c.*std::get<int C::*>(s.control) = IndexInRange(v, static_cast<int>(s.items.size())); break;
+    case S::Text: break;
   }
 }
 
@@ -280,13 +330,19 @@ std::optional<int> ChosenSetting(const C& c, const TConfigSetting& s) {
     case S::Slider: return c.*std::get<int C::*>(s.control);
     case S::Loop:
     case S::LoopAlong: return c.*std::get<bool C::*>(s.control) ? 0 : s.iUnchecked;
+    case S::Choice: {
+      const int iIndex = c.*std::get<int C::*>(s.control);
+      if (iIndex < 0) return std::nullopt;
+      return iIndex;
+    }
+    case S::Text: break;
   }
   return std::nullopt;
 }
 
 std::optional<std::string> SettingText(const C& c, const TConfigSetting& s) {
-  // A duration goes in as typed; a distance that is no integer as 0.
-  if (s.eShow == S::Duration) return c.*std::get<std::string C::*>(s.control);
+  // A duration or a text goes in as typed; a distance that is no integer as 0.
+  if (s.eShow == S::Duration || s.eShow == S::Text) return c.*std::get<std::string C::*>(s.control);
   const std::optional<int> chosen = ChosenSetting(c, s);
   if (s.eShow == S::Distance) return std::to_string(chosen.value_or(0));
   if (!chosen) return std::nullopt;

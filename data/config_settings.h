@@ -11,10 +11,12 @@
 #include <variant>
 #include <vector>
 
-#include "data/d_data.h"
+#include "data/embedded_system.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {
+
+class TdmData;
 
 // The items of the combos whose value is the item's text.
 inline constexpr std::array<const char*, 10> kConfigTimeMachineItems = {"1",  "2",  "3",  "4",  "5",
@@ -29,6 +31,11 @@ inline constexpr std::array<const char*, 13> kConfigCoefRetardItems = {"1.0", "1
 // The ranks of the six optimisation priorities: the item index is the stored rank.
 inline constexpr std::array<const char*, 7> kConfigPriorityItems = {"-", "1", "2", "3", "4", "5", "6"};
 inline constexpr int kConfigBalanceImportanceDefault = 60;
+// The radio buttons of a choice, button i for value i.
+inline constexpr std::array<const char*, 3> kConfigEmbeddedSystemButtons = {"rbIENone", "rbIEOrvaneFleet",
+                                                                            "rbIETomTom"};
+inline constexpr std::array<const char*, 2> kConfigIdentifyMissionButtons = {"rbIdentifyMissionByID",
+                                                                             "rbIdentifyMissionByCode"};
 
 // The values of the window's controls that show a row of the table, each named as its widget;
 // a combo index of -1 selects nothing.
@@ -57,6 +64,10 @@ struct TSettingControls {
   std::string edRayon;
   int cbRetard = -1, cbPenalite = -1, cbCoefRetard = -1, cbTriTabou = -1;
   bool cbBoucle = false;
+  // Info. Emb (the WEBFLEET identifier beside them is the window's own)
+  int rbIE = tesNone;              // a TTypeEmbeddedSystem
+  int rbIdentifyMission = timmID;  // a TTypeIdentifyMissionMode
+  std::string edPrefix;
 };
 
 // How a stored integer becomes the member's value.
@@ -64,6 +75,7 @@ enum class TSettingKind {
   Flag,            // set when the value is 1
   FlagUnlessZero,  // set unless the value is 0
   Number,          // the value itself
+  Item,            // the value when it is an item's index, else the default (in the settings file, logged)
 };
 
 // How a control shows a value and gives the value the user chose.
@@ -80,9 +92,13 @@ enum class TShow {
   Duration,   // the number as text, empty when not set; the text is stored as typed
   Loop,       // checked for 0 or less; checked chooses 0, unchecked iUnchecked
   LoopAlong,  // never shown: written with the Loop row before it, whose control it shares
+  Choice,     // the radio button of the value's index among the items (the buttons' widgets)
+  Text,       // the text as stored and as typed; the kind and the default do not apply
 };
 
-using TSettingMember = std::variant<std::monostate, bool TdmData::*, int TdmData::*, double TdmData::*>;
+using TSettingMember =
+    std::variant<std::monostate, bool TdmData::*, int TdmData::*, double TdmData::*, TTypeEmbeddedSystem TdmData::*,
+                 TTypeIdentifyMissionMode TdmData::*, std::string TdmData::*>;
 using TSettingControl = std::variant<bool TSettingControls::*, int TSettingControls::*, std::string TSettingControls::*,
                                      TDateTime TSettingControls::*>;
 
@@ -106,18 +122,24 @@ bool HasMember(const TConfigSetting& s);
 
 // The value as the member takes it: a flag as 0 or 1, the default when the key is missing or no
 // number (a stored -1 included; in the settings file, a value that is no number is logged).
-// sIniFile: the workstation settings file, for the rows kept there.
+// sIniFile: the workstation settings file, for the rows kept there. A Text row reads 0.
 int ReadStoredSetting(const TConfigSetting& s, const std::string& sIniFile);
-// The member's value in the module (a flag as 0 or 1), and its change; a row without one has 0
-// and changes nothing.
+// The member's value in the module (a flag as 0 or 1), and its change; a row without one, or a
+// Text row, has 0 and changes nothing.
 int HeldSetting(const TdmData& dm, const TConfigSetting& s);
 void SetHeldSetting(TdmData& dm, const TConfigSetting& s, int iValue);
+// The start: the member takes what is stored, a number or a text.
+void LoadHeldSetting(TdmData& dm, const TConfigSetting& s, const std::string& sIniFile);
+// "Valider": the member takes what the control holds, when it holds a value.
+void SetChosenSetting(TdmData& dm, const TSettingControls& c, const TConfigSetting& s);
 
 // The value the window shows of a row: the module's member or what is stored; a duration that is
 // missing or no number shows -1, not set.
 int SettingToShow(const TdmData& dm, const TConfigSetting& s, const std::string& sIniFile);
 // The control shows a value.
 void ShowSetting(TSettingControls& c, const TConfigSetting& s, int iValue);
+// The window opens: the control shows what SettingToShow gives, or a Text row's stored text.
+void ShowStoredSetting(TSettingControls& c, const TdmData& dm, const TConfigSetting& s, const std::string& sIniFile);
 // The value the control holds for the module; none when it holds no value.
 std::optional<int> ChosenSetting(const TSettingControls& c, const TConfigSetting& s);
 // The text to store for what the control holds; none when nothing is to be written.

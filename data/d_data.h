@@ -14,8 +14,10 @@
 #include "Commun/u_MultiLangue.h"
 #include "Commun/position.h"
 #include "Commun/u_zyl_const.h"
+#include "Commun/zyl_session.h"
 #include "data/editor_roles.h"
 #include "data/editor_services.h"
+#include "data/embedded_system.h"
 #include "data/map_view.h"
 #include "data/module_log.h"
 #include "data/settings_file.h"
@@ -45,11 +47,6 @@ class WS_OrvanetSoap;
 // The candidates a geocoding asks for and keeps: the editors' choice list, whose first one the
 // bulk geocoding takes.
 inline constexpr int kGeocodeCandidates = 20;
-
-// The on-board system that missions are sent to.
-enum TTypeEmbeddedSystem { tesNone, tesOrvaneFleet, tesTomTom };
-// Whether WEBFLEET orders are identified by step id or by step code.
-enum TTypeIdentifyMissionMode { timmID, timmCode };
 
 // What timing a tour does with its steps' statuses (RecalcTours).
 enum class TTimingStatus { tsKeep, tsPlanned };

@@ -220,7 +220,7 @@ void TdmData::ReadStartupSettings() {
   // The TBCONFIG rows of the configuration's table that the module holds; the settings file's
   // rows are read with the file (ReadSettingsIni).
   for (const TConfigSetting& s : ConfigSettings())
-    if (!s.sSection && HasMember(s)) SetHeldSetting(*this, s, ReadStoredSetting(s, std::string()));
+    if (!s.sSection && HasMember(s)) LoadHeldSetting(*this, s, std::string());
 }
 
 std::string TdmData::GetLangLabel(const std::string& sId, const std::string& sDefault) const {

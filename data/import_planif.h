@@ -25,7 +25,7 @@ using TResourceTourPairs = std::vector<std::pair<std::string, std::string>>;
 using TStepFileImporter =
     std::function<bool(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, std::string& sError,
                        std::vector<int>* aStepIds, TResourceTourPairs* aResourceTours)>;
-struct TUnattendedImport;
+class TUnattendedImport;
 // The same import, in import mode, of the file's lines as its caller read them (the watched
 // folder reads its input once and answers from what it read), unattended when that is given.
 using TStepLinesImporter = std::function<bool(TPlanifSimu& PS, const std::vector<std::string>& lines, int& iFirstDay,

@@ -640,7 +640,7 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   PS.UpdateToDB();
   if (import.iSmallestDay != INT_MAX) iFirstDay = import.iSmallestDay;
   if (import.iLargestDay != INT_MIN + 1) iLastDay = import.iLargestDay;
-  if (unattended && unattended->Taken) unattended->Taken(*lIds, *lResTour, iFirstDay, iLastDay);
+  if (unattended) unattended->Taken(*lIds, *lResTour, unattended->aNotes, iFirstDay, iLastDay);
   transaction.Commit();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnivo {
@@ -35,15 +36,19 @@ private:
 // An import that nobody watches (the watched folder): it asks no question and says per line what
 // became of it. A line naming a vehicle the run lacks is kept as an unplanned step, and a step
 // whose client the chooser would be asked for gets a new client, as without the chooser.
-struct TUnattendedImport {
+class TUnattendedImport {
+public:
+  // Called inside the import's transaction once its lines are read, with what the import gives
+  // out (the ids per line as lIds, the pairs, the notes, the day range out): what it stores
+  // there is committed with the rows or not at all.
+  using TTaken = std::function<void(const std::vector<std::string>& lIds, const TResourceTourList& pairs,
+                                    const std::vector<std::string>& aNotes, int iFirstDay, int iLastDay)>;
+  explicit TUnattendedImport(TTaken taken) : Taken(std::move(taken)) {}
+
   // Per data line, in file order: empty for a blank line and for a line taken as the file says;
   // otherwise why the line gave no step, or how its step differs from the line and why.
   std::vector<std::string> aNotes;
-  // Called inside the import's transaction once its lines are read, with what the import gives
-  // out (the ids per line as lIds, the pairs, the day range out): what it stores there is
-  // committed with the rows or not at all.
-  std::function<void(const std::vector<std::string>& lIds, const TResourceTourList& pairs, int iFirstDay, int iLastDay)>
-      Taken;
+  const TTaken Taken;
 };
 
 // Check-only: whether the header holds the required columns, the header error text out (empty

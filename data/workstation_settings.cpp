@@ -75,6 +75,16 @@ int ReadIniInteger(const TIniFile& file, const char* sSection, const char* sKey,
   return v;
 }
 
+int ReadIniItem(const TIniFile& file, const char* sSection, const char* sKey, int iDefault, int iCount) {
+  int v = iDefault;
+  Step([&] {
+    const int iRead = ReadInt(file, sSection, sKey, iDefault);
+    if (iRead < 0 || iRead >= iCount) throw EBadSetting(std::string("[") + sSection + "] " + sKey);
+    v = iRead;
+  });
+  return v;
+}
+
 TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile) {
   const TIniFile file(sIniFile);
   TWorkstationSettings w;
@@ -89,15 +99,8 @@ TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile) {
   });
   Step([&] { w.bAutoImport = ReadInt(file, ini::kAutoImport, ini::kActive, 0) == 1 && !w.sStepInputDir.empty(); });
   Step([&] {
-    const int v = ReadInt(file, ini::kEmbeddedSystem, ini::kType, tesTomTom);
-    if (v < tesNone || v > tesTomTom) throw EBadSetting(std::string("[") + ini::kEmbeddedSystem + "] " + ini::kType);
-    w.tes = static_cast<TTypeEmbeddedSystem>(v);
-  });
-  Step([&] { w.timm = ReadInt(file, ini::kEmbeddedSystem, ini::kIdentifyMissionMode, 0) == 1 ? timmCode : timmID; });
-  Step([&] {
     w.sAccount = file.ReadString(ini::kTomTomConnect, ini::kAccount);
     w.sLogin = file.ReadString(ini::kTomTomConnect, ini::kUserLogin);
-    w.sPrefix = file.ReadString(ini::kTomTomConnect, ini::kPrefix);
     w.sCaFile = file.ReadString(ini::kTomTomConnect, ini::kCaFile);
   });
   Step([&] {
@@ -134,16 +137,14 @@ void ReadSettingsIni(TdmData& dm, TMainSettings& main) {
   main.iDbNbDaysRetention = w.iDbNbDaysRetention;
   // The connection strings, with the databases beside the program written back when empty.
   Step([&] { dm.ReadIni(); });
-  // The planning options of the configuration's table.
+  // The planning, display and on-board system options of the configuration's table.
   for (const TConfigSetting& s : ConfigSettings())
-    if (s.sSection && HasMember(s)) SetHeldSetting(dm, s, ReadStoredSetting(s, sFile));
+    if (s.sSection && HasMember(s)) LoadHeldSetting(dm, s, sFile);
   main.FsStepInputDir = w.sStepInputDir;
   main.FsStepOutputDir = w.sStepOutputDir;
   main.FbAutoImport = w.bAutoImport;
-  dm.timmIdentifyMissionMode = w.timm;
   dm.sTTWAccount = w.sAccount;
   dm.sTTWLogin = w.sLogin;
-  dm.sTTWPrefix = w.sPrefix;
   Step([&] {
     TTWTransportSettings transport = TTWTransport();
     transport.sCaFile = w.sCaFile;
@@ -152,8 +153,8 @@ void ReadSettingsIni(TdmData& dm, TMainSettings& main) {
   dm.sTTWPwd = w.sPassword;
   // A password written before protection existed is protected from now on.
   if (w.bPasswordInClear && !w.sPassword.empty()) Step([&] { WriteTTWPassword(sFile, w.sPassword); });
-  dm.tesEmbeddedSystem =
-      w.tes == tesTomTom && (w.sAccount.empty() || w.sLogin.empty() || w.sPassword.empty()) ? tesNone : w.tes;
+  if (dm.tesEmbeddedSystem == tesTomTom && (w.sAccount.empty() || w.sLogin.empty() || w.sPassword.empty()))
+    dm.tesEmbeddedSystem = tesNone;
   dm.RefMissionMessage.clear();
   Step([&] {
     for (const std::string& s : w.aMissionMessages) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "data/d_data.h"
-
 namespace tarnivo {
 
 class TdmData;
@@ -67,16 +65,15 @@ struct TMainSettings {
 };
 
 // The option keys of the file, as the start after the login and the configuration window read
-// them, but the planning and display options, which are rows of data/config_settings.h. Each key stands alone: a key
+// them, but the planning, display and on-board system options, which are rows of
+// data/config_settings.h. Each key stands alone: a key
 // that can't be read (a malformed number, a protected password that does not decrypt) takes its default and writes one
 // line to the planning text log; the keys after it are still read.
 struct TWorkstationSettings {
   int iDbNbDaysRetention = kDefaultLogRetentionDays;
   bool bAutoImport = false;                   // only with an input folder
   std::string sStepInputDir, sStepOutputDir;  // each ending with "/" when set; the output defaults to the input
-  TTypeEmbeddedSystem tes = tesTomTom;        // as stored, whatever the account holds
-  TTypeIdentifyMissionMode timm = timmID;
-  std::string sAccount, sLogin, sPassword, sPrefix;  // the password in clear
+  std::string sAccount, sLogin, sPassword;    // the password in clear
   std::string sCaFile;
   bool bPasswordUnreadable = false;           // stored, but this user's key cannot read it
   bool bKeyFileUnreadable = false;            // because the key file itself cannot be read
@@ -89,6 +86,9 @@ TWorkstationSettings ReadWorkstationSettings(const std::string& sIniFile);
 // An integer key of the file; one that is no integer takes iDefault and writes its line, naming
 // the key, to the planning text log.
 int ReadIniInteger(const TIniFile& file, const char* sSection, const char* sKey, int iDefault);
+// An integer key that is one of iCount choices, 0 .. iCount-1; any other value takes iDefault and
+// writes its line so.
+int ReadIniItem(const TIniFile& file, const char* sSection, const char* sKey, int iDefault, int iCount);
 
 // Reads every key but [GUI], [Display], ConnectionStringComm and [Addresses] into the data
 // module, the process's connection strings and main, as ReadWorkstationSettings reads them;

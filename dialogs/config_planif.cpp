@@ -36,8 +36,8 @@ std::string CleanMissionMessageText(const std::string& sText) {
   return Trim(s);
 }
 
-TConfigPlanifPresenter::TConfigPlanifPresenter(TdmData& dm, std::string sIniFile)
-    : FsIniFile(std::move(sIniFile)), dm_(dm) {}
+TConfigPlanifPresenter::TConfigPlanifPresenter(TdmData& dm, std::string sIniFile, std::function<void()> reloadData)
+    : FsIniFile(std::move(sIniFile)), dm_(dm), reloadData_(std::move(reloadData)) {}
 
 void TConfigPlanifPresenter::DisplaySettings() {
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
@@ -50,17 +50,12 @@ void TConfigPlanifPresenter::DisplaySettings() {
 
 void TConfigPlanifPresenter::ReadIni() {
   const TWorkstationSettings w = ReadWorkstationSettings(FsIniFile);
-  timm = w.timm;
-  tes = w.tes;
   sAccount = w.sAccount;
   sUser = w.sLogin;
   // An unreadable password is shown empty and kept as stored.
   sPassword = w.sPassword;
   bPasswordUnreadable_ = w.bPasswordUnreadable;
   sKeyFileError_ = w.bKeyFileUnreadable ? w.sPasswordError : std::string();
-  sPrefix = w.sPrefix;
-  if (tes == tesTomTom && (sAccount.empty() || sUser.empty() || (sPassword.empty() && !bPasswordUnreadable_)))
-    tes = tesNone;
 
   lbCommandStatusMessages.clear();
   for (const auto& message : dm_.RefMissionMessage)
@@ -69,7 +64,7 @@ void TConfigPlanifPresenter::ReadIni() {
 
 void TConfigPlanifPresenter::ReadConfigTable() {
   for (const TConfigSetting& s : ConfigSettings())
-    if (!s.bShownFromModule) ShowSetting(*this, s, SettingToShow(dm_, s, FsIniFile));
+    if (!s.bShownFromModule) ShowStoredSetting(*this, dm_, s, FsIniFile);
   edType = ReadPOITypeLabels().aLabels;
 }
 
@@ -77,16 +72,16 @@ void TConfigPlanifPresenter::FormCreate() {
   sAccount.clear();
   sUser.clear();
   sPassword.clear();
-  sPrefix.clear();
   DisplaySettings();
   ReadIni();
   ReadConfigTable();
-  rbIE = tes;
-  rbIdentifyMission = timm;
+  // WEBFLEET without its whole identifier shows as no on-board system.
+  if (rbIE == tesTomTom && (sAccount.empty() || sUser.empty() || (sPassword.empty() && !bPasswordUnreadable_)))
+    rbIE = tesNone;
+  tes = static_cast<TTypeEmbeddedSystem>(rbIE);
   edAccount = sAccount;
   edUser = sUser;
   edPassword = sPassword;
-  edPrefix = sPrefix;
   MarkShown();
   // Typing the password again mends a lost key, not a key file that cannot be read.
   if (bPasswordUnreadable_ && !sKeyFileError_.empty())
@@ -131,8 +126,6 @@ void TConfigPlanifPresenter::WriteIni(const std::optional<std::string>& sProtect
   // The WEBFLEET identifier: what the user changed. Leaving WEBFLEET empties it; left as shown it
   // keeps what the file holds, a password that does not decrypt included.
   const bool bSystemChosen = Touched(&C::rbIE);
-  if (bSystemChosen) file.WriteInteger(ini::kEmbeddedSystem, ini::kType, tes);
-  if (Touched(&C::rbIdentifyMission)) file.WriteInteger(ini::kEmbeddedSystem, ini::kIdentifyMissionMode, timm);
   const bool bEmptied = bSystemChosen && tes != tesTomTom;
   if (bEmptied || (tes == tesTomTom && Touched(&C::edAccount)))
     file.WriteString(ini::kTomTomConnect, ini::kAccount, sAccount);
@@ -142,7 +135,6 @@ void TConfigPlanifPresenter::WriteIni(const std::optional<std::string>& sProtect
     file.WriteString(ini::kTomTomConnect, ini::kPassword, "");
   else if (sProtectedPassword)
     file.WriteString(ini::kTomTomConnect, ini::kPassword, *sProtectedPassword);
-  if (Touched(&C::edPrefix)) file.WriteString(ini::kTomTomConnect, ini::kPrefix, sPrefix);
 
   if (Touched(&C::lbCommandStatusMessages)) {
     file.EraseSection(ini::kMissionMessage);
@@ -203,8 +195,7 @@ void TConfigPlanifPresenter::SetSettingMembers() {
   // The module follows what is written (a control that holds no value leaves it), and the
   // settings file's options what the window shows.
   for (const TConfigSetting& s : ConfigSettings()) {
-    if (!HasMember(s) || !(s.sSection || ChangedText(s))) continue;
-    if (const std::optional<int> chosen = ChosenSetting(*this, s)) SetHeldSetting(dm_, s, *chosen);
+    if (HasMember(s) && (s.sSection || ChangedText(s))) SetChosenSetting(dm_, *this, s);
   }
 }
 
@@ -213,8 +204,7 @@ bool TConfigPlanifPresenter::btValidClick() {
   sAccount = edAccount;
   sUser = edUser;
   sPassword = edPassword;
-  sPrefix = edPrefix;
-  tes = rbIE;
+  tes = static_cast<TTypeEmbeddedSystem>(rbIE);
   // A stored password that cannot be read is still there until the user types another.
   const bool bPasswordKept = bPasswordUnreadable_ && !Touched(&TConfigControls::edPassword);
   if (tes != tesTomTom) {
@@ -225,7 +215,6 @@ bool TConfigPlanifPresenter::btValidClick() {
     DisplayErrorBox("Vérifiez l'identifiant TomTom WEBFLEET");
     return false;
   }
-  timm = rbIdentifyMission;
   // The password is protected before anything is written: a key that cannot protect it (a key
   // file that cannot be read) leaves every setting as it was and the window open.
   std::optional<std::string> sProtectedPassword;
@@ -260,14 +249,12 @@ void TConfigPlanifPresenter::WriteConfigTable(TWriteResult& stored) {
 }
 
 void TConfigPlanifPresenter::SetDataModuleFields() {
+  SetSettingMembers();
   // As at start: WEBFLEET needs a password this user can read.
-  dm_.tesEmbeddedSystem = tes == tesTomTom && sPassword.empty() ? tesNone : tes;
+  if (tes == tesTomTom && sPassword.empty()) dm_.tesEmbeddedSystem = tesNone;
   dm_.sTTWAccount = sAccount;
   dm_.sTTWLogin = sUser;
   dm_.sTTWPwd = sPassword;
-  dm_.sTTWPrefix = sPrefix;
-  dm_.timmIdentifyMissionMode = timm;
-  SetSettingMembers();
 }
 
 void TConfigPlanifPresenter::btnClearAllPlanifClick() {
@@ -275,7 +262,7 @@ void TConfigPlanifPresenter::btnClearAllPlanifClick() {
                       "Etes-vous sûr de vouloir supprimer toutes les tournées ?\r\n"
                       "(Attention, cette opération est irréversible)"))
     ShowMessage(dm_.ClearAllPlanif() ? "Le traitement a été réalisé avec succès." : "Le traitement a échoué.");
-  if (ReloadData) ReloadData();
+  reloadData_();
 }
 
 void TConfigPlanifPresenter::btnClearMatrixClick() {
@@ -289,7 +276,7 @@ void TConfigPlanifPresenter::btnUpdateCustomerZipCodeClick() {
                       "(Le code postal sera déduit de la position issue du géocodage. Attention, cette opération "
                       "est irréversible)"))
     dm_.UpdateCustomerZipCode();
-  if (ReloadData) ReloadData();
+  reloadData_();
 }
 
 }  // namespace tarnivo

@@ -34,21 +34,21 @@ struct TConfigMessageLine {
 std::string CleanMissionMessageText(const std::string& sText);
 
 // The window's controls as the presenter holds them: those of the settings table
-// (data/config_settings.h), the point-of-interest labels and the on-board system's.
+// (data/config_settings.h), the point-of-interest labels, the WEBFLEET identifier and the driver
+// messages.
 struct TConfigControls : TSettingControls {
   // POI
   std::array<std::string, kConfigPoiTypes> edType;
   // Info. Emb
-  TTypeEmbeddedSystem rbIE = tesNone;
-  TTypeIdentifyMissionMode rbIdentifyMission = timmID;
-  std::string edAccount, edUser, edPassword, edPrefix;
+  std::string edAccount, edUser, edPassword;
   std::vector<TConfigMessageLine> lbCommandStatusMessages;
 };
 
 class TConfigPlanifPresenter : public TConfigControls {
 public:
-  // dm: the data module whose fields are shown and set; sIniFile: the workstation settings file.
-  TConfigPlanifPresenter(TdmData& dm, std::string sIniFile);
+  // dm: the data module whose fields are shown and set; sIniFile: the workstation settings file;
+  // reloadData: asks the main window to reload its working set (after the tools of "Outils").
+  TConfigPlanifPresenter(TdmData& dm, std::string sIniFile, std::function<void()> reloadData);
 
   // The window opens: every control filled from the data module, the file and TBCONFIG. A stored
   // WEBFLEET password that this user's key cannot read is said once, in an error box.
@@ -76,17 +76,15 @@ public:
   void btnAddMessageClick(const TInputBox& input);
   void btnDeleteMessageClick(int iSelected);
 
-  // Page "Outils"; ReloadData asks the main window to reload its working set.
+  // Page "Outils".
   void btnClearAllPlanifClick();
   void btnClearMatrixClick();
   void btnUpdateCustomerZipCodeClick();
-  std::function<void()> ReloadData;
 
   // ---- The design's public fields ----
   int iResult = 0;
   TTypeEmbeddedSystem tes = tesNone;
-  TTypeIdentifyMissionMode timm = timmID;
-  std::string sAccount, sUser, sPassword, sPrefix;
+  std::string sAccount, sUser, sPassword;
   std::string FsIniFile;
 
 private:
@@ -104,12 +102,13 @@ private:
   // The point-of-interest labels.
   void WriteConfigTable(TWriteResult& stored);
   void SetDataModuleFields();
-  template <class T>
-  bool Touched(T TConfigControls::*control) const {
+  template <class T, class Controls>
+  bool Touched(T Controls::*control) const {
     return this->*control != shown_.*control;
   }
 
   TdmData& dm_;
+  const std::function<void()> reloadData_;
   TConfigControls shown_;
   // The stored WEBFLEET password does not decrypt: it is kept until the user types another.
   bool bPasswordUnreadable_ = false;

@@ -14,7 +14,7 @@ namespace tarnivo {
 TFrmAddressSelection::TFrmAddressSelection(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FrmAddressSelection>()) {
   ui->setupUi(this);
-  lvAddress_ = new TListModel(AddressColumns(), this);
+  lvAddress_ = new TListModel(AddressColumns(), NoImageIcon, this);
   SetUpListView(ui->lvAddress, lvAddress_, false, TListHeader::lhFixed);
   ui->lvAddress->header()->resizeSection(0, 50);
   connect(ui->lvAddress->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

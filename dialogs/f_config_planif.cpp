@@ -31,13 +31,16 @@ TFormRow TimeOfDay(QTimeEdit* picker, TDateTime& value) {
 }
 
 // One of several radio buttons for an enumerated field, button i standing for value i.
-template <class E>
-TFormRow Choice(std::vector<QRadioButton*> buttons, E& value) {
+TFormRow Choice(std::vector<QRadioButton*> buttons, int& value) {
   std::vector<QObject*> widgets(buttons.begin(), buttons.end());
-  return {widgets, [buttons, &value] { buttons[static_cast<std::size_t>(value)]->setChecked(true); },
+  return {widgets,
+          [buttons, &value] {
+            if (value >= 0 && value < static_cast<int>(buttons.size()))
+              buttons[static_cast<std::size_t>(value)]->setChecked(true);
+          },
           [buttons, &value] {
             for (std::size_t i = 0; i < buttons.size(); ++i)
-              if (buttons[i]->isChecked()) value = static_cast<E>(i);
+              if (buttons[i]->isChecked()) value = static_cast<int>(i);
           }};
 }
 
@@ -55,7 +58,7 @@ TFormRow Picked(QRadioButton* button, bool& value) {
 }  // namespace
 
 TFrmConfigPlanif::TFrmConfigPlanif(TdmData& dm, const std::string& sIniFile, QWidget* parent)
-    : QDialog(parent), p(dm, sIniFile), ui(std::make_unique<Ui::FrmConfigPlanif>()) {
+    : QDialog(parent), p(dm, sIniFile, [this] { emit ReloadData(); }), ui(std::make_unique<Ui::FrmConfigPlanif>()) {
   ui->setupUi(this);
   // The pages scroll when the screen is low, so that the buttons stay in sight.
   auto* scroll = new QScrollArea(this);
@@ -75,7 +78,6 @@ TFrmConfigPlanif::TFrmConfigPlanif(TdmData& dm, const std::string& sIniFile, QWi
   auto* balance = new QButtonGroup(this);
   for (auto* rb : {ui->rbBalanceDuree, ui->rbBalanceQuantity}) balance->addButton(rb);
 
-  p.ReloadData = [this] { emit ReloadData(); };
   p.FormCreate();
   Bind();
   ToWidgets();
@@ -162,18 +164,24 @@ void TFrmConfigPlanif::Bind() {
   for (int i = 0; i < kConfigPoiTypes; ++i) binding_.Text(types[i], p.edType[static_cast<std::size_t>(i)]);
 
   binding_.Row({{ui->rbBalanceDuree, ui->rbBalanceQuantity}, [this] { ShowExclusions(); }, {}})
-      .Row(Choice({ui->rbIENone, ui->rbIEOrvaneFleet, ui->rbIETomTom}, p.rbIE))
-      .Row(Choice({ui->rbIdentifyMissionByID, ui->rbIdentifyMissionByCode}, p.rbIdentifyMission))
       .Text(ui->edAccount, p.edAccount)
       .Text(ui->edUser, p.edUser)
       .Text(ui->edPassword, p.edPassword)
-      .Text(ui->edPrefix, p.edPrefix)
       .Row({{ui->lbCommandStatusMessages}, [this] { ShowMessages(); }, [this] { ReadMessages(); }});
 }
 
 void TFrmConfigPlanif::BindSetting(const TConfigSetting& s) {
-  QWidget* const widget = findChild<QWidget*>(QString::fromLatin1(s.sControl));
   TSettingControls& c = p;
+  if (s.eShow == TShow::Choice) {
+    std::vector<QRadioButton*> buttons;
+    for (const char* sButton : s.items)
+      if (auto* button = findChild<QRadioButton*>(QString::fromLatin1(sButton))) buttons.push_back(button);
+    if (buttons.size() == s.items.size()) {
+      binding_.Row(Choice(std::move(buttons), c.*std::get<int TSettingControls::*>(s.control)));
+      return;
+    }
+  }
+  QWidget* const widget = findChild<QWidget*>(QString::fromLatin1(s.sControl));
   if (const auto* flag = std::get_if<bool TSettingControls::*>(&s.control)) {
     if (auto* radio = qobject_cast<QRadioButton*>(widget); radio && radio->group()) {
       binding_.Row(Picked(radio, c.**flag));

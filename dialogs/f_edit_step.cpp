@@ -32,7 +32,7 @@ void TFrmEditStep::Init() {
   DigitsOnly(ui->edContactTel);
   DigitsOnly(ui->edQty);
   ui->dtpDuration->setMaximum(kDurationFieldMax);
-  lvActions_ = new TListModel(StepActionColumns(), this);
+  lvActions_ = new TListModel(StepActionColumns(), NoImageIcon, this);
   SetUpListView(ui->lvActions, lvActions_, false, TListHeader::lhFixed);
   ui->lvActions->header()->resizeSection(0, 16);
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));

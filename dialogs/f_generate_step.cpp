@@ -31,8 +31,8 @@ std::vector<int> SelectedRows(const QTreeView* list) {
 TFrmGenStep::TFrmGenStep(TTourEdits& dm, QWidget* parent)
     : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmGenStep>()), dm_(dm) {
   ui->setupUi(this);
-  lvClient_ = new TListModel(GenStepClientColumns(), this);
-  lvClientSelected_ = new TListModel(GenStepClientColumns(), this);
+  lvClient_ = new TListModel(GenStepClientColumns(), NoImageIcon, this);
+  lvClientSelected_ = new TListModel(GenStepClientColumns(), NoImageIcon, this);
   SetUpListView(ui->lvClient, lvClient_, true, TListHeader::lhFixed);
   SetUpListView(ui->lvClientSelected, lvClientSelected_, true, TListHeader::lhFixed);
   for (QTreeView* list : {ui->lvClient, ui->lvClientSelected}) {

@@ -20,17 +20,20 @@ QIcon StandardIcon(QStyle::StandardPixmap icon) { return QApplication::style()->
 }  // namespace
 
 TFrmImportTrackTTB::TFrmImportTrackTTB(TTrackImportRoles roles, QWidget* parent)
-    : QDialog(parent), p(std::move(roles)), ui(std::make_unique<Ui::FrmImportTrackTTB>()) {
+    : QDialog(parent), p(std::move(roles), TTrackImportNotices([this] { lvTracks->SetRows(TrackListRows(p.lvTracks)); },
+                                                               [this] {
+                                                                 binding_.ToWidgets();
+                                                                 repaint();
+                                                               })),
+      ui(std::make_unique<Ui::FrmImportTrackTTB>()) {
   ui->setupUi(this);
-  lvVehiTrack = new TListModel(VehicleColumns(), this);
-  lvTracks = new TListModel(TrackColumns(), this);
-  lvReport = new TListModel(ReportColumns(), this);
-  lvTracks->ImageIcon = [](int i) {
-    return StandardIcon(i == 0 ? QStyle::SP_MediaPause : QStyle::SP_MessageBoxWarning);
-  };
-  lvReport->ImageIcon = [](int i) {
-    return StandardIcon(i == 0 ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxCritical);
-  };
+  lvVehiTrack = new TListModel(VehicleColumns(), NoImageIcon, this);
+  lvTracks = new TListModel(
+      TrackColumns(), [](int i) { return StandardIcon(i == 0 ? QStyle::SP_MediaPause : QStyle::SP_MessageBoxWarning); },
+      this);
+  lvReport = new TListModel(
+      ReportColumns(),
+      [](int i) { return StandardIcon(i == 0 ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxCritical); }, this);
   SetUpListView(ui->lvVehiTrack, lvVehiTrack, false);
   SetUpListView(ui->lvTracks, lvTracks, false);
   SetUpListView(ui->lvReport, lvReport, false);
@@ -38,11 +41,6 @@ TFrmImportTrackTTB::TFrmImportTrackTTB(TTrackImportRoles roles, QWidget* parent)
   ui->lvReport->setHeaderHidden(true);
   ui->lvReport->header()->setStretchLastSection(true);
 
-  p.OnTrackListFilled = [this] { lvTracks->SetRows(TrackListRows(p.lvTracks)); };
-  p.OnProgress = [this] {
-    binding_.ToWidgets();
-    repaint();
-  };
   Bind();
   p.FormCreate();
   lvVehiTrack->SetRows(p.VehicleListRows());

@@ -34,8 +34,8 @@ TFrmTourNew::TFrmTourNew(TTourViews& dm, QWidget* parent)
     : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmTourNew>()), dm_(dm) {
   ui->setupUi(this);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-  lvSteps = new TListModel(TourNewColumns(), this);
-  lvStepsSelected = new TListModel(TourNewColumns(), this);
+  lvSteps = new TListModel(TourNewColumns(), NoImageIcon, this);
+  lvStepsSelected = new TListModel(TourNewColumns(), NoImageIcon, this);
   SetUpListView(ui->lvSteps, lvSteps, true);
   // Only the left list sorts: the right one holds the tour's order.
   SetUpListView(ui->lvStepsSelected, lvStepsSelected, true, TListHeader::lhFixed);

@@ -5,7 +5,6 @@
 #include <QRadioButton>
 #include <QTreeView>
 
-#include "data/tour_palette.h"
 #include "dialogs/c_report.h"
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
@@ -30,8 +29,7 @@ TFrmPrintRoadBook::TFrmPrintRoadBook(const TTourViews& views, TPrintPlaces place
       State.ReportFailures(report);
     });
   });
-  lvTour = new TListModel(PrintTourColumns(), this);
-  lvTour->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  lvTour = new TListModel(PrintTourColumns(), TourColorIcon, this);
   SetUpListView(ui->lvTour, lvTour, true);
   ui->pb->setVisible(false);
   ui->btStop->setVisible(false);

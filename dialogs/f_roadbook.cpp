@@ -41,7 +41,7 @@ TFrmRoadBook::TFrmRoadBook(const TTourViews& dm, TRoadBookService service, QWidg
   // A window of its own, not a dialog: nothing places it over the main window but this.
   CenterOnScreen(this);
   ui->labWait->setVisible(false);
-  lvRoadBook_ = new TListModel(RoadBookColumns(), this);
+  lvRoadBook_ = new TListModel(RoadBookColumns(), NoImageIcon, this);
   SetUpListView(ui->lvRoadBook, lvRoadBook_, false, TListHeader::lhFixed);
   ui->lvRoadBook->header()->resizeSection(0, 24);
   ui->lvRoadBook->header()->setStretchLastSection(true);

@@ -18,7 +18,7 @@ namespace tarnivo {
 
 TFrmSelectClient::TFrmSelectClient(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmSelectClient>()) {
   ui->setupUi(this);
-  lvClient = new TListModel(SelectClientColumns(), this);
+  lvClient = new TListModel(SelectClientColumns(), NoImageIcon, this);
   // The list sorts its candidates itself, keeping the selection.
   SetUpListView(ui->lvClient, lvClient, true, TListHeader::lhFixed);
   ui->lvClient->header()->resizeSection(0, 200);

@@ -3,7 +3,6 @@
 #include <QDate>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/tour_palette.h"
 #include "data/tour_views.h"
 #include "gui/c_convert.h"
 #include "gui/c_plain_text.h"
@@ -75,8 +74,7 @@ TFrmMergeStep::TFrmMergeStep(const TTourViews& dm, int _iStepId, const std::stri
     : QDialog(parent), iStepId(_iStepId), sStepName(Trim(sName)), sStepCountry(Trim(sCountry)), sStepCity(Trim(sCity)),
       sStepZipCode(Trim(sZipCode)), sStepAddress(Trim(sAddress)), ui(std::make_unique<Ui::FrmMergeStep>()), dm_(dm) {
   ui->setupUi(this);
-  lvSteps = new TListModel(MergeStepColumns(), this);
-  lvSteps->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  lvSteps = new TListModel(MergeStepColumns(), TourColorIcon, this);
   SetUpListView(ui->lvSteps, lvSteps, false);
   connect(ui->btValid, &QPushButton::clicked, this, Guarded([this] { btValidClick(); }));
   connect(ui->btCancel, &QPushButton::clicked, this, Guarded([this] {

@@ -12,7 +12,7 @@ TFTTWSendMissionReport::TFTTWSendMissionReport(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FTTWSendMissionReport>()) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  lvError = new TListModel(MissionReportColumns(), this);
+  lvError = new TListModel(MissionReportColumns(), NoImageIcon, this);
   SetUpListView(ui->lvError, lvError, false, TListHeader::lhFixed);
   ui->lvError->header()->resizeSection(0, 100);
   ui->lvError->header()->setStretchLastSection(true);

@@ -220,7 +220,8 @@ std::string TrackStepLabel(int iOrder, const TTrackRow& row) {
 
 // ---- The wizard ----
 
-TImportTrackTTBPresenter::TImportTrackTTBPresenter(TTrackImportRoles roles) : roles_(std::move(roles)) {}
+TImportTrackTTBPresenter::TImportTrackTTBPresenter(TTrackImportRoles roles, TTrackImportNotices notices)
+    : roles_(std::move(roles)), notices_(std::move(notices)) {}
 
 void TImportTrackTTBPresenter::FormCreate() {
   iResult = 0;
@@ -379,7 +380,7 @@ void TImportTrackTTBPresenter::FillTrackList() {
   const THourglass hourglass;
   lvTracks =
       MergeTrackRows(FTracks.get(), FStops.get(), FImmo.get(), cbImportPos, PositionFilterStep(cbPositionFilter));
-  if (OnTrackListFilled) OnTrackListFilled();
+  notices_.TrackListFilled();
 }
 
 void TImportTrackTTBPresenter::AddReport(const std::string& sText, const std::string& sDetail, int iIcon) {
@@ -460,9 +461,7 @@ void TImportTrackTTBPresenter::ReloadRun(int iTicket) {
   roles_.editor.views.WorkingSet.SetPDLSelected(std::move(steps));
 }
 
-void TImportTrackTTBPresenter::Progress() const {
-  if (OnProgress) OnProgress();
-}
+void TImportTrackTTBPresenter::Progress() const { notices_.Progress(); }
 
 void TImportTrackTTBPresenter::ImportVehicle(const TTTWObject& vehicle, int iTicket, int& iTours) {
   const std::string sResCode = GetOrCreateResource(vehicle, iTicket);

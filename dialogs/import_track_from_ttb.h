@@ -89,9 +89,20 @@ struct TTrackImportRoles {
   int iNewTicket = 0;
 };
 
+// What the import tells its window, each given when the notices are made.
+struct TTrackImportNotices {
+  TTrackImportNotices(std::function<void()> trackListFilled, std::function<void()> progress)
+      : TrackListFilled(std::move(trackListFilled)), Progress(std::move(progress)) {}
+
+  // The point list was refilled.
+  const std::function<void()> TrackListFilled;
+  // The import moved on: its progress, a line of its report.
+  const std::function<void()> Progress;
+};
+
 class TImportTrackTTBPresenter {
 public:
-  explicit TImportTrackTTBPresenter(TTrackImportRoles roles);
+  TImportTrackTTBPresenter(TTrackImportRoles roles, TTrackImportNotices notices);
 
   // Today's period, the first page, the account's vehicles.
   void FormCreate();
@@ -112,9 +123,6 @@ public:
   // number; empty (reported) when it cannot be created.
   std::string GetOrCreateResource(const TTTWObject& vehicle, int iTicket);
   void AddReport(const std::string& sText, const std::string& sDetail, int iIcon);
-
-  // Told after the point list was refilled, and while the import runs (progress, report).
-  std::function<void()> OnTrackListFilled, OnProgress;
 
   int iResult = 0;
   int FiCurrentAgentStep = 0;
@@ -159,6 +167,7 @@ private:
   void Progress() const;
 
   TTrackImportRoles roles_;
+  const TTrackImportNotices notices_;
 };
 
 }  // namespace tarnivo

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "Commun/u_MultiLangue.h"
+#include "data/tour_palette.h"
 #include "gui/c_convert.h"
 #include "gui/c_plain_text.h"
 
@@ -128,7 +129,8 @@ private:
 
 }  // namespace
 
-TListModel::TListModel(const TListColumns& columns, QObject* parent) : QAbstractTableModel(parent), columns_(columns) {}
+TListModel::TListModel(const TListColumns& columns, TImageIcon imageIcon, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns), imageIcon_(std::move(imageIcon)) {}
 
 void TListModel::SetRows(TListRows rows) {
   beginResetModel();
@@ -260,7 +262,7 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::BackgroundRole: return index.row() % 2 == 1 ? QVariant(kStripe) : QVariant();
     case Qt::DecorationRole:
-      if (col == 0 && row->iImage != kNoImage && ImageIcon) return ImageIcon(row->iImage);
+      if (col == 0 && row->iImage != kNoImage) return imageIcon_(row->iImage);
       return {};
     case Qt::CheckStateRole:
       if (col == 0 && row->iCheck != kNoCheck) return row->iCheck == 1 ? Qt::Checked : Qt::Unchecked;
@@ -352,5 +354,9 @@ QIcon ColorIcon(TColor color) {
   p.drawRect(0, 0, 11, 11);
   return QIcon(pixmap);
 }
+
+QIcon NoImageIcon(int) { return {}; }
+
+QIcon TourColorIcon(int iImage) { return ColorIcon(TourPaletteColor(iImage)); }
 
 }  // namespace tarnivo

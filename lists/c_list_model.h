@@ -17,7 +17,9 @@ namespace tarnivo {
 class TListModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  explicit TListModel(const TListColumns& columns, QObject* parent = nullptr);
+  // The icon of a row's image index, shown in column 0 (NoImageIcon for a list without images).
+  using TImageIcon = std::function<QIcon(int iImage)>;
+  TListModel(const TListColumns& columns, TImageIcon imageIcon, QObject* parent = nullptr);
 
   // Replaces every row (a reset of the view), sorted as the last header click asked.
   void SetRows(TListRows rows);
@@ -41,9 +43,6 @@ public:
   // A click on a column's header: the column's direction flips and the rows are sorted, now and
   // at every later SetRows.
   void HeaderClicked(int iColumn);
-  // The icon of an image index in column 0; none by default.
-  std::function<QIcon(int iImage)> ImageIcon;
-
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -59,6 +58,7 @@ signals:
 
 private:
   const TListColumns& columns_;
+  const TImageIcon imageIcon_;
   TListRows rows_;
   TListSortState sort_;
 };
@@ -77,5 +77,8 @@ int ChosenRow(const QTreeView* view);
 int CurrentId(const QTreeView* view, const TListModel* model);
 // A filled square of a colour ($00BBGGRR), as the tour lists show it.
 QIcon ColorIcon(TColor color);
+// The image icons of a list: none, or the colour of the tour palette's position (TourPaletteColor).
+QIcon NoImageIcon(int iImage);
+QIcon TourColorIcon(int iImage);
 
 }  // namespace tarnivo

@@ -6,7 +6,6 @@
 #include <QTreeView>
 
 #include "Commun/u_gestion_chaine.h"
-#include "data/tour_palette.h"
 #include "data/tour_views.h"
 #include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
@@ -43,12 +42,10 @@ TMainLists::TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidge
   uiClient = SetUpPage<Ui::stpClient>(stpClient);
   uiPOI = SetUpPage<Ui::stpPOI>(stpPOI);
 
-  lvTickets = new TListModel(StepColumns(), this);
-  lvRes = new TListModel(ResourceColumns(), this);
-  lvClients = new TListModel(ClientColumns(), this);
-  lvPOI = new TListModel(POIColumns(), this);
-  lvTickets->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
-  lvPOI->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  lvTickets = new TListModel(StepColumns(), TourColorIcon, this);
+  lvRes = new TListModel(ResourceColumns(), NoImageIcon, this);
+  lvClients = new TListModel(ClientColumns(), NoImageIcon, this);
+  lvPOI = new TListModel(POIColumns(), TourColorIcon, this);
   SetUpListView(uiStep->lvTickets, lvTickets, true);
   SetUpListView(uiRes->lvRes, lvRes, false);
   SetUpListView(uiClient->lvClients, lvClients, true);

@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 
-#include "data/tour_palette.h"
 #include "data/tour_views.h"
 #include "gui/c_convert.h"
 #include "gui/c_slot_guard.h"
@@ -42,10 +41,9 @@ TMainTours::TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QOb
   uiPlanif->setupUi(view);
   if (auto* box = qobject_cast<QBoxLayout*>(stpPlanif->layout())) box->insertWidget(box->count() - 1, view, 1);
 
-  lvTour = new TListModel(TourColumns(), this);
-  lvTourStep = new TListModel(TourStepColumns(), this);
-  lvTourStepUnplanned = new TListModel(UnplannedStepColumns(), this);
-  lvTour->ImageIcon = lvTourStep->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  lvTour = new TListModel(TourColumns(), TourColorIcon, this);
+  lvTourStep = new TListModel(TourStepColumns(), TourColorIcon, this);
+  lvTourStepUnplanned = new TListModel(UnplannedStepColumns(), NoImageIcon, this);
   SetUpListView(uiTour->lvTour, lvTour, true);
   SetUpListView(uiTour->lvTourStep, lvTourStep, false);
   SetUpListView(uiTour->lvTourStepUnplanned, lvTourStepUnplanned, false);

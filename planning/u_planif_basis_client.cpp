@@ -5,6 +5,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "planning/u_planif_basis_log.h"
+#include "planning/u_planif_basis_step.h"
 #include "platform/date_time.h"
 #include "platform/ui.h"
 

@@ -8,9 +8,10 @@
 
 #include "Commun/position.h"
 #include "planning/u_planif_basis_fields.h"
-#include "planning/u_planif_basis_step.h"
 
 namespace tarnivo {
+
+class TPlanifDetail;
 
 class TClientDetail {
 public:

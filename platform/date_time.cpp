@@ -88,6 +88,8 @@ TDateTime SystemNow() {
                         static_cast<int>(ts.tv_nsec / 1000000));
 }
 
+// The tests' loopback peers read the clock on their server threads (the WEBFLEET fake stamps its
+// messages with Now()) while the test on the program's thread may install another clock.
 std::mutex gClockMutex;
 NowProvider gNowProvider;
 SleepProvider gSleepProvider;

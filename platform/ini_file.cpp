@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <unordered_set>
 
@@ -223,7 +222,6 @@ public:
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Uncached(file, forWrite);
     const TFileStamp stamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
-    const std::lock_guard lock(mutex_);
     const auto key = std::make_pair(stamp.dev, stamp.ino);
     auto it = entries_.find(key);
     const bool bSame = it != entries_.end() && it->second.stamp == stamp && it->second.iSaves == iSaves_;
@@ -249,7 +247,6 @@ public:
   }
 
   void Saved() {
-    const std::lock_guard lock(mutex_);
     ++iSaves_;
     entries_.clear();
   }
@@ -270,7 +267,6 @@ private:
     std::string bytes;  // while bRacy
     std::shared_ptr<const IniText> text;
   };
-  std::mutex mutex_;
   std::uint64_t iSaves_ = 0;
   std::map<std::pair<dev_t, ino_t>, TEntry> entries_;
 };

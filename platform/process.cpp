@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <mutex>
 
 namespace tarnivo {
 
 namespace {
 
-std::mutex gMutex;
 std::string gExePathOverride;
 std::vector<std::string> gArgs;
 
@@ -22,10 +20,7 @@ std::string RealExePath() {
 }  // namespace
 
 std::string ExePath() {
-  {
-    std::lock_guard lock(gMutex);
-    if (!gExePathOverride.empty()) return gExePathOverride;
-  }
+  if (!gExePathOverride.empty()) return gExePathOverride;
   static const std::string real = RealExePath();
   return real;
 }
@@ -44,13 +39,9 @@ std::string ExeName() {
 
 std::string ProgramFolder() { return ExeFolder(); }
 
-void SetExePath(std::string sPath) {
-  std::lock_guard lock(gMutex);
-  gExePathOverride = std::move(sPath);
-}
+void SetExePath(std::string sPath) { gExePathOverride = std::move(sPath); }
 
 ScopedExePath::ScopedExePath(std::string sPath) {
-  std::lock_guard lock(gMutex);
   previous_ = std::move(gExePathOverride);
   gExePathOverride = std::move(sPath);
 }
@@ -69,19 +60,12 @@ ScopedProgramFolder::ScopedProgramFolder(const std::string& sFolder, const std::
 
 int GetCurrentProcessId() { return static_cast<int>(::getpid()); }
 
-void SetCommandLine(int argc, const char* const* argv) {
-  std::lock_guard lock(gMutex);
-  gArgs.assign(argv, argv + argc);
-}
+void SetCommandLine(int argc, const char* const* argv) { gArgs.assign(argv, argv + argc); }
 
-int ParamCount() {
-  std::lock_guard lock(gMutex);
-  return gArgs.empty() ? 0 : static_cast<int>(gArgs.size()) - 1;
-}
+int ParamCount() { return gArgs.empty() ? 0 : static_cast<int>(gArgs.size()) - 1; }
 
 std::string ParamStr(int iIndex) {
   if (iIndex == 0) return ExePath();
-  std::lock_guard lock(gMutex);
   if (iIndex < 0 || iIndex >= static_cast<int>(gArgs.size())) return {};
   return gArgs[static_cast<std::size_t>(iIndex)];
 }

@@ -1,7 +1,6 @@
 #include "platform/registry.h"
 
 #include <cstdlib>
-#include <mutex>
 
 #include "platform/files.h"
 #include "platform/ini_file.h"
@@ -13,7 +12,6 @@ namespace {
 
 constexpr std::string_view kValuesSection = "Values";
 
-std::mutex gMutex;
 std::string gFolderOverride;
 
 std::string DefaultFolder() {
@@ -48,21 +46,14 @@ bool RelativeKey(std::string_view key, std::string& rel) {
 
 }  // namespace
 
-std::string RegistryFolder() {
-  std::lock_guard lock(gMutex);
-  return gFolderOverride.empty() ? DefaultFolder() : gFolderOverride;
-}
+std::string RegistryFolder() { return gFolderOverride.empty() ? DefaultFolder() : gFolderOverride; }
 
 void SetRegistryFolder(std::string sFolder) {
-  std::lock_guard lock(gMutex);
   gFolderOverride = sFolder.empty() ? std::string() : IncludeTrailingPathDelimiter(sFolder);
 }
 
 ScopedRegistryFolder::ScopedRegistryFolder(std::string sFolder) {
-  {
-    std::lock_guard lock(gMutex);
-    previous_ = gFolderOverride;
-  }
+  previous_ = gFolderOverride;
   SetRegistryFolder(std::move(sFolder));
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Commun/u_zyl_const.h"
+#include "Commun/zyl_session.h"
 
 namespace tarnivo::zyl {
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Commun/u_zyl_const.h"
+#include "Commun/zyl_session.h"
 #include "platform/soap/rpc_encoded.h"
 #include "platform/soap/transport.h"
 #include "services/u_zyl_records.h"

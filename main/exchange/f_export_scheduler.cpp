@@ -19,7 +19,7 @@ namespace tarnivo {
 TFrmExportScheduler::TFrmExportScheduler(TdmData& dm, const std::string& sSchedulerIniFile, QWidget* parent)
     : QDialog(parent), Export(dm, sSchedulerIniFile), ui(std::make_unique<Ui::FrmExportScheduler>()), dm_(dm) {
   ui->setupUi(this);
-  TicketsModel = new TListModel(SchedulerStepColumns(), this);
+  TicketsModel = new TListModel(SchedulerStepColumns(), NoImageIcon, this);
   SetUpListView(ui->lvTickets, TicketsModel, false);
   pmTickets = new QMenu(this);
   const TSelectAllEntries entries =

@@ -49,8 +49,8 @@ TFrmImportScheduler::TFrmImportScheduler(TdmData& dm, const std::string& sSchedu
   ui->setupUi(this);
   // The new run's default name, a value the user may keep, in the chosen language.
   ui->edPlanifName->setText(Q(TranslateText(S(ui->edPlanifName->text()))));
-  UnitsModel = new TListModel(SchedulerUnitColumns(), this);
-  ItemsModel = new TListModel(SchedulerItemColumns(), this);
+  UnitsModel = new TListModel(SchedulerUnitColumns(), NoImageIcon, this);
+  ItemsModel = new TListModel(SchedulerItemColumns(), NoImageIcon, this);
   SetUpListView(ui->lvUnits, UnitsModel, false);
   SetUpListView(ui->lvNoPlanif, ItemsModel, false);
   pmNoPlanif = new QMenu(this);

@@ -288,19 +288,19 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     TWatchedFileRecord record;
     record.iTicketId = PS->iTicketId;
     std::string sError;
-    TUnattendedImport unattended;
     // The file is taken in the transaction of its rows.
-    unattended.Taken = [&](const std::vector<std::string>& lIds, const TResourceTourList& pairs, int iFrom, int iTo) {
+    TUnattendedImport unattended([&](const std::vector<std::string>& lIds, const TResourceTourList& pairs,
+                                     const std::vector<std::string>& aNotes, int iFrom, int iTo) {
       TWatchedFileRecord r;
       r.iTicketId = PS->iTicketId;
       r.iFirstDay = iFrom;
       r.iLastDay = iTo;
       for (const std::string& sId : lIds) r.aIds.push_back(StrToIntDef(sId, -1));
-      r.aNotes = unattended.aNotes;
+      r.aNotes = aNotes;
       for (int i = 0; i < pairs.Count(); ++i)
         r.aPairs.emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
       RecordWatchedFile(sName, sHash, r);
-    };
+    });
     if (!Steps.ImportStepLines(*PS, lines, iFirst, iLast, sError, &record.aIds, &record.aPairs, &unattended)) {
       WriteLinesToFile(sResult, {});
       MoveAside(sFile, ".BAK");

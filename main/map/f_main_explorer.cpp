@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "data/tour_palette.h"
 #include "gui/c_convert.h"
 #include "gui/c_menus.h"
 #include "gui/c_slot_guard.h"
@@ -18,10 +17,9 @@ namespace tarnivo {
 TMainExplorer::TMainExplorer(QWidget* parent) : TExplorerPane(parent), ui(std::make_unique<Ui::panMapExplorer>()) {
   widget_ = new QWidget(parent);
   ui->setupUi(widget_);
-  lvTourDisplay = new TListModel(TourDisplayColumns(), this);
-  lvClientDisplay = new TListModel(ClientDisplayColumns(), this);
-  lvPoiDisplay = new TListModel(POIDisplayColumns(), this);
-  lvTourDisplay->ImageIcon = lvPoiDisplay->ImageIcon = [](int i) { return ColorIcon(TourPaletteColor(i)); };
+  lvTourDisplay = new TListModel(TourDisplayColumns(), TourColorIcon, this);
+  lvClientDisplay = new TListModel(ClientDisplayColumns(), NoImageIcon, this);
+  lvPoiDisplay = new TListModel(POIDisplayColumns(), TourColorIcon, this);
   SetUpListView(ui->lvTourDisplay, lvTourDisplay, false);
   SetUpListView(ui->lvClientDisplay, lvClientDisplay, false);
   SetUpListView(ui->lvPoiDisplay, lvPoiDisplay, false);

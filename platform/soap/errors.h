@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/http.h"
+#include "platform/http_error.h"
 
 namespace tarnivo {
 

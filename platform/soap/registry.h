@@ -83,6 +83,8 @@ private:
   const TTypeRegistration* Add(TTypeRegistration reg, const void* key);
   const TTypeRegistration* ByKey(const void* key) const;
 
+  // The tests' loopback peers decode and encode records on their server threads (the
+  // tour-optimisation fake registers its types there) while the program's thread decodes.
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<TTypeRegistration>> entries_;  // in registration order
   std::map<std::pair<std::string, std::string>, const TTypeRegistration*, std::less<>> byName_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/files.h"
 #include "platform/process.h"

@@ -2,6 +2,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_zone.h"
+#include "Commun/zyl_session.h"
 #include "event_log_texts.h"
 #include "platform/date_time.h"
 #include "test_support.h"

@@ -389,7 +389,7 @@ TEST_F(ImportStepFileTest, AValidityThatEndsBeforeItBeginsRefusesItsLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sName);
     ids.clear();
-    TUnattendedImport unattended;
+    TUnattendedImport unattended([](auto&&...) {});
     PS.sSrcFileName = dir.file("etapes.csv");
     test::WriteFileBytes(PS.sSrcFileName, std::string("NOM;") + c.sColumns + "\r\nA\r\nB;" + c.sValues + "\r\n");
     ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
@@ -408,7 +408,7 @@ TEST_F(ImportStepFileTest, AnUnattendedImportNotesTheStartItMoved) {
   iFirstDay = iLastDay = kMonday + 3;
   PS.sSrcFileName = dir.file("etapes.csv");
   test::WriteFileBytes(PS.sSrcFileName, "NOM;DATE_DEBUT\r\nA;17/12/2026 09:00\r\nB;18/12/2026 10:00\r\nC\r\n");
-  TUnattendedImport unattended;
+  TUnattendedImport unattended([](auto&&...) {});
   ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
                              nullptr, nullptr, &unattended));
   ASSERT_EQ(unattended.aNotes.size(), 3u);
@@ -543,21 +543,23 @@ TEST_F(ImportStepFileTest, NoAtTheResourceQuestionStopsBeforeTheLine) {
 TEST_F(ImportStepFileTest, AnUnattendedImportAsksNothingAndIsTakenWithItsRows) {
   PS.sSrcFileName = dir.file("etapes.csv");
   test::WriteFileBytes(PS.sSrcFileName, "CODE;RESOURCE_CODE;TOUR_CODE\r\nA;9;T2\r\n\r\nB;9;T2\r\n");
-  TUnattendedImport unattended;
   std::vector<std::string> taken;
-  unattended.Taken = [&](const std::vector<std::string>& lIds, const TResourceTourList& p, int, int) {
-    taken = lIds;
-    EXPECT_EQ(p.Count(), 1);  // the unplanned pair
-    throw std::runtime_error("disque plein");
-  };
+  TUnattendedImport refused(
+      [&](const std::vector<std::string>& lIds, const TResourceTourList& p, const std::vector<std::string>&, int, int) {
+        taken = lIds;
+        EXPECT_EQ(p.Count(), 1);  // the unplanned pair
+        throw std::runtime_error("disque plein");
+      });
   EXPECT_THROW(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
-                              nullptr, nullptr, &unattended),
+                              nullptr, nullptr, &refused),
                std::runtime_error);
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(taken.size(), 3u);
   EXPECT_EQ(StepCount(), 0);  // rolled back with what was taken
 
-  unattended = {};
+  std::vector<std::string> notesTaken;
+  TUnattendedImport unattended([&](const std::vector<std::string>&, const TResourceTourList&,
+                                   const std::vector<std::string>& aNotes, int, int) { notesTaken = aNotes; });
   ids.clear();
   ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
                              nullptr, nullptr, &unattended));
@@ -566,6 +568,7 @@ TEST_F(ImportStepFileTest, AnUnattendedImportAsksNothingAndIsTakenWithItsRows) {
   EXPECT_EQ(unattended.aNotes[0], "La ressource \"9\" n'existe pas : l'étape est importée non planifiée.");
   EXPECT_EQ(unattended.aNotes[1], "");
   EXPECT_EQ(unattended.aNotes[2], unattended.aNotes[0]);
+  EXPECT_EQ(notesTaken, unattended.aNotes);  // what the caller records of each line
   EXPECT_EQ(Step(ids[2]).sResCode, kUnplannedCode);
   EXPECT_EQ(StepCount(), 2);
 }

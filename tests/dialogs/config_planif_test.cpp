@@ -52,10 +52,11 @@ protected:
     FillConfigValues();
   }
   TConfigPlanifPresenter Opened() {
-    TConfigPlanifPresenter p(dm, sIni);
+    TConfigPlanifPresenter p(dm, sIni, [this] { ++iReloads; });
     p.FormCreate();
     return p;
   }
+  int iReloads = 0;  // the main window's reloads asked for
 
   test::TFakeUserInterface ui;
   TdmData dm;
@@ -104,6 +105,7 @@ TEST_F(ConfigPlanifTest, TheWebfleetAccountIsKeptOnlyForWebfleetAndItsPasswordOn
       "Password=clear-secret\r\nPrefix=AC\r\n");
   TConfigPlanifPresenter p = Opened();
   EXPECT_EQ(p.rbIE, tesTomTom);
+  EXPECT_EQ(p.edPrefix, "AC");
   EXPECT_EQ(p.edPassword, "clear-secret");  // a value written before protection reads as itself
 
   p.edPassword = "n3w-secret";
@@ -132,6 +134,11 @@ TEST_F(ConfigPlanifTest, TheWebfleetAccountIsKeptOnlyForWebfleetAndItsPasswordOn
   EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPrefix), "AC");
   EXPECT_EQ(dm.sTTWAccount, "");
   EXPECT_EQ(dm.sTTWPrefix, "AC");
+
+  p.edPrefix = "ZX";
+  ASSERT_TRUE(p.btValidClick());
+  EXPECT_EQ(Ini(ini::kTomTomConnect, ini::kPrefix), "ZX");
+  EXPECT_EQ(dm.sTTWPrefix, "ZX");  // at once, without a restart
 }
 
 TEST_F(ConfigPlanifTest, EveryKeyStoredReachesTheCacheAndShowsWhenTheWindowOpensAgain) {
@@ -181,7 +188,7 @@ TEST_F(ConfigPlanifTest, TheStartupReadAndTheWindowAgreeOnEveryKey) {
     FillConfigValues();
     TdmData module;
     module.ReadStartupSettings();
-    TConfigPlanifPresenter p(module, sIni);
+    TConfigPlanifPresenter p(module, sIni, [] {});
     p.FormCreate();
     ASSERT_TRUE(p.btValidClick());
     FillConfigValues();
@@ -234,7 +241,8 @@ void ChooseControl(QWidget* w, const std::string& sText) {
 // next start reads back. The stored files of every site rely on these keys and defaults.
 TEST_F(ConfigPlanifTest, EverySettingKeepsItsKeyDefaultAndPlace) {
   using D = TdmData;
-  using TMember = std::variant<std::monostate, bool D::*, int D::*, double D::*>;
+  using TMember = std::variant<std::monostate, bool D::*, int D::*, double D::*, TTypeEmbeddedSystem D::*,
+                               TTypeIdentifyMissionMode D::*>;
   struct Case {
     const char* sSection;  // the settings file's section; nullptr: TBCONFIG
     const char* sKey;
@@ -312,6 +320,11 @@ TEST_F(ConfigPlanifTest, EverySettingKeepsItsKeyDefaultAndPlace) {
       {kPlan, ini::kAdjustSuspect, "cbAdjust", &D::FbAdjustSuspect, "0", 0, "1", "1", 1, "1", "1", 1},
       {kPlan, ini::kAdjustSuspectFinal, "cbFinalAdjust", &D::FbAdjustSuspectFinal, "0", 0, "1", "1", 1, "1", "1", 1},
       {ini::kDisplay, ini::kFirstLastRoute, "cbDisplayDEPOT", {}, "0", 0, "1", "1", 0, "1", "1", 0},
+      // Missing, the system is WEBFLEET, which without its identifier is none.
+      {ini::kEmbeddedSystem, ini::kType, "rbIEOrvaneFleet", &D::tesEmbeddedSystem, "0", tesNone, "1", "1",
+       tesOrvaneFleet, "1", "1", tesOrvaneFleet},
+      {ini::kEmbeddedSystem, ini::kIdentifyMissionMode, "rbIdentifyMissionByCode", &D::timmIdentifyMissionMode, "0",
+       timmID, "1", "1", timmCode, "1", "1", timmCode},
   };
   const auto stored = [&](const Case& c) {
     if (c.sSection) {
@@ -580,8 +593,6 @@ TEST_F(ConfigPlanifTest, TheXTourPageFollowsTheDataModuleAndTheWorkingSet) {
 
 TEST_F(ConfigPlanifTest, TheMessageButtonsAndTheToolsAskFirst) {
   TConfigPlanifPresenter p = Opened();
-  int iReloads = 0;
-  p.ReloadData = [&] { ++iReloads; };
   p.btnAddMessageClick([](auto&&...) { return std::optional<std::string>("  Sur place  "); });
   p.btnAddMessageClick([](auto&&...) { return std::optional<std::string>("   "); });
   p.btnAddMessageClick([](auto&&...) { return std::optional<std::string>(); });

@@ -189,10 +189,15 @@ protected:
   TTrackImportRoles Roles(TPlanifDb db = MainPlanifDb()) {
     return {dm.EditorRoles(), TTTWCredentials(dm), std::move(db), dm.GetNextTicketId()};
   }
+  // What the window would hear of a running import (its point list is not shown here).
+  TTrackImportNotices Notices() {
+    return {[] {}, [this] { ++iProgressTold; }};
+  }
+  int iProgressTold = 0;
 
   // The wizard on the custom day of kDay, positions imported, ready to validate.
   std::unique_ptr<TImportTrackTTBPresenter> Wizard(const std::string& sTour, TPlanifDb db = MainPlanifDb()) {
-    auto p = std::make_unique<TImportTrackTTBPresenter>(Roles(std::move(db)));
+    auto p = std::make_unique<TImportTrackTTBPresenter>(Roles(std::move(db)), Notices());
     p->FormCreate();
     p->edNewTour = sTour;
     p->cbDSPeriodEx = 2;
@@ -235,6 +240,7 @@ TEST_F(TrackImportTest, TwoVehiclesGiveTwoToursTheKnownResourceReusedTheOtherCre
   EXPECT_EQ(p->FiCurrentAgentStep, 2);
   EXPECT_TRUE(p->btnValidEnabled);
   EXPECT_EQ(Report(*p), (std::vector<std::string>{"Prêt à créer les tournées !", "----"}));
+  const int iToldBefore = iProgressTold;
   int iPumps = 0;
   std::vector<bool> validWhileRunning;
   ui.onProcessMessages = [&] {
@@ -243,7 +249,8 @@ TEST_F(TrackImportTest, TwoVehiclesGiveTwoToursTheKnownResourceReusedTheOtherCre
   };
   p->btnValidClick();
   EXPECT_EQ(p->iResult, 1);
-  EXPECT_GE(iPumps, 2);  // before each vehicle
+  EXPECT_GE(iPumps, 2);                       // before each vehicle
+  EXPECT_GE(iProgressTold - iToldBefore, 2);  // and the window shows each vehicle's report
   EXPECT_EQ(std::count(validWhileRunning.begin(), validWhileRunning.end(), true), 0);
 
   const std::vector<TStored> steps = Steps();
@@ -430,7 +437,7 @@ TEST_F(TrackImportTest, ATourAtTheLargestOrderGetsNoStep) {
 }
 
 TEST_F(TrackImportTest, FetchesSliceLongPeriodsAndShowErrorsButNoData) {
-  TImportTrackTTBPresenter p(Roles());
+  TImportTrackTTBPresenter p(Roles(), Notices());
   p.FormCreate();
   p.cbImportPos = true;
   p.cbDSPeriodEx = 2;
@@ -469,7 +476,7 @@ TEST_F(TrackImportTest, ATrackPastTheBoundIsHeldUpToItAndSaysSo) {
   for (const int iSlice : {0, 1, 2})
     for (int i = 0; i < kPerSlice; ++i)
       wf.AddTrackPoint({"101", LocalTimeToUtc(kDay - 2 + 2 * iSlice + 0.3) + i / 86400.0, 48.85, 2.35, 0, ""});
-  TImportTrackTTBPresenter p(Roles());
+  TImportTrackTTBPresenter p(Roles(), Notices());
   p.FormCreate();
   p.cbImportPos = true;
   p.cbDSPeriodEx = 2;
@@ -487,7 +494,7 @@ TEST_F(TrackImportTest, ATrackPastTheBoundIsHeldUpToItAndSaysSo) {
 }
 
 TEST_F(TrackImportTest, TheWizardRefusesAnEmptyTourAndNoVehicle) {
-  TImportTrackTTBPresenter p(Roles());
+  TImportTrackTTBPresenter p(Roles(), Notices());
   p.FormCreate();
   p.edNewTour = "   ";
   p.btnNextClick();

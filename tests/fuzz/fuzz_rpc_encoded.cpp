@@ -1,6 +1,7 @@
 // RPC/encoded answers of the ZYL server (multipart ones included), read through the accessors
 // its bindings use, into the records they hand to the program. The first line of the input is
 // the answer's Content-Type, the rest its body.
+#include "Commun/zyl_session.h"
 #include "fuzz_support.h"
 #include "platform/soap/rpc_encoded.h"
 #include "platform/sysutils.h"

@@ -37,7 +37,7 @@ std::vector<int> Checks(const TListModel& model) {
 }
 
 struct TListFixture {
-  explicit TListFixture(const std::vector<int>& checks) : model(Columns()) {
+  explicit TListFixture(const std::vector<int>& checks) : model(Columns(), NoImageIcon) {
     SetUpListView(&view, &model, true);
     model.SetRows(Rows(checks));
   }

@@ -29,7 +29,7 @@ std::vector<std::string> Names(const TListModel& model) {
 }
 
 TEST(ListModel, ARefillKeepsTheSortTheUserChose) {
-  TListModel model(kColumns);
+  TListModel model(kColumns, NoImageIcon);
   QTreeView view;
   SetUpListView(&view, &model, true);
   model.SetRows(Rows({{"Carole", "2"}, {"Alain", "10"}, {"Bruno", "1"}}));
@@ -59,7 +59,7 @@ TListRow Named(int iId, const char* sName, const char* sOrder) {
 // sorted column changed the rows sort again and the chosen rows stay chosen; a row the list does
 // not hold changes nothing and says so.
 TEST(ListModel, AChangeOfSomeRowsRewritesThemAndKeepsTheSortAndTheChoice) {
-  TListModel model(kColumns);
+  TListModel model(kColumns, NoImageIcon);
   QTreeView view;
   SetUpListView(&view, &model, true);
   model.SetRows(Rows({{"Carole", "2"}, {"Alain", "10"}, {"Bruno", "1"}}));

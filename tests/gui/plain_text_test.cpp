@@ -68,7 +68,7 @@ TEST(PlainText, TheTimeLinesHintIsShownAsItIs) {
 
 TEST(PlainText, AListsToolTipAndABoundLabelShowTheTextAsItIs) {
   static const TListColumns kColumns = {{"Nom", TCompareKind::ckText, true}};
-  TListModel model(kColumns);
+  TListModel model(kColumns, NoImageIcon);
   QLabel label;
   for (const std::string& s : kTexts) {
     SCOPED_TRACE(s);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Commun/zyl_session.h"
 #include "fakes/soap_replies.h"
 #include "fakes/xml_tree.h"
 #include "test_support.h"

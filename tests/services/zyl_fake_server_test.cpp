@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "Commun/zyl_session.h"
 #include "fakes/zyl_server.h"
 #include "services/zyl_services.h"
 

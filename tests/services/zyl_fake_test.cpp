@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Commun/u_zyl_const.h"
+#include "Commun/zyl_session.h"
 #include "fakes/xml_tree.h"
 #include "fakes/zyl_server.h"
 #include "platform/http.h"

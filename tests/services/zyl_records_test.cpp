@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Commun/u_zyl_const.h"
+#include "Commun/zyl_session.h"
 #include "services/registrations.h"
 #include "services/zyl_catalogue.h"
 #include "services/u_zyl_records.h"

@@ -98,7 +98,7 @@ TEST_F(FailureCausesTest, EachFailedWritesBoxNamesTheDatabaseAndTheCause) {
   const Case cases[] = {
       {"the configuration's Valider",
        [&] {
-         config.emplace(dm, sIni);
+         config.emplace(dm, sIni, [] {});
          config->FormCreate();
          config->cbGroupStep = !config->cbGroupStep;
        },
