@@ -87,7 +87,9 @@ void TMainViews::Refill(unsigned parts) {
   const bool bCountersChanged = bSteps && UpdateWorkingPlanifCounters(dm_);
   if (bCountersChanged || (parts & N::Bit(TWorkingSetPart::wspPlanif))) Tours->ShowPlanifCounters(ws.PSSelected());
   if (bSteps || (parts & N::Bit(TWorkingSetPart::wspResources))) FillToursAndSteps();
+  WorkTick();
   if (parts & N::Bit(TWorkingSetPart::wspResources)) Lists->FillResources(ws.ResourcesSelected());
+  WorkTick();
   // The client views show whichever list was filled last; both reloaded at once, the client
   // view's, and once.
   const auto clients = N::Bit(TWorkingSetPart::wspClientSelected);
@@ -110,11 +112,16 @@ void TMainViews::FillToursAndSteps() {
   const TPlanifSimu* planif = ws.PSSelected();
   const TToursAndSteps fill = BuildToursAndSteps(ws.PDLSelected(), dm_.aGetTours(), ws.ResourcesSelected(),
                                                  planif && planif->iVirtualResources == 1, ReadDelayThreshold());
+  // A large day's refill is work of its own: under work ticks (the sign-in's) the windows paint
+  // between its views.
+  WorkTick();
   Lists->ShowSteps(fill.lvTickets);
+  WorkTick();
   std::vector<std::pair<std::string, std::string>> codes;
   codes.reserve(fill.aTours.size());
   for (const TPlanifTour& t : fill.aTours) codes.emplace_back(t.sResCode.str(), t.sTourCode.str());
   Explorer->ShowTours(fill.lvTourDisplay, std::move(codes));
+  WorkTick();
   Tours->ShowToursAndSteps(fill);
 }
 
