@@ -57,24 +57,6 @@ void Protected(const char* sRoutine, F&& block) {
   }
 }
 
-// The sign-in's work holds the thread (the session's answers decoded, the rows of a large day read
-// and stepped through by SQLite): the windows paint between its pieces, also inside a statement,
-// and nothing else runs meanwhile: no command, timer, input or drawing of the map, as while a call
-// waits, so that nothing the paint lets through uses a database.
-class TSignInPainting {
-public:
-  TSignInPainting()
-      : ticks_(
-            [this] {
-              if (budget_.DueAt(0)) PaintWhileCallWaits();
-            },
-            true) {}
-
-private:
-  TRepaintBudget budget_;
-  const TWorkTicks ticks_;
-};
-
 }  // namespace
 
 TFrmMain::TFrmMain(TdmData& dm, QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::FrmMain>()), dm_(dm) {
@@ -258,7 +240,7 @@ void TFrmMain::sbtnConnectClick() {
   dm_.sPwd = S(ui->edPwd->text());
   int iSession = -1;
   {
-    const TSignInPainting painting;
+    const TPaintingWork painting;
     iSession = dm_.OpenSession(dm_.sLogin, dm_.sPwd);
     WorkTick();
   }
@@ -278,7 +260,7 @@ void TFrmMain::sbtnConnectClick() {
   Protected("CheckSoftwareUpdate", [this] { CheckSoftwareUpdate(); });
   TWriteResult counters;
   {
-    const TSignInPainting painting;
+    const TPaintingWork painting;
     WorkTick();
     Protected("InitAfterLogin", [this] { InitAfterLogin(); });
     Protected("LoadPlanifDetails", [this, &counters] {

@@ -11,6 +11,7 @@
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "lists/list_formats.h"
+#include "main/c_user_interface.h"
 #include "main/c_working_set_notifier.h"
 #include "main/map/f_main_explorer.h"
 #include "main/f_main_lists.h"
@@ -56,7 +57,9 @@ TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const boo
   connect(ui.dtpFrom, &QDateEdit::dateChanged, this, Guarded([this] { dtpFromSelectDate(); }));
   connect(ui.dtpTo, &QDateEdit::dateChanged, this, Guarded([this] { dtpToSelectDate(); }));
   connect(ui.btnRefreshPlanif, &QPushButton::clicked, this, Command([this] {
-            if (bInitComplete_) LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+            if (!bInitComplete_) return;
+            const TPaintingWork painting;
+            LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
           }));
   connect(ui.cbPlanif, qOverload<int>(&QComboBox::activated), this,
           Guarded([this](int i) { cbPlanifItemSelected(i); }));
@@ -112,8 +115,8 @@ void TMainViews::FillToursAndSteps() {
   const TPlanifSimu* planif = ws.PSSelected();
   const TToursAndSteps fill = BuildToursAndSteps(ws.PDLSelected(), dm_.aGetTours(), ws.ResourcesSelected(),
                                                  planif && planif->iVirtualResources == 1, ReadDelayThreshold());
-  // A large day's refill is work of its own: under work ticks (the sign-in's) the windows paint
-  // between its views.
+  // A large day's refill is work of its own: under work ticks (the sign-in's, the refresh's) the
+  // windows paint between its views.
   WorkTick();
   Lists->ShowSteps(fill.lvTickets);
   WorkTick();
