@@ -4,7 +4,7 @@
 // 200 ms or more as "begin+length" in ms. The windows' own interface is installed (wait windows,
 // progress windows, the waits of calls), its boxes answered at once: a box's own loop would run
 // the probe. Goal: no stretch over 200 ms for the sign-in, "Optimiser" with the service answering
-// at once and 5 s late, "Evaluer" and the close.
+// at once and 5 s late, "Evaluer", "Rafraîchir", a step edit and the close.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "bench_program_folder.h"
 #include "bench_qt_main.h"
@@ -116,6 +117,19 @@ void OnNewWindows(benchmark::State& state, TLargeDay& day, Make make, Act act) {
   stretches.Report(state);
 }
 
+// Each iteration on the one window signed in, probed through act.
+template <class Act>
+void OnTheWindow(benchmark::State& state, Act act) {
+  TStretches stretches;
+  for (auto _ : state) {
+    test::TEventLoopProbe probe;
+    act();
+    probe.Stop();
+    stretches.Add(probe);
+  }
+  stretches.Report(state);
+}
+
 // From the click on "Se connecter" to the main window filled, what the click queued included; at
 // the argument's tours (24: 1,000 steps, the cost that every size has).
 void BM_SignIn(benchmark::State& state) {
@@ -155,14 +169,29 @@ void BM_Evaluer(benchmark::State& state) {
   TLargeDay day;
   auto frm = day.SignedIn();
   auto* evaluate = frm->findChild<QAction*>(QStringLiteral("Evaluertouteslestournes1"));
-  TStretches stretches;
-  for (auto _ : state) {
-    test::TEventLoopProbe probe;
-    evaluate->trigger();
-    probe.Stop();
-    stretches.Add(probe);
-  }
-  stretches.Report(state);
+  OnTheWindow(state, [evaluate] { evaluate->trigger(); });
+}
+
+// "Rafraîchir": the day read again and every view refilled.
+void BM_Rafraichir(benchmark::State& state) {
+  TLargeDay day;
+  auto frm = day.SignedIn();
+  OnTheWindow(state, [&frm] { frm->ui->btnRefreshPlanif->click(); });
+}
+
+// A step edit: the first step of the list marked a priority, from the menu's click to its box
+// over the views that show it again.
+void BM_StepEdit(benchmark::State& state) {
+  TLargeDay day;
+  auto frm = day.SignedIn();
+  QTreeView* list = nullptr;
+  for (QTreeView* view : frm->findChildren<QTreeView*>(QStringLiteral("lvTickets")))
+    if (view->model()) list = view;
+  auto* mark = frm->findChild<QAction*>(QStringLiteral("pitmTicketPriorityOn"));
+  if (!list || !mark || list->model()->rowCount() == 0) return state.SkipWithError("no step list");
+  list->selectionModel()->select(list->model()->index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  OnTheWindow(state, [mark] { mark->trigger(); });
 }
 
 // The window's close: its confirmation answered, the log purge, the backups and the compaction.
@@ -177,6 +206,8 @@ void BM_Close(benchmark::State& state) {
 BENCHMARK(BM_SignIn)->Arg(24)->Arg(kTours)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Optimiser)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Evaluer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Rafraichir)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StepEdit)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return tarnivo::bench::WindowBenchmarksMain(argc, argv, true); }

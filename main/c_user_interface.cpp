@@ -133,6 +133,13 @@ bool PaintWhileCallWaits() {
   return CallsCancelled();
 }
 
+TPaintingWork::TPaintingWork()
+    : ticks_(
+          [this] {
+            if (budget_.DueAt(0)) PaintWhileCallWaits();
+          },
+          true) {}
+
 TQtUserInterface::TQtUserInterface() { previous_ = SetUserInterface(this); }
 
 TQtUserInterface::~TQtUserInterface() { SetUserInterface(previous_); }

@@ -76,6 +76,20 @@ private:
 // CallsCancelled. Does nothing off the windows' thread.
 bool PaintWhileCallWaits();
 
+// For its lifetime the work of the windows' thread that ticks (platform/ui.h: rows read and stepped
+// through by SQLite, answers decoded, the pieces of a long start) paints the windows as a call's
+// wait does, at most once a repaint interval, also from inside a statement: nothing runs meanwhile
+// but painting (no command, timer, input or drawing of the map), so nothing then uses a database.
+// Made by a command that runs long on a large day; a box comes after it, as its loop lets all in.
+class TPaintingWork {
+public:
+  TPaintingWork();
+
+private:
+  TRepaintBudget budget_;
+  const TWorkTicks ticks_;
+};
+
 // A text of this many lines or more scrolls in its box, which would otherwise outgrow the screen
 // (a report line per tour).
 inline constexpr int kScrolledBoxLines = 25;

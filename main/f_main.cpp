@@ -238,7 +238,13 @@ void TFrmMain::sbtnConnectClick() {
   dm_.sAccount = S(ui->edAccount->text());
   dm_.sLogin = S(ui->edLogin->text());
   dm_.sPwd = S(ui->edPwd->text());
-  if (dm_.OpenSession(dm_.sLogin, dm_.sPwd) != 0) {
+  int iSession = -1;
+  {
+    const TPaintingWork painting;
+    iSession = dm_.OpenSession(dm_.sLogin, dm_.sPwd);
+    WorkTick();
+  }
+  if (iSession != 0) {
     // A session the server refused is the credentials'; any other failure says its reason.
     if (dm_.sSessionError.empty())
       ShowMessage(dm_.GetLangLabel("STR_LOGIN_ERR", "Connection impossible, vérifier vos identifiants."));
@@ -252,22 +258,20 @@ void TFrmMain::sbtnConnectClick() {
   // The update check has a block of its own: its failure never keeps the user on the login page
   // with the data loaded and no timer running.
   Protected("CheckSoftwareUpdate", [this] { CheckSoftwareUpdate(); });
+  TWriteResult counters;
   {
-    // The reading of a large day's rows holds the thread: the windows paint between them, and
-    // nothing else runs meanwhile (no command, timer or input, as while a call waits).
-    TRepaintBudget budget;
-    const TWorkTicks ticks([&budget] {
-      if (budget.DueAt(0)) PaintWhileCallWaits();
-    });
+    const TPaintingWork painting;
+    WorkTick();
     Protected("InitAfterLogin", [this] { InitAfterLogin(); });
-    Protected("LoadPlanifDetails", [this] {
+    Protected("LoadPlanifDetails", [this, &counters] {
       SetDateRange(Now());
       bInitComplete = true;
-      // The sign-in's own write: the planification's counters.
-      if (const TWriteResult counters = LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); !counters)
-        DisplayErrorBox(kCountersNotStoredText, counters.Cause());
+      counters = LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     });
   }
+  // The sign-in's own write, the planification's counters, said once the painting ends: a box's
+  // own loop lets the timers in.
+  if (!counters) DisplayErrorBox(kCountersNotStoredText, counters.Cause());
   // Once the day is shown: posted before, it would run while the windows painted during the load.
   QMetaObject::invokeMethod(
       this, [this] { RunGuarded([this] { EnableSynchroIE(); }); }, Qt::QueuedConnection);
@@ -282,6 +286,8 @@ void TFrmMain::InitAfterLogin() {
   ui->sbPlanif->setChecked(true);
   ui->spMenu->show();
   SetPlainText(ui->slabUser, dm_.GetLangLabel("STR_WELCOME", "Bienvenue") + " " + (dm_.User ? dm_.User->sName : ""));
+  // The pieces from here on are short, but together they are not: the windows paint between them.
+  WorkTick();
   dm_.ActiveAutomaticRefresh();
 
   ui->cbGroupPlanning->clear();
@@ -289,6 +295,7 @@ void TFrmMain::InitAfterLogin() {
   for (const auto& fleet : dm_.aFleets) ui->cbGroupPlanning->addItem(Q(fleet->sName), fleet->iID);
   ui->cbGroupPlanning->setCurrentIndex(0);
 
+  WorkTick();
   ReadSettingsIni(dm_, Settings);
   for (const auto& [sName, target] :
        {std::pair{"Import", &dm_.sDirectoryImport}, std::pair{"Export", &dm_.sDirectoryExport}}) {
@@ -297,10 +304,15 @@ void TFrmMain::InitAfterLogin() {
     *target = sFolder;
   }
 
+  WorkTick();
   InitPlanifs();
+  WorkTick();
   FillPOI();
+  WorkTick();
   ReloadClientList();
+  WorkTick();
   mapPage_->FrameCreate();
+  WorkTick();
 
   tiCurrentDate->start();
   if (Settings.FbAutoImport) tiImportData->start();

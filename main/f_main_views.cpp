@@ -11,6 +11,7 @@
 #include "gui/c_slot_guard.h"
 #include "lists/c_list_model.h"
 #include "lists/list_formats.h"
+#include "main/c_user_interface.h"
 #include "main/c_working_set_notifier.h"
 #include "main/map/f_main_explorer.h"
 #include "main/f_main_lists.h"
@@ -56,7 +57,9 @@ TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const boo
   connect(ui.dtpFrom, &QDateEdit::dateChanged, this, Guarded([this] { dtpFromSelectDate(); }));
   connect(ui.dtpTo, &QDateEdit::dateChanged, this, Guarded([this] { dtpToSelectDate(); }));
   connect(ui.btnRefreshPlanif, &QPushButton::clicked, this, Command([this] {
-            if (bInitComplete_) LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+            if (!bInitComplete_) return;
+            const TPaintingWork painting;
+            LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
           }));
   connect(ui.cbPlanif, qOverload<int>(&QComboBox::activated), this,
           Guarded([this](int i) { cbPlanifItemSelected(i); }));
@@ -87,7 +90,9 @@ void TMainViews::Refill(unsigned parts) {
   const bool bCountersChanged = bSteps && UpdateWorkingPlanifCounters(dm_);
   if (bCountersChanged || (parts & N::Bit(TWorkingSetPart::wspPlanif))) Tours->ShowPlanifCounters(ws.PSSelected());
   if (bSteps || (parts & N::Bit(TWorkingSetPart::wspResources))) FillToursAndSteps();
+  WorkTick();
   if (parts & N::Bit(TWorkingSetPart::wspResources)) Lists->FillResources(ws.ResourcesSelected());
+  WorkTick();
   // The client views show whichever list was filled last; both reloaded at once, the client
   // view's, and once.
   const auto clients = N::Bit(TWorkingSetPart::wspClientSelected);
@@ -110,11 +115,16 @@ void TMainViews::FillToursAndSteps() {
   const TPlanifSimu* planif = ws.PSSelected();
   const TToursAndSteps fill = BuildToursAndSteps(ws.PDLSelected(), dm_.aGetTours(), ws.ResourcesSelected(),
                                                  planif && planif->iVirtualResources == 1, ReadDelayThreshold());
+  // A large day's refill is work of its own: under work ticks (the sign-in's, the refresh's) the
+  // windows paint between its views.
+  WorkTick();
   Lists->ShowSteps(fill.lvTickets);
+  WorkTick();
   std::vector<std::pair<std::string, std::string>> codes;
   codes.reserve(fill.aTours.size());
   for (const TPlanifTour& t : fill.aTours) codes.emplace_back(t.sResCode.str(), t.sTourCode.str());
   Explorer->ShowTours(fill.lvTourDisplay, std::move(codes));
+  WorkTick();
   Tours->ShowToursAndSteps(fill);
 }
 

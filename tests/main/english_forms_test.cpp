@@ -105,6 +105,8 @@ private:
       if (!actions[i]->isSeparator()) Add(owner, "action" + std::to_string(i), actions[i]->text());
   }
   void Widget(QWidget* w) {
+    // The clock shows the time, no wording: two openings a second apart read two texts.
+    if (w->objectName() == QLatin1String("labTime")) return;
     Add(w, "hint", w->toolTip());
     if (auto* l = qobject_cast<QLabel*>(w)) Add(w, "text", l->text());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) Add(w, "text", b->text());
