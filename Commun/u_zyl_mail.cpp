@@ -225,9 +225,10 @@ std::string MessageId(const std::string& sFromAddress) {
     std::random_device rd;
     return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
   }();
-  std::random_device rd;
-  return fmt::format("<{}.{:016x}.{:x}{:08x}@{}>", FormatDateTime("yyyymmddhhnnsszzz", NowUtc()), iProcess, ++iCount,
-                     rd(), sDomain);
+  // The time, the process's random number and the count make it unique; nothing more, so that the id
+  // of a domain of a real size keeps within a header line also after thousands of mails.
+  return fmt::format("<{}.{:016x}.{:x}@{}>", FormatDateTime("yyyymmddhhnnsszzz", NowUtc()), iProcess, ++iCount,
+                     sDomain);
 }
 
 // RFC 2231's attribute-char: what a parameter value may hold without a percent sign.

@@ -327,8 +327,11 @@ TEST_F(MailTest, EachMailHasItsOwnMessageIdUnderTheSendersDomain) {
   // A domain of a real size: the id takes a line of its own rather than pass 76 characters.
   m.sFrom = "planner@transports-reunis-de-lyon.fr";
   ASSERT_EQ(Send(m), 0);
+  // The process's count of mails grows a digit past 15 mails: later ids stay within a line too.
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(Send(m), 0);
   const auto mails = sink.Mails();
-  ASSERT_EQ(mails.size(), 4u);
+  ASSERT_EQ(mails.size(), 20u);
+  EXPECT_EQ(test::HeaderProblems(ParseMime(mails.back().sData)), std::vector<std::string>{});
   const std::string first = ParseMime(mails[0].sData).Header("Message-ID");
   const std::string second = ParseMime(mails[1].sData).Header("Message-ID");
   EXPECT_TRUE(first.starts_with("<") && first.ends_with("@corp.test>")) << first;
