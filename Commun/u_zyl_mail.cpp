@@ -58,7 +58,7 @@ using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
 void Append(Slist& list, const std::string& s) {
   curl_slist* p = curl_slist_append(list.get(), s.c_str());
   if (!p) throw std::runtime_error("out of memory");
-  list.release();
+  list.release();  // NOLINT(bugprone-unused-return-value): p heads the same list and owns it now
   list.reset(p);
 }
 
@@ -564,7 +564,7 @@ int TZYLMailSmtp::SendSmtpMail(bool bHighPriority, bool bReceiptNote, const std:
         Append(partHeaders, attachment.sDisposition);
         if (curl_mime_headers(part, partHeaders.get(), 1) != CURLE_OK)
           throw std::runtime_error("cannot attach " + sPath);
-        partHeaders.release();  // the part owns them now
+        partHeaders.release();  // NOLINT(bugprone-unused-return-value): the part owns them now
       }
     }
 

@@ -42,7 +42,7 @@ TDriverRegulationLimits DefaultLimits() {
   return limits;
 }
 
-void ApplyEntry(std::string sEntry) {
+void ApplyEntry(const std::string& sEntry) {
   std::string sRest = Trim(sEntry);
   const std::string sKey = ExtractField(sRest, '=');
   if (sRest.empty()) return;
@@ -130,7 +130,7 @@ void LoadDriverRegulation(std::int32_t iAccountId) {
   if (iAccountId < 1) return;
   const auto account = GetAccountData(iAccountId);
   if (!account) return;
-  for (auto& sEntry : SplitDelimitedText(Trim(account->sInfo8), ';')) ApplyEntry(std::move(sEntry));
+  for (auto& sEntry : SplitDelimitedText(Trim(account->sInfo8), ';')) ApplyEntry(sEntry);
 }
 
 }  // namespace tarnivo

@@ -35,7 +35,7 @@ TKmlIcons Icons(TdmData& dm, bool bDepot) {
 
 std::string TdmData::sGetKMLFileFromSelectedPlanifSimu(TDateTime dtFrom, TDateTime dtTo, const std::string&,
                                                        int iLineWidth, const std::string& sOutputFileName) {
-  const std::string sFile = sOutputFileName.empty() ? FsTempDir + "planif_locations.kml" : sOutputFileName;
+  std::string sFile = sOutputFileName.empty() ? FsTempDir + "planif_locations.kml" : sOutputFileName;
   try {
     TPlanifKmlInput in;
     in.steps = WorkingSet.PDLSelected();
@@ -54,7 +54,7 @@ std::string TdmData::sGetKMLFileFromSelectedPlanifSimu(TDateTime dtFrom, TDateTi
 }
 
 std::string TdmData::sGetKMLFileFromLastLocation(const std::vector<int>& unitsId) {
-  const std::string sFile = FsTempDir + "kv_locations.kml";
+  std::string sFile = FsTempDir + "kv_locations.kml";
   try {
     const TKmlIcons icons = Icons(*this, false);
     // Handles keep each cached record alive while the lines are built.
@@ -64,6 +64,7 @@ std::string TdmData::sGetKMLFileFromLastLocation(const std::vector<int>& unitsId
       if (p && std::find(unitsId.begin(), unitsId.end(), p->iUnitID) != unitsId.end()) held.push_back(std::move(p));
     }
     std::vector<const zyl::TZYLUnitLocationData*> positions;
+    positions.reserve(held.size());
     for (const auto& p : held) positions.push_back(p.get());
     SaveKmlLines(sFile, LastLocationKmlLines(positions, icons, Labels(*this), Date()));
   } catch (const std::exception& e) {

@@ -29,6 +29,7 @@ std::string HeaderText(const std::string& s, std::size_t iChars) {
 // Every row of an opened query.
 TReportTable ReadTable(TDbQuery& q) {
   std::vector<std::string> columns;
+  columns.reserve(q.FieldCount());
   for (int i = 0; i < q.FieldCount(); ++i) columns.push_back(q.FieldName(i));
   TReportTable table(std::move(columns));
   for (; !q.Eof(); q.Next())

@@ -61,7 +61,7 @@ std::string ExportCountsText(int iAccepted, int iLeftOut, const std::vector<int>
 std::vector<std::string> ExportStepRowTexts(const TPlanifDetail& s, const TPlanifSimu* ps,
                                             const TResourceList* resources) {
   std::string sResource;
-  if (ps && ps->iVirtualResources == 1) {
+  if (ps && ps->iVirtualResources == 1) {  // NOLINT(bugprone-branch-clone): an unknown resource is shown as virtual
     sResource = VirtualResourceText(s.sResCode);
   } else if (const TResourceDetail* r = ResourceOfCode(resources, s.sResCode)) {
     sResource = r->sLabel;

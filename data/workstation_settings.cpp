@@ -197,7 +197,7 @@ std::string ReadIniPassword(const std::string& sIniFile, const char* sSection, c
   if (!file.ValueExists(sSection, sKey)) return sDefault;
   const std::string sStored = file.ReadString(sSection, sKey);
   try {
-    const std::string sClear = UnprotectText(sStored);
+    std::string sClear = UnprotectText(sStored);
     // A password written in clear is protected from its first reading on.
     if (!sClear.empty() && !IsProtectedText(sStored)) WriteIniPassword(sIniFile, sSection, sKey, sClear);
     return sClear;

@@ -47,9 +47,9 @@ TFormRow AddressRow(const TAddressWidgets& w, TAddressPanel& panel) {
 }
 
 void ConnectAddressButtons(QWidget* form, QPushButton* btnGeocode, QPushButton* btnEditCoord, QPushButton* btnShowMap,
-                           TAddressWidgets widgets, TAddressPanel& panel, TAddressActionCalls calls) {
-  auto around = [form, widgets, &panel](std::function<void()> action) {
-    return Guarded([form, widgets, &panel, action = std::move(action)] {
+                           TAddressWidgets widgets, TAddressPanel& panel, const TAddressActionCalls& calls) {
+  auto around = [widgets, &panel](std::function<void()> action) {
+    return Guarded([widgets, &panel, action = std::move(action)] {
       WidgetsToPanel(widgets, panel);
       action();
       PanelToWidgets(panel, widgets);

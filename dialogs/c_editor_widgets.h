@@ -58,7 +58,7 @@ struct TAddressActionCalls {
 // Wires the panel's three buttons: each action runs on the panel as the widgets show it, and the
 // widgets then show the panel as the action left it.
 void ConnectAddressButtons(QWidget* form, QPushButton* btnGeocode, QPushButton* btnEditCoord, QPushButton* btnShowMap,
-                           TAddressWidgets widgets, TAddressPanel& panel, TAddressActionCalls calls);
+                           TAddressWidgets widgets, TAddressPanel& panel, const TAddressActionCalls& calls);
 
 // A time picker shows the time of day of dt; read back as today plus that time.
 void SetPicker(QTimeEdit* picker, TDateTime dt);

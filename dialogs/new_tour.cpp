@@ -107,7 +107,7 @@ int TTourNew::MoveUp(int iRow) {
 
 int TTourNew::MoveDown(int iRow) {
   if (iRow < 0 || iRow + 1 >= static_cast<int>(aRight.size())) return iRow;
-  std::swap(aRight[static_cast<std::size_t>(iRow)], aRight[static_cast<std::size_t>(iRow + 1)]);
+  std::swap(aRight[static_cast<std::size_t>(iRow)], aRight[static_cast<std::size_t>(iRow) + 1]);
   return iRow + 1;
 }
 

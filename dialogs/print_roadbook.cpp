@@ -225,7 +225,7 @@ TZYLArrayOfID TPrintRoadBook::ReportPrepare(const std::vector<int>& aChecked) {
     const TReportHeader h = MakeReportHeader(tour, FindResource(resources, tour.sResCode.str()), source.NewReportId());
     ReportInsertHeader(*tables_, h);
     ids.push_back(h.iReportId);
-    const auto tourSteps = steps.Steps(tour.sResCode, tour.sTourCode);
+    const auto& tourSteps = steps.Steps(tour.sResCode, tour.sTourCode);
     stepCounts_[h.iReportId] = tourSteps.size();
     for (const TPlanifDetail* s : tourSteps) ReportInsertEvent(*tables_, MakeReportEvent(*s, h.iReportId, bCompact));
     ProcessMessages();
@@ -239,7 +239,7 @@ std::string TPrintRoadBook::PdfFileName(int iReportId, TDateTime dtNow) {
   if (!sRunFolder_.empty()) return sRunFolder_ + sName;
   // In a folder of the user's own: the viewer opens the file by its name.
   ForceDirectories(places_.sPdfDir);
-  const std::string sFile = PrivateFilePath(places_.sPdfDir, sName);
+  std::string sFile = PrivateFilePath(places_.sPdfDir, sName);
   if (sFile.empty()) throw EInOutError("Cannot create a folder in \"" + places_.sPdfDir + "\"");
   sRunFolder_ = ExtractFilePath(sFile);
   return sFile;

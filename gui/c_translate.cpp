@@ -51,7 +51,7 @@ public:
     const QString sWords = sSource.trimmed();
     if (item && item->sFrench != sWords.toStdString()) item = nullptr;
     // The line's text takes the place of the words, the blanks around them staying.
-    const QString sResult =
+    QString sResult =
         item ? QString(sSource).replace(sSource.indexOf(sWords), sWords.size(), QString::fromStdString(item->sLabel))
              : Words(sSource);
     if (sResult != sSource || !kept.isEmpty()) o->setProperty(sProperty.constData(), QStringList{sSource, sResult});

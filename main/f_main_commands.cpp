@@ -137,9 +137,10 @@ void TMainCommands::CreateStepControls(QMenu* pmTickets) {
                                                   {pitmTicketUnactivated, TStepMark::smInactive},
                                                   {pitmTicketPriorityOn, TStepMark::smPriorityOn},
                                                   {pitmTicketPriorityOff, TStepMark::smPriorityOff}};
+  // The mark is captured as a copy of its own: clang-tidy 14 cannot read a captured structured binding.
   for (auto [a, mark] : marks)
     connect(a, &QAction::triggered, this,
-            ExclusiveCommand([this, mark] { Commands.MarkSelectedSteps(lists_.SelectedRowIds(kSteps), mark); }));
+            ExclusiveCommand([this, mark = mark] { Commands.MarkSelectedSteps(lists_.SelectedRowIds(kSteps), mark); }));
   // The marks of the focused step show when the menu opens.
   connect(pm, &QMenu::aboutToShow, this, Guarded([this] {
             const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();

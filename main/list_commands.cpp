@@ -143,7 +143,7 @@ void TListCommands::MarkSelectedSteps(const std::vector<int>& aidSelected, TStep
 }
 
 std::string TListCommands::ResourceDeletionQuestion(int iPlannedSteps) const {
-  const std::string sQuestion = "Voulez-vous vraiment supprimer la ressource (cette opération est irréversible) ?";
+  std::string sQuestion = "Voulez-vous vraiment supprimer la ressource (cette opération est irréversible) ?";
   if (iPlannedSteps <= 0) return sQuestion;
   const std::string sPlanned =
       iPlannedSteps == 1
@@ -244,7 +244,7 @@ std::string TListCommands::StepOutsideShownDaysText(const TPlanifDetail& step) c
                                        "pas dans la liste."),
                       "%s", FormatDateTime("dd/mm/yyyy", dtDay));
   }
-  const std::string sText = dm_.GetLangLabel(
+  std::string sText = dm_.GetLangLabel(
       "STR_STEP_OUTSIDE_DAYS",
       "L'étape est valide du %s au %s, en dehors des jours affichés : elle n'apparaît pas dans la liste.");
   // The two dates in their order in the text.

@@ -20,7 +20,7 @@ namespace tarnivo {
 
 namespace {
 
-constexpr std::size_t kLargestInstaller = 1024u * 1024u * 1024u;
+constexpr std::size_t kLargestInstaller = std::size_t{1024} * 1024 * 1024;
 
 // Deletes the downloaded file and its folder unless kept.
 class TDownloadFolder {

@@ -48,10 +48,10 @@ struct TUpdateSettings {
   std::string sInstallerUrl = kDefaultInstallerAddress;
   std::string sPublicKey;
   long iConnectTimeoutMs = 30000;
-  long iReceiveTimeoutMs = 60000;         // longest silence of the download
-  long iTotalTimeoutMs = 60 * 60 * 1000;  // longest whole download of the installer
-  long iSignatureTotalTimeoutMs = 60000;  // and of its signature
-  std::string sCaFile;                    // authorities to trust instead of the system's
+  long iReceiveTimeoutMs = 60000;          // longest silence of the download
+  long iTotalTimeoutMs = 60L * 60 * 1000;  // longest whole download of the installer
+  long iSignatureTotalTimeoutMs = 60000;   // and of its signature
+  std::string sCaFile;                     // authorities to trust instead of the system's
 };
 TUpdateSettings ReadUpdateSettings(const std::string& sIniFile);
 

@@ -223,7 +223,7 @@ void T_GRAPHE_LISTE::MakeGraphSimple(PTArcCost W1, PTArcCost W2, PTArcCost W3) {
   // Every arc and its reverse, plus slot 0 that only a home slot can take.
   T_HashTable table(static_cast<ArcNum>(std::min<std::uint64_t>(2ull * M + 2, kMaxArc)));
   std::vector<ArcNum> entered;  // slots, in the order their pairs were entered
-  entered.reserve(2u * M);
+  entered.reserve(std::size_t{2} * M);
   auto enter = [&](ArcNum p, Node x, Node y, ArcNum k) {
     const bool bFree = table.LIRE_XNode(p) == 0;
     table.HashCreate(p, x, y, k);

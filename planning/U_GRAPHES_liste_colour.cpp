@@ -283,7 +283,7 @@ void T_GRAPHE_LISTE::TabuCol(int NT, int NItMax, TNodeInfo& Color, Node& NC, int
         for (Node x = 1; x <= n; ++x) {
           const Node own = trial[x];
           if (table(x, own) == 0) continue;
-          for (Node c = 1; c <= K; ++c) {
+          for (Node c = 1; c <= K; ++c) {  // NOLINT(bugprone-too-small-loop-variable): K < NC, a Node
             if (c == own || tabu(x, c) > 0) continue;
             const long long value = conflicts + table(x, c) - table(x, own);
             if (bestNode == 0 || value < bestValue) {
@@ -337,7 +337,7 @@ void T_GRAPHE_LISTE::Backtrack(int MaxDown, TNodeInfo& Color, Node& NC, int& NDo
   }
   // Candidate colours of each level, a row of n + 1 flags per level; levels of n + 1 colours
   // at most, so any number of colours works.
-  std::vector<std::uint8_t> cand((n + 1u) * (n + 1u), 0);
+  std::vector<std::uint8_t> cand((n + std::size_t{1}) * (n + 1u), 0);
   std::vector<Node> top(n + 1u, 0);       // largest colour a level may still offer
   std::vector<Node> qAtLevel(n + 1u, 0);  // q on entering the level
   auto flags = [&](Node L) { return cand.data() + std::size_t{L} * (n + 1u); };

@@ -91,6 +91,7 @@ bool TPlanifSimu::PlanifDateBegin(const TPlanifDb& db) {
     work.OrderByStartDate();
 
     std::vector<std::unique_ptr<TPlanifDetailList>> slots;
+    if (iNbResource > 0) slots.reserve(iNbResource);
     for (int i = 0; i < iNbResource; ++i) slots.push_back(std::make_unique<TPlanifDetailList>());
     TPlanifDetailList unassigned;
     const int iTotal = work.Count();

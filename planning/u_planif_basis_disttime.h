@@ -135,6 +135,6 @@ inline constexpr double kMaxRouteDays = 30;
 bool IsRoadLeg(double dDist, double dTime);
 
 // Largest answer file of the route calculator that is read (a few lines are expected).
-inline constexpr std::size_t kRouteAnswerMaxBytes = 64 * 1024;
+inline constexpr std::size_t kRouteAnswerMaxBytes = std::size_t{64} * 1024;
 
 }  // namespace tarnivo

@@ -185,6 +185,7 @@ TZYLFullPlanning TWTabuTourItems(const TPlanifDetailList& steps, const TResource
   items.push_back(std::move(start));
 
   std::vector<const TPlanifDetail*> ordered;
+  ordered.reserve(steps.Count());
   for (int i = 0; i < steps.Count(); ++i) ordered.push_back(steps.GetItem(i));
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const TPlanifDetail* a, const TPlanifDetail* b) { return a->iStepOrder < b->iStepOrder; });

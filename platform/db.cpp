@@ -950,6 +950,7 @@ void ScanInt64Rows(const std::string& connectionString, const std::string& sql, 
   auto conn = ConnectionFor(connectionString);
   sqlite3* db = conn->Handle();
   std::vector<std::pair<std::string, TDbValue>> bound;
+  bound.reserve(params.size());
   for (const TScanParam& p : params)
     bound.emplace_back(ParamKey(p.sName), p.bText ? TDbValue(p.sValue) : TDbValue(p.iValue));
   sqlite3_stmt* stmt = conn->Statement(sql);

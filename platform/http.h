@@ -47,7 +47,7 @@ struct HttpResult {
 };
 
 // The longest whole call unless its kind says otherwise.
-inline constexpr long kDefaultHttpTotalTimeoutMs = 5 * 60 * 1000;
+inline constexpr long kDefaultHttpTotalTimeoutMs = 5L * 60 * 1000;
 
 // Settings of one client; every call may override the time-outs.
 struct HttpSettings {
@@ -65,7 +65,7 @@ struct HttpSettings {
   // PEM file of the authorities to trust instead of the system's; empty: the system's store.
   std::string sCaFile;
   // Larger answers are refused (ERROR_HTTP_INVALID_SERVER_RESPONSE) rather than held in memory.
-  std::size_t iMaxResponseBytes = 32u * 1024u * 1024u;
+  std::size_t iMaxResponseBytes = std::size_t{32} * 1024 * 1024;
   std::string sUserAgent = "Tarnivo";
 };
 

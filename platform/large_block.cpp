@@ -27,10 +27,12 @@ void* MapLargeBlock(std::size_t bytes) {
   const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
   if (aligned > start) ::munmap(p, aligned - start);
   const std::uintptr_t end = start + reserved, blockEnd = aligned + mapped;
-  if (end > blockEnd) ::munmap(reinterpret_cast<void*>(blockEnd), end - blockEnd);
+  // The block's address is moved within the mapping, so that it stays a pointer into it.
+  char* const block = static_cast<char*>(p) + (aligned - start);
+  if (end > blockEnd) ::munmap(block + mapped, end - blockEnd);
   // Advice only: without huge pages the block is an ordinary mapping.
-  ::madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
+  ::madvise(block, mapped, MADV_HUGEPAGE);
+  return block;
 }
 
 void UnmapLargeBlock(void* block, std::size_t bytes) noexcept {

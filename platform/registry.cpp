@@ -48,16 +48,16 @@ bool RelativeKey(std::string_view key, std::string& rel) {
 
 std::string RegistryFolder() { return gFolderOverride.empty() ? DefaultFolder() : gFolderOverride; }
 
-void SetRegistryFolder(std::string sFolder) {
+void SetRegistryFolder(const std::string& sFolder) {
   gFolderOverride = sFolder.empty() ? std::string() : IncludeTrailingPathDelimiter(sFolder);
 }
 
-ScopedRegistryFolder::ScopedRegistryFolder(std::string sFolder) {
+ScopedRegistryFolder::ScopedRegistryFolder(const std::string& sFolder) {
   previous_ = gFolderOverride;
-  SetRegistryFolder(std::move(sFolder));
+  SetRegistryFolder(sFolder);
 }
 
-ScopedRegistryFolder::~ScopedRegistryFolder() { SetRegistryFolder(std::move(previous_)); }
+ScopedRegistryFolder::~ScopedRegistryFolder() { SetRegistryFolder(previous_); }
 
 std::string RegistryKeyFile(std::string_view sKey) {
   std::string rel;

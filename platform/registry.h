@@ -19,10 +19,10 @@ public:
 // The folder holding the key files, with a trailing "/".
 std::string RegistryFolder();
 // Replaces the folder (tests); "" restores the default.
-void SetRegistryFolder(std::string sFolder);
+void SetRegistryFolder(const std::string& sFolder);
 class ScopedRegistryFolder {
 public:
-  explicit ScopedRegistryFolder(std::string sFolder);
+  explicit ScopedRegistryFolder(const std::string& sFolder);
   ~ScopedRegistryFolder();
   ScopedRegistryFolder(const ScopedRegistryFolder&) = delete;
   ScopedRegistryFolder& operator=(const ScopedRegistryFolder&) = delete;

@@ -535,7 +535,7 @@ void TTWQueueMessageTexts(const TTTWQueueMessage& msg, std::string& sStreet, std
       if (!s->empty()) return *s;
     return std::string();
   };
-  auto orDash = [](std::string s) { return s.empty() ? std::string("-") : s; };
+  auto orDash = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
   try {
     sStreet = orDash(msg.sPosParamStreet);
     sZip = orDash(first({&msg.sPosParamTown2Zip, &msg.sPosParamTown1Zip, &msg.sPosParamZip}));

@@ -87,7 +87,7 @@ std::optional<std::string> FirstLine(const std::string& sFile) {
   const int fd = ::open(sFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  std::string s(64 * 1024, '\0');
+  std::string s(std::size_t{64} * 1024, '\0');
   const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, s.data(), s.size()) : -1;
   ::close(fd);
   if (n < 0) return std::nullopt;
@@ -178,7 +178,7 @@ std::string TWatchedFolderImport::ResultFileName(const std::string& sFile) const
 }
 
 std::string TWatchedFolderImport::FreeName(const std::string& sFile, const std::string& sExt) {
-  const std::string sName = ChangeFileExt(sFile, sExt);
+  std::string sName = ChangeFileExt(sFile, sExt);
   // Any entry takes the name, a link too: what it leads to is neither looked at nor replaced.
   struct statx stx {};
   if (!StatEntry(sName, stx)) return sName;

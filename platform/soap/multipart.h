@@ -14,7 +14,7 @@
 namespace tarnivo {
 
 // Attachments larger than this are refused rather than kept.
-inline constexpr std::size_t kMaxSoapAttachmentBytes = 32u * 1024u * 1024u;
+inline constexpr std::size_t kMaxSoapAttachmentBytes = std::size_t{32} * 1024 * 1024;
 // More parts than this are refused.
 inline constexpr std::size_t kMaxSoapParts = 256;
 
