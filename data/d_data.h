@@ -131,7 +131,7 @@ public:
 
   std::string GetLangLabel(const std::string& sId, const std::string& sDefault) const override;
   // The module as the editors take it: its tour views and its editor services.
-  TEditorRoles EditorRoles() { return {*this, *this}; }
+  TEditorRoles EditorRoles() { return {*this, *this, MainDb()}; }
   // The main database the module opened (ReadIni), which the windows it hands it to work on.
   TPlanifDb MainDb() const;
 

@@ -89,7 +89,7 @@ bool TdmData::TourPlanWithTabu(TPlanifSimu& run, const std::string& sResCode, co
   const TResourceDetail* res = SelectedResource(*this, sResCode);
   const std::string sProfile = res ? GetProfilCode(res->sProfilName) : std::string();
   const bool bAllowToll = res && GetProfilAllowToll(res->sProfilName);
-  return run.TourPlanWithTabu(res, sProfile, bAllowToll, sResCode, sTourCode, dtStart, iAmplitude, algo);
+  return run.TourPlanWithTabu(res, sProfile, bAllowToll, sResCode, sTourCode, dtStart, iAmplitude, algo, MainDb());
 }
 
 namespace {

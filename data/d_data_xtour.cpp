@@ -652,7 +652,7 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     // stand for planned steps until the next refresh.
     if (TPlanifSimu* run = WorkingSet.PSSelected(); run && bSave) {
       run->iNbSecto1 = iPlanned;
-      run->UpdateToDB();
+      run->UpdateToDB(MainDb());
       WorkingSet.Changed(TWorkingSetPart::wspPlanif);
     }
   }

@@ -412,10 +412,10 @@ TExportOutcome ExportPlanifByKind(TdmData& dm, TPlanifSimu& PS, TExportKind chos
     case ekCsv:
     case ekTxt:
       PS.sSeparator = kind == ekCsv ? ";" : "\t";
-      bOk = ExportPlanifFile(PS, sFile, aStatusNames, dtFirst, dtEnd);
+      bOk = ExportPlanifFile(PS, sFile, aStatusNames, dtFirst, dtEnd, dm.MainDb());
       break;
-    case ekOv2: bOk = ExportTomTomOV2(PS, sFile, dtFirst, dtEnd); break;
-    case ekItn: bOk = ExportTomTomITN(PS, sFile, dtFirst, dtEnd); break;
+    case ekOv2: bOk = ExportTomTomOV2(PS, sFile, dtFirst, dtEnd, dm.MainDb()); break;
+    case ekItn: bOk = ExportTomTomITN(PS, sFile, dtFirst, dtEnd, dm.MainDb()); break;
     case ekKml:
       DeleteFile(sFile);
       // Its range only names the document's folder: the days exported, not the day after them.

@@ -111,7 +111,7 @@ int SelectClient(const std::string& sName, const std::string& sCountry, const st
   }
   if (choice.iMatch > 0 && bAutomatic) return choice.iMatch;
   if (gChooser == nullptr) return kSelectNewClient;
-  return gChooser->ChooseClient(data, ids, choice);
+  return gChooser->ChooseClient(data, ids, choice, db);
 }
 
 }  // namespace tarnivo

@@ -84,7 +84,7 @@ TEST_F(ChosenRowsTest, TheMergeDialogAsksForAStepUntilOneIsSelected) {
 TEST_F(ChosenRowsTest, TheTourListsMoveOnlyASelectedRow) {
   LoadSteps();
   // The new tour's right list: "Monter" and "Retirer".
-  TFrmTourNew tour(dm);
+  TFrmTourNew tour(dm, dm.MainDb());
   tour.Init(nullptr);
   tour.show();
   tour.p.Add({1, 2});
@@ -105,7 +105,7 @@ TEST_F(ChosenRowsTest, TheTourListsMoveOnlyASelectedRow) {
     clients->Add(std::move(c));
   }
   dm.WorkingSet.SetlCLIENT(std::move(clients));
-  TFrmGenStep gen(dm);
+  TFrmGenStep gen(dm, dm.MainDb());
   gen.show();
   test::SelectRow(gen.ui->lvClient, 0);
   test::SelectRow(gen.ui->lvClient, 1);

@@ -153,7 +153,7 @@ TEST_F(ExpressFormsTest, TheGenerationWindowAndItsDialogs) {
                c.iGeocoded = 90 + i;
                c.iBeginSooner = i == 1 ? 0 : 480;
              });
-  TFrmGenStep frm(dm);
+  TFrmGenStep frm(dm, dm.MainDb());
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Génération d'étapes"));
   ASSERT_EQ(test::RowCount(frm.ui->lvClient), 4);
@@ -213,7 +213,7 @@ TEST_F(ExpressFormsTest, TheGenerationWindowStaysOpenWhenNoStepWasMade) {
     bool bClosed;
   } cases[] = {{9999, false}, {1, true}};
   for (const auto& k : cases) {
-    TFrmGenStep frm(dm);
+    TFrmGenStep frm(dm, dm.MainDb());
     frm.p.lvClientSelected = {k.iClientId};
     frm.show();
     // "Valider" in the confirmation, then in the placement (no tour).
@@ -231,7 +231,7 @@ TEST_F(ExpressFormsTest, TheGenerationWindowStaysOpenWhenNoStepWasMade) {
 // The search compares whole letters, capitals and accents folded as the user types them.
 TEST_F(ExpressFormsTest, TheGenerationSearchFoldsCapitalsAndAccents) {
   SetClients({"Épicerie du Parc", "EPICERIE LÉVY", "Boulangerie Œuvre", "Pharmacie"});
-  TFrmGenStep frm(dm);
+  TFrmGenStep frm(dm, dm.MainDb());
   frm.show();
   const struct {
     const char* sTyped;
@@ -250,7 +250,7 @@ TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
   SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt");
   SetZYLConfigValue("LABEL_TYPE_POI3", "Station");
   FillConfigValues();
-  TFrmNewPOI frm;
+  TFrmNewPOI frm(MainPlanifDb());
   frm.p.POI->dLati = 48.85837;
   frm.p.POI->dLongi = 2.29448;
   frm.p.POI->sCity = "Paris";

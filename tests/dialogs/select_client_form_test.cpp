@@ -49,7 +49,7 @@ protected:
   bool Selected(int iRow) const { return test::IsRowSelected(form.ui->lvClient, iRow); }
 
   test::TFakeUserInterface fakeUi;
-  TFrmSelectClient form;
+  TFrmSelectClient form{MainPlanifDb()};
   int iNation = 0, iBoulogne = 0, iRepublique = 0;
 };
 

@@ -168,7 +168,7 @@ void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstInd
       s.sLastStatus = "Envoyé";
       s.dtLastStatusChange = dtDay + EncodeTime(7, 15, 0, 0);
     }
-    s.InsertToDB();
+    s.InsertToDB(MainPlanifDb());
     lat = p.dLati;
     lon = p.dLongi;
     dt = s.dtStart + s.dDuration / kMinsPerDay;
@@ -197,7 +197,7 @@ void WriteTours(TDateTime dtDay, int iTours) {
     TPlanifDetail s = PlaceStep(kPlaces[static_cast<std::size_t>(iIndex)], iIndex, dtDay);
     s.dtStart = dtDay;
     if (iIndex % 2 == 0) s.iBeginSooner = 600, s.iBeginLater = 1440;
-    s.InsertToDB();
+    s.InsertToDB(MainPlanifDb());
   }
   for (int k = kDemoTours; k < iTours; ++k)
     WriteTour(IntToStr(k + 1), "T1", static_cast<int>(kPlaces.size()) + (k - kDemoTours) * kDemoScaledTourSteps,
@@ -238,7 +238,7 @@ void WriteResources(int iTours) {
     for (int* end : {&r.iEnd1, &r.iEnd2, &r.iEnd3, &r.iEnd4, &r.iEnd5, &r.iEnd6, &r.iEnd7}) *end = 1080;
     r.iCapacity = i == 2 ? 120 : 80;
     r.sProfilName = profiles[i];
-    r.InsertToDB();
+    r.InsertToDB(MainPlanifDb());
   }
 }
 
@@ -266,7 +266,7 @@ void WriteClientsAndPOIs() {
     c.dLongi = p.dLongi;
     c.dDuration = 10 + i % 3 * 5;
     if (i % 4 == 0) c.sDescr = "Client régulier";
-    c.InsertToDB();
+    c.InsertToDB(MainPlanifDb());
   }
   const int types[kDemoPOIs] = {0, 1, 1, 2, 2};
   for (int i = 0; i < kDemoPOIs; ++i) {
@@ -280,7 +280,7 @@ void WriteClientsAndPOIs() {
     poi.dLati = pois[i].dLati;
     poi.dLongi = pois[i].dLongi;
     poi.iType = types[i];
-    poi.InsertToDB();
+    poi.InsertToDB(MainPlanifDb());
   }
   // The cache may still hold another database's settings.
   ClearConfigValues();
@@ -362,7 +362,7 @@ void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
   run.dtCreation = dtDay;
   run.iState = pssDataOptimized;  // planned tours: every command takes it
   run.sDescr1 = "Livraisons du jour dans Paris";
-  run.InsertIntoDB();
+  run.InsertIntoDB(MainPlanifDb());
   WriteResources(iTours);
   WriteTours(dtDay, iTours);
   WriteClientsAndPOIs();
