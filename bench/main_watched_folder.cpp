@@ -4,6 +4,7 @@
 // one pass. Goals: the pass under 30 s; the time per file flat, the slowest file within 1.5 x the first; the window's
 // event loop never kept waiting over 0.2 s, which a probe timer of the window thread shows: the longest stretch between
 // two of its ticks while the pass runs.
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ public:
     Reload();
   }
   void Reload() override {
-    LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo);
+    LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo, dm_.MainDb());
     RefreshWorkingSet(dm_, false);
   }
   bool OptimizeTour(const TResourceDetail*, const std::string&) override {
@@ -87,12 +88,12 @@ void BM_WatchedFolderPass(benchmark::State& state) {
     TdmData dm;
     TPlanifSimu PS;
     PS.iTicketId = kWorkingTicketId;
-    PS.InsertIntoDB();
+    if (!PS.InsertIntoDB({MainConnectionString})) std::abort();  // no set to time
     TResourceDetail vehicle;
     vehicle.iTicketId = kWorkingTicketId;
     vehicle.iId = kVehicle;
     vehicle.sLabel = "Véhicule";
-    vehicle.InsertToDB();
+    if (!vehicle.InsertToDB({MainConnectionString})) std::abort();  // no set to time
     const int iDay = static_cast<int>(EncodeDate(2026, 12, 17));
     dm.iDateFrom = iDay;
     dm.iDateTo = iDay + 1;

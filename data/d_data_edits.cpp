@@ -281,13 +281,13 @@ void TdmData::StepUnPlan(int idStep, bool bUpdateTour) {
   const TResolvedTours tours = bUpdateTour && bWasPlanned ? ResolveTours(*this, {key}) : TResolvedTours{};
 
   s.UnPlan();
-  list.Touch();  // its codes changed in place: the tour positions kept for colouring are stale
-  s.UpdateToDB(MainDb());
+  list.Touch();                  // its codes changed in place: the tour positions kept for colouring are stale
+  (void)s.UpdateToDB(MainDb());  // a failure is logged by the step; the reload shows it planned
   TPlanifDetail* next = list.GetItem(i + 1);
   if (bWasPlanned && next && key.Holds(*next)) {
     next->dKMBefore = kLegToCompute;
     next->dTimeBefore = 0;
-    next->UpdateToDB(MainDb());
+    (void)next->UpdateToDB(MainDb());  // only its leg, computed again by the next timing
   }
   if (!tours.empty()) {
     RenumberTours(*this, tours);

@@ -553,7 +553,7 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
       iLastPercent = iPercent;
       PS_.iInProgress = iPercent;
       PS_.iNbReaded = iReaded;
-      PS_.UpdateToDB(db_);
+      (void)PS_.UpdateToDB(db_);  // progress only; a failure is logged by the run
       ProcessMessages();
     }
   }
@@ -624,7 +624,7 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
                      bGroupStep, bAddDurationGroupStep, dDefaultDuration, lIds, lResTour, unattended);
   if (bHeaderOk) {
     PS.iState = pssImporting;
-    PS.UpdateToDB(db);
+    (void)PS.UpdateToDB(db);  // the state shown while importing; the end's write is checked
     // Nobody would answer the client choice of an unattended import.
     const TChooserAside aside(unattended != nullptr);
     import.Run(lines, aKinds, names, lineReport);
@@ -635,7 +635,11 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   PS.iState = !bHeaderOk ? pssError : import.bAllPositions ? pssDataGeocoded : pssToGeocode;
   PS.sError =
       sHeaderError + (bHeaderOk ? StrayQuotesText(lineReport) : std::string()) + import.sError + import.MovedText();
-  PS.UpdateToDB(db);
+  // Not stored, the run would keep its importing state over steps it no longer names.
+  if (!PS.UpdateToDB(db)) {
+    sErrorOut = kRunNotStored;
+    return false;
+  }
   if (import.iSmallestDay != INT_MAX) iFirstDay = import.iSmallestDay;
   if (import.iLargestDay != INT_MIN + 1) iLastDay = import.iLargestDay;
   if (unattended && unattended->Taken) unattended->Taken(*lIds, *lResTour, iFirstDay, iLastDay);

@@ -65,14 +65,14 @@ bool RunExport(const char* sRoutine, TPlanifSimu& PS, const std::string& sFileNa
   if (!ExportStateAllowed(PS.iState)) {
     PS.sError = fmt::format("L'état de la simulation ({}) n'autorise pas l'export", PS.iState);
     PS.iState = pssError;
-    PS.UpdateToDB(db);
+    (void)PS.UpdateToDB(db);  // the refusal is answered; a failure is logged by the run
     return false;
   }
   SetDecimalSeparator('.');
   try {
     const std::unique_ptr<TZYLZoneData> zone = ExportZoneFilter(PS.sPlanifOption);
     PS.iState = pssExporting;
-    PS.UpdateToDB(db);
+    (void)PS.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     TPlanifDetailList steps;
     if (!steps.LoadFromDB(PS.iTicketId, dtFirst, dtEnd, 0, db)) throw Exception("Chargement des étapes impossible");
     write(sFile, steps, zone.get());
@@ -81,13 +81,12 @@ bool RunExport(const char* sRoutine, TPlanifSimu& PS, const std::string& sFileNa
     LogDataModuleError(sRoutine, e);
     PS.sError = e.what();
     PS.iState = pssError;
-    PS.UpdateToDB(db);
+    (void)PS.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     return false;
   }
   PS.iInProgress = 100;
   PS.iState = pssDataExported;
-  PS.UpdateToDB(db);
-  return true;
+  return PS.UpdateToDB(db);
 }
 
 std::string DayText(int iDay) { return FormatDateTime("yyyymmdd", iDay); }
@@ -314,7 +313,7 @@ bool ExportPlanifFile(TPlanifSimu& PS, const std::string& sFileName, const std::
                        navLines.push_back(NavLine(step));
                      }
                      PS.iInProgress = 100;
-                     PS.UpdateToDB(db);
+                     (void)PS.UpdateToDB(db);  // progress only; the end's write is checked
                      WriteFilesOrNone({{sFile, lines}, {NavFileName(sFile), navLines}});
                    });
 }
@@ -349,7 +348,7 @@ bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                      }
                      if (files.empty()) files.emplace_back(sFile, std::vector<std::string>{});
                      PS.iInProgress = 100;
-                     PS.UpdateToDB(db);
+                     (void)PS.UpdateToDB(db);  // progress only; the end's write is checked
                      WriteFilesOrNone(files);
                      LogStepsWithoutPosition("ExportTomTomITN", noPosition);
                    });
@@ -373,7 +372,7 @@ bool ExportTomTomOV2(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                        const int iProgress = static_cast<int>(Trunc(static_cast<double>(i) / n * 100));
                        if (iProgress != PS.iInProgress) {
                          PS.iInProgress = iProgress;
-                         PS.UpdateToDB(db);
+                         (void)PS.UpdateToDB(db);  // progress only; the end's write is checked
                        }
                        ProcessMessages();
                      }

@@ -13,7 +13,7 @@ class TdmData;
 
 // Each resource's position into the steps of the run that it serves (the step's resource code is
 // the resource's number as text). False after logging when the statement fails.
-bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db);
+[[nodiscard]] bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db);
 
 // Geocodes the resources (origin and destination) then the steps of simu's run: every row with
 // bAll (the steps whose validity starts within the data module's date range, its end excluded),

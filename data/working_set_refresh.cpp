@@ -116,7 +116,7 @@ bool RefreshWorkingSet(TdmData& dm, bool bReloadClients, TWriteResult* pCounters
   if (!planif || !steps) return false;
   // The steps of a range are the working run's, and so are their counters.
   planif->iTicketId = kWorkingTicketId;
-  UpdatePlanifCounters(*planif, *steps, dm.MainDb(), pCounters);
+  (void)UpdatePlanifCounters(*planif, *steps, dm.MainDb(), pCounters);  // pCounters tells the caller
   dm.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   auto resources = std::make_unique<TResourceList>();
   resources->LoadFromDB(kWorkingTicketId, kEveryQuality, false, dm.MainDb());

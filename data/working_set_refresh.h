@@ -52,11 +52,11 @@ void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids, const TPlani
 // Sets the number of steps, of geocoded steps (a score and a position) and of planned steps;
 // stores the row only when one of them changed. True when it stored (tried to: pWritten, when
 // given, tells whether the row was written and why not).
-bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, const TPlanifDb& db,
-                          TWriteResult* pWritten = nullptr);
+[[nodiscard]] bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, const TPlanifDb& db,
+                                        TWriteResult* pWritten = nullptr);
 // The same for the selected planification and the steps of the working set, when it is the
 // working run whose steps they are; false without them.
-bool UpdateWorkingPlanifCounters(TdmData& dm);
+[[nodiscard]] bool UpdateWorkingPlanifCounters(TdmData& dm);
 
 // The data steps of the refresh: the selected planification is the working run, its counters
 // are stored when they changed, its resources reloaded (every quality, active or not), and the

@@ -97,7 +97,7 @@ void TInvertTour::Validate(const TPlanifDb& db) {
   for (const auto& s : *steps_) {
     if (s->sResCode.str() != sResSelected || s->sTourCode.str() != sTourSelected) continue;
     s->iStepOrder = n--;
-    s->UpdateToDB(db);
+    (void)s->UpdateToDB(db);  // a failure is logged by the step; the command reloads the tour as stored
   }
   iResult = 1;
 }

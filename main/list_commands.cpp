@@ -276,7 +276,7 @@ int TListCommands::EditStep(int iStepId, const std::function<int(TPlanifDetail&)
   // The editor has stored the step; without its tour's times the change is not kept either,
   // or the new duration would stand with times made without it.
   *step = before;
-  step->UpdateToDB(dm_.MainDb());  // a failure is logged by the step
+  (void)step->UpdateToDB(dm_.MainDb());  // a failure is logged by the step
   window_.Reload();
   DisplayErrorBox(kRecalcNotStoredText, timed.Cause());
   return 0;
@@ -441,7 +441,7 @@ void ChangeEach(const TPlanifDb& db, const List* list, const std::vector<int>& i
   for (const int id : ids) {
     if (auto* item = list ? list->GetItemById(id) : nullptr) {
       change(*item);
-      item->UpdateToDB(db);
+      (void)item->UpdateToDB(db);  // a failure is logged by the record; the reload shows what is stored
     }
     if (progress) progress(++k);
   }

@@ -211,10 +211,20 @@ void TPlanifCommands::DuplicatePlanif() {
   const bool bOwnTicket = iTicket == run->iTicketId;
   if (!bOwnTicket) {
     // The run itself becomes the copy; the selector's reload below gives the stored rows back.
+    const int iOwnTicket = run->iTicketId;
+    const std::string sOwnName = run->sName;
+    const TDateTime dtOwnBegin = run->dtBeginPlanification;
     run->iTicketId = iTicket;
     run->sName = choice.sName;
     run->dtBeginPlanification = DateOf(choice.dtDay);
-    run->InsertIntoDB(db);
+    // Without its row the copies would be steps of no planification: nothing is copied.
+    if (!run->InsertIntoDB(db)) {
+      run->iTicketId = iOwnTicket;
+      run->sName = sOwnName;
+      run->dtBeginPlanification = dtOwnBegin;
+      DisplayErrorBox(kRunNotStored);
+      return;
+    }
   }
   if (AskConfirmation("Souhaitez-vous dupliquer les étapes ?") && steps) {
     // Copies with numbers of their own: the working set keeps its steps and their ids.
@@ -238,7 +248,7 @@ void TPlanifCommands::DuplicatePlanif() {
     CopyWithProgress(*resources, [&](const TResourceDetail& res) {
       TResourceDetail copy = res;
       copy.iTicketId = iTicket;
-      copy.InsertToDB(db);
+      (void)copy.InsertToDB(db);  // a failure is logged by the resource
     });
   }
   window_.InitPlanifs();

@@ -38,10 +38,10 @@ public:
   bool LoadFromDB(int iId, const TPlanifDb& db);
   bool LoadFromDBFromStepId(int iId, const TPlanifDb& db);
   // Inserts the event as a new row; a failure is logged.
-  bool InsertToDB(const TPlanifDb& db);
+  [[nodiscard]] bool InsertToDB(const TPlanifDb& db);
   // Both raise EDatabaseError on failure.
-  bool UpdateToDB(const TPlanifDb& db);
-  bool DeleteToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool DeleteToDB(const TPlanifDb& db);
 
 private:
   bool LoadFirst(TDbQuery& q);

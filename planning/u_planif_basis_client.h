@@ -44,15 +44,15 @@ public:
   // empty (iId 0), and callers test iId > 0. A failing query raises EDatabaseError.
   bool LoadFromDB(int iId, const TPlanifDb& db);
 
-  bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
   // Inserts the client as a new row and answers its number (also set in iId), or -1.
-  int InsertToDB(const TPlanifDb& db);
+  [[nodiscard]] int InsertToDB(const TPlanifDb& db);
   // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
   TWriteResult UpdateRow(const TPlanifDb& db);
   TWriteResult InsertRow(const TPlanifDb& db);
   // Binds every parameter but id into a query whose text the caller has set; false for a
   // missing query, and the error shown in a plain box when it fails.
-  bool InsertToDB2(TDbQuery* SQL);
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL);
   // The client's aliases stay.
   TWriteResult DeleteToDB(const TPlanifDb& db);
 
@@ -103,13 +103,13 @@ int GetClientIdByName(const std::string& sName, const TPlanifDb& db);
 void FindClientIds(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
                    const std::string& sCity, bool& bUnique, TZYLArrayOfId& ids, const TPlanifDb& db);
 
-bool AddClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db);
-bool DeleteClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db);
+[[nodiscard]] bool AddClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db);
+[[nodiscard]] bool DeleteClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db);
 bool ClientAliasExists(int iClientId, const std::string& sAlias, const TPlanifDb& db);
 // The client's aliases by name, trimmed. A failing query raises EDatabaseError.
 std::vector<std::string> GetClientAliases(int iClientId, const TPlanifDb& db);
 
-bool AddResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db);
+[[nodiscard]] bool AddResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db);
 TWriteResult DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db);
 // The master-tour names of that resource number by name, trimmed. A failing query raises.
 std::vector<std::string> GetResourceMasterTours(int iResourceId, const TPlanifDb& db);

@@ -52,10 +52,10 @@ public:
   bool LoadFromDB(int iId, const TPlanifDb& db);
   // Stores iActive as 1 or 0; a failure is logged.
   void ActiveResource(bool bActive, const TPlanifDb& db);
-  bool UpdateToDB(const TPlanifDb& db);
-  bool InsertToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool InsertToDB(const TPlanifDb& db);
   // Binds the eleven parameters into a query holding POIInsertSQL(); false for a missing query.
-  bool InsertToDB2(TDbQuery* SQL);
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL);
   TWriteResult DeleteToDB(const TPlanifDb& db);
 };
 
@@ -70,7 +70,7 @@ public:
   // that loads only partly is still appended.
   bool LoadFromDB(int iQualityMin, bool bOnlyActive, const TPlanifDb& db);
   // Updates every point; each failure is logged by the point, the answer stays true.
-  bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
 };
 
 }  // namespace tarnivo

@@ -73,22 +73,22 @@ public:
   // query raises EDatabaseError to the caller.
   bool LoadFromDB(int iTicket, int iId, const TPlanifDb& db);
 
-  bool UpdateOnlyLatLonToDB(const TPlanifDb& db);
-  bool UpdateOnlyLatLonDESTToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyLatLonToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyLatLonDESTToDB(const TPlanifDb& db);
   // Sets iActive and stores it; a failure is logged and iActive keeps its new value.
   void ActiveResource(bool bActive, const TPlanifDb& db);
-  bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
   // The same, with the database's message in sWhy when it fails (logged all the same).
-  bool UpdateToDB(std::string& sWhy, const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(std::string& sWhy, const TPlanifDb& db);
   // Inserts every column; the caller has chosen both keys.
-  bool InsertToDB(const TPlanifDb& db);
+  [[nodiscard]] bool InsertToDB(const TPlanifDb& db);
   // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
   TWriteResult UpdateRow(const TPlanifDb& db);
   TWriteResult InsertRow(const TPlanifDb& db);
   // Binds the 69 parameters into a prepared insert (the imports set its text once); false for
   // a missing query.
-  bool InsertToDB2(TDbQuery* SQL);
-  bool InsertToDB2(TDbQuery* SQL, std::string& sWhy);
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL);
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL, std::string& sWhy);
   TWriteResult DeleteToDB(const TPlanifDb& db);
 
   // Weekday n = 1 (Monday) .. 7 (Sunday); 0 for any other index.
@@ -100,7 +100,7 @@ public:
 
 private:
   void BindAll(TDbQuery& q) const;
-  bool UpdatePosition(const TPlanifDb& db, const char* sql, int iQuality, double dLat, double dLon) const;
+  [[nodiscard]] bool UpdatePosition(const TPlanifDb& db, const char* sql, int iQuality, double dLat, double dLon) const;
 };
 
 // The insert statement shared by InsertToDB and the imports that prepare it once.
@@ -116,7 +116,7 @@ public:
   // when asked), by resource number. A row that loads only partly is still appended.
   bool LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive, const TPlanifDb& db);
   // Updates every resource; each failure is logged by the resource, the answer stays true.
-  bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
 };
 
 // The resource of a step's or a tour's resource code (the resource's number as text) in that

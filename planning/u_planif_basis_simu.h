@@ -35,6 +35,8 @@ enum TAlgoOptimisation : int { aoTabu = 0, aoTWTabu };
 
 // The cost that no slot may take.
 inline constexpr double kImpossibleCost = -2147483647;
+// What a command or an import answers when the run's own row could not be stored.
+inline constexpr const char* kRunNotStored = "Echec de l'enregistrement de la planification";
 
 // The French label of a state; "Etat inconnu" for a value outside the enumeration.
 std::string GetPlanifSimuStateLabel(int iState);
@@ -53,10 +55,10 @@ public:
   // False when there is no such row (the run unchanged) or the query fails (logged).
   bool LoadFromDB(int iTicket, const TPlanifDb& db);
   // Write the 28 stored columns (all but the key and PLNSOPTION); false on failure, logged.
-  bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
   // UpdateToDB for a command that reports the failure: its cause comes with it.
   TWriteResult UpdateRow(const TPlanifDb& db);
-  bool InsertIntoDB(const TPlanifDb& db);
+  [[nodiscard]] bool InsertIntoDB(const TPlanifDb& db);
   // Stores the two descriptions given, leaving the properties alone.
   bool UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2, const TPlanifDb& db);
   // Unplans every step of the run in the database.

@@ -73,24 +73,24 @@ public:
   static int GetIdFromTag(const std::string& sTag, const TPlanifDb& db);
 
   // Writes every column of the row (keys iTicketId, iId), texts cut as the inserts do.
-  bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
   // The same on a query that holds PlanifDetailUpdateSQL(); one retry after 300 ms.
-  bool UpdateToDB2(TDbQuery& SQL);
+  [[nodiscard]] bool UpdateToDB2(TDbQuery& SQL);
   // Inserts with PLNDID = iId; iId then is the key of the new row, -1 after a failure.
-  bool InsertToDB(const TPlanifDb& db);
+  [[nodiscard]] bool InsertToDB(const TPlanifDb& db);
   // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
   TWriteResult UpdateRow(const TPlanifDb& db);
   TWriteResult InsertRow(const TPlanifDb& db);
   // Inserts through a query that holds PlanifDetailInsertSQL(false); the database numbers the
   // row and iId takes that number (-1 after a failure). False at once without a query.
-  bool InsertToDB2(TDbQuery* SQL);
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL);
 
-  bool UpdateOnlyTag(const std::string& sTag, const TPlanifDb& db);
-  bool UpdateOnlyDescr(const TPlanifDb& db);
-  bool UpdateOnlyStatus(const TPlanifDb& db);
-  bool UpdateOnlyResAndTourToDB(const TPlanifDb& db);
-  bool UpdateOnlyLatLonToDB(const TPlanifDb& db);
-  bool DeleteToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyTag(const std::string& sTag, const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyDescr(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyStatus(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyResAndTourToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyLatLonToDB(const TPlanifDb& db);
+  [[nodiscard]] bool DeleteToDB(const TPlanifDb& db);
 
   // Unplanned in memory only; the caller stores it.
   void UnPlan();
@@ -158,7 +158,8 @@ public:
 private:
   bool LoadFirstRow(TDbQuery& q);
   TWriteResult UpdateRow2(TDbQuery& SQL);
-  bool RunPartialUpdate(const TPlanifDb& db, const std::string& sSet, const std::function<void(TDbQuery&)>& setParams);
+  [[nodiscard]] bool RunPartialUpdate(const TPlanifDb& db, const std::string& sSet,
+                                      const std::function<void(TDbQuery&)>& setParams);
 };
 
 }  // namespace tarnivo

@@ -82,9 +82,9 @@ public:
 
   // Stores the resource, tour, order, resource position and legs of every step, in one
   // transaction; the first failing step ends the pass, the ones before it stay stored.
-  bool UpdateOnlyResAndTourToDB2(const TPlanifDb& db);
-  bool UpdateToDB(const TPlanifDb& db);
-  bool UpdateOnlyResAndTourToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyResAndTourToDB2(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyResAndTourToDB(const TPlanifDb& db);
   // Deletes the rows of those step numbers, in every run; an error is logged.
   TWriteResult MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db);
 

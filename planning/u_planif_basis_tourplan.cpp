@@ -29,7 +29,6 @@ constexpr const char* kNoResource = "Aucune ressource trouvée";
 constexpr const char* kTooManySteps = "Ordonnancement impossible : la tournée compte plus de 999 étapes";
 constexpr const char* kLoadFailed = "Echec du chargement des étapes de la tournée";
 constexpr const char* kOrderWriteFailed = "Echec de l'enregistrement de l'ordre des étapes";
-constexpr const char* kRunWriteFailed = "Echec de l'enregistrement de la planification";
 constexpr int kTabuListLength = 1550;
 
 void Check(bool bDone, const char* sError) {
@@ -183,7 +182,7 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
   if (!res) {
     sError = kNoResource;
     iState = pssError;
-    UpdateToDB(db);
+    (void)UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     return false;
   }
   std::string sItemsError;
@@ -192,7 +191,7 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     iNbSecto1 = 0;
     iNbSecto2 = 0;
     iState = pssOptimizing;
-    Check(UpdateToDB(db), kRunWriteFailed);
+    Check(UpdateToDB(db), kRunNotStored);
     NotifyOptimProgress(kOptimPhase1Matrix, 0);
 
     TPlanifDetailList tour;
@@ -238,13 +237,13 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     iInProgress = 100;
     iState = sItemsError.empty() ? pssDataOptimized : pssError;
     if (!sItemsError.empty()) sError = sItemsError;
-    Check(UpdateToDB(db), kRunWriteFailed);
+    Check(UpdateToDB(db), kRunNotStored);
     return sItemsError.empty();
   } catch (const std::exception& e) {
     FCurPlanifDetailList.reset();
     sError = e.what();
     iState = pssError;
-    UpdateToDB(db);
+    (void)UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     return false;
   }
 }

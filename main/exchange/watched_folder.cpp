@@ -281,7 +281,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     PS->sSeparator = std::string(1, cSep);
     PS->sSrcFileName = sFile;
     PS->sDstFileName = sFile;
-    PS->UpdateToDB(dm_.MainDb());
+    (void)PS->UpdateToDB(dm_.MainDb());  // the import stores the run again and is checked
     // Steps without dates take the range shown: its last day is the one before the end bound.
     int iFirst = dm_.iDateFrom, iLast = std::max(dm_.iDateFrom, dm_.iDateTo - 1);
     TWatchedFileRecord record;

@@ -29,7 +29,7 @@ bool IsDeleted(const TTTWResponse& answer) { return IsOk(answer) || answer.Error
 void WriteStatus(TPlanifDetail& step, const std::string& sStatus, const TPlanifDb& db) {
   step.sLastStatus = sStatus;
   step.dtLastStatusChange = Now();
-  step.UpdateOnlyStatus(db);
+  (void)step.UpdateOnlyStatus(db);  // a failure is logged by the step; the command's report says what was sent
 }
 
 // The wait window of a command: one step of the bar per WEBFLEET call. The window repaints as

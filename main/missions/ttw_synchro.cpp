@@ -204,7 +204,7 @@ bool TTTWSynchro::UpdateStepFromQueueMessage(const TTTWQueueMessage& msg) {
     action.dLongi = msg.dLongitude;
     action.sAddressId = msg.sAddrNo;
     TTWQueueMessageTexts(msg, action.sAddress, action.sZipCode, action.sCity, action.sCountry);
-    action.InsertToDB(dm_.MainDb());
+    (void)action.InsertToDB(dm_.MainDb());  // the action's history row; a failure is logged by the action
   }
   if (configured && configured->Action == mmaRegeocode) DoRegeocode(step, msg);
   return bChanged;

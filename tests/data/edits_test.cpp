@@ -442,14 +442,14 @@ TEST_F(EditsTest, TourChangeDateToTheSameDayOrAnUnknownTourOnlyReloads) {
   dm.iDateTo = static_cast<int>(kDay) + 1;
   LoadTicket();
   test::TRecordingWorkingSetListener listener(dm.WorkingSet);
-  dm.TourChangeDate("3", "T1", kDay + 0.99);
+  (void)dm.TourChangeDate("3", "T1", kDay + 0.99);  // what it wrote is checked below
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"reload steps"}));
   EXPECT_TRUE(Written().empty());
   EXPECT_EQ(Row(12).dtStart, kDay + 9.5 / 24.0);
   EXPECT_EQ(ListIds(), (std::vector<int>{11, 12}));
 
   dm.WorkingSet.PDLSelected()->ClearList();
-  dm.TourChangeDate("9", "T9", kDay + 3);
+  (void)dm.TourChangeDate("9", "T9", kDay + 3);  // what it wrote is checked below
   EXPECT_TRUE(Written().empty());
   EXPECT_EQ(ListIds(), (std::vector<int>{11, 12}));
 }

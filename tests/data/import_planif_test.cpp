@@ -65,7 +65,7 @@ protected:
   ImportControllerTest() {
     selected.iTicketId = 1;
     selected.iState = pssDataGeocoded;
-    selected.InsertIntoDB(MainPlanifDb());
+    EXPECT_TRUE(selected.InsertIntoDB(MainPlanifDb()));
     dm.WorkingSet.SetPSSelected(&selected);
     dm.iDateFrom = 10;
     dm.iDateTo = 11;

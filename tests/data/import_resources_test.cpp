@@ -22,7 +22,7 @@ protected:
   ImportResourceFileTest() {
     PS.iTicketId = 1;
     PS.sSeparator = ";";
-    PS.InsertIntoDB(MainPlanifDb());
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   }
 
   // Writes the file (Windows-1252 bytes as given) and imports it.

@@ -66,7 +66,7 @@ protected:
   ImportStepFileTest() {
     PS.iTicketId = 1;
     PS.sSeparator = ";";
-    PS.InsertIntoDB(MainPlanifDb());
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   }
 
   bool Import(const std::string& sBytes, const TImportOptions& o = {}, bool bCheckOnly = false) {

@@ -86,7 +86,7 @@ protected:
   PlanifExportTest() {
     PS.iTicketId = 1;
     PS.iState = pssDataGeocoded;
-    PS.InsertIntoDB(MainPlanifDb());
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   }
 
   void AddStep(int iId, const std::string& sRes, const std::string& sTour, int iOrder, const std::string& sLabel,

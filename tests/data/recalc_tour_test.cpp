@@ -456,7 +456,7 @@ TEST_F(RecalcTourTest, AFailingLegEndsOnlyItsOwnTour) {
   Load();
   {
     const TFailingLeg failing;
-    dm.RecalcTours({Tour("3", "T1"), Tour("3", "T2")});
+    (void)dm.RecalcTours({Tour("3", "T1"), Tour("3", "T2")});  // what it stored is checked below
   }
   EXPECT_EQ(Stored(1).sLastStatus, kStepStatusPlanned);
   EXPECT_EQ(Stored(2).sLastStatus, kStepStatusCreated);

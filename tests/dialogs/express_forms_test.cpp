@@ -83,7 +83,7 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
   r->iBreakLength1 = 45;
   r->iBreakBegin1 = 720;
   r->iBreakEnd1 = 840;
-  ASSERT_TRUE(r->InsertToDB());
+  ASSERT_TRUE(r->InsertToDB(MainPlanifDb()));
   ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST"));
   TResourceDetail& listed = SelectResource(std::move(r));
 
@@ -119,7 +119,7 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
   frm.ui->btValid->click();
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   TResourceDetail stored;
-  ASSERT_TRUE(stored.LoadFromDB(1, 4));
+  ASSERT_TRUE(stored.LoadFromDB(1, 4, MainPlanifDb()));
   EXPECT_EQ(stored.sLabel, "Porteur 19 t (Pantin)");
   EXPECT_EQ(stored.iDrivingPeriodFactor, 110);
   EXPECT_EQ(stored.iConsoX10, 285);
@@ -267,7 +267,7 @@ TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
   frm.ui->btValid->click();
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   TPOIList pois;
-  ASSERT_TRUE(pois.LoadFromDB(0, false));
+  ASSERT_TRUE(pois.LoadFromDB(0, false, MainPlanifDb()));
   ASSERT_EQ(pois.Count(), 1);
   EXPECT_EQ(pois.GetItem(0)->iType, 2);
 }

@@ -37,7 +37,7 @@ protected:
     c.sCodePostal = sZip;
     c.sLocality = sCity;
     c.sAddress = sAddress;
-    return c.InsertToDB();
+    return c.InsertToDB(MainPlanifDb());
   }
 
   std::vector<std::string> Column(int iColumn) {

@@ -38,7 +38,7 @@ TEST_F(FailureLogTest, EachFailureWritesOneRowNamingItsRoutine) {
       {"LoadStepOfClient/ERROR: ", [] { return LoadStepOfClient(1, 2, 3, MainPlanifDb())->iId == -1; }},
       {"TPlanifDetailList.MultipleDelete/ERROR: ",
        [] {
-         TPlanifDetailList().MultipleDelete({1, 2}, MainPlanifDb());
+         (void)TPlanifDetailList().MultipleDelete({1, 2}, MainPlanifDb());  // its failure is the case
          return true;
        }},
   };

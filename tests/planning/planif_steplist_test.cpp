@@ -334,12 +334,12 @@ TEST_F(PlanifDetailListDbTest, ThePlanningPassKeepsWhatItStoredBeforeAFailure) {
 TEST_F(PlanifDetailListDbTest, MultipleDeleteRemovesOnlyTheGivenNumbers) {
   for (int i = 1; i <= 4; ++i) Insert(i == 4 ? 2 : 1, i, "-1", 0, 10, 12);
   TPlanifDetailList list;
-  list.MultipleDelete({}, MainPlanifDb());
+  EXPECT_TRUE(list.MultipleDelete({}, MainPlanifDb()));
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL"), "4");
-  list.MultipleDelete({2, 4, 99}, MainPlanifDb());
+  EXPECT_TRUE(list.MultipleDelete({2, 4, 99}, MainPlanifDb()));
   EXPECT_EQ(Value("SELECT group_concat(PLNDID) FROM (SELECT PLNDID FROM TBPLANIFDETAIL ORDER BY PLNDID)"), "1,3");
   Exec("DROP TABLE TBPLANIFDETAIL");
-  EXPECT_NO_THROW(list.MultipleDelete({1}, MainPlanifDb()));
+  EXPECT_NO_THROW((void)list.MultipleDelete({1}, MainPlanifDb()));  // answers its failure
 }
 
 TEST_F(PlanifDetailListDbTest, WholeListUpdatesStoreEveryStep) {

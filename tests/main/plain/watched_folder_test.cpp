@@ -82,7 +82,7 @@ protected:
   WatchedFolderTest() {
     PS.iTicketId = 1;
     PS.iState = pssDataOptimized;
-    PS.InsertIntoDB(MainPlanifDb());
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
     dm.iDateFrom = 50;
     dm.iDateTo = 51;
     dm.WorkingSet.SetPSSelected(&PS);
@@ -107,7 +107,7 @@ protected:
       *pairs = aPairs;
       // As the step import leaves its planification.
       P.iState = pssToGeocode;
-      P.UpdateToDB(MainPlanifDb());
+      EXPECT_TRUE(P.UpdateToDB(MainPlanifDb()));
       return true;
     };
     // As the geocoding does: through a record of its own.
