@@ -182,7 +182,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   if (lines.empty()) {
     PS.sError = sError.empty() ? "Le fichier \"" + PS.sSrcResourceFileName + "\" est vide" : sError;
     PS.iState = pssError;
-    if (!bCheckOnly) PS.UpdateToDB(db);
+    if (!bCheckOnly) (void)PS.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     sErrorOut = PS.sError;
     return false;
   }

@@ -344,7 +344,7 @@ void TStepImport::UpdateClient() {
     }
     bChanged = true;
   }
-  if (bChanged) client_.UpdateToDB(db_);
+  if (bChanged) (void)client_.UpdateToDB(db_);  // the step keeps its client; a failure is logged by the client
 }
 
 void TStepImport::AttachClient() {
@@ -597,7 +597,7 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   if (lines.empty()) {
     PS.sError = fmt::format("Le fichier \"{}\" est vide", PS.sSrcFileName);
     PS.iState = pssError;
-    if (!bCheckOnly) PS.UpdateToDB(db);
+    if (!bCheckOnly) (void)PS.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     sErrorOut = PS.sError;
     return false;
   }

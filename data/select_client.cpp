@@ -83,7 +83,8 @@ TSelectClientChoice PrepareClientSelection(const TSelectClientData& data, const 
 
 void RecordClientChoice(int iClientId, const TSelectClientData& data, const TPlanifDb& db) {
   const std::string sKey = ClientAliasKey(data.sStepName, data.sStepAddress, data.sStepZipCode, data.sStepCity);
-  if (!ClientAliasExists(iClientId, sKey, db)) AddClientAlias(iClientId, sKey, db);
+  // The alias only spares the next import the question: a failure is logged and the choice stands.
+  if (!ClientAliasExists(iClientId, sKey, db)) (void)AddClientAlias(iClientId, sKey, db);
 }
 
 bool TSelectClientSort::Click(int iColumn) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,9 @@ TEST_F(POITest, FailuresAnswerFalse) {
   EXPECT_NO_THROW(p.ActiveResource(true, MainPlanifDb()));
   TPOIList list;
   EXPECT_FALSE(list.LoadFromDB(0, false, MainPlanifDb()));
+  // A list whose point was not stored is not stored either.
+  list.Add(std::make_unique<TPOIDetail>(p));
+  EXPECT_FALSE(list.UpdateToDB(MainPlanifDb()));
   EXPECT_THROW(p.LoadFromDB(1, MainPlanifDb()), EDatabaseError);
 }
 
