@@ -266,7 +266,7 @@ TWriteResult TPlanifDetail::InsertRow(const TPlanifDb& db) {
     written = TWriteResult::Failed(e);
   }
   // The key comes from the insert; the stamp is cleared as the readers of TAG expect.
-  if (written) UpdateOnlyTag("", db);
+  if (written) (void)UpdateOnlyTag("", db);  // the row is stored; a stamp left is logged
   return written;
 }
 

@@ -353,7 +353,7 @@ TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
         km = 1;
         days = 5.0 / 1440;
       });
-  LoadWorkingSteps(dm, kDay, kDay + 1);
+  LoadWorkingSteps(dm, kDay, kDay + 1, dm.MainDb());
   EXPECT_TRUE(dm.RecalcTours(TourCopies(dm.aGetTours())));
   SetDistTimeProvider(previous);
   TPlanifDetailList tour;
@@ -365,7 +365,7 @@ TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
   EXPECT_NEAR((tour.GetItem(0)->dtStart - kDay) * 1440, 485, 1e-6);
   // Without a destination the tour ends at its last step.
   EXPECT_EQ(tour.GetItem(1)->dKMAfter, 0);
-  LoadWorkingSteps(dm, kDay, kDay + 1);
+  LoadWorkingSteps(dm, kDay, kDay + 1, dm.MainDb());
   EXPECT_EQ(dm.aGetSteps("2", "T_102").size(), 2u);  // still listed on its day
 }
 

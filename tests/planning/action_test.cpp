@@ -170,8 +170,8 @@ TEST_F(ActionTest, FailuresOfTheTable) {
   EXPECT_EQ(LogRows()[0].rfind("1:TPlanifAction.InsertToDB error: ", 0), 0u) << LogRows()[0];
   EXPECT_FALSE(a.LoadFromDB(1, MainPlanifDb()));
   EXPECT_FALSE(a.LoadFromDBFromStepId(1, MainPlanifDb()));
-  EXPECT_THROW(a.UpdateToDB(MainPlanifDb()), EDatabaseError);
-  EXPECT_THROW(a.DeleteToDB(MainPlanifDb()), EDatabaseError);
+  EXPECT_THROW((void)a.UpdateToDB(MainPlanifDb()), EDatabaseError);
+  EXPECT_THROW((void)a.DeleteToDB(MainPlanifDb()), EDatabaseError);
   TPlanifActionList list;
   EXPECT_FALSE(list.LoadFromDBFromStepID(1, MainPlanifDb()));
   EXPECT_FALSE(list.LoadFromDBFromStepIDs({1, 2}, MainPlanifDb()));
