@@ -70,7 +70,7 @@ protected:
   SchedulerImportTest() {
     sSchedulerIni = dir.file("OrvaneScheduler.ini");
     test::WriteFileBytes(sSchedulerIni, "[WEBSERVICES]\r\nPlanning=" + server.BaseUrl() + "IZYLPlanning\r\n");
-    import = std::make_unique<TSchedulerImport>(dm, sSchedulerIni);
+    import = std::make_unique<TSchedulerImport>(dm, sSchedulerIni, MainPlanifDb());
     import->Geocode = [this](TPlanifSimu & ps) { iGeocodedState = ps.iState;
     return bGeocodeSucceeds;
   };

@@ -61,8 +61,8 @@ TEST(Consumption, OneDecimalShownAndReadBack) {
 }
 
 TEST_F(EditResourceTest, ANewResourceHasTheDefaultsAndTheNextNumberOfTheRun) {
-  test::NewResource({.iId = 6})->InsertToDB(MainPlanifDb());
-  test::NewResource({.iTicket = 2, .iId = 30})->InsertToDB(MainPlanifDb());
+  ASSERT_TRUE(test::NewResource({.iId = 6})->InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(test::NewResource({.iTicket = 2, .iId = 30})->InsertToDB(MainPlanifDb()));
   auto p = Presenter();
   p.createRessource();
   EXPECT_EQ(p.edID, "7");  // the working set holds no resource
