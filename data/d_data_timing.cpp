@@ -169,7 +169,8 @@ void TimeTour(const TdmData& dm, const TPlanifTour& tour, const TArrayOfPlanifDe
 }  // namespace
 
 void TdmData::RecalcTour(const TPlanifTour& _Tour) {
-  \n(void) RecalcTours({_Tour});  // the role answers nothing: a failure is logged by the timing\n}
+  (void)RecalcTours({_Tour});  // the role answers nothing: a failure is logged by the timing
+}
 
   std::vector<TPlanifTour> TdmData::ToursOfSteps(const std::vector<int>& aidSteps) const {
     std::vector<TPlanifTour> tours;
