@@ -8,6 +8,7 @@
 
 #include "Commun/u_zyl_const.h"
 #include "data/schema_steps.h"
+#include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
 
 namespace tarnivo::bench {
@@ -24,6 +25,7 @@ public:
     CreateSchemaDatabase(sMatrix, SchemaFolder(), "matrix");
     MainConnectionString = sMain;
     MatrixConnectionString = sMatrix;
+    SetDistTimeDatabases({sMain, sMatrix});
   }
   ~TBenchDatabases() {
     CloseAllDatabases();

@@ -1,6 +1,7 @@
 // The step file import of a planification: 10,000 lines of 2,000 distinct clients into a fresh
 // run, the clients made on the way and each client's further lines joining its client at once.
 // Goal: under 2 s in the Release build.
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -67,7 +68,7 @@ void BM_ImportStepFile(benchmark::State& state) {
     PS.iTicketId = 1;
     PS.sSeparator = ";";
     PS.sSrcFileName = folder.sStepFile;
-    PS.InsertIntoDB();
+    if (!PS.InsertIntoDB({MainConnectionString})) std::abort();  // no set to time
     state.ResumeTiming();
     int iFirst = 0, iLast = 0;
     std::string sError;

@@ -57,16 +57,16 @@ private:
   // Copies of the set's first vehicle and of its planned steps, spread over the tours.
   static void Grow() {
     TResourceList resources;
-    resources.LoadFromDB(1, -1, false);
+    resources.LoadFromDB(1, -1, false, {MainConnectionString});
     TPlanifDetail model;
-    model.LoadFromDB(1, 1);
+    model.LoadFromDB(1, 1, {MainConnectionString});
     TDbTransaction transaction(MainConnectionString);
     TResourceDetail vehicle = *resources.GetItem(0);
     for (int r = resources.Count() + 1; r <= kTours; ++r) {
       vehicle.iId = r;
       vehicle.sLabel = "Véhicule " + IntToStr(r);
       vehicle.sCode = "VEH" + IntToStr(r);
-      vehicle.InsertToDB();
+      if (!vehicle.InsertToDB({MainConnectionString})) std::abort();  // no set to time
     }
     TPlanifDetail s = model;
     const int iPerTour = kSteps / kTours + 1;
@@ -81,7 +81,7 @@ private:
       s.dLati = model.dLati + (iTour % 20) * 0.01 + s.iStepOrder * 0.0005;
       s.dLongi = model.dLongi + (iTour / 20) * 0.01;
       s.dtStart = DateOf(Now()) + (420 + s.iStepOrder * 12) / 1440.0;
-      s.InsertToDB();
+      if (!s.InsertToDB({MainConnectionString})) std::abort();  // no set to time
     }
     transaction.Commit();
   }

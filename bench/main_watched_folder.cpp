@@ -6,6 +6,7 @@
 // two of its ticks while the pass runs. The time per file is also given in the thread's processor time, where the
 // waits on a shared disk and on other processes do not count: on a busy machine the growth with the files before
 // shows there rather than in the waits.
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,7 +68,7 @@ public:
     Reload();
   }
   void Reload() override {
-    LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo);
+    LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo, dm_.MainDb());
     RefreshWorkingSet(dm_, false);
   }
   bool OptimizeTour(const TResourceDetail*, const std::string&) override {
@@ -105,12 +106,12 @@ void BM_WatchedFolderPass(benchmark::State& state) {
     TdmData dm;
     TPlanifSimu PS;
     PS.iTicketId = kWorkingTicketId;
-    PS.InsertIntoDB();
+    if (!PS.InsertIntoDB({MainConnectionString})) std::abort();  // no set to time
     TResourceDetail vehicle;
     vehicle.iTicketId = kWorkingTicketId;
     vehicle.iId = kVehicle;
     vehicle.sLabel = "Véhicule";
-    vehicle.InsertToDB();
+    if (!vehicle.InsertToDB({MainConnectionString})) std::abort();  // no set to time
     const int iDay = static_cast<int>(EncodeDate(2026, 12, 17));
     dm.iDateFrom = iDay;
     dm.iDateTo = iDay + 1;

@@ -4,6 +4,7 @@
 // answer of the tour-optimisation service for every step ("Optimiser" once the answer is in).
 // Goals: every tour of 10,000 steps evaluated under 1 s, linear from 1,000 steps; an answer of
 // 10,000 steps stored under 200 ms.
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -71,7 +72,7 @@ public:
 
     const int iTours = iSteps / kStepsPerTour;
     run_.iTicketId = 1;
-    run_.InsertIntoDB();
+    if (!run_.InsertIntoDB({MainConnectionString})) std::abort();  // no set to time
     auto resources = std::make_unique<TResourceList>();
     {
       TDbTransaction tx(databases_.sMain);
@@ -86,7 +87,7 @@ public:
         for (int* b : {&r->iBegin1, &r->iBegin2, &r->iBegin3, &r->iBegin4, &r->iBegin5, &r->iBegin6, &r->iBegin7})
           *b = 480;
         for (int* e : {&r->iEnd1, &r->iEnd2, &r->iEnd3, &r->iEnd4, &r->iEnd5, &r->iEnd6, &r->iEnd7}) *e = 1080;
-        r->InsertToDB();
+        if (!r->InsertToDB({MainConnectionString})) std::abort();  // no set to time
         resources->Add(std::move(r));
         for (int i = 0; i < kStepsPerTour; ++i) {
           TPlanifDetail s;
@@ -103,7 +104,7 @@ public:
           s.iBeginSooner = i % 3 == 0 ? 540 : 0;
           s.iBeginLater = i % 3 == 0 ? 720 : 0;
           s.dtFrom = s.dtTo = kMonday;
-          s.InsertToDB();
+          if (!s.InsertToDB({MainConnectionString})) std::abort();  // no set to time
         }
       }
       tx.Commit();
@@ -111,7 +112,7 @@ public:
     dm.WorkingSet.SetPSSelected(&run_);
     dm.WorkingSet.SetResourcesSelected(std::move(resources));
     auto steps = std::make_unique<TPlanifDetailList>();
-    steps->LoadFromDB(1, 0, 0, 0);
+    steps->LoadFromDB(1, 0, 0, 0, {MainConnectionString});
     dm.WorkingSet.SetPDLSelected(std::move(steps));
     for (const auto& t : dm.aGetTours()) {
       tours.push_back(*t);
@@ -137,9 +138,9 @@ private:
 void BM_EvaluateEveryTour(benchmark::State& state) {
   const int iSteps = static_cast<int>(state.range(0));
   TLargeWorkingSet set(iSteps, state.range(1) == 1);
-  set.dm.RecalcTours(set.tours);
+  if (!set.dm.RecalcTours(set.tours)) std::abort();  // the timed tours must be storable
   set.ui.iRepaints = 0;
-  for (auto _ : state) set.dm.RecalcTours(set.tours);
+  for (auto _ : state) benchmark::DoNotOptimize(set.dm.RecalcTours(set.tours));
   state.counters["repaints"] = benchmark::Counter(set.ui.iRepaints, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * iSteps);
   state.SetComplexityN(iSteps);

@@ -128,7 +128,7 @@ public:
 
   std::string GetLangLabel(const std::string& sId, const std::string& sDefault) const override;
   // The module as the editors take it: its tour views and its editor services.
-  TEditorRoles EditorRoles() { return {*this, *this}; }
+  TEditorRoles EditorRoles() { return {*this, *this, MainDb()}; }
   // The main database the module opened (ReadIni), which the windows it hands it to work on.
   TPlanifDb MainDb() const;
 
@@ -152,15 +152,15 @@ public:
 
   // ---- Database maintenance ----
   // Empties the distance cache; false when the statement fails.
-  bool ClearMatrix();
+  [[nodiscard]] bool ClearMatrix();
   // Deletes every step of every planification; sets bAllDataCleared on success.
-  bool ClearAllPlanif();
+  [[nodiscard]] bool ClearAllPlanif();
   // Corrects the clients' post codes from the reverse geocoding of their positions, asking
   // before a change of département.
   void UpdateCustomerZipCode();
   // Moves the steps / aliases of one client to another: 0, or 11 after an error box.
-  int AssignStepsToNewCustomerId(int iOldCliId, int iNewCliId);
-  int AssignAliasToNewCustomerId(int iOldCliId, int iNewCliId);
+  [[nodiscard]] int AssignStepsToNewCustomerId(int iOldCliId, int iNewCliId);
+  [[nodiscard]] int AssignAliasToNewCustomerId(int iOldCliId, int iNewCliId);
 
   // ---- The Orvanet service (d_data_geocode.cpp) ----
   // The service on HTTPRIO_ORL, the one every request below goes through; ESOAPError when the
@@ -221,7 +221,7 @@ public:
   // Every new planification takes the working run.
   int GetNextTicketId() const;
   // Deletes a run's steps, resources and record, all or none: 0, or -1 after logging.
-  int DBDeletePlanifSimu(int id);
+  [[nodiscard]] int DBDeletePlanifSimu(int id);
   // The ids under which steps are sent to the terminals as orders: at most 20 characters,
   // led by sTTWPrefix and "_" when set.
   std::string GetTTWOrderUniqueID(int iTicketId, int iStepId, const std::string& sStepCode) const;

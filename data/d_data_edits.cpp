@@ -53,7 +53,7 @@ TPlanifDetailList& Steps(TdmData& dm) {
 }
 
 void ReloadTicket(TdmData& dm) {
-  Steps(dm).LoadFromDB(SelectedTicket(dm), 0, 0, 0);
+  Steps(dm).LoadFromDB(SelectedTicket(dm), 0, 0, 0, dm.MainDb());
   dm.WorkingSet.Reloaded(TWorkingSetPart::wspSteps);
 }
 
@@ -230,7 +230,7 @@ TWriteResult TdmData::TourChangeDate(const std::string& sRes, const std::string&
       if (s->dtTo != 0) s->dtTo += static_cast<double>(iShift);
     }
     TDbTransaction transaction(MainConnectionString);
-    stored = UpdateStepsToDB(tour);
+    stored = UpdateStepsToDB(tour, MainDb());
     if (stored) {
       TPlanifTour timed;
       timed.sResCode = sRes;
@@ -242,7 +242,7 @@ TWriteResult TdmData::TourChangeDate(const std::string& sRes, const std::string&
   }
   // The failure's log row went with the rolled-back transaction.
   if (!stored) LogDataModuleError("TourChangeDate", Exception(stored.Message()));
-  list.LoadFromDB(SelectedTicket(*this), iDateFrom, iDateTo, 0);
+  list.LoadFromDB(SelectedTicket(*this), iDateFrom, iDateTo, 0, MainDb());
   WorkingSet.Reloaded(TWorkingSetPart::wspSteps);
   return stored;
 }
@@ -281,13 +281,13 @@ void TdmData::StepUnPlan(int idStep, bool bUpdateTour) {
   const TResolvedTours tours = bUpdateTour && bWasPlanned ? ResolveTours(*this, {key}) : TResolvedTours{};
 
   s.UnPlan();
-  list.Touch();  // its codes changed in place: the tour positions kept for colouring are stale
-  s.UpdateToDB();
+  list.Touch();                  // its codes changed in place: the tour positions kept for colouring are stale
+  (void)s.UpdateToDB(MainDb());  // a failure is logged by the step; the reload shows it planned
   TPlanifDetail* next = list.GetItem(i + 1);
   if (bWasPlanned && next && key.Holds(*next)) {
     next->dKMBefore = kLegToCompute;
     next->dTimeBefore = 0;
-    next->UpdateToDB();
+    (void)next->UpdateToDB(MainDb());  // only its leg, computed again by the next timing
   }
   if (!tours.empty()) {
     RenumberTours(*this, tours);

@@ -12,6 +12,7 @@
 #include "data/config_settings.h"
 #include "data/db_compaction.h"
 #include "data/schema_steps.h"
+#include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
 #include "platform/db_health.h"
 #include "platform/files.h"
@@ -164,6 +165,7 @@ void TdmData::ReadIni() {
   } catch (const std::exception&) {
     WriteServiceLog(kIniReadFailure, kServiceLogKB);
   }
+  SetDistTimeDatabases({MainConnectionString, MatrixConnectionString});
 }
 
 namespace {

@@ -657,7 +657,7 @@ bool TdmData::RunXTour(const TResourceDetail* pRes, const std::string& sTourCode
     // stand for planned steps until the next refresh.
     if (TPlanifSimu* run = WorkingSet.PSSelected(); run && bSave) {
       run->iNbSecto1 = iPlanned;
-      run->UpdateToDB();
+      (void)run->UpdateToDB(MainDb());  // the count only: a failure is logged by the run
       WorkingSet.Changed(TWorkingSetPart::wspPlanif);
     }
   }

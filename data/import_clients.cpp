@@ -117,48 +117,48 @@ TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vec
 }
 
 // A line whose alias names the client: the line's NOM becomes one of its aliases.
-void StoreAliasedClient(TClientDetail& c, const std::string& sAlias, bool bUpdate) {
+void StoreAliasedClient(TClientDetail& c, const std::string& sAlias, bool bUpdate, const TPlanifDb& db) {
   const std::string sLineName = c.sName;
-  const int iFound = GetClientIdByName(sAlias);
+  const int iFound = GetClientIdByName(sAlias, db);
   if (iFound < 0) {
     c.sName = sAlias;
-    const int iNew = c.InsertToDB();
+    const int iNew = c.InsertToDB(db);
     LogOutcome(iNew > 0, "CREATION CLIENT OK", "!!! CREATION Client KO");
     if (iNew <= 0) {
       DisplayErrorBox("Création de client " + sAlias + "/" + sLineName + " : échec");
       return;
     }
     LogClient("           Id client récupéré " + IntToStr(iNew));
-    LogOutcome(AddClientAlias(iNew, sLineName), "xx Alias PRESENT non trouvé en base. INSERTION OK",
+    LogOutcome(AddClientAlias(iNew, sLineName, db), "xx Alias PRESENT non trouvé en base. INSERTION OK",
                "!!! xx Alias PRESENT non trouvé en base. INSERTION KO");
     return;
   }
   c.iId = iFound;
   if (sLineName != sAlias) {
-    if (ClientAliasExists(iFound, sLineName)) {
+    if (ClientAliasExists(iFound, sLineName, db)) {
       LogClient("Alias PRESENT DEJA EN BASE");
     } else {
-      LogOutcome(AddClientAlias(iFound, sLineName), "Alias PRESENT non trouvé en base. INSERTION OK",
+      LogOutcome(AddClientAlias(iFound, sLineName, db), "Alias PRESENT non trouvé en base. INSERTION OK",
                  "!!! Alias PRESENT non trouvé en base. INSERTION KO");
     }
   }
   if (bUpdate) {
     c.sName = sAlias;
-    LogOutcome(c.UpdateToDB(), "MISE A JOUR du client OK", "!!! MISE A JOUR du client KO");
+    LogOutcome(c.UpdateToDB(db), "MISE A JOUR du client OK", "!!! MISE A JOUR du client KO");
   }
 }
 
-void StoreNamedClient(TClientDetail& c, bool bUpdate) {
-  const int iFound = GetClientIdByName(c.sName);
+void StoreNamedClient(TClientDetail& c, bool bUpdate, const TPlanifDb& db) {
+  const int iFound = GetClientIdByName(c.sName, db);
   if (iFound < 0) {
-    LogOutcome(c.InsertToDB() > 0, "Alias VIDE - Client inexistant - CREATION CLIENT OK",
+    LogOutcome(c.InsertToDB(db) > 0, "Alias VIDE - Client inexistant - CREATION CLIENT OK",
                "!!! Alias VIDE - Client inexistant - CREATION CLIENT KO");
     return;
   }
   c.iId = iFound;
   if (bUpdate) {
     const std::string sRow = "Alias VIDE - Client existant " + IntToStr(iFound) + "- MISE A JOUR CLIENT ";
-    LogOutcome(c.UpdateToDB(), sRow + "OK", "!!! " + sRow + "KO");
+    LogOutcome(c.UpdateToDB(db), sRow + "OK", "!!! " + sRow + "KO");
   }
 }
 
@@ -271,9 +271,9 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
         // A line with a value refused creates nothing: the reader noted why.
         if (read.Refused()) continue;
         if (sAlias.empty()) {
-          StoreNamedClient(c, bUpdate);
+          StoreNamedClient(c, bUpdate, dm.MainDb());
         } else {
-          StoreAliasedClient(c, sAlias, bUpdate);
+          StoreAliasedClient(c, sAlias, bUpdate, dm.MainDb());
         }
       } catch (const std::exception& e) {
         sErrorOut += " ";
@@ -282,7 +282,7 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
     }
     transaction.Commit();
   }
-  GeocodeClients(dm, false);
+  GeocodeClients(dm, false, dm.MainDb());
   return true;
 }
 
@@ -316,7 +316,7 @@ bool ImportPOIFile(TdmData& dm, const std::string& sFileName, std::string& sErro
     }
     transaction.Commit();
   }
-  GeocodePOIs(dm);
+  GeocodePOIs(dm, dm.MainDb());
   return true;
 }
 

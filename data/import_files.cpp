@@ -926,7 +926,8 @@ void ApplyInseeCode(std::string& sCodePostal, const std::string& sCodeInsee, std
   if (!sCodePostal.empty() || sCodeInsee.empty()) return;
   int iCode = 0;
   if (!TryStrToInt(Trim(sCodeInsee), iCode)) return;
-  const TZYLCity commune = lookup ? lookup(iCode) : GetCityFromInsee(iCode);
+  const TZYLCity commune =
+      lookup ? lookup(iCode) : GetCityFromInsee(iCode, InseeConnectionString, MainConnectionString);
   if (commune.iInseeCode == iCode) {
     sCodePostal = commune.sZipCode;
     if (sCity.empty()) sCity = commune.sCity;

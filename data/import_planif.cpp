@@ -83,9 +83,9 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
       [&dm](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
         return ImportResourceFile(PS, bCheckOnly, sError, counts, dm.MainDb());
       },
-      [&dm](const TPlanifSimu& PS) { return GeocodePlanifSimu(dm, PS, false); },
-      [&dm] { return tarnivo::GeocodeClients(dm, false); },
-      [](const TPlanifSimu& PS) { return tarnivo::UpdateStepsResourcePosition(PS); });
+      [&dm](const TPlanifSimu& PS) { return GeocodePlanifSimu(dm, PS, false, dm.MainDb()); },
+      [&dm] { return tarnivo::GeocodeClients(dm, false, dm.MainDb()); },
+      [&dm](const TPlanifSimu& PS) { return tarnivo::UpdateStepsResourcePosition(PS, dm.MainDb()); });
 }
 
 bool DetectImportSeparator(const std::string& sFirstLine, std::string& sSep, std::string& sLabel) {
@@ -243,7 +243,7 @@ TPlanifImportController::TPlanifImportController(TdmData& dm, TMode mode, TPlani
   if (mode_ == imNew) {
     // The new planification is the working run's row filled anew; read when it exists.
     own_ = std::make_unique<TPlanifSimu>();
-    if (!own_->LoadFromDB(kWorkingTicketId)) own_->iTicketId = -1;
+    if (!own_->LoadFromDB(kWorkingTicketId, dm_.MainDb())) own_->iTicketId = -1;
     dtExec = Date() + 1;
   }
 }
@@ -358,7 +358,7 @@ bool TPlanifImportController::Validate() {
   // The working run's row exists most often: it is updated, never inserted a second time. A file
   // refused keeps the names the row holds, whatever its analysis put in the record.
   TPlanifSimu stored;
-  const bool bRowExists = PS->iTicketId != -1 && stored.LoadFromDB(PS->iTicketId);
+  const bool bRowExists = PS->iTicketId != -1 && stored.LoadFromDB(PS->iTicketId, dm_.MainDb());
   if (bSteps && !bStepsOk) {
     PS->sSrcFileName = bRowExists ? stored.sSrcFileName : std::string();
     PS->sDstFileName = bRowExists ? stored.sDstFileName : std::string();
@@ -388,7 +388,7 @@ bool TPlanifImportController::Validate() {
     }
     if (mode_ == imNew) FillNewPlanif(*PS, bRowExists);
     Progress("Insertion en base de données");
-    const bool bStored = bRowExists ? PS->UpdateToDB() : PS->InsertIntoDB();
+    const bool bStored = bRowExists ? PS->UpdateToDB(dm_.MainDb()) : PS->InsertIntoDB(dm_.MainDb());
     Stage("Insertion en base", bStored, "Insertion en base réussie", "Insertion en base échouée");
 
     if (bResources) {
@@ -467,7 +467,7 @@ bool TPlanifImportController::Validate() {
       NotWhole("Mise à jour des étapes", "Mise à jour des étapes terminée avec échec", TImportOutcome::ioFailed);
     }
     // The geocoding worked on a record of its own; a row that was never stored is not another's.
-    if (bStored) PS->LoadFromDB(PS->iTicketId);
+    if (bStored) PS->LoadFromDB(PS->iTicketId, dm_.MainDb());
   }
   ShowMessage(ImportOutcomeText(aFailureTexts, eOutcome, mode_ == imNew, sResourceCounts));
   return true;
@@ -477,7 +477,7 @@ int TPlanifImportController::StoredProgress() const {
   const TPlanifSimu* PS = Planif();
   if (!PS) return -1;
   TPlanifSimu stored;
-  return stored.LoadFromDB(PS->iTicketId) ? stored.iInProgress : -1;
+  return stored.LoadFromDB(PS->iTicketId, dm_.MainDb()) ? stored.iInProgress : -1;
 }
 
 }  // namespace tarnivo

@@ -187,7 +187,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   if (lines.empty()) {
     PS.sError = sError.empty() ? "Le fichier \"" + PS.sSrcResourceFileName + "\" est vide" : sError;
     PS.iState = pssError;
-    if (!bCheckOnly) PS.UpdateToDB(db);
+    if (!bCheckOnly) (void)PS.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     sErrorOut = PS.sError;
     return false;
   }
@@ -206,7 +206,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   if (bHeaderOk) {
     sError += StrayQuotesText(lineReport);
     PS.iState = pssImporting;
-    PS.UpdateToDB(db);
+    (void)PS.UpdateToDB(db);  // the state shown while importing; the end's write is checked
     TDbQuery q(db.sConnection, ResourceInsertSQL());
     const int iLines = static_cast<int>(lines.size());
     int iLastPercent = -1;
@@ -246,7 +246,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
           iLastPercent = iPercent;
           PS.iInProgress = iPercent;
           PS.iNbReaded = iReaded;
-          PS.UpdateToDB(db);
+          (void)PS.UpdateToDB(db);  // progress only; a failure is logged by the run
           ProcessMessages();
         }
       } catch (const std::exception& e) {
@@ -261,7 +261,11 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
   PS.iInProgress = 100;
   PS.iState = !bHeaderOk ? pssError : bAllPositions ? pssDataGeocoded : pssToGeocode;
   PS.sError = sError;
-  PS.UpdateToDB(db);
+  // Not stored, the run would keep its importing state over resources it no longer names.
+  if (!PS.UpdateToDB(db)) {
+    sErrorOut = kRunNotStored;
+    return false;
+  }
   transaction.Commit();
   if (counts) *counts = done;
   return true;

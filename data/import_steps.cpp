@@ -88,10 +88,10 @@ bool MergeQuantity(TPlanifDetail& target, const TPlanifDetail& line, std::int64_
 
 class TStepImport {
 public:
-  TStepImport(TPlanifSimu& PS, int iFirstDay, int iLastDay, bool bLink, bool bUpdateDuration, bool bUpdateHours,
-              bool bGroup, bool bAddDuration, double dDefaultDuration, std::vector<std::string>* lIds,
-              TResourceTourList* lResTour, TUnattendedImport* unattended)
-      : PS_(PS), iFirstDay_(iFirstDay), iLastDay_(iLastDay), bLink_(bLink), bUpdateDuration_(bUpdateDuration),
+  TStepImport(const TPlanifDb& db, TPlanifSimu& PS, int iFirstDay, int iLastDay, bool bLink, bool bUpdateDuration,
+              bool bUpdateHours, bool bGroup, bool bAddDuration, double dDefaultDuration,
+              std::vector<std::string>* lIds, TResourceTourList* lResTour, TUnattendedImport* unattended)
+      : db_(db), PS_(PS), iFirstDay_(iFirstDay), iLastDay_(iLastDay), bLink_(bLink), bUpdateDuration_(bUpdateDuration),
         bUpdateHours_(bUpdateHours), bGroup_(bGroup), bAddDuration_(bAddDuration), dDefaultDuration_(dDefaultDuration),
         lIds_(lIds), lResTour_(lResTour), unattended_(unattended),
         cSep_(PS.sSeparator.empty() ? ';' : PS.sSeparator[0]) {}
@@ -127,7 +127,7 @@ private:
   bool CheckResource();
   void SetStatus();
   // The last order of the stored tour of those codes on that day; 0 without one.
-  static int StoredLastOrder(const TPlanifDetail& step, TDateTime dtDay);
+  static int StoredLastOrder(const TPlanifDetail& step, TDateTime dtDay, const TPlanifDb& db);
   bool Store();
   void AddLineNote(const std::string& sNote) { sLineNote_ += (sLineNote_.empty() ? "" : " ") + sNote; }
   // What the line's start became, for the software that dropped the file, in the answer's
@@ -139,6 +139,7 @@ private:
     if (unattended_) unattended_->aNotes.push_back(sNote);
   }
 
+  const TPlanifDb db_;
   TPlanifSimu& PS_;
   const int iFirstDay_, iLastDay_;
   const bool bLink_, bUpdateDuration_, bUpdateHours_, bGroup_, bAddDuration_;
@@ -323,7 +324,7 @@ bool TStepImport::PrepareStep(int k, TImportValueReader& read) {
 
 bool TStepImport::LoadClient(int iId) {
   client_ = TClientDetail();
-  client_.LoadFromDB(iId);
+  client_.LoadFromDB(iId, db_);
   bClientLoaded_ = client_.iId > 0;
   return bClientLoaded_;
 }
@@ -348,7 +349,7 @@ void TStepImport::UpdateClient() {
     }
     bChanged = true;
   }
-  if (bChanged) client_.UpdateToDB();
+  if (bChanged) (void)client_.UpdateToDB(db_);  // the step keeps its client; a failure is logged by the client
 }
 
 void TStepImport::AttachClient() {
@@ -358,10 +359,10 @@ void TStepImport::AttachClient() {
   } else {
     bool bUnique = false;
     TZYLArrayOfId ids;
-    FindClientIds(step_.sLabel, step_.sAddress, step_.sCodePostal, step_.sCity, bUnique, ids);
-    iId = bUnique && !ids.empty()
-              ? ids.front()
-              : SelectClient(step_.sLabel, step_.sCodePays, step_.sCity, true, ids, step_.sAddress, step_.sCodePostal);
+    FindClientIds(step_.sLabel, step_.sAddress, step_.sCodePostal, step_.sCity, bUnique, ids, db_);
+    iId = bUnique && !ids.empty() ? ids.front()
+                                  : SelectClient(step_.sLabel, step_.sCodePays, step_.sCity, true, ids, step_.sAddress,
+                                                 step_.sCodePostal, db_);
   }
   if (iId > 0 && !LoadClient(iId)) iId = kSelectNewClient;
   if (iId > 0) {
@@ -374,7 +375,7 @@ void TStepImport::AttachClient() {
     // A client made from a step without duration would keep the "not given" -1.
     TPlanifDetail source = step_;
     if (source.dDuration == -1) source.dDuration = dDefaultDuration_;
-    iId = CreateClientFromStep(source);
+    iId = CreateClientFromStep(source, db_);
     if (iId > 0) {
       step_.iClientId = iId;
       LoadClient(iId);
@@ -402,7 +403,7 @@ void TStepImport::Complete() {
 // The step of that client and days that the line joins. One connection serves the inserts and
 // the look-up, so the previous line's step is found at once.
 void TStepImport::LookForMergeTarget() {
-  auto target = LoadStepOfClient(step_.iClientId, WholeDay(step_.dtFrom), WholeDay(step_.dtTo));
+  auto target = LoadStepOfClient(step_.iClientId, WholeDay(step_.dtFrom), WholeDay(step_.dtTo), db_);
   if (target->iId > 0) {
     mergeTarget_ = std::move(target);
     return;
@@ -418,7 +419,7 @@ bool TStepImport::CheckResource() {
   if (sCode != sLastResCode_) {
     sLastResCode_ = sCode;
     TResourceDetail resource;
-    bLastResExists_ = resource.LoadFromDB(1, iResource);
+    bLastResExists_ = resource.LoadFromDB(1, iResource, db_);
     // Nobody answers an unattended import: it goes on, as the dispatcher's "Oui" does.
     if (!bLastResExists_ && !unattended_ &&
         !AskConfirmation("Erreur",
@@ -446,7 +447,7 @@ void TStepImport::SetStatus() {
     const TDateTime dtDay = DateOf(step_.dtStart != 0 ? step_.dtStart : step_.dtFrom);
     const auto key = std::make_tuple(step_.sResCode.str(), step_.sTourCode.str(), dtDay);
     auto it = lastOrder_.find(key);
-    if (it == lastOrder_.end()) it = lastOrder_.emplace(key, StoredLastOrder(step_, dtDay)).first;
+    if (it == lastOrder_.end()) it = lastOrder_.emplace(key, StoredLastOrder(step_, dtDay, db_)).first;
     if (mergeTarget_) return;
     if (step_.iStepOrder == kUnplannedOrder)
       step_.iStepOrder = ++it->second;
@@ -455,9 +456,9 @@ void TStepImport::SetStatus() {
   }
 }
 
-int TStepImport::StoredLastOrder(const TPlanifDetail& step, TDateTime dtDay) {
+int TStepImport::StoredLastOrder(const TPlanifDetail& step, TDateTime dtDay, const TPlanifDb& db) {
   TPlanifDetailList tour;
-  if (!tour.LoadFromDB(kWorkingTicketId, 0, 0, -1, step.sResCode.str(), step.sTourCode.str())) return 0;
+  if (!tour.LoadFromDB(kWorkingTicketId, 0, 0, -1, step.sResCode.str(), step.sTourCode.str(), db)) return 0;
   tour.KeepToursOf(dtDay, dtDay + 1);
   int iLast = 0;
   for (const auto& s : tour) iLast = std::max(iLast, s->iStepOrder);
@@ -480,7 +481,7 @@ bool TStepImport::Store() {
                                                   FloatToStr(kImportMaxDurationMinutes, '.'))));
     target.dDuration = dDuration;
   }
-  if (!target.UpdateToDB()) return false;
+  if (!target.UpdateToDB(db_)) return false;
   step_.iId = target.iId;
   return true;
 }
@@ -491,7 +492,7 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
     if (aKinds[i] == scQuantity) sQuantityColumn_ = names[i];
     if (aKinds[i] == scDuration) sDurationColumn_ = names[i];
   }
-  insert_ = std::make_unique<TDbQuery>(MainConnectionString, PlanifDetailInsertSQL(false));
+  insert_ = std::make_unique<TDbQuery>(db_.sConnection, PlanifDetailInsertSQL(false));
   insert_->Prepare();
   const int iLines = static_cast<int>(lines.size());
   int iLastPercent = -1;
@@ -557,7 +558,7 @@ void TStepImport::Run(const std::vector<std::string>& lines, const std::vector<T
       iLastPercent = iPercent;
       PS_.iInProgress = iPercent;
       PS_.iNbReaded = iReaded;
-      PS_.UpdateToDB();
+      (void)PS_.UpdateToDB(db_);  // progress only; a failure is logged by the run
       ProcessMessages();
     }
   }
@@ -586,6 +587,8 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
                     bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
                     std::vector<std::string>* lIds, TResourceTourList* lResTour, const std::vector<std::string>* pLines,
                     TUnattendedImport* unattended) {
+  // The step file's records, its run and its log all go to the main database.
+  const TPlanifDb db{MainConnectionString};
   sErrorOut.clear();
   SetDecimalSeparator('.');
   std::vector<std::string> lines;
@@ -599,7 +602,7 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   if (lines.empty()) {
     PS.sError = fmt::format("Le fichier \"{}\" est vide", PS.sSrcFileName);
     PS.iState = pssError;
-    if (!bCheckOnly) PS.UpdateToDB();
+    if (!bCheckOnly) (void)PS.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     sErrorOut = PS.sError;
     return false;
   }
@@ -617,16 +620,16 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
     return bHeaderOk;
   }
 
-  TDbTransaction transaction(MainConnectionString);
+  TDbTransaction transaction(db.sConnection);
   std::vector<std::string> ownIds;
   TResourceTourList ownPairs;
   if (unattended && !lIds) lIds = &ownIds;
   if (unattended && !lResTour) lResTour = &ownPairs;
-  TStepImport import(PS, iFirstDay, iLastDay, bLinkToClient, bUpdateClientDuration, bUpdateClientOpenHours, bGroupStep,
-                     bAddDurationGroupStep, dDefaultDuration, lIds, lResTour, unattended);
+  TStepImport import(db, PS, iFirstDay, iLastDay, bLinkToClient, bUpdateClientDuration, bUpdateClientOpenHours,
+                     bGroupStep, bAddDurationGroupStep, dDefaultDuration, lIds, lResTour, unattended);
   if (bHeaderOk) {
     PS.iState = pssImporting;
-    PS.UpdateToDB();
+    (void)PS.UpdateToDB(db);  // the state shown while importing; the end's write is checked
     // Nobody would answer the client choice of an unattended import.
     const TChooserAside aside(unattended != nullptr);
     import.Run(lines, aKinds, names, lineReport);
@@ -637,7 +640,11 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   PS.iState = !bHeaderOk ? pssError : import.bAllPositions ? pssDataGeocoded : pssToGeocode;
   PS.sError =
       sHeaderError + (bHeaderOk ? StrayQuotesText(lineReport) : std::string()) + import.sError + import.MovedText();
-  PS.UpdateToDB();
+  // Not stored, the run would keep its importing state over steps it no longer names.
+  if (!PS.UpdateToDB(db)) {
+    sErrorOut = kRunNotStored;
+    return false;
+  }
   if (import.iSmallestDay != INT_MAX) iFirstDay = import.iSmallestDay;
   if (import.iLargestDay != INT_MIN + 1) iLastDay = import.iLargestDay;
   if (unattended) unattended->Taken(*lIds, *lResTour, unattended->aNotes, iFirstDay, iLastDay);

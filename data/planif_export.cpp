@@ -70,14 +70,14 @@ bool RunExport(const char* sRoutine, TPlanifSimu& PS, const std::string& sFileNa
   if (!ExportStateAllowed(PS.iState)) {
     PS.sError = fmt::format("L'état de la simulation ({}) n'autorise pas l'export", PS.iState);
     PS.iState = pssError;
-    PS.UpdateToDB(db);
+    (void)PS.UpdateToDB(db);  // the refusal is answered; a failure is logged by the run
     return false;
   }
   SetDecimalSeparator('.');
   try {
     const std::unique_ptr<TZYLZoneData> zone = ExportZoneFilter(PS.sPlanifOption);
     PS.iState = pssExporting;
-    PS.UpdateToDB(db);
+    (void)PS.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     TPlanifDetailList steps;
     if (!steps.LoadFromDB(PS.iTicketId, dtFirst, dtEnd, 0, db)) throw Exception("Chargement des étapes impossible");
     write(sFile, steps, zone.get());
@@ -86,13 +86,12 @@ bool RunExport(const char* sRoutine, TPlanifSimu& PS, const std::string& sFileNa
     LogDataModuleError(sRoutine, e);
     PS.sError = e.what();
     PS.iState = pssError;
-    PS.UpdateToDB(db);
+    (void)PS.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     return false;
   }
   PS.iInProgress = 100;
   PS.iState = pssDataExported;
-  PS.UpdateToDB(db);
-  return true;
+  return PS.UpdateToDB(db);
 }
 
 std::string DayText(int iDay) { return FormatDateTime("yyyymmdd", iDay); }
@@ -319,7 +318,7 @@ bool ExportPlanifFile(TPlanifSimu& PS, const std::string& sFileName, const std::
                        navLines.push_back(NavLine(step));
                      }
                      PS.iInProgress = 100;
-                     PS.UpdateToDB(db);
+                     (void)PS.UpdateToDB(db);  // progress only; the end's write is checked
                      WriteFilesOrNone({{sFile, lines}, {NavFileName(sFile), navLines}});
                    });
 }
@@ -354,7 +353,7 @@ bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                      }
                      if (files.empty()) files.emplace_back(sFile, std::vector<std::string>{});
                      PS.iInProgress = 100;
-                     PS.UpdateToDB(db);
+                     (void)PS.UpdateToDB(db);  // progress only; the end's write is checked
                      WriteFilesOrNone(files);
                      LogStepsWithoutPosition("ExportTomTomITN", noPosition);
                    });
@@ -378,7 +377,7 @@ bool ExportTomTomOV2(TPlanifSimu& PS, const std::string& sFileName, TDateTime dt
                        const int iProgress = static_cast<int>(Trunc(static_cast<double>(i) / n * 100));
                        if (iProgress != PS.iInProgress) {
                          PS.iInProgress = iProgress;
-                         PS.UpdateToDB(db);
+                         (void)PS.UpdateToDB(db);  // progress only; the end's write is checked
                        }
                        ProcessMessages();
                      }
@@ -417,10 +416,10 @@ TExportOutcome ExportPlanifByKind(TdmData& dm, TPlanifSimu& PS, TExportKind chos
     case ekCsv:
     case ekTxt:
       PS.sSeparator = kind == ekCsv ? ";" : "\t";
-      bOk = ExportPlanifFile(PS, sFile, aStatusNames, dtFirst, dtEnd);
+      bOk = ExportPlanifFile(PS, sFile, aStatusNames, dtFirst, dtEnd, dm.MainDb());
       break;
-    case ekOv2: bOk = ExportTomTomOV2(PS, sFile, dtFirst, dtEnd); break;
-    case ekItn: bOk = ExportTomTomITN(PS, sFile, dtFirst, dtEnd); break;
+    case ekOv2: bOk = ExportTomTomOV2(PS, sFile, dtFirst, dtEnd, dm.MainDb()); break;
+    case ekItn: bOk = ExportTomTomITN(PS, sFile, dtFirst, dtEnd, dm.MainDb()); break;
     case ekKml:
       DeleteFile(sFile);
       // Its range only names the document's folder: the days exported, not the day after them.

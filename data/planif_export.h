@@ -67,11 +67,11 @@ bool StepInExportZone(const TZYLZoneData* zone, const TPlanifDetail& step);
 // sError set and answers false, and the files that export wrote before the error are removed;
 // otherwise it ends in pssDataExported. The steps are those of the range loaded from db.
 bool ExportPlanifFile(TPlanifSimu& PS, const std::string& sFileName, const std::vector<std::string>& aStatusNames,
-                      TDateTime dtFirst, TDateTime dtEnd, const TPlanifDb& db = MainPlanifDb());
+                      TDateTime dtFirst, TDateTime dtEnd, const TPlanifDb& db);
 bool ExportTomTomITN(TPlanifSimu& PS, const std::string& sFileName, TDateTime dtFirst, TDateTime dtEnd,
-                     const TPlanifDb& db = MainPlanifDb());
+                     const TPlanifDb& db);
 bool ExportTomTomOV2(TPlanifSimu& PS, const std::string& sFileName, TDateTime dtFirst, TDateTime dtEnd,
-                     const TPlanifDb& db = MainPlanifDb());
+                     const TPlanifDb& db);
 
 // The save dialog's choices, in the dialog's order.
 enum TExportKind { ekCsv, ekTxt, ekOv2, ekItn, ekKml };

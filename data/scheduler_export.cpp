@@ -103,8 +103,8 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
   std::map<int, int> orders;  // step -> operation
   std::set<int> units;
   try {
-    orders = SchedulerOrders(kWorkingTicketId);
-    units = SchedulerItemIds(TSchedulerOrigin::soUnit, kWorkingTicketId);
+    orders = SchedulerOrders(kWorkingTicketId, dm_.MainDb());
+    units = SchedulerItemIds(TSchedulerOrigin::soUnit, kWorkingTicketId, dm_.MainDb());
   } catch (const std::exception& e) {
     LogDataModuleError("Export", e, "TFrmExportScheduler");
     outcome.sMessage = std::string("Les interventions du planning ORVANE ne peuvent être lues : ") + e.what();
@@ -128,7 +128,7 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
       // An order unplanned since an export planned it goes back to what it was on the server;
       // one no export planned has nothing to undo.
       std::optional<TOperationBefore> before;
-      if (!bPlanned && !(before = OperationBefore(kWorkingTicketId, s.iId))) continue;
+      if (!bPlanned && !(before = OperationBefore(kWorkingTicketId, s.iId, dm_.MainDb()))) continue;
       std::unique_ptr<zyl::TZYLOperationData> o = OperationProxy->GetOperationEx(&dm_.Session, iOperation);
       if (!o) throw Exception("Intervention " + IntToStr(iOperation) + " introuvable");
       if (!o->OperationStatus) o->OperationStatus = std::make_unique<zyl::TZYLOperationStatusData>();
@@ -136,12 +136,12 @@ TSchedulerExport::TOutcome TSchedulerExport::Export(const TStepRows& rows) {
         o->OperationStatus->iID = before->iStatus;
         o->UnittId = before->iUnit;
         OperationProxy->SetOperationAndPlanningitem(&dm_.Session, o.get(), "");
-        ForgetOperationBefore(kWorkingTicketId, s.iId);
+        ForgetOperationBefore(kWorkingTicketId, s.iId, dm_.MainDb());
         ++outcome.iUnplanned;
         s.sLastStatus = kStepStatusExported;
         continue;
       }
-      KeepOperationBefore(kWorkingTicketId, s.iId, iOperation, {o->OperationStatus->iID, o->UnittId});
+      KeepOperationBefore(kWorkingTicketId, s.iId, iOperation, {o->OperationStatus->iID, o->UnittId}, dm_.MainDb());
       o->dtBegin = s.dtStart;
       o->dtEnd = o->dtBegin + o->dtLength;
       const double dDay = static_cast<double>(Trunc(o->dtBegin));

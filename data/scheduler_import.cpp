@@ -140,7 +140,7 @@ TSchedulerRowsReport ImportRows(TPlanifSimu& PS, const std::vector<TCheckedRow<T
   SetDecimalSeparator('.');
   TSchedulerRowsReport report;
   PS.iState = pssImporting;
-  PS.UpdateToDB(db);
+  (void)PS.UpdateToDB(db);  // the state shown while importing; a failure is logged by the run
   int iLastPercent = 0;
   bool bAllPositions = true;
   const int iRows = static_cast<int>(rows.size());
@@ -163,14 +163,14 @@ TSchedulerRowsReport ImportRows(TPlanifSimu& PS, const std::vector<TCheckedRow<T
     if (iPercent != iLastPercent) {
       iLastPercent = iPercent;
       PS.iInProgress = iPercent;
-      PS.UpdateToDB(db);
+      (void)PS.UpdateToDB(db);  // progress only; a failure is logged by the run
       if (view) view->ShowProgress(iPercent);
       ProcessMessages();
     }
   }
   PS.iInProgress = 100;
   PS.iState = bAllPositions ? pssDataGeocoded : pssToGeocode;
-  PS.UpdateToDB(db);
+  (void)PS.UpdateToDB(db);  // stored again with the counts before the commit, checked there
   if (view) view->ShowProgress(100);
   return report;
 }
@@ -392,7 +392,7 @@ TSchedulerImport::TOutcome TSchedulerImport::Validate(const std::string& sName, 
     }
     try {
       CountPlanifSteps(PS, db_);
-      PS.UpdateToDB(db_);
+      if (!PS.UpdateToDB(db_)) throw Exception(kRunNotStored);
       transaction->Commit();
     } catch (const std::exception& e) {
       LogDataModuleError("Validate", e, "TFrmImportScheduler");

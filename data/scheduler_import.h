@@ -65,16 +65,15 @@ struct TSchedulerRowsReport {
 // Resources: one per checked unit, in the order shown, numbered by the unit. Steps: one per
 // checked joined item, numbered by its main item's operation. Each stored row is recorded as
 // taken from the server. The caller holds the transaction that a failure rolls back.
-TSchedulerRowsReport ImportSchedulerResources(TPlanifSimu& PS, const TUnitRows& rows,
-                                              TSchedulerImportView* view = nullptr,
-                                              const TPlanifDb& db = MainPlanifDb());
-TSchedulerRowsReport ImportSchedulerSteps(TPlanifSimu& PS, const TItemRows& rows, TSchedulerImportView* view = nullptr,
-                                          const TPlanifDb& db = MainPlanifDb());
+TSchedulerRowsReport ImportSchedulerResources(TPlanifSimu& PS, const TUnitRows& rows, TSchedulerImportView* view,
+                                              const TPlanifDb& db);
+TSchedulerRowsReport ImportSchedulerSteps(TPlanifSimu& PS, const TItemRows& rows, TSchedulerImportView* view,
+                                          const TPlanifDb& db);
 
 class TSchedulerImport {
 public:
   // The base address comes from the scheduler's settings file.
-  TSchedulerImport(TdmData& dm, const std::string& sSchedulerIniFile, const TPlanifDb& db = MainPlanifDb());
+  TSchedulerImport(TdmData& dm, const std::string& sSchedulerIniFile, const TPlanifDb& db);
   ~TSchedulerImport();
   TSchedulerImport(const TSchedulerImport&) = delete;
   TSchedulerImport& operator=(const TSchedulerImport&) = delete;

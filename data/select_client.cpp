@@ -83,7 +83,8 @@ TSelectClientChoice PrepareClientSelection(const TSelectClientData& data, const 
 
 void RecordClientChoice(int iClientId, const TSelectClientData& data, const TPlanifDb& db) {
   const std::string sKey = ClientAliasKey(data.sStepName, data.sStepAddress, data.sStepZipCode, data.sStepCity);
-  if (!ClientAliasExists(iClientId, sKey, db)) AddClientAlias(iClientId, sKey, db);
+  // The alias only spares the next import the question: a failure is logged and the choice stands.
+  if (!ClientAliasExists(iClientId, sKey, db)) (void)AddClientAlias(iClientId, sKey, db);
 }
 
 bool TSelectClientSort::Click(int iColumn) {
@@ -111,7 +112,7 @@ int SelectClient(const std::string& sName, const std::string& sCountry, const st
   }
   if (choice.iMatch > 0 && bAutomatic) return choice.iMatch;
   if (gChooser == nullptr) return kSelectNewClient;
-  return gChooser->ChooseClient(data, ids, choice);
+  return gChooser->ChooseClient(data, ids, choice, db);
 }
 
 }  // namespace tarnivo

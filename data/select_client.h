@@ -49,13 +49,12 @@ TSelectClientChoice MatchClientRows(const TSelectClientData& data, const std::ve
 inline constexpr std::size_t kSelectClientBoundIds = 200;
 // The rows of those clients (all of them with bAll) in CLIID order; any number of candidates
 // works. A failing query raises EDatabaseError.
-std::vector<TSelectClientRow> LoadSelectClientRows(const TZYLArrayOfId& ids, bool bAll,
-                                                   const TPlanifDb& db = MainPlanifDb());
+std::vector<TSelectClientRow> LoadSelectClientRows(const TZYLArrayOfId& ids, bool bAll, const TPlanifDb& db);
 // The rows and the match of the candidates (Init of the dialog).
 TSelectClientChoice PrepareClientSelection(const TSelectClientData& data, const TZYLArrayOfId& ids,
-                                           const TPlanifDb& db = MainPlanifDb());
+                                           const TPlanifDb& db);
 // An existing client chosen for the data: its alias key is added unless the client has it.
-void RecordClientChoice(int iClientId, const TSelectClientData& data, const TPlanifDb& db = MainPlanifDb());
+void RecordClientChoice(int iClientId, const TSelectClientData& data, const TPlanifDb& db);
 
 // The list's sorting: each column keeps its own direction, ascending at its first click.
 class TSelectClientSort {
@@ -72,8 +71,9 @@ private:
 class TClientChooser {
 public:
   virtual ~TClientChooser() = default;
-  virtual int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids,
-                           const TSelectClientChoice& choice) = 0;
+  // db: the database the candidates and the choice are read from and written to.
+  virtual int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids, const TSelectClientChoice& choice,
+                           const TPlanifDb& db) = 0;
 };
 
 // Installs a chooser (not owned; nullptr removes it) and answers the previous one. Without one,
@@ -85,6 +85,6 @@ TClientChooser* SetClientChooser(TClientChooser* chooser);
 // automatic choice is allowed.
 int SelectClient(const std::string& sName, const std::string& sCountry, const std::string& sCity, bool bAutomatic,
                  const TZYLArrayOfId& ids, const std::string& sAddress, const std::string& sZipCode,
-                 const TPlanifDb& db = MainPlanifDb());
+                 const TPlanifDb& db);
 
 }  // namespace tarnivo

@@ -45,7 +45,7 @@ void GeocodeAndStore(TdmData& dm, const TDbQuery& row, std::string T::*sCity, co
   rec.dLati = found.dLati;
   rec.dLongi = found.dLongi;
   rec.iGeocoded = found.iQuality;
-  rec.UpdateToDB(db);
+  (void)rec.UpdateToDB(db);  // a failure is logged by the record, which is geocoded again next time
 }
 
 // Walks the rows of an open query behind the wait window, the bar showing the row index. Each
@@ -88,16 +88,15 @@ bool GeocodePhase(TPlanifSimu& run, const TPlanifDb& db, TWaitWindow& wait, cons
         },
         [&](int iPercent) {
           run.iInProgress = iPercent;
-          run.UpdateToDB(db);
+          (void)run.UpdateToDB(db);  // progress only; a failure is logged by the run
         });
     run.iState = pssDataGeocoded;
     run.iInProgress = 100;
-    run.UpdateToDB(db);
-    return true;
+    return run.UpdateToDB(db);
   } catch (const std::exception& e) {
     LogGeocodeError(sRoutine, e);
     run.iState = pssError;
-    run.UpdateToDB(db);
+    (void)run.UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     return false;
   }
 }
@@ -139,7 +138,7 @@ bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TP
   TPlanifSimu run;
   if (!run.LoadFromDB(iTicket, db)) return false;
   run.iState = pssGeocoding;
-  run.UpdateToDB(db);
+  (void)run.UpdateToDB(db);  // the state shown while geocoding; a failure is logged by the run
 
   std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   TDbQuery qRes(db.sConnection,
@@ -163,7 +162,7 @@ bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TP
       r.dDestLati = found.dLati;
       r.dDestLongi = found.dLongi;
       r.iDestGeocoded = found.iQuality;
-      r.UpdateOnlyLatLonDESTToDB(db);
+      (void)r.UpdateOnlyLatLonDESTToDB(db);  // a failure is logged by the resource, geocoded again next time
     }
     return bCounted;
   });
@@ -201,7 +200,7 @@ bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TP
       iBase);
   try {
     run.iNbGeocoded = GeocodedSteps(iTicket, db);
-    run.UpdateToDB(db);
+    (void)run.UpdateToDB(db);  // the count only: a failure is logged by the run
   } catch (const std::exception& e) {
     LogGeocodeError("GeocodePlanifSimu", e);
   }

@@ -13,7 +13,7 @@ class TdmData;
 
 // Each resource's position into the steps of the run that it serves (the step's resource code is
 // the resource's number as text). False after logging when the statement fails.
-bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db = MainPlanifDb());
+[[nodiscard]] bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db);
 
 // Geocodes the resources (origin and destination) then the steps of simu's run: every row with
 // bAll (the steps whose validity starts within the data module's date range, its end excluded),
@@ -23,12 +23,12 @@ bool UpdateStepsResourcePosition(const TPlanifSimu& simu, const TPlanifDb& db = 
 // counter ends as the run's steps with a position, whoever gave it. True when at least one of
 // the two phases ran to its end. *pbCancelled, when given, says whether the wait window's
 // "Annuler" stopped it.
-bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TPlanifDb& db = MainPlanifDb(),
+bool GeocodePlanifSimu(TdmData& dm, const TPlanifSimu& simu, bool bAll, const TPlanifDb& db,
                        bool* pbCancelled = nullptr);
 // Every client with bAll, else those not geocoded; a failing row is logged and skipped. False
 // when the clients cannot be read; *pbCancelled as above.
-bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db = MainPlanifDb(), bool* pbCancelled = nullptr);
+bool GeocodeClients(TdmData& dm, bool bAll, const TPlanifDb& db, bool* pbCancelled = nullptr);
 // The points of interest not geocoded; the first failure stops the loop and answers false.
-bool GeocodePOIs(TdmData& dm, const TPlanifDb& db = MainPlanifDb());
+bool GeocodePOIs(TdmData& dm, const TPlanifDb& db);
 
 }  // namespace tarnivo

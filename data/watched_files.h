@@ -26,13 +26,13 @@ struct TWatchedFileRecord {
 std::string WatchedFileHash(const std::vector<std::string>& lines);
 // Stores the record of that name and content (replacing one). Database errors reach the caller.
 void RecordWatchedFile(const std::string& sName, const std::string& sHash, const TWatchedFileRecord& record,
-                       const TPlanifDb& db = MainPlanifDb());
+                       const TPlanifDb& db);
 // The record of that name and content, if any. Database errors reach the caller.
 std::optional<TWatchedFileRecord> FindWatchedFile(const std::string& sName, const std::string& sHash,
-                                                  const TPlanifDb& db = MainPlanifDb());
+                                                  const TPlanifDb& db);
 // Also marks a deletion file's cancellations sent.
-void MarkWatchedFileOptimised(const std::string& sName, const std::string& sHash, const TPlanifDb& db = MainPlanifDb());
-void ForgetWatchedFile(const std::string& sName, const std::string& sHash, const TPlanifDb& db = MainPlanifDb());
+void MarkWatchedFileOptimised(const std::string& sName, const std::string& sHash, const TPlanifDb& db);
+void ForgetWatchedFile(const std::string& sName, const std::string& sHash, const TPlanifDb& db);
 
 // What a deletion file did, recorded in the transaction of its deletions: found again, the file is
 // answered from it and deletes nothing more.
@@ -44,8 +44,8 @@ struct TWatchedDeletion {
   bool bCancelled = false;           // they were sent once
 };
 void RecordWatchedDeletion(const std::string& sName, const std::string& sHash, const TWatchedDeletion& deletion,
-                           const TPlanifDb& db = MainPlanifDb());
+                           const TPlanifDb& db);
 std::optional<TWatchedDeletion> FindWatchedDeletion(const std::string& sName, const std::string& sHash,
-                                                    const TPlanifDb& db = MainPlanifDb());
+                                                    const TPlanifDb& db);
 
 }  // namespace tarnivo

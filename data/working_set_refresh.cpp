@@ -33,9 +33,9 @@ int TPlanifSelector::IndexOf(int iTicketId) const {
   return -1;
 }
 
-TArrayOfPlanifSimu TPlanifSelector::Reload() {
+TArrayOfPlanifSimu TPlanifSelector::Reload(const TPlanifDb& db) {
   TArrayOfPlanifSimu fresh;
-  LoadPlanifSimus(fresh);
+  LoadPlanifSimus(fresh, db);
   std::swap(fresh, aItems_);
   return fresh;
 }
@@ -50,7 +50,7 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector) {
   const TPlanifSimu* selected = dm.WorkingSet.PSSelected();
   const int iRemembered = selected ? selected->iTicketId : kWorkingTicketId;
   // The old items stay alive until the working set points elsewhere.
-  const TArrayOfPlanifSimu previous = selector.Reload();
+  const TArrayOfPlanifSimu previous = selector.Reload(dm.MainDb());
   const int iIndex = selector.Count() == 0 ? -1 : (iRemembered == -1 ? 0 : selector.IndexOf(iRemembered));
   if (iIndex >= 0) {
     SelectPlanif(dm, selector, iIndex);
@@ -62,20 +62,20 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector) {
   return iIndex;
 }
 
-void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo) {
+void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo, const TPlanifDb& db) {
   auto steps = std::make_unique<TPlanifDetailList>();
   {
     THourglass hourglass;
-    steps->LoadFromDB(kWorkingTicketId, dtFrom, dtTo, kEveryQuality);
+    steps->LoadFromDB(kWorkingTicketId, dtFrom, dtTo, kEveryQuality, db);
   }
   dm.WorkingSet.SetPDLSelected(std::move(steps));
 }
 
-void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids) {
+void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids, const TPlanifDb& db) {
   TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
   if (!steps) return;
   TPlanifDetailList stored;
-  stored.LoadByIds(kWorkingTicketId, ids);
+  stored.LoadByIds(kWorkingTicketId, ids, db);
   if (stored.Count() == 0) return;
   // The rows of a long file are read: the window lives before they join the list.
   ProcessMessages();
@@ -85,7 +85,8 @@ void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids) {
   dm.WorkingSet.Changed(TWorkingSetPart::wspSteps);
 }
 
-bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, TWriteResult* pWritten) {
+bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, const TPlanifDb& db,
+                          TWriteResult* pWritten) {
   int iGeocoded = 0, iPlanned = 0;
   for (const auto& s : steps) {
     // A step whose position is none waits for the next geocoding, whatever its score says.
@@ -97,7 +98,7 @@ bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, T
   planif.iNbReaded = steps.Count();
   planif.iNbGeocoded = iGeocoded;
   planif.iNbSecto1 = iPlanned;
-  TWriteResult written = planif.UpdateRow();
+  TWriteResult written = planif.UpdateRow(db);
   if (pWritten) *pWritten = std::move(written);
   return true;
 }
@@ -106,7 +107,7 @@ bool UpdateWorkingPlanifCounters(TdmData& dm) {
   TPlanifSimu* planif = dm.WorkingSet.PSSelected();
   const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
   if (!planif || !steps || planif->iTicketId != kWorkingTicketId) return false;
-  return UpdatePlanifCounters(*planif, *steps);
+  return UpdatePlanifCounters(*planif, *steps, dm.MainDb());
 }
 
 bool RefreshWorkingSet(TdmData& dm, bool bReloadClients, TWriteResult* pCounters) {
@@ -115,10 +116,10 @@ bool RefreshWorkingSet(TdmData& dm, bool bReloadClients, TWriteResult* pCounters
   if (!planif || !steps) return false;
   // The steps of a range are the working run's, and so are their counters.
   planif->iTicketId = kWorkingTicketId;
-  UpdatePlanifCounters(*planif, *steps, pCounters);
+  (void)UpdatePlanifCounters(*planif, *steps, dm.MainDb(), pCounters);  // pCounters tells the caller
   dm.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   auto resources = std::make_unique<TResourceList>();
-  resources->LoadFromDB(kWorkingTicketId, kEveryQuality, false);
+  resources->LoadFromDB(kWorkingTicketId, kEveryQuality, false, dm.MainDb());
   dm.WorkingSet.SetResourcesSelected(std::move(resources));
   if (bReloadClients) LoadClientList(dm);
   return true;
@@ -126,7 +127,7 @@ bool RefreshWorkingSet(TdmData& dm, bool bReloadClients, TWriteResult* pCounters
 
 void LoadClientList(TdmData& dm) {
   auto clients = std::make_unique<TClientList>();
-  clients->LoadFromDB(kEveryQuality);
+  clients->LoadFromDB(kEveryQuality, dm.MainDb());
   dm.WorkingSet.SetClientSelected(std::move(clients));
   // The list the dialogs choose from (the generation of steps) holds the stored clients too.
   ReloadClientList(dm);
@@ -134,24 +135,24 @@ void LoadClientList(TdmData& dm) {
 
 void ReloadClientList(TdmData& dm) {
   if (TClientList* clients = dm.WorkingSet.lCLIENT()) {
-    clients->LoadFromDB(kEveryQuality);
+    clients->LoadFromDB(kEveryQuality, dm.MainDb());
     dm.WorkingSet.Reloaded(TWorkingSetPart::wspClients);
     return;
   }
   auto clients = std::make_unique<TClientList>();
-  clients->LoadFromDB(kEveryQuality);
+  clients->LoadFromDB(kEveryQuality, dm.MainDb());
   dm.WorkingSet.SetlCLIENT(std::move(clients));
 }
 
 void LoadPOIList(TdmData& dm) {
   auto pois = std::make_unique<TPOIList>();
-  pois->LoadFromDB(kEveryQuality, false);
+  pois->LoadFromDB(kEveryQuality, false, dm.MainDb());
   dm.WorkingSet.SetlPOI(std::move(pois));
 }
 
 bool ReloadSelectedPlanif(TdmData& dm) {
   TPlanifSimu* planif = dm.WorkingSet.PSSelected();
-  if (!planif || !planif->LoadFromDB(planif->iTicketId)) return false;
+  if (!planif || !planif->LoadFromDB(planif->iTicketId, dm.MainDb())) return false;
   dm.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   return true;
 }

@@ -26,7 +26,7 @@ public:
   int IndexOf(int iTicketId) const;
   // Loads every planification by name; answers the previous items, which the caller frees once
   // the working set no longer points to them.
-  TArrayOfPlanifSimu Reload();
+  TArrayOfPlanifSimu Reload(const TPlanifDb& db);
 
 private:
   TArrayOfPlanifSimu aItems_;
@@ -42,20 +42,21 @@ int InitPlanifs(TdmData& dm, TPlanifSelector& selector);
 
 // Replaces the step list by the steps of the working run for [dtFrom, dtTo], every quality. A
 // failure of the load leaves an empty list (the model logs it).
-void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo);
+void LoadWorkingSteps(TTourViews& dm, TDateTime dtFrom, TDateTime dtTo, const TPlanifDb& db);
 // The stored rows of those steps of the working run into the loaded step list, in place of their
 // copies there or added: what a reload of a range that holds them brings of them, without reading
 // the rest of the range again; pending window messages are processed once the rows are read.
 // Nothing without a loaded list.
-void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids);
+void LoadWorkingStepsById(TTourViews& dm, const TZYLArrayOfId& ids, const TPlanifDb& db);
 
 // Sets the number of steps, of geocoded steps (a score and a position) and of planned steps;
 // stores the row only when one of them changed. True when it stored (tried to: pWritten, when
 // given, tells whether the row was written and why not).
-bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, TWriteResult* pWritten = nullptr);
+[[nodiscard]] bool UpdatePlanifCounters(TPlanifSimu& planif, const TPlanifDetailList& steps, const TPlanifDb& db,
+                                        TWriteResult* pWritten = nullptr);
 // The same for the selected planification and the steps of the working set, when it is the
 // working run whose steps they are; false without them.
-bool UpdateWorkingPlanifCounters(TdmData& dm);
+[[nodiscard]] bool UpdateWorkingPlanifCounters(TdmData& dm);
 
 // The data steps of the refresh: the selected planification is the working run, its counters
 // are stored when they changed, its resources reloaded (every quality, active or not), and the

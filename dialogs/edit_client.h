@@ -22,7 +22,7 @@ class TEditClientPresenter {
 public:
   // views: the working set, whose client view numbers a new client.
   TEditClientPresenter(const TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, TInputBox inputBox,
-                       TPlanifDb db = MainPlanifDb());
+                       TPlanifDb db);
 
   // Creation mode with a new client, shown.
   void createClientDetail();

@@ -31,7 +31,7 @@ class TEditResourcePresenter {
 public:
   // views: the working set it edits; profiles: those the profile list offers.
   TEditResourcePresenter(TTourViews& views, TVehicleProfiles profiles, TEditorServices& services,
-                         TAddressDialogs& dialogs, TInputBox inputBox, TPlanifDb db = MainPlanifDb());
+                         TAddressDialogs& dialogs, TInputBox inputBox, TPlanifDb db);
 
   // Creation mode with a new resource of the selected planification, shown as the window opens.
   void createRessource();

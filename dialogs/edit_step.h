@@ -41,8 +41,7 @@ inline constexpr const char* kStepGone =
 class TEditStepPresenter {
 public:
   // views: the working set it edits, the tours' colours and the language file's labels.
-  TEditStepPresenter(TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs,
-                     TPlanifDb db = MainPlanifDb());
+  TEditStepPresenter(TTourViews& views, TEditorServices& services, TAddressDialogs& dialogs, TPlanifDb db);
 
   // Creation mode with a new step of the selected planification, shown.
   void CreatePlanifDetail();

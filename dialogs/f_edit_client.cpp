@@ -13,13 +13,13 @@ namespace tarnivo {
 
 TFrmEditClient::TFrmEditClient(const TEditorRoles& roles, QWidget* parent)
     : QDialog(parent), own_(std::make_unique<TQtAddressDialogs>(this)), ui(std::make_unique<Ui::FrmEditClient>()),
-      p(roles.views, roles.services, *own_, QtInputBox(this)) {
+      p(roles.views, roles.services, *own_, QtInputBox(this), roles.db) {
   Init();
 }
 
 TFrmEditClient::TFrmEditClient(const TEditorRoles& roles, TAddressDialogs& dialogs, TInputBox inputBox, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FrmEditClient>()),
-      p(roles.views, roles.services, dialogs, std::move(inputBox)) {
+      p(roles.views, roles.services, dialogs, std::move(inputBox), roles.db) {
   Init();
 }
 

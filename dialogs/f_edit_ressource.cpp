@@ -15,14 +15,14 @@ namespace tarnivo {
 
 TFrmEditResource::TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, QWidget* parent)
     : QDialog(parent), own_(std::make_unique<TQtAddressDialogs>(this)), ui(std::make_unique<Ui::FrmEditResource>()),
-      p(roles.views, std::move(profiles), roles.services, *own_, QtInputBox(this)) {
+      p(roles.views, std::move(profiles), roles.services, *own_, QtInputBox(this), roles.db) {
   Init();
 }
 
 TFrmEditResource::TFrmEditResource(const TEditorRoles& roles, TVehicleProfiles profiles, TAddressDialogs& dialogs,
                                    TInputBox inputBox, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FrmEditResource>()),
-      p(roles.views, std::move(profiles), roles.services, dialogs, std::move(inputBox)) {
+      p(roles.views, std::move(profiles), roles.services, dialogs, std::move(inputBox), roles.db) {
   Init();
 }
 

@@ -14,12 +14,13 @@ namespace tarnivo {
 
 TFrmEditStep::TFrmEditStep(const TEditorRoles& roles, QWidget* parent)
     : QDialog(parent), own_(std::make_unique<TQtAddressDialogs>(this)), roles_(roles),
-      ui(std::make_unique<Ui::FrmEditStep>()), p(roles.views, roles.services, *own_) {
+      ui(std::make_unique<Ui::FrmEditStep>()), p(roles.views, roles.services, *own_, roles.db) {
   Init();
 }
 
 TFrmEditStep::TFrmEditStep(const TEditorRoles& roles, TAddressDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), roles_(roles), ui(std::make_unique<Ui::FrmEditStep>()), p(roles.views, roles.services, dialogs) {
+    : QDialog(parent), roles_(roles), ui(std::make_unique<Ui::FrmEditStep>()),
+      p(roles.views, roles.services, dialogs, roles.db) {
   Init();
 }
 

@@ -28,8 +28,8 @@ std::vector<int> SelectedRows(const QTreeView* list) {
 }
 }  // namespace
 
-TFrmGenStep::TFrmGenStep(TTourEdits& dm, QWidget* parent)
-    : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmGenStep>()), dm_(dm) {
+TFrmGenStep::TFrmGenStep(TTourEdits& dm, TPlanifDb db, QWidget* parent)
+    : QDialog(parent), p(dm, std::move(db)), ui(std::make_unique<Ui::FrmGenStep>()), dm_(dm) {
   ui->setupUi(this);
   lvClient_ = new TListModel(GenStepClientColumns(), NoImageIcon, this);
   lvClientSelected_ = new TListModel(GenStepClientColumns(), NoImageIcon, this);

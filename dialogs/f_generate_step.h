@@ -20,7 +20,7 @@ class TListModel;
 class TFrmGenStep : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmGenStep(TTourEdits& dm, QWidget* parent = nullptr);
+  TFrmGenStep(TTourEdits& dm, TPlanifDb db, QWidget* parent = nullptr);
   ~TFrmGenStep() override;
 
   void sbSelectClick();

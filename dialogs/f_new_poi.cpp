@@ -10,7 +10,8 @@
 
 namespace tarnivo {
 
-TFrmNewPOI::TFrmNewPOI(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmNewPOI>()) {
+TFrmNewPOI::TFrmNewPOI(TPlanifDb db, QWidget* parent)
+    : QDialog(parent), p(std::move(db)), ui(std::make_unique<Ui::FrmNewPOI>()) {
   ui->setupUi(this);
   // One symbol per type, in the palette's colours as the lists draw the points.
   for (int i = 0; i < kPOITypeCount; ++i) ui->cbType->addItem(ColorIcon(TourPaletteColor(i)), QString());

@@ -15,7 +15,7 @@ namespace tarnivo {
 class TFrmNewPOI : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmNewPOI(QWidget* parent = nullptr);
+  explicit TFrmNewPOI(TPlanifDb db, QWidget* parent = nullptr);
   ~TFrmNewPOI() override;
   // The controls from POI, which the opener filled.
   void Display();

@@ -30,8 +30,8 @@ TListRows RowsOf(const TPlanifDetailList* steps, const std::vector<int>& ids) {
 
 }  // namespace
 
-TFrmTourNew::TFrmTourNew(TTourViews& dm, QWidget* parent)
-    : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmTourNew>()), dm_(dm) {
+TFrmTourNew::TFrmTourNew(TTourViews& dm, TPlanifDb db, QWidget* parent)
+    : QDialog(parent), p(dm), ui(std::make_unique<Ui::FrmTourNew>()), dm_(dm), db_(std::move(db)) {
   ui->setupUi(this);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
   lvSteps = new TListModel(TourNewColumns(), NoImageIcon, this);
@@ -157,7 +157,7 @@ void TFrmTourNew::btValidClick() {
   }
   {
     THourglass hourglass;
-    p.Write(sName, *res, dtDay, bUpdateValidity);
+    p.Write(sName, *res, dtDay, bUpdateValidity, db_);
   }
   accept();
 }

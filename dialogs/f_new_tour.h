@@ -21,7 +21,7 @@ class TListModel;
 class TFrmTourNew : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmTourNew(TTourViews& dm, QWidget* parent = nullptr);
+  TFrmTourNew(TTourViews& dm, TPlanifDb db, QWidget* parent = nullptr);
   ~TFrmTourNew() override;
 
   // nullptr: a creation.
@@ -46,6 +46,7 @@ private:
   void MoveSelectedRow(int iDirection);
 
   TTourViews& dm_;
+  const TPlanifDb db_;
   bool bIsFillingStep = false;
 };
 

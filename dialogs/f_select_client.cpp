@@ -16,7 +16,8 @@
 
 namespace tarnivo {
 
-TFrmSelectClient::TFrmSelectClient(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmSelectClient>()) {
+TFrmSelectClient::TFrmSelectClient(TPlanifDb db, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmSelectClient>()), db_(std::move(db)) {
   ui->setupUi(this);
   lvClient = new TListModel(SelectClientColumns(), NoImageIcon, this);
   // The list sorts its candidates itself, keeping the selection.
@@ -44,7 +45,7 @@ int TFrmSelectClient::Init(const TSelectClientChoice* prepared) {
   const TSelectClientData data = Data();
   SetPlainText(ui->labNom, data.sStepName);
   SetPlainText(ui->labAdresse, SelectClientAddressText(data));
-  const TSelectClientChoice choice = prepared ? *prepared : PrepareClientSelection(data, aid);
+  const TSelectClientChoice choice = prepared ? *prepared : PrepareClientSelection(data, aid, db_);
   rows_ = choice.rows;
   std::vector<int> selected;
   for (std::size_t i = 0; i < rows_.size(); ++i)
@@ -87,7 +88,7 @@ void TFrmSelectClient::rbNothingToDoClick() { EnableList(false); }
 
 void TFrmSelectClient::btOpenStepsClick() {
   const std::vector<int> selected = SelectedClientIds();
-  rows_ = LoadSelectClientRows({}, true);
+  rows_ = LoadSelectClientRows({}, true, db_);
   FillList(selected);
 }
 
@@ -109,7 +110,7 @@ void TFrmSelectClient::btValidClick() {
     return;
   }
   ClientSelected = selected.front();
-  RecordClientChoice(ClientSelected, Data());
+  RecordClientChoice(ClientSelected, Data(), db_);
   accept();
 }
 
@@ -132,8 +133,8 @@ TQtClientChooser::TQtClientChooser() { previous_ = SetClientChooser(this); }
 TQtClientChooser::~TQtClientChooser() { SetClientChooser(previous_); }
 
 int TQtClientChooser::ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids,
-                                   const TSelectClientChoice& choice) {
-  TFrmSelectClient dialog(QApplication::activeWindow());
+                                   const TSelectClientChoice& choice, const TPlanifDb& db) {
+  TFrmSelectClient dialog(db, QApplication::activeWindow());
   dialog.sStepName = data.sStepName;
   dialog.sStepCountry = data.sStepCountry;
   dialog.sStepZipCode = data.sStepZipCode;

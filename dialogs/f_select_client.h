@@ -21,7 +21,7 @@ class TListModel;
 class TFrmSelectClient : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmSelectClient(QWidget* parent = nullptr);
+  explicit TFrmSelectClient(TPlanifDb db, QWidget* parent = nullptr);
   ~TFrmSelectClient() override;
 
   // Fills the labels and the candidates' rows (the prepared choice, or read now) and answers the
@@ -53,6 +53,7 @@ private:
 
   std::vector<TSelectClientRow> rows_;
   TSelectClientSort sort_;
+  const TPlanifDb db_;
 };
 
 // Shows the dialog for SelectClient while it lives.
@@ -63,7 +64,8 @@ public:
   TQtClientChooser(const TQtClientChooser&) = delete;
   TQtClientChooser& operator=(const TQtClientChooser&) = delete;
 
-  int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids, const TSelectClientChoice& choice) override;
+  int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids, const TSelectClientChoice& choice,
+                   const TPlanifDb& db) override;
 
 private:
   TClientChooser* previous_ = nullptr;

@@ -112,8 +112,8 @@ int SelectStepToMerge(const TTourViews& dm, int iStepId, const std::string& sNam
   return frm.bOK ? frm.StepSelected : -1;
 }
 
-TFrmInvertTour::TFrmInvertTour(const TTourViews& dm, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmInvertTour>()) {
+TFrmInvertTour::TFrmInvertTour(const TTourViews& dm, TPlanifDb db, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmInvertTour>()), db_(std::move(db)) {
   ui->setupUi(this);
   const TPlanifSimu* planif = dm.WorkingSet.PSSelected();
   State.Fill(dm.WorkingSet.PDLSelected(), dm.WorkingSet.ResourcesSelected(), planif && planif->iVirtualResources == 1);
@@ -151,7 +151,7 @@ void TFrmInvertTour::ShowTours() {
 void TFrmInvertTour::btValidClick() {
   {
     THourglass hourglass;
-    State.Validate();
+    State.Validate(db_);
   }
   accept();
 }

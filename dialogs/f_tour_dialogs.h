@@ -80,7 +80,7 @@ int SelectStepToMerge(const TTourViews& dm, int iStepId, const std::string& sNam
 class TFrmInvertTour : public QDialog {
   Q_OBJECT
 public:
-  explicit TFrmInvertTour(const TTourViews& dm, QWidget* parent = nullptr);
+  TFrmInvertTour(const TTourViews& dm, TPlanifDb db, QWidget* parent = nullptr);
   ~TFrmInvertTour() override;
   void btValidClick();
 
@@ -89,6 +89,8 @@ public:
 
 private:
   void ShowTours();
+
+  const TPlanifDb db_;
 };
 
 class TFrmDuplicateTour : public QDialog {

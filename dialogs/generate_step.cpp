@@ -340,7 +340,7 @@ TGenerationResult TGenStepPresenter::Generate(int iQuantity, int iDurationMinute
   }
   // The new steps join the loaded ones; a tour they joined gets its timing. The unplanned steps
   // are no tour: timing them as one would give them starts and legs.
-  LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo);
+  LoadWorkingSteps(dm_, dm_.iDateFrom, dm_.iDateTo, db_);
   if (!sTour.empty() && !bUnplanned) {
     TPlanifTour tour;
     tour.sResCode = Cut10(sRes);

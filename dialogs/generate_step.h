@@ -109,7 +109,7 @@ struct TGenerationResult {
 
 class TGenStepPresenter {
 public:
-  TGenStepPresenter(TTourEdits& dm, TPlanifDb db = MainPlanifDb());
+  TGenStepPresenter(TTourEdits& dm, TPlanifDb db);
 
   // The available list: every client of lCLIENT not selected that passes the filter; with the
   // automatic selection a unique match moves to the selected list at once.

@@ -11,7 +11,7 @@ namespace tarnivo {
 
 class TNewPOIPresenter {
 public:
-  explicit TNewPOIPresenter(TPlanifDb db = MainPlanifDb());
+  explicit TNewPOIPresenter(TPlanifDb db);
 
   // The controls from POI (which the opener filled); the first type chosen.
   void Display();

@@ -147,7 +147,8 @@ TTourNewCheck TTourNew::Check(const std::string& sName, const TResourceDetail* r
   return bConflict ? TTourNewCheck::tncValidity : TTourNewCheck::tncOk;
 }
 
-void TTourNew::Write(const std::string& sName, const TResourceDetail& res, TDateTime dtDay, bool bUpdateValidity) {
+void TTourNew::Write(const std::string& sName, const TResourceDetail& res, TDateTime dtDay, bool bUpdateValidity,
+                     const TPlanifDb& db) {
   sRes = IntToStr(res.iId);
   sTour = sName;
   dtBegin = DateOf(dtDay);
@@ -168,7 +169,7 @@ void TTourNew::Write(const std::string& sName, const TResourceDetail& res, TDate
       if (s->dtFrom != 0 && (s->dtFrom < dtBegin || s->dtFrom > dtEnd)) s->dtFrom = dtBegin;
       if (s->dtTo != 0 && (s->dtTo < dtBegin || s->dtTo > dtEnd)) s->dtTo = dtEnd;
     }
-    s->UpdateToDB();
+    (void)s->UpdateToDB(db);  // a failure is logged by the step; the command reloads the tour as stored
     dtStart += s->dDuration / 1440.0 + 1.0 / 1440.0;
   }
   // Only the steps that were in the tour and left it are unplanned.
@@ -176,7 +177,7 @@ void TTourNew::Write(const std::string& sName, const TResourceDetail& res, TDate
     if (Contains(aRight, id)) continue;
     if (TPlanifDetail* s = Step(id)) {
       s->UnPlan();
-      s->UpdateToDB();
+      (void)s->UpdateToDB(db);  // a failure is logged by the step
     }
   }
 }

@@ -52,7 +52,8 @@ public:
   // The checks of "Valider" with the typed name, the chosen resource (null: none) and day.
   TTourNewCheck Check(const std::string& sName, const TResourceDetail* res, TDateTime dtDay);
   // Writes the tour (after Check gave tncOk, or tncValidity with bUpdateValidity = true).
-  void Write(const std::string& sName, const TResourceDetail& res, TDateTime dtDay, bool bUpdateValidity);
+  void Write(const std::string& sName, const TResourceDetail& res, TDateTime dtDay, bool bUpdateValidity,
+             const TPlanifDb& db);
 
   bool bCreation = true;
   std::optional<TPlanifTour> tour;

@@ -91,13 +91,13 @@ void TInvertTour::ChooseTour(int iIndex) {
     if (s->sResCode.str() == sResSelected && s->sTourCode.str() == sTourSelected) ++iNbStep;
 }
 
-void TInvertTour::Validate() {
+void TInvertTour::Validate(const TPlanifDb& db) {
   if (!steps_ || sTourSelected.empty()) return;
   int n = iNbStep;
   for (const auto& s : *steps_) {
     if (s->sResCode.str() != sResSelected || s->sTourCode.str() != sTourSelected) continue;
     s->iStepOrder = n--;
-    s->UpdateToDB();
+    (void)s->UpdateToDB(db);  // a failure is logged by the step; the command reloads the tour as stored
   }
   iResult = 1;
 }

@@ -42,7 +42,7 @@ public:
   void ChooseTour(int iIndex);
   // The chosen tour's steps numbered from its count down to 1 in list order and stored;
   // nothing without a chosen tour.
-  void Validate();
+  void Validate(const TPlanifDb& db);
 
 private:
   const TPlanifDetailList* steps_ = nullptr;

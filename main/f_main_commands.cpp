@@ -278,7 +278,7 @@ void TMainCommands::btModifyDureeClick() {
 }
 
 void TMainCommands::btTourNewClick() {
-  TFrmTourNew frm(dm_, &window_);
+  TFrmTourNew frm(dm_, dm_.MainDb(), &window_);
   frm.Init(nullptr);
   if (frm.exec() != QDialog::Accepted) return;
   WriteTour(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
@@ -289,7 +289,7 @@ void TMainCommands::btTourNewClick() {
 void TMainCommands::btTourEditClick() {
   TPlanifTour tour;
   if (!tours_.FocusedTour(tour)) return;
-  TFrmTourNew frm(dm_, &window_);
+  TFrmTourNew frm(dm_, dm_.MainDb(), &window_);
   frm.Init(&tour);
   if (frm.exec() != QDialog::Accepted) return;
   WriteTour(frm.p.sRes, frm.p.sTour, frm.p.dtBegin);
@@ -388,13 +388,13 @@ void TMainCommands::btnClientModifyDurationClick() {
 }
 
 void TMainCommands::btnClientGeocodeClick() {
-  GeocodeClients(dm_, false);
+  GeocodeClients(dm_, false, dm_.MainDb());
   views_.MarkClientsChanged();
   views_.LoadClientList();
 }
 
 void TMainCommands::btnClientGenStepClick() {
-  TFrmGenStep frm(dm_, &window_);
+  TFrmGenStep frm(dm_, dm_.MainDb(), &window_);
   if (frm.exec() != QDialog::Accepted) return;
   // The new steps and the run's counters show at once, the views refilled once.
   const TRefillHold hold(views_);

@@ -34,9 +34,9 @@ std::unique_ptr<Form> SetUpPage(QWidget* page) {
 
 }  // namespace
 
-TMainLists::TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI,
-                       QMenu* pmTickets, QObject* parent)
-    : QObject(parent), dm_(dm) {
+TMainLists::TMainLists(TTourViews& dm, TPlanifDb db, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient,
+                       QWidget* stpPOI, QMenu* pmTickets, QObject* parent)
+    : QObject(parent), dm_(dm), db_(std::move(db)) {
   uiStep = SetUpPage<Ui::stpStep>(stpStep);
   uiRes = SetUpPage<Ui::stpRes>(stpRes);
   uiClient = SetUpPage<Ui::stpClient>(stpClient);
@@ -55,12 +55,12 @@ TMainLists::TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidge
   connect(
       lvTickets, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
         if (TPlanifDetail* s = dm_.WorkingSet.PDLSelected() ? dm_.WorkingSet.PDLSelected()->GetItemById(iId) : nullptr)
-          s->ActiveStep(bChecked);
+          s->ActiveStep(bChecked, db_);
       }));
   connect(lvRes, &TListModel::rowChecked, this, Guarded([this](int, int iId, bool bChecked) {
             if (TResourceDetail* r =
                     dm_.WorkingSet.ResourcesSelected() ? dm_.WorkingSet.ResourcesSelected()->GetItemById(iId) : nullptr)
-              r->ActiveResource(bChecked);
+              r->ActiveResource(bChecked, db_);
           }));
 
   // Select-all entries of the step list and of the client list.

@@ -33,8 +33,8 @@ class TMainLists : public QObject, public TRecordListPages {
 public:
   // The four pages of the main window's form; pmTickets: the step list's pop-up menu, which
   // receives the select-all entries.
-  TMainLists(TTourViews& dm, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI, QMenu* pmTickets,
-             QObject* parent = nullptr);
+  TMainLists(TTourViews& dm, TPlanifDb db, QWidget* stpStep, QWidget* stpRes, QWidget* stpClient, QWidget* stpPOI,
+             QMenu* pmTickets, QObject* parent = nullptr);
   ~TMainLists() override;
 
   // The step list's rows of a tours-and-steps fill.
@@ -81,6 +81,7 @@ private:
   TListOnPage List(TRecordList list) const;
 
   TTourViews& dm_;
+  const TPlanifDb db_;  // where the check boxes store their flags
   TWorkingSetPart eClientsShown_ = TWorkingSetPart::wspClientSelected;
   std::vector<std::string> aClientNames_;  // normalised, by row
 };

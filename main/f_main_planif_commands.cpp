@@ -104,7 +104,7 @@ void TMainPlanifCommands::ShowProgressWindow(bool bShow) {
 void TMainPlanifCommands::SetWorkingTimer(bool bOn) { views_.SetWorkingTimer(bOn); }
 
 TInvertChoice TMainPlanifCommands::InvertTourDialog() {
-  TFrmInvertTour frm(dm_, uiPlanif->btInvert->window());
+  TFrmInvertTour frm(dm_, dm_.MainDb(), uiPlanif->btInvert->window());
   frm.exec();
   return {frm.State.iResult == 1, frm.State.sResSelected, frm.State.sTourSelected};
 }

@@ -26,8 +26,8 @@
 
 namespace tarnivo {
 
-TMainTours::TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QObject* parent)
-    : QObject(parent), dm_(dm) {
+TMainTours::TMainTours(TTourViews& dm, TPlanifDb db, QWidget* stpTour, QWidget* stpPlanif, QObject* parent)
+    : QObject(parent), dm_(dm), db_(std::move(db)) {
   delete stpTour->layout();
   uiTour = std::make_unique<Ui::stpTour>();
   uiTour->setupUi(stpTour);
@@ -162,7 +162,7 @@ void TMainTours::DescrChanged() {
   if (d1 == planif->sDescr1 && d2 == planif->sDescr2) return;
   planif->sDescr1 = d1;
   planif->sDescr2 = d2;
-  planif->UpdateToDBOnlyDescr(d1, d2);
+  planif->UpdateToDBOnlyDescr(d1, d2, db_);
 }
 
 void TMainTours::FillTourSteps(const TPlanifTour& tour) {

@@ -33,7 +33,7 @@ class TMainTours : public QObject, public TTourListPages {
 public:
   // stpTour: the tours page; layStpPlanif: the planification page's layout, which receives the
   // figures and the chart before its last item.
-  TMainTours(TTourViews& dm, QWidget* stpTour, QWidget* stpPlanif, QObject* parent = nullptr);
+  TMainTours(TTourViews& dm, TPlanifDb db, QWidget* stpTour, QWidget* stpPlanif, QObject* parent = nullptr);
   ~TMainTours() override;
 
   // The tours-and-steps fill's part of these pages: tour rows, unplanned steps, figures, pie;
@@ -84,6 +84,7 @@ private:
   void DescrChanged();
 
   TTourViews& dm_;
+  const TPlanifDb db_;  // where the planification's descriptions are stored
   TTimeLine line_;
 };
 

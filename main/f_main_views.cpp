@@ -45,8 +45,8 @@ TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const boo
     : QObject(parent), DateRange(dm.iDateFrom, dm.iDateTo),
       Notifier(std::make_unique<TWorkingSetNotifier>(dm.WorkingSet)), dm_(dm), ui_(ui), bInitComplete_(bInitComplete),
       FReloadClient_(FReloadClient) {
-  Lists = new TMainLists(dm, ui.stpStep, ui.stpRes, ui.stpClient, ui.stpPOI, pmTickets, this);
-  Tours = new TMainTours(dm, ui.stpTour, ui.stpPlanif, this);
+  Lists = new TMainLists(dm, dm.MainDb(), ui.stpStep, ui.stpRes, ui.stpClient, ui.stpPOI, pmTickets, this);
+  Tours = new TMainTours(dm, dm.MainDb(), ui.stpTour, ui.stpPlanif, this);
   Explorer = new TMainExplorer(ui.stpMap);
   Explorer->setParent(this);
   ui.stpMap->layout()->addWidget(Explorer->Widget());
@@ -176,7 +176,7 @@ void TMainViews::ReleaseRefills() { Notifier->Release(); }
 TWriteResult TMainViews::LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) {
   const TRefillHold hold(*this);
   Tours->InitTimeLine();
-  LoadWorkingSteps(dm_, dtFrom, dtTo);
+  LoadWorkingSteps(dm_, dtFrom, dtTo, dm_.MainDb());
   return RefreshAll();
 }
 

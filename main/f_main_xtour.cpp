@@ -22,7 +22,7 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
     return;
   }
   auto resources = std::make_unique<TResourceList>();
-  resources->LoadFromDB(run->iTicketId, 0, false);
+  resources->LoadFromDB(run->iTicketId, 0, false, dm_.MainDb());
   dm_.WorkingSet.SetResourcesSelected(std::move(resources));
   // The answer changes the steps in memory one by one, out of the list's order: the views wait
   // for the reload from the database, which the final box then comes over.

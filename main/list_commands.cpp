@@ -133,7 +133,7 @@ void TListCommands::MarkSelectedSteps(const std::vector<int>& aidSelected, TStep
   // Nothing selected: no statement and no box.
   if (ids.empty()) return;
   try {
-    SetStepsFlag(rule.eFlag, rule.iValue, ids);
+    SetStepsFlag(rule.eFlag, rule.iValue, ids, dm_.MainDb());
     DisplayInformationBox("Traitement effectué avec succès.");
   } catch (const std::exception& e) {
     DisplayErrorBox(std::string("Erreur dans le traitement.\r\n") + e.what());
@@ -277,19 +277,20 @@ int TListCommands::EditStep(int iStepId, const std::function<int(TPlanifDetail&)
   // The editor has stored the step; without its tour's times the change is not kept either,
   // or the new duration would stand with times made without it.
   *step = before;
-  step->UpdateToDB(dm_.MainDb());  // a failure is logged by the step
+  (void)step->UpdateToDB(dm_.MainDb());  // a failure is logged by the step
   window_.Reload();
   DisplayErrorBox(kRecalcNotStoredText, timed.Cause());
   return 0;
 }
 
 bool TListCommands::AttachClientTo(int iClientId, int iTargetId) {
-  TDbTransaction transaction(dm_.MainDb().sConnection);
+  const TPlanifDb db = dm_.MainDb();
+  TDbTransaction transaction(db.sConnection);
   if (dm_.AssignStepsToNewCustomerId(iClientId, iTargetId) != 0) return false;
   if (dm_.AssignAliasToNewCustomerId(iClientId, iTargetId) != 0) return false;
   TClientDetail client;
   client.iId = iClientId;
-  if (!client.DeleteToDB()) return false;
+  if (!client.DeleteToDB(db)) return false;
   transaction.Commit();
   window_.ClientsChanged();
   window_.Reload();
@@ -309,7 +310,7 @@ bool TListCommands::AttachClientToOther(int iClientId) {
                        "Souhaitez-vous continuer ?"))
     return false;
   const int iTargetId = SelectClient(client->sName, client->sCodePays, client->sLocality, false, ids, client->sAddress,
-                                     client->sCodePostal);
+                                     client->sCodePostal, dm_.MainDb());
   return iTargetId > 0 && AttachClientTo(iClientId, iTargetId);
 }
 
@@ -338,7 +339,8 @@ bool TListCommands::MergeSelectedSteps(int iSourceId) {
   bool bDone = false, bClientsChanged = false;
   {
     THourglass hourglass;
-    TDbTransaction transaction(dm_.MainDb().sConnection);
+    const TPlanifDb db = dm_.MainDb();
+    TDbTransaction transaction(db.sConnection);
     bool bOk = true;
     const TClientList* clients = dm_.WorkingSet.ClientSelected();
     TClientDetail* from = clients && source->iClientId > 0 ? clients->GetItemById(source->iClientId) : nullptr;
@@ -347,13 +349,13 @@ bool TListCommands::MergeSelectedSteps(int iSourceId) {
         AskConfirmation("Fusion d'étape", fmt::format("Voulez-vous rattacher le client \"{}\" au client \"{}\" ?",
                                                       ClientCaption(*from), ClientCaption(*to)))) {
       const std::string sAlias = AliasKey(*from);
-      if (!ClientAliasExists(to->iId, sAlias)) bOk = AddClientAlias(to->iId, sAlias);
+      if (!ClientAliasExists(to->iId, sAlias, db)) bOk = AddClientAlias(to->iId, sAlias, db);
       bOk = bOk && dm_.AssignStepsToNewCustomerId(from->iId, to->iId) == 0;
       // The loaded steps follow, so the writes below keep the new client.
       if (bOk)
         for (const auto& s : *steps)
           if (s->iClientId == from->iId) s->iClientId = to->iId;
-      if (bOk && from->DeleteToDB()) bClientsChanged = true;
+      if (bOk && from->DeleteToDB(db)) bClientsChanged = true;
     }
     // The step after the source loses its leg from it.
     const TArrayOfPlanifDetail tour = dm_.aGetSteps(sRes, sTour);
@@ -361,12 +363,12 @@ bool TListCommands::MergeSelectedSteps(int iSourceId) {
     if (bOk && it != tour.end() && it + 1 != tour.end() && (*(it + 1))->iId > 0) {
       (*(it + 1))->dKMBefore = -1;
       (*(it + 1))->dTimeBefore = 0;
-      bOk = (*(it + 1))->UpdateToDB();
+      bOk = (*(it + 1))->UpdateToDB(db);
     }
     target->iQuantity = static_cast<int>(iQuantity);
     if (dm_.bAddDurationGroupStep) target->dDuration += source->dDuration;
     // The source's tour is renumbered and timed again with its deletion.
-    bOk = bOk && target->UpdateToDB() && DeleteSteps(dm_, {iSourceId}).Done();
+    bOk = bOk && target->UpdateToDB(db) && DeleteSteps(dm_, {iSourceId}).Done();
     if (bOk) {
       transaction.Commit();
       bDone = true;
@@ -431,14 +433,14 @@ namespace {
 
 // Each loaded object of the ids changed and stored, progress after each.
 template <class List, class Change>
-void ChangeEach(const List* list, const std::vector<int>& ids, const std::function<void(int)>& progress,
-                Change change) {
+void ChangeEach(const TPlanifDb& db, const List* list, const std::vector<int>& ids,
+                const std::function<void(int)>& progress, Change change) {
   THourglass hourglass;
   int k = 0;
   for (const int id : ids) {
     if (auto* item = list ? list->GetItemById(id) : nullptr) {
       change(*item);
-      item->UpdateToDB();
+      (void)item->UpdateToDB(db);  // a failure is logged by the record; the reload shows what is stored
     }
     if (progress) progress(++k);
   }
@@ -449,7 +451,7 @@ void ChangeEach(const List* list, const std::vector<int>& ids, const std::functi
 void TListCommands::ChangeStepWindows(const std::vector<int>& aidSelected, const TChangeCreneau& change,
                                       const std::function<void(int)>& progress) {
   const std::vector<TPlanifTour> tours = dm_.ToursOfSteps(aidSelected);
-  ChangeEach(dm_.WorkingSet.PDLSelected(), aidSelected, progress,
+  ChangeEach(dm_.MainDb(), dm_.WorkingSet.PDLSelected(), aidSelected, progress,
              [&](TPlanifDetail& s) { ApplyCreneauChange(s, change); });
   RetimeTours(tours);
   dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
@@ -458,19 +460,22 @@ void TListCommands::ChangeStepWindows(const std::vector<int>& aidSelected, const
 void TListCommands::ChangeStepDurations(const std::vector<int>& aidSelected, int iMinutes,
                                         const std::function<void(int)>& progress) {
   const std::vector<TPlanifTour> tours = dm_.ToursOfSteps(aidSelected);
-  ChangeEach(dm_.WorkingSet.PDLSelected(), aidSelected, progress, [&](TPlanifDetail& s) { s.dDuration = iMinutes; });
+  ChangeEach(dm_.MainDb(), dm_.WorkingSet.PDLSelected(), aidSelected, progress,
+             [&](TPlanifDetail& s) { s.dDuration = iMinutes; });
   RetimeTours(tours);
   dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
 }
 
 void TListCommands::ChangeClientWindows(const std::vector<int>& aidSelected, const TChangeCreneauHebdo& change,
                                         const std::function<void(int)>& progress) {
-  ChangeEach(window_.ShownClients(), aidSelected, progress, [&](TClientDetail& c) { ApplyWeeklyWindows(c, change); });
+  ChangeEach(dm_.MainDb(), window_.ShownClients(), aidSelected, progress,
+             [&](TClientDetail& c) { ApplyWeeklyWindows(c, change); });
 }
 
 void TListCommands::ChangeClientDurations(const std::vector<int>& aidSelected, int iMinutes,
                                           const std::function<void(int)>& progress) {
-  ChangeEach(window_.ShownClients(), aidSelected, progress, [&](TClientDetail& c) { c.dDuration = iMinutes; });
+  ChangeEach(dm_.MainDb(), window_.ShownClients(), aidSelected, progress,
+             [&](TClientDetail& c) { c.dDuration = iMinutes; });
 }
 
 bool TListCommands::DeleteSelectedPOI(int iPOIId) {

@@ -49,9 +49,10 @@ std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sErr
   return "Problème rencontré dans l'ordonnancement de la tournée " + TourName(tour) + ", \r\n" + sError;
 }
 
-std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay) {
+std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay, const TPlanifDb& db) {
   TPlanifDetailList steps;
-  if (!steps.LoadFromDB(kWorkingTicketId, 0, 0, kEveryQuality, tour.sResCode.str(), tour.sTourCode.str())) return {};
+  if (!steps.LoadFromDB(kWorkingTicketId, 0, 0, kEveryQuality, tour.sResCode.str(), tour.sTourCode.str(), db))
+    return {};
   std::map<std::int64_t, int> perDay;
   for (const auto& s : steps)
     if (DateOf(s->dtStart) > DateOf(dtLastDay)) ++perDay[Trunc(s->dtStart)];
@@ -90,7 +91,7 @@ void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
   TPlanifSimu* run = dm_.WorkingSet.PSSelected();
   if (!run) return;
   auto resources = std::make_unique<TResourceList>();
-  resources->LoadFromDB(run->iTicketId, kEveryQuality, false);
+  resources->LoadFromDB(run->iTicketId, kEveryQuality, false, dm_.MainDb());
   dm_.WorkingSet.SetResourcesSelected(std::move(resources));
   // Copies: the ordering rewrites the steps that the summaries were made from.
   const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
@@ -102,7 +103,8 @@ void TPlanifCommands::PlanAllTours(TDateTime dtFirstDay, int iDays) {
           if (!HasResource(tour)) continue;
           const bool bOk = OrderTour(*run, tour, dtFirstDay, iDays);
           if (!sReport.empty()) sReport += "\r\n";
-          sReport += TourOrderingReport(tour, bOk, run->sError) + CarriedStepsReport(tour, dtFirstDay + iDays);
+          sReport +=
+              TourOrderingReport(tour, bOk, run->sError) + CarriedStepsReport(tour, dtFirstDay + iDays, dm_.MainDb());
         }
       },
       [&] {
@@ -119,7 +121,7 @@ void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime
         for (const TPlanifTour& tour : tours) {
           if (!HasResource(tour)) continue;
           if (!OrderTour(*run, tour, dtFirstDay, iDays)) DisplayInformationBox(TourOrderingProblem(tour, run->sError));
-          sCarried += CarriedStepsReport(tour, dtFirstDay + iDays);
+          sCarried += CarriedStepsReport(tour, dtFirstDay + iDays, dm_.MainDb());
         }
       },
       // Once the progress window is gone: a box under it would look like a program that hangs.
@@ -131,7 +133,7 @@ void TPlanifCommands::RecalcAllTours() {
   const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
   const TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
   std::string sCarried;
-  for (const TPlanifTour& tour : tours) sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1);
+  for (const TPlanifTour& tour : tours) sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1, dm_.MainDb());
   Reload();
   // The reload shows the times as stored: no success over times that are not.
   if (stored)
@@ -203,19 +205,30 @@ void TPlanifCommands::DuplicatePlanif() {
   const TDuplicateChoice choice = window_.DuplicateDialog(run->sName + " bis", dtDay);
   if (!choice.bOK) return;
   const int iTicket = dm_.GetNextTicketId();
+  const TPlanifDb db = dm_.MainDb();
   // Every copy goes under the working ticket; when that is the run's own, its row and its
   // resources are there already, and only the steps are copied.
   const bool bOwnTicket = iTicket == run->iTicketId;
   if (!bOwnTicket) {
     // The run itself becomes the copy; the selector's reload below gives the stored rows back.
+    const int iOwnTicket = run->iTicketId;
+    const std::string sOwnName = run->sName;
+    const TDateTime dtOwnBegin = run->dtBeginPlanification;
     run->iTicketId = iTicket;
     run->sName = choice.sName;
     run->dtBeginPlanification = DateOf(choice.dtDay);
-    run->InsertIntoDB();
+    // Without its row the copies would be steps of no planification: nothing is copied.
+    if (!run->InsertIntoDB(db)) {
+      run->iTicketId = iOwnTicket;
+      run->sName = sOwnName;
+      run->dtBeginPlanification = dtOwnBegin;
+      DisplayErrorBox(kRunNotStored);
+      return;
+    }
   }
   if (AskConfirmation("Souhaitez-vous dupliquer les étapes ?") && steps) {
     // Copies with numbers of their own: the working set keeps its steps and their ids.
-    int iNextId = NextStepId();
+    int iNextId = NextStepId(db);
     CopyWithProgress(*steps, [&](const TPlanifDetail& step) {
       TPlanifDetail copy = step;
       copy.iId = iNextId;
@@ -227,7 +240,7 @@ void TPlanifCommands::DuplicatePlanif() {
       if (copy.dtFrom != 0) copy.dtFrom += dtShift;
       if (copy.dtTo != 0) copy.dtTo += dtShift;
       // A failed insert uses up no number.
-      if (copy.InsertToDB()) iNextId = copy.iId + 1;
+      if (copy.InsertToDB(db)) iNextId = copy.iId + 1;
     });
   }
   const TResourceList* resources = dm_.WorkingSet.ResourcesSelected();
@@ -235,7 +248,7 @@ void TPlanifCommands::DuplicatePlanif() {
     CopyWithProgress(*resources, [&](const TResourceDetail& res) {
       TResourceDetail copy = res;
       copy.iTicketId = iTicket;
-      copy.InsertToDB();
+      (void)copy.InsertToDB(db);  // a failure is logged by the resource
     });
   }
   window_.InitPlanifs();

@@ -35,13 +35,13 @@ public:
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The event of that number / the first event of that step; false when there is none or the
   // query fails.
-  bool LoadFromDB(int iId, const TPlanifDb& db = MainPlanifDb());
-  bool LoadFromDBFromStepId(int iId, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iId, const TPlanifDb& db);
+  bool LoadFromDBFromStepId(int iId, const TPlanifDb& db);
   // Inserts the event as a new row; a failure is logged.
-  bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool InsertToDB(const TPlanifDb& db);
   // Both raise EDatabaseError on failure.
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
-  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool DeleteToDB(const TPlanifDb& db);
 
 private:
   bool LoadFirst(TDbQuery& q);
@@ -55,9 +55,9 @@ public:
   using TOwningList::Item;
 
   // The step's events by event number; false (logged) on a failure, keeping those loaded.
-  bool LoadFromDBFromStepID(int iStepId, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDBFromStepID(int iStepId, const TPlanifDb& db);
   // The events of several steps by step number, then event number; false for no number.
-  bool LoadFromDBFromStepIDs(const TZYLArrayOfId& aStepId, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDBFromStepIDs(const TZYLArrayOfId& aStepId, const TPlanifDb& db);
   // The first event in list order of that step whose status is exactly sStatus (case counts).
   TPlanifAction* GetActionFromStepIdAndStatus(int iStepId, const std::string& sStatus) const;
 };

@@ -43,19 +43,19 @@ public:
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The row of that number. A number without a row is no error: every column reads as 0 or
   // empty (iId 0), and callers test iId > 0. A failing query raises EDatabaseError.
-  bool LoadFromDB(int iId, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iId, const TPlanifDb& db);
 
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
   // Inserts the client as a new row and answers its number (also set in iId), or -1.
-  int InsertToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] int InsertToDB(const TPlanifDb& db);
   // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
-  TWriteResult UpdateRow(const TPlanifDb& db = MainPlanifDb());
-  TWriteResult InsertRow(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult UpdateRow(const TPlanifDb& db);
+  TWriteResult InsertRow(const TPlanifDb& db);
   // Binds every parameter but id into a query whose text the caller has set; false for a
   // missing query, and the error shown in a plain box when it fails.
-  bool InsertToDB2(TDbQuery* SQL);
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL);
   // The client's aliases stay.
-  TWriteResult DeleteToDB(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult DeleteToDB(const TPlanifDb& db);
 
   // Weekday 1 (Monday) .. 7 (Sunday); 0 for any other index.
   int GetDayOpen(int _iDay) const;
@@ -71,8 +71,8 @@ public:
 
   // Every client of at least that quality (and of that tour code), by name. A row that loads
   // only partly is still appended.
-  bool LoadFromDB(int iQualityMin, const TPlanifDb& db = MainPlanifDb());
-  bool LoadFromDB(int iQualityMin, const std::string& sTourCode, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iQualityMin, const TPlanifDb& db);
+  bool LoadFromDB(int iQualityMin, const std::string& sTourCode, const TPlanifDb& db);
 
 private:
   bool Load(TDbQuery& q);
@@ -89,31 +89,30 @@ std::string ClientAliasKey(const std::string& sName, const std::string& sAddress
 // The step of run 1 (the working planification, whatever run the caller works on) attached to
 // that client whose validity days are exactly iFirstDay and iLastDay (whole day numbers). The
 // caller owns the step; its iId is -1 when there is none or the look-up fails.
-std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, int iLastDay,
-                                                const TPlanifDb& db = MainPlanifDb());
+std::unique_ptr<TPlanifDetail> LoadStepOfClient(int iClientId, int iFirstDay, int iLastDay, const TPlanifDb& db);
 
 // Inserts a client made from the step, open on every weekday over the step's window, and
 // answers its number or -1.
-int CreateClientFromStep(const TPlanifDetail& step, const TPlanifDb& db = MainPlanifDb());
+int CreateClientFromStep(const TPlanifDetail& step, const TPlanifDb& db);
 
 // The CLIID of the first client of that (trimmed) name; -1 when none or on error.
-int GetClientIdByName(const std::string& sName, const TPlanifDb& db = MainPlanifDb());
+int GetClientIdByName(const std::string& sName, const TPlanifDb& db);
 
 // The candidate clients of an imported step, each once: the clients having the step's alias key
 // as an alias (bUnique when exactly one alias row matched); when there is none, the clients of
 // that name, then those having the bare name as an alias. Aliases of deleted clients are skipped.
 void FindClientIds(const std::string& sName, const std::string& sAddress, const std::string& sZipCode,
-                   const std::string& sCity, bool& bUnique, TZYLArrayOfId& ids, const TPlanifDb& db = MainPlanifDb());
+                   const std::string& sCity, bool& bUnique, TZYLArrayOfId& ids, const TPlanifDb& db);
 
-bool AddClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db = MainPlanifDb());
-bool DeleteClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db = MainPlanifDb());
-bool ClientAliasExists(int iClientId, const std::string& sAlias, const TPlanifDb& db = MainPlanifDb());
+[[nodiscard]] bool AddClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db);
+[[nodiscard]] bool DeleteClientAlias(int iClientId, const std::string& sAlias, const TPlanifDb& db);
+bool ClientAliasExists(int iClientId, const std::string& sAlias, const TPlanifDb& db);
 // The client's aliases by name, trimmed. A failing query raises EDatabaseError.
-std::vector<std::string> GetClientAliases(int iClientId, const TPlanifDb& db = MainPlanifDb());
+std::vector<std::string> GetClientAliases(int iClientId, const TPlanifDb& db);
 
-bool AddResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db = MainPlanifDb());
-TWriteResult DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db = MainPlanifDb());
+[[nodiscard]] bool AddResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db);
+TWriteResult DeleteResourceMasterTour(int iResourceId, const std::string& sName, const TPlanifDb& db);
 // The master-tour names of that resource number by name, trimmed. A failing query raises.
-std::vector<std::string> GetResourceMasterTours(int iResourceId, const TPlanifDb& db = MainPlanifDb());
+std::vector<std::string> GetResourceMasterTours(int iResourceId, const TPlanifDb& db);
 
 }  // namespace tarnivo

@@ -80,7 +80,7 @@ bool TPlanifSimu::PlanifDateBegin(const TPlanifDb& db) {
     iNbSecto1 = 0;
     iNbSecto2 = 0;
     iState = pssOptimizing;
-    UpdateToDB(db);
+    (void)UpdateToDB(db);  // the state shown while running; the end's write is checked
     if (!FPlanifDateBeginOption) FPlanifDateBeginOption = std::make_unique<TPlanifDateBeginOption>();
     FPlanifDateBeginOption->SetParamString(sPlanifOption);
     InitDetails(db);
@@ -128,14 +128,13 @@ bool TPlanifSimu::PlanifDateBegin(const TPlanifDb& db) {
     FCurPlanifDetailList.reset();
     iInProgress = 100;
     iState = pssDataOptimized;
-    UpdateToDB(db);
-    return true;
+    return UpdateToDB(db);
   } catch (const std::exception& e) {
     FCurPlanifDetailList.reset();
     WriteLogToDB(db.sConnection, tlError, 0, 1, std::string("TPlanifSimu.PlanifDateBegin/ERROR: ") + e.what());
     sError = e.what();
     iState = pssError;
-    UpdateToDB(db);
+    (void)UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     return false;
   }
 }

@@ -38,6 +38,7 @@ TDistTimeCacheWindow* gWindow = nullptr;
 std::string gOrvanetAddress;
 std::shared_ptr<WS_OrvanetSoap> gOrvanet;  // kept, so that its connection is reused
 TDistTimeProvider gProvider;
+TDistTimeDatabases gDatabases;
 
 // Which source gave a result: a configured route source that fails leaves the answer to the
 // straight line, and such an estimate must not be cached as if it were a driving value.
@@ -112,7 +113,7 @@ void MatrixLookup(const TDistTimeSettings& s, double& dDist, double& dTime, doub
       return;
     }
     // The pair itself answers first when it is stored: one index seek finds it.
-    TDbQuery q(MatrixConnectionString,
+    TDbQuery q(gDatabases.sMatrix,
                std::string("SELECT METERDIST, SECTIME FROM TBMATRIX WHERE (LATI1=:la1) AND (LONGI1=:lo1) AND "
                            "(LATI2=:la2) AND (LONGI2=:lo2)") +
                    kRoadRows + kCacheOrder + " LIMIT 1");
@@ -223,7 +224,7 @@ std::string ReadAnswerFile(const std::string& sFile) {
 
 TDistTimeSettings ReadDistTimeSettings() {
   TDistTimeSettings s;
-  if (MainConnectionString.empty()) return s;
+  if (gDatabases.sMain.empty()) return s;
   s.bMainDatabase = true;
   s.iUseMatrix = GetZYLConfigValueAsInteger(kUseMatrixSetting);
   s.iRoute = GetZYLConfigValueAsInteger(kRouteSetting);
@@ -248,7 +249,7 @@ TDistTimeSettingsSnapshot::~TDistTimeSettingsSnapshot() { gSnapshot = previous_;
 TDistTimeBatch::TDistTimeBatch() {
   if (!gSnapshot->CacheOn()) return;
   try {
-    matrix_ = std::make_unique<TDbTransaction>(MatrixConnectionString);
+    matrix_ = std::make_unique<TDbTransaction>(gDatabases.sMatrix);
   } catch (const std::exception&) {
     // Without the cache's database each look-up fails and logs on its own.
   }
@@ -295,7 +296,7 @@ void DoInsertDistTimeIntoMatrix(double lat1, double lon1, double lat2, double lo
   const std::int64_t metres = Round(dDist * 1000), seconds = Round(dTime * 86400);
   try {
     TDbQuery q(
-        MatrixConnectionString,
+        gDatabases.sMatrix,
         "INSERT INTO TBMATRIX(DATECREATION, LATI1, LONGI1, LATI2, LONGI2, METERDIST, SECTIME) VALUES (:dc, :la1, "
         ":lo1, :la2, :lo2, :d, :t)");
     q.SetParamDateTime("dc", Now());
@@ -305,9 +306,8 @@ void DoInsertDistTimeIntoMatrix(double lat1, double lon1, double lat2, double lo
   } catch (const std::exception& e) {
     const char* p = "DoInsertDistTimeIntoMatrix/";
     WriteEventLog(nullptr, tlEvent, 0, p + std::string(e.what()));
-    WriteEventLog(
-        nullptr, tlEvent, 0,
-        p + std::string("MATRIX_CONNECTION_STRING=") + StripConnectionStringPasswords(MatrixConnectionString));
+    WriteEventLog(nullptr, tlEvent, 0,
+                  p + std::string("MATRIX_CONNECTION_STRING=") + StripConnectionStringPasswords(gDatabases.sMatrix));
     WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}lati1={}", p, la1));
     WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}longi1={}", p, lo1));
     WriteEventLog(nullptr, tlEvent, 0, fmt::format("{}lati2={}", p, la2));
@@ -388,6 +388,11 @@ void SetOrvanetRouteAddress(const std::string& sAddress) {
 }
 
 const std::string& OrvanetRouteAddress() { return gOrvanetAddress; }
+
+TDistTimeDatabases SetDistTimeDatabases(TDistTimeDatabases databases) {
+  std::swap(gDatabases, databases);
+  return databases;
+}
 
 void DoGetDistTimeRoute(const std::string& /*sProfile*/, bool /*bRouteOption*/, double& dDist, double lat1, double lon1,
                         double lat2, double lon2, double& dTime) {
@@ -555,7 +560,7 @@ TDistTimeCacheWindow::TDistTimeCacheWindow(const std::vector<std::pair<double, d
     const TSorted* next = first;  // the first point not below the rows of the point read so far
     std::array<std::int64_t, 4> previous{};
     bool bInOrder = true;
-    ScanInt64Rows(MatrixConnectionString, sql, {{"points", sPoints}, {"la2min", first->la}, {"la2max", (last - 1)->la}},
+    ScanInt64Rows(gDatabases.sMatrix, sql, {{"points", sPoints}, {"la2min", first->la}, {"la2max", (last - 1)->la}},
                   [&](const std::int64_t* v, int) {
                     if (!bInOrder) return;
                     const std::array<std::int64_t, 4> values{v[1], v[2], v[3], v[4]};

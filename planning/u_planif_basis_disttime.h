@@ -121,6 +121,16 @@ void GetCrowFlyDistTime(double& dDist, double& dTime, double lat1, double lon1, 
 int GetAverageSpeed(double dKm);
 double LinearInterpolate(double x, double x1, double y1, double x2, double y2);
 
+// The databases the provider works on, handed in by the data module (the provider reads no
+// connection string of its own): the main one, without which no setting is read and the cache
+// stays off, and the distance cache's.
+struct TDistTimeDatabases {
+  std::string sMain;
+  std::string sMatrix;
+};
+// Sets them; answers the previous ones.
+TDistTimeDatabases SetDistTimeDatabases(TDistTimeDatabases databases);
+
 // Address of the Orvanet service for the route branch; empty (the start value): the binding's
 // built-in address. The data module sets it from its settings.
 void SetOrvanetRouteAddress(const std::string& sAddress);

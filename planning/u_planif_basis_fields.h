@@ -29,14 +29,11 @@ namespace tarnivo {
 using TZYLArrayOfId = std::vector<int>;
 
 // The database that planning records read and write and that takes their error rows. Every
-// operation of a record takes one as its last argument; left out, it is the program's main
-// database (the design's entry points), so that new modules can work on any database without
-// reading the process-wide connection strings.
+// operation of a record takes one from its caller as its last argument: only the data module and
+// the program's entry know the process-wide connection strings.
 struct TPlanifDb {
   std::string sConnection;
 };
-// The main database as it is when called.
-inline TPlanifDb MainPlanifDb() { return {MainConnectionString}; }
 
 // A stamp unique in the process (user-interface thread only).
 inline std::uint64_t NextListVersion() {

@@ -14,10 +14,6 @@
 
 namespace tarnivo {
 
-void WriteLogToDB(std::uint8_t iType, int iErrorId, int iLevel, const std::string& sText) noexcept {
-  WriteLogToDB(MainConnectionString, iType, iErrorId, iLevel, sText);
-}
-
 void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iErrorId, int iLevel,
                   const std::string& sText) noexcept {
   if (iLevel > kPlanifLogMaxLevel) return;
@@ -50,19 +46,19 @@ void WriteLogFile(const std::string& sText, int iMaxKB) noexcept {
   }
 }
 
-void OnPlanificationTrace(const void* /*Sender*/, int iLevel, const std::string& sMsg) noexcept {
-  WriteLogToDB(tlEvent, 0, iLevel, sMsg);
+void OnPlanificationTrace(const std::string& sConnection, const void* /*Sender*/, int iLevel,
+                          const std::string& sMsg) noexcept {
+  WriteLogToDB(sConnection, tlEvent, 0, iLevel, sMsg);
 }
 
-TZYLCity GetCityFromInsee(int iCode) {
+TZYLCity GetCityFromInsee(int iCode, const std::string& sInseeConnection, const std::string& sLogConnection) {
   TZYLCity city;
   try {
     // Corsican communes are stored as "2A004" or "2B033"; their numbers never overlap, so the
     // numeric form 20004 finds the one of the two that exists.
     const bool bCorsica = iCode >= 20000 && iCode <= 20999;
     const std::string sTail = fmt::format("{:03}", iCode % 1000);
-    TDbQuery q(InseeConnectionString,
-               "SELECT * FROM TBINSEE WHERE INSEE IN (:code, :corsicaA, :corsicaB) ORDER BY rowid");
+    TDbQuery q(sInseeConnection, "SELECT * FROM TBINSEE WHERE INSEE IN (:code, :corsicaA, :corsicaB) ORDER BY rowid");
     q.SetParam("code", iCode);
     if (bCorsica)
       q.SetParam("corsicaA", "2A" + sTail).SetParam("corsicaB", "2B" + sTail);
@@ -76,7 +72,7 @@ TZYLCity GetCityFromInsee(int iCode) {
       city.sCity = q.FieldByName("CITY").AsString();
     }
   } catch (const std::exception& e) {
-    WriteLogToDB(tlError, 0, 1, std::string("GetCityFromInsee/") + e.what());
+    WriteLogToDB(sLogConnection, tlError, 0, 1, std::string("GetCityFromInsee/") + e.what());
   }
   return city;
 }

@@ -13,11 +13,9 @@ inline constexpr std::size_t kPlanifLogMaxText = 250;
 inline constexpr const char* kPlanifLogFileName = "ORVANEPLANIF.LOG";
 inline constexpr const char* kPlanifLogBackupName = "ORVANEPLANIF.BAK.LOG";
 
-// Writes one TBS_LOG row (user 0, text on one line cut to 250 characters) unless iLevel is above 4.
-// Called from error handlers: it never throws; when the row cannot be written, the text goes
-// to the planning text log instead.
-void WriteLogToDB(std::uint8_t iType, int iErrorId, int iLevel, const std::string& sText) noexcept;
-// The same row in the database of that connection string (the main one above).
+// Writes one TBS_LOG row (user 0, text on one line cut to 250 characters) in the database of
+// that connection string unless iLevel is above 4. Called from error handlers: it never throws;
+// when the row cannot be written, the text goes to the planning text log instead.
 void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iErrorId, int iLevel,
                   const std::string& sText) noexcept;
 
@@ -27,8 +25,10 @@ void WriteLogToDB(const std::string& sConnection, std::uint8_t iType, int iError
 // throws; a log that cannot be written loses the line.
 void WriteLogFile(const std::string& sText, int iMaxKB) noexcept;
 
-// Handler of the clustering run driver's trace event: an event row with the trace's level.
-void OnPlanificationTrace(const void* Sender, int iLevel, const std::string& sMsg) noexcept;
+// Handler of the clustering run driver's trace event: an event row with the trace's level, in the
+// database of that connection string.
+void OnPlanificationTrace(const std::string& sConnection, const void* Sender, int iLevel,
+                          const std::string& sMsg) noexcept;
 
 // A commune of the commune database.
 struct TZYLCity {
@@ -41,7 +41,7 @@ struct TZYLCity {
 // The first TBINSEE row of that commune code, which the build makes its main row (the commune's
 // own name, lowest post code first); a Corsican code is also found by its numeric form (20004
 // for 2A004). iInseeCode is the code asked; -1 and empty texts when there is none or the
-// look-up fails (logged).
-TZYLCity GetCityFromInsee(int iCode);
+// look-up fails (logged in the database of sLogConnection).
+TZYLCity GetCityFromInsee(int iCode, const std::string& sInseeConnection, const std::string& sLogConnection);
 
 }  // namespace tarnivo

@@ -127,9 +127,10 @@ bool TPOIList::LoadFromDB(int iQualityMin, bool bOnlyActive, const TPlanifDb& db
 }
 
 bool TPOIList::UpdateToDB(const TPlanifDb& db) {
-  // Each point logs its own failure.
-  for (const auto& p : items_) p->UpdateToDB(db);
-  return true;
+  // Each point logs its own failure; one that failed fails the list, the others stored all the same.
+  bool bAll = true;
+  for (const auto& p : items_) bAll = p->UpdateToDB(db) && bAll;
+  return bAll;
 }
 
 }  // namespace tarnivo

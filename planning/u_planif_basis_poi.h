@@ -49,14 +49,14 @@ public:
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The point of that number; a number without a row reads every column as 0 or empty and
   // answers true. A failing query raises EDatabaseError.
-  bool LoadFromDB(int iId, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iId, const TPlanifDb& db);
   // Stores iActive as 1 or 0; a failure is logged.
-  void ActiveResource(bool bActive, const TPlanifDb& db = MainPlanifDb());
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
-  bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
+  void ActiveResource(bool bActive, const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool InsertToDB(const TPlanifDb& db);
   // Binds the eleven parameters into a query holding POIInsertSQL(); false for a missing query.
-  bool InsertToDB2(TDbQuery* SQL);
-  TWriteResult DeleteToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL);
+  TWriteResult DeleteToDB(const TPlanifDb& db);
 };
 
 // The insert statement of InsertToDB, which the import prepares once.
@@ -68,9 +68,9 @@ public:
 
   // The points of at least that quality (only the active ones when asked), by number. A row
   // that loads only partly is still appended.
-  bool LoadFromDB(int iQualityMin, bool bOnlyActive, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iQualityMin, bool bOnlyActive, const TPlanifDb& db);
   // Updates every point; each failure is logged by the point, the answer stays true.
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
 };
 
 }  // namespace tarnivo

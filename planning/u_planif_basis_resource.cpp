@@ -266,9 +266,11 @@ bool TResourceList::LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive, c
 }
 
 bool TResourceList::UpdateToDB(const TPlanifDb& db) {
-  // Each resource logs its own failure.
-  for (const auto& r : items_) r->UpdateToDB(db);
-  return true;
+  // Each resource logs its own failure; one that failed fails the list, the others stored all the
+  // same.
+  bool bAll = true;
+  for (const auto& r : items_) bAll = r->UpdateToDB(db) && bAll;
+  return bAll;
 }
 
 }  // namespace tarnivo

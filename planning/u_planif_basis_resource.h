@@ -14,7 +14,7 @@ namespace tarnivo {
 
 // The number after the highest resource number of the run as stored, whatever a window has
 // loaded (1 for a run without resources).
-std::int64_t NextResourceId(int iTicketId, const TPlanifDb& db = MainPlanifDb());
+std::int64_t NextResourceId(int iTicketId, const TPlanifDb& db);
 
 class TResourceDetail {
 public:
@@ -71,25 +71,25 @@ public:
   bool LoadFromDB(const TDbQuery& SQL_in);
   // The row (iTicket, iId); false and the resource unchanged when there is none. A failing
   // query raises EDatabaseError to the caller.
-  bool LoadFromDB(int iTicket, int iId, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iTicket, int iId, const TPlanifDb& db);
 
-  bool UpdateOnlyLatLonToDB(const TPlanifDb& db = MainPlanifDb());
-  bool UpdateOnlyLatLonDESTToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateOnlyLatLonToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyLatLonDESTToDB(const TPlanifDb& db);
   // Sets iActive and stores it; a failure is logged and iActive keeps its new value.
-  void ActiveResource(bool bActive, const TPlanifDb& db = MainPlanifDb());
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  void ActiveResource(bool bActive, const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
   // The same, with the database's message in sWhy when it fails (logged all the same).
-  bool UpdateToDB(std::string& sWhy, const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateToDB(std::string& sWhy, const TPlanifDb& db);
   // Inserts every column; the caller has chosen both keys.
-  bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool InsertToDB(const TPlanifDb& db);
   // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
-  TWriteResult UpdateRow(const TPlanifDb& db = MainPlanifDb());
-  TWriteResult InsertRow(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult UpdateRow(const TPlanifDb& db);
+  TWriteResult InsertRow(const TPlanifDb& db);
   // Binds the 69 parameters into a prepared insert (the imports set its text once); false for
   // a missing query.
-  bool InsertToDB2(TDbQuery* SQL);
-  bool InsertToDB2(TDbQuery* SQL, std::string& sWhy);
-  TWriteResult DeleteToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL);
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL, std::string& sWhy);
+  TWriteResult DeleteToDB(const TPlanifDb& db);
 
   // Weekday n = 1 (Monday) .. 7 (Sunday); 0 for any other index.
   int GetDayBegin(int _iDay) const;
@@ -100,7 +100,7 @@ public:
 
 private:
   void BindAll(TDbQuery& q) const;
-  bool UpdatePosition(const TPlanifDb& db, const char* sql, int iQuality, double dLat, double dLon) const;
+  [[nodiscard]] bool UpdatePosition(const TPlanifDb& db, const char* sql, int iQuality, double dLat, double dLon) const;
 };
 
 // The insert statement shared by InsertToDB and the imports that prepare it once.
@@ -114,9 +114,9 @@ public:
 
   // The resources of run iTicket whose origin quality is at least iQualityMin (only active ones
   // when asked), by resource number. A row that loads only partly is still appended.
-  bool LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iTicket, int iQualityMin, bool bOnlyActive, const TPlanifDb& db);
   // Updates every resource; each failure is logged by the resource, the answer stays true.
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
 };
 
 // The resource of a step's or a tour's resource code (the resource's number as text) in that

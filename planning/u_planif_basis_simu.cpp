@@ -255,7 +255,7 @@ void TPlanifSimu::SetProgress(int done, int total, double span, int base, const 
   const int iValue = base + static_cast<int>(Trunc(static_cast<double>(done) / total * span));
   if (iValue == iInProgress) return;
   iInProgress = iValue;
-  UpdateToDB(db);
+  (void)UpdateToDB(db);  // progress only; a failure is logged by the run
   ProcessMessages();
 }
 

@@ -35,6 +35,8 @@ enum TAlgoOptimisation : int { aoTabu = 0, aoTWTabu };
 
 // The cost that no slot may take.
 inline constexpr double kImpossibleCost = -2147483647;
+// What a command or an import answers when the run's own row could not be stored.
+inline constexpr const char* kRunNotStored = "Echec de l'enregistrement de la planification";
 
 // The French label of a state; "Etat inconnu" for a value outside the enumeration.
 std::string GetPlanifSimuStateLabel(int iState);
@@ -51,30 +53,30 @@ public:
   // databases lack read as 0 (PLNSQUALITYMIN) or empty (option and descriptions).
   bool LoadFromDB(const TDbQuery& SQL_in);
   // False when there is no such row (the run unchanged) or the query fails (logged).
-  bool LoadFromDB(int iTicket, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iTicket, const TPlanifDb& db);
   // Write the 28 stored columns (all but the key and PLNSOPTION); false on failure, logged.
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
   // UpdateToDB for a command that reports the failure: its cause comes with it.
-  TWriteResult UpdateRow(const TPlanifDb& db = MainPlanifDb());
-  bool InsertIntoDB(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult UpdateRow(const TPlanifDb& db);
+  [[nodiscard]] bool InsertIntoDB(const TPlanifDb& db);
   // Stores the two descriptions given, leaving the properties alone.
-  bool UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2, const TPlanifDb& db = MainPlanifDb());
+  bool UpdateToDBOnlyDescr(const std::string& d1, const std::string& d2, const TPlanifDb& db);
   // Unplans every step of the run in the database.
-  void InitDetails(const TPlanifDb& db = MainPlanifDb());
-  bool UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start, const TPlanifDb& db = MainPlanifDb());
+  void InitDetails(const TPlanifDb& db);
+  bool UpdateToDBOnlyStartAndStatus(const std::string& status, TDateTime start, const TPlanifDb& db);
   // Percent done of the running planner: base + Trunc(done / total * span); stored, and the
   // interface repainted, only when it changes. Nothing when total is 0.
-  void SetProgress(int done, int total, double span, int base, const TPlanifDb& db = MainPlanifDb());
+  void SetProgress(int done, int total, double span, int base, const TPlanifDb& db);
 
   // The planner of the run's type: the date-begin planner, or the clustering entry for the
   // other types.
-  bool PlanifOptimize(const TPlanifDb& db = MainPlanifDb());
+  bool PlanifOptimize(const TPlanifDb& db);
   // Clustering is not offered: false, nothing changed.
   bool PlanifCluster();
   // Gives every step of the run with a start, in order of start, to the cheapest of iNbResource
   // slots (codes "0", "1", ...; orders from 1), the others "-1" with order -1; false with the
   // run in pssError on a failure (u_planif_basis_datebegin.cpp).
-  bool PlanifDateBegin(const TPlanifDb& db = MainPlanifDb());
+  bool PlanifDateBegin(const TPlanifDb& db);
   // The cost of appending step to the slot list, kImpossibleCost when it cannot take it.
   double GetDateBeginCost(const TPlanifDetailList* list, const TPlanifDetail* step) const;
   // Orders one tour of the working planification with the local optimiser and reschedules its
@@ -83,7 +85,7 @@ public:
   // permission; TdmData::TourPlanWithTabu is the entry point that looks them up.
   bool TourPlanWithTabu(const TResourceDetail* res, const std::string& sProfile, bool bAllowToll,
                         const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart, int iAmplitude,
-                        TAlgoOptimisation algo);
+                        TAlgoOptimisation algo, const TPlanifDb& db);
 
   int iTicketId = -1;
   std::string sName;
@@ -142,6 +144,6 @@ using TArrayOfPlanifSimu = std::vector<std::unique_ptr<TPlanifSimu>>;
 
 // Every run, ordered by name. On a failure a plain message box shows the error and runs is
 // left empty.
-void LoadPlanifSimus(TArrayOfPlanifSimu& runs, const TPlanifDb& db = MainPlanifDb());
+void LoadPlanifSimus(TArrayOfPlanifSimu& runs, const TPlanifDb& db);
 
 }  // namespace tarnivo

@@ -266,7 +266,7 @@ TWriteResult TPlanifDetail::InsertRow(const TPlanifDb& db) {
     written = TWriteResult::Failed(e);
   }
   // The key comes from the insert; the stamp is cleared as the readers of TAG expect.
-  if (written) UpdateOnlyTag("", db);
+  if (written) (void)UpdateOnlyTag("", db);  // the row is stored; a stamp left is logged
   return written;
 }
 
@@ -282,7 +282,7 @@ bool TPlanifDetail::InsertToDB2(TDbQuery* SQL) {
     iId = -1;
     return false;
   }
-  UpdateOnlyTag("", {SQL->ConnectionString()});
+  (void)UpdateOnlyTag("", {SQL->ConnectionString()});  // the row is stored; a tag left is logged
   return true;
 }
 
@@ -348,7 +348,8 @@ void TPlanifDetail::UnPlan() {
 
 void TPlanifDetail::ActiveStep(bool _bActive, const TPlanifDb& db) {
   iActive = _bActive ? 1 : 0;
-  RunPartialUpdate(db, "PLNDACTIVE=:act", [&](TDbQuery& q) { q.SetParam("act", iActive); });
+  (void)RunPartialUpdate(db, "PLNDACTIVE=:act",
+                         [&](TDbQuery& q) { q.SetParam("act", iActive); });  // logged by the step
 }
 
 bool TPlanifDetail::IsSentToIE() const {

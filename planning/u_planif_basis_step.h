@@ -32,19 +32,19 @@ std::string PlanifDetailUpdateSQL();
 // One more than the highest step number the database ever gave or still names (1 for none), so
 // that a deleted step's number is never given again: PLNDID is the key of the whole table,
 // whatever the run, and InsertToDB stores the number its creator set.
-int NextStepId(const TPlanifDb& db = MainPlanifDb());
+int NextStepId(const TPlanifDb& db);
 // The first of n orders that follow iHighest, a tour's highest order (at least 1): none when the
 // last of them would pass the largest order a step holds.
 std::optional<int> NextStepOrders(std::int64_t iHighest, std::int64_t n);
 // The highest order of the tour's steps (run, resource code, tour code) as stored, whatever a
 // window has loaded; 0 for a tour without steps.
 std::int64_t HighestStepOrder(int iTicketId, const std::string& sResCode, const std::string& sTourCode,
-                              const TPlanifDb& db = MainPlanifDb());
+                              const TPlanifDb& db);
 // The flags that the step list sets on several steps at once.
 enum class TStepFlag { sfActive, sfPriority };
 // Sets one flag of the steps whose ids are given; the ids are bound as integers, never spliced
 // into the statement. Nothing runs for an empty list. Raises on a database error.
-void SetStepsFlag(TStepFlag eFlag, int iValue, const std::vector<int>& aidSteps, const TPlanifDb& db = MainPlanifDb());
+void SetStepsFlag(TStepFlag eFlag, int iValue, const std::vector<int>& aidSteps, const TPlanifDb& db);
 // What a command that cannot number the steps it adds to a tour says (label
 // "STR_TOUR_ORDERS_FULL").
 inline constexpr const char* kTourOrdersFullLabel = "STR_TOUR_ORDERS_FULL";
@@ -66,31 +66,31 @@ public:
   // The row of that run and number / the lowest-numbered row of that run and code / the
   // lowest-numbered row of that run and tour code. False, the step unchanged, when there is
   // none; database errors reach the caller.
-  bool LoadFromDB(int iTicket, int iStepId, const TPlanifDb& db = MainPlanifDb());
-  bool LoadFromDB(int iTicket, const std::string& sStepCode, const TPlanifDb& db = MainPlanifDb());
-  bool LoadFromDBFromTourCode(int iTicket, const std::string& sTour, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iTicket, int iStepId, const TPlanifDb& db);
+  bool LoadFromDB(int iTicket, const std::string& sStepCode, const TPlanifDb& db);
+  bool LoadFromDBFromTourCode(int iTicket, const std::string& sTour, const TPlanifDb& db);
   // Smallest PLNDID of the rows carrying that tag, -1 when none; errors reach the caller.
-  static int GetIdFromTag(const std::string& sTag, const TPlanifDb& db = MainPlanifDb());
+  static int GetIdFromTag(const std::string& sTag, const TPlanifDb& db);
 
   // Writes every column of the row (keys iTicketId, iId), texts cut as the inserts do.
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
   // The same on a query that holds PlanifDetailUpdateSQL(); one retry after 300 ms.
-  bool UpdateToDB2(TDbQuery& SQL);
+  [[nodiscard]] bool UpdateToDB2(TDbQuery& SQL);
   // Inserts with PLNDID = iId; iId then is the key of the new row, -1 after a failure.
-  bool InsertToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool InsertToDB(const TPlanifDb& db);
   // UpdateToDB and InsertToDB for a command that reports the failure: its cause comes with it.
-  TWriteResult UpdateRow(const TPlanifDb& db = MainPlanifDb());
-  TWriteResult InsertRow(const TPlanifDb& db = MainPlanifDb());
+  TWriteResult UpdateRow(const TPlanifDb& db);
+  TWriteResult InsertRow(const TPlanifDb& db);
   // Inserts through a query that holds PlanifDetailInsertSQL(false); the database numbers the
   // row and iId takes that number (-1 after a failure). False at once without a query.
-  bool InsertToDB2(TDbQuery* SQL);
+  [[nodiscard]] bool InsertToDB2(TDbQuery* SQL);
 
-  bool UpdateOnlyTag(const std::string& sTag, const TPlanifDb& db = MainPlanifDb());
-  bool UpdateOnlyDescr(const TPlanifDb& db = MainPlanifDb());
-  bool UpdateOnlyStatus(const TPlanifDb& db = MainPlanifDb());
-  bool UpdateOnlyResAndTourToDB(const TPlanifDb& db = MainPlanifDb());
-  bool UpdateOnlyLatLonToDB(const TPlanifDb& db = MainPlanifDb());
-  bool DeleteToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateOnlyTag(const std::string& sTag, const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyDescr(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyStatus(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyResAndTourToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyLatLonToDB(const TPlanifDb& db);
+  [[nodiscard]] bool DeleteToDB(const TPlanifDb& db);
 
   // Unplanned in memory only; the caller stores it.
   void UnPlan();
@@ -99,7 +99,7 @@ public:
   // Same resource code and tour code: both steps lie in one run of the list.
   bool SameTourAs(const TPlanifDetail& o) const { return sResCode == o.sResCode && sTourCode == o.sTourCode; }
   // Sets iActive and stores it.
-  void ActiveStep(bool _bActive, const TPlanifDb& db = MainPlanifDb());
+  void ActiveStep(bool _bActive, const TPlanifDb& db);
   // Handed to the vehicle terminals / live on a terminal (exact status texts).
   bool IsSentToIE() const;
   bool IsActiveOnIE() const;
@@ -158,7 +158,8 @@ public:
 private:
   bool LoadFirstRow(TDbQuery& q);
   TWriteResult UpdateRow2(TDbQuery& SQL);
-  bool RunPartialUpdate(const TPlanifDb& db, const std::string& sSet, const std::function<void(TDbQuery&)>& setParams);
+  [[nodiscard]] bool RunPartialUpdate(const TPlanifDb& db, const std::string& sSet,
+                                      const std::function<void(TDbQuery&)>& setParams);
 };
 
 }  // namespace tarnivo

@@ -58,11 +58,11 @@ public:
   // step in it, whatever their validities (a tour is whole; KeepToursOf says which of the
   // codes' steps are that tour). Only steps of at least iQualityMin; ordered by resource code,
   // tour code and order.
-  bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const TPlanifDb& db = MainPlanifDb());
+  bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const TPlanifDb& db);
   // The steps of one resource and tour, by order; with dtFrom not 0, those of the working run valid in
   // the range. Failures give false and a log row.
   bool LoadFromDB(int iTicket, TDateTime dtFrom, TDateTime dtTo, int iQualityMin, const std::string& sResCode,
-                  const std::string& sTourCode, const TPlanifDb& db = MainPlanifDb());
+                  const std::string& sTourCode, const TPlanifDb& db);
 
   // Keeps, of the planned steps, the tours that start a step in [dtFrom, dtTo] (or hold one never
   // timed and valid in it), each whole: those steps, and the tour's steps on other days whatever
@@ -74,7 +74,7 @@ public:
   void KeepToursOf(TDateTime dtFrom, TDateTime dtTo);
   // The steps of run iTicket with those numbers, by number, in one query. Failures give false and
   // a log row.
-  bool LoadByIds(int iTicket, const TZYLArrayOfId& ids, const TPlanifDb& db = MainPlanifDb());
+  bool LoadByIds(int iTicket, const TZYLArrayOfId& ids, const TPlanifDb& db);
   // The steps of fresh, emptied, in place of those of the same numbers (which keep their
   // addresses) or added; with any added the list is in the order of its load again (resource
   // code, tour code, order, number).
@@ -82,11 +82,11 @@ public:
 
   // Stores the resource, tour, order, resource position and legs of every step, in one
   // transaction; the first failing step ends the pass, the ones before it stay stored.
-  bool UpdateOnlyResAndTourToDB2(const TPlanifDb& db = MainPlanifDb());
-  bool UpdateToDB(const TPlanifDb& db = MainPlanifDb());
-  bool UpdateOnlyResAndTourToDB(const TPlanifDb& db = MainPlanifDb());
+  [[nodiscard]] bool UpdateOnlyResAndTourToDB2(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateToDB(const TPlanifDb& db);
+  [[nodiscard]] bool UpdateOnlyResAndTourToDB(const TPlanifDb& db);
   // Deletes the rows of those step numbers, in every run; an error is logged.
-  TWriteResult MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db = MainPlanifDb());
+  TWriteResult MultipleDelete(const TZYLArrayOfId& aid, const TPlanifDb& db);
 
   // By start; equal starts by their straight-line distance from pReference when one is given
   // (the date-begin planner passes the step it plans from), else kept in their order.
@@ -141,6 +141,6 @@ private:
 // statement inside one transaction: every row, or none when one of them fails (the failure is
 // logged in db and returned with its cause). A step given twice is written twice, the last time
 // counting.
-TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db = MainPlanifDb());
+TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db);
 
 }  // namespace tarnivo

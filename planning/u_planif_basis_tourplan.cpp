@@ -29,7 +29,6 @@ constexpr const char* kNoResource = "Aucune ressource trouvée";
 constexpr const char* kTooManySteps = "Ordonnancement impossible : la tournée compte plus de 999 étapes";
 constexpr const char* kLoadFailed = "Echec du chargement des étapes de la tournée";
 constexpr const char* kOrderWriteFailed = "Echec de l'enregistrement de l'ordre des étapes";
-constexpr const char* kRunWriteFailed = "Echec de l'enregistrement de la planification";
 constexpr int kTabuListLength = 1550;
 
 void Check(bool bDone, const char* sError) {
@@ -52,10 +51,10 @@ TXNode GraphNode(const std::string& sName, int iNode, double dLat, double dLon) 
 // from a later day, or one that a timing carried into the next day, is still one of its steps).
 // Loaded once per ordering: the orders it writes must not make another set of steps the tour.
 bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const std::string& sTourCode,
-                   TDateTime dtFirst, TDateTime dtLast) {
+                   TDateTime dtFirst, TDateTime dtLast, const TPlanifDb& db) {
   steps.ClearList();
   try {
-    TDbQuery q(MainConnectionString,
+    TDbQuery q(db.sConnection,
                "SELECT * FROM TBPLANIFDETAIL WHERE (PLNDTICKETID=:tid) AND (PLNDTOURCODE=:sCode) AND "
                "(PLNDRESOURCECODE=:sRes) ORDER BY PLNDSTEPORDER, PLNDID");
     q.SetParam("tid", kWorkingTicketId).SetParam("sCode", sTourCode).SetParam("sRes", sResCode);
@@ -67,7 +66,7 @@ bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const 
     steps.KeepToursOf(DateOf(dtFirst), DateOf(dtLast) + 1);
     return true;
   } catch (const std::exception& e) {
-    WriteLogToDB(MainConnectionString, tlError, 0, 1, std::string("TourPlanWithTabu/ERROR: ") + e.what());
+    WriteLogToDB(db.sConnection, tlError, 0, 1, std::string("TourPlanWithTabu/ERROR: ") + e.what());
     return false;
   }
 }
@@ -75,12 +74,12 @@ bool LoadWholeTour(TPlanifDetailList& steps, const std::string& sResCode, const 
 // The tour's steps that the ordering cannot place (not geocoded) follow the iOrdered steps it
 // numbered, in their order, so that no two steps of the tour share an order; their times stay.
 // All of them or none: a write failing half way would leave two steps at one order.
-bool OrderUngeocodedAfter(const TPlanifDetailList& tour, int iOrdered) {
-  TDbTransaction transaction(MainConnectionString);
+bool OrderUngeocodedAfter(const TPlanifDetailList& tour, int iOrdered, const TPlanifDb& db) {
+  TDbTransaction transaction(db.sConnection);
   for (const auto& step : tour) {
     if (step->iGeocoded >= 1) continue;
     step->iStepOrder = ++iOrdered;
-    if (!step->UpdateOnlyResAndTourToDB()) return false;
+    if (!step->UpdateOnlyResAndTourToDB(db)) return false;
   }
   transaction.Commit();
   return true;
@@ -218,13 +217,13 @@ void RescheduleTour(TPlanifDetailList& steps, const TResourceDetail& res, TDateT
 
 bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string& sProfile, bool bAllowToll,
                                    const std::string& sResCode, const std::string& sTourCode, TDateTime dtStart,
-                                   int iAmplitude, TAlgoOptimisation algo) {
+                                   int iAmplitude, TAlgoOptimisation algo, const TPlanifDb& db) {
   iQualityMin = 1;
   THourglass hourglass;
   if (!res) {
     sError = kNoResource;
     iState = pssError;
-    UpdateToDB();
+    (void)UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     return false;
   }
   std::string sItemsError;
@@ -233,11 +232,11 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
     iNbSecto1 = 0;
     iNbSecto2 = 0;
     iState = pssOptimizing;
-    Check(UpdateToDB(), kRunWriteFailed);
+    Check(UpdateToDB(db), kRunNotStored);
     NotifyOptimProgress(kOptimPhase1Matrix, 0);
 
     TPlanifDetailList tour;
-    Check(LoadWholeTour(tour, sResCode, sTourCode, dtStart, dtStart + iAmplitude), kLoadFailed);
+    Check(LoadWholeTour(tour, sResCode, sTourCode, dtStart, dtStart + iAmplitude, db), kLoadFailed);
     // The geocoded steps are ordered; the others follow them.
     FCurPlanifDetailList = std::make_unique<TPlanifDetailList>();
     for (const auto& step : tour)
@@ -264,28 +263,28 @@ bool TPlanifSimu::TourPlanWithTabu(const TResourceDetail* res, const std::string
       int iOrder = 0;
       for (const auto& step : *FCurPlanifDetailList) step->iStepOrder = ++iOrder;
     }
-    Check(FCurPlanifDetailList->UpdateOnlyResAndTourToDB2(), kOrderWriteFailed);
-    Check(OrderUngeocodedAfter(tour, FCurPlanifDetailList->Count()), kOrderWriteFailed);
+    Check(FCurPlanifDetailList->UpdateOnlyResAndTourToDB2(db), kOrderWriteFailed);
+    Check(OrderUngeocodedAfter(tour, FCurPlanifDetailList->Count(), db), kOrderWriteFailed);
     NotifyOptimProgress(kOptimPhase2Optimise, 100);
     NotifyOptimProgress(kOptimPhaseResults, 0);
 
     // Timed in the new order.
     FCurPlanifDetailList->OrderByTourOrder();
     RescheduleTour(*FCurPlanifDetailList, *res, dtStart, sProfile, bAllowToll,
-                   [](TPlanifDetail& step) { return step.UpdateToDB(); });
+                   [&db](TPlanifDetail& step) { return step.UpdateToDB(db); });
     NotifyOptimProgress(kOptimPhaseResults, 100);
     FCurPlanifDetailList.reset();
 
     iInProgress = 100;
     iState = sItemsError.empty() ? pssDataOptimized : pssError;
     if (!sItemsError.empty()) sError = sItemsError;
-    Check(UpdateToDB(), kRunWriteFailed);
+    Check(UpdateToDB(db), kRunNotStored);
     return sItemsError.empty();
   } catch (const std::exception& e) {
     FCurPlanifDetailList.reset();
     sError = e.what();
     iState = pssError;
-    UpdateToDB();
+    (void)UpdateToDB(db);  // the failure is answered; a failure is logged by the run
     return false;
   }
 }

@@ -41,7 +41,7 @@ std::string DatabaseFailureText(const std::exception& e);
 // carried, in the user's words with the file's name (empty when the failure was not the database
 // file's: the SQL's own, a value refused). The cause travels with the failure, never beside it,
 // so that a box only ever tells the cause of its own command's write.
-class TWriteResult {
+class [[nodiscard]] TWriteResult {
 public:
   TWriteResult() = default;  // done
   static TWriteResult Failed(const std::exception& e);

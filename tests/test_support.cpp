@@ -15,6 +15,7 @@
 #include "data/schema_steps.h"
 #include "event_log_texts.h"
 #include "full_disk.h"
+#include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -128,6 +129,7 @@ ScopedConnectionStrings::ScopedConnectionStrings(const std::string& main, const 
   AddressesConnectionString = main;
   InseeConnectionString = insee;
   MatrixConnectionString = matrix;
+  SetDistTimeDatabases({main, matrix});
 }
 
 ScopedConnectionStrings::~ScopedConnectionStrings() {
@@ -136,6 +138,7 @@ ScopedConnectionStrings::~ScopedConnectionStrings() {
   MatrixConnectionString = matrix_;
   CommConnectionString = comm_;
   AddressesConnectionString = addresses_;
+  SetDistTimeDatabases({main_, matrix_});
   CloseAllDatabases();
 }
 
@@ -174,6 +177,7 @@ const std::string& DatabaseTest::MakeInsee() {
 const std::string& DatabaseTest::MakeMatrix() {
   if (sMatrixFile.empty()) sMatrixFile = MakeTempDatabase(dir, "matrix.sql", "ORVANE_MATRIX.MDB");
   MatrixConnectionString = JetConnectionString(sMatrixFile);
+  SetDistTimeDatabases({MainConnectionString, MatrixConnectionString});
   return sMatrixFile;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "main_planif_db.h"
+
 namespace tarnivo::test {
 
 // A fresh folder under the system's temporary folder, removed with its content at the end.

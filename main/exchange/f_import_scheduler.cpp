@@ -45,7 +45,7 @@ std::vector<TCheckedRow<T>> CheckedRows(const TListModel& model, const Items& it
 }  // namespace
 
 TFrmImportScheduler::TFrmImportScheduler(TdmData& dm, const std::string& sSchedulerIniFile, QWidget* parent)
-    : QDialog(parent), Import(dm, sSchedulerIniFile), ui(std::make_unique<Ui::FrmImportScheduler>()) {
+    : QDialog(parent), Import(dm, sSchedulerIniFile, dm.MainDb()), ui(std::make_unique<Ui::FrmImportScheduler>()) {
   ui->setupUi(this);
   // The new run's default name, a value the user may keep, in the chosen language.
   ui->edPlanifName->setText(Q(TranslateText(S(ui->edPlanifName->text()))));

@@ -274,7 +274,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   // A file imported already (the program stopped before it was set aside, or its answer could
   // not be written) is answered from what its import recorded, never imported again.
   const std::string sName = ExtractFileName(sFile), sHash = WatchedFileHash(lines);
-  std::optional<TWatchedFileRecord> taken = FindWatchedFile(sName, sHash);
+  std::optional<TWatchedFileRecord> taken = FindWatchedFile(sName, sHash, dm_.MainDb());
   if (taken) {
     bTaken_ = true;
     Log(tlEvent, fmt::format("AutoImportOptimizeStepFile: file={} imported already, answered from its record", sName));
@@ -282,7 +282,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     PS->sSeparator = std::string(1, cSep);
     PS->sSrcFileName = sFile;
     PS->sDstFileName = sFile;
-    PS->UpdateToDB();
+    (void)PS->UpdateToDB(dm_.MainDb());  // the import stores the run again and is checked
     // Steps without dates take the range shown: its last day is the one before the end bound.
     int iFirst = dm_.iDateFrom, iLast = std::max(dm_.iDateFrom, dm_.iDateTo - 1);
     TWatchedFileRecord record;
@@ -299,12 +299,12 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
       r.aNotes = aNotes;
       for (int i = 0; i < pairs.Count(); ++i)
         r.aPairs.emplace_back(pairs.GetItem(i)->sResCode, pairs.GetItem(i)->sTourCode);
-      RecordWatchedFile(sName, sHash, r);
+      RecordWatchedFile(sName, sHash, r, dm_.MainDb());
     });
     if (!Steps.ImportStepLines(*PS, lines, iFirst, iLast, sError, &record.aIds, &record.aPairs, &unattended)) {
       WriteLinesToFile(sResult, {});
       MoveAside(sFile, ".BAK");
-      PS->LoadFromDB(PS->iTicketId);
+      PS->LoadFromDB(PS->iTicketId, dm_.MainDb());
       Log(tlError, fmt::format("AutoImportOptimizeStepFile import error (file={}, error={})", sName,
                                sError.empty() ? PS->sError : sError));
       return;
@@ -323,7 +323,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
                              sName, taken->iTicketId));
     WriteLinesToFile(sResult, ResultLines(lines, records, report, cSep, *taken), encoding);
     MoveAside(sFile, ".BAK");
-    ForgetWatchedFile(sName, sHash);
+    ForgetWatchedFile(sName, sHash, dm_.MainDb());
     return;
   }
   // The rows are stored: the window lives between the stages of a long file too.
@@ -335,7 +335,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
     Steps.UpdateStepsResourcePosition(*PS);
     // The geocoding stored the planification's state through a record of its own: read again, so
     // that the refresh does not store the state of before over it.
-    PS->LoadFromDB(PS->iTicketId);
+    PS->LoadFromDB(PS->iTicketId, dm_.MainDb());
     dm_.WorkingSet.Changed(TWorkingSetPart::wspPlanif);
   }
   ShowFileSteps(*taken);
@@ -346,7 +346,7 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
       const TResourceDetail* res = resources ? resources->GetItemById(StrToIntDef(sRes, -1)) : nullptr;
       if (res) window_.OptimizeTour(res, sTour);
     }
-    MarkWatchedFileOptimised(sName, sHash);
+    MarkWatchedFileOptimised(sName, sHash, dm_.MainDb());
   }
   ProcessMessages();
   // The optimisation stored its answers in the loaded steps and in their rows: the working set
@@ -355,13 +355,13 @@ void TWatchedFolderImport::AutoImportOptimizeStepFile(const std::string& sFile) 
   ProcessMessages();
   WriteLinesToFile(sResult, result, encoding);
   MoveAside(sFile, ".BAK");
-  ForgetWatchedFile(sName, sHash);
+  ForgetWatchedFile(sName, sHash, dm_.MainDb());
 }
 
 void TWatchedFolderImport::ShowFileSteps(const TWatchedFileRecord& taken) {
   // The days shown already: the file's steps join the loaded ones, the rest is not read again.
   if (dm_.WorkingSet.PDLSelected() && dm_.iDateFrom == taken.iFirstDay && dm_.iDateTo == taken.iLastDay + 1) {
-    LoadWorkingStepsById(dm_, StepIds(taken));
+    LoadWorkingStepsById(dm_, StepIds(taken), dm_.MainDb());
     return;
   }
   window_.ShowRange(taken.iFirstDay, taken.iLastDay);
@@ -373,7 +373,7 @@ std::vector<std::string> TWatchedFolderImport::ResultLines(const std::vector<std
                                                            const TWatchedFileRecord& taken) const {
   // The file's steps as stored, read at once: wherever they lie, in the days shown or not.
   TPlanifDetailList stored;
-  stored.LoadByIds(taken.iTicketId, StepIds(taken));
+  stored.LoadByIds(taken.iTicketId, StepIds(taken), dm_.MainDb());
   std::unordered_map<int, const TPlanifDetail*> steps;
   for (const auto& step : stored) steps.emplace(step->iId, step.get());
 
@@ -431,7 +431,7 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
   const std::string sName = ExtractFileName(sFile), sHash = WatchedFileHash(lines);
   // A file that deleted already (the program stopped before it was set aside, or its answer could
   // not be written) is answered from its record and deletes nothing more.
-  std::optional<TWatchedDeletion> done = FindWatchedDeletion(sName, sHash);
+  std::optional<TWatchedDeletion> done = FindWatchedDeletion(sName, sHash, dm_.MainDb());
   if (done) {
     bTaken_ = true;
     Log(tlEvent, fmt::format("AutoImportDeleteStepFile: file={} handled already, answered from its record", sName));
@@ -461,7 +461,7 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
         Log(tlError, std::string("AutoImportDeleteStepFile TTWDeleteOrder error: ") + e.what());
       }
     }
-    MarkWatchedFileOptimised(sName, sHash);
+    MarkWatchedFileOptimised(sName, sHash, dm_.MainDb());
   }
   // The steps deleted leave the views.
   if (std::any_of(done->aAnswers.begin(), done->aAnswers.end(), DeletesAStep)) window_.Reload();
@@ -479,7 +479,7 @@ void TWatchedFolderImport::AutoImportDeleteStepFile(const std::string& sFile) {
   }
   WriteLinesToFile(sResult, result, encoding);
   MoveAside(sFile, ".BAK");
-  ForgetWatchedFile(sName, sHash);
+  ForgetWatchedFile(sName, sHash, dm_.MainDb());
 }
 
 TWatchedDeletion TWatchedFolderImport::PlanDeletions(const std::vector<std::string>& records, char cSep) const {

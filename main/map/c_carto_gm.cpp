@@ -12,6 +12,7 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_MultiLangue.h"
+#include "data/d_data.h"
 #include "data/settings_file.h"
 #include "dialogs/f_new_poi.h"
 #include "gui/c_convert.h"
@@ -83,7 +84,7 @@ TFrmGMap::TFrmGMap(TdmData& dm, QWidget* parent) : QWidget(parent), TMapFrame(dm
 TFrmGMap::~TFrmGMap() { alive_.reset(); }
 
 void TFrmGMap::ShowNewPOI(TPOIDetail& poi) {
-  TFrmNewPOI frm(this);
+  TFrmNewPOI frm(dm_.MainDb(), this);
   *frm.p.POI = poi;
   frm.Display();
   frm.exec();

@@ -270,7 +270,7 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
   if (!TryStrToInt(Trim(defaults.sQuantity), iQuantity)) iQuantity = 1;
   const double dDuration = defaults.dDurationMinutes < 0 ? 10 : defaults.dDurationMinutes;
 
-  int iId = NextStepId();
+  int iId = NextStepId(dm_.MainDb());
   int iCount = 0;
   for (const TMapClick& c : clicks) {
     TPlanifDetail s;
@@ -292,7 +292,7 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
     s.dResLati = res ? res->dLati : kNoLatitude;
     s.dResLongi = res ? res->dLongi : kNoLongitude;
     if (const auto place = ReverseGeocodePlace(dm_, s.dLati, s.dLongi)) ApplyPlace(*place, s);
-    if (s.InsertToDB()) {
+    if (s.InsertToDB(dm_.MainDb())) {
       ++iCount;
       ++iId;
       if (iOrder != -1) {
@@ -302,7 +302,7 @@ int TMapCommands::CreateExpressSteps(const TExpressDefaults& defaults) {
       }
     } else {
       // Another program may have taken the number meanwhile: the next one is read again.
-      iId = NextStepId();
+      iId = NextStepId(dm_.MainDb());
     }
     page_.ExpressProgressStep();
   }

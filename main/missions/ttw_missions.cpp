@@ -26,10 +26,10 @@ bool IsOk(const TTTWResponse& answer) { return answer.ErrorId == "0"; }
 bool IsDeleted(const TTTWResponse& answer) { return IsOk(answer) || answer.ErrorId == kTTWOrderUnknown; }
 
 // A command's status on a step, written at once.
-void WriteStatus(TPlanifDetail& step, const std::string& sStatus) {
+void WriteStatus(TPlanifDetail& step, const std::string& sStatus, const TPlanifDb& db) {
   step.sLastStatus = sStatus;
   step.dtLastStatusChange = Now();
-  step.UpdateOnlyStatus();
+  (void)step.UpdateOnlyStatus(db);  // a failure is logged by the step; the command's report says what was sent
 }
 
 // The wait window of a command: one step of the bar per WEBFLEET call. The window repaints as
@@ -122,7 +122,7 @@ std::unique_ptr<TTTWResponse> TTTWMissions::SendStepToTTW(TPlanifDetail& step, c
   } else {
     answer = TTWSendOrder(Account(), Login(), Password(), "", sObjectNo, sOrderId, TTWPlainOrderText(step));
   }
-  WriteStatus(step, IsOk(*answer) ? kTTWStatusSent : kTTWStatusSendFailed);
+  WriteStatus(step, IsOk(*answer) ? kTTWStatusSent : kTTWStatusSendFailed, dm_.MainDb());
   return answer;
 }
 
@@ -365,7 +365,7 @@ void TTTWMissions::MarkSteps(int iFirst, int iLast, const std::string& sStatus) 
   const TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected();
   if (!steps) return;
   for (int i = iFirst; i <= iLast; ++i) {
-    if (TPlanifDetail* s = steps->GetItem(i)) WriteStatus(*s, sStatus);
+    if (TPlanifDetail* s = steps->GetItem(i)) WriteStatus(*s, sStatus, dm_.MainDb());
   }
 }
 
@@ -417,7 +417,7 @@ void TTTWMissions::CancelStepSending(TPlanifDetail* step) {
     DisplayErrorBox("La suppression a échouée.", answer->ErrorString);
     return;
   }
-  WriteStatus(*step, kTTWStatusNotSent);
+  WriteStatus(*step, kTTWStatusNotSent, dm_.MainDb());
   window_.Reload();
 }
 

@@ -140,15 +140,16 @@ int TTTWSynchro::SynchroIE() {
 }
 
 TPlanifDetail* TTTWSynchro::FindStep(const std::string& sOrderNo, TPlanifDetail& step) const {
-  if (dm_.timmIdentifyMissionMode == timmCode) return step.LoadFromDB(1, sOrderNo) ? &step : nullptr;
+  if (dm_.timmIdentifyMissionMode == timmCode) return step.LoadFromDB(1, sOrderNo, dm_.MainDb()) ? &step : nullptr;
   const int iId = TTWStrToInt(sOrderNo);
-  return iId != -1 && step.LoadFromDB(1, iId) ? &step : nullptr;
+  return iId != -1 && step.LoadFromDB(1, iId, dm_.MainDb()) ? &step : nullptr;
 }
 
 bool TTTWSynchro::FromStepVehicle(const TPlanifDetail& step, const TTTWQueueMessage& msg) const {
   int iResId = 0;
   TResourceDetail resource;
-  if (!TryStrToInt(step.sResCode.str(), iResId) || !resource.LoadFromDB(step.iTicketId, iResId)) return false;
+  if (!TryStrToInt(step.sResCode.str(), iResId) || !resource.LoadFromDB(step.iTicketId, iResId, dm_.MainDb()))
+    return false;
   const std::string sCode = Trim(resource.sCode);
   return !sCode.empty() && sCode == Trim(msg.sObjectNo);
 }
@@ -189,7 +190,7 @@ bool TTTWSynchro::UpdateStepFromQueueMessage(const TTTWQueueMessage& msg) {
       step->iLastStatusID = status.iCode;
       step->sLastStatus = status.sText;
       step->dtLastStatusChange = dtEvent;
-      bChanged = step->UpdateToDB();
+      bChanged = step->UpdateToDB(dm_.MainDb());
       lastStatusIds_[step->iId] = status.iCode;
     }
     TPlanifAction action;
@@ -203,7 +204,7 @@ bool TTTWSynchro::UpdateStepFromQueueMessage(const TTTWQueueMessage& msg) {
     action.dLongi = msg.dLongitude;
     action.sAddressId = msg.sAddrNo;
     TTWQueueMessageTexts(msg, action.sAddress, action.sZipCode, action.sCity, action.sCountry);
-    action.InsertToDB();
+    (void)action.InsertToDB(dm_.MainDb());  // the action's history row; a failure is logged by the action
   }
   if (configured && configured->Action == mmaRegeocode) DoRegeocode(step, msg);
   return bChanged;
@@ -225,16 +226,16 @@ void TTTWSynchro::DoRegeocode(TPlanifDetail* step, const TTTWQueueMessage& msg) 
   }
   step->dLati = msg.dLatitude;
   step->dLongi = msg.dLongitude;
-  if (!step->UpdateOnlyLatLonToDB()) {
+  if (!step->UpdateOnlyLatLonToDB(dm_.MainDb())) {
     SendText(msg, "La mission n'a pas ete regeocodee (echec mise en base)");
     trace_(kRegeocodeModule, "Update step position error (step=" + IntToStr(step->iId) + ")");
   }
   if (step->iClientId <= 0) return;
   TClientDetail client;
-  if (!client.LoadFromDB(step->iClientId) || client.iId <= 0) return;
+  if (!client.LoadFromDB(step->iClientId, dm_.MainDb()) || client.iId <= 0) return;
   client.dLati = msg.dLatitude;
   client.dLongi = msg.dLongitude;
-  if (!client.UpdateToDB())
+  if (!client.UpdateToDB(dm_.MainDb()))
     trace_(kRegeocodeModule,
            "Update step position error (step=" + IntToStr(step->iId) + ", client=" + IntToStr(step->iClientId) + ")");
 }

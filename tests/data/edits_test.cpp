@@ -131,7 +131,7 @@ protected:
     AddStep(32, "-1", "-1", -1, 25);
   }
 
-  void LoadTicket() { ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0)); }
+  void LoadTicket() { ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0, MainPlanifDb())); }
 
   TRow Row(int id, int ticket = 1) {
     const TPlanifDetail s = test::StoredStep(id, ticket);
@@ -394,7 +394,7 @@ TEST_F(EditsTest, TourChangeDateMovesTheDaysTourAndItsValiditiesAndTimesItThere)
   AddStep(61, "3", "T1", 1, 10, kDay + 8 / 24.0, 2);  // another run
   dm.iDateFrom = static_cast<int>(kDay);
   dm.iDateTo = static_cast<int>(kDay) + 1;
-  dm.WorkingSet.PDLSelected()->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0);
+  dm.WorkingSet.PDLSelected()->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0, MainPlanifDb());
   std::map<int, TRow> before;
   for (int id : {11, 12, 13, 31, 21}) before[id] = Row(id);
   before[61] = Row(61, 2);
@@ -421,7 +421,7 @@ TEST_F(EditsTest, TourChangeDateStoresTheMoveAndTheTimingTogetherOrNotAtAll) {
   AddStep(12, "3", "T1", 2, 20, kDay + 9.5 / 24.0);
   dm.iDateFrom = static_cast<int>(kDay);
   dm.iDateTo = static_cast<int>(kDay) + 1;
-  dm.WorkingSet.PDLSelected()->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0);
+  dm.WorkingSet.PDLSelected()->LoadFromDB(1, dm.iDateFrom, dm.iDateTo, 0, MainPlanifDb());
   // The move's write passes, the timing's (a new time of day for step 12) fails.
   Exec(
       fmt::format("CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID=12 AND "
@@ -442,14 +442,14 @@ TEST_F(EditsTest, TourChangeDateToTheSameDayOrAnUnknownTourOnlyReloads) {
   dm.iDateTo = static_cast<int>(kDay) + 1;
   LoadTicket();
   test::TRecordingWorkingSetListener listener(dm.WorkingSet);
-  dm.TourChangeDate("3", "T1", kDay + 0.99);
+  (void)dm.TourChangeDate("3", "T1", kDay + 0.99);  // what it wrote is checked below
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"reload steps"}));
   EXPECT_TRUE(Written().empty());
   EXPECT_EQ(Row(12).dtStart, kDay + 9.5 / 24.0);
   EXPECT_EQ(ListIds(), (std::vector<int>{11, 12}));
 
   dm.WorkingSet.PDLSelected()->ClearList();
-  dm.TourChangeDate("9", "T9", kDay + 3);
+  (void)dm.TourChangeDate("9", "T9", kDay + 3);  // what it wrote is checked below
   EXPECT_TRUE(Written().empty());
   EXPECT_EQ(ListIds(), (std::vector<int>{11, 12}));
 }

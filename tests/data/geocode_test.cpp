@@ -52,11 +52,11 @@ struct GeocodeTest : test::DatabaseTest {
     run.iTicketId = 1;
     run.sName = "Essai";
     run.iState = iState;
-    ASSERT_TRUE(run.InsertIntoDB());
+    ASSERT_TRUE(run.InsertIntoDB(MainPlanifDb()));
   }
   static std::unique_ptr<TPlanifSimu> StoredRun() {
     auto run = std::make_unique<TPlanifSimu>();
-    EXPECT_TRUE(run->LoadFromDB(1));
+    EXPECT_TRUE(run->LoadFromDB(1, MainPlanifDb()));
     return run;
   }
   static void InsertAddressStep(int iId, const TDemoAddress& a, int iGeocoded = 0, TDateTime dtFrom = kDay) {
@@ -66,14 +66,14 @@ struct GeocodeTest : test::DatabaseTest {
     s.sCity = a.sCity;
     s.sAddress = a.sStreet;
     s.sNumAddress = "4";
-    ASSERT_TRUE(s.InsertToDB());
+    ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   }
   static void InsertResource(int iId, const TDemoAddress& from, const TDemoAddress& to) {
     auto r = test::NewResource({.iId = iId});
     r->sCodePays = r->sDestCodePays = "FR";
     r->sCodePostal = from.sPostCode, r->sCity = from.sCity, r->sAddress = from.sStreet;
     r->sDestCodePostal = to.sPostCode, r->sDestCity = to.sCity, r->sDestAddress = to.sStreet;
-    ASSERT_TRUE(r->InsertToDB());
+    ASSERT_TRUE(r->InsertToDB(MainPlanifDb()));
   }
   static void InsertClient(const TDemoAddress& a) {
     TClientDetail c;
@@ -81,11 +81,11 @@ struct GeocodeTest : test::DatabaseTest {
     c.sCodePostal = a.sPostCode;
     c.sLocality = a.sCity;
     c.sAddress = a.sStreet;
-    ASSERT_TRUE(c.InsertToDB());
+    ASSERT_TRUE(c.InsertToDB(MainPlanifDb()));
   }
   static TResourceDetail StoredResource(int iId) {
     TResourceDetail r;
-    EXPECT_TRUE(r.LoadFromDB(1, iId));
+    EXPECT_TRUE(r.LoadFromDB(1, iId, MainPlanifDb()));
     return r;
   }
 
@@ -330,7 +330,7 @@ TEST_F(GeocodeTest, PlanificationsBeingCreatedOrImportedAreNotGeocoded) {
   InsertAddressStep(1, kRivoli);
   for (int iState : {pssCreated, pssImporting}) {
     InsertRun(iState);
-    EXPECT_FALSE(GeocodePlanifSimu(dm, *StoredRun(), true)) << iState;
+    EXPECT_FALSE(GeocodePlanifSimu(dm, *StoredRun(), true, MainPlanifDb())) << iState;
     EXPECT_EQ(StoredRun()->iState, iState);
     TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFSIMU").ExecSQL();
   }
@@ -347,7 +347,7 @@ TEST_F(GeocodeTest, PlanificationGeocodesResourcesThenSteps) {
   InsertAddressStep(2, kLepic, 0, kDay - 1);  // outside the range
   InsertAddressStep(3, kLepic, 0, kDay + 1);  // at the range's end: outside too
 
-  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true));
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true, MainPlanifDb()));
   const TResourceDetail r1 = StoredResource(1), r2 = StoredResource(2);
   EXPECT_EQ(r1.dLati, kDepot.dLati);
   EXPECT_EQ(r1.iGeocoded, test::kDemoExactScore);
@@ -372,7 +372,7 @@ TEST_F(GeocodeTest, OnlyRowsNotGeocodedWithoutAll) {
   InsertRun(pssError);
   InsertAddressStep(1, kRivoli, 100);
   InsertAddressStep(2, kLepic, 100, kDay - 10);
-  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), false));
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), false, MainPlanifDb()));
   EXPECT_TRUE(orvanet.server.Requests().empty());
   EXPECT_EQ(StoredRun()->iState, pssDataGeocoded);
   EXPECT_EQ(StoredRun()->iInProgress, 100);
@@ -381,7 +381,7 @@ TEST_F(GeocodeTest, OnlyRowsNotGeocodedWithoutAll) {
 
   InsertAddressStep(3, kLepic, 0, kDay - 10);  // outside the range, but not geocoded yet
   InsertAddressStep(4, {"chemin perdu", "00000", "Nulle-part"});
-  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), false));
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), false, MainPlanifDb()));
   EXPECT_EQ(test::StoredStep(3).iGeocoded, test::kDemoExactScore);
   EXPECT_EQ(orvanet.server.Requests().size(), 2u);
   EXPECT_EQ(StoredRun()->iNbGeocoded, 3);
@@ -395,7 +395,7 @@ TEST_F(GeocodeTest, AFaultOfTheResourcePhaseLeavesTheStepPhaseToRun) {
   std::vector<int> statesDuringSteps;
   ui.onProcessMessages = [&] { statesDuringSteps.push_back(StoredRun()->iState); };
 
-  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true));
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true, MainPlanifDb()));
   EXPECT_EQ(statesDuringSteps, std::vector<int>{pssError});
   EXPECT_EQ(StoredRun()->iState, pssDataGeocoded);
   EXPECT_EQ(test::StoredStep(1).iGeocoded, test::kDemoExactScore);
@@ -407,7 +407,7 @@ TEST_F(GeocodeTest, TheRunIsStoredOncePerPercentNotPerStep) {
   for (int i = 1; i <= 250; ++i) InsertAddressStep(i, i % 2 ? kRivoli : kLepic);
   std::vector<int> percents;
   ui.onProcessMessages = [&] { percents.push_back(StoredRun()->iInProgress); };
-  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true));
+  ASSERT_TRUE(GeocodePlanifSimu(dm, *StoredRun(), true, MainPlanifDb()));
   ASSERT_EQ(percents.size(), 100u);
   EXPECT_EQ(percents.front(), 0);
   EXPECT_EQ(percents.back(), 99);
@@ -420,7 +420,7 @@ TEST_F(GeocodeTest, TheClientsLoopGoesOnAfterAnErrorThePointsLoopStops) {
     rec.sCodePostal = a.sPostCode;
     sCity = a.sCity;
     rec.sAddress = a.sStreet;
-    return rec.InsertToDB();
+    return rec.InsertToDB(MainPlanifDb());
   };
   for (const TDemoAddress& a : {kRivoli, kDepot, kLepic}) {
     TClientDetail c;
@@ -435,10 +435,10 @@ TEST_F(GeocodeTest, TheClientsLoopGoesOnAfterAnErrorThePointsLoopStops) {
     for (q.Open(); !q.Eof(); q.Next()) v.push_back(q.FieldByName("Q").AsInteger());
     return v;
   };
-  EXPECT_TRUE(GeocodeClients(dm, false));
+  EXPECT_TRUE(GeocodeClients(dm, false, MainPlanifDb()));
   EXPECT_EQ(qualities("SELECT CLIISGEOCODED AS Q FROM TBCLIENT ORDER BY CLIID"),
             (std::vector<int>{test::kDemoExactScore, 0, test::kDemoExactScore}));
-  EXPECT_FALSE(GeocodePOIs(dm));
+  EXPECT_FALSE(GeocodePOIs(dm, MainPlanifDb()));
   EXPECT_EQ(qualities("SELECT POIGEOCODED AS Q FROM TBPOI ORDER BY POIID"),
             (std::vector<int>{test::kDemoExactScore, 0, 0}));
 }
@@ -456,7 +456,7 @@ TEST_F(GeocodeTest, AnnulerEndsTheWaitingCallAndTheLoop) {
     ui.waitWindows.back()->bCancelled = true;  // the user's click, as the window takes it
     return true;
   };
-  ASSERT_TRUE(GeocodeClients(dm, false));
+  ASSERT_TRUE(GeocodeClients(dm, false, MainPlanifDb()));
   // One call at most: the cancel may come before the peer has read the first request.
   EXPECT_LE(peer.server.Requests().size(), 1u);
   EXPECT_EQ(ui.iCallEnds, 1);
@@ -479,10 +479,10 @@ TEST_F(GeocodeTest, AClientAnsweredWithNoPositionStaysToBeGeocoded) {
   };
   const auto before = stored();
   peer.Reply(GeocodeResult(CandidateAt("NaN", "2.334", 90)));
-  ASSERT_TRUE(GeocodeClients(dm, false));
+  ASSERT_TRUE(GeocodeClients(dm, false, MainPlanifDb()));
   EXPECT_EQ(stored(), before);
   peer.Reply(GeocodeResult(test::OrvanetCandidate(kLepic, 90)));
-  ASSERT_TRUE(GeocodeClients(dm, false));
+  ASSERT_TRUE(GeocodeClients(dm, false, MainPlanifDb()));
   EXPECT_EQ(stored(), (std::tuple{kLepic.dLati, kLepic.dLongi, 90}));
 }
 
@@ -490,14 +490,14 @@ TEST_F(GeocodeTest, StepsTakeThePositionOfTheirResource) {
   InsertRun(pssDataGeocoded);
   for (int iTicket : {1, 2}) {
     auto r = test::NewResource({.iTicket = iTicket, .iId = 7, .dLati = 45.5 + iTicket, .dLongi = 4.5});
-    ASSERT_TRUE(r->InsertToDB());
+    ASSERT_TRUE(r->InsertToDB(MainPlanifDb()));
   }
   for (const auto& [iTicket, iId, sRes] : {std::tuple{1, 1, "7"}, {1, 2, "-1"}, {2, 3, "7"}}) {
     TPlanifDetail s = test::MakeStep({.iTicket = iTicket, .iId = iId, .sRes = sRes});
     s.dResLati = -91;
-    ASSERT_TRUE(s.InsertToDB());
+    ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   }
-  ASSERT_TRUE(UpdateStepsResourcePosition(*StoredRun()));
+  ASSERT_TRUE(UpdateStepsResourcePosition(*StoredRun(), MainPlanifDb()));
   EXPECT_EQ(test::StoredStep(1).dResLati, 46.5);
   EXPECT_EQ(test::StoredStep(1).dResLongi, 4.5);
   EXPECT_EQ(test::StoredStep(2).dResLati, -91);

@@ -30,7 +30,7 @@ protected:
   }
   static TClientDetail Client(const std::string& sName) {
     TClientDetail c;
-    EXPECT_TRUE(c.LoadFromDB(GetClientIdByName(sName))) << sName;
+    EXPECT_TRUE(c.LoadFromDB(GetClientIdByName(sName, MainPlanifDb()), MainPlanifDb())) << sName;
     return c;
   }
   static int ClientCount() {
@@ -68,16 +68,16 @@ TEST_F(ClientFileTest, AliasNamesTheClientAndTheLineNameBecomesItsAlias) {
   existing.sName = "MARTIN SA";
   existing.sLocality = "Lyon";
   existing.iGeocoded = 100;  // nothing left to geocode
-  const int iMartin = existing.InsertToDB();
+  const int iMartin = existing.InsertToDB(MainPlanifDb());
   const std::string sFile =
       "NOM;ALIAS;LOCALITE;LATITUDE;LONGITUDE\r\n"
       "Boulangerie Martin;MARTIN SA;Paris;48.86;2.37\r\n";
   ASSERT_TRUE(ImportClients(sFile));
   EXPECT_EQ(ClientCount(), 1);
-  EXPECT_EQ(GetClientAliases(iMartin), std::vector<std::string>{"Boulangerie Martin"});
+  EXPECT_EQ(GetClientAliases(iMartin, MainPlanifDb()), std::vector<std::string>{"Boulangerie Martin"});
   EXPECT_EQ(Client("MARTIN SA").sLocality, "Lyon");  // no update asked
   ASSERT_TRUE(ImportClients(sFile, true));
-  EXPECT_EQ(GetClientAliases(iMartin).size(), 1u);  // added once
+  EXPECT_EQ(GetClientAliases(iMartin, MainPlanifDb()).size(), 1u);  // added once
   const TClientDetail updated = Client("MARTIN SA");
   EXPECT_EQ(updated.iId, iMartin);
   EXPECT_EQ(updated.sLocality, "Paris");
@@ -98,7 +98,7 @@ TEST_F(ClientFileTest, MissingAliasClientIsCreatedUnderTheAlias) {
                     "Fleuriste;;48.85;2.35\r\n"));
   EXPECT_EQ(ClientCount(), 2);
   const TClientDetail martin = Client("MARTIN SA");
-  EXPECT_EQ(GetClientAliases(martin.iId), std::vector<std::string>{"Boulangerie Martin"});
+  EXPECT_EQ(GetClientAliases(martin.iId, MainPlanifDb()), std::vector<std::string>{"Boulangerie Martin"});
   EXPECT_EQ(martin.iGeocoded, 100);
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 8u);
@@ -143,7 +143,7 @@ TEST_F(ClientFileTest, POIImportStoresTheTypeFromZeroAndInactive) {
       ImportPOIs("NOM;NUM_RUE;NOM_RUE;LOCALITE;TYPE;LATITUDE;LONGITUDE\r\n"
                  "Dépôt Nord;12;rue du Port;Gennevilliers;3;48.93;2.30\r\n"));
   TPOIList list;
-  ASSERT_TRUE(list.LoadFromDB(0, false));
+  ASSERT_TRUE(list.LoadFromDB(0, false, MainPlanifDb()));
   ASSERT_EQ(list.Count(), 1);
   const TPOIDetail& p = *list.Item(0);
   EXPECT_EQ(p.sLabel, "Dépôt Nord");
@@ -176,7 +176,8 @@ TEST_F(ClientFileTest, ARefusedValueCreatesNoClientNorPoint) {
   EXPECT_EQ(low.iType, 0);
   EXPECT_EQ(high.iType, 2147483646);
   EXPECT_DOUBLE_EQ(high.dDuration, 12);
-  for (const char* sName : {"Tôt", "Loin", "Long", "Typé"}) EXPECT_EQ(GetClientIdByName(sName), -1) << sName;
+  for (const char* sName : {"Tôt", "Loin", "Long", "Typé"})
+    EXPECT_EQ(GetClientIdByName(sName, MainPlanifDb()), -1) << sName;
   TDbQuery q(MainConnectionString, "SELECT COUNT(*) FROM TBCLIENT");
   q.Open();
   EXPECT_EQ(q.Field(0).AsInteger(), 2);
@@ -186,7 +187,7 @@ TEST_F(ClientFileTest, ARefusedValueCreatesNoClientNorPoint) {
             " Ligne 3, colonne LONGITUDE : la valeur 1e308 est hors des limites (-180 à 180)."
             " Ligne 4, colonne TYPE : la valeur x n'est pas un nombre entier.");
   TPOIList list;
-  ASSERT_TRUE(list.LoadFromDB(0, false));
+  ASSERT_TRUE(list.LoadFromDB(0, false, MainPlanifDb()));
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Item(0)->iType, 0);
   // Exported again, the highest type keeps its number.
@@ -272,7 +273,7 @@ TEST_F(ClientFileTest, ExportedFilesImportAgainAndWriteErrorsAreReported) {
       ImportClients("NOM;CODE;RUE;LOCALITE;TYPE;LATITUDE;LONGITUDE\r\n"
                     "Épicerie;E1;5 rue Haute;Paris;3;48.8;2.3\r\n"));
   TClientList list;
-  ASSERT_TRUE(list.LoadFromDB(0));
+  ASSERT_TRUE(list.LoadFromDB(0, MainPlanifDb()));
   std::string sReport = "stale";
   const std::string sFile = dir.file("export_CLIENT.CSV");
   ASSERT_TRUE(ExportClientFile(&list, sFile, sReport));
@@ -336,7 +337,7 @@ TEST_F(ClientFileTest, TextsHoldingTheSeparatorOrLineBreaksGoOutQuotedAndComeBac
   ASSERT_TRUE(ExportPOIFile(&pois, sPOIs, sReport));
   ASSERT_TRUE(ImportPOIFile(dm, sPOIs, sError));
   TPOIList list;
-  ASSERT_TRUE(list.LoadFromDB(0, false));
+  ASSERT_TRUE(list.LoadFromDB(0, false, MainPlanifDb()));
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Item(0)->sLabel, "Quai; porte 3");
   EXPECT_EQ(list.Item(0)->sDescr, "Porte A\nPorte B");

@@ -65,7 +65,7 @@ protected:
   ImportControllerTest() {
     selected.iTicketId = 1;
     selected.iState = pssDataGeocoded;
-    selected.InsertIntoDB();
+    EXPECT_TRUE(selected.InsertIntoDB(MainPlanifDb()));
     dm.WorkingSet.SetPSSelected(&selected);
     dm.iDateFrom = 10;
     dm.iDateTo = 11;
@@ -131,7 +131,7 @@ TEST_F(ImportControllerTest, AResourceFileWithALineRefusedReadsAsPartialOnce) {
   TPlanifImportController c(dm, TPlanifImportController::imSelected, steps, Window());
   auto held = test::NewResource({.iId = 1});
   held->sLabel = "Camion A";
-  ASSERT_TRUE(held->InsertToDB());
+  ASSERT_TRUE(held->InsertToDB(MainPlanifDb()));
   c.AnalyseResourceFile(
       File("r.csv", "NOM;LOCALITE;DEBUT\r\nCamion 1;Paris;08:00\r\nCamion 2;Lyon;7h\r\n\r\nCamion 4;Lille;09:00\r\n"));
   ASSERT_TRUE(c.Validate());
@@ -239,7 +239,7 @@ TEST_F(ImportControllerTest, FailedStagesAreNamedInsteadOfTheSuccess) {
   // The file refused by its check is not imported, its name is not written, and the range stays.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "import steps sep=;"), 0);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.sSrcFileName, "");
   EXPECT_EQ(stored.sSrcResourceFileName, dir.file("r.csv"));
   EXPECT_FALSE(c->bStepsImported);
@@ -252,7 +252,7 @@ TEST_F(ImportControllerTest, FailedStagesAreNamedInsteadOfTheSuccess) {
 TEST_F(ImportControllerTest, AFileRefusedAloneChangesNothing) {
   selected.iState = pssDataExported;
   selected.sSrcFileName = dir.file("avant.csv");
-  ASSERT_TRUE(selected.UpdateToDB());
+  ASSERT_TRUE(selected.UpdateToDB(MainPlanifDb()));
   TPlanifImportController c(dm, TPlanifImportController::imSelected, DataModuleImportSteps(dm), Window());
   EXPECT_NE(c.AnalysePlanifFile(File("e.csv", "X;Y\r\nA;B\r\n")).sControl, kSyntaxOk);
   EXPECT_FALSE(c.Validate());
@@ -261,7 +261,7 @@ TEST_F(ImportControllerTest, AFileRefusedAloneChangesNothing) {
   EXPECT_EQ(ui.boxes[0].sText,
             "L'importation a rencontré des erreurs :\nEtapes : importation échouée - Champ NOM/CODE  non trouvé.");
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.iState, pssDataExported);
   EXPECT_EQ(stored.sSrcFileName, dir.file("avant.csv"));
   EXPECT_EQ(selected.sSrcFileName, dir.file("avant.csv"));
@@ -365,7 +365,7 @@ TEST_F(ImportControllerTest, NoFileKeepsTheWindowOpenButTheNewPlanificationIsSti
   EXPECT_TRUE(again->WorkedOnItsOwn());
   EXPECT_EQ(ui.boxes.back().sText, kNewPlanifDone);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.sName, "Lundi");
   EXPECT_EQ(stored.iState, pssDataGeocoded);
 

@@ -22,7 +22,7 @@ class ImportReadersTest : public test::DatabaseTest {
 public:
   ImportReadersTest() {
     PS.iTicketId = 1;
-    PS.InsertIntoDB();
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   }
 
   // Each reader of a file's bytes, with the separator of the file, answering the error text it

@@ -22,7 +22,7 @@ protected:
   ImportResourceFileTest() {
     PS.iTicketId = 1;
     PS.sSeparator = ";";
-    PS.InsertIntoDB();
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   }
 
   // Writes the file (Windows-1252 bytes as given) and imports it.
@@ -34,13 +34,13 @@ protected:
 
   std::unique_ptr<TResourceList> Stored() {
     auto list = std::make_unique<TResourceList>();
-    list->LoadFromDB(1, 0, false);
+    list->LoadFromDB(1, 0, false, MainPlanifDb());
     return list;
   }
 
   std::unique_ptr<TPlanifSimu> StoredPlanif() {
     auto stored = std::make_unique<TPlanifSimu>();
-    stored->LoadFromDB(1);
+    stored->LoadFromDB(1, MainPlanifDb());
     return stored;
   }
 };
@@ -205,7 +205,7 @@ TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
   TResourceDetail held = HeldVehicle("Fourgon 1", "Paris", "Rungis", 48.75, 2.35);  // Paris: where line 1 leaves it
   held.sProfilName = "PL";
   held.iBreakLength3 = 45;
-  ASSERT_TRUE(held.InsertToDB());
+  ASSERT_TRUE(held.InsertToDB(MainPlanifDb()));
   ExecScript(MainConnectionString,
              "CREATE TEMP TRIGGER TR_REFUSE BEFORE INSERT ON TBRESOURCE WHEN NEW.RESID=3 "
              "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
@@ -252,7 +252,7 @@ TEST_F(ImportResourceFileTest, ARefusedLineSaysWhyFromItsWriteNotFromTheLog) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sName);
     ExecScript(MainConnectionString, "DELETE FROM TBRESOURCE;");
-    ASSERT_TRUE(HeldVehicle("Fourgon 1", "Paris", "Rungis", 48.75, 2.35).InsertToDB());
+    ASSERT_TRUE(HeldVehicle("Fourgon 1", "Paris", "Rungis", 48.75, 2.35).InsertToDB(MainPlanifDb()));
     ExecScript(MainConnectionString,
                std::string("INSERT INTO TBS_LOG (LOGERRORDETAIL) VALUES ('ancienne erreur [SELECT 1]');"
                            "CREATE TEMP TRIGGER TR_NO_LOG BEFORE INSERT ON TBS_LOG "
@@ -272,7 +272,7 @@ TEST_F(ImportResourceFileTest, ARefusedLineSaysWhyFromItsWriteNotFromTheLog) {
 TEST_F(ImportResourceFileTest, AVehicleMovedElsewhereReturnsToItsNewOrigin) {
   TResourceDetail held = HeldVehicle("Camion Sud", "Rungis", "Saint-Denis", 48.936, 2.357);
   held.iCapacity = 120;
-  ASSERT_TRUE(held.InsertToDB());
+  ASSERT_TRUE(held.InsertToDB(MainPlanifDb()));
   const TDateTime dtDay = EncodeDate(2026, 12, 17);
   for (int i : {1, 2, 3}) {
     test::TStepSpec s;

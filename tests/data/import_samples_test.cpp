@@ -23,7 +23,7 @@ TEST_F(ImportSamplesTest, SampleFilesImportWhole) {
   PS.sSeparator = ";";
   PS.sSrcFileName = sFolder + "/exemple_etapes.CSV";
   PS.sSrcResourceFileName = sFolder + "/exemple_ressources.CSV";
-  ASSERT_TRUE(PS.InsertIntoDB());
+  ASSERT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   for (const std::string& sFile : {PS.sSrcFileName, PS.sSrcResourceFileName}) {
     TTextEncoding encoding = TTextEncoding::Utf8;
     ReadTextFile(sFile, encoding);

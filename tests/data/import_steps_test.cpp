@@ -29,8 +29,8 @@ class TScriptedChooser : public TClientChooser {
 public:
   TScriptedChooser() { previous_ = SetClientChooser(this); }
   ~TScriptedChooser() override { SetClientChooser(previous_); }
-  int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids,
-                   const TSelectClientChoice& choice) override {
+  int ChooseClient(const TSelectClientData& data, const TZYLArrayOfId& ids, const TSelectClientChoice& choice,
+                   const TPlanifDb&) override {
     shown.push_back(data);
     shownIds.push_back(ids);
     lastChoice = choice;
@@ -66,7 +66,7 @@ protected:
   ImportStepFileTest() {
     PS.iTicketId = 1;
     PS.sSeparator = ";";
-    PS.InsertIntoDB();
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   }
 
   bool Import(const std::string& sBytes, const TImportOptions& o = {}, bool bCheckOnly = false) {
@@ -78,7 +78,7 @@ protected:
 
   std::unique_ptr<TPlanifSimu> StoredPlanif() {
     auto stored = std::make_unique<TPlanifSimu>();
-    stored->LoadFromDB(1);
+    stored->LoadFromDB(1, MainPlanifDb());
     return stored;
   }
 
@@ -102,7 +102,7 @@ protected:
     c.dLati = 48.85;
     c.dLongi = 2.35;
     c.iGeocoded = 90;
-    return c.InsertToDB();
+    return c.InsertToDB(MainPlanifDb());
   }
 
   std::string sError;
@@ -181,7 +181,7 @@ TEST_F(ImportStepFileTest, HeaderCheckOnlyAndFailedHeaderImport) {
 }
 
 TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
-  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
+  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB(MainPlanifDb()));
   ASSERT_TRUE(
       Import("CODE;LABEL;RESOURCE_CODE;TOUR_CODE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;DATE_DEBUT;LATITUDE;LONGITUDE\r\n"
              "C1;;5;T1;15/12/2026;17/12/2026;19/12/2026 10:30;48,8;2.3\r\n"
@@ -239,7 +239,7 @@ TEST_F(ImportStepFileTest, LineValuesDefaultsStatusAndDayRange) {
 // A line without an order follows the steps of its tour on its day, the stored ones and the
 // file's own before it; never its line number, nor the orders of the same codes on another day.
 TEST_F(ImportStepFileTest, ALineWithoutAnOrderFollowsItsToursDay) {
-  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
+  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB(MainPlanifDb()));
   const TDateTime dtMonday = kMonday;
   for (int i = 1; i <= 3; ++i)
     test::InsertStep({.iId = 100 + i,
@@ -315,7 +315,7 @@ TEST_F(ImportStepFileTest, ValuesOutOfRangeAreRefusedByLineAndColumn) {
 // and the planification's error names the line, the column, the value and why. The good lines
 // are imported; a row of separators, as a spreadsheet writes an empty row, is a blank line.
 TEST_F(ImportStepFileTest, UnreadableValuesRefuseTheirLine) {
-  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
+  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB(MainPlanifDb()));
   const struct {
     const char* sColumn;
     const char* sGood;
@@ -500,7 +500,7 @@ TEST_F(ImportStepFileTest, DatesFollowTheWorkstationsShortDateFormat) {
 }
 
 TEST_F(ImportStepFileTest, OneQuestionPerRunOfAnUnknownResource) {
-  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB());
+  ASSERT_TRUE(test::NewResource({.iId = 5})->InsertToDB(MainPlanifDb()));
   ui.ScriptAnswers({true});
   ASSERT_TRUE(
       Import("CODE;RESOURCE_CODE;TOUR_CODE\r\n"
@@ -619,7 +619,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportStepMergeTest,
 
 TEST_F(ImportStepFileTest, ClientFoundByItsAliasTakesItsNameAndCompletes) {
   const int iClient = AddClient("Boulangerie Martin", "12 rue Oberkampf", "75011", "Paris");
-  ASSERT_TRUE(AddClientAlias(iClient, ClientAliasKey("BOUL MARTIN", "12 r Oberkampf", "75011", "Paris")));
+  ASSERT_TRUE(
+      AddClientAlias(iClient, ClientAliasKey("BOUL MARTIN", "12 r Oberkampf", "75011", "Paris"), MainPlanifDb()));
   ASSERT_TRUE(
       Import("NOM;NOM_RUE;CODE_POSTAL;LOCALITE;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD\r\n"
              "BOUL MARTIN;12 r Oberkampf;75011;Paris;15/12/2026;15/12/2026\r\n"
@@ -673,7 +674,7 @@ TEST_F(ImportStepFileTest, DoubtfulNamesAskTheChooser) {
   EXPECT_GT(iNew, iSecond);
   EXPECT_EQ(Step(ids[1]).iClientId, iNew);
   TClientDetail made;
-  ASSERT_TRUE(made.LoadFromDB(iNew));
+  ASSERT_TRUE(made.LoadFromDB(iNew, MainPlanifDb()));
   EXPECT_EQ(made.sName, "Garage");
   EXPECT_DOUBLE_EQ(made.dDuration, 12);  // never the "not given" -1
 }
@@ -686,7 +687,7 @@ TEST_F(ImportStepFileTest, ClientTakesTheStepsDurationAndHours) {
              "Pharmacie;2 place Nation;75012;Paris;01:30;09:00;;15/12/2026;20/12/2026\r\n",
              {.bLink = true, .bUpdateDuration = true, .bUpdateHours = true}));
   TClientDetail c;
-  ASSERT_TRUE(c.LoadFromDB(iClient));
+  ASSERT_TRUE(c.LoadFromDB(iClient, MainPlanifDb()));
   EXPECT_DOUBLE_EQ(c.dDuration, 90);
   // Tuesday to Sunday open at 09:00, except the closed days (opening 0); closings untouched
   // since the step gave none; Monday lies outside the step's days.

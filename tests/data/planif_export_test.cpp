@@ -86,7 +86,7 @@ protected:
   PlanifExportTest() {
     PS.iTicketId = 1;
     PS.iState = pssDataGeocoded;
-    PS.InsertIntoDB();
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   }
 
   void AddStep(int iId, const std::string& sRes, const std::string& sTour, int iOrder, const std::string& sLabel,
@@ -114,7 +114,7 @@ protected:
     s.sCity = "Ville" + sZip;
     s.sNumAddress = sNum;
     s.sAddress = sAddress;
-    ASSERT_TRUE(s.InsertToDB());
+    ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   }
 
   void AddEvent(int iStepId, const std::string& sStatus, const std::string& sUserStatus) {
@@ -122,7 +122,7 @@ protected:
     a.iStepId = iStepId;
     a.sStatus = sStatus;
     a.sUserStatus = sUserStatus;
-    ASSERT_TRUE(a.InsertToDB());
+    ASSERT_TRUE(a.InsertToDB(MainPlanifDb()));
   }
 
   void AddTours() {
@@ -135,7 +135,7 @@ protected:
 
   std::unique_ptr<TPlanifSimu> Stored() {
     auto s = std::make_unique<TPlanifSimu>();
-    s->LoadFromDB(1);
+    s->LoadFromDB(1, MainPlanifDb());
     return s;
   }
 
@@ -145,7 +145,7 @@ protected:
 TEST_F(PlanifExportTest, DelimitedFileWithStatusColumnsAndItsNavigationFile) {
   AddTours();
   PS.sSeparator = ";";
-  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("out.csv"), {"Livré", "Refusé"}, dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("out.csv"), {"Livré", "Refusé"}, dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(Bytes("out.csv"),
             "NOM;LABEL;PAYS;CODE_POSTAL;CODE_INSEE;LOCALITE;NOM_RUE;NUM_RUE;LATITUDE;LONGITUDE;QUALITE;DUREE;"
             "QUANTITE;CODE_RESSOURCE;CODE_TOURNEE;ORDRE;DATE_DEBUT;DATE_AU_PLUS_TOT;DATE_AU_PLUS_TARD;Livr\xE9;"
@@ -169,7 +169,7 @@ TEST_F(PlanifExportTest, CellsHoldingTheSeparatorAQuoteOrALineBreakAreQuotedAndR
   AddStep(1, "2", "T1", 1, "Dupont; Fils", "75011", 48.8, 2.3);
   AddEvent(1, "Livré; remis", "Remis au \"gardien\"\r\nà 9h");
   PS.sSeparator = ";";
-  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("q.csv"), {"Livré; remis"}, dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("q.csv"), {"Livré; remis"}, dtDay, dtDay + 1, MainPlanifDb()));
   const std::string csv = Bytes("q.csv");
   EXPECT_NE(csv.find(";DATE_AU_PLUS_TARD;\"Livr\xE9; remis\";CODE\r\n"), std::string::npos);
   EXPECT_NE(
@@ -198,14 +198,14 @@ TEST_F(PlanifExportTest, CellsHoldingTheSeparatorAQuoteOrALineBreakAreQuotedAndR
 
 TEST_F(PlanifExportTest, ItnFilePerTourAndOv2Records) {
   AddTours();
-  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("Tournees_20240305.itn"), dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("Tournees_20240305.itn"), dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(Bytes("Tournees_20240305_T1.itn"),
             "234568|4885660|Client \xE9-12 rue A 75011 Ville75011|2|\r\n"
             "220000|4880000|Client B-92100 Ville92100|2|\r\n");
   EXPECT_EQ(Bytes("Tournees_20240305_T2.itn"), "234000|4887000|Client C-rue C 75002 Ville75002|2|\r\n");
   EXPECT_FALSE(FileExists(dir.file("Tournees_20240305.itn")));
 
-  ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("p.ov2"), dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("p.ov2"), dtDay, dtDay + 1, MainPlanifDb()));
   const std::string ov2 = Bytes("p.ov2");
   // "Client \xE9" is 8 bytes: 22 bytes with its header and zero byte; longitude truncated.
   const std::string first(
@@ -255,7 +255,7 @@ TEST_F(PlanifExportTest, TourCodesMakeSafeFileNamesAndNeverShareOne) {
   AddStep(1, "2", "NORD/SUD", 1, "A", "75001", 48.1, 2.1);
   AddStep(2, "2", "NORD_SUD", 1, "B", "75001", 48.2, 2.2);
   AddStep(3, "2", "x:*?\"<>|\\", 1, "C", "75001", 48.3, 2.3);
-  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("export.itn"), dtDay, dtDay + 1)) << PS.sError;
+  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("export.itn"), dtDay, dtDay + 1, MainPlanifDb())) << PS.sError;
   EXPECT_EQ(Bytes("export_NORD_SUD.itn"), "210000|4810000|A-75001 Ville75001|2|\r\n");
   EXPECT_EQ(Bytes("export_NORD_SUD_2.itn"), "220000|4820000|B-75001 Ville75001|2|\r\n");
   EXPECT_EQ(Bytes("export_x________.itn"), "230000|4830000|C-75001 Ville75001|2|\r\n");
@@ -267,13 +267,13 @@ TEST_F(PlanifExportTest, TourCodesMakeSafeFileNamesAndNeverShareOne) {
 TEST_F(PlanifExportTest, AFailedExportRemovesWhatItWrote) {
   AddTours();
   ASSERT_TRUE(ForceDirectories(dir.file("t_T2.itn")));  // no file can take that name
-  EXPECT_FALSE(ExportTomTomITN(PS, dir.file("t.itn"), dtDay, dtDay + 1));
+  EXPECT_FALSE(ExportTomTomITN(PS, dir.file("t.itn"), dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_FALSE(FileExists(dir.file("t_T1.itn")));
   EXPECT_EQ(Stored()->iState, pssError);
 
   ASSERT_TRUE(ForceDirectories(dir.file("d_nav.CSV")));
   PS.iState = pssDataGeocoded;
-  EXPECT_FALSE(ExportPlanifFile(PS, dir.file("d.csv"), {}, dtDay, dtDay + 1));
+  EXPECT_FALSE(ExportPlanifFile(PS, dir.file("d.csv"), {}, dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_FALSE(FileExists(dir.file("d.csv")));
   EXPECT_EQ(Stored()->iState, pssError);
 }
@@ -282,29 +282,29 @@ TEST_F(PlanifExportTest, SameTourCodeOnTwoResourcesNamesTheResourceToo) {
   AddStep(1, "1", "1", 1, "A", "75001", 48.1, 2.1);
   AddStep(2, "2", "1", 1, "B", "75001", 48.2, 2.2);
   AddStep(3, "2", "T9", 1, "C", "75001", 48.3, 2.3);
-  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("t.itn"), dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("t.itn"), dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(Bytes("t_1_1.itn"), "210000|4810000|A-75001 Ville75001|2|\r\n");
   EXPECT_EQ(Bytes("t_2_1.itn"), "220000|4820000|B-75001 Ville75001|2|\r\n");
   EXPECT_EQ(Bytes("t_T9.itn"), "230000|4830000|C-75001 Ville75001|2|\r\n");
 }
 
 TEST_F(PlanifExportTest, NoStepGivesTheChosenNameAnEmptyFile) {
-  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("t.itn"), dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("t.itn"), dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(Bytes("t.itn"), "");
 }
 
 TEST_F(PlanifExportTest, DepartmentZoneKeepsItsStepsInEveryFormat) {
   AddTours();
   PS.sPlanifOption = "IDZONE=2,75;other";
-  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("z.csv"), {}, dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("z.csv"), {}, dtDay, dtDay + 1, MainPlanifDb()));
   const std::string csv = Bytes("z.csv");
   EXPECT_NE(csv.find("\r\nC1;"), std::string::npos);
   EXPECT_NE(csv.find("\r\nC3;"), std::string::npos);
   EXPECT_EQ(csv.find("C2;"), std::string::npos);
-  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("z.itn"), dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("z.itn"), dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(Bytes("z_T1.itn").find("Client B"), std::string::npos);
   EXPECT_TRUE(FileExists(dir.file("z_T2.itn")));
-  ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("z.ov2"), dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("z.ov2"), dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(Bytes("z.ov2").size(), 44u);
 }
 
@@ -312,13 +312,13 @@ TEST_F(PlanifExportTest, StepsWithoutAPositionStayOutOfTheNavigationFilesAndAreL
   AddStep(1, "2", "T1", 1, "Client A", "75011", 48.8, 2.3);
   AddStep(2, "2", "T1", 2, "Jamais", "75012", 0, 0, "", "", 0);  // never geocoded
   AddStep(3, "2", "T2", 1, "Perdu", "75013", -91, -181, "", "", 0);
-  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("n.itn"), dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportTomTomITN(PS, dir.file("n.itn"), dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(Bytes("n_T1.itn"), "230000|4880000|Client A-75011 Ville75011|2|\r\n");
   EXPECT_TRUE(ListFolder(dir.path().string(), "n_T2*").empty());
-  ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("n.ov2"), dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportTomTomOV2(PS, dir.file("n.ov2"), dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(Bytes("n.ov2").size(), 22u);  // the record of "Client A" alone
   // The delimited file keeps every step.
-  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("n.csv"), {}, dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("n.csv"), {}, dtDay, dtDay + 1, MainPlanifDb()));
   EXPECT_EQ(ReadLinesFromFile(dir.file("n.csv")).size(), 4u);
 
   std::vector<std::string> warnings;
@@ -333,7 +333,7 @@ TEST_F(PlanifExportTest, StepsWithoutAPositionStayOutOfTheNavigationFilesAndAreL
 TEST_F(PlanifExportTest, TextsASpreadsheetWouldEvaluateGoOutBehindAQuote) {
   AddStep(1, "-1", "-1", -1, "=1+2", "75011", 48.8, -2.3, "+1+1", "@Nord");
   AddEvent(1, "Livré", "-signé");
-  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("f.csv"), {"Livré"}, dtDay, dtDay + 1));
+  ASSERT_TRUE(ExportPlanifFile(PS, dir.file("f.csv"), {"Livré"}, dtDay, dtDay + 1, MainPlanifDb()));
   const std::vector<std::string> lines = ReadLinesFromFile(dir.file("f.csv"));
   ASSERT_EQ(lines.size(), 2u);
   // Numbers, dates and the unplanned codes -1 stay as they are.
@@ -365,7 +365,7 @@ TEST_F(PlanifExportTest, EveryDelimitedFileReadsBackWithoutAFormulaOrAControl) {
     SCOPED_TRACE(sSep);
     PS.iState = pssDataGeocoded;
     PS.sSeparator = sSep;
-    ASSERT_TRUE(ExportPlanifFile(PS, dir.file("s.csv"), {"=Livré"}, dtDay, dtDay + 1));
+    ASSERT_TRUE(ExportPlanifFile(PS, dir.file("s.csv"), {"=Livré"}, dtDay, dtDay + 1, MainPlanifDb()));
     for (const auto& [sName, cSep, iLabel] : {std::tuple{"s.csv", sSep[0], 1}, {"s_nav.CSV", ',', 0}}) {
       SCOPED_TRACE(sName);
       const auto rows = test::PythonCsvRows(Win1252ToUtf8(Bytes(sName)), cSep);
@@ -389,9 +389,9 @@ TEST_F(PlanifExportTest, EveryDelimitedFileReadsBackWithoutAFormulaOrAControl) {
 TEST_F(PlanifExportTest, StateThatDoesNotAllowTheExportIsRefusedByEveryWriter) {
   AddTours();
   const std::vector<std::function<bool()>> writers = {
-      [&] { return ExportPlanifFile(PS, dir.file("r.csv"), {}, dtDay, dtDay + 1); },
-      [&] { return ExportTomTomITN(PS, dir.file("r.itn"), dtDay, dtDay + 1); },
-      [&] { return ExportTomTomOV2(PS, dir.file("r.ov2"), dtDay, dtDay + 1); },
+      [&] { return ExportPlanifFile(PS, dir.file("r.csv"), {}, dtDay, dtDay + 1, MainPlanifDb()); },
+      [&] { return ExportTomTomITN(PS, dir.file("r.itn"), dtDay, dtDay + 1, MainPlanifDb()); },
+      [&] { return ExportTomTomOV2(PS, dir.file("r.ov2"), dtDay, dtDay + 1, MainPlanifDb()); },
   };
   for (const auto& write : writers) {
     PS.iState = pssToGeocode;
@@ -405,7 +405,7 @@ TEST_F(PlanifExportTest, StateThatDoesNotAllowTheExportIsRefusedByEveryWriter) {
 
 TEST_F(PlanifExportTest, WriteErrorEndsInErrorState) {
   AddTours();
-  EXPECT_FALSE(ExportTomTomOV2(PS, dir.file("missing/p.ov2"), dtDay, dtDay + 1));
+  EXPECT_FALSE(ExportTomTomOV2(PS, dir.file("missing/p.ov2"), dtDay, dtDay + 1, MainPlanifDb()));
   const auto s = Stored();
   EXPECT_EQ(s->iState, pssError);
   EXPECT_FALSE(s->sError.empty());

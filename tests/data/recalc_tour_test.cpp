@@ -132,7 +132,7 @@ protected:
   // The working set as the main window loads it (by resource, tour and order).
   void Load() {
     dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
-    ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0));
+    ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0, MainPlanifDb()));
   }
   void Recalc(TDateTime day = kMonday, const std::string& res = "3", const std::string& tour = "T1",
               bool bLoad = true) {
@@ -456,7 +456,7 @@ TEST_F(RecalcTourTest, AFailingLegEndsOnlyItsOwnTour) {
   Load();
   {
     const TFailingLeg failing;
-    dm.RecalcTours({Tour("3", "T1"), Tour("3", "T2")});
+    (void)dm.RecalcTours({Tour("3", "T1"), Tour("3", "T2")});  // what it stored is checked below
   }
   EXPECT_EQ(Stored(1).sLastStatus, kStepStatusPlanned);
   EXPECT_EQ(Stored(2).sLastStatus, kStepStatusCreated);
@@ -545,7 +545,7 @@ TEST_F(RecalcTourTest, AStepCarriedIntoTheNextDayIsTimedWithItsTour) {
       .SetParam("dt", kMonday + 1 + 0.35)
       .ExecSQL();
   dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
-  ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, kMonday, kMonday + 1, -1));
+  ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, kMonday, kMonday + 1, -1, MainPlanifDb()));
   ASSERT_EQ(dm.WorkingSet.PDLSelected()->Count(), 3);
   Recalc(kMonday, "3", "T1", false);
   EXPECT_DOUBLE_EQ(Stored(2).dKMAfter, 7);  // on to step 3, not home
@@ -596,7 +596,7 @@ TEST_F(RecalcTourTest, TourOrderingFindsTheResourceAndItsProfile) {
   legs.Leg(1, kDestination, 10, 30);
   TPlanifSimu run;
   run.iTicketId = 1;
-  ASSERT_TRUE(run.InsertIntoDB());
+  ASSERT_TRUE(run.InsertIntoDB(MainPlanifDb()));
 
   ASSERT_TRUE(dm.TourPlanWithTabu(run, "3", "T1", kMonday, 0, aoTabu)) << run.sError;
   ASSERT_EQ(legs.calls.size(), 2u);

@@ -40,14 +40,14 @@ protected:
     own.iId = 8;  // a vehicle of the planner's own
     resources->Add(test::NewResource(own));
     dm.WorkingSet.SetResourcesSelected(std::move(resources));
-    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, 7);
+    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, 7, MainPlanifDb());
     exporter = std::make_unique<TSchedulerExport>(dm, dir.file("OrvaneScheduler.ini"));
   }
   ~SchedulerExportTest() override { dm.WorkingSet.SetPSSelected(nullptr); }
 
   // A step of the server's operation iId unless bOwn.
   TPlanifDetail& Step(int iId, const std::string& sResCode, int iOrder, TDateTime dtStart, bool bOwn = false) {
-    if (!bOwn) RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, iId);
+    if (!bOwn) RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, iId, MainPlanifDb());
     auto s = std::make_unique<TPlanifDetail>();
     s->iId = iId;
     s->sResCode = sResCode;
@@ -206,8 +206,8 @@ TEST_F(SchedulerExportTest, TheServerIsToldOfEveryChangeOfAnExportedOrder) {
 // A step's number is ours: the export writes the operation the import linked it to.
 TEST_F(SchedulerExportTest, AStepWritesTheOperationItIsLinkedTo) {
   Step(77, "7", 1, dtMonday + 9.0 / 24, true);
-  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 77);
-  RecordSchedulerOrder(1, 77, 9107);
+  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 77, MainPlanifDb());
+  RecordSchedulerOrder(1, 77, 9107, MainPlanifDb());
   ASSERT_TRUE(exporter->Export(Rows()).bSucceeded);
   ASSERT_EQ(peer.Writes().size(), 1u);
   EXPECT_EQ(peer.Writes()[0].iId, 9107);
@@ -266,13 +266,13 @@ TEST(MainSchemaTest, ADatabaseKeptFromBeforeTakesWhatItsSchemaGainedAndKeepsItsR
   ExecScript(MainConnectionString,
              "DROP TRIGGER TR_TBPLANIFDETAIL_SCHEDULERITEM; DROP TRIGGER TR_TBRESOURCE_SCHEDULERITEM; "
              "DROP TABLE TBSCHEDULERITEM; INSERT INTO TBCONFIG (CFGKEY, CFGVALUE) VALUES ('KEPT', 'yes');");
-  EXPECT_ANY_THROW(RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101));
+  EXPECT_ANY_THROW(RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101, MainPlanifDb()));
 
   const std::string sSchema = test::ReadFileBytes(test::SchemaFile("main.sql"));
   ASSERT_NO_THROW(ExecScript(MainConnectionString, sSchema));
   ASSERT_NO_THROW(ExecScript(MainConnectionString, sSchema));  // and again, as every build does
-  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101);
-  EXPECT_TRUE(IsSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101));
+  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101, MainPlanifDb());
+  EXPECT_TRUE(IsSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101, MainPlanifDb()));
   TDbQuery kept(MainConnectionString, "SELECT CFGVALUE FROM TBCONFIG WHERE CFGKEY='KEPT'");
   kept.Open();
   EXPECT_EQ(kept.FieldByName("CFGVALUE").AsString(), "yes");

@@ -70,7 +70,7 @@ protected:
   SchedulerImportTest() {
     sSchedulerIni = dir.file("OrvaneScheduler.ini");
     test::WriteFileBytes(sSchedulerIni, "[WEBSERVICES]\r\nPlanning=" + server.BaseUrl() + "IZYLPlanning\r\n");
-    import = std::make_unique<TSchedulerImport>(dm, sSchedulerIni);
+    import = std::make_unique<TSchedulerImport>(dm, sSchedulerIni, MainPlanifDb());
     import->Geocode = [this](TPlanifSimu & ps) { iGeocodedState = ps.iState;
     return bGeocodeSucceeds;
   };
@@ -79,12 +79,12 @@ protected:
 std::unique_ptr<TResourceList>
 Resources(int iTicket = 1) {
   auto list = std::make_unique<TResourceList>();
-  list->LoadFromDB(iTicket, 0, false);
+  list->LoadFromDB(iTicket, 0, false, MainPlanifDb());
   return list;
 }
 std::unique_ptr<TPlanifDetailList> Steps(int iTicket = 1) {
   auto list = std::make_unique<TPlanifDetailList>();
-  list->LoadFromDB(iTicket, 0, 0, -1);
+  list->LoadFromDB(iTicket, 0, 0, -1, MainPlanifDb());
   return list;
 }
 // The working run as the dispatcher left it: one step, one vehicle, optimised.
@@ -94,7 +94,7 @@ void AddWorkingRun() {
   run.sSrcFileName = "/home/u/etapes.csv";
   run.iQuantityMax = 40;
   run.iState = pssDataOptimized;
-  ASSERT_TRUE(run.InsertIntoDB());
+  ASSERT_TRUE(run.InsertIntoDB(MainPlanifDb()));
   test::TStepSpec step;
   step.iId = 1;
   step.sLabel = "Livraison";
@@ -104,13 +104,13 @@ void AddWorkingRun() {
   test::InsertStep(step);
   test::TResourceSpec vehicle;
   vehicle.iId = 1;
-  ASSERT_TRUE(test::NewResource(vehicle)->InsertToDB());
+  ASSERT_TRUE(test::NewResource(vehicle)->InsertToDB(MainPlanifDb()));
 }
 std::string StoredName(int iTicket) {
   TPlanifSimu stored;
-  return stored.LoadFromDB(iTicket) ? stored.sName : "(none)";
+  return stored.LoadFromDB(iTicket, MainPlanifDb()) ? stored.sName : "(none)";
 }
-std::set<int> Recorded(TSchedulerOrigin kind) { return SchedulerItemIds(kind, 1); }
+std::set<int> Recorded(TSchedulerOrigin kind) { return SchedulerItemIds(kind, 1, MainPlanifDb()); }
 
 TPlanifSimu run;
 std::string sSchedulerIni;
@@ -156,7 +156,7 @@ TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWork
   EXPECT_EQ(dm.WorkingSet.PSSelected(), &run);
   EXPECT_EQ(iGeocodedState, pssToGeocode);  // the steps import left a row without position
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.sName, "Tournées lundi");
   EXPECT_EQ(stored.sSrcFileName, "/home/u/etapes.csv");
   EXPECT_EQ(stored.iQuantityMax, 40);
@@ -198,7 +198,7 @@ TEST_F(SchedulerImportTest, CheckedUnitsAndItemsBecomeResourcesAndStepsOfTheWork
   EXPECT_EQ(Recorded(TSchedulerOrigin::soUnit), (std::set<int>{7, 9}));
   EXPECT_EQ(Recorded(TSchedulerOrigin::soOperation), (std::set<int>{500, 501, 502, 503, 504, 505, 507}));
   // A step deleted takes its record with it.
-  ASSERT_TRUE(steps->GetItemById(500)->DeleteToDB());
+  ASSERT_TRUE(steps->GetItemById(500)->DeleteToDB(MainPlanifDb()));
   EXPECT_EQ(Recorded(TSchedulerOrigin::soOperation).count(500), 0u);
   dm.WorkingSet.SetPSSelected(nullptr);
 }
@@ -207,13 +207,15 @@ TEST_F(SchedulerImportTest, ResourcesEndInToGeocodeWhenAUnitHasNoPosition) {
   const auto a = Unit(1, "A", 48.85, 2.35);
   const auto b = Unit(2, "B", -91, -181);
   AddWorkingRun();
-  const TSchedulerRowsReport first = ImportSchedulerResources(run, {{a.get(), true}, {b.get(), true}});
+  const TSchedulerRowsReport first =
+      ImportSchedulerResources(run, {{a.get(), true}, {b.get(), true}}, nullptr, MainPlanifDb());
   EXPECT_TRUE(first.Ok());
   EXPECT_EQ(first.iStored, 1);
   EXPECT_EQ(first.aAlreadyThere, std::vector<int>{1});  // the run's own vehicle 1
   EXPECT_EQ(run.iState, pssToGeocode);
   EXPECT_EQ(run.iInProgress, 100);
-  const TSchedulerRowsReport again = ImportSchedulerResources(run, {{a.get(), true}, {b.get(), true}});
+  const TSchedulerRowsReport again =
+      ImportSchedulerResources(run, {{a.get(), true}, {b.get(), true}}, nullptr, MainPlanifDb());
   EXPECT_TRUE(again.Ok());
   EXPECT_EQ(again.iStored, 0);
   EXPECT_EQ(again.aAlreadyThere, (std::vector<int>{1, 2}));
@@ -228,7 +230,7 @@ TEST_F(SchedulerImportTest, NothingCheckedOnAnEmptyDatabaseMakesTheWorkingRun) {
   EXPECT_EQ(Resources()->Count(), 0);
   EXPECT_EQ(Steps()->Count(), 0);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.sName, "Vide");
   EXPECT_EQ(stored.iState, pssDataGeocoded);
 }
@@ -242,7 +244,7 @@ TEST_F(SchedulerImportTest, ASecondImportOfTheSameOrdersSaysTheyAreThere) {
   const auto d = Joined(43, "Y", 0.1);
   ASSERT_TRUE(import->Validate("Semaine 10", {{a.get(), true}}, {{&c, true}, {&d, true}}, view).bSucceeded);
 
-  TSchedulerImport again(dm, sSchedulerIni);
+  TSchedulerImport again(dm, sSchedulerIni, MainPlanifDb());
   again.Geocode = [](TPlanifSimu&) { return true; };
   const auto second = again.Validate("Semaine 10 bis", {{a.get(), true}}, {{&c, true}, {&d, true}}, view);
   EXPECT_TRUE(second.bStored);
@@ -254,11 +256,11 @@ TEST_F(SchedulerImportTest, ASecondImportOfTheSameOrdersSaysTheyAreThere) {
   EXPECT_EQ(Steps()->Count(), 3);
   EXPECT_EQ(StoredName(1), "Semaine 10");  // nothing came: not even the name is written
   TPlanifSimu leftover;
-  EXPECT_FALSE(leftover.LoadFromDB(2));
+  EXPECT_FALSE(leftover.LoadFromDB(2, MainPlanifDb()));
 
   // One new order among known ones: it alone is added, the others are named.
   const auto e = Joined(44, "Z", 0.1);
-  TSchedulerImport third(dm, sSchedulerIni);
+  TSchedulerImport third(dm, sSchedulerIni, MainPlanifDb());
   third.Geocode = [](TPlanifSimu&) { return true; };
   const auto outcome = third.Validate("Semaine 10", {}, {{&c, true}, {&e, true}}, view);
   EXPECT_EQ(outcome.sMessage, std::string(kImportSuccess) +
@@ -293,7 +295,7 @@ TEST_F(SchedulerImportTest, AFailedImportLeavesNoRowBehind) {
   EXPECT_EQ(Steps()->Count(), 1);
   EXPECT_TRUE(Recorded(TSchedulerOrigin::soOperation).empty());
   EXPECT_TRUE(Recorded(TSchedulerOrigin::soUnit).empty());
-  EXPECT_TRUE(SchedulerOrders(1).empty());
+  EXPECT_TRUE(SchedulerOrders(1, MainPlanifDb()).empty());
   dm.WorkingSet.SetPSSelected(nullptr);
 }
 
@@ -306,7 +308,7 @@ TEST_F(SchedulerImportTest, AnOrderWhoseNumberAStepHoldsTakesANumberOfOurs) {
   TPlanifSimu other;
   other.iTicketId = 3;
   other.sName = "Ancienne";
-  ASSERT_TRUE(other.InsertIntoDB());
+  ASSERT_TRUE(other.InsertIntoDB(MainPlanifDb()));
   test::TStepSpec taken;
   taken.iTicket = 3;
   taken.iId = 43;
@@ -316,16 +318,16 @@ TEST_F(SchedulerImportTest, AnOrderWhoseNumberAStepHoldsTakesANumberOfOurs) {
   // The step editor's next number follows the order's.
   TPlanifDetail local;
   local.iTicketId = 1;
-  local.iId = NextStepId();
+  local.iId = NextStepId(MainPlanifDb());
   ASSERT_EQ(local.iId, 44);
-  ASSERT_TRUE(local.InsertToDB());
+  ASSERT_TRUE(local.InsertToDB(MainPlanifDb()));
 
   const auto own = Joined(1, "Own", 0.1), elsewhere = Joined(43, "Elsewhere", 0.1), next = Joined(44, "Next", 0.1);
-  TSchedulerImport second(dm, sSchedulerIni);
+  TSchedulerImport second(dm, sSchedulerIni, MainPlanifDb());
   second.Geocode = [](TPlanifSimu&) { return true; };
   const auto outcome = second.Validate("Semaine 10", {}, {{&own, true}, {&elsewhere, true}, {&next, true}}, view);
   EXPECT_TRUE(outcome.bSucceeded) << outcome.sMessage;
-  const std::map<int, int> orders = SchedulerOrders(1);
+  const std::map<int, int> orders = SchedulerOrders(1, MainPlanifDb());
   ASSERT_EQ(orders.size(), 4u);
   EXPECT_EQ(orders.at(42), 42);
   const auto steps = Steps();
@@ -335,7 +337,7 @@ TEST_F(SchedulerImportTest, AnOrderWhoseNumberAStepHoldsTakesANumberOfOurs) {
   } linked[] = {{1, "Own"}, {43, "Elsewhere"}, {44, "Next"}};
   for (const auto& [iOperation, sLabel] : linked) {
     SCOPED_TRACE(iOperation);
-    const int iStep = StepOfOperation(1, iOperation);
+    const int iStep = StepOfOperation(1, iOperation, MainPlanifDb());
     EXPECT_GT(iStep, 44);
     ASSERT_NE(steps->GetItemById(iStep), nullptr);
     EXPECT_EQ(steps->GetItemById(iStep)->sLabel, sLabel);
@@ -344,7 +346,7 @@ TEST_F(SchedulerImportTest, AnOrderWhoseNumberAStepHoldsTakesANumberOfOurs) {
   EXPECT_EQ(test::StoredStep(43, 3).iTicketId, 3);
   EXPECT_EQ(Recorded(TSchedulerOrigin::soOperation).count(44), 0u);  // the local step is no operation
 
-  TSchedulerImport third(dm, sSchedulerIni);
+  TSchedulerImport third(dm, sSchedulerIni, MainPlanifDb());
   third.Geocode = [](TPlanifSimu&) { return true; };
   EXPECT_EQ(
       third.Validate("Semaine 10", {}, {{&next, true}}, view).sMessage,
@@ -376,7 +378,7 @@ TEST_F(SchedulerImportTest, AValueItsFieldCannotHoldRefusesTheRow) {
     SCOPED_TRACE(k.sCase);
     TZYLPlanningItemConsoRecord c = Joined(42, "X", 0.1);
     k.set(c);
-    const TSchedulerRowsReport report = ImportSchedulerSteps(run, {{&c, true}});
+    const TSchedulerRowsReport report = ImportSchedulerSteps(run, {{&c, true}}, nullptr, MainPlanifDb());
     EXPECT_EQ(report.sError, std::string(" ") + k.sWhy);
     EXPECT_EQ(report.iStored, 0);
     EXPECT_EQ(Steps()->Count(), 1);
@@ -397,7 +399,7 @@ TEST_F(SchedulerImportTest, AValueItsFieldCannotHoldRefusesTheRow) {
     SCOPED_TRACE(k.sCase);
     const auto u = Unit(7, "A", 48.85, 2.35);
     k.set(*u);
-    const TSchedulerRowsReport report = ImportSchedulerResources(run, {{u.get(), true}});
+    const TSchedulerRowsReport report = ImportSchedulerResources(run, {{u.get(), true}}, nullptr, MainPlanifDb());
     EXPECT_EQ(report.sError, std::string(" ") + k.sWhy);
     EXPECT_EQ(Resources()->Count(), 1);
   }
@@ -405,7 +407,7 @@ TEST_F(SchedulerImportTest, AValueItsFieldCannotHoldRefusesTheRow) {
   TZYLPlanningItemConsoRecord c = Joined(42, "X", 0.1);
   c.plnItemMaster.dReplanSooner = std::numeric_limits<double>::quiet_NaN();
   c.plnItemMaster.dReplanLater = std::numeric_limits<double>::infinity();
-  EXPECT_TRUE(ImportSchedulerSteps(run, {{&c, true}}).Ok());
+  EXPECT_TRUE(ImportSchedulerSteps(run, {{&c, true}}, nullptr, MainPlanifDb()).Ok());
   const auto steps = Steps();
   const TPlanifDetail* stored = steps->GetItemById(42);
   ASSERT_NE(stored, nullptr);
@@ -428,9 +430,9 @@ TEST_F(SchedulerImportTest, APositionThatIsNoneIsStoredAsNone) {
     TZYLPlanningItemConsoRecord c = Joined(iId, "X", 0.1);
     c.plnItemMaster.LatiIn = p.dLati;
     c.plnItemMaster.LongiIn = p.dLongi;
-    ASSERT_TRUE(ImportSchedulerSteps(run, {{&c, true}}).Ok());
+    ASSERT_TRUE(ImportSchedulerSteps(run, {{&c, true}}, nullptr, MainPlanifDb()).Ok());
     const auto u = Unit(iId, "A", p.dLati, p.dLongi);
-    ASSERT_TRUE(ImportSchedulerResources(run, {{u.get(), true}}).Ok());
+    ASSERT_TRUE(ImportSchedulerResources(run, {{u.get(), true}}, nullptr, MainPlanifDb()).Ok());
     const auto steps = Steps();
     const TPlanifDetail* step = steps->GetItemById(iId);
     ASSERT_NE(step, nullptr);
@@ -453,7 +455,7 @@ TEST_F(SchedulerImportTest, NoNameDoesNothing) {
   EXPECT_EQ(import->iResult, 0);
   EXPECT_TRUE(view.aInfo.empty());
   TPlanifSimu stored;
-  EXPECT_FALSE(stored.LoadFromDB(1));
+  EXPECT_FALSE(stored.LoadFromDB(1, MainPlanifDb()));
 }
 
 TEST_F(SchedulerImportTest, LoadsUnitsAndItemsFromTheSchedulersAddress) {

@@ -78,7 +78,8 @@ protected:
   SelectClientTest() { previous_ = SetClientChooser(this); }
   ~SelectClientTest() override { SetClientChooser(previous_); }
 
-  int ChooseClient(const TSelectClientData&, const TZYLArrayOfId&, const TSelectClientChoice& choice) override {
+  int ChooseClient(const TSelectClientData&, const TZYLArrayOfId&, const TSelectClientChoice& choice,
+                   const TPlanifDb&) override {
     ++iShown;
     lastChoice = choice;
     return iAnswer;
@@ -91,7 +92,7 @@ protected:
     c.sCodePostal = "75011";
     c.sLocality = sCity;
     c.sAddress = sAddress;
-    return c.InsertToDB();
+    return c.InsertToDB(MainPlanifDb());
   }
 
   int iShown = 0;
@@ -107,12 +108,12 @@ TEST_F(SelectClientTest, AutomaticChoiceDialogAndNoCandidate) {
   const int iB = AddClient("9 rue B", "Paris");
   AddClient("1 rue A", "Paris");  // not a candidate
 
-  EXPECT_EQ(SelectClient("Garage", "F", "Paris", true, {}, "1 rue A", "75011"), kSelectNewClient);
+  EXPECT_EQ(SelectClient("Garage", "F", "Paris", true, {}, "1 rue A", "75011", MainPlanifDb()), kSelectNewClient);
   EXPECT_EQ(iShown, 0);
-  EXPECT_EQ(SelectClient(" Garage ", "F", "Paris", true, {iB, iA}, "1 rue A ", "75011"), iA);
+  EXPECT_EQ(SelectClient(" Garage ", "F", "Paris", true, {iB, iA}, "1 rue A ", "75011", MainPlanifDb()), iA);
   EXPECT_EQ(iShown, 0);
   // Without the automatic choice the dialog shows the rows read up to the match.
-  EXPECT_EQ(SelectClient("Garage", "F", "Paris", false, {iB, iA}, "1 rue A", "75011"), kSelectNoClient);
+  EXPECT_EQ(SelectClient("Garage", "F", "Paris", false, {iB, iA}, "1 rue A", "75011", MainPlanifDb()), kSelectNoClient);
   EXPECT_EQ(iShown, 1);
   ASSERT_EQ(lastChoice.rows.size(), 1u);
   EXPECT_EQ(lastChoice.rows[0].iId, iA);
@@ -122,22 +123,22 @@ TEST_F(SelectClientTest, AutomaticChoiceDialogAndNoCandidate) {
 TEST_F(SelectClientTest, ManyCandidatesLoadInMemory) {
   TZYLArrayOfId ids;
   for (int i = 0; i < 1200; ++i) ids.push_back(AddClient(std::to_string(i) + " rue Longue", "Paris"));
-  const auto rows = LoadSelectClientRows(ids, false);
+  const auto rows = LoadSelectClientRows(ids, false, MainPlanifDb());
   ASSERT_EQ(rows.size(), ids.size());
   EXPECT_EQ(rows.back().sAddress, "1199 rue Longue");
-  EXPECT_EQ(LoadSelectClientRows({ids[3]}, false).size(), 1u);
-  EXPECT_EQ(LoadSelectClientRows({}, true).size(), ids.size());
+  EXPECT_EQ(LoadSelectClientRows({ids[3]}, false, MainPlanifDb()).size(), 1u);
+  EXPECT_EQ(LoadSelectClientRows({}, true, MainPlanifDb()).size(), ids.size());
 }
 
 TEST_F(SelectClientTest, AChoiceAddsItsAliasOnce) {
   const int iA = AddClient("1 rue A", "Paris");
   const TSelectClientData data{"GARAGE DU NORD", "F", "75011", "Paris", "1 r A"};
-  RecordClientChoice(iA, data);
-  RecordClientChoice(iA, data);
-  EXPECT_EQ(GetClientAliases(iA), (std::vector<std::string>{"GARAGE DU NORD/1 r A/75011/Paris"}));
+  RecordClientChoice(iA, data, MainPlanifDb());
+  RecordClientChoice(iA, data, MainPlanifDb());
+  EXPECT_EQ(GetClientAliases(iA, MainPlanifDb()), (std::vector<std::string>{"GARAGE DU NORD/1 r A/75011/Paris"}));
   bool bUnique = false;
   TZYLArrayOfId ids;
-  FindClientIds("GARAGE DU NORD", "1 r A", "75011", "Paris", bUnique, ids);
+  FindClientIds("GARAGE DU NORD", "1 r A", "75011", "Paris", bUnique, ids, MainPlanifDb());
   EXPECT_TRUE(bUnique);
   EXPECT_EQ(ids, TZYLArrayOfId{iA});
 }

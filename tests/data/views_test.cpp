@@ -171,7 +171,7 @@ TEST_F(ViewsRunsTest, TheIndexFollowsEveryChangeOfTheList) {
   EXPECT_EQ(dm.getIndexTour("-1", "T9"), -1);
 
   // A reload in place.
-  ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0));
+  ASSERT_TRUE(dm.WorkingSet.PDLSelected()->LoadFromDB(1, 0, 0, 0, MainPlanifDb()));
   EXPECT_EQ(dm.getIndexTour("7", "T7"), -1);
 }
 

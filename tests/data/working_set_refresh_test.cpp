@@ -33,7 +33,7 @@ protected:
     TPlanifSimu p;
     p.iTicketId = iTicket;
     p.sName = sName;
-    ASSERT_TRUE(p.InsertIntoDB());
+    ASSERT_TRUE(p.InsertIntoDB(MainPlanifDb()));
   }
   void AddStep(int iId, const std::string& sRes, int iGeocoded, TDateTime dtStart) {
     TPlanifDetail s;
@@ -46,7 +46,7 @@ protected:
     s.dtStart = dtStart;
     s.dtFrom = DateOf(dtStart);
     s.dtTo = DateOf(dtStart) + 1;
-    ASSERT_TRUE(s.InsertToDB());
+    ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   }
   std::string StoredName(int iTicket) {
     TDbQuery q(MainConnectionString, "SELECT PLNSNAME FROM TBPLANIFSIMU WHERE PLNSTICKETID=:t");
@@ -66,27 +66,27 @@ TEST_F(WorkingSetRefreshTest, CountersAreStoredOnlyWhenTheyChange) {
   AddStep(2, "3", 0, dtDay + 0.5);
   AddStep(3, "-1", 90, dtDay + 0.5);
   TPlanifDetailList steps;
-  ASSERT_TRUE(steps.LoadFromDB(kWorkingTicketId, dtDay, dtDay + 1, -1));
+  ASSERT_TRUE(steps.LoadFromDB(kWorkingTicketId, dtDay, dtDay + 1, -1, MainPlanifDb()));
   TPlanifSimu planif;
-  ASSERT_TRUE(planif.LoadFromDB(kWorkingTicketId));
+  ASSERT_TRUE(planif.LoadFromDB(kWorkingTicketId, MainPlanifDb()));
 
-  EXPECT_TRUE(UpdatePlanifCounters(planif, steps));
+  EXPECT_TRUE(UpdatePlanifCounters(planif, steps, MainPlanifDb()));
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(kWorkingTicketId));
+  ASSERT_TRUE(stored.LoadFromDB(kWorkingTicketId, MainPlanifDb()));
   EXPECT_EQ(stored.iNbReaded, 3);
   EXPECT_EQ(stored.iNbGeocoded, 2);
   EXPECT_EQ(stored.iNbSecto1, 2);
 
   // Equal counters write nothing: a change made behind the run's back stays.
   TDbQuery(MainConnectionString, "UPDATE TBPLANIFSIMU SET PLNSNAME='Autre'").ExecSQL();
-  EXPECT_FALSE(UpdatePlanifCounters(planif, steps));
+  EXPECT_FALSE(UpdatePlanifCounters(planif, steps, MainPlanifDb()));
   EXPECT_EQ(StoredName(kWorkingTicketId), "Autre");
 
   // No steps in the range: the counters change to 0 and are stored.
   TPlanifDetailList none;
-  EXPECT_TRUE(UpdatePlanifCounters(planif, none));
-  EXPECT_FALSE(UpdatePlanifCounters(planif, none));
-  ASSERT_TRUE(stored.LoadFromDB(kWorkingTicketId));
+  EXPECT_TRUE(UpdatePlanifCounters(planif, none, MainPlanifDb()));
+  EXPECT_FALSE(UpdatePlanifCounters(planif, none, MainPlanifDb()));
+  ASSERT_TRUE(stored.LoadFromDB(kWorkingTicketId, MainPlanifDb()));
   EXPECT_EQ(stored.iNbReaded, 0);
 }
 
@@ -118,14 +118,14 @@ TEST_F(WorkingSetRefreshTest, ReloadAndRefreshTellTheViews) {
   r.iTicketId = kWorkingTicketId;
   r.iId = 3;
   r.sLabel = "Camion 3";
-  ASSERT_TRUE(r.InsertToDB());
+  ASSERT_TRUE(r.InsertToDB(MainPlanifDb()));
   TPlanifSelector selector;
   InitPlanifs(dm, selector);
   dm.WorkingSet.AddListener(&recorder);
 
   // Without a step list there is nothing to refresh.
   EXPECT_FALSE(RefreshWorkingSet(dm, false));
-  LoadWorkingSteps(dm, dtDay, dtDay + 1);
+  LoadWorkingSteps(dm, dtDay, dtDay + 1, MainPlanifDb());
   ASSERT_EQ(dm.WorkingSet.PDLSelected()->Count(), 1);
   EXPECT_TRUE(RefreshWorkingSet(dm, true));
   ASSERT_EQ(dm.WorkingSet.ResourcesSelected()->Count(), 1);
@@ -140,11 +140,11 @@ TEST_F(WorkingSetRefreshTest, ReloadAndRefreshTellTheViews) {
   AddPlanif(4, "Ancienne");
   InitPlanifs(dm, selector);
   SelectPlanif(dm, selector, selector.IndexOf(4));
-  LoadWorkingSteps(dm, dtDay, dtDay + 4);
+  LoadWorkingSteps(dm, dtDay, dtDay + 4, MainPlanifDb());
   EXPECT_TRUE(RefreshWorkingSet(dm, false));
   EXPECT_EQ(dm.WorkingSet.PSSelected()->iTicketId, kWorkingTicketId);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(kWorkingTicketId));
+  ASSERT_TRUE(stored.LoadFromDB(kWorkingTicketId, MainPlanifDb()));
   EXPECT_EQ(stored.iNbReaded, 2);
 }
 

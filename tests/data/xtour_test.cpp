@@ -59,7 +59,7 @@ class XTourTest : public test::DatabaseTest {
 protected:
   XTourTest() {
     run.iTicketId = 1;
-    EXPECT_TRUE(run.InsertIntoDB());
+    EXPECT_TRUE(run.InsertIntoDB(MainPlanifDb()));
     dm.WorkingSet.SetPSSelected(&run);
     dm.WorkingSet.SetResourcesSelected(std::make_unique<TResourceList>());
     dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
@@ -86,7 +86,7 @@ protected:
     if (spec.sLabel.empty()) spec.sLabel = "S" + std::to_string(spec.iId);
     test::InsertStep(spec);
     auto step = std::make_unique<TPlanifDetail>();
-    EXPECT_TRUE(step->LoadFromDB(1, spec.iId));
+    EXPECT_TRUE(step->LoadFromDB(1, spec.iId, MainPlanifDb()));
     TPlanifDetail& s = *step;
     dm.WorkingSet.PDLSelected()->Add(std::move(step));
     return s;
@@ -468,7 +468,7 @@ TEST_F(XTourTest, TheAnswerNumbersToursFromTwoAndChainsTheLegsOfEachTour) {
   EXPECT_DOUBLE_EQ(left.dKMAfter, 77);
 
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.iNbSecto1, 5);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkInformation);
@@ -635,7 +635,7 @@ TEST_F(XTourTest, OneTourAsksBeforeSavingAnAnswerThatLeavesStepsOut) {
   for (int id = 1; id <= 4; ++id)
     AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
   run.iNbSecto1 = 8;
-  ASSERT_TRUE(run.UpdateToDB());
+  ASSERT_TRUE(run.UpdateToDB(MainPlanifDb()));
   for (const TConfirmCase& c : cases) {
     SCOPED_TRACE(c.sQuestion);
     OptimiseOneTourAsking(res, c.unscheduled, 4, c.bAnswer);
@@ -645,7 +645,7 @@ TEST_F(XTourTest, OneTourAsksBeforeSavingAnAnswerThatLeavesStepsOut) {
     EXPECT_EQ(first.sResCode, c.bAnswer ? kUnplannedCode : "3");
     EXPECT_EQ(test::StoredStep(4).iStepOrder, c.bAnswer ? 1 : 4);
     TPlanifSimu stored;
-    ASSERT_TRUE(stored.LoadFromDB(1));
+    ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
     // A declined answer changes no step, nor their count.
     EXPECT_EQ(stored.iNbSecto1, c.bAnswer ? 1 : 8);
   }
@@ -702,7 +702,7 @@ TEST_F(XTourTest, AServiceThatCannotBeReachedChangesNoStep) {
   AddResource(3);
   AddStep({.iId = 1, .sRes = "3", .sTour = "T1", .iOrder = 1, .sStatus = kStepStatusPlanned});
   run.iNbSecto1 = 8;
-  ASSERT_TRUE(run.UpdateToDB());
+  ASSERT_TRUE(run.UpdateToDB(MainPlanifDb()));
   dm.HTTPRIO_XTOUR->SetURL("http://127.0.0.1:" + std::to_string(test::FakeHttpServer::ClosedPort()) + "/x.asmx");
   EXPECT_FALSE(dm.XTourOptimize());
   EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkError);
@@ -714,7 +714,7 @@ TEST_F(XTourTest, AServiceThatCannotBeReachedChangesNoStep) {
   // The error box is the end: no "Optimisation terminée", and the planned count stays.
   ASSERT_EQ(ui.boxes.size(), 1u);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.iNbSecto1, 8);
   EXPECT_EQ(progress.received.back(), std::make_pair(7, 100));
 
@@ -729,7 +729,7 @@ TEST_F(XTourTest, AnAnswerThatCannotBeStoredEndsWithTheErrorAndKeepsTheCount) {
   for (int id = 1; id <= 2; ++id)
     AddStep({.iId = id, .sRes = "3", .sTour = "T1", .iOrder = id, .sStatus = kStepStatusPlanned});
   run.iNbSecto1 = 8;
-  ASSERT_TRUE(run.UpdateToDB());
+  ASSERT_TRUE(run.UpdateToDB(MainPlanifDb()));
   ExecScript(MainConnectionString,
              "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL "
              "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
@@ -760,7 +760,7 @@ TEST_F(XTourTest, AnAnswerThatCannotBeStoredEndsWithTheErrorAndKeepsTheCount) {
     }
     EXPECT_EQ(test::StoredStep(1).iStepOrder, 1);
     TPlanifSimu stored;
-    ASSERT_TRUE(stored.LoadFromDB(1));
+    ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
     EXPECT_EQ(stored.iNbSecto1, 8);
   }
 }
@@ -840,7 +840,7 @@ TEST_F(XTourTest, AnAnswerNamingAStepTwiceOrOneNotSentIsRefusedWhole) {
     EXPECT_EQ(Step(1).iStepOrder, 5);
   }
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.iNbSecto1, 0);
 }
 

@@ -84,7 +84,7 @@ TEST_F(ChosenRowsTest, TheMergeDialogAsksForAStepUntilOneIsSelected) {
 TEST_F(ChosenRowsTest, TheTourListsMoveOnlyASelectedRow) {
   LoadSteps();
   // The new tour's right list: "Monter" and "Retirer".
-  TFrmTourNew tour(dm);
+  TFrmTourNew tour(dm, dm.MainDb());
   tour.Init(nullptr);
   tour.show();
   tour.p.Add({1, 2});
@@ -105,7 +105,7 @@ TEST_F(ChosenRowsTest, TheTourListsMoveOnlyASelectedRow) {
     clients->Add(std::move(c));
   }
   dm.WorkingSet.SetlCLIENT(std::move(clients));
-  TFrmGenStep gen(dm);
+  TFrmGenStep gen(dm, dm.MainDb());
   gen.show();
   test::SelectRow(gen.ui->lvClient, 0);
   test::SelectRow(gen.ui->lvClient, 1);
@@ -124,9 +124,9 @@ TEST_F(ChosenRowsTest, TheTourListsMoveOnlyASelectedRow) {
 TEST_F(ChosenRowsTest, TheEditorsNameListsDeleteOnlyASelectedName) {
   TClientDetail client;
   client.sName = "Boulangerie Léa";
-  const int iClient = client.InsertToDB();
+  const int iClient = client.InsertToDB(MainPlanifDb());
   ASSERT_GT(iClient, 0);
-  ASSERT_TRUE(AddClientAlias(iClient, "LEA MARTYRS"));
+  ASSERT_TRUE(AddClientAlias(iClient, "LEA MARTYRS", MainPlanifDb()));
   TFrmEditClient editClient({dm, services}, dialogs, nullptr);
   editClient.EditClientDetail(client);
   editClient.show();
@@ -137,7 +137,7 @@ TEST_F(ChosenRowsTest, TheEditorsNameListsDeleteOnlyASelectedName) {
 
   ProvideProfiles();
   auto r = test::NewResource({.iId = 4, .sProfilName = "VL"});
-  ASSERT_TRUE(r->InsertToDB());
+  ASSERT_TRUE(r->InsertToDB(MainPlanifDb()));
   ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST"));
   TResourceDetail& listed = SelectResource(std::move(r));
   TFrmEditResource editResource({dm, services}, dm.VehicleProfiles(), dialogs, nullptr);

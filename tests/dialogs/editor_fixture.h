@@ -91,7 +91,7 @@ inline TPlanifAction StoredAction(int iStepId, const char* sStatus, TDateTime dt
   a.sCity = "Paris";
   a.sCountry = "F";
   a.sZipCode = sZipCode;
-  EXPECT_TRUE(a.InsertToDB());
+  EXPECT_TRUE(a.InsertToDB(MainPlanifDb()));
   return a;
 }
 

@@ -67,7 +67,7 @@ protected:
     step->sContactName = "Mme Martin";
     step->sContactTel = "0142000000";
     step->sDataUser = "Sonner à l'interphone";
-    EXPECT_TRUE(step->InsertToDB());
+    EXPECT_TRUE(step->InsertToDB(MainPlanifDb()));
     list->Add(std::move(step));
     dm.WorkingSet.SetPDLSelected(std::move(list));
     test::StoredAction(8, "Sur site", EncodeDateTime(2026, 3, 10, 9, 42, 0, 0), "164 rue Saint-Honoré", "75001");
@@ -150,7 +150,7 @@ TEST_F(EditorFormsTest, TheEditorsKeepADurationOfADayOrMoreAndAWindowEndingAt240
   client.dLati = 48.8;
   client.dLongi = 2.3;
   client.dDuration = 1500;
-  const int iClient = client.InsertToDB();
+  const int iClient = client.InsertToDB(MainPlanifDb());
   ASSERT_GT(iClient, 0);
   TFrmEditClient edit({dm, services}, dialogs, nullptr);
   edit.EditClientDetail(client);
@@ -158,7 +158,7 @@ TEST_F(EditorFormsTest, TheEditorsKeepADurationOfADayOrMoreAndAWindowEndingAt240
   edit.ui->edName->setText("Entrepôt Sud-Est");
   edit.ui->btValid->click();
   TClientDetail storedClient;
-  ASSERT_TRUE(storedClient.LoadFromDB(iClient));
+  ASSERT_TRUE(storedClient.LoadFromDB(iClient, MainPlanifDb()));
   EXPECT_EQ(storedClient.sName, "Entrepôt Sud-Est");
   EXPECT_DOUBLE_EQ(storedClient.dDuration, 1500);
 }
@@ -201,10 +201,10 @@ TEST_F(EditorFormsTest, TheClientEditorShowsAClientAndWritesOnValider) {
   client.iGeocoded = 92;
   client.dDuration = 20;
   client.iClose2 = 0;
-  const int iId = client.InsertToDB();
+  const int iId = client.InsertToDB(MainPlanifDb());
   ASSERT_GT(iId, 0);
-  ASSERT_TRUE(AddClientAlias(iId, "LEA MARTYRS"));
-  ASSERT_TRUE(AddClientAlias(iId, "BOULANGERIE LEA"));
+  ASSERT_TRUE(AddClientAlias(iId, "LEA MARTYRS", MainPlanifDb()));
+  ASSERT_TRUE(AddClientAlias(iId, "BOULANGERIE LEA", MainPlanifDb()));
   TFrmEditClient frm({dm, services}, dialogs, nullptr);
   frm.EditClientDetail(client);
   frm.show();
@@ -223,7 +223,7 @@ TEST_F(EditorFormsTest, TheClientEditorShowsAClientAndWritesOnValider) {
   frm.ui->btValid->click();
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   TClientDetail stored;
-  ASSERT_TRUE(stored.LoadFromDB(iId));
+  ASSERT_TRUE(stored.LoadFromDB(iId, MainPlanifDb()));
   EXPECT_EQ(stored.sName, "Boulangerie Léa et fils");
   EXPECT_EQ(stored.iClose1, 0);
   EXPECT_EQ(stored.iClose2, 0);
@@ -235,7 +235,7 @@ TEST_F(EditorFormsTest, InEnglishTheNewAliasIsAskedForInEnglish) {
   const test::ScopedLanguage english("English");
   TClientDetail client;
   client.sName = "Boulangerie Léa";
-  ASSERT_GT(client.InsertToDB(), 0);
+  ASSERT_GT(client.InsertToDB(MainPlanifDb()), 0);
   TFrmEditClient frm({dm, services});
   frm.EditClientDetail(client);
   frm.show();
@@ -269,7 +269,7 @@ TEST_F(EditorFormsTest, ANewClientTypesItsNumber) {
   test::SaveGrab(&frm, "edit_client_new");
   frm.ui->btValid->click();
   EXPECT_EQ(frm.result(), QDialog::Accepted);
-  EXPECT_GT(GetClientIdByName("Garage du Nord"), 0);
+  EXPECT_GT(GetClientIdByName("Garage du Nord", MainPlanifDb()), 0);
 }
 
 TEST_F(EditorFormsTest, TheSmallDialogs) {

@@ -83,7 +83,7 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
   r->iBreakLength1 = 45;
   r->iBreakBegin1 = 720;
   r->iBreakEnd1 = 840;
-  ASSERT_TRUE(r->InsertToDB());
+  ASSERT_TRUE(r->InsertToDB(MainPlanifDb()));
   ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST"));
   TResourceDetail& listed = SelectResource(std::move(r));
 
@@ -119,7 +119,7 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
   frm.ui->btValid->click();
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   TResourceDetail stored;
-  ASSERT_TRUE(stored.LoadFromDB(1, 4));
+  ASSERT_TRUE(stored.LoadFromDB(1, 4, MainPlanifDb()));
   EXPECT_EQ(stored.sLabel, "Porteur 19 t (Pantin)");
   EXPECT_EQ(stored.iDrivingPeriodFactor, 110);
   EXPECT_EQ(stored.iConsoX10, 285);
@@ -153,7 +153,7 @@ TEST_F(ExpressFormsTest, TheGenerationWindowAndItsDialogs) {
                c.iGeocoded = 90 + i;
                c.iBeginSooner = i == 1 ? 0 : 480;
              });
-  TFrmGenStep frm(dm);
+  TFrmGenStep frm(dm, dm.MainDb());
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Génération d'étapes"));
   ASSERT_EQ(test::RowCount(frm.ui->lvClient), 4);
@@ -213,7 +213,7 @@ TEST_F(ExpressFormsTest, TheGenerationWindowStaysOpenWhenNoStepWasMade) {
     bool bClosed;
   } cases[] = {{9999, false}, {1, true}};
   for (const auto& k : cases) {
-    TFrmGenStep frm(dm);
+    TFrmGenStep frm(dm, dm.MainDb());
     frm.p.lvClientSelected = {k.iClientId};
     frm.show();
     // "Valider" in the confirmation, then in the placement (no tour).
@@ -231,7 +231,7 @@ TEST_F(ExpressFormsTest, TheGenerationWindowStaysOpenWhenNoStepWasMade) {
 // The search compares whole letters, capitals and accents folded as the user types them.
 TEST_F(ExpressFormsTest, TheGenerationSearchFoldsCapitalsAndAccents) {
   SetClients({"Épicerie du Parc", "EPICERIE LÉVY", "Boulangerie Œuvre", "Pharmacie"});
-  TFrmGenStep frm(dm);
+  TFrmGenStep frm(dm, dm.MainDb());
   frm.show();
   const struct {
     const char* sTyped;
@@ -250,7 +250,7 @@ TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
   SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt");
   SetZYLConfigValue("LABEL_TYPE_POI3", "Station");
   FillConfigValues();
-  TFrmNewPOI frm;
+  TFrmNewPOI frm(MainPlanifDb());
   frm.p.POI->dLati = 48.85837;
   frm.p.POI->dLongi = 2.29448;
   frm.p.POI->sCity = "Paris";
@@ -267,7 +267,7 @@ TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
   frm.ui->btValid->click();
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   TPOIList pois;
-  ASSERT_TRUE(pois.LoadFromDB(0, false));
+  ASSERT_TRUE(pois.LoadFromDB(0, false, MainPlanifDb()));
   ASSERT_EQ(pois.Count(), 1);
   EXPECT_EQ(pois.GetItem(0)->iType, 2);
 }

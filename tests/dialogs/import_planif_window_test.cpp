@@ -38,7 +38,7 @@ protected:
 
   ImportPlanifWindowTest() {
     selected.iTicketId = 1;
-    selected.InsertIntoDB();
+    EXPECT_TRUE(selected.InsertIntoDB(MainPlanifDb()));
     dm.WorkingSet.SetPSSelected(&selected);
     dm.iDateFrom = 100;
     dm.iDateTo = 101;
@@ -144,7 +144,7 @@ TEST_F(ImportPlanifWindowTest, NewPlanificationDialogFillsTheWorkingPlanificatio
   EXPECT_EQ(frm.iResult(), 1);
   EXPECT_EQ(ui.boxes.back().sText, kNewPlanifDone);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.sName, "Mardi");
   EXPECT_EQ(stored.sSeparator, "\t");
   TDbQuery rows(MainConnectionString, "SELECT COUNT(*) AS N FROM TBPLANIFSIMU");

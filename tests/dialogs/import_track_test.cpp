@@ -169,9 +169,9 @@ protected:
     r.iId = 1;
     r.sCode = "101";
     r.sLabel = "Fourgon 1";
-    EXPECT_TRUE(r.InsertToDB());
+    EXPECT_TRUE(r.InsertToDB(MainPlanifDb()));
     auto resources = std::make_unique<TResourceList>();
-    resources->LoadFromDB(1, 0, false);
+    resources->LoadFromDB(1, 0, false, MainPlanifDb());
     dm.WorkingSet.SetResourcesSelected(std::move(resources));
     wf.AddVehicle({"101", "VL 101", 48.85, 2.35, "Paris"});
     wf.AddVehicle({"102", "VL 102", 48.90, 2.33, "Saint-Denis"});
@@ -348,7 +348,7 @@ TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
     EXPECT_EQ(q.FieldByName("PLNDDTTO").AsFloat(), kDay);
   }
   TResourceDetail created;
-  ASSERT_TRUE(created.LoadFromDB(1, 2));
+  ASSERT_TRUE(created.LoadFromDB(1, 2, MainPlanifDb()));
   for (int iDay = 1; iDay <= 7; ++iDay) {
     EXPECT_EQ(created.GetDayBegin(iDay), 480) << iDay;
     EXPECT_EQ(created.GetDayEnd(iDay), 1439) << iDay;
@@ -360,11 +360,11 @@ TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
         km = 1;
         days = 5.0 / 1440;
       });
-  LoadWorkingSteps(dm, kDay, kDay + 1);
+  LoadWorkingSteps(dm, kDay, kDay + 1, dm.MainDb());
   EXPECT_TRUE(dm.RecalcTours(TourCopies(dm.aGetTours())));
   SetDistTimeProvider(previous);
   TPlanifDetailList tour;
-  ASSERT_TRUE(tour.LoadFromDB(1, 0, 0, 0, "2", "T_102"));
+  ASSERT_TRUE(tour.LoadFromDB(1, 0, 0, 0, "2", "T_102", MainPlanifDb()));
   ASSERT_EQ(tour.Count(), 2);
   for (int i = 0; i < tour.Count(); ++i) EXPECT_EQ(DateOf(tour.GetItem(i)->dtStart), kDay) << i;
   EXPECT_LT(tour.GetItem(0)->dtStart, tour.GetItem(1)->dtStart);
@@ -372,7 +372,7 @@ TEST_F(TrackImportTest, AToursOfTracksKeepsItsDayWhenItIsEvaluated) {
   EXPECT_NEAR((tour.GetItem(0)->dtStart - kDay) * 1440, 485, 1e-6);
   // Without a destination the tour ends at its last step.
   EXPECT_EQ(tour.GetItem(1)->dKMAfter, 0);
-  LoadWorkingSteps(dm, kDay, kDay + 1);
+  LoadWorkingSteps(dm, kDay, kDay + 1, dm.MainDb());
   EXPECT_EQ(dm.aGetSteps("2", "T_102").size(), 2u);  // still listed on its day
 }
 

@@ -900,10 +900,10 @@ TEST_F(PrintRoadBookTest, AnAddressCutWhereItIsStoredEndsWithTheMarkOnItsLastLin
   s.sCity = "Bordeaux";
   s.sAddress = "Chemin";
   while (Utf8Length(s.sAddress) < 145) s.sAddress += " très";
-  ASSERT_TRUE(s.InsertToDB());
+  ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   auto steps = std::make_unique<TPlanifDetailList>();
   auto loaded = std::make_unique<TPlanifDetail>();
-  ASSERT_TRUE(loaded->LoadFromDB(s.iTicketId, s.iId));
+  ASSERT_TRUE(loaded->LoadFromDB(s.iTicketId, s.iId, MainPlanifDb()));
   steps->Add(std::move(loaded));
   dm.WorkingSet.SetPDLSelected(std::move(steps));
   auto p = Printer();

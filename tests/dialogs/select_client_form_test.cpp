@@ -37,7 +37,7 @@ protected:
     c.sCodePostal = sZip;
     c.sLocality = sCity;
     c.sAddress = sAddress;
-    return c.InsertToDB();
+    return c.InsertToDB(MainPlanifDb());
   }
 
   std::vector<std::string> Column(int iColumn) {
@@ -49,7 +49,7 @@ protected:
   bool Selected(int iRow) const { return test::IsRowSelected(form.ui->lvClient, iRow); }
 
   test::TFakeUserInterface fakeUi;
-  TFrmSelectClient form;
+  TFrmSelectClient form{MainPlanifDb()};
   int iNation = 0, iBoulogne = 0, iRepublique = 0;
 };
 

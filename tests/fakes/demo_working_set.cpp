@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ struct TTourPlan {
 };
 constexpr std::array<TTourPlan, kDemoTours> kTours = {{{"1", "T1", 0, 11}, {"2", "T1", 11, 11}, {"3", "T2", 22, 11}}};
 
+// A row of the set that could not be written leaves no set to show: the writing stops there.
+void Stored(bool bDone, const char* sWhat) {
+  if (!bDone) throw std::runtime_error(std::string("the demonstration set's ") + sWhat + " could not be written");
+}
+
 double RoadKM(double lat1, double lon1, double lat2, double lon2) {
   constexpr double kRad = 3.14159265358979323846 / 180;
   const double dLat = (lat2 - lat1) * kRad, dLon = (lon2 - lon1) * kRad;
@@ -171,7 +177,7 @@ void WriteTour(const std::string& sResCode, const char* sTourCode, int iFirstInd
       s.sLastStatus = "Envoyé";
       s.dtLastStatusChange = dtDay + EncodeTime(7, 15, 0, 0);
     }
-    s.InsertToDB();
+    Stored(s.InsertToDB(MainPlanifDb()), "step");
     lat = p.dLati;
     lon = p.dLongi;
     dt = s.dtStart + s.dDuration / kMinsPerDay;
@@ -200,7 +206,7 @@ void WriteTours(TDateTime dtDay, int iTours) {
     TPlanifDetail s = PlaceStep(kPlaces[static_cast<std::size_t>(iIndex)], iIndex, dtDay);
     s.dtStart = dtDay;
     if (iIndex % 2 == 0) s.iBeginSooner = 600, s.iBeginLater = 1440;
-    s.InsertToDB();
+    Stored(s.InsertToDB(MainPlanifDb()), "step");
   }
   for (int k = kDemoTours; k < iTours; ++k)
     WriteTour(IntToStr(k + 1), "T1", static_cast<int>(kPlaces.size()) + (k - kDemoTours) * kDemoScaledTourSteps,
@@ -241,7 +247,7 @@ void WriteResources(int iTours) {
     for (int* end : {&r.iEnd1, &r.iEnd2, &r.iEnd3, &r.iEnd4, &r.iEnd5, &r.iEnd6, &r.iEnd7}) *end = 1080;
     r.iCapacity = i == 2 ? 120 : 80;
     r.sProfilName = profiles[i];
-    r.InsertToDB();
+    Stored(r.InsertToDB(MainPlanifDb()), "resource");
   }
 }
 
@@ -269,7 +275,7 @@ void WriteClientsAndPOIs() {
     c.dLongi = p.dLongi;
     c.dDuration = 10 + i % 3 * 5;
     if (i % 4 == 0) c.sDescr = "Client régulier";
-    c.InsertToDB();
+    Stored(c.InsertToDB(MainPlanifDb()) > 0, "client");
   }
   const int types[kDemoPOIs] = {0, 1, 1, 2, 2};
   for (int i = 0; i < kDemoPOIs; ++i) {
@@ -283,7 +289,7 @@ void WriteClientsAndPOIs() {
     poi.dLati = pois[i].dLati;
     poi.dLongi = pois[i].dLongi;
     poi.iType = types[i];
-    poi.InsertToDB();
+    Stored(poi.InsertToDB(MainPlanifDb()), "point of interest");
   }
   // The cache may still hold another database's settings.
   ClearConfigValues();
@@ -365,7 +371,7 @@ void WriteDemoWorkingSet(TDateTime dtDay, int iTours) {
   run.dtCreation = dtDay;
   run.iState = pssDataOptimized;  // planned tours: every command takes it
   run.sDescr1 = "Livraisons du jour dans Paris";
-  run.InsertIntoDB();
+  Stored(run.InsertIntoDB(MainPlanifDb()), "planification");
   WriteResources(iTours);
   WriteTours(dtDay, iTours);
   WriteClientsAndPOIs();

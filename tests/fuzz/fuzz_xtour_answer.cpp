@@ -47,7 +47,7 @@ struct TFolder {
       TPlanifDetail s;
       s.iTicketId = kTicket;
       s.iId = id;
-      if (!s.InsertToDB()) __builtin_trap();
+      if (!s.InsertToDB({MainConnectionString})) __builtin_trap();
     }
   }
   std::string sFolder;
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (stored) {
       TPlanifDetail row;
-      if (!row.LoadFromDB(kTicket, s.iId)) __builtin_trap();
+      if (!row.LoadFromDB(kTicket, s.iId, {MainConnectionString})) __builtin_trap();
       if (row.sResCode.str() != s.sResCode.str() || row.sTourCode.str() != s.sTourCode.str() ||
           row.iStepOrder != s.iStepOrder)
         __builtin_trap();

@@ -210,7 +210,7 @@ TEST_F(DemoRunTest, TheSetMovesToTheDayOfTheStartWithTheStepsThatHaveNoDay) {
   EXPECT_DOUBLE_EQ(test::StoredStep(1).dtFrom, dtDay + 3);
   // The tours are all on the new day.
   TPlanifDetailList steps;
-  steps.LoadFromDB(1, dtDay + 3, dtDay + 4, -1);
+  steps.LoadFromDB(1, dtDay + 3, dtDay + 4, -1, MainPlanifDb());
   EXPECT_EQ(steps.Count(), test::kDemoPlannedSteps + test::kDemoUnplannedSteps + 1);
   // A start on the same day moves nothing.
   test::WriteDemoWorkingSet(dtDay + 3);
@@ -244,7 +244,7 @@ TEST_F(DemoRunTest, TheSetScalesToTheToursAskedForAndBack) {
   // Every step of the large set is on the set's day.
   test::WriteDemoWorkingSet(dtDay, 10);
   TPlanifDetailList steps;
-  steps.LoadFromDB(1, dtDay, dtDay + 1, -1);
+  steps.LoadFromDB(1, dtDay, dtDay + 1, -1, MainPlanifDb());
   EXPECT_EQ(steps.Count(), iStandardSteps + 7 * test::kDemoScaledTourSteps);
 }
 
@@ -256,7 +256,7 @@ TEST_F(DemoRunTest, AStartWithoutASizeKeepsWhatTheUserImported) {
   for (int iUnit : {101, 102, 103}) {
     test::TResourceSpec unit;
     unit.iId = iUnit;
-    ASSERT_TRUE(test::NewResource(unit)->InsertToDB());
+    ASSERT_TRUE(test::NewResource(unit)->InsertToDB(MainPlanifDb()));
     RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, iUnit);
   }
   test::TStepSpec order;

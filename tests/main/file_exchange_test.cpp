@@ -64,7 +64,7 @@ TEST_F(FileExchangeTest, ClientPageImportsAndExports) {
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_NE(ui.boxes.back().sText.find("L'importation de clients a été réalisée avec succès."), std::string::npos);
   ASSERT_NE(dm.WorkingSet.lCLIENT(), nullptr);
-  EXPECT_NE(GetClientIdByName("Boulangerie des Lilas"), -1);
+  EXPECT_NE(GetClientIdByName("Boulangerie des Lilas", MainPlanifDb()), -1);
 
   // A line refused is named in the one box of the import, under its error, and creates nothing.
   test::WriteFileBytes(sFile,
@@ -79,8 +79,8 @@ TEST_F(FileExchangeTest, ClientPageImportsAndExports) {
   EXPECT_EQ(ui.boxes.back().sText,
             "Importation de clients.\r\n\r\nL'importation de clients a rencontré des erreurs :\n"
             "Ligne 3, colonne LATITUDE : la valeur 91.5 est hors des limites (-90 à 90).");
-  EXPECT_NE(GetClientIdByName("Cave Martin"), -1);
-  EXPECT_EQ(GetClientIdByName("Hors carte"), -1);
+  EXPECT_NE(GetClientIdByName("Cave Martin", MainPlanifDb()), -1);
+  EXPECT_EQ(GetClientIdByName("Hors carte", MainPlanifDb()), -1);
 
   // A file without NOM says why instead of reporting success.
   test::WriteFileBytes(sFile, "LIBELLE;RUE\r\nA;B\r\n");

@@ -149,7 +149,7 @@ TEST_F(MainCommandsTest, AVehicleWithATourIsDeletedWithItsStepsUnplanned) {
   EXPECT_NE(ui.boxes[0].sText.find("La ressource a " + std::to_string(iPlanned) + " étapes planifiées"),
             std::string::npos);
   TResourceDetail stored;
-  EXPECT_FALSE(stored.LoadFromDB(1, std::stoi(sRes)));
+  EXPECT_FALSE(stored.LoadFromDB(1, std::stoi(sRes), MainPlanifDb()));
   for (const auto& s : *dm.WorkingSet.PDLSelected()) EXPECT_NE(s->sResCode, sRes) << s->iId;
   for (const TPlanifTour& t : test::ViewsOf(*frm).Tours->aTours) EXPECT_NE(t.sResCode, sRes);
   EXPECT_EQ(static_cast<int>(dm.aGetStepsUnPlanned().size()) >= iPlanned, true);
@@ -199,7 +199,7 @@ TEST_F(MainCommandsTest, ADemonstrationResourceIsEditedAndSaved) {
   ASSERT_TRUE(bEditor);
   EXPECT_TRUE(ui.boxes.empty());
   TResourceDetail stored;
-  ASSERT_TRUE(stored.LoadFromDB(1, iId));
+  ASSERT_TRUE(stored.LoadFromDB(1, iId, MainPlanifDb()));
   EXPECT_EQ(stored.sLabel, "Fourgon Nord bis");
 }
 
@@ -213,7 +213,7 @@ TEST_F(MainCommandsTest, TheClientCommandsActOnTheClientsTheListShows) {
   added.sCode = "CLI900";
   added.sName = "Fromagerie Quatrehomme";
   added.sLocality = "Paris";
-  ASSERT_GT(added.InsertToDB(), 0);
+  ASSERT_GT(added.InsertToDB(MainPlanifDb()), 0);
   QTest::mouseClick(lists.uiClient->btnClientRefresh, Qt::LeftButton);
   const int iRow = lists.lvClients->RowOfId(added.iId);
   ASSERT_GE(iRow, 0);
@@ -222,7 +222,7 @@ TEST_F(MainCommandsTest, TheClientCommandsActOnTheClientsTheListShows) {
   ui.ScriptAnswers({true});
   QTest::mouseClick(test::CommandsOf(*frm).btnClientDelete, Qt::LeftButton);
   TClientDetail stored;
-  ASSERT_TRUE(stored.LoadFromDB(added.iId));
+  ASSERT_TRUE(stored.LoadFromDB(added.iId, MainPlanifDb()));
   EXPECT_EQ(stored.iId, 0);                            // deleted
   EXPECT_EQ(lists.lvClients->RowOfId(added.iId), -1);  // and no longer listed
   EXPECT_EQ(lists.lvClients->rowCount(), test::kDemoClients);

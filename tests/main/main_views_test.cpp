@@ -264,7 +264,7 @@ TEST_F(MainViewsTest, OnlyTheUsersEditOfADescriptionIsStored) {
   other.sName = "Tournées du soir";
   other.sDescr1 = "Soir";
   other.sDescr2 = "Après 18 h";
-  other.InsertIntoDB();
+  ASSERT_TRUE(other.InsertIntoDB(MainPlanifDb()));
   auto frm = SignedIn();
   TMainViews& v = test::ViewsOf(*frm);
   EXPECT_EQ(v.Tours->uiPlanif->mDescr2->toPlainText(), "Quais 3 et 4");
@@ -330,7 +330,7 @@ TEST_F(MainViewsTest, TheCountersFollowEveryChangeOfTheSteps) {
   const auto shown = [&] { return v.Tours->uiPlanif->labNbStepGeo->text().toInt(); };
   const auto stored = [&] {
     TPlanifSimu run;
-    EXPECT_TRUE(run.LoadFromDB(dm.WorkingSet.PSSelected()->iTicketId));
+    EXPECT_TRUE(run.LoadFromDB(dm.WorkingSet.PSSelected()->iTicketId, MainPlanifDb()));
     return run.iNbGeocoded;
   };
   const int iGeocoded = shown();

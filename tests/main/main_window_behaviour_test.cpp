@@ -228,7 +228,7 @@ TEST_F(MainWindowBehaviourTest, AClientJustCreatedIsOfferedToTheGenerationOfStep
     editor->ui->btValid->click();
   });
   QTest::mouseClick(test::CommandsOf(*frm).btnNewClient, Qt::LeftButton);
-  const int iId = GetClientIdByName("Garage du Nord");
+  const int iId = GetClientIdByName("Garage du Nord", MainPlanifDb());
   ASSERT_GT(iId, 0);
   std::vector<int> offered;
   test::OnNextModal([&](QWidget* w) {

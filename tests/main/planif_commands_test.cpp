@@ -554,10 +554,10 @@ TEST_F(PlanifCommandsTest, DuplicationCopiesTheLoadedStepsOntoTheChosenDayEachAt
   EXPECT_EQ(q.FieldByName("PLNDTICKETID").AsInteger(), kWorkingTicketId);
   EXPECT_NEAR(q.FieldByName("PLNDDTSTART").AsFloat(), dtFirstDay + 3 + dtFirstTime, 1e-6);
   // On the new day every copy is listed, unplanned ones by their validity moved with them.
-  LoadWorkingSteps(dm, dtFirstDay + 3, dtFirstDay + 4);
+  LoadWorkingSteps(dm, dtFirstDay + 3, dtFirstDay + 4, dm.MainDb());
   ASSERT_NE(dm.WorkingSet.PDLSelected(), nullptr);
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), iLoaded);
-  LoadWorkingSteps(dm, dm.iDateFrom, dm.iDateTo);
+  LoadWorkingSteps(dm, dm.iDateFrom, dm.iDateTo, dm.MainDb());
   ASSERT_EQ(ui.waitWindows.size(), 1u);
   EXPECT_EQ(ui.waitWindows[0]->progress.size(), static_cast<std::size_t>(iLoaded));
   EXPECT_EQ(ui.waitWindows[0]->progress.front(), 0);

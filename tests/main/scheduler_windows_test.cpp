@@ -109,13 +109,13 @@ TEST_F(SchedulerWindowsTest, ValiderImportsIntoTheWorkingRunAndSaysSo) {
   EXPECT_EQ(frm.Import.iResult, 1);
   EXPECT_EQ(frm.result(), QDialog::Accepted);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.sName, "Semaine 10");
   TResourceList resources;
-  resources.LoadFromDB(1, 0, false);
+  resources.LoadFromDB(1, 0, false, MainPlanifDb());
   EXPECT_EQ(resources.Count(), 2);
   TPlanifDetailList steps;
-  steps.LoadFromDB(1, 0, 0, -1);
+  steps.LoadFromDB(1, 0, 0, -1, MainPlanifDb());
   ASSERT_EQ(steps.Count(), 5);
   EXPECT_NE(steps.GetItemById(9106), nullptr);
   EXPECT_EQ(steps.GetItemById(9106)->sLabel, "Etape004");  // blank name, fifth row
@@ -139,7 +139,7 @@ TEST_F(SchedulerWindowsTest, AFailedImportWritesNothingAndKeepsTheWindowOpen) {
   TPlanifSimu run;
   run.iTicketId = 1;
   run.sName = "Courante";
-  ASSERT_TRUE(run.InsertIntoDB());
+  ASSERT_TRUE(run.InsertIntoDB(MainPlanifDb()));
   // An order the database refuses: it cannot be stored.
   ExecScript(MainConnectionString,
              "CREATE TRIGGER TR_FULL BEFORE INSERT ON TBPLANIFDETAIL WHEN NEW.PLNDTICKETID = 1 AND NEW.PLNDID = 9102 "
@@ -154,13 +154,13 @@ TEST_F(SchedulerWindowsTest, AFailedImportWritesNothingAndKeepsTheWindowOpen) {
   EXPECT_EQ(frm.ui->labInfo->text().toStdString(), sWhy);
   EXPECT_TRUE(frm.ui->btValid->isEnabled());
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.sName, "Courante");
   TPlanifDetailList steps;
-  steps.LoadFromDB(1, 0, 0, -1);
+  steps.LoadFromDB(1, 0, 0, -1, MainPlanifDb());
   EXPECT_EQ(steps.Count(), 0);
   TResourceList resources;
-  resources.LoadFromDB(1, 0, false);
+  resources.LoadFromDB(1, 0, false, MainPlanifDb());
   EXPECT_EQ(resources.Count(), 0);
 }
 
@@ -222,7 +222,7 @@ TEST_F(SchedulerWindowsTest, TheImportGoesIntoTheWorkingPlanificationThatTheComm
   ui.ScriptAnswers({true});
   QTest::mouseClick(test::CommandsOf(*frm).btTourUnPlan, Qt::LeftButton);
   TPlanifDetailList stored;
-  ASSERT_TRUE(stored.LoadFromDB(1, 0, 0, -1));
+  ASSERT_TRUE(stored.LoadFromDB(1, 0, 0, -1, MainPlanifDb()));
   for (const auto& s : stored) EXPECT_FALSE(s->sResCode == sRes && s->sTourCode == sTour) << s->iId;
 
   // The same orders again: nothing added, and the box says they are there.
@@ -232,7 +232,7 @@ TEST_F(SchedulerWindowsTest, TheImportGoesIntoTheWorkingPlanificationThatTheComm
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->Count(), iSteps + 5);
   EXPECT_EQ(dm.WorkingSet.PSSelected()->sName, "Semaine 10");
   TPlanifSimu leftover;
-  EXPECT_FALSE(leftover.LoadFromDB(2));
+  EXPECT_FALSE(leftover.LoadFromDB(2, MainPlanifDb()));
   test::SaveGrab(frm.get(), "scheduler_import_main");
 }
 

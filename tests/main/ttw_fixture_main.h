@@ -41,7 +41,7 @@ inline std::string QueueCsv(const std::vector<TQueueLine>& lines) {
 // Whether run 1 still stores the step.
 inline bool StepStored(int iId) {
   TPlanifDetail s;
-  return s.LoadFromDB(1, iId);
+  return s.LoadFromDB(1, iId, MainPlanifDb());
 }
 
 class TTWWorkingSet : public TTWPeers {
@@ -68,7 +68,7 @@ protected:
       r->sCodePostal = "94150";
       r->sCity = "Rungis";
       r->sCodePays = "FR";
-      EXPECT_TRUE(r->InsertToDB());
+      EXPECT_TRUE(r->InsertToDB(MainPlanifDb()));
       resources->Add(std::move(r));
     }
     dm.WorkingSet.SetResourcesSelected(std::move(resources));
@@ -77,9 +77,9 @@ protected:
 
   // The steps stored and loaded as the working set's steps (by resource, tour and order).
   void LoadSteps(const std::vector<TPlanifDetail>& steps_in) {
-    for (TPlanifDetail s : steps_in) ASSERT_TRUE(s.InsertToDB());
+    for (TPlanifDetail s : steps_in) ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
     auto steps = std::make_unique<TPlanifDetailList>();
-    ASSERT_TRUE(steps->LoadFromDB(1, 0, 0, 0));
+    ASSERT_TRUE(steps->LoadFromDB(1, 0, 0, 0, MainPlanifDb()));
     dm.WorkingSet.SetPDLSelected(std::move(steps));
   }
   // A step of a tour of resource sRes, in Paris, dated on 1 July 2024 at 10:00 + iOrder hours.

@@ -51,13 +51,13 @@ TEST(PlanifAction, NewEventHasNoStepAndNoPosition) {
 
 TEST_F(ActionTest, InsertTwiceGivesTwoRowsAndKeepsTheObjectUnnumbered) {
   TPlanifAction a = Event(12, "Terminé");
-  ASSERT_TRUE(a.InsertToDB());
-  ASSERT_TRUE(a.InsertToDB());
+  ASSERT_TRUE(a.InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(a.InsertToDB(MainPlanifDb()));
   EXPECT_EQ(a.iId, -1);
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(PLNAID) FROM TBPLANIFACTION"), "1,2");
 
   TPlanifAction loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(2));
+  ASSERT_TRUE(loaded.LoadFromDB(2, MainPlanifDb()));
   EXPECT_EQ(loaded.iId, 2);
   EXPECT_EQ(loaded.iStepId, 12);
   EXPECT_EQ(loaded.iStatusId, 401);
@@ -79,7 +79,7 @@ TEST_F(ActionTest, LoadTrimsTheTexts) {
       "INSERT INTO TBPLANIFACTION(PLNADID, PLNASTATUS, PLNAUSERSTATUS, PLNAADDID, PLNAADD, PLNAZIPCODE, "
       "PLNACITY, PLNACOUNTRY) VALUES(3, ' Sur site ', ' ok ', ' 9 ', ' rue ', ' 69001 ', ' Lyon ', ' F ')");
   TPlanifAction a;
-  ASSERT_TRUE(a.LoadFromDBFromStepId(3));
+  ASSERT_TRUE(a.LoadFromDBFromStepId(3, MainPlanifDb()));
   EXPECT_EQ(a.sStatus, "Sur site");
   EXPECT_EQ(a.sUserStatus, "ok");
   EXPECT_EQ(a.sAddressId, "9");
@@ -90,16 +90,16 @@ TEST_F(ActionTest, LoadTrimsTheTexts) {
 }
 
 TEST_F(ActionTest, SingleLoadersAnswerFalseWithoutARow) {
-  ASSERT_TRUE(Event(4, "Envoyé").InsertToDB());
-  ASSERT_TRUE(Event(4, "Accepté").InsertToDB());
+  ASSERT_TRUE(Event(4, "Envoyé").InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(Event(4, "Accepté").InsertToDB(MainPlanifDb()));
   TPlanifAction a;
-  ASSERT_TRUE(a.LoadFromDBFromStepId(4));
+  ASSERT_TRUE(a.LoadFromDBFromStepId(4, MainPlanifDb()));
   EXPECT_EQ(a.iId, 1);  // the step's first event
   EXPECT_EQ(a.sStatus, "Envoyé");
 
   TPlanifAction none = Event(8, "x");
-  EXPECT_FALSE(none.LoadFromDB(99));
-  EXPECT_FALSE(none.LoadFromDBFromStepId(5));
+  EXPECT_FALSE(none.LoadFromDB(99, MainPlanifDb()));
+  EXPECT_FALSE(none.LoadFromDBFromStepId(5, MainPlanifDb()));
   EXPECT_EQ(none.iStepId, 8);
   EXPECT_EQ(none.sStatus, "x");
 }
@@ -107,37 +107,38 @@ TEST_F(ActionTest, SingleLoadersAnswerFalseWithoutARow) {
 TEST_F(ActionTest, EventsOfSeveralStepsComeByStepThenEvent) {
   for (const auto& [step, status] : std::vector<std::pair<int, std::string>>{
            {12, "Envoyé"}, {5, "Envoyé"}, {7, "Envoyé"}, {12, "Terminé"}, {5, "Terminé"}})
-    ASSERT_TRUE(Event(step, status).InsertToDB());
+    ASSERT_TRUE(Event(step, status).InsertToDB(MainPlanifDb()));
 
   TPlanifActionList list;
-  ASSERT_TRUE(list.LoadFromDBFromStepIDs({12, 5, 12}));
+  ASSERT_TRUE(list.LoadFromDBFromStepIDs({12, 5, 12}, MainPlanifDb()));
   EXPECT_EQ(Events(list), (std::vector<std::string>{"5:Envoyé", "5:Terminé", "12:Envoyé", "12:Terminé"}));
 
-  ASSERT_TRUE(list.LoadFromDBFromStepIDs({7}));
+  ASSERT_TRUE(list.LoadFromDBFromStepIDs({7}, MainPlanifDb()));
   EXPECT_EQ(Events(list), (std::vector<std::string>{"7:Envoyé"}));
 
-  EXPECT_FALSE(list.LoadFromDBFromStepIDs({}));
+  EXPECT_FALSE(list.LoadFromDBFromStepIDs({}, MainPlanifDb()));
   EXPECT_EQ(list.Count(), 1);  // an empty request leaves the list as it was
 
-  ASSERT_TRUE(list.LoadFromDBFromStepID(12));
+  ASSERT_TRUE(list.LoadFromDBFromStepID(12, MainPlanifDb()));
   EXPECT_EQ(Events(list), (std::vector<std::string>{"12:Envoyé", "12:Terminé"}));
 }
 
 TEST_F(ActionTest, ManyStepIdsStayWithinTheBoundVariableLimit) {
-  ASSERT_TRUE(Event(40000, "Terminé").InsertToDB());
-  ASSERT_TRUE(Event(3, "Terminé").InsertToDB());
+  ASSERT_TRUE(Event(40000, "Terminé").InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(Event(3, "Terminé").InsertToDB(MainPlanifDb()));
   TZYLArrayOfId ids;
   for (int i = 40000; i > 0; --i) ids.push_back(i);
   TPlanifActionList list;
-  ASSERT_TRUE(list.LoadFromDBFromStepIDs(ids));
+  ASSERT_TRUE(list.LoadFromDBFromStepIDs(ids, MainPlanifDb()));
   EXPECT_EQ(Events(list), (std::vector<std::string>{"3:Terminé", "40000:Terminé"}));
 }
 
 TEST_F(ActionTest, StatusLookUpIsExact) {
-  for (const char* status : {"TERMINÉ", "Envoyé", "Terminé", "Terminé"}) ASSERT_TRUE(Event(6, status).InsertToDB());
-  ASSERT_TRUE(Event(9, "Terminé").InsertToDB());
+  for (const char* status : {"TERMINÉ", "Envoyé", "Terminé", "Terminé"})
+    ASSERT_TRUE(Event(6, status).InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(Event(9, "Terminé").InsertToDB(MainPlanifDb()));
   TPlanifActionList list;
-  ASSERT_TRUE(list.LoadFromDBFromStepIDs({6, 9}));
+  ASSERT_TRUE(list.LoadFromDBFromStepIDs({6, 9}, MainPlanifDb()));
   TPlanifAction* found = list.GetActionFromStepIdAndStatus(6, "Terminé");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->iId, 3);
@@ -148,32 +149,32 @@ TEST_F(ActionTest, StatusLookUpIsExact) {
 }
 
 TEST_F(ActionTest, UpdateAndDeleteByNumber) {
-  ASSERT_TRUE(Event(6, "Envoyé").InsertToDB());
-  ASSERT_TRUE(Event(6, "Accepté").InsertToDB());
+  ASSERT_TRUE(Event(6, "Envoyé").InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(Event(6, "Accepté").InsertToDB(MainPlanifDb()));
   TPlanifAction a;
-  ASSERT_TRUE(a.LoadFromDB(1));
+  ASSERT_TRUE(a.LoadFromDB(1, MainPlanifDb()));
   a.sStatus = "Refusé";
   a.dLati = 44;
-  EXPECT_TRUE(a.UpdateToDB());
+  EXPECT_TRUE(a.UpdateToDB(MainPlanifDb()));
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(PLNASTATUS || '@' || PLNALATI) FROM TBPLANIFACTION"),
             "Refusé@44.0,Accepté@45.1");
-  EXPECT_TRUE(a.DeleteToDB());
+  EXPECT_TRUE(a.DeleteToDB(MainPlanifDb()));
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(PLNAID) FROM TBPLANIFACTION"), "2");
 }
 
 TEST_F(ActionTest, FailuresOfTheTable) {
   Exec("DROP TABLE TBPLANIFACTION");
   TPlanifAction a = Event(1, "Envoyé");
-  EXPECT_FALSE(a.InsertToDB());
+  EXPECT_FALSE(a.InsertToDB(MainPlanifDb()));
   ASSERT_EQ(LogRows().size(), 1u);
   EXPECT_EQ(LogRows()[0].rfind("1:TPlanifAction.InsertToDB error: ", 0), 0u) << LogRows()[0];
-  EXPECT_FALSE(a.LoadFromDB(1));
-  EXPECT_FALSE(a.LoadFromDBFromStepId(1));
-  EXPECT_THROW(a.UpdateToDB(), EDatabaseError);
-  EXPECT_THROW(a.DeleteToDB(), EDatabaseError);
+  EXPECT_FALSE(a.LoadFromDB(1, MainPlanifDb()));
+  EXPECT_FALSE(a.LoadFromDBFromStepId(1, MainPlanifDb()));
+  EXPECT_THROW((void)a.UpdateToDB(MainPlanifDb()), EDatabaseError);
+  EXPECT_THROW((void)a.DeleteToDB(MainPlanifDb()), EDatabaseError);
   TPlanifActionList list;
-  EXPECT_FALSE(list.LoadFromDBFromStepID(1));
-  EXPECT_FALSE(list.LoadFromDBFromStepIDs({1, 2}));
+  EXPECT_FALSE(list.LoadFromDBFromStepID(1, MainPlanifDb()));
+  EXPECT_FALSE(list.LoadFromDBFromStepIDs({1, 2}, MainPlanifDb()));
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 5u);  // every failure that answers false leaves its row
   EXPECT_EQ(rows[1].rfind("1:TPlanifAction.LoadFromDB/ERROR: ", 0), 0u) << rows[1];

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Commun/position.h"
+#include "main_planif_db.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/date_time.h"
@@ -70,13 +71,13 @@ inline std::unique_ptr<TPlanifDetail> NewStep(const TStepSpec& spec) {
 // Inserts the step into the main database under its own number; a failure fails the test.
 inline void InsertStep(const TStepSpec& spec) {
   TPlanifDetail s = MakeStep(spec);
-  ASSERT_TRUE(s.InsertToDB()) << "step " << spec.iId;
+  ASSERT_TRUE(s.InsertToDB(MainPlanifDb())) << "step " << spec.iId;
 }
 
 // The step as stored now (run and number); a missing row fails the test.
 inline TPlanifDetail StoredStep(int iId, int iTicket = 1) {
   TPlanifDetail s;
-  EXPECT_TRUE(s.LoadFromDB(iTicket, iId)) << "step " << iId;
+  EXPECT_TRUE(s.LoadFromDB(iTicket, iId, MainPlanifDb())) << "step " << iId;
   return s;
 }
 

@@ -86,16 +86,16 @@ TEST(ClientDetail, NewClientIsOpenOnWorkingDays) {
 
 TEST_F(ClientTest, InsertGivesTheNewNumberAndKeepsEveryColumn) {
   TClientDetail c = SampleClient("Boulangerie Morel");
-  const int id = c.InsertToDB();
+  const int id = c.InsertToDB(MainPlanifDb());
   EXPECT_GT(id, 0);
   EXPECT_EQ(c.iId, id);
   EXPECT_EQ(Scalar("SELECT CLINAME FROM TBCLIENT"), "Boulangerie Morel");
 
   TClientDetail second = SampleClient("Fromagerie");
-  EXPECT_EQ(second.InsertToDB(), id + 1);
+  EXPECT_EQ(second.InsertToDB(MainPlanifDb()), id + 1);
 
   TClientDetail loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(id));
+  ASSERT_TRUE(loaded.LoadFromDB(id, MainPlanifDb()));
   EXPECT_EQ(Dump(loaded), Dump(c));
 
   // Every column of the update too.
@@ -106,8 +106,8 @@ TEST_F(ClientTest, InsertGivesTheNewNumberAndKeepsEveryColumn) {
   changed.dDuration = 7;
   changed.iBeginSooner = 500;
   changed.sTourCode = "T9";
-  ASSERT_TRUE(changed.UpdateToDB());
-  ASSERT_TRUE(loaded.LoadFromDB(id));
+  ASSERT_TRUE(changed.UpdateToDB(MainPlanifDb()));
+  ASSERT_TRUE(loaded.LoadFromDB(id, MainPlanifDb()));
   EXPECT_EQ(Dump(loaded), Dump(changed));
   EXPECT_EQ(Scalar(fmt::format("SELECT CLINAME FROM TBCLIENT WHERE CLIID={}", id + 1)), "Fromagerie");
 }
@@ -116,7 +116,7 @@ TEST_F(ClientTest, AFailedInsertLeavesTheNumberAndLeavesNoRow) {
   Exec("CREATE TRIGGER refuse BEFORE INSERT ON TBCLIENT BEGIN SELECT RAISE(ABORT, 'refused'); END");
   TClientDetail c = SampleClient("Refusé");
   c.iId = 77;
-  EXPECT_EQ(c.InsertToDB(), -1);
+  EXPECT_EQ(c.InsertToDB(MainPlanifDb()), -1);
   EXPECT_EQ(c.iId, 77);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TBCLIENT"), "0");
   const auto rows = LogRows();
@@ -129,7 +129,7 @@ TEST_F(ClientTest, AFailedInsertLeavesTheNumberAndLeavesNoRow) {
 TEST_F(ClientTest, AFailedRenameKeepsTheNumberAndTheTemporaryName) {
   Exec("CREATE TRIGGER norename BEFORE UPDATE OF CLINAME ON TBCLIENT BEGIN SELECT RAISE(ABORT, 'no'); END");
   TClientDetail c = SampleClient("Garage");
-  const int id = c.InsertToDB();
+  const int id = c.InsertToDB(MainPlanifDb());
   EXPECT_GT(id, 0);
   EXPECT_EQ(c.iId, id);
   // The temporary name is "CLI" and the moment of the insert to the millisecond.
@@ -152,7 +152,7 @@ TEST_F(ClientTest, WindowRuleAndQuotesOnLoad) {
     Exec("DELETE FROM TBCLIENT");
     Exec(fmt::format("INSERT INTO TBCLIENT(CLIID, CLISOONER, CLILATER) VALUES(1, {}, {})", c.iSooner, c.iLater));
     TClientDetail loaded;
-    ASSERT_TRUE(loaded.LoadFromDB(1));
+    ASSERT_TRUE(loaded.LoadFromDB(1, MainPlanifDb()));
     EXPECT_EQ(loaded.iBeginSooner, c.iWantSooner);
     EXPECT_EQ(loaded.iBeginLater, c.iWantLater);
   }
@@ -162,7 +162,7 @@ TEST_F(ClientTest, WindowRuleAndQuotesOnLoad) {
       "INSERT INTO TBCLIENT(CLIID, CLICODE, CLINAME, CLIADDRESS, CLIDESCR, CLILOCALITY) VALUES(1, ' \"C1\" ', "
       "'  L''Épi d''or\"  ', ' 2 rue d''Alsace ', ' dit \"le petit\" ', ' Saint-Jean ')");
   TClientDetail loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(1));
+  ASSERT_TRUE(loaded.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(loaded.sCode, " C1 ");
   EXPECT_EQ(loaded.sName, "L Épi d or ");  // quotes replaced after the trim
   EXPECT_EQ(loaded.sAddress, "2 rue d'Alsace");
@@ -172,7 +172,7 @@ TEST_F(ClientTest, WindowRuleAndQuotesOnLoad) {
 
 TEST_F(ClientTest, LoadOfAMissingNumberGivesTheZeroClient) {
   TClientDetail c = SampleClient("x");
-  EXPECT_TRUE(c.LoadFromDB(42));
+  EXPECT_TRUE(c.LoadFromDB(42, MainPlanifDb()));
   EXPECT_EQ(c.iId, 0);
   EXPECT_EQ(c.sName, "");
   EXPECT_EQ(c.dLati, 0);
@@ -193,7 +193,7 @@ TEST_F(ClientTest, ListLoadsByNameWithFilters) {
     TClientDetail c = SampleClient(r.sName);
     c.iGeocoded = r.iGeocoded;
     c.sTourCode = r.sTour;
-    ASSERT_GT(c.InsertToDB(), 0);
+    ASSERT_GT(c.InsertToDB(MainPlanifDb()), 0);
   }
   auto names = [](const TClientList& list) {
     std::vector<std::string> v;
@@ -201,11 +201,11 @@ TEST_F(ClientTest, ListLoadsByNameWithFilters) {
     return v;
   };
   TClientList list;
-  ASSERT_TRUE(list.LoadFromDB(0));
+  ASSERT_TRUE(list.LoadFromDB(0, MainPlanifDb()));
   EXPECT_EQ(names(list), (std::vector<std::string>{"alpha", "Bravo", "Charlie"}));
-  ASSERT_TRUE(list.LoadFromDB(50));
+  ASSERT_TRUE(list.LoadFromDB(50, MainPlanifDb()));
   EXPECT_EQ(names(list), (std::vector<std::string>{"Bravo", "Charlie"}));
-  ASSERT_TRUE(list.LoadFromDB(0, "T1"));
+  ASSERT_TRUE(list.LoadFromDB(0, "T1", MainPlanifDb()));
   EXPECT_EQ(names(list), (std::vector<std::string>{"Bravo", "Charlie"}));
   EXPECT_EQ(list.GetItemById(3), list.GetItem(0));
   EXPECT_EQ(list.GetItemById(2), nullptr);
@@ -222,71 +222,71 @@ TEST_F(ClientTest, PreparedInsertBindsTheDurationToo) {
 
 TEST_F(ClientTest, DeleteKeepsTheAliases) {
   TClientDetail c = SampleClient("Pharmacie");
-  ASSERT_GT(c.InsertToDB(), 0);
-  ASSERT_TRUE(AddClientAlias(c.iId, "Pharma"));
-  EXPECT_TRUE(c.DeleteToDB());
+  ASSERT_GT(c.InsertToDB(MainPlanifDb()), 0);
+  ASSERT_TRUE(AddClientAlias(c.iId, "Pharma", MainPlanifDb()));
+  EXPECT_TRUE(c.DeleteToDB(MainPlanifDb()));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TBCLIENT"), "0");
-  EXPECT_EQ(GetClientAliases(c.iId), std::vector<std::string>{"Pharma"});
+  EXPECT_EQ(GetClientAliases(c.iId, MainPlanifDb()), std::vector<std::string>{"Pharma"});
 }
 
 TEST_F(ClientTest, ClientIdByTrimmedName) {
   const int id = AddClient("Mairie");
-  EXPECT_EQ(GetClientIdByName("  Mairie "), id);
-  EXPECT_EQ(GetClientIdByName("MAIRIE"), id);  // names compare without regard to case
-  EXPECT_EQ(GetClientIdByName("Poste"), -1);
+  EXPECT_EQ(GetClientIdByName("  Mairie ", MainPlanifDb()), id);
+  EXPECT_EQ(GetClientIdByName("MAIRIE", MainPlanifDb()), id);  // names compare without regard to case
+  EXPECT_EQ(GetClientIdByName("Poste", MainPlanifDb()), -1);
 }
 
 TEST_F(ClientTest, AliasesAreStoredTrimmedAndListedByName) {
   const int id = AddClient("Hôpital");
-  EXPECT_TRUE(AddClientAlias(id, "  Zéphyr  "));
-  EXPECT_TRUE(AddClientAlias(id, "CHU"));
-  EXPECT_TRUE(AddClientAlias(id, "CHU"));  // nothing prevents a repeated pair
-  EXPECT_TRUE(AddClientAlias(id + 1, "Autre"));
-  EXPECT_EQ(GetClientAliases(id), (std::vector<std::string>{"CHU", "CHU", "Zéphyr"}));
-  EXPECT_TRUE(ClientAliasExists(id, " Zéphyr"));
-  EXPECT_FALSE(ClientAliasExists(id, "Autre"));
-  EXPECT_TRUE(DeleteClientAlias(id, " CHU "));
-  EXPECT_EQ(GetClientAliases(id), std::vector<std::string>{"Zéphyr"});
-  EXPECT_TRUE(GetClientAliases(id + 5).empty());
+  EXPECT_TRUE(AddClientAlias(id, "  Zéphyr  ", MainPlanifDb()));
+  EXPECT_TRUE(AddClientAlias(id, "CHU", MainPlanifDb()));
+  EXPECT_TRUE(AddClientAlias(id, "CHU", MainPlanifDb()));  // nothing prevents a repeated pair
+  EXPECT_TRUE(AddClientAlias(id + 1, "Autre", MainPlanifDb()));
+  EXPECT_EQ(GetClientAliases(id, MainPlanifDb()), (std::vector<std::string>{"CHU", "CHU", "Zéphyr"}));
+  EXPECT_TRUE(ClientAliasExists(id, " Zéphyr", MainPlanifDb()));
+  EXPECT_FALSE(ClientAliasExists(id, "Autre", MainPlanifDb()));
+  EXPECT_TRUE(DeleteClientAlias(id, " CHU ", MainPlanifDb()));
+  EXPECT_EQ(GetClientAliases(id, MainPlanifDb()), std::vector<std::string>{"Zéphyr"});
+  EXPECT_TRUE(GetClientAliases(id + 5, MainPlanifDb()).empty());
 }
 
 TEST_F(ClientTest, MasterToursOfAResource) {
-  EXPECT_TRUE(AddResourceMasterTour(3, " Tournée Nord "));
-  EXPECT_TRUE(AddResourceMasterTour(3, "Est"));
-  EXPECT_TRUE(AddResourceMasterTour(4, "Sud"));
-  EXPECT_EQ(GetResourceMasterTours(3), (std::vector<std::string>{"Est", "Tournée Nord"}));
-  EXPECT_TRUE(DeleteResourceMasterTour(3, "Tournée Nord  "));
-  EXPECT_TRUE(DeleteResourceMasterTour(3, "absent"));
-  EXPECT_EQ(GetResourceMasterTours(3), std::vector<std::string>{"Est"});
-  EXPECT_EQ(GetResourceMasterTours(4), std::vector<std::string>{"Sud"});
+  EXPECT_TRUE(AddResourceMasterTour(3, " Tournée Nord ", MainPlanifDb()));
+  EXPECT_TRUE(AddResourceMasterTour(3, "Est", MainPlanifDb()));
+  EXPECT_TRUE(AddResourceMasterTour(4, "Sud", MainPlanifDb()));
+  EXPECT_EQ(GetResourceMasterTours(3, MainPlanifDb()), (std::vector<std::string>{"Est", "Tournée Nord"}));
+  EXPECT_TRUE(DeleteResourceMasterTour(3, "Tournée Nord  ", MainPlanifDb()));
+  EXPECT_TRUE(DeleteResourceMasterTour(3, "absent", MainPlanifDb()));
+  EXPECT_EQ(GetResourceMasterTours(3, MainPlanifDb()), std::vector<std::string>{"Est"});
+  EXPECT_EQ(GetResourceMasterTours(4, MainPlanifDb()), std::vector<std::string>{"Sud"});
 }
 
 TEST_F(ClientTest, FailuresOfTheTables) {
   Exec("DROP TABLE TBCLIENTALIAS");
   Exec("DROP TABLE TBMASTERTOURRESOURCE");
-  EXPECT_FALSE(AddClientAlias(1, "a"));
-  EXPECT_FALSE(DeleteClientAlias(1, "a"));
+  EXPECT_FALSE(AddClientAlias(1, "a", MainPlanifDb()));
+  EXPECT_FALSE(DeleteClientAlias(1, "a", MainPlanifDb()));
   {
     const auto rows = LogRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].rfind("1:AddClientAlias/", 0), 0u) << rows[0];
     EXPECT_EQ(rows[1].rfind("1:DeleteClientAlias/", 0), 0u) << rows[1];
   }
-  EXPECT_FALSE(ClientAliasExists(1, "a"));
-  EXPECT_THROW(GetClientAliases(1), EDatabaseError);
-  EXPECT_FALSE(AddResourceMasterTour(1, "a"));
-  EXPECT_FALSE(DeleteResourceMasterTour(1, "a"));
-  EXPECT_THROW(GetResourceMasterTours(1), EDatabaseError);
+  EXPECT_FALSE(ClientAliasExists(1, "a", MainPlanifDb()));
+  EXPECT_THROW(GetClientAliases(1, MainPlanifDb()), EDatabaseError);
+  EXPECT_FALSE(AddResourceMasterTour(1, "a", MainPlanifDb()));
+  EXPECT_FALSE(DeleteResourceMasterTour(1, "a", MainPlanifDb()));
+  EXPECT_THROW(GetResourceMasterTours(1, MainPlanifDb()), EDatabaseError);
 
   Exec("DROP TABLE TBCLIENT");
   TClientDetail c = SampleClient("x");
-  EXPECT_EQ(c.InsertToDB(), -1);
-  EXPECT_FALSE(c.UpdateToDB());
-  EXPECT_FALSE(c.DeleteToDB());
-  EXPECT_EQ(GetClientIdByName("x"), -1);
+  EXPECT_EQ(c.InsertToDB(MainPlanifDb()), -1);
+  EXPECT_FALSE(c.UpdateToDB(MainPlanifDb()));
+  EXPECT_FALSE(c.DeleteToDB(MainPlanifDb()));
+  EXPECT_EQ(GetClientIdByName("x", MainPlanifDb()), -1);
   TClientList list;
-  EXPECT_FALSE(list.LoadFromDB(0));
-  EXPECT_THROW(c.LoadFromDB(1), EDatabaseError);
+  EXPECT_FALSE(list.LoadFromDB(0, MainPlanifDb()));
+  EXPECT_THROW(c.LoadFromDB(1, MainPlanifDb()), EDatabaseError);
 }
 
 TEST_F(ClientTest, FindClientIds) {
@@ -326,7 +326,7 @@ TEST_F(ClientTest, FindClientIds) {
     for (const auto& [client, alias] : c.aliases) AddAliasRow(client, alias);
     bool bUnique = !c.bUnique;
     TZYLArrayOfId ids = {999};
-    FindClientIds(c.sName, "1 rue Haute ", "38000", " Grenoble", bUnique, ids);
+    FindClientIds(c.sName, "1 rue Haute ", "38000", " Grenoble", bUnique, ids, MainPlanifDb());
     EXPECT_EQ(bUnique, c.bUnique);
     EXPECT_EQ(ids, c.ids);
   }
@@ -339,10 +339,10 @@ TEST_F(ClientTest, AliasKeysAreCutTo255Characters) {
   const std::string sKey = ClientAliasKey(sLongName, "rue des Écoles 12345", "38000", "Grenoble");
   EXPECT_EQ(Utf8Length(sKey), 255u);
   EXPECT_EQ(sKey, ClientAliasKey(sLongName, "rue des Écoles 12399", "38000", "Grenoble"));
-  ASSERT_TRUE(AddClientAlias(id, sKey));
+  ASSERT_TRUE(AddClientAlias(id, sKey, MainPlanifDb()));
   bool bUnique = false;
   TZYLArrayOfId ids;
-  FindClientIds(sLongName, "rue des Écoles 12399", "38000", "Paris", bUnique, ids);
+  FindClientIds(sLongName, "rue des Écoles 12399", "38000", "Paris", bUnique, ids, MainPlanifDb());
   EXPECT_TRUE(bUnique);
   EXPECT_EQ(ids, TZYLArrayOfId{id});
 }
@@ -370,10 +370,10 @@ TEST_F(ClientTest, CreateClientFromStep) {
     step.dDuration = 17;
     step.iBeginSooner = c.iSooner;
     step.iBeginLater = c.iLater;
-    const int id = CreateClientFromStep(step);
+    const int id = CreateClientFromStep(step, MainPlanifDb());
     ASSERT_GT(id, 0);
     TClientDetail loaded;
-    ASSERT_TRUE(loaded.LoadFromDB(id));
+    ASSERT_TRUE(loaded.LoadFromDB(id, MainPlanifDb()));
     EXPECT_EQ(loaded.sCode, "S1");
     EXPECT_EQ(loaded.sName, "Cave Dubois");
     EXPECT_EQ(loaded.sLocality, "Dijon");
@@ -397,7 +397,7 @@ TEST_F(ClientTest, CreateClientFromStep) {
   noHouse.sLabel = "Sans numéro";
   noHouse.sAddress = "place Darcy";
   TClientDetail loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(CreateClientFromStep(noHouse)));
+  ASSERT_TRUE(loaded.LoadFromDB(CreateClientFromStep(noHouse, MainPlanifDb()), MainPlanifDb()));
   EXPECT_EQ(loaded.sAddress, "place Darcy");
 }
 
@@ -417,16 +417,17 @@ TEST_F(ClientTest, LoadStepOfClientReadsOnlyRunOne) {
     q.SetParam("t", r.iTicket).SetParam("c", r.iClient).SetParam("f", r.dFrom).SetParam("to", r.dTo);
     q.SetParam("l", r.sLabel).ExecSQL();
   }
-  std::unique_ptr<TPlanifDetail> step = LoadStepOfClient(7, static_cast<int>(dFrom), static_cast<int>(dTo));
+  std::unique_ptr<TPlanifDetail> step =
+      LoadStepOfClient(7, static_cast<int>(dFrom), static_cast<int>(dTo), MainPlanifDb());
   ASSERT_NE(step, nullptr);
   EXPECT_EQ(step->iId, 4);
   EXPECT_EQ(step->iTicketId, 1);
   EXPECT_EQ(step->sLabel, "first");
 
-  EXPECT_EQ(LoadStepOfClient(7, static_cast<int>(dFrom) + 1, static_cast<int>(dTo))->iId, -1);
-  EXPECT_EQ(LoadStepOfClient(9, static_cast<int>(dFrom), static_cast<int>(dTo))->iId, -1);
+  EXPECT_EQ(LoadStepOfClient(7, static_cast<int>(dFrom) + 1, static_cast<int>(dTo), MainPlanifDb())->iId, -1);
+  EXPECT_EQ(LoadStepOfClient(9, static_cast<int>(dFrom), static_cast<int>(dTo), MainPlanifDb())->iId, -1);
   Exec("DROP TABLE TBPLANIFDETAIL");
-  EXPECT_EQ(LoadStepOfClient(7, static_cast<int>(dFrom), static_cast<int>(dTo))->iId, -1);
+  EXPECT_EQ(LoadStepOfClient(7, static_cast<int>(dFrom), static_cast<int>(dTo), MainPlanifDb())->iId, -1);
 }
 
 }  // namespace

@@ -241,6 +241,21 @@ TEST_F(MatrixTest, AMissIsComputedAndStoredWithoutTheFactor) {
   EXPECT_EQ(CacheRows(), 1);
 }
 
+// The provider stores into the cache it was handed, never into the one the process-wide string
+// names at the time.
+TEST_F(MatrixTest, AMissIsStoredInTheCacheTheProviderWasHanded) {
+  Config("DEFAULT_MATRIX_DELTA_LATI", "0");
+  Config("DEFAULT_MATRIX_DELTA_LONGI", "0");
+  const std::string sHanded = MatrixConnectionString;
+  const std::int64_t iRows = CacheRows();
+  const std::string sOther = dir.file("OTHER_MATRIX.MDB");
+  MatrixConnectionString = test::JetConnectionString(sOther);
+  Dist(kLat, kLon, kLat + KmNorth(10), kLon, 1.0);
+  MatrixConnectionString = sHanded;
+  EXPECT_EQ(CacheRows(), iRows + 1);
+  EXPECT_FALSE(std::filesystem::exists(sOther));
+}
+
 TEST_F(MatrixTest, ExactModeNeedsTheSamePoints) {
   Config("DEFAULT_MATRIX_DELTA_LATI", "0");
   Config("DEFAULT_MATRIX_DELTA_LONGI", "0");

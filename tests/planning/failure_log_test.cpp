@@ -26,19 +26,19 @@ TEST_F(FailureLogTest, EachFailureWritesOneRowNamingItsRoutine) {
     std::function<bool()> run;  // true when the answer is the failure's
   };
   const std::vector<Case> cases = {
-      {"TPOIDetail.InsertToDB/ERROR: ", [] { return !TPOIDetail().InsertToDB(); }},
-      {"TPOIDetail.DeleteToDB/ERROR: ", [] { return !TPOIDetail().DeleteToDB(); }},
-      {"TPOIList.LoadFromDB/ERROR: ", [] { return !TPOIList().LoadFromDB(0, false); }},
-      {"TResourceDetail.DeleteToDB/ERROR: ", [] { return !TResourceDetail().DeleteToDB(); }},
-      {"TResourceList.LoadFromDB/ERROR: ", [] { return !TResourceList().LoadFromDB(1, 0, false); }},
-      {"TClientDetail.DeleteToDB/", [] { return !TClientDetail().DeleteToDB(); }},
-      {"TClientList.LoadFromDB/ERROR: ", [] { return !TClientList().LoadFromDB(0); }},
-      {"GetClientIdByName/ERROR: ", [] { return GetClientIdByName("x") == -1; }},
-      {"ClientAliasExists/ERROR: ", [] { return !ClientAliasExists(1, "x"); }},
-      {"LoadStepOfClient/ERROR: ", [] { return LoadStepOfClient(1, 2, 3)->iId == -1; }},
+      {"TPOIDetail.InsertToDB/ERROR: ", [] { return !TPOIDetail().InsertToDB(MainPlanifDb()); }},
+      {"TPOIDetail.DeleteToDB/ERROR: ", [] { return !TPOIDetail().DeleteToDB(MainPlanifDb()); }},
+      {"TPOIList.LoadFromDB/ERROR: ", [] { return !TPOIList().LoadFromDB(0, false, MainPlanifDb()); }},
+      {"TResourceDetail.DeleteToDB/ERROR: ", [] { return !TResourceDetail().DeleteToDB(MainPlanifDb()); }},
+      {"TResourceList.LoadFromDB/ERROR: ", [] { return !TResourceList().LoadFromDB(1, 0, false, MainPlanifDb()); }},
+      {"TClientDetail.DeleteToDB/", [] { return !TClientDetail().DeleteToDB(MainPlanifDb()); }},
+      {"TClientList.LoadFromDB/ERROR: ", [] { return !TClientList().LoadFromDB(0, MainPlanifDb()); }},
+      {"GetClientIdByName/ERROR: ", [] { return GetClientIdByName("x", MainPlanifDb()) == -1; }},
+      {"ClientAliasExists/ERROR: ", [] { return !ClientAliasExists(1, "x", MainPlanifDb()); }},
+      {"LoadStepOfClient/ERROR: ", [] { return LoadStepOfClient(1, 2, 3, MainPlanifDb())->iId == -1; }},
       {"TPlanifDetailList.MultipleDelete/ERROR: ",
        [] {
-         TPlanifDetailList().MultipleDelete({1, 2});
+         (void)TPlanifDetailList().MultipleDelete({1, 2}, MainPlanifDb());  // its failure is the case
          return true;
        }},
   };
@@ -55,7 +55,7 @@ TEST_F(FailureLogTest, EachFailureWritesOneRowNamingItsRoutine) {
 TEST_F(FailureLogTest, ACandidateLookUpThatFailsIsLoggedAndGivesNone) {
   bool bUnique = true;
   TZYLArrayOfId ids{7};
-  FindClientIds("Dubois", "rue", "21000", "Dijon", bUnique, ids);
+  FindClientIds("Dubois", "rue", "21000", "Dijon", bUnique, ids, MainPlanifDb());
   EXPECT_FALSE(bUnique);
   EXPECT_TRUE(ids.empty());
   const auto rows = LogRows();

@@ -70,7 +70,7 @@ TEST_F(CommuneTest, TheBuildFillsCommunesFromThePostalCodeFile) {
            Case{29020, {-1, "", "", ""}},
        }) {
     SCOPED_TRACE(c.iCode);
-    const TZYLCity city = GetCityFromInsee(c.iCode);
+    const TZYLCity city = GetCityFromInsee(c.iCode, InseeConnectionString, MainConnectionString);
     EXPECT_EQ(city.iInseeCode, c.want.iInseeCode);
     EXPECT_EQ(city.sZipCode, c.want.sZipCode);
     EXPECT_EQ(city.sDpt, c.want.sDpt);
@@ -85,7 +85,7 @@ TEST_F(CommuneTest, TheBuildFillsCommunesFromThePostalCodeFile) {
   // Filling again replaces the rows rather than doubling them.
   CloseAllDatabases();
   ASSERT_EQ(Fill(test::FixtureFile("communes.json").string()), 0);
-  EXPECT_EQ(GetCityFromInsee(1001).sCity, "L'ABERGEMENT-CLEMENCIAT");
+  EXPECT_EQ(GetCityFromInsee(1001, InseeConnectionString, MainConnectionString).sCity, "L'ABERGEMENT-CLEMENCIAT");
   TDbQuery count(InseeConnectionString, "SELECT count(*) FROM TBINSEE");
   count.Open();
   EXPECT_EQ(count.Field(0).AsInteger(), 14 + 3);
@@ -97,7 +97,7 @@ TEST_F(CommuneTest, ACityWideCodeThatTheDataHoldsIsNotAddedAgain) {
       dir.file("paris.json"),
       R"([{"codePostal":"75004","codeCommune":"75056","nomCommune":"Paris","libelleAcheminement":"PARIS"}])");
   ASSERT_EQ(Fill(dir.file("paris.json")), 0);
-  EXPECT_EQ(GetCityFromInsee(75056).sZipCode, "75004");
+  EXPECT_EQ(GetCityFromInsee(75056, InseeConnectionString, MainConnectionString).sZipCode, "75004");
   TDbQuery count(InseeConnectionString, "SELECT count(*) FROM TBINSEE");
   count.Open();
   EXPECT_EQ(count.Field(0).AsInteger(), 3);
@@ -165,7 +165,7 @@ TEST_F(CommuneTest, MissingOrEmptyDataFailsTheBuildAndDropsThePartFile) {
 
 TEST_F(CommuneTest, AFailingLookUpIsLoggedAndFindsNothing) {
   InseeConnectionString = dir.file("no-folder/INSEE.MDB");
-  const TZYLCity city = GetCityFromInsee(1001);
+  const TZYLCity city = GetCityFromInsee(1001, InseeConnectionString, MainConnectionString);
   EXPECT_EQ(city.iInseeCode, -1);
   EXPECT_TRUE(city.sCity.empty());
   const auto rows = LogRows();

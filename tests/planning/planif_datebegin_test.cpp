@@ -167,7 +167,7 @@ protected:
     run.sName = "Dates";
     run.SimuType = pstPlanifDateBegin;
     run.iNbResource = 2;
-    EXPECT_TRUE(run.InsertIntoDB());
+    EXPECT_TRUE(run.InsertIntoDB(MainPlanifDb()));
   }
   void AddStep(int id, int iMinutes, double kmNorth, double dDuration = 30) {
     test::InsertStep({.iTicket = 3,
@@ -202,14 +202,14 @@ TEST_F(DateBeginPlannerTest, EachStepGoesToItsCheapestSlot) {
   AddStep(1, 8 * 60, 0);
   AddStep(2, 8 * 60 + 5, 50);  // far from step 1: a slot of its own is cheaper
   AddStep(3, 9 * 60, 0);       // where step 1 ended, in time
-  ASSERT_TRUE(run.PlanifOptimize()) << run.sError;
+  ASSERT_TRUE(run.PlanifOptimize(MainPlanifDb())) << run.sError;
   EXPECT_EQ(Stored({1, 2, 3}), (TPlaces{{"0", 1}, {"1", 1}, {"0", 2}}));
   EXPECT_EQ(run.iState, pssDataOptimized);
   EXPECT_EQ(run.iInProgress, 100);
   EXPECT_EQ(run.iNbSecto1, 3);
   EXPECT_FALSE(run.FCurPlanifDetailList);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(3));
+  ASSERT_TRUE(stored.LoadFromDB(3, MainPlanifDb()));
   EXPECT_EQ(stored.iState, pssDataOptimized);
   EXPECT_EQ(stored.iNbSecto1, 3);
 }
@@ -217,12 +217,12 @@ TEST_F(DateBeginPlannerTest, EachStepGoesToItsCheapestSlot) {
 TEST_F(DateBeginPlannerTest, StepsWithoutStartOrSlotStayUnassigned) {
   AddStep(1, 8 * 60, 0);
   AddStep(2, -1, 0);  // no start
-  ASSERT_TRUE(run.PlanifDateBegin());
+  ASSERT_TRUE(run.PlanifDateBegin(MainPlanifDb()));
   EXPECT_EQ(Stored({1, 2}), (TPlaces{{"0", 1}, {"-1", -1}}));
   EXPECT_EQ(run.iNbSecto1, 1);
 
   run.iNbResource = 0;
-  ASSERT_TRUE(run.PlanifDateBegin());
+  ASSERT_TRUE(run.PlanifDateBegin(MainPlanifDb()));
   EXPECT_EQ(Stored({1, 2}), (TPlaces{{"-1", -1}, {"-1", -1}}));
   EXPECT_EQ(run.iState, pssDataOptimized);
   EXPECT_EQ(run.iNbSecto1, 0);
@@ -230,7 +230,7 @@ TEST_F(DateBeginPlannerTest, StepsWithoutStartOrSlotStayUnassigned) {
   run.iNbResource = 1;
   run.iNbTourVisiteMax = 1;
   AddStep(3, 9 * 60, 0);
-  ASSERT_TRUE(run.PlanifDateBegin());
+  ASSERT_TRUE(run.PlanifDateBegin(MainPlanifDb()));
   EXPECT_EQ(Stored({1, 2, 3}), (TPlaces{{"0", 1}, {"-1", -1}, {"-1", -1}}));
 }
 
@@ -240,7 +240,7 @@ TEST_F(DateBeginPlannerTest, OneSlotTakesTheNearestOfEqualStarts) {
   AddStep(2, 9 * 60, 20);
   AddStep(3, 9 * 60, 5);
   AddStep(4, 9 * 60, 10);
-  ASSERT_TRUE(run.PlanifDateBegin());
+  ASSERT_TRUE(run.PlanifDateBegin(MainPlanifDb()));
   // From step 1 the nearest is 3, from 3 it is 4, then 2.
   EXPECT_EQ(Stored({1, 2, 3, 4}), (TPlaces{{"0", 1}, {"0", 4}, {"0", 2}, {"0", 3}}));
 }
@@ -249,17 +249,17 @@ TEST_F(DateBeginPlannerTest, OtherTypesAndFailures) {
   AddStep(1, 8 * 60, 0);
   for (int type : {pstClustering, pstNone}) {
     run.SimuType = type;
-    EXPECT_FALSE(run.PlanifOptimize());
+    EXPECT_FALSE(run.PlanifOptimize(MainPlanifDb()));
     EXPECT_EQ(run.iState, pssCreated);
     EXPECT_EQ(Stored({1}), (TPlaces{{"R9", 5}}));
   }
 
   Exec("DROP TABLE TBPLANIFDETAIL");
-  EXPECT_FALSE(run.PlanifDateBegin());
+  EXPECT_FALSE(run.PlanifDateBegin(MainPlanifDb()));
   EXPECT_EQ(run.iState, pssError);
   EXPECT_FALSE(run.sError.empty());
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(3));
+  ASSERT_TRUE(stored.LoadFromDB(3, MainPlanifDb()));
   EXPECT_EQ(stored.iState, pssError);
   EXPECT_EQ(stored.sError, run.sError);
 }

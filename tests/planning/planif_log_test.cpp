@@ -96,11 +96,11 @@ class PlanifLogDbTest : public test::PlanifDbTest {};
 
 TEST_F(PlanifLogDbTest, RowsUpToLevelFourWithUserZeroAndACutText) {
   ScopedNow clock(46000.5);
-  WriteLogToDB(1, 7, 5, "too detailed");
-  WriteLogToDB(2, 8, 4, "kept");
-  WriteLogToDB(0, 0, 0, std::string(299, 'x') + "é");
-  WriteLogToDB(1, 0, 1, std::string(249, 'y') + "éz");  // cut after a two-byte character
-  WriteLogToDB(1, 0, 1, "TClient.Load/ERROR:\r\nsecond line\tand a tab");
+  WriteLogToDB(MainConnectionString, 1, 7, 5, "too detailed");
+  WriteLogToDB(MainConnectionString, 2, 8, 4, "kept");
+  WriteLogToDB(MainConnectionString, 0, 0, 0, std::string(299, 'x') + "é");
+  WriteLogToDB(MainConnectionString, 1, 0, 1, std::string(249, 'y') + "éz");  // cut after a two-byte character
+  WriteLogToDB(MainConnectionString, 1, 0, 1, "TClient.Load/ERROR:\r\nsecond line\tand a tab");
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].iType, 2);
@@ -111,16 +111,16 @@ TEST_F(PlanifLogDbTest, RowsUpToLevelFourWithUserZeroAndACutText) {
   EXPECT_EQ(rows[2].sDetail, std::string(249, 'y') + "é");
   EXPECT_EQ(rows[3].sDetail, "TClient.Load/ERROR: second line and a tab");
   EXPECT_EQ(Value("SELECT DISTINCT LOGDATETIME FROM TBS_LOG"), "46000.5");
-  OnPlanificationTrace(nullptr, 3, "cluster 2 built");
+  OnPlanificationTrace(MainConnectionString, nullptr, 3, "cluster 2 built");
   EXPECT_EQ(LogRows().back().iType, 0);
   EXPECT_EQ(LogRows().back().sDetail, "cluster 2 built");
 }
 
 TEST_F(PlanifLogDbTest, ARowThatCannotBeWrittenGoesToTheTextLog) {
   Exec("DROP TABLE TBS_LOG");
-  EXPECT_NO_THROW(WriteLogToDB(1, 0, 1, "TPlanifDetail.LoadFromDB/disk full"));
+  EXPECT_NO_THROW(WriteLogToDB(MainConnectionString, 1, 0, 1, "TPlanifDetail.LoadFromDB/disk full"));
   MainConnectionString.clear();
-  EXPECT_NO_THROW(WriteLogToDB(1, 0, 1, "no database"));
+  EXPECT_NO_THROW(WriteLogToDB(MainConnectionString, 1, 0, 1, "no database"));
   const std::string sLog = test::ReadFileBytes(dir.file(kPlanifLogFileName));
   EXPECT_NE(sLog.find("TPlanifDetail.LoadFromDB/disk full"), std::string::npos);
   EXPECT_NE(sLog.find("no database"), std::string::npos);

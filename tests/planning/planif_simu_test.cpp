@@ -120,13 +120,13 @@ class PlanifSimuDbTest : public PlanifDbTest {};
 TEST_F(PlanifSimuDbTest, InsertUpdateAndLoadGiveBackTheStoredProperties) {
   TPlanifSimu r;
   FillDistinct(r);
-  ASSERT_TRUE(r.InsertIntoDB());
+  ASSERT_TRUE(r.InsertIntoDB(MainPlanifDb()));
   Exec("UPDATE TBPLANIFSIMU SET PLNSOPTION='  zone=3  ' WHERE PLNSTICKETID=4");
 
   TPlanifSimu loaded;
   loaded.iTauxAjustementMax = 77;  // not stored: the load leaves it
   loaded.sPlanifOption = "in memory";
-  ASSERT_TRUE(loaded.LoadFromDB(4));
+  ASSERT_TRUE(loaded.LoadFromDB(4, MainPlanifDb()));
   ExpectSameStored(loaded, r);
   EXPECT_EQ(loaded.sPlanifOption, "zone=3");
   EXPECT_EQ(loaded.iTauxAjustementMax, 77);
@@ -136,8 +136,8 @@ TEST_F(PlanifSimuDbTest, InsertUpdateAndLoadGiveBackTheStoredProperties) {
   r.iState = pssError;
   r.sError = "failed";
   r.sPlanifOption = "never written";
-  ASSERT_TRUE(r.UpdateToDB());
-  ASSERT_TRUE(loaded.LoadFromDB(4));
+  ASSERT_TRUE(r.UpdateToDB(MainPlanifDb()));
+  ASSERT_TRUE(loaded.LoadFromDB(4, MainPlanifDb()));
   ExpectSameStored(loaded, r);
   EXPECT_EQ(loaded.sPlanifOption, "zone=3");
 }
@@ -147,7 +147,7 @@ TEST_F(PlanifSimuDbTest, LoadingTrimsTextsButTheNameAndDefaultsTheSeparator) {
       "INSERT INTO TBPLANIFSIMU (PLNSTICKETID, PLNSNAME, PLNSSRCFILENAME, PLNSERROR, PLNSSEPARATOR, PLNSDESCR1) "
       "VALUES (2, ' run ', '  a.csv  ', ' e ', '   ', ' d ')");
   TPlanifSimu r;
-  ASSERT_TRUE(r.LoadFromDB(2));
+  ASSERT_TRUE(r.LoadFromDB(2, MainPlanifDb()));
   EXPECT_EQ(r.sName, " run ");
   EXPECT_EQ(r.sSrcFileName, "a.csv");
   EXPECT_EQ(r.sError, "e");
@@ -168,7 +168,7 @@ TEST_F(PlanifSimuDbTest, AnOlderTableLacksTheQualityOptionAndDescriptions) {
       "INSERT INTO TBPLANIFSIMU (PLNSTICKETID, PLNSNAME, PLNSSTATE) VALUES (3, 'old', 5);");
   TPlanifSimu r;
   r.sDescr1 = "stale";
-  ASSERT_TRUE(r.LoadFromDB(3));
+  ASSERT_TRUE(r.LoadFromDB(3, MainPlanifDb()));
   EXPECT_EQ(r.iQualityMin, 0);
   EXPECT_EQ(r.sPlanifOption, "");
   EXPECT_EQ(r.sDescr1, "");
@@ -178,16 +178,16 @@ TEST_F(PlanifSimuDbTest, AnOlderTableLacksTheQualityOptionAndDescriptions) {
 TEST_F(PlanifSimuDbTest, FailuresAnswerFalse) {
   TPlanifSimu r;
   r.sName = "kept";
-  EXPECT_FALSE(r.LoadFromDB(99));
+  EXPECT_FALSE(r.LoadFromDB(99, MainPlanifDb()));
   EXPECT_EQ(r.sName, "kept");
   r.iTicketId = 1;
-  ASSERT_TRUE(r.InsertIntoDB());
-  EXPECT_TRUE(LogRows().empty());  // no row is no error
-  EXPECT_FALSE(r.InsertIntoDB());  // the number is taken
+  ASSERT_TRUE(r.InsertIntoDB(MainPlanifDb()));
+  EXPECT_TRUE(LogRows().empty());                // no row is no error
+  EXPECT_FALSE(r.InsertIntoDB(MainPlanifDb()));  // the number is taken
   Exec("DROP TABLE TBPLANIFSIMU");
-  EXPECT_FALSE(r.LoadFromDB(1));
-  EXPECT_FALSE(r.UpdateToDB());
-  EXPECT_FALSE(r.UpdateToDBOnlyDescr("a", "b"));
+  EXPECT_FALSE(r.LoadFromDB(1, MainPlanifDb()));
+  EXPECT_FALSE(r.UpdateToDB(MainPlanifDb()));
+  EXPECT_FALSE(r.UpdateToDBOnlyDescr("a", "b", MainPlanifDb()));
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].sDetail.rfind("TPlanifSimu.InsertIntoDB/ERROR: ", 0), 0u) << rows[0].sDetail;
@@ -198,8 +198,8 @@ TEST_F(PlanifSimuDbTest, FailuresAnswerFalse) {
 TEST_F(PlanifSimuDbTest, OnlyDescrStoresItsArgumentsAndLeavesTheProperties) {
   TPlanifSimu r;
   FillDistinct(r);
-  ASSERT_TRUE(r.InsertIntoDB());
-  ASSERT_TRUE(r.UpdateToDBOnlyDescr("new 1", "new 2"));
+  ASSERT_TRUE(r.InsertIntoDB(MainPlanifDb()));
+  ASSERT_TRUE(r.UpdateToDBOnlyDescr("new 1", "new 2", MainPlanifDb()));
   EXPECT_EQ(r.sDescr1, "first");
   EXPECT_EQ(Value("SELECT PLNSDESCR1 || '/' || PLNSDESCR2 FROM TBPLANIFSIMU WHERE PLNSTICKETID=4"), "new 1/new 2");
 }
@@ -210,17 +210,17 @@ TEST_F(PlanifSimuDbTest, InitDetailsAndStartStatusTouchOnlyTheRunsSteps) {
     test::InsertStep({.iTicket = i == 3 ? 9 : 4, .iId = i, .sRes = "R", .sTour = "T", .iOrder = i});
   TPlanifSimu r;
   r.iTicketId = 4;
-  r.InitDetails();
+  r.InitDetails(MainPlanifDb());
   EXPECT_EQ(Value("SELECT group_concat(PLNDRESOURCECODE || PLNDTOURCODE || PLNDSTEPORDER) FROM "
                   "(SELECT * FROM TBPLANIFDETAIL ORDER BY PLNDID)"),
             "-1-1-1,-1-1-1,RT3");
-  ASSERT_TRUE(r.UpdateToDBOnlyStartAndStatus("Planifié", 46101.25));
+  ASSERT_TRUE(r.UpdateToDBOnlyStartAndStatus("Planifié", 46101.25, MainPlanifDb()));
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDDTSTART=46101.25 AND PLNDLASTSTATUS='Planifié' "
                   "AND PLNDLASTDATE=46100.5"),
             "2");
   Exec("DROP TABLE TBPLANIFDETAIL");
-  r.InitDetails();
-  EXPECT_FALSE(r.UpdateToDBOnlyStartAndStatus("x", 0));
+  r.InitDetails(MainPlanifDb());
+  EXPECT_FALSE(r.UpdateToDBOnlyStartAndStatus("x", 0, MainPlanifDb()));
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].sDetail.rfind("TPlanifSimu.InitDetails ", 0), 0u);
@@ -230,24 +230,24 @@ TEST_F(PlanifSimuDbTest, ProgressIsStoredAndShownOnlyWhenItChanges) {
   test::TFakeUserInterface ui;
   TPlanifSimu r;
   r.iTicketId = 4;
-  ASSERT_TRUE(r.InsertIntoDB());
+  ASSERT_TRUE(r.InsertIntoDB(MainPlanifDb()));
   auto stored = [this] { return Value("SELECT PLNSINPROGRESS FROM TBPLANIFSIMU WHERE PLNSTICKETID=4"); };
 
-  r.SetProgress(5, 0, 100, 0);
+  r.SetProgress(5, 0, 100, 0, MainPlanifDb());
   EXPECT_EQ(r.iInProgress, 0);
   EXPECT_EQ(ui.iProcessMessagesCalls, 0);
 
-  r.SetProgress(1, 3, 100, 0);
+  r.SetProgress(1, 3, 100, 0, MainPlanifDb());
   EXPECT_EQ(r.iInProgress, 33);
   EXPECT_EQ(stored(), "33");
   EXPECT_EQ(ui.iProcessMessagesCalls, 1);
 
   Exec("UPDATE TBPLANIFSIMU SET PLNSINPROGRESS=0");
-  r.SetProgress(1, 3, 100, 0);
+  r.SetProgress(1, 3, 100, 0, MainPlanifDb());
   EXPECT_EQ(stored(), "0");
   EXPECT_EQ(ui.iProcessMessagesCalls, 1);
 
-  r.SetProgress(2, 3, 50, 40);  // 40 + Trunc(33.3)
+  r.SetProgress(2, 3, 50, 40, MainPlanifDb());  // 40 + Trunc(33.3)
   EXPECT_EQ(r.iInProgress, 73);
 }
 
@@ -256,10 +256,10 @@ TEST_F(PlanifSimuDbTest, RunsAreListedByName) {
     TPlanifSimu r;
     r.iTicketId = id;
     r.sName = name;
-    ASSERT_TRUE(r.InsertIntoDB());
+    ASSERT_TRUE(r.InsertIntoDB(MainPlanifDb()));
   }
   TArrayOfPlanifSimu runs;
-  LoadPlanifSimus(runs);
+  LoadPlanifSimus(runs, MainPlanifDb());
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[0]->sName, "Alpha");
   EXPECT_EQ(runs[1]->sName, "beta");
@@ -270,12 +270,12 @@ TEST_F(PlanifSimuDbTest, AnUnreadableDatabaseShowsOneBoxAndNoRun) {
   test::TFakeUserInterface ui;
   TPlanifSimu r;
   r.iTicketId = 1;
-  ASSERT_TRUE(r.InsertIntoDB());
+  ASSERT_TRUE(r.InsertIntoDB(MainPlanifDb()));
   TArrayOfPlanifSimu runs;
-  LoadPlanifSimus(runs);
+  LoadPlanifSimus(runs, MainPlanifDb());
   ASSERT_EQ(runs.size(), 1u);
   Exec("DROP TABLE TBPLANIFSIMU");
-  LoadPlanifSimus(runs);
+  LoadPlanifSimus(runs, MainPlanifDb());
   EXPECT_TRUE(runs.empty());
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, TMessageBoxKind::mbkPlain);

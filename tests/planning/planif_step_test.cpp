@@ -205,7 +205,7 @@ TEST_F(PlanifDetailDbTest, LoadingNormalisesWindowsCodesAndQuotes) {
     SCOPED_TRACE(iId);
     InsertRaw(iId, c.iSooner, c.iLater, c.sRes, c.sLabel, c.sNum);
     TPlanifDetail s;
-    ASSERT_TRUE(s.LoadFromDB(1, iId));
+    ASSERT_TRUE(s.LoadFromDB(1, iId, MainPlanifDb()));
     EXPECT_EQ(s.iBeginSooner, c.iWantSooner);
     EXPECT_EQ(s.iBeginLater, c.iWantLater);
     EXPECT_EQ(s.sResCode, c.sWantRes);
@@ -218,17 +218,17 @@ TEST_F(PlanifDetailDbTest, LoadingNormalisesWindowsCodesAndQuotes) {
 
 TEST_F(PlanifDetailDbTest, InsertThenLoadGivesBackEveryColumn) {
   TPlanifDetail s = DistinctStep(3, 41);
-  ASSERT_TRUE(s.InsertToDB());
+  ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   EXPECT_EQ(s.iId, 41);
   EXPECT_EQ(Value("SELECT TAG FROM TBPLANIFDETAIL WHERE PLNDID=41"), "");
   TPlanifDetail loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(3, 41));
+  ASSERT_TRUE(loaded.LoadFromDB(3, 41, MainPlanifDb()));
   ExpectSameStep(loaded, s);
 }
 
 TEST_F(PlanifDetailDbTest, UpdateThenLoadGivesBackEveryColumn) {
   TPlanifDetail s = DistinctStep(3, 41);
-  ASSERT_TRUE(s.InsertToDB());
+  ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   TPlanifDetail changed;
   changed.iTicketId = 3;
   changed.iId = 41;
@@ -238,12 +238,12 @@ TEST_F(PlanifDetailDbTest, UpdateThenLoadGivesBackEveryColumn) {
   changed.dtFrom = 1;
   changed.dtTo = 2;
   changed.sContactTel = "1";
-  ASSERT_TRUE(changed.UpdateToDB());
+  ASSERT_TRUE(changed.UpdateToDB(MainPlanifDb()));
   TPlanifDetail loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(3, 41));
+  ASSERT_TRUE(loaded.LoadFromDB(3, 41, MainPlanifDb()));
   ExpectSameStep(loaded, changed);
-  ASSERT_TRUE(s.UpdateToDB());
-  ASSERT_TRUE(loaded.LoadFromDB(3, 41));
+  ASSERT_TRUE(s.UpdateToDB(MainPlanifDb()));
+  ASSERT_TRUE(loaded.LoadFromDB(3, 41, MainPlanifDb()));
   ExpectSameStep(loaded, s);
 }
 
@@ -265,7 +265,7 @@ TEST_F(PlanifDetailDbTest, InsertsAndUpdatesCutLongTextsThatShowTheCut) {
   s.sResCode = "RESOURCE-12345";
   auto expectCut = [&] {
     TPlanifDetail loaded;
-    ASSERT_TRUE(loaded.LoadFromDB(1, 7));
+    ASSERT_TRUE(loaded.LoadFromDB(1, 7, MainPlanifDb()));
     EXPECT_EQ(loaded.sCode, std::string(49, 'c') + "…");
     EXPECT_EQ(loaded.sLabel, std::string(49, 'c') + "…");
     EXPECT_EQ(loaded.sCity, std::string(78, 'v') + "é…");
@@ -275,9 +275,9 @@ TEST_F(PlanifDetailDbTest, InsertsAndUpdatesCutLongTextsThatShowTheCut) {
     EXPECT_EQ(loaded.sContactEmail, std::string(79, 'm') + "…");
     EXPECT_EQ(loaded.sResCode, "RESOURCE-1");
   };
-  ASSERT_TRUE(s.InsertToDB());
+  ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   expectCut();
-  ASSERT_TRUE(s.UpdateToDB());
+  ASSERT_TRUE(s.UpdateToDB(MainPlanifDb()));
   expectCut();
 }
 
@@ -285,8 +285,8 @@ TEST_F(PlanifDetailDbTest, InsertsInTheSameMillisecondGetTheirOwnKeys) {
   ScopedNow clock(46000.5);  // both inserts carry the same stamp
   TPlanifDetail a = DistinctStep(1, 10);
   TPlanifDetail b = DistinctStep(1, 11);
-  ASSERT_TRUE(a.InsertToDB());
-  ASSERT_TRUE(b.InsertToDB());
+  ASSERT_TRUE(a.InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(b.InsertToDB(MainPlanifDb()));
   EXPECT_EQ(a.iId, 10);
   EXPECT_EQ(b.iId, 11);
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE TAG <> ''"), "0");
@@ -295,7 +295,7 @@ TEST_F(PlanifDetailDbTest, InsertsInTheSameMillisecondGetTheirOwnKeys) {
 TEST_F(PlanifDetailDbTest, AFailingInsertLeavesNoKeyAndLogsTwice) {
   Exec("CREATE TRIGGER refuse BEFORE INSERT ON TBPLANIFDETAIL BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
   TPlanifDetail s = DistinctStep(1, 10);
-  EXPECT_FALSE(s.InsertToDB());
+  EXPECT_FALSE(s.InsertToDB(MainPlanifDb()));
   EXPECT_EQ(s.iId, -1);
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -308,24 +308,24 @@ TEST_F(PlanifDetailDbTest, AFailingInsertLeavesNoKeyAndLogsTwice) {
 TEST_F(PlanifDetailDbTest, AStepNumberIsUniqueOverEveryRun) {
   TPlanifDetail a = DistinctStep(1, 10);
   TPlanifDetail b = DistinctStep(2, 10);
-  ASSERT_TRUE(a.InsertToDB());
-  EXPECT_FALSE(b.InsertToDB());
+  ASSERT_TRUE(a.InsertToDB(MainPlanifDb()));
+  EXPECT_FALSE(b.InsertToDB(MainPlanifDb()));
   EXPECT_EQ(b.iId, -1);
 }
 
 TEST_F(PlanifDetailDbTest, ADeletedStepsNumberIsNeverGivenAgain) {
-  EXPECT_EQ(NextStepId(), 1);
+  EXPECT_EQ(NextStepId(MainPlanifDb()), 1);
   for (int id : {1, 2, 3}) {
     TPlanifDetail s = DistinctStep(1, id);
-    ASSERT_TRUE(s.InsertToDB());
+    ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   }
   Exec("DELETE FROM TBPLANIFDETAIL WHERE PLNDID=3");
-  EXPECT_EQ(NextStepId(), 4);
+  EXPECT_EQ(NextStepId(MainPlanifDb()), 4);
   Exec("DELETE FROM TBPLANIFDETAIL");
-  EXPECT_EQ(NextStepId(), 4);
+  EXPECT_EQ(NextStepId(MainPlanifDb()), 4);
   // A terminal's message still names a step an older database gave.
   Exec("INSERT INTO TBPLANIFACTION (PLNADID, PLNASTATUS) VALUES (9, 'Reçu')");
-  EXPECT_EQ(NextStepId(), 10);
+  EXPECT_EQ(NextStepId(MainPlanifDb()), 10);
 }
 
 TEST_F(PlanifDetailDbTest, PreparedInsertTakesTheNumberTheDatabaseGives) {
@@ -349,7 +349,7 @@ protected:
       if (onPause) onPause();
     });
     step = DistinctStep(1, 10);
-    EXPECT_TRUE(step.InsertToDB());
+    EXPECT_TRUE(step.InsertToDB(MainPlanifDb()));
     Exec(
         "CREATE TABLE BUSY (N INTEGER); INSERT INTO BUSY VALUES (1);"
         "CREATE TRIGGER busy BEFORE UPDATE ON TBPLANIFDETAIL WHEN EXISTS (SELECT 1 FROM BUSY) "
@@ -366,7 +366,7 @@ protected:
 
 TEST_F(PlanifDetailRetryTest, AFailedUpdateIsRetriedOnceAfterAPause) {
   onPause = [this] { Exec("DELETE FROM BUSY"); };
-  EXPECT_TRUE(step.UpdateToDB());
+  EXPECT_TRUE(step.UpdateToDB(MainPlanifDb()));
   EXPECT_EQ(pauses, std::vector<int>{300});
   EXPECT_EQ(Value("SELECT PLNDCODE FROM TBPLANIFDETAIL WHERE PLNDID=10"), "changed");
   EXPECT_TRUE(LogRows().empty());
@@ -389,26 +389,26 @@ TEST_F(PlanifDetailDbTest, LoadersByKeyLeaveTheStepAloneWithoutARow) {
   TPlanifDetail b = DistinctStep(1, 21);
   b.sCode = "dup";
   b.sTourCode = "T9";
-  ASSERT_TRUE(b.InsertToDB());
-  ASSERT_TRUE(a.InsertToDB());
+  ASSERT_TRUE(b.InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(a.InsertToDB(MainPlanifDb()));
 
   TPlanifDetail s;
   s.iId = -1;
-  EXPECT_FALSE(s.LoadFromDB(1, 999));
+  EXPECT_FALSE(s.LoadFromDB(1, 999, MainPlanifDb()));
   EXPECT_EQ(s.iId, -1);
-  EXPECT_FALSE(s.LoadFromDB(2, 20));  // another run
+  EXPECT_FALSE(s.LoadFromDB(2, 20, MainPlanifDb()));  // another run
   EXPECT_EQ(s.iId, -1);
 
-  ASSERT_TRUE(s.LoadFromDB(1, std::string("dup")));  // lowest number of that code
+  ASSERT_TRUE(s.LoadFromDB(1, std::string("dup"), MainPlanifDb()));  // lowest number of that code
   EXPECT_EQ(s.iId, 20);
-  ASSERT_TRUE(s.LoadFromDBFromTourCode(1, "T9"));
+  ASSERT_TRUE(s.LoadFromDBFromTourCode(1, "T9", MainPlanifDb()));
   EXPECT_EQ(s.iId, 21);
-  EXPECT_EQ(TPlanifDetail::GetIdFromTag("nothing"), -1);
+  EXPECT_EQ(TPlanifDetail::GetIdFromTag("nothing", MainPlanifDb()), -1);
 }
 
 TEST_F(PlanifDetailDbTest, PartialUpdatesTouchOnlyTheirColumns) {
   TPlanifDetail s = DistinctStep(1, 30);
-  ASSERT_TRUE(s.InsertToDB());
+  ASSERT_TRUE(s.InsertToDB(MainPlanifDb()));
   TPlanifDetail m = s;
   m.sCode = "not stored";
   m.sDataUser = "new note";
@@ -420,31 +420,31 @@ TEST_F(PlanifDetailDbTest, PartialUpdatesTouchOnlyTheirColumns) {
   m.iGeocoded = 100;
   m.dLati = 45.5;
   m.dLongi = 4.25;
-  ASSERT_TRUE(m.UpdateOnlyDescr());
-  ASSERT_TRUE(m.UpdateOnlyStatus());
-  ASSERT_TRUE(m.UpdateOnlyResAndTourToDB());
-  ASSERT_TRUE(m.UpdateOnlyLatLonToDB());
-  ASSERT_TRUE(m.UpdateOnlyTag("stamp"));
-  EXPECT_EQ(TPlanifDetail::GetIdFromTag("stamp"), 30);
-  m.ActiveStep(false);
+  ASSERT_TRUE(m.UpdateOnlyDescr(MainPlanifDb()));
+  ASSERT_TRUE(m.UpdateOnlyStatus(MainPlanifDb()));
+  ASSERT_TRUE(m.UpdateOnlyResAndTourToDB(MainPlanifDb()));
+  ASSERT_TRUE(m.UpdateOnlyLatLonToDB(MainPlanifDb()));
+  ASSERT_TRUE(m.UpdateOnlyTag("stamp", MainPlanifDb()));
+  EXPECT_EQ(TPlanifDetail::GetIdFromTag("stamp", MainPlanifDb()), 30);
+  m.ActiveStep(false, MainPlanifDb());
   EXPECT_EQ(m.iActive, 0);
 
   TPlanifDetail expected = m;
   expected.sCode = s.sCode;
   TPlanifDetail loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(1, 30));
+  ASSERT_TRUE(loaded.LoadFromDB(1, 30, MainPlanifDb()));
   ExpectSameStep(loaded, expected);
 
-  ASSERT_TRUE(loaded.DeleteToDB());
-  EXPECT_FALSE(loaded.LoadFromDB(1, 30));
+  ASSERT_TRUE(loaded.DeleteToDB(MainPlanifDb()));
+  EXPECT_FALSE(loaded.LoadFromDB(1, 30, MainPlanifDb()));
 }
 
 TEST_F(PlanifDetailDbTest, PartialUpdateFailuresAreLogged) {
   Exec("DROP TABLE TBPLANIFDETAIL");
   TPlanifDetail s = DistinctStep(1, 30);
-  EXPECT_FALSE(s.UpdateOnlyStatus());
-  s.ActiveStep(true);
-  EXPECT_FALSE(s.DeleteToDB());
+  EXPECT_FALSE(s.UpdateOnlyStatus(MainPlanifDb()));
+  s.ActiveStep(true, MainPlanifDb());
+  EXPECT_FALSE(s.DeleteToDB(MainPlanifDb()));
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[2].sDetail.rfind("TPlanifDetail.DeleteToDB/ERROR: ", 0), 0u);
@@ -489,7 +489,7 @@ TEST_F(PlanifDetailOldSchemaTest, MissingGroupsKeepTheirValues) {
          ") VALUES (1, 5, 3.75, 60, 120" + c.sValues + ");");
 
     TPlanifDetail s = DistinctStep(1, 0);
-    ASSERT_TRUE(s.LoadFromDB(1, 5));
+    ASSERT_TRUE(s.LoadFromDB(1, 5, MainPlanifDb()));
     EXPECT_EQ(s.iId, 5);
     EXPECT_EQ(s.iBeginSooner, 60);
     if (c.bLegs) {
@@ -521,7 +521,7 @@ TEST_F(PlanifDetailOldSchemaTest, AGroupIsReadWholeOrNotAtAll) {
       "INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID, PLNDKMBEFORE, PLNDTIMEBEFORE, PLNDKMAFTER) "
       "VALUES (1, 5, 1.5, 0.25, 2.5);");
   TPlanifDetail s = DistinctStep(1, 0);
-  ASSERT_TRUE(s.LoadFromDB(1, 5));
+  ASSERT_TRUE(s.LoadFromDB(1, 5, MainPlanifDb()));
   EXPECT_DOUBLE_EQ(s.dKMBefore, 1.5);
   EXPECT_DOUBLE_EQ(s.dTimeBefore, 0.0125);
   EXPECT_DOUBLE_EQ(s.dKMAfter, 8.5);
@@ -533,7 +533,7 @@ TEST_F(PlanifDetailOldSchemaTest, AnUnreadableOptionalColumnFailsTheLoadInsteadO
       "INSERT INTO TBPLANIFDETAIL (PLNDTICKETID, PLNDID, PLNDDTSTART, PLNDDTFROM, PLNDDTTO) "
       "VALUES (1, 5, 3.75, 'soon', 20);");
   TPlanifDetail s;
-  EXPECT_FALSE(s.LoadFromDB(1, 5));
+  EXPECT_FALSE(s.LoadFromDB(1, 5, MainPlanifDb()));
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].sDetail.rfind("TPlanifDetail.LoadFromDB/", 0), 0u);
@@ -544,7 +544,7 @@ TEST_F(PlanifDetailOldSchemaTest, ABrokenMandatoryColumnFailsTheLoadWithALogRow)
       "DROP TABLE TBPLANIFDETAIL; CREATE TABLE TBPLANIFDETAIL (PLNDTICKETID INTEGER, PLNDID INTEGER);"
       "INSERT INTO TBPLANIFDETAIL VALUES (1, 5);");
   TPlanifDetail s;
-  EXPECT_FALSE(s.LoadFromDB(1, 5));
+  EXPECT_FALSE(s.LoadFromDB(1, 5, MainPlanifDb()));
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].sDetail.rfind("TPlanifDetail.LoadFromDB/", 0), 0u);

@@ -265,7 +265,7 @@ TEST_F(PlanifDetailListDbTest, RangeLoadsReadRunOneWithInclusiveBounds) {
     SCOPED_TRACE(testing::Message() << c.iTicket << " " << c.dtFrom << ".." << c.dtTo);
     TPlanifDetailList list;
     list.Add(Step(99));
-    ASSERT_TRUE(list.LoadFromDB(c.iTicket, c.dtFrom, c.dtTo, c.iQuality));
+    ASSERT_TRUE(list.LoadFromDB(c.iTicket, c.dtFrom, c.dtTo, c.iQuality, MainPlanifDb()));
     std::vector<int> ids = Ids(list);
     // Rows come ordered by resource code, then tour and order: the unplanned "-1" first.
     EXPECT_EQ(ids, c.ids);
@@ -289,7 +289,7 @@ TEST_F(PlanifDetailListDbTest, ARangeLoadsEachTourItSelectsWhole) {
                         Case{16, 17, {15}}, Case{12, 15, {10, 13, 11, 14, 12}}}) {
     SCOPED_TRACE(testing::Message() << c.dtFrom << ".." << c.dtTo);
     TPlanifDetailList list;
-    ASSERT_TRUE(list.LoadFromDB(1, c.dtFrom, c.dtTo, 0));
+    ASSERT_TRUE(list.LoadFromDB(1, c.dtFrom, c.dtTo, 0, MainPlanifDb()));
     EXPECT_EQ(Ids(list), c.ids);
   }
 }
@@ -302,9 +302,9 @@ TEST_F(PlanifDetailListDbTest, TourLoadsFollowTheOrder) {
   Insert(1, 5, "6", 12, 10, 12, 50, "T", 2);
   Insert(3, 6, "5", 12, 10, 12, 50, "T", 2);
   TPlanifDetailList list;
-  ASSERT_TRUE(list.LoadFromDB(3, 11, 12, 0, "5", "T"));
+  ASSERT_TRUE(list.LoadFromDB(3, 11, 12, 0, "5", "T", MainPlanifDb()));
   EXPECT_EQ(Ids(list), (std::vector<int>{2, 1}));
-  ASSERT_TRUE(list.LoadFromDB(3, 0, 0, 0, "5", "T"));
+  ASSERT_TRUE(list.LoadFromDB(3, 0, 0, 0, "5", "T", MainPlanifDb()));
   EXPECT_EQ(Ids(list), (std::vector<int>{6}));
 }
 
@@ -317,13 +317,13 @@ TEST_F(PlanifDetailListDbTest, StepsLoadedByIdJoinALoadedListInItsOrder) {
   Insert(1, 4, "5", 12, 10, 12, 50, "T", 3);
   Insert(3, 5, "-1", 0, 10, 12);
   TPlanifDetailList list;
-  ASSERT_TRUE(list.LoadFromDB(1, 10, 12, 0));
+  ASSERT_TRUE(list.LoadFromDB(1, 10, 12, 0, MainPlanifDb()));
   list.Delete(list.GetItemById(3));
   list.Delete(list.GetItemById(2));
   TPlanifDetail* held = list.GetItemById(1);
   held->iQuantity = 7;  // a copy that its row no longer says
   TPlanifDetailList fresh;
-  ASSERT_TRUE(fresh.LoadByIds(1, {3, 2, 1, 5, 99}));
+  ASSERT_TRUE(fresh.LoadByIds(1, {3, 2, 1, 5, 99}, MainPlanifDb()));
   EXPECT_EQ(Ids(fresh), (std::vector<int>{1, 2, 3}));  // run 1's only, by number
   list.TakeSteps(fresh);
   EXPECT_EQ(fresh.Count(), 0);
@@ -335,8 +335,8 @@ TEST_F(PlanifDetailListDbTest, StepsLoadedByIdJoinALoadedListInItsOrder) {
 TEST_F(PlanifDetailListDbTest, AFailingLoadIsLoggedAndFalse) {
   Exec("DROP TABLE TBPLANIFDETAIL");
   TPlanifDetailList list;
-  EXPECT_FALSE(list.LoadFromDB(1, 0, 0, 0));
-  EXPECT_FALSE(list.LoadFromDB(1, 0, 0, 0, "5", "T"));
+  EXPECT_FALSE(list.LoadFromDB(1, 0, 0, 0, MainPlanifDb()));
+  EXPECT_FALSE(list.LoadFromDB(1, 0, 0, 0, "5", "T", MainPlanifDb()));
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 2u);
   for (const auto& row : rows) EXPECT_EQ(row.sDetail.rfind("TPlanifDetailList.LoadFromDB/ERROR: ", 0), 0u);
@@ -355,9 +355,9 @@ TEST_F(PlanifDetailListDbTest, ThePlanningPassKeepsWhatItStoredBeforeAFailure) {
   Exec(
       "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 4 "
       "BEGIN SELECT RAISE(ABORT, 'step 4 refused'); END;");
-  EXPECT_FALSE(list.UpdateOnlyResAndTourToDB2());
+  EXPECT_FALSE(list.UpdateOnlyResAndTourToDB2(MainPlanifDb()));
   TPlanifDetailList stored;
-  ASSERT_TRUE(stored.LoadFromDB(1, 0, 0, 0));
+  ASSERT_TRUE(stored.LoadFromDB(1, 0, 0, 0, MainPlanifDb()));
   for (int i = 0; i < stored.Count(); ++i) {
     const TPlanifDetail& s = *stored.GetItem(i);
     SCOPED_TRACE(s.iId);
@@ -376,34 +376,34 @@ TEST_F(PlanifDetailListDbTest, ThePlanningPassKeepsWhatItStoredBeforeAFailure) {
   EXPECT_NE(rows[0].sDetail.find("step 4 refused"), std::string::npos);
 
   Exec("DROP TRIGGER refuse");
-  EXPECT_TRUE(list.UpdateOnlyResAndTourToDB2());
+  EXPECT_TRUE(list.UpdateOnlyResAndTourToDB2(MainPlanifDb()));
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDRESOURCECODE='R'"), "5");
-  EXPECT_TRUE(TPlanifDetailList().UpdateOnlyResAndTourToDB2());
+  EXPECT_TRUE(TPlanifDetailList().UpdateOnlyResAndTourToDB2(MainPlanifDb()));
 }
 
 TEST_F(PlanifDetailListDbTest, MultipleDeleteRemovesOnlyTheGivenNumbers) {
   for (int i = 1; i <= 4; ++i) Insert(i == 4 ? 2 : 1, i, "-1", 0, 10, 12);
   TPlanifDetailList list;
-  list.MultipleDelete({});
+  EXPECT_TRUE(list.MultipleDelete({}, MainPlanifDb()));
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL"), "4");
-  list.MultipleDelete({2, 4, 99});
+  EXPECT_TRUE(list.MultipleDelete({2, 4, 99}, MainPlanifDb()));
   EXPECT_EQ(Value("SELECT group_concat(PLNDID) FROM (SELECT PLNDID FROM TBPLANIFDETAIL ORDER BY PLNDID)"), "1,3");
   Exec("DROP TABLE TBPLANIFDETAIL");
-  EXPECT_NO_THROW(list.MultipleDelete({1}));
+  EXPECT_NO_THROW((void)list.MultipleDelete({1}, MainPlanifDb()));  // answers its failure
 }
 
 TEST_F(PlanifDetailListDbTest, WholeListUpdatesStoreEveryStep) {
   Insert(1, 1, "-1", 0, 10, 12);
   Insert(1, 2, "-1", 0, 10, 12);
   TPlanifDetailList list;
-  ASSERT_TRUE(list.LoadFromDB(1, 0, 0, 0));
+  ASSERT_TRUE(list.LoadFromDB(1, 0, 0, 0, MainPlanifDb()));
   for (int i = 0; i < list.Count(); ++i) {
     list.GetItem(i)->sResCode = "Z";
     list.GetItem(i)->sLabel = "L" + std::to_string(i);
   }
-  EXPECT_TRUE(list.UpdateOnlyResAndTourToDB());
+  EXPECT_TRUE(list.UpdateOnlyResAndTourToDB(MainPlanifDb()));
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDRESOURCECODE='Z' AND PLNDLABEL=''"), "2");
-  EXPECT_TRUE(list.UpdateToDB());
+  EXPECT_TRUE(list.UpdateToDB(MainPlanifDb()));
   EXPECT_EQ(Value("SELECT count(*) FROM TBPLANIFDETAIL WHERE PLNDLABEL LIKE 'L%'"), "2");
 }
 
@@ -425,7 +425,7 @@ TEST_F(PlanifDetailListDbTest, StepsWrittenTogetherAreStoredWholeOrNotAtAll) {
   Exec(
       "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 3 "
       "BEGIN SELECT RAISE(ABORT, 'step 3 refused'); END;");
-  EXPECT_FALSE(UpdateStepsToDB(steps));
+  EXPECT_FALSE(UpdateStepsToDB(steps, MainPlanifDb()));
   EXPECT_EQ(stored("PLNDRESOURCECODE='-1' AND PLNDLABEL=''"), "4");
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 1u);
@@ -433,11 +433,11 @@ TEST_F(PlanifDetailListDbTest, StepsWrittenTogetherAreStoredWholeOrNotAtAll) {
   EXPECT_NE(rows[0].sDetail.find("step 3 refused"), std::string::npos);
 
   Exec("DROP TRIGGER refuse");
-  EXPECT_TRUE(UpdateStepsToDB(steps));
+  EXPECT_TRUE(UpdateStepsToDB(steps, MainPlanifDb()));
   EXPECT_EQ(stored("PLNDRESOURCECODE='R' AND PLNDTOURCODE='T' AND PLNDSTEPORDER=PLNDID AND PLNDLABEL='L'||PLNDID "
                    "AND PLNDKMAFTER=PLNDID*2.5"),
             "4");
-  EXPECT_TRUE(UpdateStepsToDB({}));
+  EXPECT_TRUE(UpdateStepsToDB({}, MainPlanifDb()));
 
   // Told of each row; stopped at the third, it leaves none of them and logs nothing.
   for (const auto& s : list) s->sLabel = "M";

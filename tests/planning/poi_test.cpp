@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,11 @@ TEST_F(POITest, PositionsKeepFiveDecimalsRoundedHalfToEven) {
     TPOIDetail p = SamplePOI("p");
     p.dLati = c.dDegrees;
     p.dLongi = c.dDegrees;
-    ASSERT_TRUE(p.InsertToDB());
+    ASSERT_TRUE(p.InsertToDB(MainPlanifDb()));
     EXPECT_EQ(Scalar("SELECT POILATI FROM TBPOI"), c.sStored);
     EXPECT_EQ(Scalar("SELECT typeof(POILONGI) FROM TBPOI"), "integer");
     TPOIList list;
-    ASSERT_TRUE(list.LoadFromDB(0, false));
+    ASSERT_TRUE(list.LoadFromDB(0, false, MainPlanifDb()));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_DOUBLE_EQ(list.GetItem(0)->dLati, c.dLoaded);
     EXPECT_DOUBLE_EQ(list.GetItem(0)->dLongi, c.dLoaded);
@@ -73,7 +74,7 @@ TEST_F(POITest, OnlyTheNameIsTrimmed) {
       "INSERT INTO TBPOI(POINAME, POICITY, POIADDRESS, POIDESCR, POILATI, POILONGI) "
       "VALUES('  Dépôt  ', '  Lyon ', ' quai ', ' d ', 4500000, 480000)");
   TPOIList list;
-  ASSERT_TRUE(list.LoadFromDB(0, false));
+  ASSERT_TRUE(list.LoadFromDB(0, false, MainPlanifDb()));
   ASSERT_EQ(list.Count(), 1);
   const TPOIDetail& p = *list.GetItem(0);
   EXPECT_EQ(p.sLabel, "Dépôt");
@@ -92,7 +93,7 @@ TEST_F(POITest, ListLoadsByNumberWithFilters) {
     TPOIDetail p = SamplePOI(fmt::format("q{} a{}", row.iGeocoded, row.iActive));
     p.iGeocoded = row.iGeocoded;
     p.iActive = row.iActive;
-    ASSERT_TRUE(p.InsertToDB());
+    ASSERT_TRUE(p.InsertToDB(MainPlanifDb()));
   }
   struct Case {
     int iQualityMin;
@@ -103,7 +104,7 @@ TEST_F(POITest, ListLoadsByNumberWithFilters) {
   TPOIList list;
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("quality {} active {}", c.iQualityMin, c.bOnlyActive));
-    EXPECT_TRUE(list.LoadFromDB(c.iQualityMin, c.bOnlyActive));
+    EXPECT_TRUE(list.LoadFromDB(c.iQualityMin, c.bOnlyActive, MainPlanifDb()));
     std::vector<int> ids;
     for (int i = 0; i < list.Count(); ++i) ids.push_back(list.GetItem(i)->iPOIId);
     EXPECT_EQ(ids, c.ids);
@@ -114,42 +115,42 @@ TEST_F(POITest, ListLoadsByNumberWithFilters) {
 
 TEST_F(POITest, InsertLeavesTheNumberSoUnreloadedWritesTouchNothing) {
   TPOIDetail p = SamplePOI("nouveau");
-  ASSERT_TRUE(p.InsertToDB());
+  ASSERT_TRUE(p.InsertToDB(MainPlanifDb()));
   EXPECT_EQ(p.iPOIId, 0);
   p.sLabel = "renamed";
-  EXPECT_TRUE(p.UpdateToDB());
-  EXPECT_TRUE(p.DeleteToDB());
+  EXPECT_TRUE(p.UpdateToDB(MainPlanifDb()));
+  EXPECT_TRUE(p.DeleteToDB(MainPlanifDb()));
   EXPECT_EQ(Scalar("SELECT POINAME FROM TBPOI"), "nouveau");
 }
 
 TEST_F(POITest, UpdateActivateAndDeleteByNumber) {
-  ASSERT_TRUE(SamplePOI("a").InsertToDB());
-  ASSERT_TRUE(SamplePOI("b").InsertToDB());
+  ASSERT_TRUE(SamplePOI("a").InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(SamplePOI("b").InsertToDB(MainPlanifDb()));
   TPOIDetail p;
-  ASSERT_TRUE(p.LoadFromDB(2));
+  ASSERT_TRUE(p.LoadFromDB(2, MainPlanifDb()));
   EXPECT_EQ(p.sLabel, "b");
   p.sLabel = "b2";
   p.dLati = 43.296482;
   p.iType = 4;
-  ASSERT_TRUE(p.UpdateToDB());
+  ASSERT_TRUE(p.UpdateToDB(MainPlanifDb()));
   TPOIDetail back;
-  ASSERT_TRUE(back.LoadFromDB(2));
+  ASSERT_TRUE(back.LoadFromDB(2, MainPlanifDb()));
   EXPECT_EQ(back.sLabel, "b2");
   EXPECT_DOUBLE_EQ(back.dLati, 43.29648);
   EXPECT_EQ(back.iType, 4);
   EXPECT_EQ(back.sCity, "Lyon");
 
-  back.ActiveResource(false);
+  back.ActiveResource(false, MainPlanifDb());
   EXPECT_EQ(Scalar("SELECT POIACTIVE FROM TBPOI WHERE POIID=2"), "0");
   EXPECT_EQ(Scalar("SELECT POIACTIVE FROM TBPOI WHERE POIID=1"), "1");
-  EXPECT_TRUE(back.DeleteToDB());
+  EXPECT_TRUE(back.DeleteToDB(MainPlanifDb()));
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(POIID) FROM TBPOI"), "1");
 }
 
 TEST_F(POITest, LoadOfAMissingNumberGivesAnEmptyPoint) {
   TPOIDetail p = SamplePOI("x");
   p.iPOIId = 9;
-  EXPECT_TRUE(p.LoadFromDB(9));
+  EXPECT_TRUE(p.LoadFromDB(9, MainPlanifDb()));
   EXPECT_EQ(p.iPOIId, 0);
   EXPECT_EQ(p.sLabel, "");
   EXPECT_EQ(p.dLati, 0);
@@ -171,15 +172,18 @@ TEST_F(POITest, PreparedImportInsert) {
 TEST_F(POITest, FailuresAnswerFalse) {
   Exec("DROP TABLE TBPOI");
   TPOIDetail p = SamplePOI("x");
-  EXPECT_FALSE(p.InsertToDB());
-  EXPECT_FALSE(p.UpdateToDB());
-  EXPECT_FALSE(p.DeleteToDB());
+  EXPECT_FALSE(p.InsertToDB(MainPlanifDb()));
+  EXPECT_FALSE(p.UpdateToDB(MainPlanifDb()));
+  EXPECT_FALSE(p.DeleteToDB(MainPlanifDb()));
   TDbQuery insert(MainConnectionString, "INSERT INTO TBPOI(POINAME) VALUES(:lab)");
   EXPECT_FALSE(p.InsertToDB2(&insert));
-  EXPECT_NO_THROW(p.ActiveResource(true));
+  EXPECT_NO_THROW(p.ActiveResource(true, MainPlanifDb()));
   TPOIList list;
-  EXPECT_FALSE(list.LoadFromDB(0, false));
-  EXPECT_THROW(p.LoadFromDB(1), EDatabaseError);
+  EXPECT_FALSE(list.LoadFromDB(0, false, MainPlanifDb()));
+  // A list whose point was not stored is not stored either.
+  list.Add(std::make_unique<TPOIDetail>(p));
+  EXPECT_FALSE(list.UpdateToDB(MainPlanifDb()));
+  EXPECT_THROW(p.LoadFromDB(1, MainPlanifDb()), EDatabaseError);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(ResourceDetail, HouseNumbersKeepTenCharacters) {
 TEST_F(ResourceTest, InsertThenLoadKeepsEveryColumn) {
   const TResourceDetail written = DistinctResource(7, 3);
   TResourceDetail copy = written;
-  ASSERT_TRUE(copy.InsertToDB());
+  ASSERT_TRUE(copy.InsertToDB(MainPlanifDb()));
 
   // Every column got a value of its own: nothing left NULL, no parameter bound twice.
   TDbQuery q(MainConnectionString, "SELECT * FROM TBRESOURCE");
@@ -134,7 +134,7 @@ TEST_F(ResourceTest, InsertThenLoadKeepsEveryColumn) {
   EXPECT_EQ(q.FieldCount(), 69);
 
   TResourceDetail loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(7, 3));
+  ASSERT_TRUE(loaded.LoadFromDB(7, 3, MainPlanifDb()));
   EXPECT_EQ(Dump(loaded), Dump(written));
 }
 
@@ -145,7 +145,7 @@ TEST_F(ResourceTest, LoadTrimsTextsButTheProfileName) {
       "VALUES(1, 1, '  Camion  ', ' TT1 ', ' Lyon ', '  12345678901234  ', ' quai ', ' 7 ', ' libre ', "
       "'  Porteur  ')");
   TResourceDetail r;
-  ASSERT_TRUE(r.LoadFromDB(1, 1));
+  ASSERT_TRUE(r.LoadFromDB(1, 1, MainPlanifDb()));
   EXPECT_EQ(r.sLabel, "Camion");
   EXPECT_EQ(r.sCode, "TT1");
   EXPECT_EQ(r.sCity, "Lyon");
@@ -159,7 +159,7 @@ TEST_F(ResourceTest, LoadTrimsTextsButTheProfileName) {
 TEST_F(ResourceTest, NullColumnsReadAsZeroOrEmpty) {
   Exec("INSERT INTO TBRESOURCE(RESTICKETID, RESID, RESACTIVE, RESDRIVINGPERIODFACTOR) VALUES(2, 5, NULL, NULL)");
   TResourceDetail r = DistinctResource(0, 0);
-  ASSERT_TRUE(r.LoadFromDB(2, 5));
+  ASSERT_TRUE(r.LoadFromDB(2, 5, MainPlanifDb()));
   EXPECT_EQ(r.iId, 5);
   EXPECT_EQ(r.sLabel, "");
   EXPECT_EQ(r.dLati, 0);
@@ -173,7 +173,7 @@ TEST_F(ResourceTest, WeekdayAccessorsReadTheirOwnColumns) {
       "RESBREAKBEGIN7, RESBREAKEND1, RESBREAKEND7, RESBREAKLENGTH1, RESBREAKLENGTH7, RESBEGIN, RESEND) "
       "VALUES(1, 1, 480, 540, 1080, 720, 720, 690, 840, 780, 45, 30, 1, 2)");
   TResourceDetail r;
-  ASSERT_TRUE(r.LoadFromDB(1, 1));
+  ASSERT_TRUE(r.LoadFromDB(1, 1, MainPlanifDb()));
   struct Case {
     const char* sName;
     int (TResourceDetail::*get)(int) const;
@@ -205,7 +205,7 @@ TEST_F(ResourceTest, OlderTableWithoutFactorsLoadsWhatItHas) {
   TResourceDetail r;
   r.iDrivingPeriodFactor = 120;
   r.iServicePeriodFactor = 3;
-  EXPECT_FALSE(r.LoadFromDB(4, 1));
+  EXPECT_FALSE(r.LoadFromDB(4, 1, MainPlanifDb()));
   EXPECT_EQ(r.sLabel, "Camion 1");
   EXPECT_EQ(r.sProfilName, "PL");
   EXPECT_EQ(r.GetDayBegin(1), 420);
@@ -217,7 +217,7 @@ TEST_F(ResourceTest, OlderTableWithoutFactorsLoadsWhatItHas) {
   EXPECT_EQ(r.iServicePeriodFactor, 3);
 
   TResourceList list;
-  EXPECT_TRUE(list.LoadFromDB(4, 0, false));
+  EXPECT_TRUE(list.LoadFromDB(4, 0, false, MainPlanifDb()));
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.GetItem(0)->sLabel, "Camion 1");
   EXPECT_EQ(list.GetItem(0)->iDrivingPeriodFactor, 100);
@@ -225,17 +225,17 @@ TEST_F(ResourceTest, OlderTableWithoutFactorsLoadsWhatItHas) {
 
 TEST_F(ResourceTest, LoadOfAMissingPairLeavesTheResource) {
   TResourceDetail r = DistinctResource(7, 3);
-  ASSERT_TRUE(r.InsertToDB());
+  ASSERT_TRUE(r.InsertToDB(MainPlanifDb()));
   TResourceDetail other = DistinctResource(1, 1);
   const auto before = Dump(other);
-  EXPECT_FALSE(other.LoadFromDB(7, 4));
-  EXPECT_FALSE(other.LoadFromDB(8, 3));
+  EXPECT_FALSE(other.LoadFromDB(7, 4, MainPlanifDb()));
+  EXPECT_FALSE(other.LoadFromDB(8, 3, MainPlanifDb()));
   EXPECT_EQ(Dump(other), before);
 }
 
 TEST_F(ResourceTest, UpdatesWriteTheirColumnsOnly) {
   TResourceDetail r = DistinctResource(7, 3);
-  ASSERT_TRUE(r.InsertToDB());
+  ASSERT_TRUE(r.InsertToDB(MainPlanifDb()));
 
   TResourceDetail moved = r;
   moved.sLabel = "changed";
@@ -245,17 +245,17 @@ TEST_F(ResourceTest, UpdatesWriteTheirColumnsOnly) {
   moved.iDestGeocoded = 77;
   moved.dDestLati = 43.25;
   moved.dDestLongi = 2.75;
-  ASSERT_TRUE(moved.UpdateOnlyLatLonToDB());
+  ASSERT_TRUE(moved.UpdateOnlyLatLonToDB(MainPlanifDb()));
   TResourceDetail loaded;
-  ASSERT_TRUE(loaded.LoadFromDB(7, 3));
+  ASSERT_TRUE(loaded.LoadFromDB(7, 3, MainPlanifDb()));
   EXPECT_EQ(loaded.sLabel, r.sLabel);
   EXPECT_EQ(loaded.iGeocoded, 100);
   EXPECT_EQ(loaded.dLati, 44.5);
   EXPECT_EQ(loaded.dLongi, 3.5);
   EXPECT_EQ(loaded.dDestLati, r.dDestLati);
 
-  ASSERT_TRUE(moved.UpdateOnlyLatLonDESTToDB());
-  ASSERT_TRUE(loaded.LoadFromDB(7, 3));
+  ASSERT_TRUE(moved.UpdateOnlyLatLonDESTToDB(MainPlanifDb()));
+  ASSERT_TRUE(loaded.LoadFromDB(7, 3, MainPlanifDb()));
   EXPECT_EQ(loaded.iDestGeocoded, 77);
   EXPECT_EQ(loaded.dDestLati, 43.25);
   EXPECT_EQ(loaded.dDestLongi, 2.75);
@@ -266,24 +266,24 @@ TEST_F(ResourceTest, UpdatesWriteTheirColumnsOnly) {
   whole.iBreakLength4 = 55;
   whole.iServicePeriodFactor = 9;
   whole.sProfilName = "VL";
-  ASSERT_TRUE(whole.UpdateToDB());
-  ASSERT_TRUE(loaded.LoadFromDB(7, 3));
+  ASSERT_TRUE(whole.UpdateToDB(MainPlanifDb()));
+  ASSERT_TRUE(loaded.LoadFromDB(7, 3, MainPlanifDb()));
   EXPECT_EQ(Dump(loaded), Dump(whole));
 }
 
 TEST_F(ResourceTest, ActiveResourceStoresTheFlagAndIgnoresAMissingRow) {
   TResourceDetail r = DistinctResource(7, 3);
   r.iActive = 1;
-  ASSERT_TRUE(r.InsertToDB());
-  r.ActiveResource(false);
+  ASSERT_TRUE(r.InsertToDB(MainPlanifDb()));
+  r.ActiveResource(false, MainPlanifDb());
   EXPECT_EQ(r.iActive, 0);
   EXPECT_EQ(Scalar("SELECT RESACTIVE FROM TBRESOURCE"), "0");
-  r.ActiveResource(true);
+  r.ActiveResource(true, MainPlanifDb());
   EXPECT_EQ(Scalar("SELECT RESACTIVE FROM TBRESOURCE"), "1");
 
   TResourceDetail gone = DistinctResource(9, 9);
   gone.iActive = 1;
-  gone.ActiveResource(false);
+  gone.ActiveResource(false, MainPlanifDb());
   EXPECT_EQ(gone.iActive, 0);
   EXPECT_TRUE(LogRows().empty());
 }
@@ -298,33 +298,33 @@ TEST_F(ResourceTest, PreparedInsertServesEveryResourceOfAnImport) {
   }
   EXPECT_FALSE(TResourceDetail().InsertToDB2(nullptr));
   TResourceList list;
-  ASSERT_TRUE(list.LoadFromDB(5, 0, false));
+  ASSERT_TRUE(list.LoadFromDB(5, 0, false, MainPlanifDb()));
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.GetItem(2)->sLabel, "R3");
 }
 
 TEST_F(ResourceTest, FailedWritesAnswerFalse) {
   TResourceDetail r = DistinctResource(7, 3);
-  ASSERT_TRUE(r.InsertToDB());
-  EXPECT_FALSE(r.InsertToDB());  // the same keys again
+  ASSERT_TRUE(r.InsertToDB(MainPlanifDb()));
+  EXPECT_FALSE(r.InsertToDB(MainPlanifDb()));  // the same keys again
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].rfind("1:TResourceDetail.InsertToDB ", 0), 0u) << rows[0];
 
   Exec("DROP TABLE TBRESOURCE");
-  EXPECT_FALSE(r.UpdateToDB());
-  EXPECT_FALSE(r.UpdateOnlyLatLonToDB());
-  EXPECT_FALSE(r.UpdateOnlyLatLonDESTToDB());
-  EXPECT_FALSE(r.DeleteToDB());
+  EXPECT_FALSE(r.UpdateToDB(MainPlanifDb()));
+  EXPECT_FALSE(r.UpdateOnlyLatLonToDB(MainPlanifDb()));
+  EXPECT_FALSE(r.UpdateOnlyLatLonDESTToDB(MainPlanifDb()));
+  EXPECT_FALSE(r.DeleteToDB(MainPlanifDb()));
   TResourceList list;
-  EXPECT_FALSE(list.LoadFromDB(7, 0, false));
-  EXPECT_THROW(r.LoadFromDB(7, 3), EDatabaseError);
+  EXPECT_FALSE(list.LoadFromDB(7, 0, false, MainPlanifDb()));
+  EXPECT_THROW(r.LoadFromDB(7, 3, MainPlanifDb()), EDatabaseError);
 }
 
 TEST_F(ResourceTest, DeleteRemovesOnlyItsRow) {
-  for (int id = 1; id <= 2; ++id) ASSERT_TRUE(DistinctResource(7, id).InsertToDB());
-  EXPECT_TRUE(DistinctResource(7, 1).DeleteToDB());
-  EXPECT_TRUE(DistinctResource(7, 1).DeleteToDB());  // no row left: still no error
+  for (int id = 1; id <= 2; ++id) ASSERT_TRUE(DistinctResource(7, id).InsertToDB(MainPlanifDb()));
+  EXPECT_TRUE(DistinctResource(7, 1).DeleteToDB(MainPlanifDb()));
+  EXPECT_TRUE(DistinctResource(7, 1).DeleteToDB(MainPlanifDb()));  // no row left: still no error
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(RESID) FROM TBRESOURCE"), "2");
 }
 
@@ -336,7 +336,7 @@ TEST_F(ResourceTest, ListLoadsARunByNumberWithFilters) {
     TResourceDetail r = DistinctResource(row.iTicket, row.iId);
     r.iGeocoded = row.iGeocoded;
     r.iActive = row.iActive;
-    ASSERT_TRUE(r.InsertToDB());
+    ASSERT_TRUE(r.InsertToDB(MainPlanifDb()));
   }
   struct Case {
     int iTicket, iQualityMin;
@@ -349,7 +349,7 @@ TEST_F(ResourceTest, ListLoadsARunByNumberWithFilters) {
   TResourceList list;
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("run {} quality {} active {}", c.iTicket, c.iQualityMin, c.bOnlyActive));
-    EXPECT_TRUE(list.LoadFromDB(c.iTicket, c.iQualityMin, c.bOnlyActive));
+    EXPECT_TRUE(list.LoadFromDB(c.iTicket, c.iQualityMin, c.bOnlyActive, MainPlanifDb()));
     std::vector<int> ids;
     for (int i = 0; i < list.Count(); ++i) ids.push_back(list.GetItem(i)->iId);
     EXPECT_EQ(ids, c.ids);

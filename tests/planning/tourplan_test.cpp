@@ -31,7 +31,7 @@ protected:
   TourPlanTest() {
     run.iTicketId = 1;
     run.sName = "Essai";
-    EXPECT_TRUE(run.InsertIntoDB());
+    EXPECT_TRUE(run.InsertIntoDB(MainPlanifDb()));
     ResetOptimProgress();
   }
 
@@ -51,12 +51,12 @@ protected:
   }
   TPlanifDetail Step(int id) { return test::StoredStep(id); }
   bool Plan(const TResourceDetail* pRes) {
-    return run.TourPlanWithTabu(pRes, "", true, IntToStr(kRes), "T1", kDay, 0, aoTabu);
+    return run.TourPlanWithTabu(pRes, "", true, IntToStr(kRes), "T1", kDay, 0, aoTabu, MainPlanifDb());
   }
   bool Plan() { return Plan(&res); }
   int StoredRunState() {
     TPlanifSimu stored;
-    EXPECT_TRUE(stored.LoadFromDB(1));
+    EXPECT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
     return stored.iState;
   }
 
@@ -188,7 +188,8 @@ TEST_F(TourPlanTest, TheTimeWindowSearchOrdersTheStepsByTheirWindows) {
                       .dtStart = kDay,
                       .dtFrom = kDay,
                       .dtTo = kDay});
-  ASSERT_TRUE(run.TourPlanWithTabu(&res, "", true, IntToStr(kRes), "T1", kDay, 0, aoTWTabu)) << run.sError;
+  ASSERT_TRUE(run.TourPlanWithTabu(&res, "", true, IntToStr(kRes), "T1", kDay, 0, aoTWTabu, MainPlanifDb()))
+      << run.sError;
   EXPECT_EQ((std::vector<int>{Step(31).iStepOrder, Step(32).iStepOrder, Step(33).iStepOrder}),
             (std::vector<int>{3, 1, 2}));
   EXPECT_EQ(StoredRunState(), pssDataOptimized);
@@ -334,7 +335,7 @@ TEST_F(TourPlanTest, TheLegsTakeTheProfileAndTollGiven) {
         dDist = 1;
         dTime = 0.01;
       });
-  const bool bDone = run.TourPlanWithTabu(&res, "truck", false, IntToStr(kRes), "T1", kDay, 0, aoTabu);
+  const bool bDone = run.TourPlanWithTabu(&res, "truck", false, IntToStr(kRes), "T1", kDay, 0, aoTabu, MainPlanifDb());
   SetDistTimeProvider(previous);
   ASSERT_TRUE(bDone) << run.sError;
   EXPECT_EQ(asked, (std::set<std::pair<std::string, bool>>{{"truck", false}}));

@@ -19,13 +19,15 @@ using test::EditorTest;
 
 class EditClientTest : public EditorTest {
 protected:
-  TEditClientPresenter Presenter() { return TEditClientPresenter(dm, services, dialogs, ScriptedInputBox()); }
+  TEditClientPresenter Presenter() {
+    return TEditClientPresenter(dm, services, dialogs, ScriptedInputBox(), MainPlanifDb());
+  }
   int StoredClient(const std::string& sName) {
     TClientDetail c;
     c.sName = sName;
     c.dLati = 48.8;
     c.dLongi = 2.3;
-    return c.InsertToDB();
+    return c.InsertToDB(MainPlanifDb());
   }
 };
 
@@ -65,7 +67,7 @@ TEST_F(EditClientTest, ANewClientIsSavedWithoutAPositionAndWithItsHours) {
   ASSERT_TRUE(p.btValidClick().bClose);
   EXPECT_TRUE(services.geocodeCalls.empty());  // -91/-181 is no zero
   TClientDetail c;
-  ASSERT_TRUE(c.LoadFromDB(p.Client->iId));
+  ASSERT_TRUE(c.LoadFromDB(p.Client->iId, MainPlanifDb()));
   EXPECT_EQ(c.sName, "Chez Paul");
   EXPECT_EQ(c.dLati, -91);
   EXPECT_EQ(c.dLongi, -181);
@@ -98,7 +100,7 @@ TEST_F(EditClientTest, AWriteTheDatabaseFileRefusesSaysWhichFileAndWhy) {
 TEST_F(EditClientTest, TheSameHoursForEveryDay) {
   const int iId = StoredClient("Atelier");
   TClientDetail listed;
-  ASSERT_TRUE(listed.LoadFromDB(iId));
+  ASSERT_TRUE(listed.LoadFromDB(iId, MainPlanifDb()));
   TSetCreneauPresenter creneau;
   auto p = Presenter();
   p.EditClientDetail(listed);
@@ -112,7 +114,7 @@ TEST_F(EditClientTest, TheSameHoursForEveryDay) {
   p.SetAllDays(creneau.getHourFromInMinutes(), creneau.getHourToInMinutes());
   ASSERT_TRUE(p.btValidClick().bClose);
   TClientDetail c;
-  ASSERT_TRUE(c.LoadFromDB(iId));
+  ASSERT_TRUE(c.LoadFromDB(iId, MainPlanifDb()));
   for (int d = 1; d <= 7; ++d) {
     EXPECT_EQ(c.GetDayOpen(d), 450) << d;
     EXPECT_EQ(c.GetDayClose(d), 720) << d;
@@ -125,7 +127,7 @@ TEST_F(EditClientTest, TheSameHoursForEveryDay) {
 TEST_F(EditClientTest, AliasesAreWrittenAtOnceByTheirButtons) {
   const int iId = StoredClient("Atelier");
   TClientDetail listed;
-  ASSERT_TRUE(listed.LoadFromDB(iId));
+  ASSERT_TRUE(listed.LoadFromDB(iId, MainPlanifDb()));
   auto p = Presenter();
   p.EditClientDetail(listed);
   ASSERT_TRUE(p.bAliasButtons);
@@ -138,19 +140,19 @@ TEST_F(EditClientTest, AliasesAreWrittenAtOnceByTheirButtons) {
             (std::vector<std::string>{"Nouvel alias", "Nouvel alias", "Nouvel alias", "Nouvel alias"}));
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(p.lbAlias, (std::vector<std::string>{"ABC", "ATELIER NORD"}));
-  EXPECT_EQ(GetClientAliases(iId), (std::vector<std::string>{"ABC", "ATELIER NORD"}));
+  EXPECT_EQ(GetClientAliases(iId, MainPlanifDb()), (std::vector<std::string>{"ABC", "ATELIER NORD"}));
   p.btDeleteAliasClick();
   EXPECT_EQ(BoxTexts().back(), "Aucun alias n'est sélectionné.");
   p.iAliasSelected = 0;
   p.btDeleteAliasClick();
-  EXPECT_EQ(GetClientAliases(iId), std::vector<std::string>{"ATELIER NORD"});
+  EXPECT_EQ(GetClientAliases(iId, MainPlanifDb()), std::vector<std::string>{"ATELIER NORD"});
   EXPECT_EQ(p.lbAlias, std::vector<std::string>{"ATELIER NORD"});
 }
 
 TEST_F(EditClientTest, AFailedWriteKeepsTheWindowOpenAndTheListsClient) {
   const int iId = StoredClient("Atelier");
   TClientDetail listed;
-  ASSERT_TRUE(listed.LoadFromDB(iId));
+  ASSERT_TRUE(listed.LoadFromDB(iId, MainPlanifDb()));
   TEditClientPresenter p(dm, services, dialogs, nullptr, UnopenableDb());
   p.EditClientDetail(listed);
   p.edName = "Nouveau";

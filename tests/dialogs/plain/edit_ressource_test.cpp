@@ -30,12 +30,12 @@ protected:
     r->iCO2 = 180;
     r->iCapacity = 40;
     r->iGeocoded = 90;
-    EXPECT_TRUE(r->InsertToDB());
+    EXPECT_TRUE(r->InsertToDB(MainPlanifDb()));
     return SelectResource(std::move(r));
   }
   TResourceDetail Stored(int iId) {
     TResourceDetail r;
-    EXPECT_TRUE(r.LoadFromDB(1, iId));
+    EXPECT_TRUE(r.LoadFromDB(1, iId, MainPlanifDb()));
     return r;
   }
 };
@@ -61,8 +61,8 @@ TEST(Consumption, OneDecimalShownAndReadBack) {
 }
 
 TEST_F(EditResourceTest, ANewResourceHasTheDefaultsAndTheNextNumberOfTheRun) {
-  test::NewResource({.iId = 6})->InsertToDB();
-  test::NewResource({.iTicket = 2, .iId = 30})->InsertToDB();
+  ASSERT_TRUE(test::NewResource({.iId = 6})->InsertToDB(MainPlanifDb()));
+  ASSERT_TRUE(test::NewResource({.iTicket = 2, .iId = 30})->InsertToDB(MainPlanifDb()));
   auto p = Presenter();
   p.createRessource();
   EXPECT_EQ(p.edID, "7");  // the working set holds no resource
@@ -193,7 +193,7 @@ TEST_F(EditResourceTest, MasterToursAreWrittenByValiderOnly) {
   EXPECT_EQ(asked[0], std::make_pair(std::string("Nouvelle tournée cadre"), std::string()));
   EXPECT_EQ(asked[1].second, "AB");  // asked again with the last answer
   EXPECT_EQ(p.lbMasterTour, std::vector<std::string>{"ABC"});
-  EXPECT_TRUE(GetResourceMasterTours(3).empty());  // the window may still be cancelled
+  EXPECT_TRUE(GetResourceMasterTours(3, MainPlanifDb()).empty());  // the window may still be cancelled
 
   // Cancel, or an empty answer, gives up without a message.
   answers = {std::string("XY"), std::nullopt};
@@ -203,7 +203,7 @@ TEST_F(EditResourceTest, MasterToursAreWrittenByValiderOnly) {
   EXPECT_EQ(BoxTexts().size(), 2u);
   EXPECT_EQ(p.lbMasterTour, std::vector<std::string>{"ABC"});
   ASSERT_TRUE(p.btValidClick().bClose);
-  EXPECT_EQ(GetResourceMasterTours(3), std::vector<std::string>{"ABC"});
+  EXPECT_EQ(GetResourceMasterTours(3, MainPlanifDb()), std::vector<std::string>{"ABC"});
 
   auto q = Presenter();
   q.EditResource(listed);
@@ -215,9 +215,9 @@ TEST_F(EditResourceTest, MasterToursAreWrittenByValiderOnly) {
   q.iMasterTourSelected = 0;
   q.btDeleteMasterTourClick();
   EXPECT_EQ(q.lbMasterTour, std::vector<std::string>{"NORD"});
-  EXPECT_EQ(GetResourceMasterTours(3), std::vector<std::string>{"ABC"});
+  EXPECT_EQ(GetResourceMasterTours(3, MainPlanifDb()), std::vector<std::string>{"ABC"});
   ASSERT_TRUE(q.btValidClick().bClose);
-  EXPECT_EQ(GetResourceMasterTours(3), std::vector<std::string>{"NORD"});
+  EXPECT_EQ(GetResourceMasterTours(3, MainPlanifDb()), std::vector<std::string>{"NORD"});
 }
 
 TEST_F(EditResourceTest, AFailedWriteShowsItsBoxAndKeepsTheWindowOpen) {

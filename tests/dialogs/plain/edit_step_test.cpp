@@ -24,7 +24,7 @@ using test::TStepSpec;
 
 class EditStepTest : public EditorTest {
 protected:
-  TEditStepPresenter Presenter() { return TEditStepPresenter(dm, services, dialogs); }
+  TEditStepPresenter Presenter() { return TEditStepPresenter(dm, services, dialogs, MainPlanifDb()); }
   // A working set holding these steps of run 1, as the main window loads them.
   void LoadSteps(std::initializer_list<TStepSpec> specs) {
     auto list = std::make_unique<TPlanifDetailList>();
@@ -210,7 +210,7 @@ TEST_F(EditStepTest, ValiderOnAStepDeletedMeanwhileSaysSo) {
   LoadSteps({{.iId = 3, .sCode = "A"}});
   auto p = Presenter();
   p.EditPlanifDetail(Listed(0));
-  ASSERT_TRUE(Listed(0).DeleteToDB());
+  ASSERT_TRUE(Listed(0).DeleteToDB(MainPlanifDb()));
   p.edCode = "B";
   const TDialogAnswer a = p.btValidClick();
   EXPECT_TRUE(a.bClose);
@@ -219,7 +219,7 @@ TEST_F(EditStepTest, ValiderOnAStepDeletedMeanwhileSaysSo) {
   EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
   EXPECT_NE(ui.boxes.back().sText.find(kStepGone), std::string::npos);
   TPlanifDetail stored;
-  EXPECT_FALSE(stored.LoadFromDB(1, 3));
+  EXPECT_FALSE(stored.LoadFromDB(1, 3, MainPlanifDb()));
   EXPECT_EQ(Listed(0).sCode, "A");
 }
 
@@ -236,7 +236,7 @@ TEST_F(EditStepTest, ANonNumericIdentifierOrABadEmailSavesNothing) {
   EXPECT_EQ(a.sFocus, "edContactEmail");
   EXPECT_EQ(BoxTexts().back(), "L'adresse email saisie est invalide.");
   TPlanifDetail none;
-  EXPECT_FALSE(none.LoadFromDB(1, 1));
+  EXPECT_FALSE(none.LoadFromDB(1, 1, MainPlanifDb()));
 }
 
 TEST_F(EditStepTest, APositionAtZeroIsGeocodedBeforeTheStepIsSaved) {
@@ -391,7 +391,7 @@ TEST_F(EditStepTest, ThePlanningPanelAndTheHistory) {
   a2.sStatus = "Terminé";
   a2.sUserStatus = "RAS";
   a2.sAddressId = "A9";
-  ASSERT_TRUE(a2.InsertToDB());
+  ASSERT_TRUE(a2.InsertToDB(MainPlanifDb()));
 
   auto p = Presenter();
   p.EditPlanifDetail(Listed(0));
@@ -434,7 +434,7 @@ TEST_F(EditStepTest, ThePlanningPanelAndTheHistory) {
 TEST_F(EditStepTest, TheClientButtonFollowsTheStepsClient) {
   TClientDetail client;
   client.sName = "Boulangerie";
-  const int iClient = client.InsertToDB();
+  const int iClient = client.InsertToDB(MainPlanifDb());
   ASSERT_GT(iClient, 0);
   LoadSteps({{.iId = 1}, {.iId = 2}});
   Listed(0).iClientId = iClient;

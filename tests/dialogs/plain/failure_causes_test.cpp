@@ -67,7 +67,7 @@ protected:
     c.sLocality = "Paris";
     c.dLati = 48.85;
     c.dLongi = 2.35;
-    EXPECT_TRUE(c.InsertRow());
+    EXPECT_TRUE(c.InsertRow(MainPlanifDb()));
     for (const bool bShown : {false, true}) {
       auto list = std::make_unique<TClientList>();
       list->Add(std::make_unique<TClientDetail>(c));
@@ -105,7 +105,7 @@ TEST_F(FailureCausesTest, EachFailedWritesBoxNamesTheDatabaseAndTheCause) {
        [&] { EXPECT_TRUE(config->btValidClick()); }, "Les paramètres n'ont pas tous pu être enregistrés."},
       {"Générer des étapes", [&] { StoreClient(); },
        [&] {
-         TGenStepPresenter p(dm);
+         TGenStepPresenter p(dm, MainPlanifDb());
          p.AddSelectedClient({0});
          EXPECT_EQ(p.Generate(1, 10, Date() + 1, Date() + 1, kUnplannedCode, kUnplannedCode, false, 0).iFailed, 1);
        },
@@ -122,10 +122,10 @@ TEST_F(FailureCausesTest, EachFailedWritesBoxNamesTheDatabaseAndTheCause) {
                                      .sProfilName = "VL"});
          r->sLabel = "Camion";
          r->sCity = "Paris";
-         ASSERT_TRUE(r->InsertRow());
-         ASSERT_TRUE(AddResourceMasterTour(3, "NORD"));
+         ASSERT_TRUE(r->InsertRow(MainPlanifDb()));
+         ASSERT_TRUE(AddResourceMasterTour(3, "NORD", MainPlanifDb()));
          TResourceDetail& listed = SelectResource(std::move(r));
-         resource.emplace(dm, dm.VehicleProfiles(), services, dialogs, ScriptedInputBox());
+         resource.emplace(dm, dm.VehicleProfiles(), services, dialogs, ScriptedInputBox(), MainPlanifDb());
          resource->EditResource(listed);
          resource->iMasterTourSelected = 0;
          resource->btDeleteMasterTourClick();
@@ -143,7 +143,7 @@ TEST_F(FailureCausesTest, EachFailedWritesBoxNamesTheDatabaseAndTheCause) {
       {"the resource's deletion",
        [&] {
          auto r = test::NewResource({.iId = 4, .dLati = 48.9, .dLongi = 2.4});
-         ASSERT_TRUE(r->InsertRow());
+         ASSERT_TRUE(r->InsertRow(MainPlanifDb()));
          SelectResource(std::move(r));
          hooked.ScriptAnswers({true});
        },
@@ -158,7 +158,7 @@ TEST_F(FailureCausesTest, EachFailedWritesBoxNamesTheDatabaseAndTheCause) {
        [&] {
          auto poi = std::make_unique<TPOIDetail>();
          poi->sLabel = "Dépôt";
-         ASSERT_TRUE(poi->InsertToDB());
+         ASSERT_TRUE(poi->InsertToDB(MainPlanifDb()));
          poi->iPOIId = static_cast<int>(LastInsertId(MainConnectionString));
          auto pois = std::make_unique<TPOIList>();
          pois->Add(std::move(poi));

@@ -42,7 +42,7 @@ protected:
     c->iGeocoded = 95;
     c->iBeginSooner = iOpen;
     c->iBeginLater = iClose;
-    c->iId = c->InsertToDB();
+    c->iId = c->InsertToDB(MainPlanifDb());
     ASSERT_GT(c->iId, 0);
     list.Add(std::move(c));
   }
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(GenerateStepTest, ThreeClientsIntoNoTourBecomeUnplannedStepsForTomorrow) {
   test::InsertStep({.iTicket = 2, .iId = 40});  // the numbers follow the database's
-  TGenStepPresenter p(dm);
+  TGenStepPresenter p(dm, MainPlanifDb());
   p.AddSelectedClient({0, 1, 2});
   const TGenerationResult r = p.Generate(3, 30, Date() + 1, Date() + 1, kUnplannedCode, kUnplannedCode, false, 0);
   EXPECT_EQ(r.iCreated, 3);
@@ -104,7 +104,7 @@ TEST_F(GenerateStepTest, ThreeClientsIntoNoTourBecomeUnplannedStepsForTomorrow) 
 
 TEST_F(GenerateStepTest, AnExistingTourWhoseHighestOrderIsFourTakesFiveSixSeven) {
   LoadTour();
-  TGenStepPresenter p(dm);
+  TGenStepPresenter p(dm, MainPlanifDb());
   p.AddSelectedClient({2, 0});
   p.AddSelectedClient({0});  // the one left: Pharmacie
   ASSERT_EQ(p.lvClientSelected.size(), 3u);
@@ -129,7 +129,7 @@ TEST_F(GenerateStepTest, OrdersPastTheLargestAreRefusedAndNothingIsMade) {
     SCOPED_TRACE(iHighest);
     ui.boxes.clear();
     last.iStepOrder = iHighest;
-    TGenStepPresenter p(dm);
+    TGenStepPresenter p(dm, MainPlanifDb());
     p.AddSelectedClient({0, 1, 2});
     const TGenerationResult r = p.Generate(1, 10, Date() + 1, Date() + 1, "7", "T1", false, 0);
     EXPECT_EQ(r.iCreated, 0);
@@ -143,7 +143,7 @@ TEST_F(GenerateStepTest, OrdersPastTheLargestAreRefusedAndNothingIsMade) {
 }
 
 TEST_F(GenerateStepTest, ANewTourStartsAtOrderOneOnItsDate) {
-  TGenStepPresenter p(dm);
+  TGenStepPresenter p(dm, MainPlanifDb());
   p.AddSelectedClient({0, 1, 2});
   const TDateTime dtExec = Date() + 3;
   const TGenerationResult r = p.Generate(1, 10, Date() + 1, Date() + 5, "8", "NOUVELLE_TOURNEE", true, dtExec);
@@ -158,7 +158,7 @@ TEST_F(GenerateStepTest, ANewTourStartsAtOrderOneOnItsDate) {
 }
 
 TEST_F(GenerateStepTest, FailuresAreCountedAndSummarised) {
-  TGenStepPresenter p(dm);
+  TGenStepPresenter p(dm, MainPlanifDb());
   p.AddSelectedClient({0, 1});
   p.lvClientSelected.insert(p.lvClientSelected.begin() + 1, 9999);  // a client gone from the list
   const TGenerationResult r = p.Generate(1, 10, Date() + 1, Date() + 1, kUnplannedCode, kUnplannedCode, false, 0);
@@ -169,7 +169,7 @@ TEST_F(GenerateStepTest, FailuresAreCountedAndSummarised) {
 }
 
 TEST_F(GenerateStepTest, TheListsFilterSelectAndOrder) {
-  TGenStepPresenter p(dm);
+  TGenStepPresenter p(dm, MainPlanifDb());
   EXPECT_EQ(p.lvClient, AllClients());
   const auto row = GenStepClientRow(*dm.WorkingSet.lCLIENT()->GetItem(1));
   EXPECT_EQ(row.Cells()[2], "Pharmacie");
@@ -270,7 +270,7 @@ TEST_F(GenerateStepTest, ANewPointOfInterestIsStoredWithItsType) {
   SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt");  // where the configuration writes the labels
   SetZYLConfigValue("LABEL_TYPE_POI5", "Parking");
   FillConfigValues();
-  TNewPOIPresenter p;
+  TNewPOIPresenter p(MainPlanifDb());
   p.POI->dLati = 48.858370;
   p.POI->dLongi = 2.294481;
   p.POI->sCity = "Paris";
@@ -287,7 +287,7 @@ TEST_F(GenerateStepTest, ANewPointOfInterestIsStoredWithItsType) {
   p.edName = "Tour Eiffel";
   ASSERT_TRUE(p.btValidClick());
   TPOIList pois;
-  ASSERT_TRUE(pois.LoadFromDB(0, false));
+  ASSERT_TRUE(pois.LoadFromDB(0, false, MainPlanifDb()));
   ASSERT_EQ(pois.Count(), 1);
   EXPECT_EQ(pois.GetItem(0)->sLabel, "Tour Eiffel");
   EXPECT_EQ(pois.GetItem(0)->iType, 4);

@@ -36,7 +36,7 @@ protected:
       c->sCodePostal = "75001";
       c->sLocality = "Paris";
       c->sCodePays = "FR";
-      ASSERT_GT(c->InsertToDB(), 0);
+      ASSERT_GT(c->InsertToDB(MainPlanifDb()), 0);
       clients->Add(std::move(c));
     }
     dm.WorkingSet.SetClientSelected(std::move(clients));
@@ -105,7 +105,7 @@ protected:
   // The stored starts of a tour's steps in their order, minutes from the tour's Monday.
   static std::vector<double> Starts(const std::string& sRes, const std::string& sTour) {
     TPlanifDetailList list;
-    EXPECT_TRUE(list.LoadFromDB(1, 0, 0, 0, sRes, sTour));
+    EXPECT_TRUE(list.LoadFromDB(1, 0, 0, 0, sRes, sTour, MainPlanifDb()));
     std::vector<double> starts;
     for (int i = 0; i < list.Count(); ++i)
       starts.push_back(std::round((list.GetItem(i)->dtStart - EncodeDate(2024, 7, 1)) * 1440));
@@ -143,7 +143,7 @@ TEST_F(TimedTourOfFive, EveryCommandThatChangesATourTimesItAgain) {
        [](TListCommands& c, TRecordingListWindow&, TdmData&) {
          c.EditStep(13, [](TPlanifDetail& s) {
            s.dDuration = 45;
-           return s.UpdateToDB() ? 1 : 0;
+           return s.UpdateToDB(MainPlanifDb()) ? 1 : 0;
          });
        },
        {495, 510, 525, 585, 600},
@@ -241,7 +241,7 @@ TEST_F(TimedTourOfFive, AChangeWhoseTimingCannotBeStoredIsNotStoredAtAll) {
        [](TListCommands& c) {
          return c.EditStep(13, [](TPlanifDetail& s) {
            s.dDuration = 45;
-           return s.UpdateToDB() ? 1 : 0;
+           return s.UpdateToDB(MainPlanifDb()) ? 1 : 0;
          }) > 0;
        }},
   };
@@ -268,7 +268,7 @@ TEST_F(TimedTourOfFive, AChangeWhoseTimingCannotBeStoredIsNotStoredAtAll) {
 TEST_F(TimedTourOfFive, AnEditThatLeavesTheTimesAloneKeepsThem) {
   const int iResult = commands.EditStep(13, [](TPlanifDetail& s) {
     s.sLabel = "Pharmacie";
-    return s.UpdateToDB() ? 1 : 0;
+    return s.UpdateToDB(MainPlanifDb()) ? 1 : 0;
   });
   EXPECT_EQ(iResult, 1);
   EXPECT_EQ(Starts("1", "T1"), (std::vector<double>{660, 720, 780, 840, 900}));
@@ -293,22 +293,22 @@ TEST_F(TourOfFive, DeletingAResourceSaysHowManyStepsItHasAndUnplansThem) {
     TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
     TourOfFive::SetUp();
     TResourceDetail stored;
-    if (!stored.LoadFromDB(1, c.iRes)) {
-      ASSERT_TRUE(dm.WorkingSet.ResourcesSelected()->GetItemById(c.iRes)->InsertToDB());
+    if (!stored.LoadFromDB(1, c.iRes, MainPlanifDb())) {
+      ASSERT_TRUE(dm.WorkingSet.ResourcesSelected()->GetItemById(c.iRes)->InsertToDB(MainPlanifDb()));
     }
     for (int id : c.aUnplan) dm.StepUnPlan(id, false);
     ui.boxes.clear();
     window.iReloads = 0;
     ui.ScriptAnswers({false, true});
     EXPECT_FALSE(commands.DeleteSelectedResource(c.iRes));  // "no": nothing changes
-    EXPECT_TRUE(stored.LoadFromDB(1, c.iRes));
+    EXPECT_TRUE(stored.LoadFromDB(1, c.iRes, MainPlanifDb()));
     for (int id : c.aSteps) EXPECT_EQ(StoredStep(id).sResCode.str(), std::to_string(c.iRes)) << id;
     EXPECT_TRUE(commands.DeleteSelectedResource(c.iRes));
     ASSERT_EQ(ui.boxes.size(), 2u);
     const std::string sQuestion = "Voulez-vous vraiment supprimer la ressource (cette opération est irréversible) ?";
     EXPECT_EQ(ui.boxes[1].sText, std::string("Suppression de ressources\r\n\r\n") +
                                      (*c.sSaid ? std::string(c.sSaid) + "\r\n" : std::string()) + sQuestion);
-    EXPECT_FALSE(stored.LoadFromDB(1, c.iRes));
+    EXPECT_FALSE(stored.LoadFromDB(1, c.iRes, MainPlanifDb()));
     for (int id : c.aSteps) {
       const TPlanifDetail s = StoredStep(id);
       EXPECT_EQ(s.sResCode.str(), kUnplannedCode) << id;
@@ -389,7 +389,7 @@ TEST_F(TourOfFive, AMergeAddsTheQuantityAttachesTheClientAndRenumbersTheTour) {
   const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
   Loaded(12)->iClientId = iFrom;
   Loaded(21)->iClientId = iTo;
-  ASSERT_TRUE(Loaded(12)->UpdateToDB() && Loaded(21)->UpdateToDB());
+  ASSERT_TRUE(Loaded(12)->UpdateToDB(MainPlanifDb()) && Loaded(21)->UpdateToDB(MainPlanifDb()));
   Loaded(12)->iQuantity = 3;
   Loaded(21)->iQuantity = 4;
   dm.bAddDurationGroupStep = true;
@@ -406,7 +406,7 @@ TEST_F(TourOfFive, AMergeAddsTheQuantityAttachesTheClientAndRenumbersTheTour) {
   EXPECT_EQ(StoredStep(21).iClientId, iTo);
   EXPECT_EQ(Orders({11, 13, 14, 15}), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 0);
-  EXPECT_TRUE(ClientAliasExists(iTo, "Boulangerie/rue Haute/75001/Paris"));
+  EXPECT_TRUE(ClientAliasExists(iTo, "Boulangerie/rue Haute/75001/Paris", MainPlanifDb()));
   EXPECT_EQ(window.iClientsChanged, 1);
 }
 
@@ -431,7 +431,7 @@ TEST_F(TourOfFive, AFailingWriteRollsTheWholeMergeBack) {
   const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
   Loaded(12)->iClientId = iFrom;
   Loaded(21)->iClientId = iTo;
-  ASSERT_TRUE(Loaded(12)->UpdateToDB() && Loaded(21)->UpdateToDB());
+  ASSERT_TRUE(Loaded(12)->UpdateToDB(MainPlanifDb()) && Loaded(21)->UpdateToDB(MainPlanifDb()));
   // The source step cannot be deleted: the last write of the merge fails.
   TDbQuery(
       MainConnectionString,
@@ -445,15 +445,15 @@ TEST_F(TourOfFive, AFailingWriteRollsTheWholeMergeBack) {
   EXPECT_TRUE(StepStored(12));
   EXPECT_EQ(StoredStep(12).iClientId, iFrom);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 1);
-  EXPECT_FALSE(ClientAliasExists(iTo, "Boulangerie/rue Haute/75001/Paris"));
+  EXPECT_FALSE(ClientAliasExists(iTo, "Boulangerie/rue Haute/75001/Paris", MainPlanifDb()));
 }
 
 TEST_F(TourOfFive, AttachingAClientMovesStepsAndAliasesOrNothing) {
   LoadTwoClients();
   const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
   Loaded(12)->iClientId = iFrom;
-  ASSERT_TRUE(Loaded(12)->UpdateToDB());
-  ASSERT_TRUE(AddClientAlias(iFrom, "ancien nom"));
+  ASSERT_TRUE(Loaded(12)->UpdateToDB(MainPlanifDb()));
+  ASSERT_TRUE(AddClientAlias(iFrom, "ancien nom", MainPlanifDb()));
 
   TDbQuery(MainConnectionString,
            "CREATE TRIGGER noalias BEFORE UPDATE ON TBCLIENTALIAS BEGIN SELECT RAISE(ABORT, 'no'); END")
@@ -465,7 +465,7 @@ TEST_F(TourOfFive, AttachingAClientMovesStepsAndAliasesOrNothing) {
   TDbQuery(MainConnectionString, "DROP TRIGGER noalias").ExecSQL();
   EXPECT_TRUE(commands.AttachClientTo(iFrom, iTo));
   EXPECT_EQ(StoredStep(12).iClientId, iTo);
-  EXPECT_TRUE(ClientAliasExists(iTo, "ancien nom"));
+  EXPECT_TRUE(ClientAliasExists(iTo, "ancien nom", MainPlanifDb()));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom)), 0);
 }
 
@@ -474,7 +474,8 @@ class TPickingChooser : public TClientChooser {
 public:
   explicit TPickingChooser(int iAnswer) : iAnswer_(iAnswer) { previous_ = SetClientChooser(this); }
   ~TPickingChooser() override { SetClientChooser(previous_); }
-  int ChooseClient(const TSelectClientData&, const TZYLArrayOfId& ids, const TSelectClientChoice&) override {
+  int ChooseClient(const TSelectClientData&, const TZYLArrayOfId& ids, const TSelectClientChoice&,
+                   const TPlanifDb&) override {
     shownIds.push_back(ids);
     return iAnswer_;
   }
@@ -489,7 +490,7 @@ TEST_F(TourOfFive, AttachingToAnotherClientAsksThenOffersEveryOtherClient) {
   LoadTwoClients();
   const int iFrom = dm.WorkingSet.ClientSelected()->Item(0)->iId, iTo = dm.WorkingSet.ClientSelected()->Item(1)->iId;
   Loaded(12)->iClientId = iFrom;
-  ASSERT_TRUE(Loaded(12)->UpdateToDB());
+  ASSERT_TRUE(Loaded(12)->UpdateToDB(MainPlanifDb()));
   const std::string sClient = "SELECT COUNT(*) FROM TBCLIENT WHERE CLIID=" + std::to_string(iFrom);
 
   TPickingChooser chooser(iTo);
@@ -550,7 +551,7 @@ TEST_F(TourOfFive, TheInversionRenumbersTheChosenTourInListOrder) {
   EXPECT_EQ(inv.aTours[0].sText, "T2");
   inv.ChooseResource(0);
   EXPECT_EQ(inv.iNbStep, 5);
-  inv.Validate();
+  inv.Validate(MainPlanifDb());
   EXPECT_EQ(inv.iResult, 1);
   EXPECT_EQ(Orders({11, 12, 13, 14, 15}), (std::vector<int>{5, 4, 3, 2, 1}));
   EXPECT_EQ(Orders({21, 22}), (std::vector<int>{1, 2}));
@@ -561,19 +562,19 @@ TEST_F(TourCommands, AnUnsortedTourIsInvertedInListOrderAndNoTourChangesNothing)
   auto steps = std::make_unique<TPlanifDetailList>();
   for (auto [iId, iOrder] : {std::pair{11, 2}, std::pair{12, 1}}) {
     auto s = std::make_unique<TPlanifDetail>(TourStep(iId, "1", "T1", iOrder));
-    ASSERT_TRUE(s->InsertToDB());
+    ASSERT_TRUE(s->InsertToDB(MainPlanifDb()));
     steps->Add(std::move(s));
   }
   dm.WorkingSet.SetPDLSelected(std::move(steps));
   TInvertTour inv;
   inv.Fill(dm.WorkingSet.PDLSelected(), nullptr, true);
   EXPECT_EQ(inv.aResources[0].sText, "Ressource1");
-  inv.Validate();
+  inv.Validate(MainPlanifDb());
   EXPECT_EQ(Orders({11, 12}), (std::vector<int>{2, 1}));
 
   TInvertTour empty;
   empty.Fill(nullptr, nullptr, false);
-  empty.Validate();
+  empty.Validate(MainPlanifDb());
   EXPECT_EQ(empty.iResult, 0);
   EXPECT_TRUE(empty.sTourSelected.empty());
 }
@@ -650,7 +651,7 @@ TEST_F(TourDialog, ACreationWritesOrdersAndProvisionalStartsOneMinuteApart) {
   p.Add({33, 31, 32});
   EXPECT_EQ(p.aRight, (std::vector<int>{31, 32, 33}));  // in the left list's order
   ASSERT_EQ(p.Check("T5", Res(1), kMonday), TTourNewCheck::tncOk);
-  p.Write("T5", *Res(1), kMonday, false);
+  p.Write("T5", *Res(1), kMonday, false, MainPlanifDb());
 
   const char* starts[] = {"08:00", "08:11", "08:32"};
   for (int i = 0; i < 3; ++i) {
@@ -676,7 +677,7 @@ TEST_F(TourDialog, RemovingAStepBringsItBackAndOnlyTheTourSLeaversAreUnplanned) 
   EXPECT_EQ(p.aLeft, (std::vector<int>{31, 32, 33, 12}));  // in list order, the unplanned steps first
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(12)->sTourCode.str(), "T1");  // not before OK
   EXPECT_EQ(p.MoveUp(0), 0);
-  p.Write("T1", *Res(1), kMonday, false);
+  p.Write("T1", *Res(1), kMonday, false, MainPlanifDb());
   EXPECT_EQ(StoredStep(12).sResCode.str(), kUnplannedCode);
   EXPECT_EQ(StoredStep(12).sLastStatus, kStepStatusCreated);
   EXPECT_EQ(StoredStep(21).sTourCode.str(), "T9");  // left list, but never in this tour
@@ -692,7 +693,7 @@ TEST_F(TourDialog, TheValidityQuestionComesOnlyForADayOutsideAStepsValidity) {
   p.Add({31, 32});  // 32 has no validity
   EXPECT_EQ(p.Check("T5", Res(1), kMonday + 2), TTourNewCheck::tncOk);
   ASSERT_EQ(p.Check("T5", Res(1), kMonday + 5), TTourNewCheck::tncValidity);
-  p.Write("T5", *Res(1), kMonday + 5, true);
+  p.Write("T5", *Res(1), kMonday + 5, true, MainPlanifDb());
   EXPECT_EQ(p.dtEnd, kMonday + 9);
   EXPECT_EQ(StoredStep(31).dtFrom, kMonday + 5);
   EXPECT_EQ(StoredStep(31).dtTo, kMonday + 9);

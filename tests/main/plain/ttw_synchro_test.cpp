@@ -11,7 +11,7 @@ namespace {
 
 std::vector<TPlanifAction> StepEvents(int iStepId) {
   TPlanifActionList list;
-  EXPECT_TRUE(list.LoadFromDBFromStepID(iStepId));
+  EXPECT_TRUE(list.LoadFromDBFromStepID(iStepId, MainPlanifDb()));
   std::vector<TPlanifAction> events;
   for (int i = 0; i < list.Count(); ++i) events.push_back(*list.GetItem(i));
   return events;
@@ -24,7 +24,7 @@ protected:
     client.sName = "Boulangerie";
     client.dLati = 48.1;
     client.dLongi = 2.1;
-    s.iClientId = client.InsertToDB();
+    s.iClientId = client.InsertToDB(MainPlanifDb());
     EXPECT_GT(s.iClientId, 0);
     LoadSteps({s, TourStep(21, "2", "T2", 1)});
     auto word = std::make_unique<TMissionMessage>();
@@ -163,7 +163,7 @@ TEST_F(Synchro, AConfiguredDriverWordMovesTheStepAndItsClient) {
   EXPECT_NEAR(s.dLongi, 2.2, 1e-6);
   EXPECT_EQ(s.sLastStatus, kStepStatusPlanned);  // a driver text leaves the status
   TClientDetail moved;
-  ASSERT_TRUE(moved.LoadFromDB(client.iId));
+  ASSERT_TRUE(moved.LoadFromDB(client.iId, MainPlanifDb()));
   EXPECT_NEAR(moved.dLati, 48.8, 1e-6);
   const auto events = StepEvents(11);
   ASSERT_EQ(events.size(), 1u);

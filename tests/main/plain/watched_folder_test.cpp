@@ -82,7 +82,7 @@ protected:
   WatchedFolderTest() {
     PS.iTicketId = 1;
     PS.iState = pssDataOptimized;
-    PS.InsertIntoDB();
+    EXPECT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
     dm.iDateFrom = 50;
     dm.iDateTo = 51;
     dm.WorkingSet.SetPSSelected(&PS);
@@ -107,15 +107,15 @@ protected:
       *pairs = aPairs;
       // As the step import leaves its planification.
       P.iState = pssToGeocode;
-      P.UpdateToDB();
+      EXPECT_TRUE(P.UpdateToDB(MainPlanifDb()));
       return true;
     };
     // As the geocoding does: through a record of its own.
     w.Steps.GeocodePlanif = [](const TPlanifSimu& P) {
       TPlanifSimu run;
-      run.LoadFromDB(P.iTicketId);
+      run.LoadFromDB(P.iTicketId, MainPlanifDb());
       run.iState = pssDataGeocoded;
-      return run.UpdateToDB();
+      return run.UpdateToDB(MainPlanifDb());
     };
     w.Steps.GeocodeClients = [] { return true; };
     w.Steps.UpdateStepsResourcePosition = [](const TPlanifSimu&) { return true; };
@@ -143,7 +143,7 @@ protected:
   // The working set's steps: those stored in the planification.
   void LoadStoredSteps() {
     auto steps = std::make_unique<TPlanifDetailList>();
-    steps->LoadFromDB(1, 0, 0, 0);
+    steps->LoadFromDB(1, 0, 0, 0, MainPlanifDb());
     dm.WorkingSet.SetPDLSelected(std::move(steps));
   }
   std::string In(const std::string& sName) const { return dir.file("in/" + sName); }
@@ -201,7 +201,7 @@ TEST_F(WatchedFolderTest, ARefusedFileIsAnsweredAndLeavesThePlanificationAlone) 
             std::string::npos);
   EXPECT_EQ(PS.iState, pssDataOptimized);
   TPlanifSimu stored;
-  ASSERT_TRUE(stored.LoadFromDB(1));
+  ASSERT_TRUE(stored.LoadFromDB(1, MainPlanifDb()));
   EXPECT_EQ(stored.iState, pssDataOptimized);
 }
 
@@ -228,8 +228,8 @@ TEST_F(WatchedFolderTest, DeletionFileDeletesTheLoadedStepAndAnswersEveryLine) {
             "ID\tNOM\tCODE_RESSOURCE\tCODE_TOURNEE\tID_ETAPE\tCODE_ERREUR\tMESSAGE_ERREUR\r\n");
   EXPECT_EQ(deletedOrders.size(), 1u);
   TPlanifDetail gone;
-  EXPECT_FALSE(gone.LoadFromDB(1, 12));
-  EXPECT_FALSE(gone.LoadFromDB(1, 13));
+  EXPECT_FALSE(gone.LoadFromDB(1, 12, MainPlanifDb()));
+  EXPECT_FALSE(gone.LoadFromDB(1, 13, MainPlanifDb()));
   EXPECT_TRUE(FileExists(In("d.BAK")));
   EXPECT_TRUE(FileExists(In("h.BAK")));
   EXPECT_TRUE(imported.empty());
@@ -305,8 +305,8 @@ TEST_F(WatchedFolderTest, EveryDeletionLineSaysWhatBecameOfIt) {
                                       "A;12;-1;-1;-1;1;Champ ID non trouvé."}));
   EXPECT_EQ(deletedOrders.size(), 1u);
   TPlanifDetail gone;
-  EXPECT_FALSE(gone.LoadFromDB(1, 12));
-  EXPECT_FALSE(gone.LoadFromDB(1, 13));
+  EXPECT_FALSE(gone.LoadFromDB(1, 12, MainPlanifDb()));
+  EXPECT_FALSE(gone.LoadFromDB(1, 13, MainPlanifDb()));
 }
 
 // What a deletion file leaves of a tour runs 1..N again, stored with the deletion.
@@ -345,7 +345,7 @@ TEST_F(WatchedFolderTest, ADeletionFileDeletesAllOrNothing) {
   EXPECT_FALSE(FileExists(In("LOG_d.DEL")));
   EXPECT_TRUE(deletedOrders.empty());
   TPlanifDetail kept;
-  for (const int iId : {12, 13, 14}) EXPECT_TRUE(kept.LoadFromDB(1, iId)) << iId;
+  for (const int iId : {12, 13, 14}) EXPECT_TRUE(kept.LoadFromDB(1, iId, MainPlanifDb())) << iId;
   EXPECT_EQ(iReloads, 0);
 
   ExecScript(MainConnectionString, "DROP TRIGGER TR_STOP;");
@@ -355,7 +355,7 @@ TEST_F(WatchedFolderTest, ADeletionFileDeletesAllOrNothing) {
             (std::vector<std::string>{"ID\tCODE_RESSOURCE\tCODE_TOURNEE\tID_ETAPE\tCODE_ERREUR\tMESSAGE_ERREUR",
                                       "12\t2\tT1\t12\t0\t", "13\t2\tT1\t13\t0\t", "14\t-1\t-1\t14\t0\t"}));
   EXPECT_EQ(deletedOrders.size(), 2u);
-  for (const int iId : {12, 13, 14}) EXPECT_FALSE(kept.LoadFromDB(1, iId)) << iId;
+  for (const int iId : {12, 13, 14}) EXPECT_FALSE(kept.LoadFromDB(1, iId, MainPlanifDb())) << iId;
 }
 
 // Deleted, then stopped before its answer was written (the output folder full): the file stays,
@@ -370,8 +370,8 @@ TEST_F(WatchedFolderTest, ADeletionFileDoneButNotAnsweredIsAnsweredFromWhatItDid
   EXPECT_TRUE(FileExists(In("d.DEL")));
   EXPECT_TRUE(ListFolder(dir.file("in"), "*.ERR").empty());
   TPlanifDetail gone;
-  EXPECT_FALSE(gone.LoadFromDB(1, 12));
-  EXPECT_FALSE(gone.LoadFromDB(1, 13));
+  EXPECT_FALSE(gone.LoadFromDB(1, 12, MainPlanifDb()));
+  EXPECT_FALSE(gone.LoadFromDB(1, 13, MainPlanifDb()));
   std::filesystem::remove(In("LOG_d.DEL"));
   // Restarted: the working set no longer holds the steps deleted.
   dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
@@ -546,7 +546,7 @@ protected:
     w.Steps.ImportStepLines = DataModuleImportSteps(dm).ImportStepLines;
     test::TResourceSpec vehicle;
     vehicle.iId = 2;
-    EXPECT_TRUE(test::NewResource(vehicle)->InsertToDB());
+    EXPECT_TRUE(test::NewResource(vehicle)->InsertToDB(MainPlanifDb()));
   }
   bool OptimizeTour(const TResourceDetail* res, const std::string& sTour) override {
     // As the program killed while its tours are optimised: the rows are stored, nothing after.
@@ -608,7 +608,7 @@ TEST_F(WatchedFolderImportTest, NoQuestionAndEveryLineSaysWhatBecameOfIt) {
   EXPECT_EQ(StepCount(), 3);
   EXPECT_EQ(optimised, std::vector<std::string>{"2/T1"});
   EXPECT_TRUE(FileExists(In("u.BAK")));
-  EXPECT_FALSE(FindWatchedFile("u.CSV", WatchedFileHash(ReadImportLines(In("u.BAK")))));
+  EXPECT_FALSE(FindWatchedFile("u.CSV", WatchedFileHash(ReadImportLines(In("u.BAK"))), MainPlanifDb()));
 }
 
 // Lines whose shape the import once stored wrong are answered as they became: a start moved into
@@ -711,7 +711,7 @@ TEST_F(WatchedFolderImportTest, AFileOfTheDaysShownJoinsItsStepsToThoseLoaded) {
   // In the order of a load: by resource, tour and order.
   EXPECT_EQ(codes, (std::vector<std::string>{"B/-1", "A/T1", "C/T1"}));
   TPlanifDetailList reloadedRange;
-  reloadedRange.LoadFromDB(1, dm.iDateFrom, dm.iDateTo, -1);
+  reloadedRange.LoadFromDB(1, dm.iDateFrom, dm.iDateTo, -1, MainPlanifDb());
   EXPECT_EQ(reloadedRange.Count(), 3);
 }
 
@@ -719,10 +719,10 @@ TEST_F(WatchedFolderImportTest, AFileOfTheDaysShownJoinsItsStepsToThoseLoaded) {
 // schema) takes the later versions at start, and the folder then imports into it.
 TEST_F(WatchedFolderImportTest, ADatabaseOfTheFirstVersionStartedTakesAFile) {
   test::MakeFirstVersionDatabase(sMainFile, "main");
-  ASSERT_TRUE(PS.InsertIntoDB());
+  ASSERT_TRUE(PS.InsertIntoDB(MainPlanifDb()));
   test::TResourceSpec vehicle;
   vehicle.iId = 2;
-  ASSERT_TRUE(test::NewResource(vehicle)->InsertToDB());
+  ASSERT_TRUE(test::NewResource(vehicle)->InsertToDB(MainPlanifDb()));
   std::filesystem::create_directories(dir.path() / "resources");
   std::filesystem::copy(test::SchemaFile(""), dir.path() / "resources" / "schema",
                         std::filesystem::copy_options::recursive);
@@ -771,7 +771,7 @@ TEST_F(WatchedFolderImportTest, AResumedFileActsOnItsOwnPlanificationOnly) {
   bStopAtOptimisation = false;
   TPlanifSimu other;
   other.iTicketId = 2;
-  ASSERT_TRUE(other.InsertIntoDB());
+  ASSERT_TRUE(other.InsertIntoDB(MainPlanifDb()));
   reloaded.clear();
   for (int iId = 1; iId <= 10; ++iId)
     reloaded.push_back({.iTicket = 2, .iId = iId, .sRes = "2", .sTour = "T9", .iOrder = iId});
