@@ -331,7 +331,7 @@ void TFrmMain::Trace(const std::string& sModule, const std::string& sMsg) {
   ui->lbLog->insertItem(0, Q(TraceLine(Now(), sModule, sMsg)));
 }
 
-void TFrmMain::ReloadData() { LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+void TFrmMain::ReloadData() { (void)LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
 void TFrmMain::CentreLoginWindow() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

@@ -43,7 +43,7 @@ TMainCommands::TMainCommands(TdmData& dm, QWidget& window, TRecordListPages& lis
   CreateControls(pmTickets, pmTour);
 }
 
-void TMainCommands::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+void TMainCommands::Reload() { (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
 void TMainCommands::ClientsChanged() { views_.MarkClientsChanged(); }
 
@@ -264,7 +264,7 @@ void TMainCommands::btModifyCreneauClick() {
   const std::vector<int> ids = lists_.SelectedRowIds(kSteps);
   StartProgress(frm.pb, static_cast<int>(ids.size()));
   Commands.ChangeStepWindows(ids, frm.p, [&frm](int k) { frm.pb->setValue(k); });
-  views_.RefreshAll();
+  (void)views_.RefreshAll();
 }
 
 void TMainCommands::btModifyDureeClick() {
@@ -274,7 +274,7 @@ void TMainCommands::btModifyDureeClick() {
   const std::vector<int> ids = lists_.SelectedRowIds(kSteps);
   StartProgress(frm.pb, static_cast<int>(ids.size()));
   Commands.ChangeStepDurations(ids, frm.p.iDurationMinute, [&frm](int k) { frm.pb->setValue(k); });
-  views_.RefreshAll();
+  (void)views_.RefreshAll();
 }
 
 void TMainCommands::btTourNewClick() {
@@ -311,7 +311,7 @@ void TMainCommands::ChangeSelectedToursDate() {
   frm.exec();
   if (frm.iResult != 1) return;
   Commands.ChangeTourDate(tour, frm.ChosenDate());
-  views_.RefreshAll();
+  (void)views_.RefreshAll();
 }
 
 void TMainCommands::NewResource() {

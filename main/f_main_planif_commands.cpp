@@ -89,7 +89,7 @@ TMainPlanifCommands::TMainPlanifCommands(TdmData& dm, Ui::FrmMain& ui, TTourList
 
 TMainPlanifCommands::~TMainPlanifCommands() = default;
 
-void TMainPlanifCommands::LoadPlanifDetails() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+void TMainPlanifCommands::LoadPlanifDetails() { (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
 void TMainPlanifCommands::ShowProgressWindow(bool bShow) {
   if (!bShow) {
@@ -120,7 +120,7 @@ TDuplicateChoice TMainPlanifCommands::DuplicateDialog(const std::string& sName, 
 // The selection leaves no step list behind; the range is loaded again at once.
 void TMainPlanifCommands::InitPlanifs() {
   views_.InitPlanifs();
-  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 
 TDateTime TMainPlanifCommands::FirstDay() const { return DayOf(ui_.dtpFrom); }
@@ -174,12 +174,12 @@ void TMainPlanifCommands::btConfigurePlanifSimuClick() {
   {
     TFrmConfigPlanif frm(dm_, ProgramSettingsFile(), ui_.btConfigurePlanifSimu->window());
     connect(&frm, &TFrmConfigPlanif::ReloadData, this,
-            Guarded([this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }));
+            Guarded([this] { (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }));
     frm.exec();
   }
   TTTWSynchro(dm_, [](const std::string&, const std::string&) {}).CreateTTWQueue();
   if (dm_.bAllDataCleared) {
-    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     dm_.bAllDataCleared = false;
   }
 }
@@ -200,7 +200,7 @@ void TMainPlanifCommands::pitmImportTrackTTBClick() {
   }
   if (iResult != 1 || !dm_.WorkingSet.PSSelected()) return;
   views_.ReselectPlanif(dm_.WorkingSet.PSSelected()->iTicketId);
-  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 
 void TMainPlanifCommands::btImportSCHClick() {
@@ -210,7 +210,7 @@ void TMainPlanifCommands::btImportSCHClick() {
   if (frm.Import.iResult == 1) {
     const TRefillHold hold(views_);
     views_.InitPlanifs();
-    views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
   }
 }
 

@@ -59,7 +59,7 @@ TMainViews::TMainViews(TdmData& dm, Ui::FrmMain& ui, QMenu* pmTickets, const boo
   connect(ui.btnRefreshPlanif, &QPushButton::clicked, this, Command([this] {
             if (!bInitComplete_) return;
             const TPaintingWork painting;
-            LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+            (void)LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
           }));
   connect(ui.cbPlanif, qOverload<int>(&QComboBox::activated), this,
           Guarded([this](int i) { cbPlanifItemSelected(i); }));
@@ -208,7 +208,7 @@ void TMainViews::ShowPickers() {
 
 void TMainViews::RunLoads(const TDateRange::TLoads& loads) {
   ShowPickers();
-  for (const auto& [iFrom, iTo] : loads) LoadPlanifDetails(iFrom, iTo);
+  for (const auto& [iFrom, iTo] : loads) (void)LoadPlanifDetails(iFrom, iTo);
 }
 
 void TMainViews::SetDateRange(TDateTime dt) {

@@ -30,7 +30,7 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
   if (views_) held.emplace(*views_);
   bool bShown = false;
   const auto showStored = [&] {
-    LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    (void)LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     held.reset();
     bShown = true;
   };

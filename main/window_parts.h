@@ -20,6 +20,8 @@ public:
 
   // Reloads the steps of the working run for the range, then refreshes every view. Both answer
   // the write of the planification's counters that the refresh makes (done when none was due).
+  // The sign-in says its failure in a box; a reload after a command drops it ((void)): the
+  // command's own writes, on the same database, said any failure already.
   virtual TWriteResult LoadPlanifDetails(TDateTime dtFrom, TDateTime dtTo) = 0;
   virtual TWriteResult RefreshAll() = 0;
   virtual void InitPlanifs() = 0;

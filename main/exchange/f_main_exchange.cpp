@@ -89,10 +89,10 @@ TMainExchange::TMainExchange(TdmData& dm, QWidget& window, Ui::FrmMain& ui, QTim
 
 void TMainExchange::ShowRange(int iFirstDay, int iLastDay) {
   views_.ShowRange(iFirstDay, iLastDay);
-  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 
-void TMainExchange::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+void TMainExchange::Reload() { (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
 bool TMainExchange::OptimizeTour(const TResourceDetail* res, const std::string& sTourCode) {
   return dm_.XTourOptimizeOneTour(res, sTourCode, false);
@@ -141,7 +141,7 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
   if (import.WorkedOnItsOwn()) views_.InitPlanifs();
   // Only a step import moves the range to the file's days.
   if (import.bStepsImported) views_.ShowRange(import.FiNewDateFrom, import.FiNewDateTo);
-  views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
   // The refresh reloads the clients only into a list that shows some: the clients of the file
   // show at once in an empty one too.
   if (views_.ClientsChanged()) views_.LoadClientList();
@@ -156,7 +156,7 @@ void TMainExchange::ApplyImportResult(const TPlanifImportController& import) {
   THourglass hourglass;
   TWriteResult stored;
   {
-    const TScopeExit reload([this] { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); });
+    const TScopeExit reload([this] { (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); });
     stored = dm_.RecalcTours(TourCopies(tours));
   }
   if (!stored) DisplayErrorBox(kRecalcNotStoredText, stored.Cause());

@@ -273,7 +273,7 @@ void TMainMap::sbValidateClick() {
   }
   ui->panExpressCmd->hide();
   // The box comes over the views refilled once, with the steps timed in their tour.
-  if (iCount > 0) views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  if (iCount > 0) (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
   DisplayInformationBox(TMapCommands::ExpressResultText(iCount));
 }
 

@@ -107,7 +107,7 @@ void TMainMissions::PopupBelow(QMenu* menu, QPushButton* button) {
   menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
-void TMainMissions::Reload() { views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
+void TMainMissions::Reload() { (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
 void TMainMissions::ShowReport(const TMissionReport& report) {
   TFTTWSendMissionReport dialog(&window_);
@@ -188,7 +188,7 @@ void TMainMissions::WMEnableSynchroIE() {
 
 void TMainMissions::RunSynchro() {
   TBusyGuard busy;
-  if (Synchro.SynchroIE() > 0) views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+  if (Synchro.SynchroIE() > 0) (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
 }
 
 void TMainMissions::tiSynchroIETimer() {
