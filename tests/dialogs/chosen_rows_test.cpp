@@ -127,26 +127,26 @@ TEST_F(ChosenRowsTest, TheEditorsNameListsDeleteOnlyASelectedName) {
   const int iClient = client.InsertToDB(MainPlanifDb());
   ASSERT_GT(iClient, 0);
   ASSERT_TRUE(AddClientAlias(iClient, "LEA MARTYRS", MainPlanifDb()));
-  TFrmEditClient editClient({dm, services}, dialogs, nullptr);
+  TFrmEditClient editClient({dm, services, dm.MainDb()}, dialogs, nullptr);
   editClient.EditClientDetail(client);
   editClient.show();
   ASSERT_EQ(editClient.ui->lbAlias->count(), 1);
   editClient.ui->lbAlias->setCurrentRow(0, QItemSelectionModel::NoUpdate);
   editClient.ui->btDeleteAlias->click();
-  EXPECT_EQ(GetClientAliases(iClient), std::vector<std::string>{"LEA MARTYRS"});
+  EXPECT_EQ(GetClientAliases(iClient, MainPlanifDb()), std::vector<std::string>{"LEA MARTYRS"});
 
   ProvideProfiles();
   auto r = test::NewResource({.iId = 4, .sProfilName = "VL"});
   ASSERT_TRUE(r->InsertToDB(MainPlanifDb()));
-  ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST"));
+  ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST", MainPlanifDb()));
   TResourceDetail& listed = SelectResource(std::move(r));
-  TFrmEditResource editResource({dm, services}, dm.VehicleProfiles(), dialogs, nullptr);
+  TFrmEditResource editResource({dm, services, dm.MainDb()}, dm.VehicleProfiles(), dialogs, nullptr);
   editResource.EditResource(listed);
   editResource.show();
   ASSERT_EQ(editResource.ui->lbMasterTour->count(), 1);
   editResource.ui->lbMasterTour->setCurrentRow(0, QItemSelectionModel::NoUpdate);
   editResource.ui->btDeleteMasterTour->click();
-  EXPECT_EQ(GetResourceMasterTours(4).size(), 1u);
+  EXPECT_EQ(GetResourceMasterTours(4, MainPlanifDb()).size(), 1u);
 
   EXPECT_EQ(BoxTexts(),
             (std::vector<std::string>{"Aucun alias n'est sélectionné.", "Aucune tournée cadre n'est sélectionnée."}));

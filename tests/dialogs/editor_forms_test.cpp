@@ -77,7 +77,7 @@ protected:
 
 TEST_F(EditorFormsTest, TheStepEditorShowsAPlannedStepAndWritesOnValider) {
   TPlanifDetail& step = PlannedStep();
-  TFrmEditStep frm({dm, services}, dialogs);
+  TFrmEditStep frm({dm, services, dm.MainDb()}, dialogs);
   frm.EditPlanifDetail(step);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Edition d'une étape"));
@@ -124,7 +124,7 @@ TEST_F(EditorFormsTest, TheEditorsKeepADurationOfADayOrMoreAndAWindowEndingAt240
     auto list = std::make_unique<TPlanifDetailList>();
     list->Add(test::NewStep(spec));
     dm.WorkingSet.SetPDLSelected(std::move(list));
-    TFrmEditStep frm({dm, services}, dialogs);
+    TFrmEditStep frm({dm, services, dm.MainDb()}, dialogs);
     frm.EditPlanifDetail(*dm.WorkingSet.PDLSelected()->GetItem(0));
     frm.show();
     EXPECT_EQ(frm.ui->dtpDuration->text(), QString(c.sShown));
@@ -138,7 +138,7 @@ TEST_F(EditorFormsTest, TheEditorsKeepADurationOfADayOrMoreAndAWindowEndingAt240
     EXPECT_EQ(stored.iBeginLater, 1440);
   }
   // A duration typed past a day is stored as typed.
-  TFrmEditStep frm({dm, services}, dialogs);
+  TFrmEditStep frm({dm, services, dm.MainDb()}, dialogs);
   frm.EditPlanifDetail(*dm.WorkingSet.PDLSelected()->GetItem(0));
   frm.ui->dtpDuration->selectAll();
   QTest::keyClicks(frm.ui->dtpDuration, "30:15");
@@ -152,7 +152,7 @@ TEST_F(EditorFormsTest, TheEditorsKeepADurationOfADayOrMoreAndAWindowEndingAt240
   client.dDuration = 1500;
   const int iClient = client.InsertToDB(MainPlanifDb());
   ASSERT_GT(iClient, 0);
-  TFrmEditClient edit({dm, services}, dialogs, nullptr);
+  TFrmEditClient edit({dm, services, dm.MainDb()}, dialogs, nullptr);
   edit.EditClientDetail(client);
   EXPECT_EQ(edit.ui->dtpDuration->text(), QString("25:00"));
   edit.ui->edName->setText("Entrepôt Sud-Est");
@@ -165,7 +165,7 @@ TEST_F(EditorFormsTest, TheEditorsKeepADurationOfADayOrMoreAndAWindowEndingAt240
 
 TEST_F(EditorFormsTest, TheStepEditorCreatesAStep) {
   dm.WorkingSet.SetPDLSelected(std::make_unique<TPlanifDetailList>());
-  TFrmEditStep frm({dm, services}, dialogs);
+  TFrmEditStep frm({dm, services, dm.MainDb()}, dialogs);
   frm.setWindowTitle("Nouvelle étape");
   frm.CreatePlanifDetail();
   frm.show();
@@ -205,7 +205,7 @@ TEST_F(EditorFormsTest, TheClientEditorShowsAClientAndWritesOnValider) {
   ASSERT_GT(iId, 0);
   ASSERT_TRUE(AddClientAlias(iId, "LEA MARTYRS", MainPlanifDb()));
   ASSERT_TRUE(AddClientAlias(iId, "BOULANGERIE LEA", MainPlanifDb()));
-  TFrmEditClient frm({dm, services}, dialogs, nullptr);
+  TFrmEditClient frm({dm, services, dm.MainDb()}, dialogs, nullptr);
   frm.EditClientDetail(client);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Edition d'un client"));
@@ -236,7 +236,7 @@ TEST_F(EditorFormsTest, InEnglishTheNewAliasIsAskedForInEnglish) {
   TClientDetail client;
   client.sName = "Boulangerie Léa";
   ASSERT_GT(client.InsertToDB(MainPlanifDb()), 0);
-  TFrmEditClient frm({dm, services});
+  TFrmEditClient frm({dm, services, dm.MainDb()});
   frm.EditClientDetail(client);
   frm.show();
   QString sTitle, sQuestion;
@@ -251,7 +251,7 @@ TEST_F(EditorFormsTest, InEnglishTheNewAliasIsAskedForInEnglish) {
 }
 
 TEST_F(EditorFormsTest, ANewClientTypesItsNumber) {
-  TFrmEditClient frm({dm, services}, dialogs, nullptr);
+  TFrmEditClient frm({dm, services, dm.MainDb()}, dialogs, nullptr);
   frm.setWindowTitle("Nouveau client");
   frm.createClientDetail();
   frm.show();

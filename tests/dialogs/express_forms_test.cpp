@@ -84,10 +84,10 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
   r->iBreakBegin1 = 720;
   r->iBreakEnd1 = 840;
   ASSERT_TRUE(r->InsertToDB(MainPlanifDb()));
-  ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST"));
+  ASSERT_TRUE(AddResourceMasterTour(4, "NORD-EST", MainPlanifDb()));
   TResourceDetail& listed = SelectResource(std::move(r));
 
-  TFrmEditResource frm({dm, services}, dm.VehicleProfiles(), dialogs, nullptr);
+  TFrmEditResource frm({dm, services, dm.MainDb()}, dm.VehicleProfiles(), dialogs, nullptr);
   frm.EditResource(listed);
   frm.show();
   EXPECT_EQ(frm.windowTitle(), QString("Edition d'une ressource"));
@@ -128,7 +128,7 @@ TEST_F(ExpressFormsTest, TheResourceEditorShowsAResourceAndWritesOnValider) {
 }
 
 TEST_F(ExpressFormsTest, ANewResourceOpensOnTheDepotPage) {
-  TFrmEditResource frm({dm, services}, dm.VehicleProfiles(), dialogs, nullptr);
+  TFrmEditResource frm({dm, services, dm.MainDb()}, dm.VehicleProfiles(), dialogs, nullptr);
   frm.setWindowTitle("Nouvelle ressource");
   frm.createRessource();
   frm.show();

@@ -73,7 +73,8 @@ TEST_F(SelectClientFormTest, ValidateChoices) {
   form.btValidClick();
   EXPECT_TRUE(form.bOK);
   EXPECT_EQ(form.ClientSelected, iNation);
-  EXPECT_EQ(GetClientAliases(iNation), (std::vector<std::string>{"Garage du Centre/10 rue Oberkampf/75011/Paris"}));
+  EXPECT_EQ(GetClientAliases(iNation, MainPlanifDb()),
+            (std::vector<std::string>{"Garage du Centre/10 rue Oberkampf/75011/Paris"}));
 
   form.ui->lvClient->clearSelection();
   form.btValidClick();
@@ -119,7 +120,7 @@ TEST_F(SelectClientFormTest, ChooserShowsTheDialogAndCancelMeansANewClient) {
     ASSERT_NE(dialog, nullptr);
     dialog->ui->btCancel->click();
   });
-  EXPECT_EQ(SelectClient("Garage du Centre", "F", "Paris", true, form.aid, "10 rue Oberkampf", "75011"),
+  EXPECT_EQ(SelectClient("Garage du Centre", "F", "Paris", true, form.aid, "10 rue Oberkampf", "75011", MainPlanifDb()),
             kSelectNewClient);
   test::OnNextModal([this](QWidget* w) {
     auto* dialog = qobject_cast<TFrmSelectClient*>(w);
@@ -128,7 +129,8 @@ TEST_F(SelectClientFormTest, ChooserShowsTheDialogAndCancelMeansANewClient) {
     test::SelectRow(dialog->ui->lvClient, 1);
     dialog->ui->btValid->click();
   });
-  EXPECT_EQ(SelectClient("Garage du Centre", "F", "Paris", true, form.aid, "10 rue Oberkampf", "75011"), iBoulogne);
+  EXPECT_EQ(SelectClient("Garage du Centre", "F", "Paris", true, form.aid, "10 rue Oberkampf", "75011", MainPlanifDb()),
+            iBoulogne);
 }
 
 }  // namespace

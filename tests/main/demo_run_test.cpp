@@ -257,14 +257,14 @@ TEST_F(DemoRunTest, AStartWithoutASizeKeepsWhatTheUserImported) {
     test::TResourceSpec unit;
     unit.iId = iUnit;
     ASSERT_TRUE(test::NewResource(unit)->InsertToDB(MainPlanifDb()));
-    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, iUnit);
+    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, iUnit, MainPlanifDb());
   }
   test::TStepSpec order;
   order.iId = 9101;
   order.dtFrom = dtDay;
   order.dtTo = dtDay + 1;
   test::InsertStep(order);
-  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101);
+  RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, 9101, MainPlanifDb());
   test::WriteDemoWorkingSet(dtDay + 1);
   const auto count = [](const char* sSQL) {
     TDbQuery q(MainConnectionString, sSQL);

@@ -186,7 +186,7 @@ TEST_F(MainViewsTest, ThePlanificationsWaitingAndDelayAreTheStoredOnes) {
              "WHERE PLNDTOURCODE<>'-1');"
              "UPDATE TBPLANIFDETAIL SET PLNDWAITINGPERIOD=25 WHERE PLNDID=(SELECT MAX(PLNDID) FROM TBPLANIFDETAIL "
              "WHERE PLNDTOURCODE<>'-1');");
-  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  ASSERT_TRUE(frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo));
   const TMainTours& t = *test::ViewsOf(*frm).Tours;
   EXPECT_EQ(t.uiPlanif->labRetard->text(), QString("01:30"));
   EXPECT_EQ(t.uiPlanif->labAttente->text(), QString("00:25"));
@@ -214,12 +214,12 @@ TEST_F(MainViewsTest, AChosenTourShowsItsStepsAndItsDay) {
   test::SaveGrab(t.stl, "main_time_line");
 
   // A refresh refills the tour list and keeps the chosen tour: its steps and its day show again.
-  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  ASSERT_TRUE(frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo));
   EXPECT_EQ(t.stl->TimeLine().aIndicators.size(), 2u);
   EXPECT_EQ(t.lvTourStep->rowCount(), 11);
   // Without a chosen tour the line spans the range.
   t.uiTour->lvTour->clearSelection();
-  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  ASSERT_TRUE(frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo));
   EXPECT_TRUE(t.stl->TimeLine().aIndicators.empty());
   EXPECT_EQ(t.lvTourStep->rowCount(), 0);
 }
@@ -313,10 +313,10 @@ TEST_F(MainViewsTest, ARefreshReloadsTheClientsOnlyAfterACommandChangedThem) {
   const auto shownName = [&] { return dm.WorkingSet.ClientSelected()->GetItemById(iId)->sName; };
   // The sign-in's refresh loaded them; no command changed a client since.
   EXPECT_FALSE(v.ClientsChanged());
-  v.RefreshAll();
+  ASSERT_TRUE(v.RefreshAll());
   EXPECT_EQ(shownName(), sName);
   v.MarkClientsChanged();
-  v.RefreshAll();
+  ASSERT_TRUE(v.RefreshAll());
   EXPECT_EQ(shownName(), "Renommé ailleurs");
   EXPECT_FALSE(v.ClientsChanged());
 }

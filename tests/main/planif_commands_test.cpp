@@ -462,7 +462,7 @@ TEST_F(PlanifCommandsTest, StepsCarriedToALaterDayStayInSightAndTheOrderingNames
            "UPDATE TBPLANIFDETAIL SET PLNDDTSTART=PLNDDTSTART+1 WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE='1' AND "
            "PLNDSTEPORDER>=10")
       .ExecSQL();
-  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  ASSERT_TRUE(frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo));
   const TMainTours& tours = *test::ViewsOf(*frm).Tours;
   ASSERT_EQ(tours.aTours.size(), static_cast<std::size_t>(test::kDemoTours));
   EXPECT_EQ(tours.aTours[0].iNbStep, 11);

@@ -241,7 +241,7 @@ protected:
   SchedulerExportWindowTest() {
     planif.sName = "Semaine 10";
     dm.WorkingSet.SetPSSelected(&planif);
-    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, 101);
+    RecordSchedulerItem(TSchedulerOrigin::soUnit, 1, 101, MainPlanifDb());
     auto resources = std::make_unique<TResourceList>();
     auto r = std::make_unique<TResourceDetail>();
     r->iId = 101;
@@ -275,7 +275,7 @@ protected:
       s->iGeocoded = 100;
       s->sLastStatus = "Planifié";
       s->dtLastStatusChange = dtDay - 1 + 0.5;
-      RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, sp.iId);
+      RecordSchedulerItem(TSchedulerOrigin::soOperation, 1, sp.iId, MainPlanifDb());
       steps->Add(std::move(s));
     }
     dm.WorkingSet.SetPDLSelected(std::move(steps));

@@ -128,7 +128,7 @@ TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
   EXPECT_EQ(codes, (std::vector<std::string>{sDay + "-002", sDay + "-003", sDay + "-004"}));
   // The final box came over the stored state, the very one a reload shows.
   ASSERT_EQ(boxes.shown.size(), 1u);
-  frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo);
+  ASSERT_TRUE(frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo));
   EXPECT_EQ(boxes.shown[0], ViewsShown(*frm));
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   test::SaveGrab(frm.get(), "xtour_tours_after");
