@@ -142,56 +142,56 @@ void TdmData::RecalcTour(const TPlanifTour& _Tour) {
   (void)RecalcTours({_Tour});  // the role answers nothing: a failure is logged by the timing
 }
 
-  std::vector<TPlanifTour> TdmData::ToursOfSteps(const std::vector<int>& aidSteps) const {
-    std::vector<TPlanifTour> tours;
-    const TPlanifDetailList* list = WorkingSet.PDLSelected();
-    if (!list) return tours;
-    std::set<std::pair<std::string, std::string>> codes;
-    for (const int id : aidSteps)
-      if (const TPlanifDetail* s = list->GetItemById(id); s && !s->IsUnPlanned())
-        codes.emplace(s->sResCode.str(), s->sTourCode.str());
-    for (const auto& t : aGetTours())
-      if (codes.erase({t->sResCode.str(), t->sTourCode.str()}) > 0) tours.push_back(*t);
-    return tours;
-  }
+std::vector<TPlanifTour> TdmData::ToursOfSteps(const std::vector<int>& aidSteps) const {
+  std::vector<TPlanifTour> tours;
+  const TPlanifDetailList* list = WorkingSet.PDLSelected();
+  if (!list) return tours;
+  std::set<std::pair<std::string, std::string>> codes;
+  for (const int id : aidSteps)
+    if (const TPlanifDetail* s = list->GetItemById(id); s && !s->IsUnPlanned())
+      codes.emplace(s->sResCode.str(), s->sTourCode.str());
+  for (const auto& t : aGetTours())
+    if (codes.erase({t->sResCode.str(), t->sTourCode.str()}) > 0) tours.push_back(*t);
+  return tours;
+}
 
-  TWriteResult TdmData::RecalcToursInOrder(const std::vector<TPlanifTour>& tours) {
-    if (tours.empty()) return {};
-    if (TPlanifDetailList* list = WorkingSet.PDLSelected()) list->OrderByTourOrder();
-    return RecalcTours(tours);
-  }
+TWriteResult TdmData::RecalcToursInOrder(const std::vector<TPlanifTour>& tours) {
+  if (tours.empty()) return {};
+  if (TPlanifDetailList* list = WorkingSet.PDLSelected()) list->OrderByTourOrder();
+  return RecalcTours(tours);
+}
 
-  TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus) {
-    std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
-    TArrayOfPlanifDetail timed;
-    int iDone = 0;
-    try {
-      const TTourStepIndex index(WorkingSet.PDLSelected());
-      std::size_t iCount = 0;
-      for (const TPlanifTour& tour : tours) iCount += index.Steps(tour.sResCode, tour.sTourCode).size();
-      // The timing, then the store: each step counts once in both.
-      wait->SetMaximum(static_cast<int>(2 * iCount));
-      const auto done = [&] { wait->SetProgress(++iDone); };
-      // One settings snapshot and one cache transaction for every leg of the command.
-      TDistTimeBatch batch;
-      for (const TPlanifTour& tour : tours) {
-        try {
-          TimeTour(*this, tour, index.Steps(tour.sResCode, tour.sTourCode), eStatus, timed, done);
-        } catch (const std::exception& e) {
-          // Also after an error: the steps before it have their new times.
-          LogDataModuleError("RecalcTour", e);
-        }
+TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus) {
+  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  TArrayOfPlanifDetail timed;
+  int iDone = 0;
+  try {
+    const TTourStepIndex index(WorkingSet.PDLSelected());
+    std::size_t iCount = 0;
+    for (const TPlanifTour& tour : tours) iCount += index.Steps(tour.sResCode, tour.sTourCode).size();
+    // The timing, then the store: each step counts once in both.
+    wait->SetMaximum(static_cast<int>(2 * iCount));
+    const auto done = [&] { wait->SetProgress(++iDone); };
+    // One settings snapshot and one cache transaction for every leg of the command.
+    TDistTimeBatch batch;
+    for (const TPlanifTour& tour : tours) {
+      try {
+        TimeTour(*this, tour, index.Steps(tour.sResCode, tour.sTourCode), eStatus, timed, done);
+      } catch (const std::exception& e) {
+        // Also after an error: the steps before it have their new times.
+        LogDataModuleError("RecalcTour", e);
       }
-    } catch (const std::exception& e) {
-      LogDataModuleError("RecalcTour", e);
     }
-    const int iTimed = iDone;
-    TWriteResult stored = UpdateStepsToDB(timed, MainDb(), [&](std::size_t iRows) {
-      wait->SetProgress(iTimed + static_cast<int>(iRows));
-      return true;
-    });
-    if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
-    return stored;
+  } catch (const std::exception& e) {
+    LogDataModuleError("RecalcTour", e);
   }
+  const int iTimed = iDone;
+  TWriteResult stored = UpdateStepsToDB(timed, MainDb(), [&](std::size_t iRows) {
+    wait->SetProgress(iTimed + static_cast<int>(iRows));
+    return true;
+  });
+  if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
+  return stored;
+}
 
 }  // namespace tarnivo
