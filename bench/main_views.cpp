@@ -183,36 +183,18 @@ void BM_WeekFillPeakMemory(benchmark::State& state) {
   state.counters["peak_MB"] = dBytes / (1024.0 * 1024.0);
 }
 
+// The sizes of the day to the week, to show that the cost grows linearly.
+void DayToWeek(benchmark::internal::Benchmark* b) {
+  for (const int iSteps : {1000, 10000, 20000, 50000}) b->Arg(iSteps);
+  b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 }  // namespace
 
-BENCHMARK(BM_FillToursAndSteps)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_FillFormattingEveryCell)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_FillAndPaintTheStepList)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_OneStepChanged)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_FillToursAndSteps)->Apply(DayToWeek);
+BENCHMARK(BM_FillFormattingEveryCell)->Apply(DayToWeek);
+BENCHMARK(BM_FillAndPaintTheStepList)->Apply(DayToWeek);
+BENCHMARK(BM_OneStepChanged)->Apply(DayToWeek);
 BENCHMARK(BM_WeekFillPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
