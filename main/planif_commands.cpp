@@ -134,7 +134,7 @@ TWriteResult TPlanifCommands::EvaluateAndReload(const std::vector<TPlanifTour>& 
   // step of the day would hold the window as long again without a word.
   const std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   // The evaluation plans every step again, as it always has; the other retimings keep statuses.
-  const TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned, *wait);
+  TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned, *wait);
   wait->SetMessage("Chargement des étapes en cours...");
   wait->SetMaximum(1);
   wait->SetProgress(1);
