@@ -4,7 +4,7 @@
 // 200 ms or more as "begin+length" in ms. The windows' own interface is installed (wait windows,
 // progress windows, the waits of calls), its boxes answered at once: a box's own loop would run
 // the probe. Goal: no stretch over 200 ms for the sign-in, "Optimiser" with the service answering
-// at once and 5 s late, "Evaluer", "Rafraîchir", a step edit and the close.
+// at once and 5 s late, "Evaluer" (both entries), "Rafraîchir", a step edit and the close.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -172,6 +172,17 @@ void BM_Evaluer(benchmark::State& state) {
   OnTheWindow(state, [evaluate] { evaluate->trigger(); });
 }
 
+// The planification bar's "Evaluer": every tour timed and stored, the steps carried to later days
+// read back, the views reloaded and the box "Evaluation terminée.".
+void BM_EvaluerPlanif(benchmark::State& state) {
+  TLargeDay day;
+  auto frm = day.SignedIn();
+  auto* evaluate = frm->findChild<QPushButton*>(QStringLiteral("btnRecalc"));
+  OnTheWindow(state, [evaluate] { evaluate->click(); });
+  if (day.ui.boxes.empty() || day.ui.boxes.back().rfind("Evaluation terminée.", 0) != 0)
+    state.SkipWithError(day.ui.boxes.empty() ? "no box" : day.ui.boxes.back().c_str());
+}
+
 // "Rafraîchir": the day read again and every view refilled.
 void BM_Rafraichir(benchmark::State& state) {
   TLargeDay day;
@@ -206,6 +217,7 @@ void BM_Close(benchmark::State& state) {
 BENCHMARK(BM_SignIn)->Arg(24)->Arg(kTours)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Optimiser)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Evaluer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EvaluerPlanif)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Rafraichir)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StepEdit)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -43,6 +43,7 @@ class XT_PlanningOptimize_Request;
 class XT_PlanningOptimize_Response;
 class ORL_GetInfoRouteResponse;
 class WS_OrvanetSoap;
+class TWaitWindow;
 
 // The candidates a geocoding asks for and keeps: the editors' choice list, whose first one the
 // bulk geocoding takes.
@@ -397,6 +398,9 @@ public:
   // still "Créé" becomes "Planifié"; the evaluation commands ask for "Planifié" on every step
   // not sent to a terminal (IsSentToIE), which keeps its status through every timing.
   TWriteResult RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus = TTimingStatus::tsKeep);
+  // RecalcTours in the caller's wait window, which it keeps for what follows (the evaluation's
+  // reload): its message names the timing, then the store.
+  TWriteResult RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus, TWaitWindow& wait);
   // Copies of the summaries of the planned tours that hold those steps of PDLSelected, each once,
   // in list order: a command that changes a tour's steps takes them first, and times the tours
   // again from their days once it made its change.

@@ -162,7 +162,12 @@ TWriteResult TdmData::RecalcToursInOrder(const std::vector<TPlanifTour>& tours) 
 }
 
 TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus) {
-  std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  const std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+  return RecalcTours(tours, eStatus, *wait);
+}
+
+TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus, TWaitWindow& wait) {
+  wait.SetMessage("Evaluation des tournées en cours...");
   TArrayOfPlanifDetail timed;
   int iDone = 0;
   try {
@@ -170,8 +175,8 @@ TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTiming
     std::size_t iCount = 0;
     for (const TPlanifTour& tour : tours) iCount += index.Steps(tour.sResCode, tour.sTourCode).size();
     // The timing, then the store: each step counts once in both.
-    wait->SetMaximum(static_cast<int>(2 * iCount));
-    const auto done = [&] { wait->SetProgress(++iDone); };
+    wait.SetMaximum(static_cast<int>(2 * iCount));
+    const auto done = [&] { wait.SetProgress(++iDone); };
     // One settings snapshot and one cache transaction for every leg of the command.
     TDistTimeBatch batch;
     for (const TPlanifTour& tour : tours) {
@@ -186,8 +191,9 @@ TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTiming
     LogDataModuleError("RecalcTour", e);
   }
   const int iTimed = iDone;
+  if (!timed.empty()) wait.SetMessage("Enregistrement des temps en cours...");
   TWriteResult stored = UpdateStepsToDB(timed, MainDb(), [&](std::size_t iRows) {
-    wait->SetProgress(iTimed + static_cast<int>(iRows));
+    wait.SetProgress(iTimed + static_cast<int>(iRows));
     return true;
   });
   if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);

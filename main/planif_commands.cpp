@@ -128,13 +128,29 @@ void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime
       [&] { DisplayInformationBox("Ordonnacement terminé." + sCarried); });
 }
 
-void TPlanifCommands::RecalcAllTours() {
+TWriteResult TPlanifCommands::EvaluateAndReload(const std::vector<TPlanifTour>& tours,
+                                                const std::function<void()>& readStored) {
+  // One wait window from the click to the reloaded views: after the store, the reads of every
+  // step of the day would hold the window as long again without a word.
+  const std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   // The evaluation plans every step again, as it always has; the other retimings keep statuses.
-  const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
-  const TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
-  std::string sCarried;
-  for (const TPlanifTour& tour : tours) sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1, dm_.MainDb());
+  TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned, *wait);
+  wait->SetMessage("Chargement des étapes en cours...");
+  wait->SetMaximum(1);
+  wait->SetProgress(1);
+  // The reads tick with their rows and statements: the full bar repaints, and every window with it.
+  const TWorkTicks ticks([&wait] { wait->SetProgress(1); }, true);
+  if (stored) readStored();
   Reload();
+  return stored;
+}
+
+void TPlanifCommands::RecalcAllTours() {
+  const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
+  std::string sCarried;
+  const TWriteResult stored = EvaluateAndReload(tours, [&] {
+    for (const TPlanifTour& tour : tours) sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1, dm_.MainDb());
+  });
   // The reload shows the times as stored: no success over times that are not.
   if (stored)
     DisplayInformationBox("Evaluation terminée." + sCarried);
@@ -143,8 +159,7 @@ void TPlanifCommands::RecalcAllTours() {
 }
 
 void TPlanifCommands::RecalcTours(const std::vector<TPlanifTour>& tours) {
-  const TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned);
-  Reload();
+  const TWriteResult stored = EvaluateAndReload(tours, [] {});
   if (!stored) DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
 }
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_steplist.h"
 #include "platform/date_time.h"
+#include "platform/db_health.h"
 
 namespace tarnivo {
 
@@ -27,7 +29,7 @@ std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sErr
 // The timing carries what does not fit into the vehicle's day over to the next days: a line
 // "\r\nTournée <res>-<tour> : <n> étape(s) reportée(s) au <day>" for each day after dtLastDay on
 // which stored steps of the tour start, in day order; empty when the tour ends by dtLastDay.
-std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay);
+std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay, const TPlanifDb& db);
 
 // The inversion dialog's outcome: the codes of the tour whose steps it renumbered.
 struct TInvertChoice {
@@ -79,7 +81,8 @@ public:
   // when its list has no current row.
   void PlanTours(const std::vector<TPlanifTour>& tours, TDateTime dtFirstDay, int iDays);
   // "Evaluer": every tour of the working set, then the reload and "Evaluation terminée.", or the
-  // error box when the times could not be stored.
+  // error box when the times could not be stored. One wait window shows the timing, the store
+  // and the reads after it, and goes before the box.
   void RecalcAllTours();
   // The evaluation entries of the tour list: the given tours, then the reload; no box, but the
   // error box when the times could not be stored.
@@ -102,6 +105,9 @@ public:
 
 private:
   void Reload();
+  // The evaluation of the tours, then readStored (once the times are stored) and the reload, in
+  // one wait window that shows each phase and keeps the windows painting; the store's result.
+  TWriteResult EvaluateAndReload(const std::vector<TPlanifTour>& tours, const std::function<void()>& readStored);
   // body runs with the progress window shown; once it is gone, the reload, then afterwards.
   template <class F, class G>
   void WithProgressWindow(F&& body, G&& afterwards);

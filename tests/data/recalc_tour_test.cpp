@@ -383,6 +383,8 @@ TEST_F(RecalcTourTest, ATourWithNoStepInTheListWritesNothing) {
   EXPECT_TRUE(legs.calls.empty());
   ASSERT_EQ(ui.waitWindows.size(), 1u);
   EXPECT_FALSE(ui.waitWindows[0]->bOpen);
+  // Nothing to store: the window never says it stores.
+  EXPECT_EQ(ui.waitWindows[0]->messages, std::vector<std::string>{"Evaluation des tournées en cours..."});
 
   dm.WorkingSet.SetPDLSelected(nullptr);  // nothing loaded yet
   dm.RecalcTour(TPlanifTour{});
@@ -436,6 +438,8 @@ TEST_F(RecalcTourTest, SeveralToursAreOneCommandEachTourTimedAsAlone) {
   // The timing of each step, then the store of each row.
   EXPECT_EQ(ui.waitWindows[0]->iMaximum, 8);
   EXPECT_EQ(ui.waitWindows[0]->progress, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ui.waitWindows[0]->messages,
+            (std::vector<std::string>{"Evaluation des tournées en cours...", "Enregistrement des temps en cours..."}));
   EXPECT_NEAR(StartOf(1), 510, 1e-6);
   EXPECT_NEAR(StartOf(4), 510 + 10 + 10, 1e-6);
   EXPECT_DOUBLE_EQ(Stored(1).dKMAfter, 5);   // the leg to step 4, not a way back

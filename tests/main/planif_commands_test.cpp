@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -79,8 +80,11 @@ public:
   TStepReloads(TWorkingSet& ws, int& iCount) : ws_(ws), iCount_(iCount) { ws_.AddListener(this); }
   ~TStepReloads() override { ws_.RemoveListener(this); }
   void WorkingSetReloaded(TWorkingSetPart part) override {
-    if (part == TWorkingSetPart::wspSteps) ++iCount_;
+    if (part != TWorkingSetPart::wspSteps) return;
+    ++iCount_;
+    if (onReload) onReload();
   }
+  std::function<void()> onReload;
   void WorkingSetChanged(TWorkingSetPart) override {}
 
 private:
@@ -257,6 +261,53 @@ TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
   // Every step of the tours is planned with its computed start, but the one of each tour that
   // was sent to its terminal: it still reads so.
   EXPECT_EQ(PlannedStatuses(), SentOnePerTour());
+}
+
+// Both evaluations show one wait window from the click to the reloaded views, which names each
+// phase and goes when the command ends; the database holds the times it computed.
+TEST_F(PlanifCommandsTest, AnEvaluationShowsItsPhasesInOneWaitWindowUntilTheViewsAreReloaded) {
+  auto frm = SignedIn();
+  const struct {
+    const char* sName;
+    std::function<void()> click;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"the bar's Evaluer",
+       [&] { QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton); },
+       {"Evaluation terminée."}},
+      {"Evaluer toutes les tournées", [&] { cmds->pitmEvaluateAll->trigger(); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sName);
+    // A length no timing gives: the evaluation's store writes over it.
+    TDbQuery(MainConnectionString,
+             "UPDATE TBPLANIFDETAIL SET PLNDKMBEFORE=-5 WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE<>'-1'")
+        .ExecSQL();
+    ui.boxes.clear();
+    const std::size_t iWindows = ui.waitWindows.size();
+    std::vector<bool> shownAtReload;
+    reloads->onReload = [&] {
+      shownAtReload.push_back(ui.waitWindows.size() == iWindows + 1 && ui.waitWindows.back()->bOpen);
+    };
+    c.click();
+    reloads->onReload = nullptr;
+    EXPECT_EQ(shownAtReload, std::vector<bool>{true});
+    ASSERT_EQ(ui.waitWindows.size(), iWindows + 1);
+    const test::TRecordedWaitWindow& wait = *ui.waitWindows.back();
+    EXPECT_EQ(wait.messages,
+              (std::vector<std::string>{"Evaluation des tournées en cours...", "Enregistrement des temps en cours...",
+                                        "Chargement des étapes en cours..."}));
+    // The reads after the store tick the full bar, which lets the windows paint.
+    EXPECT_EQ(wait.iMaximum, 1);
+    const auto iTicks = std::find_if(wait.progress.rbegin(), wait.progress.rend(), [](int i) { return i != 1; }) -
+                        wait.progress.rbegin();
+    EXPECT_GT(iTicks, 1);
+    EXPECT_FALSE(wait.bOpen);
+    EXPECT_EQ(Texts(), c.boxes);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE<>'-1' AND "
+                    "PLNDKMBEFORE=-5"),
+              0);
+  }
 }
 
 // The evaluation's times cannot be stored for the database file's sake (another program holds a
