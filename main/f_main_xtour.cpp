@@ -7,6 +7,7 @@
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "gui/c_slot_guard.h"
+#include "main/c_user_interface.h"
 #include "main/f_main.h"
 #include "main/f_main_views.h"
 #include "main/f_waiting.h"
@@ -28,8 +29,12 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
   // for the reload from the database, which the final box then comes over.
   std::optional<TRefillHold> held;
   if (views_) held.emplace(*views_);
+  std::unique_ptr<TFrmWaiting> waiting;
   bool bShown = false;
   const auto showStored = [&] {
+    if (waiting) waiting->ShowReload();
+    // The day read again and every view refilled: the windows paint meanwhile, as "Rafraîchir" lets them.
+    const TPaintingWork painting;
     (void)LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
     held.reset();
     bShown = true;
@@ -37,7 +42,8 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
   {
     // An exclusive command: the boxes of the optimisation run their own event loops, and no timer
     // or command starts meanwhile.
-    auto waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax, this);
+    waiting = std::make_unique<TFrmWaiting>(dm_.iNbMinuteTimeMachineMax, this);
+    waiting->ShowRemoteSteps();
     // Its "Annuler" ends the call: nothing of an answer is stored.
     waiting->OfferCancel();
     waiting->show();
@@ -48,6 +54,7 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
       waiting.reset();
       DisplayErrorBox(kXTourErrorText, e.what());
     }
+    waiting.reset();
   }
   if (!bShown) showStored();
 }

@@ -22,12 +22,18 @@ TFrmWaiting::~TFrmWaiting() { UnregisterOptimProgressSink(this); }
 
 void TFrmWaiting::OfferCancel() { cancel_.Offer(this, ui->btnCancel); }
 
+void TFrmWaiting::ShowReload() {
+  SetPlainText(ui->labProgressBar2, TranslateText(kXTourReloadingText));
+  ui->btnCancel->setEnabled(false);
+}
+
 void TFrmWaiting::reject() {
-  // Where it offers the cancel, the window goes with the command that opened it, not by hand.
-  if (cancel_.Offered())
-    cancel_.Click();
-  else
+  // Where it offers the cancel, the window goes with the command that opened it, not by hand;
+  // Escape cancels only while "Annuler" may.
+  if (!cancel_.Offered())
     QDialog::reject();
+  else if (ui->btnCancel->isEnabled())
+    cancel_.Click();
 }
 
 void TFrmWaiting::OptimProgress(int iPhase, int iPercent) {
@@ -35,9 +41,9 @@ void TFrmWaiting::OptimProgress(int iPhase, int iPercent) {
   // What the window shows depends on the phase and the percentage only; a window back from
   // behind a box shows them at once.
   if (!budget_.DueAt(iPhase * 101 + iPercent) && !bBack) return;
-  const TOptimProgressView v = OptimProgressView(iPhase, iPercent, iNbMinuteTimeMachineMax_);
+  const TOptimProgressView v = OptimProgressView(iPhase, iPercent, iNbMinuteTimeMachineMax_, bRemote_);
   SetPlainText(ui->labProgressBar, TranslateText(v.sPhase));
-  SetPlainText(ui->labProgressBar2, TranslateText(v.sEstimate));
+  SetPlainText(ui->labProgressBar2, TranslateText(v.sSecondLine));
   ui->pbDetail->setValue(v.iDetail);
   ui->pb->setValue(v.iOverall);
   // The whole screen paints, not only this window: another window dragged over the main one

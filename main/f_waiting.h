@@ -33,6 +33,12 @@ public:
   void OfferCancel();
   bool Cancelled() const { return cancel_.Cancelled(); }
 
+  // The remote optimisation's window: its second line says what runs on the window's thread
+  // before and after the call (the request, the answer's store), and ShowReload the reload that
+  // follows the store, which "Annuler" can no longer undo.
+  void ShowRemoteSteps() { bRemote_ = true; }
+  void ShowReload();
+
   std::unique_ptr<Ui::FrmWaiting> ui;
 
 protected:
@@ -41,6 +47,7 @@ protected:
 private:
   TCancelButton cancel_;
   int iNbMinuteTimeMachineMax_;
+  bool bRemote_ = false;
   TRepaintBudget budget_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/ui.h"
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -99,6 +101,13 @@ void WorkTick() noexcept {
 
 void WorkTickInStatement() noexcept {
   if (gWorkTicks && gWorkTicks->bInStatements_) WorkTick();
+}
+
+void WorkBeside(const std::function<void()>& work) {
+  if (!gWorkTicks) return work();
+  std::future<void> done = std::async(std::launch::async, work);
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) WorkTick();
+  done.get();
 }
 
 bool TRepaintBudget::DueAt(int iShown) {

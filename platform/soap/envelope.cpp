@@ -1,5 +1,6 @@
 #include "platform/soap/envelope.h"
 
+#include "platform/ui.h"
 #include "platform/unicode_text.h"
 
 namespace tarnivo {
@@ -30,13 +31,16 @@ void CheckDepth(const pugi::xml_document& doc) {
 }  // namespace
 
 void ParseXml(pugi::xml_document& doc, std::string_view sText) {
-  const unsigned options = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_wconv_attribute;
-  pugi::xml_parse_result result = doc.load_buffer(sText.data(), sText.size(), options, pugi::encoding_auto);
-  if (!result) throw ESOAPParseError(std::string("answer is not XML: ") + result.description());
-  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_doctype) throw ESOAPParseError("answer carries a document type declaration");
-  if (!doc.document_element()) throw ESOAPParseError("answer has no root element");
-  CheckDepth(doc);
+  // An answer of tens of megabytes parses in one call of pugixml: beside the window's thread.
+  WorkBeside([&doc, sText] {
+    const unsigned options = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_wconv_attribute;
+    pugi::xml_parse_result result = doc.load_buffer(sText.data(), sText.size(), options, pugi::encoding_auto);
+    if (!result) throw ESOAPParseError(std::string("answer is not XML: ") + result.description());
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+      if (n.type() == pugi::node_doctype) throw ESOAPParseError("answer carries a document type declaration");
+    if (!doc.document_element()) throw ESOAPParseError("answer has no root element");
+    CheckDepth(doc);
+  });
 }
 
 std::string_view LocalName(pugi::xml_node node) {
@@ -233,13 +237,14 @@ namespace {
 class TCarriageReturnWriter : public pugi::xml_writer {
 public:
   void write(const void* data, std::size_t size) override {
-    const std::string_view chunk(static_cast<const char*>(data), size);
-    for (char c : chunk) {
-      if (c == '\r')
-        out += "&#13;";
-      else
-        out += c;
+    std::string_view chunk(static_cast<const char*>(data), size);
+    for (std::size_t cr = chunk.find('\r'); cr != std::string_view::npos; cr = chunk.find('\r')) {
+      out.append(chunk.substr(0, cr)).append("&#13;");
+      chunk.remove_prefix(cr + 1);
     }
+    out.append(chunk);
+    // A request of tens of thousands of records is written in one call, a few kilobytes a chunk.
+    WorkTick();
   }
   std::string out;
 };

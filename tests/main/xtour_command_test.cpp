@@ -260,22 +260,41 @@ TEST_F(XTourCommandTest, WhileTheServiceThinksTheWindowRepaintsAndAnnulerEndsThe
   EXPECT_FALSE(IsBusy());
 }
 
-// The request is built and the answer stored on the window's thread: the progress window shows
-// that phase and the event loop runs while it does, and "Annuler" given then stores nothing (a
-// request cancelled while it is built is not sent).
+// Every step's row as stored: its vehicle, tour, order, status, start and leg.
+std::string StoredSteps(const std::string& sConnection) {
+  static const char* const kFields[] = {"PLNDID",         "PLNDRESOURCECODE", "PLNDTOURCODE", "PLNDSTEPORDER",
+                                        "PLNDLASTSTATUS", "PLNDDTSTART",      "PLNDKMBEFORE"};
+  TDbQuery q(sConnection, "SELECT * FROM TBPLANIFDETAIL ORDER BY PLNDID");
+  std::string sRows;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    for (const char* sField : kFields) sRows += q.FieldByName(sField).AsString() + ";";
+    sRows += "\n";
+  }
+  return sRows;
+}
+
+// The request is built and the answer stored on the window's thread: the progress window names
+// that step and the event loop runs while it does, and "Annuler" given then stores nothing (a
+// request cancelled while it is built is not sent; a store cancelled part way, some of its rows
+// written, rolls back whole).
 TEST_F(XTourCommandTest, AnnulerWhileTheRequestIsBuiltOrTheAnswerIsStoredStoresNothing) {
   const struct Case {
     const char* sPhase;
+    const char* sStep;
+    int iFromPercent;
     std::size_t iSent;
   } cases[] = {
-      {"Veuillez patienter - Organisation des clusters", 0},
-      {"Veuillez patienter - Préparation des résultats", 1},
+      {"Veuillez patienter - Organisation des clusters", "Construction de la demande", 0, 0},
+      {"Veuillez patienter - Préparation des résultats", "Enregistrement de la réponse", 0, 1},
+      // Past the answer's reading: its rows are being written.
+      {"Veuillez patienter - Préparation des résultats", "Enregistrement de la réponse", 51, 1},
   };
   auto frm = SignedIn();
   server.Plan(test::DemoXTourPlan);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.sPhase);
+    SCOPED_TRACE(std::string(c.sPhase) + " " + std::to_string(c.iFromPercent));
     const std::set<std::string> before = TourCodes();
+    const std::string sStored = StoredSteps(MainConnectionString);
     const int iPlanned = dm.WorkingSet.PSSelected()->iNbSecto1;
     const std::size_t iSentBefore = server.Requests().size();
     TWaitingWindows ui;
@@ -283,8 +302,10 @@ TEST_F(XTourCommandTest, AnnulerWhileTheRequestIsBuiltOrTheAnswerIsStoredStoresN
     test::TEventLoopProbe probe;
     probe.onRun = [&](std::chrono::milliseconds) {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<TFrmWaiting*>(w);
-            !bClicked && p && p->isVisible() && p->ui->labProgressBar->text() == QString::fromUtf8(c.sPhase)) {
+        if (auto* p = qobject_cast<TFrmWaiting*>(w); !bClicked && p && p->isVisible() &&
+                                                     p->ui->labProgressBar->text() == QString::fromUtf8(c.sPhase) &&
+                                                     p->ui->labProgressBar2->text() == QString::fromUtf8(c.sStep) &&
+                                                     p->ui->pbDetail->value() >= c.iFromPercent) {
           bClicked = true;
           QTest::mouseClick(p->ui->btnCancel, Qt::LeftButton);
         }
@@ -296,6 +317,7 @@ TEST_F(XTourCommandTest, AnnulerWhileTheRequestIsBuiltOrTheAnswerIsStoredStoresN
     EXPECT_EQ(server.Requests().size() - iSentBefore, c.iSent);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].sText, kXTourCancelledText);
+    EXPECT_EQ(StoredSteps(MainConnectionString), sStored);
     EXPECT_EQ(TourCodes(), before);
     EXPECT_EQ(dm.WorkingSet.PSSelected()->iNbSecto1, iPlanned);
     EXPECT_FALSE(AnyProgressWindow());

@@ -2,6 +2,7 @@
 
 #include "fakes/soap_replies.h"
 #include "platform/soap/envelope.h"
+#include "platform/ui.h"
 
 using namespace tarnivo;
 using namespace tarnivo::test;
@@ -85,4 +86,21 @@ TEST(SoapEnvelope, NestingUpToTheLimitIsParsed) {
   std::string wide;
   for (int i = 0; i < 10000; ++i) wide += Nested("b", 3, "t");
   EXPECT_NO_THROW(ParseXml(doc, "<a>" + wide + "</a>"));
+}
+
+// Under a TWorkTicks (a command whose window paints) a large request's writing ticks, and an
+// answer parsed beside the thread is refused as one parsed on it.
+TEST(SoapEnvelope, LargeDocumentsTickWhileWrittenAndParseBesideAlike) {
+  int iTicks = 0;
+  const TWorkTicks ticks([&] { ++iTicks; });
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("a");
+  for (int i = 0; i < 20000; ++i) root.append_child("b").text() = "un\rdeux";
+  const std::string xml = SaveXml(doc);
+  EXPECT_GT(iTicks, 1);
+  pugi::xml_document back;
+  ParseXml(back, xml);
+  EXPECT_EQ(std::string(back.document_element().first_child().text().get()), "un\rdeux");
+  EXPECT_THROW(ParseXml(back, Nested("a", kMaxXmlDepth + 1)), ESOAPParseError);
+  EXPECT_THROW(ParseXml(back, "<a>"), ESOAPParseError);
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "fakes/ui_fake.h"
 #include "platform/date_time.h"
@@ -213,6 +216,25 @@ TEST(WorkTicks, LongWorkTicksTheTicksOfItsThread) {
     EXPECT_EQ(iInner > 0, c.bTicks);
     EXPECT_EQ(iOuter, 0);
   }
+}
+
+// Work handed beside the thread runs on a thread of its own while its caller ticks, and its
+// failure comes out to the caller; without a TWorkTicks it runs on the caller's thread.
+TEST(WorkTicks, WorkBesideRunsElsewhereWhileItsCallerTicks) {
+  std::thread::id ranOn;
+  WorkBeside([&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+  std::atomic<int> iTicks{0};
+  const TWorkTicks ticks([&] { ++iTicks; });
+  // The work ends once the caller has ticked twice (or after 10 s, which fails below).
+  WorkBeside([&] {
+    ranOn = std::this_thread::get_id();
+    for (int i = 0; i < 1000 && iTicks < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  EXPECT_GE(iTicks, 2);
+  EXPECT_THROW(WorkBeside([] { throw std::runtime_error("refused"); }), std::runtime_error);
 }
 
 }  // namespace
