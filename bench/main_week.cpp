@@ -75,7 +75,8 @@ double ThreadCpuMs() {
 struct TFigures {
   double dRealMs = 0, dCpuMs = 0;
   bench::TStretches stretches;
-  std::string sFault;  // what went wrong, empty when the action ended on its result
+  std::string sFault;                   // what went wrong, empty when the action ended on its result
+  std::map<std::string, double> extra;  // the figures of that action alone
 };
 
 // One session at a size: the program folder, the optimisation service, the window from its
@@ -141,10 +142,12 @@ private:
       f.sFault = "the map page did not load";
       return f;
     }
-    const double dCpu0 = ThreadCpuMs();
+    const double dCpu0 = ThreadCpuMs(), dHelpers0 = bench::HelperProcessesCpuMs();
     const bench::TPageDrawing drawing = bench::DrawIntoThePage(*map.GMAP, [checkAll] { checkAll->click(); });
     f.dCpuMs = ThreadCpuMs() - dCpu0;
     f.dRealMs = drawing.dDraw;
+    f.extra["send_ms"] = drawing.dSend;
+    f.extra["browser_cpu_ms"] = bench::HelperProcessesCpuMs() - dHelpers0;
     f.stretches.Add(test::TEventLoopProbe::Ms(static_cast<long>(drawing.dLongestStall)), drawing.noted);
     if (bench::PageMarkers(*map.GMAP).empty()) f.sFault = "the page shows no marker";
     return f;
@@ -204,6 +207,7 @@ void BM_Week(benchmark::State& state, TAction a, int iTours) {
   Report(state, a, iTours, "real_ms", f.dRealMs);
   Report(state, a, iTours, "cpu_ms", f.dCpuMs);
   f.stretches.Report(state);
+  for (const auto& [sName, dValue] : f.extra) state.counters[sName] = dValue;
   const std::vector<long>& kb = peaks[iTours];
   const auto i = static_cast<std::size_t>(a);
   state.counters["peak_mb"] = i < kb.size() ? static_cast<double>(kb[i]) / 1024 : -1;

@@ -168,6 +168,40 @@ TEST_F(MapPageTest, InEnglishTheAddressSearchSaysWhatItDoesInEnglish) {
   EXPECT_EQ(sStatus, "Address search is not configured: 24 rue Lepic 75018 Paris");
 }
 
+// A drawing in several scripts shows nothing new until its last part has run, then all of it,
+// fitted to every tour; a drawing of one script after it is laid out as it runs.
+TEST_F(MapPageTest, ADrawingInPartsShowsWholeAfterItsLastPart) {
+  TFrmGMap frame(dm);
+  frame.resize(900, 600);
+  frame.show();
+  frame.FrameCreate();
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+  // Two tours far apart: the first of more steps than one script holds, the second of three.
+  auto steps = std::make_unique<TPlanifDetailList>();
+  const int kLong = static_cast<int>(kMapStatementsPerScript) + 5;
+  for (int i = 0; i < kLong; ++i) steps->Add(test::NewStep(Step(i + 1, "1", "A", i + 1, 43.3 + i * 1e-5, 3.0)));
+  for (int i = 0; i < 3; ++i) steps->Add(test::NewStep(Step(kLong + i + 1, "2", "B", i + 1, 50.6, 3.0 + i * 0.01)));
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+  test::TRecordingMapPage page;
+  page.bAllChecked = true;
+  page.flags.bDisplayStepUnPlanned = false;
+  TMapCommands commands(dm, frame, page, std::string());
+  commands.DrawToursOnMap(false);
+  EXPECT_GE(frame.PendingScripts(), 2);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.PendingScripts() == 0; }, 30000));
+  const QJsonObject state = State(frame);
+  EXPECT_EQ(state.value("markers").toInt(), kLong + 3);
+  EXPECT_EQ(state.value("polylines").toInt(), 2);
+  EXPECT_EQ(
+      test::RunInPage(frame, "String(map.getBounds().contains([43.3, 3]) && map.getBounds().contains([50.6, 3]))"),
+      "true");
+  // The short tour drawn again alone, in one script: laid out as it runs.
+  commands.DrawToursOfSteps({kLong + 1}, false);
+  EXPECT_EQ(frame.PendingScripts(), 1);
+  EXPECT_EQ(State(frame).value("markers").toInt(), kLong + 3);
+  EXPECT_EQ(State(frame).value("polylines").toInt(), 2);
+}
+
 TEST_F(MapPageTest, RedrawingTheUnplannedStepsWhileTheViewMovesRaisesNoScriptError) {
   TFrmGMap frame(dm);
   frame.resize(900, 600);
