@@ -66,6 +66,13 @@ struct MapPageTest : test::DatabaseTest {
       steps->Add(test::NewStep(s));
     dm.WorkingSet.SetPDLSelected(std::move(steps));
   }
+  // The frame shown with the page loaded; false when the page did not load.
+  static bool Loaded(TFrmGMap& frame) {
+    frame.resize(900, 600);
+    frame.show();
+    frame.FrameCreate();
+    return test::WaitUntil([&] { return frame.bInitialized; }, 60000);
+  }
   // The page's own count of what it shows.
   QJsonObject State(TFrmGMap& frame) {
     return QJsonDocument::fromJson(Q(test::RunInPage(frame, "JSON.stringify(tarnivoMapState())")).toUtf8()).object();
@@ -78,10 +85,7 @@ struct MapPageTest : test::DatabaseTest {
 
 TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsForm) {
   TKeptPOIFrame frame(dm);
-  frame.resize(900, 600);
-  frame.show();
-  frame.FrameCreate();
-  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+  ASSERT_TRUE(Loaded(frame));
 
   test::TRecordingMapPage page;
   page.bAllChecked = true;
@@ -172,10 +176,7 @@ TEST_F(MapPageTest, InEnglishTheAddressSearchSaysWhatItDoesInEnglish) {
 // fitted to every tour; a drawing of one script after it is laid out as it runs.
 TEST_F(MapPageTest, ADrawingInPartsShowsWholeAfterItsLastPart) {
   TFrmGMap frame(dm);
-  frame.resize(900, 600);
-  frame.show();
-  frame.FrameCreate();
-  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+  ASSERT_TRUE(Loaded(frame));
   // Two tours far apart: the first of more steps than one script holds, the second of three.
   auto steps = std::make_unique<TPlanifDetailList>();
   const int kLong = static_cast<int>(kMapStatementsPerScript) + 5;
@@ -204,10 +205,7 @@ TEST_F(MapPageTest, ADrawingInPartsShowsWholeAfterItsLastPart) {
 
 TEST_F(MapPageTest, RedrawingTheUnplannedStepsWhileTheViewMovesRaisesNoScriptError) {
   TFrmGMap frame(dm);
-  frame.resize(900, 600);
-  frame.show();
-  frame.FrameCreate();
-  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+  ASSERT_TRUE(Loaded(frame));
   // Errors of the page's own code, also those of its promise callbacks.
   test::RunInPage(frame,
                   "window.pageErrors = [];"
