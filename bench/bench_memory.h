@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gcc_warnings.h"
 
@@ -21,20 +22,26 @@ inline long MaxRssKb() {
   return usage.ru_maxrss;
 }
 
-// Runs this program again with the arguments (each quoted) and reads the KB it prints; the bytes,
-// or a negative value when it printed none.
-inline double PeakBytesOfChild(const std::string& sQuotedArguments) {
+// Runs this program again with the arguments (each quoted) and reads every number it prints, in
+// KB; none when it could not be run.
+inline std::vector<long> KbOfChild(const std::string& sQuotedArguments) {
   // GCC 12 sees an overlap in libstdc++'s inlined copy of a literal put before a text, which
   // cannot overlap: a known false positive of that compiler.
   TARNIVO_GCC_WARNING_OFF("-Wrestrict");
   const std::string sCommand = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + sQuotedArguments;
   TARNIVO_GCC_WARNING_ON;
+  std::vector<long> kb;
   FILE* pipe = ::popen(sCommand.c_str(), "r");
-  if (!pipe) return -1;
-  long peakKb = -1;
-  if (std::fscanf(pipe, "%ld", &peakKb) != 1) peakKb = -1;
+  if (!pipe) return kb;
+  for (long n = 0; std::fscanf(pipe, "%ld", &n) == 1;) kb.push_back(n);
   ::pclose(pipe);
-  return static_cast<double>(peakKb) * 1024;
+  return kb;
+}
+
+// The first number of KbOfChild in bytes, or a negative value when it printed none.
+inline double PeakBytesOfChild(const std::string& sQuotedArguments) {
+  const std::vector<long> kb = KbOfChild(sQuotedArguments);
+  return static_cast<double>(kb.empty() ? -1 : kb.front()) * 1024;
 }
 
 // The main of such a program: run with sPeakArgument and iArguments more, it does the work once

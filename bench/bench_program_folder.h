@@ -1,7 +1,9 @@
 #pragma once
 // The program folder of the main window's benchmarks: the main and matrix databases made from the
 // schema, the language file, the settings pointing at the loopback ZYL server (no news page, no
-// map tiles), the per-user store beside them, and the server's demonstration account.
+// map tiles), the map page, the per-user store beside them, and the server's demonstration
+// account.
+#include <filesystem>
 #include <string>
 
 #include "fakes/demo_zyl.h"
@@ -27,6 +29,10 @@ public:
                          "[WebServices]\r\nZYL=" + zyl_.BaseUrl() + "\r\nNews=\r\n[Display]\r\nMapTileUrl=\r\n");
     test::WriteFileBytes(dir_.file("tarnivo.lng"),
                          test::ReadFileBytes(test::SourceDir() / "resources" / "tarnivo.lng"));
+    // The page as the build lays it out beside the benchmark: without it the map never loads.
+    const auto page = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "resources" / "map";
+    std::filesystem::create_directories(dir_.path() / "resources");
+    std::filesystem::copy(page, dir_.path() / "resources" / "map", std::filesystem::copy_options::recursive);
   }
 
 private:

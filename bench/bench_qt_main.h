@@ -14,13 +14,18 @@
 
 namespace tarnivo::bench {
 
-inline int WindowBenchmarksMain(int argc, char** argv, bool bBrowser = false) {
+// What the application is to be made with, before it is made.
+inline void PrepareWindowApplication(bool bBrowser) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (bBrowser) {
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
       setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
     AllowWebViewAsRoot();
   }
+}
+
+inline int WindowBenchmarksMain(int argc, char** argv, bool bBrowser = false) {
+  PrepareWindowApplication(bBrowser);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -13,19 +13,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
+#include "bench_map_page.h"
 #include "data/d_data.h"
-#include "event_loop_probe.h"
 #include "main/map/c_carto_gm.h"
 #include "main/map/map_commands.h"
 #include "main/map/map_frame.h"
@@ -60,58 +55,6 @@ void FillWorkingSet(TdmData& dm, int kTours) {
     }
   }
   dm.WorkingSet.SetPDLSelected(std::move(steps));
-}
-
-// The processor time (ms) used so far by the browser's helper processes (the page's renderer
-// among them), which run beside this one: all descendants of this process.
-double HelperProcessesCpuMs() {
-  std::map<int, std::pair<int, long>> procs;  // pid -> (parent, utime + stime in ticks)
-  if (DIR* d = ::opendir("/proc")) {
-    while (dirent* e = ::readdir(d)) {
-      const int pid = std::atoi(e->d_name);
-      if (pid <= 0) continue;
-      std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-      std::string line;
-      if (!std::getline(f, line)) continue;
-      const auto close = line.rfind(')');
-      if (close == std::string::npos) continue;
-      std::istringstream rest(line.substr(close + 2));
-      std::string field;
-      int ppid = 0;
-      long utime = 0, stime = 0;
-      rest >> field >> ppid;
-      for (int i = 0; i < 9; ++i) rest >> field;
-      rest >> utime >> stime;
-      procs[pid] = {ppid, utime + stime};
-    }
-    ::closedir(d);
-  }
-  const int self = ::getpid();
-  long ticks = 0;
-  for (const auto& [pid, info] : procs) {
-    for (int p = info.first; p > 1;) {
-      if (p == self) {
-        ticks += info.second;
-        break;
-      }
-      const auto it = procs.find(p);
-      p = it == procs.end() ? 0 : it->second.first;
-    }
-  }
-  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-// A script's value once the page has run it (the scripts sent before it first).
-std::string ReadPage(TFrmGMap& frame, const std::string& sScript) {
-  auto value = std::make_shared<std::string>();
-  QEventLoop loop;
-  frame.Evaluate(sScript, [value, pLoop = QPointer<QEventLoop>(&loop)](const std::string& s) {
-    *value = s;
-    if (pLoop) pLoop->quit();
-  });
-  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return *value;
 }
 
 class TCountingFrame : public TMapFrame {
@@ -164,13 +107,7 @@ void BM_DrawIntoThePage(benchmark::State& state) {
   frame.resize(1000, 700);
   frame.show();
   frame.FrameCreate();
-  {
-    QEventLoop loop;
-    QObject::connect(&frame, &TFrmGMap::pageReady, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (!frame.bInitialized) loop.exec();
-  }
-  if (!frame.bInitialized) {
+  if (!bench::WaitForMapPage(frame)) {
     state.SkipWithError("the map page did not load");
     return;
   }
@@ -179,43 +116,24 @@ void BM_DrawIntoThePage(benchmark::State& state) {
   const std::string sExpected = std::to_string(kTours * kStepsPerTour);
   // What the helpers use while the page shows and nothing is asked of it, per second.
   {
-    const double dIdleBefore = HelperProcessesCpuMs();
+    const double dIdleBefore = bench::HelperProcessesCpuMs();
     QEventLoop idle;
     QTimer::singleShot(2000, &idle, &QEventLoop::quit);
     idle.exec();
     // A helper that ends meanwhile takes its time with it: never below 0.
-    state.counters["helpers_idle_cpu_ms_per_s"] = std::max(0.0, (HelperProcessesCpuMs() - dIdleBefore) / 2);
+    state.counters["helpers_idle_cpu_ms_per_s"] = std::max(0.0, (bench::HelperProcessesCpuMs() - dIdleBefore) / 2);
   }
-  // One drawing, asked from the event loop as a notice asks it, until the page has run it and,
-  // read back once it has settled, shows every marker.
+  // One drawing until the page has run it and, read back once it has settled, shows every marker.
   double dLongestStall = 0, dStallBegin = 0, dLongestSend = 0, dLongestDraw = 0;
   const auto draw = [&] {
-    QEventLoop loop;
-    // Done when the drawing is sent and the page has run every part of it: the page may run the
-    // first parts while the window paints between the next ones.
-    bool bSent = false;
-    QObject::connect(&frame, &TFrmGMap::scriptsDone, &loop, [&] {
-      if (bSent) loop.quit();
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    test::TEventLoopProbe probe;
-    QTimer::singleShot(0, &frame, [&] {
-      const auto tSend = std::chrono::steady_clock::now();
-      commands.DrawToursOnMap(false);
-      dLongestSend = std::max(
-          dLongestSend, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tSend).count());
-      bSent = true;
-      if (frame.PendingScripts() == 0) loop.quit();
-    });
-    loop.exec();
-    probe.Stop();
-    if (static_cast<double>(probe.LongestGap().count()) > dLongestStall) {
-      dLongestStall = static_cast<double>(probe.LongestGap().count());
-      dStallBegin = static_cast<double>(probe.Longest().begin.count());
+    const bench::TPageDrawing drawing = bench::DrawIntoThePage(frame, [&] { commands.DrawToursOnMap(false); });
+    if (drawing.dLongestStall > dLongestStall) {
+      dLongestStall = drawing.dLongestStall;
+      dStallBegin = drawing.dStallBegin;
     }
-    dLongestDraw = std::max(dLongestDraw,
-                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    return ReadPage(frame, "String(tarnivoMapState().markers)");
+    dLongestSend = std::max(dLongestSend, drawing.dSend);
+    dLongestDraw = std::max(dLongestDraw, drawing.dDraw);
+    return bench::PageMarkers(frame);
   };
   // The first drawing also warms the page's script engine up: timed on its own.
   const auto tFirst = std::chrono::steady_clock::now();
@@ -228,7 +146,7 @@ void BM_DrawIntoThePage(benchmark::State& state) {
   }
   // The drawing's time is that of the timed ones; its stalls are of every one.
   dLongestDraw = 0;
-  const double dHelpersBefore = HelperProcessesCpuMs();
+  const double dHelpersBefore = bench::HelperProcessesCpuMs();
   for (auto _ : state) {
     const std::string sDrawn = draw();
     if (sDrawn != sExpected) {
@@ -244,7 +162,7 @@ void BM_DrawIntoThePage(benchmark::State& state) {
   // From the drawing asked to the page's last script run.
   state.counters["draw_ms"] = dLongestDraw;
   state.counters["helpers_cpu_ms"] =
-      benchmark::Counter((HelperProcessesCpuMs() - dHelpersBefore) / static_cast<double>(state.iterations()));
+      benchmark::Counter((bench::HelperProcessesCpuMs() - dHelpersBefore) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * kTours * kStepsPerTour);
 }
 

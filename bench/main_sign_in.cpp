@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "bench_program_folder.h"
+#include "bench_main_window.h"
 #include "bench_qt_main.h"
 #include "data/d_data.h"
 #include "fakes/demo_working_set.h"
@@ -42,7 +42,6 @@ using namespace tarnivo;
 
 constexpr int kTours = 240;
 constexpr int kSteps = 10000;
-const std::string& kPassword = bench::kSignInPassword;
 
 // A program folder whose working run holds the demonstration set grown to kSteps steps in kTours
 // tours of today, one vehicle each, and the settings pointing at the server.
@@ -87,11 +86,9 @@ private:
   }
 };
 
-// The rows of the list of that name that holds a model (the form's own placeholders hold none).
 int RowsOf(const QWidget& window, const char* sList) {
-  for (const QTreeView* view : window.findChildren<QTreeView*>(QString::fromLatin1(sList)))
-    if (view->model()) return view->model()->rowCount();
-  return -1;
+  const QTreeView* view = bench::ListOf(window, sList);
+  return view ? view->model()->rowCount() : -1;
 }
 
 void BM_SignInOnALargeDay(benchmark::State& state) {
@@ -102,12 +99,7 @@ void BM_SignInOnALargeDay(benchmark::State& state) {
   int iRows = 0, iTours = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto frm = std::make_unique<TFrmMain>(dm);
-    frm->show();
-    QApplication::processEvents();
-    frm->ui->edAccount->setText(QStringLiteral("DEMO"));
-    frm->ui->edLogin->setText(QStringLiteral("demo"));
-    frm->ui->edPwd->setText(QString::fromStdString(kPassword));
+    auto frm = bench::MainWindowAtTheSignIn(dm);
     state.ResumeTiming();
     frm->ui->sbtnConnect->click();
     // What the click queued (the window's own posted work) belongs to the sign-in too.

@@ -87,7 +87,16 @@ void TMapFrame::Send(std::string sStatement) {
 void TMapFrame::Flush() {
   if (batch_.empty()) return;
   std::vector<std::string> statements;
-  statements.swap(batch_);
+  if (batch_.size() > kMapStatementsPerScript) {
+    // The page lays the parts out once, after the last.
+    statements.reserve(batch_.size() + 2);
+    statements.push_back(MapStatement("HoldLayout"));
+    std::move(batch_.begin(), batch_.end(), std::back_inserter(statements));
+    statements.push_back(MapStatement("ReleaseLayout"));
+    batch_.clear();
+  } else {
+    statements.swap(batch_);
+  }
   // In parts: the page runs one while the window paints, then takes the next.
   for (std::size_t i = 0; i < statements.size(); i += kMapStatementsPerScript) {
     const auto first = statements.begin() + static_cast<std::ptrdiff_t>(i);

@@ -102,8 +102,9 @@ public:
 
   // One drawing, one send: collects the page statements of its scope and sends them when the
   // outermost script batch ends, in scripts of kMapStatementsPerScript, each statement in its
-  // own try/catch. It holds no refill of the views (that is TRefillHold's, main/window_parts.h):
-  // the map commands take it around what they draw. The outermost one also holds the window's
+  // own try/catch; a send of several scripts is held by the page from the first to the last and
+  // laid out once (HoldLayout, ReleaseLayout). It holds no refill of the views (that is TRefillHold's,
+  // main/window_parts.h): the map commands take it around what they draw. The outermost one also holds the window's
   // paint ticks (HoldPaintTicks): the drawing's loops call WorkTick as they make the statements.
   class TScriptBatch {
   public:

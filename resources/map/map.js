@@ -155,7 +155,9 @@ function markerItem(lat, lon, label, kind, text) {
 
 // A drawing script changes the tours and asks for fittings statement by statement: the groups
 // whose items changed are projected again and the view is fitted once, when the script has run.
-var settle = { scheduled: false, fit: null, dirty: [], added: [] };
+// A drawing sent in several scripts is held from its first part to its last and laid out once:
+// laid out after each part, every part would paint again all that the parts before it drew.
+var settle = { scheduled: false, held: false, fit: null, dirty: [], added: [] };
 function scheduleSettle() {
   if (settle.scheduled) return;
   settle.scheduled = true;
@@ -176,8 +178,14 @@ function markDirty(group) {
   if (settle.dirty.indexOf(group) < 0) settle.dirty.push(group);
   scheduleSettle();
 }
+function HoldLayout() { settle.held = true; }
+function ReleaseLayout() {
+  settle.held = false;
+  settleView();
+}
 function settleView() {
   settle.scheduled = false;
+  if (settle.held) return;
   var dirty = settle.dirty, fit = settle.fit, added = settle.added;
   settle.dirty = [];
   settle.fit = null;
@@ -297,8 +305,12 @@ function DrawTour(n, color, weight) {
 }
 function CenterTour(n) { if (tours[n]) fitPoints(tours[n].points); }
 function CenterTours() {
+  // Appended in place: a concatenation per tour copies all the points before it each time.
   var all = [];
-  for (var n in tours) all = all.concat(tours[n].points);
+  for (var n in tours) {
+    var points = tours[n].points;
+    for (var i = 0; i < points.length; i++) all.push(points[i]);
+  }
   fitPoints(all);
 }
 function CenterNoPlanned() {

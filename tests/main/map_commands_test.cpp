@@ -213,10 +213,13 @@ TEST_F(MapCommandsTest, ALargeDrawingGoesToThePageInParts) {
   frame.ticks.clear();
   WorkTick();
   EXPECT_TRUE(frame.ticks.empty());
+  // 3 clears, a tour's 3 and the fitting, held by the page from the first part to the last.
   const Statements all = frame.Statements();
-  EXPECT_EQ(all.size(), static_cast<std::size_t>(kSteps) + 7);  // 3 clears, a tour's 3 and the fitting
-  EXPECT_EQ(all.front(), "ClearAllTours()");
-  EXPECT_EQ(all.back(), "CenterTours()");
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kSteps) + 9);
+  EXPECT_EQ(all.front(), "HoldLayout()");
+  EXPECT_EQ(all[1], "ClearAllTours()");
+  EXPECT_EQ(all[all.size() - 2], "CenterTours()");
+  EXPECT_EQ(all.back(), "ReleaseLayout()");
   for (const std::string& script : frame.scripts) EXPECT_NE(script.find("catch(e){f++;}"), std::string::npos);
 }
 

@@ -66,6 +66,13 @@ struct MapPageTest : test::DatabaseTest {
       steps->Add(test::NewStep(s));
     dm.WorkingSet.SetPDLSelected(std::move(steps));
   }
+  // The frame shown with the page loaded; false when the page did not load.
+  static bool Loaded(TFrmGMap& frame) {
+    frame.resize(900, 600);
+    frame.show();
+    frame.FrameCreate();
+    return test::WaitUntil([&] { return frame.bInitialized; }, 60000);
+  }
   // The page's own count of what it shows.
   QJsonObject State(TFrmGMap& frame) {
     return QJsonDocument::fromJson(Q(test::RunInPage(frame, "JSON.stringify(tarnivoMapState())")).toUtf8()).object();
@@ -78,10 +85,7 @@ struct MapPageTest : test::DatabaseTest {
 
 TEST_F(MapPageTest, TheShippedPageDrawsTheToursAndAnswersAClickInTheContractsForm) {
   TKeptPOIFrame frame(dm);
-  frame.resize(900, 600);
-  frame.show();
-  frame.FrameCreate();
-  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+  ASSERT_TRUE(Loaded(frame));
 
   test::TRecordingMapPage page;
   page.bAllChecked = true;
@@ -168,12 +172,40 @@ TEST_F(MapPageTest, InEnglishTheAddressSearchSaysWhatItDoesInEnglish) {
   EXPECT_EQ(sStatus, "Address search is not configured: 24 rue Lepic 75018 Paris");
 }
 
+// A drawing in several scripts shows nothing new until its last part has run, then all of it,
+// fitted to every tour; a drawing of one script after it is laid out as it runs.
+TEST_F(MapPageTest, ADrawingInPartsShowsWholeAfterItsLastPart) {
+  TFrmGMap frame(dm);
+  ASSERT_TRUE(Loaded(frame));
+  // Two tours far apart: the first of more steps than one script holds, the second of three.
+  auto steps = std::make_unique<TPlanifDetailList>();
+  const int kLong = static_cast<int>(kMapStatementsPerScript) + 5;
+  for (int i = 0; i < kLong; ++i) steps->Add(test::NewStep(Step(i + 1, "1", "A", i + 1, 43.3 + i * 1e-5, 3.0)));
+  for (int i = 0; i < 3; ++i) steps->Add(test::NewStep(Step(kLong + i + 1, "2", "B", i + 1, 50.6, 3.0 + i * 0.01)));
+  dm.WorkingSet.SetPDLSelected(std::move(steps));
+  test::TRecordingMapPage page;
+  page.bAllChecked = true;
+  page.flags.bDisplayStepUnPlanned = false;
+  TMapCommands commands(dm, frame, page, std::string());
+  commands.DrawToursOnMap(false);
+  EXPECT_GE(frame.PendingScripts(), 2);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.PendingScripts() == 0; }, 30000));
+  const QJsonObject state = State(frame);
+  EXPECT_EQ(state.value("markers").toInt(), kLong + 3);
+  EXPECT_EQ(state.value("polylines").toInt(), 2);
+  EXPECT_EQ(
+      test::RunInPage(frame, "String(map.getBounds().contains([43.3, 3]) && map.getBounds().contains([50.6, 3]))"),
+      "true");
+  // The short tour drawn again alone, in one script: laid out as it runs.
+  commands.DrawToursOfSteps({kLong + 1}, false);
+  EXPECT_EQ(frame.PendingScripts(), 1);
+  EXPECT_EQ(State(frame).value("markers").toInt(), kLong + 3);
+  EXPECT_EQ(State(frame).value("polylines").toInt(), 2);
+}
+
 TEST_F(MapPageTest, RedrawingTheUnplannedStepsWhileTheViewMovesRaisesNoScriptError) {
   TFrmGMap frame(dm);
-  frame.resize(900, 600);
-  frame.show();
-  frame.FrameCreate();
-  ASSERT_TRUE(test::WaitUntil([&] { return frame.bInitialized; }, 60000));
+  ASSERT_TRUE(Loaded(frame));
   // Errors of the page's own code, also those of its promise callbacks.
   test::RunInPage(frame,
                   "window.pageErrors = [];"
