@@ -119,12 +119,7 @@ public:
     f.dRealMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     f.dCpuMs = ThreadCpuMs() - dCpu0;
     f.stretches.Add(probe);
-    if (a == TAction::SignIn) {
-      day_.dm.SetUpXTourService(server_.Url());
-      // The answer for a week passes the proxy's 32 MiB limit (about 700 bytes a step): lifted
-      // here so that its store is measured.
-      day_.dm.HTTPRIO_XTOUR->HttpOptions().iMaxResponseBytes = std::size_t{256} << 20;
-    }
+    if (a == TAction::SignIn) day_.dm.SetUpXTourService(server_.Url());
     if (a == TAction::Close) day_.CloseWindow(frm_);
     PageSettled();
     return f;

@@ -1,6 +1,7 @@
 #pragma once
 // The data module: the one object that holds, for the program's life, the working set of the
 // selected planification and the services that every window shares.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <exception>
@@ -87,6 +88,9 @@ public:
 };
 // The tour-optimisation service may take hours to answer.
 inline constexpr long kXTourReceiveTimeoutMs = 7200000;
+// Its answer carries about 700 bytes a step: a week of 50,000 steps passes the HTTP client's
+// default limit, this one holds several weeks.
+inline constexpr std::size_t kXTourMaxAnswerBytes = std::size_t{256} << 20;
 
 // The geocoding session of the Orvanet requests.
 struct TOrvanetAccount {

@@ -562,6 +562,7 @@ std::optional<int> TdmData::StoreXTourAnswer(const XT_PlanningOptimize_Response&
 void TdmData::SetUpXTourService(const std::string& sAddress) {
   HTTPRIO_XTOUR = std::make_shared<TSoapProxy>(sAddress);
   HTTPRIO_XTOUR->SetReceiveTimeout(kXTourReceiveTimeoutMs);
+  HTTPRIO_XTOUR->HttpOptions().iMaxResponseBytes = kXTourMaxAnswerBytes;
   HTTPRIO_XTOUR->OnBeforePost = &TdmData::HTTPRIO_XTOURBeforePost;
 }
 
