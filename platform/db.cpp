@@ -599,6 +599,17 @@ std::int64_t TDbQuery::Run(bool keepRows) {
   if (keepRows) {
     vColumnKeys.clear();
     for (const auto& c : columns) vColumnKeys.push_back(LowerCase(c));
+    // Two columns of one name (a join's): a look-up by name answers the first, wherever it starts.
+    vFirstOfKey_.resize(vColumnKeys.size());
+    for (std::size_t i = 0; i < vColumnKeys.size(); ++i) {
+      vFirstOfKey_[i] = i;
+      for (std::size_t j = 0; j < i; ++j)
+        if (vColumnKeys[j] == vColumnKeys[i]) {
+          vFirstOfKey_[i] = j;
+          break;
+        }
+    }
+    iColumnHint_ = 0;
     vColumns = std::move(columns);
     vRows = std::move(rows);
     iRow = 0;
@@ -627,6 +638,7 @@ void TDbQuery::Close() {
   bOpen = false;
   vColumns.clear();
   vColumnKeys.clear();
+  vFirstOfKey_.clear();
   vRows.clear();
   iRow = 0;
 }
@@ -636,10 +648,32 @@ std::string TDbQuery::FieldName(int index) const {
   return vColumns[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+// key is in lower case (an ASCII column name); name is compared without a copy of its own.
+bool SameColumnName(std::string_view name, const std::string& key) {
+  if (name.size() != key.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) return LowerCase(name) == key;
+    if (static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != key[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int TDbQuery::ColumnIndex(std::string_view name) const {
-  std::string key = LowerCase(name);
-  for (std::size_t i = 0; i < vColumnKeys.size(); ++i)
-    if (vColumnKeys[i] == key) return static_cast<int>(i);
+  // A look-up by name for every column of every row: from where the last one ended, without a
+  // lower-case copy of the name.
+  const std::size_t iCount = vColumnKeys.size();
+  for (std::size_t n = 0; n < iCount; ++n) {
+    const std::size_t i = (iColumnHint_ + n) % iCount;
+    if (SameColumnName(name, vColumnKeys[i])) {
+      iColumnHint_ = i + 1;
+      return static_cast<int>(vFirstOfKey_[i]);
+    }
+  }
   return -1;
 }
 

@@ -175,6 +175,10 @@ private:
   std::vector<std::pair<std::string, TDbValue>> vParams;  // lower-case name without ':'
   std::vector<std::string> vColumns;
   std::vector<std::string> vColumnKeys;  // lower case, for look-ups by name
+  // Where the last look-up by name ended: a record reads its columns in the same order on every
+  // row, so the next one is usually the next column.
+  mutable std::size_t iColumnHint_ = 0;
+  std::vector<std::size_t> vFirstOfKey_;  // for each column, the first one of its name
   std::vector<std::vector<TDbValue>> vRows;
   std::size_t iRow = 0;
   bool bOpen = false;

@@ -107,6 +107,22 @@ TEST_F(DbTest, FieldNamesIgnoreCaseAndMissingFieldHasItsOwnError) {
   EXPECT_THROW(q.FieldByName("NOPE"), EDatabaseError);
 }
 
+// Looked up from where the last look-up ended: two columns of one name still answer the first,
+// whatever was read before, on every row.
+TEST_F(DbTest, AColumnNamedTwiceAnswersTheFirstWhereverTheLookUpStarts) {
+  Insert(file, "a", 1);
+  Insert(file, "b", 2);
+  TDbQuery q(file, "SELECT ID AS K, Name, ID * 10 AS k, Name AS Cafè FROM T ORDER BY ID");
+  q.Open();
+  for (const auto& [sName, iId] : {std::pair<std::string, int>{"a", 1}, {"b", 2}}) {
+    EXPECT_EQ(q.FieldByName("name").AsString(), sName);
+    EXPECT_EQ(q.FieldByName("K").AsInteger(), iId);
+    EXPECT_EQ(q.FieldByName("CAFè").AsString(), sName);
+    EXPECT_EQ(q.FieldByName("k").AsInteger(), iId);
+    q.Next();
+  }
+}
+
 TEST_F(DbTest, TextConversions) {
   struct Case {
     const char* text;
