@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/session_ex.h"
 #include "platform/db.h"
 #include "platform/soap/remotable.h"
 

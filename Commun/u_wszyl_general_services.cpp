@@ -1,12 +1,12 @@
 #include "Commun/u_wszyl_general_services.h"
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "Commun/config_keys.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"
 #include "platform/data_protection.h"
 #include "platform/secrets.h"
@@ -60,6 +60,11 @@ TConfigCache& Cache() {
   return cache;
 }
 
+std::string& ConfigDatabase() {
+  static std::string sConnection;
+  return sConnection;
+}
+
 const bool kStarted = [] {
   WriteServiceLog("u_wszyl_generalservices Initialization OK", 4096);
   return true;
@@ -88,11 +93,16 @@ std::string ConfigValueForLog(std::string_view sKey, const std::string& sValue) 
   return IsSecretName(sKey) ? std::string(kMaskedSecret) : sValue;
 }
 
+std::string SetConfigDatabase(std::string sConnection) {
+  ClearConfigValues();
+  return std::exchange(ConfigDatabase(), std::move(sConnection));
+}
+
 void FillConfigValues() {
   TConfigCache& cache = Cache();
   cache.Clear();
   try {
-    TDbQuery q(MainConnectionString, "SELECT * FROM TBCONFIG");
+    TDbQuery q(ConfigDatabase(), "SELECT * FROM TBCONFIG");
     q.Open();
     for (; !q.Eof(); q.Next())
       cache.Append(Trim(q.FieldByName("CFGKEY").AsString()), Trim(q.FieldByName("CFGVALUE").AsString()));
@@ -177,7 +187,7 @@ TWriteResult WriteZYLConfigValue(const std::string& sKey, const std::string& sVa
   // Keys compare as the cache compares them: trimmed, without regard to case (CFGKEY is NOCASE).
   static constexpr const char* kWhere = " WHERE TRIM(CFGKEY) = TRIM(:key) COLLATE NOCASE";
   try {
-    TDbQuery q(MainConnectionString, std::string("SELECT CFGVALUE FROM TBCONFIG") + kWhere);
+    TDbQuery q(ConfigDatabase(), std::string("SELECT CFGVALUE FROM TBCONFIG") + kWhere);
     bool bExists = false;
     try {
       q.SetParam("key", sKey);
@@ -206,13 +216,13 @@ std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValu
 }
 
 std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, const std::string& sKeyField,
-                      TDbQuery* query, const TDbValue& value) {
+                      TDbQuery* query, const TDbValue& value, const std::string& sDb) {
   for (const std::string* sName : {&sTable, &sIdField, &sKeyField})
     if (!IsPlainIdentifier(*sName)) throw Exception("GetKeyId: '" + *sName + "' is not a plain table or column name");
   const std::string sSQL = "SELECT " + sIdField + " FROM " + sTable + " WHERE " + sKeyField + "=:search";
   try {
     std::optional<TDbQuery> own;
-    TDbQuery& q = query ? *query : own.emplace(MainConnectionString);
+    TDbQuery& q = query ? *query : own.emplace(sDb);
     q.Close();
     q.SetSQL(sSQL);
     q.SetParamValue("search", value);

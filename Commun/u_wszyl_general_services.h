@@ -1,6 +1,7 @@
 #pragma once
 // The TBCONFIG settings of the main database, read through a process-wide cache filled on first
-// use, and two small database and transport helpers.
+// use from the database the program's start gives it, and two small database and transport
+// helpers.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 #include "platform/http_proxy.h"
 
 namespace tarnivo {
+
+// The database of the settings cache and of its writes, set by the program's start (and by
+// whatever replaces the main database); the cache is emptied. Answers the previous one.
+std::string SetConfigDatabase(std::string sConnection);
 
 // Empties the cache and reloads it from TBCONFIG (keys and values trimmed, in table order).
 void FillConfigValues();
@@ -33,16 +38,15 @@ std::int32_t GetZYLConfigValueAsInteger(std::string_view sKey);
 std::int32_t GetZYLConfigValueAsIntegerOr(std::string_view sKey, std::int32_t iMissing);
 // Updates the key's row (key compared as the cache compares it) or inserts one: 0, or 11 on
 // failure (logged). The cache is not touched.
-std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue);
+[[nodiscard]] std::uint8_t SetZYLConfigValue(const std::string& sKey, const std::string& sValue);
 // The same answering the write's result, whose cause a box adds.
-TWriteResult WriteZYLConfigValue(const std::string& sKey, const std::string& sValue);
+[[nodiscard]] TWriteResult WriteZYLConfigValue(const std::string& sKey, const std::string& sValue);
 
 // The first row's idField where keyField equals value; 0 without a row, -1 on error (logged).
 // The names must be plain identifiers (letters, digits, "_"): anything else raises. A given
-// query is reused (its text replaced, closed afterwards); otherwise one is made on the main
-// database.
+// query is reused (its text replaced, closed afterwards); otherwise one is made on sDb.
 std::int32_t GetKeyId(const std::string& sTable, const std::string& sIdField, const std::string& sKeyField,
-                      TDbQuery* query, const TDbValue& value);
+                      TDbQuery* query, const TDbValue& value, const std::string& sDb);
 
 // The proxy of the HTTP transports when PROXY_ACTIVE is "1" (PROXY, PROXY_USER and
 // PROXY_PASSWORD trimmed, the password kept protected: GetZYLConfigSecret); none otherwise.

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "Commun/color.h"
 #include "Commun/record_db.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"
 #include "Commun/u_zyl_mail.h"
 #include "Commun/u_zyl_operation_type.h"
@@ -202,9 +202,9 @@ std::int32_t TZYLAccount::LoadFromQuery(const TDbQuery& SQL) {
   }
 }
 
-std::int32_t TZYLAccount::LoadFromDB(std::int32_t id) {
+std::int32_t TZYLAccount::LoadFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    TDbQuery q(MainConnectionString, "SELECT * FROM TBACCOUNT WHERE ACCID=:id");
+    TDbQuery q(sDb, "SELECT * FROM TBACCOUNT WHERE ACCID=:id");
     q.SetParam("id", id);
     q.Open();
     if (q.Eof()) return kRecordOk;
@@ -215,9 +215,9 @@ std::int32_t TZYLAccount::LoadFromDB(std::int32_t id) {
   }
 }
 
-std::int32_t TZYLAccount::InsertIntoDB() {
+std::int32_t TZYLAccount::InsertIntoDB(const std::string& sDb) {
   try {
-    iID = InsertRow(MainConnectionString, "TBACCOUNT", AccountColumns(*this));
+    iID = InsertRow(sDb, "TBACCOUNT", AccountColumns(*this));
   } catch (const std::exception& e) {
     // Without a row of its own the account has no key to give its profiles and types.
     ReportRecordError(nullptr, kRecordInsertFailed, e.what());
@@ -235,12 +235,12 @@ std::int32_t TZYLAccount::InsertIntoDB() {
     profile.iShiftDayBegin = 0;
     profile.iShiftDayEnd = 0;
     profile.iMinuteExec = 420;
-    Require(profile.InsertIntoDB(), "profile");
+    Require(profile.InsertIntoDB(sDb), "profile");
     profile.sName = bFrench ? "Fin de journée" : "End of day";
     profile.iShiftDayBegin = 1;
     profile.iShiftDayEnd = 1;
     profile.iMinuteExec = 1140;
-    Require(profile.InsertIntoDB(), "profile");
+    Require(profile.InsertIntoDB(sDb), "profile");
   } catch (const std::exception& e) {
     ReportRecordError(nullptr, kRecordInsertFailed, std::string("AddAccount/Pb Insertion TYPEOPERATION/ ") + e.what());
     iResult = kRecordInsertFailed;
@@ -257,7 +257,7 @@ std::int32_t TZYLAccount::InsertIntoDB() {
       type.iColor2 = t.colors[1];
       type.iColor3 = t.colors[2];
       type.iColor4 = t.colors[3];
-      Require(type.InsertIntoDB(), "operation type");
+      Require(type.InsertIntoDB(sDb), "operation type");
     }
   } catch (const std::exception& e) {
     ReportRecordError(nullptr, kRecordInsertFailed, std::string("AddAccount/Pb Insertion TYPEOPERATION/ ") + e.what());
@@ -266,9 +266,9 @@ std::int32_t TZYLAccount::InsertIntoDB() {
   return iResult;
 }
 
-std::int32_t TZYLAccount::UpdateToDB() {
+std::int32_t TZYLAccount::UpdateToDB(const std::string& sDb) {
   try {
-    UpdateRow(MainConnectionString, "TBACCOUNT", AccountColumns(*this), "ACCID", iID);
+    UpdateRow(sDb, "TBACCOUNT", AccountColumns(*this), "ACCID", iID);
     return kRecordOk;
   } catch (const std::exception& e) {
     ReportRecordError(nullptr, kRecordUpdateFailed, e.what());
@@ -276,10 +276,10 @@ std::int32_t TZYLAccount::UpdateToDB() {
   }
 }
 
-std::int32_t TZYLAccount::DeleteFromDB(std::int32_t id) {
+std::int32_t TZYLAccount::DeleteFromDB(std::int32_t id, const std::string& sDb) {
   ReportRecordEvent(nullptr, "TZYLAccount.DeleteFromDB");
   try {
-    DeleteRow(MainConnectionString, "TBACCOUNT", "ACCID", id);
+    DeleteRow(sDb, "TBACCOUNT", "ACCID", id);
     return kRecordOk;
   } catch (const std::exception& e) {
     ReportRecordError(nullptr, kRecordDeleteFailed, e.what());
@@ -287,11 +287,11 @@ std::int32_t TZYLAccount::DeleteFromDB(std::int32_t id) {
   }
 }
 
-std::unique_ptr<TZYLAccountData> GetAccountData(std::int32_t id) {
+std::unique_ptr<TZYLAccountData> GetAccountData(std::int32_t id, const std::string& sDb) {
   if (id <= 0) return nullptr;
   try {
     TZYLAccount account;
-    if (account.LoadFromDB(id) != kRecordOk) return nullptr;
+    if (account.LoadFromDB(id, sDb) != kRecordOk) return nullptr;
     std::unique_ptr<TZYLAccountData> record;
     account.AssignTo(record);
     return record;

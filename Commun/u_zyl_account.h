@@ -61,19 +61,20 @@ public:
   void AssignTo(std::unique_ptr<TZYLAccount>& value) const;
 
   // Result codes: 0 success, 10 insert failed, 11 update failed, 12 delete failed, 13 load
-  // failed; no row for the id is 0 with the account unchanged.
+  // failed; no row for the id is 0 with the account unchanged. sDb: the connection string of the
+  // database the account's rows are in.
   std::int32_t LoadFromQuery(const TDbQuery& SQL);
-  std::int32_t LoadFromDB(std::int32_t id);
+  std::int32_t LoadFromDB(std::int32_t id, const std::string& sDb);
   // The key comes from the insert; then the two profiles and three operation types.
-  std::int32_t InsertIntoDB();
-  std::int32_t UpdateToDB();
+  [[nodiscard]] std::int32_t InsertIntoDB(const std::string& sDb);
+  [[nodiscard]] std::int32_t UpdateToDB(const std::string& sDb);
   // The account's profiles and operation types stay.
-  std::int32_t DeleteFromDB(std::int32_t id);
+  [[nodiscard]] std::int32_t DeleteFromDB(std::int32_t id, const std::string& sDb);
 };
 
 // The account loaded by id as a new record owned by the caller; null for an id of 0 or less
 // (without touching the database) and on any failure.
-std::unique_ptr<TZYLAccountData> GetAccountData(std::int32_t id);
+std::unique_ptr<TZYLAccountData> GetAccountData(std::int32_t id, const std::string& sDb);
 
 // The SMTP password as ACCSMTPPWD holds it: protected under the user's key
 // (platform/data_protection.h); a clear value written before reads as itself, and is protected at

@@ -6,7 +6,6 @@
 #include "Commun/position.h"
 #include "Commun/record_db.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"
 #include "platform/db.h"
 #include "platform/process.h"
@@ -65,20 +64,20 @@ TColumnValues NewRowColumns(const A& a, bool bWithAddress3) {
 }
 
 template <class A>
-void UpdateMain(const A& a) {
-  UpdateRow(AddressesDatabase(), "TBADDRESS", MainColumns(a), "ADDID", a.iId);
+void UpdateMain(const A& a, const std::string& sDb) {
+  UpdateRow(sDb, "TBADDRESS", MainColumns(a), "ADDID", a.iId);
 }
 
 template <class A>
-void UpdateAddress3(const A& a) {
-  TDbQuery q(AddressesDatabase(), "UPDATE TBADDRESS SET ADDADDRESS3=:add3 WHERE ADDID=:id");
+void UpdateAddress3(const A& a, const std::string& sDb) {
+  TDbQuery q(sDb, "UPDATE TBADDRESS SET ADDADDRESS3=:add3 WHERE ADDID=:id");
   q.SetParam("add3", a.sAddress3).SetParam("id", a.iId);
   q.ExecSQL();
 }
 
 template <class A>
-void WriteNewRowStatus(const A& a) {
-  TDbQuery q(AddressesDatabase(), "UPDATE TBADDRESS SET ADDSTATUS=:status, TAG=0 WHERE ADDID=:id");
+void WriteNewRowStatus(const A& a, const std::string& sDb) {
+  TDbQuery q(sDb, "UPDATE TBADDRESS SET ADDSTATUS=:status, TAG=0 WHERE ADDID=:id");
   q.SetParam("status", a.sStatus).SetParam("id", a.iId);
   q.ExecSQL();
 }
@@ -211,43 +210,42 @@ void TZYLAddressData::Assign(const TZYLAddress* value) {
 
 bool TZYLAddressData::IsGeocoded() const { return HasPosition(dLati, dLongi) && !(dLati == 0 && dLongi == 0); }
 
-void TZYLAddressData::LoadFromDB(std::int32_t id) {
+void TZYLAddressData::LoadFromDB(std::int32_t id, const std::string& sDb) {
   iId = id;
-  TDbQuery q(AddressesDatabase(), "SELECT * FROM TBADDRESS WHERE ADDID=:id");
+  TDbQuery q(sDb, "SELECT * FROM TBADDRESS WHERE ADDID=:id");
   q.SetParam("id", id);
   q.Open();
   if (!q.Eof()) ReadAddressColumns(q, *this);
 }
 
-void TZYLAddressData::UpdateToDB() {
-  if (!HasPosition(dLati, dLongi)) Geocode(1);
+void TZYLAddressData::UpdateToDB(const std::string& sDb) {
+  if (!HasPosition(dLati, dLongi)) Geocode(1, sDb);
   try {
-    UpdateMain(*this);
+    UpdateMain(*this, sDb);
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, e.what());
   }
   try {
-    UpdateAddress3(*this);
+    UpdateAddress3(*this, sDb);
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, std::string("Address3 ") + e.what());
   }
 }
 
-std::int32_t TZYLAddressData::InsertIntoDB() {
-  if (!HasPosition(dLati, dLongi)) Geocode(1);
+std::int32_t TZYLAddressData::InsertIntoDB(const std::string& sDb) {
+  if (!HasPosition(dLati, dLongi)) Geocode(1, sDb);
   try {
-    iId = InsertRow(AddressesDatabase(), "TBADDRESS", NewRowColumns(*this, true));
+    iId = InsertRow(sDb, "TBADDRESS", NewRowColumns(*this, true));
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, e.what());
     return iId;
   }
-  WriteNewRowStatus(*this);
+  WriteNewRowStatus(*this, sDb);
   return iId;
 }
 
-bool TZYLAddressData::Geocode(std::int32_t iLevel) {
+bool TZYLAddressData::Geocode(std::int32_t iLevel, const std::string& sConnection) {
   sStatus = "U";
-  const std::string sConnection = AddressesDatabase();
   const std::string sZip = Trim(sZipCode);
   auto takeRow = [this](const TDbQuery& q, const char* sNewStatus, std::int32_t iQuality) {
     dLati = q.FieldByName("CITLATI").AsFloat();
@@ -347,9 +345,9 @@ void TZYLAddress::LoadFromDB(TDbQuery& SQL) {
   SQL.Close();
 }
 
-void TZYLAddress::LoadFromDB(std::int32_t id) {
+void TZYLAddress::LoadFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    TDbQuery q(AddressesDatabase(), "SELECT * FROM TBADDRESS WHERE ADDID=:id");
+    TDbQuery q(sDb, "SELECT * FROM TBADDRESS WHERE ADDID=:id");
     q.SetParam("id", id);
     q.Open();
     LoadFromDB(q);
@@ -359,9 +357,9 @@ void TZYLAddress::LoadFromDB(std::int32_t id) {
 }
 
 void TZYLAddress::LoadFromDB(const std::string& sAdd, const std::string& sZC, const std::string& sLoc,
-                             const std::string& sCountryCode) {
+                             const std::string& sCountryCode, const std::string& sDb) {
   try {
-    TDbQuery q(AddressesDatabase(),
+    TDbQuery q(sDb,
                "SELECT * FROM TBADDRESS WHERE ADDADDRESS1=:add AND ADDZIPCODE=:zc AND ADDLOCALITY=:loc "
                "AND ADDCOUNTRY=:country ORDER BY ADDID");
     q.SetParam("add", Trim(sAdd))
@@ -375,17 +373,17 @@ void TZYLAddress::LoadFromDB(const std::string& sAdd, const std::string& sZC, co
   }
 }
 
-std::int32_t TZYLAddress::UpdateToDB() {
-  if (iId <= 0) return InsertIntoDB();
+std::int32_t TZYLAddress::UpdateToDB(const std::string& sDb) {
+  if (iId <= 0) return InsertIntoDB(sDb);
   std::int32_t iResult = kRecordOk;
   try {
-    UpdateMain(*this);
+    UpdateMain(*this, sDb);
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, std::string("TZYLAddress.UpdateToDB 1 ") + e.what());
     iResult = kRecordUpdateFailed;
   }
   try {
-    UpdateAddress3(*this);
+    UpdateAddress3(*this, sDb);
   } catch (const std::exception& e) {
     // Older stores lack the column: as for the insert, the rest of the row is written.
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, std::string("Address3 TZYLAddress.UpdateToDB 2") + e.what());
@@ -393,9 +391,9 @@ std::int32_t TZYLAddress::UpdateToDB() {
   return iResult;
 }
 
-std::int32_t TZYLAddress::InsertIntoDB() {
+std::int32_t TZYLAddress::InsertIntoDB(const std::string& sDb) {
   try {
-    iId = InsertRow(AddressesDatabase(), "TBADDRESS", NewRowColumns(*this, false));
+    iId = InsertRow(sDb, "TBADDRESS", NewRowColumns(*this, false));
   } catch (const std::exception& e) {
     // Nothing was written: the later steps would address a row that is not this one.
     WriteEventLog(nullptr, tlError, kRecordInsertFailed, std::string("TZYLAddress/1/") + e.what());
@@ -403,13 +401,13 @@ std::int32_t TZYLAddress::InsertIntoDB() {
   }
   std::int32_t iResult = kRecordOk;
   try {
-    WriteNewRowStatus(*this);
+    WriteNewRowStatus(*this, sDb);
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, e.what());
     iResult = kRecordUpdateFailed;
   }
   try {
-    UpdateAddress3(*this);
+    UpdateAddress3(*this, sDb);
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, std::string("TZYLAddress/3/") + e.what());
   }
@@ -422,8 +420,8 @@ void TZYLAddress::GeocodeAddress() { GeocodeThroughMapService(*this); }
 
 // ---- Shared ----
 
-std::string AddressesDatabase() {
-  return AddressesConnectionString.empty() ? MainConnectionString : AddressesConnectionString;
+std::string AddressesDatabase(const std::string& sAddresses, const std::string& sMain) {
+  return sAddresses.empty() ? sMain : sAddresses;
 }
 
 TMapGeocoder SetMapGeocoder(TMapGeocoder geocoder) { return std::exchange(MapGeocoder(), std::move(geocoder)); }

@@ -52,15 +52,16 @@ public:
 
   // Row ADDID = id; iId becomes id whether or not the row exists. Database errors pass to the
   // caller.
-  void LoadFromDB(std::int32_t id);
+  // sDb, here and below: the connection string of the address store (AddressesDatabase).
+  void LoadFromDB(std::int32_t id, const std::string& sDb);
   // Geocodes locally at level 1 when not geocoded, then writes the row ADDID = iId (logged).
-  void UpdateToDB();
+  void UpdateToDB(const std::string& sDb);
   // Geocodes locally at level 1 when not geocoded, inserts the row and answers its key (also
   // stored in iId); iId unchanged when the insert fails.
-  std::int32_t InsertIntoDB();
+  std::int32_t InsertIntoDB(const std::string& sDb);
   // The local geocoder at level 0 or 1 (any other level only resets the status); the outcome
   // is in sStatus, iQualityGeo and the position. Always false.
-  bool Geocode(std::int32_t iLevel);
+  bool Geocode(std::int32_t iLevel, const std::string& sDb);
   // The map service's geocoder; a failure is logged and leaves the address as it was.
   void GeocodeAddress();
 };
@@ -89,15 +90,15 @@ public:
   // From the current row of an open query (defaults when it has none), which is then closed.
   // Failures are logged (13).
   void LoadFromDB(TDbQuery& SQL);
-  void LoadFromDB(std::int32_t id);
+  void LoadFromDB(std::int32_t id, const std::string& sDb);
   // The first row with these street line, zip code, locality and country, each trimmed.
   void LoadFromDB(const std::string& sAdd, const std::string& sZC, const std::string& sLoc,
-                  const std::string& sCountryCode);
+                  const std::string& sCountryCode, const std::string& sDb);
   // Inserts when iId is 0 or less; else updates the row, without geocoding. 0 or the failing
   // step's code; a failing ADDADDRESS3 statement is logged and leaves the result.
-  std::int32_t UpdateToDB();
+  [[nodiscard]] std::int32_t UpdateToDB(const std::string& sDb);
   // 0, or the code of the last failing step: insert 10, status update 11; no geocoding.
-  std::int32_t InsertIntoDB();
+  [[nodiscard]] std::int32_t InsertIntoDB(const std::string& sDb);
   void GeocodeAddress();
   // The address columns of the current row of a query that joins TBADDRESS (ADDADDRESS3 when
   // present; not ADDID); texts trimmed on demand.
@@ -105,7 +106,7 @@ public:
 };
 
 // The connection of the address store: the addresses database, else the main one.
-std::string AddressesDatabase();
+std::string AddressesDatabase(const std::string& sAddresses, const std::string& sMain);
 
 // Soundex code of a city name as TBCITY.CITNAMESOUNDEX holds it: the name trimmed, "-" and "'"
 // read as blanks, then its first character (a to z upper-cased, anything else kept) followed by

@@ -2,6 +2,11 @@
 
 #include <exception>
 
+#include "Commun/connection_strings.h"
+#include "Commun/planning_item_type.h"
+#include "Commun/session_ex.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const_log.h"
 #include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -179,8 +184,15 @@ std::string TraceTime() {
   return DateToStr(now) + " " + TimeToStr(now);
 }
 
+// The event log and the settings cache work on the main database.
+void HandMainDatabase(const std::string& sConnection) {
+  SetEventLogDatabase(sConnection);
+  SetConfigDatabase(sConnection);
+}
+
 void ClearProcessSettings() {
   MainConnectionString.clear();
+  HandMainDatabase("");
   CommConnectionString.clear();
   AddressesConnectionString.clear();
   MatrixConnectionString.clear();
@@ -224,6 +236,7 @@ void InitProcessSettings() {
     SetLastTrace(TraceTime() + " Lancement Scheduler");
 
     MainConnectionString = GetConnectionString();
+    HandMainDatabase(MainConnectionString);
     CommConnectionString = GetConnectionStringComm();
     AddressesConnectionString = GetAddressesConnectionString();
     MatrixConnectionString = GetMatrixConnectionString();

@@ -1,93 +1,19 @@
 #pragma once
 // What the whole process knows about itself before any window exists: the settings INI file and
-// registry key named after the executable, the database connection strings, the executable's
-// name and process id, the start-up trace, and the library's shared records and constant tables.
+// registry key named after the executable, the readers of the database connection strings, the
+// executable's name and process id, the base colours and the start-up trace.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "Commun/color.h"
+
 namespace tarnivo {
-
-struct TEnumInfo;
-class TZYLSession;  // Commun/zyl_session.h
-
-// ---- Session records ----
-
-// The plain twin of the server session (Commun/zyl_session.h); a null argument is ignored.
-class TZYLSessionEx {
-public:
-  std::int32_t SessionId = 0;
-  std::int32_t UserId = 0;
-  void Assign(const TZYLSessionEx* value);
-  void Assign(const TZYLSession* value);
-  void AssignTo(TZYLSession* value) const;
-  std::unique_ptr<TZYLSession> GetSession() const;
-};
-
-// ---- Enumerations ----
-
-// Type of an event-log row.
-enum TZYLTypeLog : std::int32_t { tlEvent = 0, tlError = 1, tlWarning = 2 };
-
-// Kind of a planning item, stored as 0..19.
-enum TZYLPlanningItemType : std::int32_t {
-  pitNone,
-  pitStep,
-  pitNightBreak,
-  pitDayBreak,
-  pitDriving,
-  pitWaiting,
-  pitOnHolidays,
-  pitIll,
-  pitClosed,
-  pitFerie,
-  pitOther,
-  pitHome,
-  pitOutSideNightBreak,
-  pitAmplitude,
-  pitBackHome,
-  pitSimulation,
-  pitRTT,
-  pitEquipmentCheck,
-  pitEquipmentFailure,
-  pitEquipmentOther,
-};
-const TEnumInfo& EnumTypeInfo(TZYLPlanningItemType);  // wire names "pitNone".."pitEquipmentOther"
-
-// ---- Constant tables ----
-
-// Labels of the first sixteen planning item types, in enumeration order.
-inline constexpr std::array<std::string_view, 16> PlanningItemTypeLabels = {
-    "Indéfini",        "RDV",        "Nuitée", "Pause déjeuner",        "Déplacement", "Attente",    "Congés",
-    "Congés maladie",  "Fermeture",  "Férié",  "Autre indisponibilité", "Au domicile", "Délogement", "Amplitude",
-    "Retour au dépôt", "Simulation",
-};
-
-inline constexpr std::array<std::string_view, 11> StreetTypeWords = {
-    "ALLEE", "ALLÉE", "AVENUE", "BOULEVARD", "CHEMIN", "IMPASSE", "LOTISSEMENT", "PASSAGE", "PLACE", "ROUTE", "SQUARE",
-};
-inline constexpr std::array<std::string_view, 11> StreetTypeAbbreviations = {
-    "ALL", "ALL", "AVE", "BLD", "CHEM", "IMP", "LOT", "PASS", "PLC", "RTE", "SQUA",
-};
-
-// A colour as the design stores it: red in the low byte, then green, then blue.
-using TColor = std::int32_t;
-constexpr TColor RGBToColor(int r, int g, int b) { return r | (g << 8) | (b << 16); }
-constexpr int ColorRed(TColor c) { return c & 0xFF; }
-constexpr int ColorGreen(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int ColorBlue(TColor c) { return (c >> 16) & 0xFF; }
 
 // ---- Process-wide values (filled by InitProcessSettings) ----
 
-extern std::string MainConnectionString;
-extern std::string CommConnectionString;
-extern std::string AddressesConnectionString;
-extern std::string MatrixConnectionString;
-extern std::string InseeConnectionString;  // set by the data module, never here
-extern std::string PrevConnectionString;
-extern std::string RealisedConnectionString;
+// The connection strings are in Commun/connection_strings.h, for the start alone.
 extern std::string LocateIp;
 extern std::string LocatePort;
 extern std::int32_t ProcessId;
@@ -143,5 +69,3 @@ using TStartHook = void (*)();
 extern TStartHook SettingsCacheStartHook;
 
 }  // namespace tarnivo
-
-#include "Commun/u_zyl_const_log.h"

@@ -1,5 +1,9 @@
 #include "Commun/u_zyl_const_log.h"
 
+#include <utility>
+
+#include "Commun/session_ex.h"
+#include "Commun/u_zyl_const.h"
 #include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -15,8 +19,13 @@ namespace {
 constexpr int kDefaultLevel = 3;
 constexpr int kExeLogKB = 4096;
 
+std::string& LogDatabase() {
+  static std::string sConnection;
+  return sConnection;
+}
+
 void InsertLogRow(std::int32_t userId, TZYLTypeLog logType, std::int32_t errorId, const std::string& detail) {
-  TDbQuery q(MainConnectionString,
+  TDbQuery q(LogDatabase(),
              "INSERT INTO TBS_LOG(LOGDATETIME, LOGUSERID,LOGTYPE, LOGERRORID, LOGERRORDETAIL) "
              "VALUES (:dateLog, :userid, :iType, :errorid,:errordet)");
   q.SetParamDateTime("dateLog", Now());
@@ -28,6 +37,10 @@ void InsertLogRow(std::int32_t userId, TZYLTypeLog logType, std::int32_t errorId
 }
 
 }  // namespace
+
+std::string SetEventLogDatabase(std::string sConnection) {
+  return std::exchange(LogDatabase(), std::move(sConnection));
+}
 
 std::string EventLogDetail(const std::string& text, std::size_t maxChars) {
   // One line, whatever the text holds (a server's fault may hold line breaks and megabytes).
@@ -41,7 +54,7 @@ void WriteEventLog(const TZYLSession* session, TZYLTypeLog logType, std::int32_t
 void WriteEventLogLevel(const TZYLSession* session, TZYLTypeLog logType, std::int32_t errorId, const std::string& text,
                         int level) {
   try {
-    if (MainConnectionString.empty()) {
+    if (LogDatabase().empty()) {
       WriteExeLog(text, kExeLogKB);
       return;
     }
@@ -53,7 +66,7 @@ void WriteEventLogLevel(const TZYLSession* session, TZYLTypeLog logType, std::in
 }
 
 void WriteEventLogEx(const TZYLSessionEx* session, TZYLTypeLog logType, std::int32_t errorId, const std::string& text) {
-  if (MainConnectionString.empty()) return;
+  if (LogDatabase().empty()) return;
   InsertLogRow(session ? session->UserId : 0, logType, errorId, EventLogDetail(text, kEventLogExDetailLength));
 }
 

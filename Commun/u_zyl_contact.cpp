@@ -101,9 +101,9 @@ std::int32_t TZYLContact::LoadFromQuery(const TDbQuery& SQL) {
   }
 }
 
-std::int32_t TZYLContact::LoadFromDB(std::int32_t id) {
+std::int32_t TZYLContact::LoadFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    TDbQuery q(MainConnectionString,
+    TDbQuery q(sDb,
                "SELECT * FROM TBCONTACT INNER JOIN TBADDRESS ON TBCONTACT.CONADDID = TBADDRESS.ADDID WHERE CONID=:id");
     q.SetParam("id", id);
     q.Open();
@@ -115,33 +115,35 @@ std::int32_t TZYLContact::LoadFromDB(std::int32_t id) {
   }
 }
 
-std::int32_t TZYLContact::InsertIntoDB() {
-  if (Address->iId <= 0) Address->InsertIntoDB();
+std::int32_t TZYLContact::InsertIntoDB(const std::string& sDb) {
+  const std::int32_t iAddress = Address->iId <= 0 ? Address->InsertIntoDB(sDb) : kRecordOk;
+  // A contact without its address row would never load again: its loads join the two.
+  if (Address->iId <= 0) return kRecordInsertFailed;
   try {
     TColumnValues columns = ContactColumns(*this);
     columns.push_back({"CONADDID", std::int64_t{Address->iId}});
-    iID = InsertRow(MainConnectionString, "TBCONTACT", columns);
-    return kRecordOk;
+    iID = InsertRow(sDb, "TBCONTACT", columns);
+    return iAddress;
   } catch (const std::exception& e) {
     ReportRecordError(Session.get(), kRecordInsertFailed, e.what());
     return kRecordInsertFailed;
   }
 }
 
-std::int32_t TZYLContact::UpdateToDB() {
-  Address->UpdateToDB();
+std::int32_t TZYLContact::UpdateToDB(const std::string& sDb) {
+  const std::int32_t iAddress = Address->UpdateToDB(sDb);
   try {
-    UpdateRow(MainConnectionString, "TBCONTACT", ContactColumns(*this), "CONID", iID);
-    return kRecordOk;
+    UpdateRow(sDb, "TBCONTACT", ContactColumns(*this), "CONID", iID);
+    return iAddress;
   } catch (const std::exception& e) {
     ReportRecordError(Session.get(), kRecordUpdateFailed, e.what());
     return kRecordUpdateFailed;
   }
 }
 
-std::int32_t TZYLContact::DeleteFromDB(std::int32_t id) {
+std::int32_t TZYLContact::DeleteFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    DeleteRow(MainConnectionString, "TBCONTACT", "CONID", id);
+    DeleteRow(sDb, "TBCONTACT", "CONID", id);
     return kRecordOk;
   } catch (const std::exception& e) {
     ReportRecordError(Session.get(), kRecordLoadFailed, e.what());

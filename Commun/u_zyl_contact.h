@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "Commun/session_ex.h"
 #include "Commun/u_zyl_address.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_site_client.h"  // TPlainRecordBase
 #include "Commun/zyl_session.h"
 #include "platform/date_time.h"
@@ -55,13 +55,14 @@ public:
   void AssignTo(std::unique_ptr<TZYLContactData>& value) const;
 
   // Result codes as for sites. Telephones are stored without blanks and punctuation and read back
-  // in digit pairs.
+  // in digit pairs. sDb: the connection string of the database of the contact's row and of its
+  // address's (its loads join the two).
   std::int32_t LoadFromQuery(const TDbQuery& SQL);
-  std::int32_t LoadFromDB(std::int32_t id);
-  std::int32_t InsertIntoDB();
-  std::int32_t UpdateToDB();
+  std::int32_t LoadFromDB(std::int32_t id, const std::string& sDb);
+  [[nodiscard]] std::int32_t InsertIntoDB(const std::string& sDb);
+  [[nodiscard]] std::int32_t UpdateToDB(const std::string& sDb);
   // The address row stays.
-  std::int32_t DeleteFromDB(std::int32_t id);
+  [[nodiscard]] std::int32_t DeleteFromDB(std::int32_t id, const std::string& sDb);
 };
 
 }  // namespace tarnivo

@@ -31,10 +31,10 @@ TColumnValues OperationTypeColumns(const TZYLOperationType& t) {
 }
 
 // Runs one statement on the specialities of an operation type; 0, or the failure code (logged).
-std::int32_t RunSpecialityStatement(const std::string& sSQL, std::int32_t iOpeTypeId, const std::int32_t* pSpeciality,
-                                    std::int32_t iFailure) {
+std::int32_t RunSpecialityStatement(const std::string& sDb, const std::string& sSQL, std::int32_t iOpeTypeId,
+                                    const std::int32_t* pSpeciality, std::int32_t iFailure) {
   try {
-    TDbQuery q(MainConnectionString, sSQL);
+    TDbQuery q(sDb, sSQL);
     q.SetParam("ope", iOpeTypeId);
     if (pSpeciality) q.SetParam("spe", *pSpeciality);
     q.ExecSQL();
@@ -84,9 +84,9 @@ std::int32_t TZYLOperationType::LoadFromQuery(const TDbQuery& SQL) {
   }
 }
 
-std::int32_t TZYLOperationType::LoadFromDB(std::int32_t id) {
+std::int32_t TZYLOperationType::LoadFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    TDbQuery q(MainConnectionString, "SELECT * FROM TBTYPEOPERATION WHERE OPETYPEID=:id");
+    TDbQuery q(sDb, "SELECT * FROM TBTYPEOPERATION WHERE OPETYPEID=:id");
     q.SetParam("id", id);
     q.Open();
     if (q.Eof()) return kRecordNotFound;
@@ -97,9 +97,9 @@ std::int32_t TZYLOperationType::LoadFromDB(std::int32_t id) {
   }
 }
 
-std::int32_t TZYLOperationType::InsertIntoDB() {
+std::int32_t TZYLOperationType::InsertIntoDB(const std::string& sDb) {
   try {
-    iID = InsertRow(MainConnectionString, "TBTYPEOPERATION", OperationTypeColumns(*this));
+    iID = InsertRow(sDb, "TBTYPEOPERATION", OperationTypeColumns(*this));
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordInsertFailed, e.what());
     return kRecordInsertFailed;
@@ -108,9 +108,9 @@ std::int32_t TZYLOperationType::InsertIntoDB() {
   return kRecordOk;
 }
 
-std::int32_t TZYLOperationType::UpdateToDB() {
+std::int32_t TZYLOperationType::UpdateToDB(const std::string& sDb) {
   try {
-    UpdateRow(MainConnectionString, "TBTYPEOPERATION", OperationTypeColumns(*this), "OPETYPEID", iID);
+    UpdateRow(sDb, "TBTYPEOPERATION", OperationTypeColumns(*this), "OPETYPEID", iID);
     return kRecordOk;
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordUpdateFailed, e.what());
@@ -118,9 +118,9 @@ std::int32_t TZYLOperationType::UpdateToDB() {
   }
 }
 
-std::int32_t TZYLOperationType::DeleteFromDB(std::int32_t id) {
+std::int32_t TZYLOperationType::DeleteFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    DeleteRow(MainConnectionString, "TBTYPEOPERATION", "OPETYPEID", id);
+    DeleteRow(sDb, "TBTYPEOPERATION", "OPETYPEID", id);
     return kRecordOk;
   } catch (const std::exception& e) {
     WriteEventLog(nullptr, tlError, kRecordDeleteFailed, e.what());
@@ -128,18 +128,19 @@ std::int32_t TZYLOperationType::DeleteFromDB(std::int32_t id) {
   }
 }
 
-std::int32_t TZYLOperationType::AddSpeciality(std::int32_t idSpeciality) {
-  return RunSpecialityStatement("INSERT INTO TBOPETYPESPE(OTSSPEID, OTSOPETYPEID) VALUES (:spe, :ope)", iID,
+std::int32_t TZYLOperationType::AddSpeciality(std::int32_t idSpeciality, const std::string& sDb) {
+  return RunSpecialityStatement(sDb, "INSERT INTO TBOPETYPESPE(OTSSPEID, OTSOPETYPEID) VALUES (:spe, :ope)", iID,
                                 &idSpeciality, kRecordInsertFailed);
 }
 
-std::int32_t TZYLOperationType::RemoveSpeciality(std::int32_t idSpeciality) {
-  return RunSpecialityStatement("DELETE FROM TBOPETYPESPE WHERE OTSSPEID=:spe AND OTSOPETYPEID=:ope", iID,
+std::int32_t TZYLOperationType::RemoveSpeciality(std::int32_t idSpeciality, const std::string& sDb) {
+  return RunSpecialityStatement(sDb, "DELETE FROM TBOPETYPESPE WHERE OTSSPEID=:spe AND OTSOPETYPEID=:ope", iID,
                                 &idSpeciality, kRecordDeleteFailed);
 }
 
-std::int32_t TZYLOperationType::RemoveAllSpecialities() {
-  return RunSpecialityStatement("DELETE FROM TBOPETYPESPE WHERE OTSOPETYPEID=:ope", iID, nullptr, kRecordDeleteFailed);
+std::int32_t TZYLOperationType::RemoveAllSpecialities(const std::string& sDb) {
+  return RunSpecialityStatement(sDb, "DELETE FROM TBOPETYPESPE WHERE OTSOPETYPEID=:ope", iID, nullptr,
+                                kRecordDeleteFailed);
 }
 
 }  // namespace tarnivo

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 #include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/soap/remotable.h"
@@ -41,18 +41,18 @@ public:
 class TZYLOperationType : public TZYLOperationTypeData {
 public:
   // Result codes: 0 success, 10 insert failed, 11 update failed, 12 delete failed, 13 load
-  // failed, 20 no row for the id.
+  // failed, 20 no row for the id. sDb: the connection string of the database the rows are in.
   std::int32_t LoadFromQuery(const TDbQuery& SQL);
-  std::int32_t LoadFromDB(std::int32_t id);
+  std::int32_t LoadFromDB(std::int32_t id, const std::string& sDb);
   // The key comes from the insert; it is also written to the event log.
-  std::int32_t InsertIntoDB();
-  std::int32_t UpdateToDB();
+  [[nodiscard]] std::int32_t InsertIntoDB(const std::string& sDb);
+  [[nodiscard]] std::int32_t UpdateToDB(const std::string& sDb);
   // The speciality links stay.
-  std::int32_t DeleteFromDB(std::int32_t id);
-  std::int32_t AddSpeciality(std::int32_t idSpeciality);
+  [[nodiscard]] std::int32_t DeleteFromDB(std::int32_t id, const std::string& sDb);
+  [[nodiscard]] std::int32_t AddSpeciality(std::int32_t idSpeciality, const std::string& sDb);
   // 0 also when the speciality was not linked.
-  std::int32_t RemoveSpeciality(std::int32_t idSpeciality);
-  std::int32_t RemoveAllSpecialities();
+  [[nodiscard]] std::int32_t RemoveSpeciality(std::int32_t idSpeciality, const std::string& sDb);
+  [[nodiscard]] std::int32_t RemoveAllSpecialities(const std::string& sDb);
 };
 
 }  // namespace tarnivo

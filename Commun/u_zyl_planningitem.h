@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Commun/planning_item_type.h"
 #include "Commun/u_zyl_address.h"
-#include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
 #include "platform/sysutils.h"
 

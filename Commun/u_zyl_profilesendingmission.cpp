@@ -73,9 +73,9 @@ std::int32_t TZYLProfileSendingMission::LoadFromQuery(const TDbQuery& SQL) {
   }
 }
 
-std::int32_t TZYLProfileSendingMission::LoadFromDB(std::int32_t id) {
+std::int32_t TZYLProfileSendingMission::LoadFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    TDbQuery q(MainConnectionString, "SELECT * FROM TBPROFILESENDMISSION WHERE PSMID=:id");
+    TDbQuery q(sDb, "SELECT * FROM TBPROFILESENDMISSION WHERE PSMID=:id");
     q.SetParam("id", id);
     q.Open();
     if (q.Eof()) return kRecordNotFound;
@@ -86,16 +86,16 @@ std::int32_t TZYLProfileSendingMission::LoadFromDB(std::int32_t id) {
   }
 }
 
-std::int32_t TZYLProfileSendingMission::InsertIntoDB() {
+std::int32_t TZYLProfileSendingMission::InsertIntoDB(const std::string& sDb) {
   const TDateTime dtNow = Now();
   try {
-    iID = InsertRow(MainConnectionString, "TBPROFILESENDMISSION", ProfileColumns(*this, dtNow, MilliSecondOf(dtNow)));
+    iID = InsertRow(sDb, "TBPROFILESENDMISSION", ProfileColumns(*this, dtNow, MilliSecondOf(dtNow)));
   } catch (const std::exception& e) {
     ReportRecordError(nullptr, kRecordInsertFailed, std::string(" TZYLProfileSendingMission.InsertIntoDB ") + e.what());
     return kRecordInsertFailed;
   }
   try {
-    TDbQuery q(MainConnectionString, "UPDATE TBPROFILESENDMISSION SET PSMTAG=0 WHERE PSMID=:id");
+    TDbQuery q(sDb, "UPDATE TBPROFILESENDMISSION SET PSMTAG=0 WHERE PSMID=:id");
     q.SetParam("id", iID);
     q.ExecSQL();
     return kRecordOk;
@@ -105,17 +105,17 @@ std::int32_t TZYLProfileSendingMission::InsertIntoDB() {
   }
 }
 
-void TZYLProfileSendingMission::UpdateToDB() {
+void TZYLProfileSendingMission::UpdateToDB(const std::string& sDb) {
   try {
-    UpdateRow(MainConnectionString, "TBPROFILESENDMISSION", ProfileColumns(*this, dtLastExec, Tag), "PSMID", iID);
+    UpdateRow(sDb, "TBPROFILESENDMISSION", ProfileColumns(*this, dtLastExec, Tag), "PSMID", iID);
   } catch (const std::exception& e) {
     ReportRecordError(nullptr, kRecordUpdateFailed, e.what());
   }
 }
 
-std::int32_t TZYLProfileSendingMission::DeleteFromDB(std::int32_t id) {
+std::int32_t TZYLProfileSendingMission::DeleteFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    DeleteRow(MainConnectionString, "TBPROFILESENDMISSION", "PSMID", id);
+    DeleteRow(sDb, "TBPROFILESENDMISSION", "PSMID", id);
     return kRecordOk;
   } catch (const std::exception& e) {
     ReportRecordError(nullptr, kRecordLoadFailed, e.what());

@@ -45,15 +45,16 @@ public:
   void AssignTo(std::unique_ptr<TZYLProfileSendingMissionData>& value) const;
 
   // Result codes: 0 success, 10 insert failed, 13 load or delete failed, 20 no row for the id,
-  // 136 the new row's stamp could not be cleared.
+  // 136 the new row's stamp could not be cleared. sDb: the connection string of the database
+  // the rows are in.
   std::int32_t LoadFromQuery(const TDbQuery& SQL);
-  std::int32_t LoadFromDB(std::int32_t id);
+  std::int32_t LoadFromDB(std::int32_t id, const std::string& sDb);
   // The key comes from the insert; the stamp (the current millisecond) is still written, then
   // cleared.
-  std::int32_t InsertIntoDB();
+  [[nodiscard]] std::int32_t InsertIntoDB(const std::string& sDb);
   // Failures are logged.
-  void UpdateToDB();
-  std::int32_t DeleteFromDB(std::int32_t id);
+  void UpdateToDB(const std::string& sDb);
+  [[nodiscard]] std::int32_t DeleteFromDB(std::int32_t id, const std::string& sDb);
 };
 
 }  // namespace tarnivo

@@ -187,9 +187,9 @@ std::int32_t TZYLClientSite::LoadFromQuery(const TDbQuery& SQL) {
   }
 }
 
-std::int32_t TZYLClientSite::LoadFromDB(std::int32_t id) {
+std::int32_t TZYLClientSite::LoadFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    TDbQuery q(MainConnectionString,
+    TDbQuery q(sDb,
                "SELECT * FROM TBCLIENTSITE INNER JOIN TBADDRESS ON TBCLIENTSITE.CLISADDID = TBADDRESS.ADDID "
                "WHERE CLISID=:id");
     q.SetParam("id", id);
@@ -202,30 +202,33 @@ std::int32_t TZYLClientSite::LoadFromDB(std::int32_t id) {
   }
 }
 
-std::int32_t TZYLClientSite::InsertIntoDB() {
-  if (Address->iId < 1) Address->InsertIntoDB();
+std::int32_t TZYLClientSite::InsertIntoDB(const std::string& sDb) {
+  const std::int32_t iAddress = Address->iId < 1 ? Address->InsertIntoDB(sDb) : kRecordOk;
+  // A site without its address row would never load again: its loads join the two.
+  if (Address->iId < 1) return kRecordInsertFailed;
   try {
-    iID = InsertRow(MainConnectionString, "TBCLIENTSITE", SiteColumns(*this));
+    iID = InsertRow(sDb, "TBCLIENTSITE", SiteColumns(*this));
   } catch (const std::exception& e) {
     // Nothing was written: no row may take this site's hours.
     ReportRecordError(Session.get(), kRecordInsertFailed, e.what());
     return kRecordInsertFailed;
   }
   try {
-    return UpdateOpenHoursToDB();
+    const std::int32_t iHours = UpdateOpenHoursToDB(sDb);
+    return iHours != kRecordOk ? iHours : iAddress;
   } catch (const std::exception& e) {
     ReportRecordError(Session.get(), kRecordKeyNotFound, e.what());
     return kRecordOk;
   }
 }
 
-std::int32_t TZYLClientSite::UpdateOpenHoursToDB() {
+std::int32_t TZYLClientSite::UpdateOpenHoursToDB(const std::string& sDb) {
   try {
     TColumnValues columns;
     const auto hours = OpeningHours(*this);
     for (std::size_t i = 0; i < hours.size(); ++i)
       columns.push_back({OpeningHourColumns()[i], std::int64_t{*hours[i]}});
-    UpdateRow(MainConnectionString, "TBCLIENTSITE", columns, "CLISID", iID);
+    UpdateRow(sDb, "TBCLIENTSITE", columns, "CLISID", iID);
     return kRecordOk;
   } catch (const std::exception& e) {
     ReportRecordError(Session.get(), kRecordUpdateFailed, std::string("UpdateOpenHoursToDB/") + e.what());
@@ -233,24 +236,27 @@ std::int32_t TZYLClientSite::UpdateOpenHoursToDB() {
   }
 }
 
-std::int32_t TZYLClientSite::UpdateToDBWithoutAddress() {
+std::int32_t TZYLClientSite::UpdateToDBWithoutAddress(const std::string& sDb) {
   try {
-    UpdateRow(MainConnectionString, "TBCLIENTSITE", SiteColumns(*this), "CLISID", iID);
+    UpdateRow(sDb, "TBCLIENTSITE", SiteColumns(*this), "CLISID", iID);
   } catch (const std::exception& e) {
     ReportRecordError(Session.get(), kRecordUpdateFailed, e.what());
     return kRecordUpdateFailed;
   }
-  return UpdateOpenHoursToDB();
+  return UpdateOpenHoursToDB(sDb);
 }
 
-std::int32_t TZYLClientSite::UpdateToDB() {
-  Address->UpdateToDB();
-  return UpdateToDBWithoutAddress();
+std::int32_t TZYLClientSite::UpdateToDB(const std::string& sDb) {
+  const std::int32_t iAddress = Address->UpdateToDB(sDb);
+  // The site's row names its address: one whose first insert failed would unlink it.
+  if (Address->iId < 1) return kRecordUpdateFailed;
+  const std::int32_t iSite = UpdateToDBWithoutAddress(sDb);
+  return iSite != kRecordOk ? iSite : iAddress;
 }
 
-std::int32_t TZYLClientSite::DeleteFromDB(std::int32_t id) {
+std::int32_t TZYLClientSite::DeleteFromDB(std::int32_t id, const std::string& sDb) {
   try {
-    DeleteRow(MainConnectionString, "TBCLIENTSITE", "CLISID", id);
+    DeleteRow(sDb, "TBCLIENTSITE", "CLISID", id);
     return kRecordOk;
   } catch (const std::exception& e) {
     ReportRecordError(Session.get(), kRecordLoadFailed, e.what());

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "Commun/session_ex.h"
 #include "Commun/u_zyl_address.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/soap/remotable.h"
@@ -68,19 +68,20 @@ public:
   void AssignTo(std::unique_ptr<TZYLClientSiteData>& value) const;
 
   // Result codes: 0 success, 10 insert failed, 11 update failed, 13 load or delete failed,
-  // 20 no row for the id.
+  // 20 no row for the id. sDb: the connection string of the database of the site's row and of
+  // its address's (its loads join the two).
   // From the current row of a query on TBCLIENTSITE joined with TBADDRESS; columns that older
   // databases lack keep their fields.
   std::int32_t LoadFromQuery(const TDbQuery& SQL);
-  std::int32_t LoadFromDB(std::int32_t id);
+  std::int32_t LoadFromDB(std::int32_t id, const std::string& sDb);
   // Stores the address first when it has no row yet; the key comes from the insert.
-  std::int32_t InsertIntoDB();
+  [[nodiscard]] std::int32_t InsertIntoDB(const std::string& sDb);
   // Stores the address (inserting it when new), then the site.
-  std::int32_t UpdateToDB();
-  std::int32_t UpdateToDBWithoutAddress();
-  std::int32_t UpdateOpenHoursToDB();
+  [[nodiscard]] std::int32_t UpdateToDB(const std::string& sDb);
+  [[nodiscard]] std::int32_t UpdateToDBWithoutAddress(const std::string& sDb);
+  [[nodiscard]] std::int32_t UpdateOpenHoursToDB(const std::string& sDb);
   // The address row stays.
-  std::int32_t DeleteFromDB(std::int32_t id);
+  [[nodiscard]] std::int32_t DeleteFromDB(std::int32_t id, const std::string& sDb);
 };
 
 }  // namespace tarnivo

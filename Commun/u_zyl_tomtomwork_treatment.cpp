@@ -125,10 +125,10 @@ std::vector<std::string> SplitDelimitedText(std::string_view sText, char cDelimi
   return entries;
 }
 
-void LoadDriverRegulation(std::int32_t iAccountId) {
+void LoadDriverRegulation(std::int32_t iAccountId, const std::string& sDb) {
   DriverRegulation = DefaultLimits();
   if (iAccountId < 1) return;
-  const auto account = GetAccountData(iAccountId);
+  const auto account = GetAccountData(iAccountId, sDb);
   if (!account) return;
   for (auto& sEntry : SplitDelimitedText(Trim(account->sInfo8), ';')) ApplyEntry(sEntry);
 }

@@ -32,8 +32,9 @@ extern const std::array<std::string_view, 20> AlertTypeLabels;
 // Sets the defaults, then, for an id of 1 or more, the entries of that account's option 8
 // ("KEY=minutes" or "KEY=count", separated by ";"): known keys (case counts) with a whole number
 // are applied in order, "ARJ" and "ARR" also setting "RJ" and "RR" to the rest of the day; other
-// entries are skipped. An account that can't be had leaves the defaults.
-void LoadDriverRegulation(std::int32_t iAccountId);
+// entries are skipped. An account that can't be had leaves the defaults. sDb: the database of
+// the accounts.
+void LoadDriverRegulation(std::int32_t iAccountId, const std::string& sDb);
 
 // The entries of a delimited text as a string list reads it: cut at the delimiter and at blanks
 // and control characters, a double-quoted part one entry ("" inside it one quote).

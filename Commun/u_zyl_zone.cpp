@@ -8,7 +8,6 @@
 
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_gestion_chaine.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"
 #include "Commun/zyl_session.h"
 #include "platform/sysutils.h"

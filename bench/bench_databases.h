@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const_log.h"
 #include "data/schema_steps.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
@@ -24,6 +26,8 @@ public:
     CreateSchemaDatabase(sMain, SchemaFolder(), "main");
     CreateSchemaDatabase(sMatrix, SchemaFolder(), "matrix");
     MainConnectionString = sMain;
+    SetEventLogDatabase(sMain);
+    SetConfigDatabase(sMain);
     MatrixConnectionString = sMatrix;
     SetDistTimeDatabases({sMain, sMatrix});
   }

@@ -8,8 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
+#include "Commun/u_zyl_const_log.h"
 #include "platform/db.h"
 
 namespace {
@@ -23,6 +24,8 @@ public:
     const std::string sFile = sFolder + "/TARNIVO.MDB";
     tarnivo::CreateDatabase(sFile, "CREATE TABLE TBCONFIG (CFGKEY TEXT COLLATE NOCASE, CFGVALUE TEXT);");
     tarnivo::MainConnectionString = sFile;
+    tarnivo::SetEventLogDatabase(sFile);
+    tarnivo::SetConfigDatabase(sFile);
     tarnivo::TDbTransaction tr(sFile);
     tarnivo::TDbQuery q(sFile, "INSERT INTO TBCONFIG(CFGKEY, CFGVALUE) VALUES (:k, :v)");
     for (int i = 0; i < iKeys; ++i) {

@@ -10,7 +10,9 @@
 
 #include <unistd.h>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const_log.h"
 #include "data/import_steps.h"
 #include "data/schema_steps.h"
 #include "planning/u_planif_basis_simu.h"
@@ -50,6 +52,8 @@ public:
     const std::string sFile = (folder_ / ("main" + std::to_string(iRun) + ".db")).string();
     CreateSchemaDatabase(sFile, std::string(TARNIVO_SOURCE_DIR) + "/resources/schema", "main");
     MainConnectionString = sFile;
+    SetEventLogDatabase(sFile);
+    SetConfigDatabase(sFile);
   }
 
   std::string sStepFile;

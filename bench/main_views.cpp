@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QTreeView>
 
-#include "Commun/u_zyl_const.h"
 #include "bench_memory.h"
+#include "Commun/connection_strings.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
 #include "data/schema_steps.h"
 #include "lists/c_list_model.h"
@@ -41,6 +43,8 @@ public:
     path_ = std::filesystem::temp_directory_path() / ("tarnivo_bench_" + std::to_string(::getpid()) + ".db");
     CreateSchemaDatabase(path_.string(), std::string(TARNIVO_SOURCE_DIR) + "/resources/schema", "main");
     MainConnectionString = path_.string();
+    SetEventLogDatabase(path_.string());
+    SetConfigDatabase(path_.string());
   }
   ~TBenchDatabase() {
     CloseAllDatabases();

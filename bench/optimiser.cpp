@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,7 +16,6 @@
 
 #include "bench_databases.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "planning/U_GRAPHES.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
@@ -56,7 +56,7 @@ Tabnoeuds Nodes(const std::vector<TPoint>& p) {
 class TWarmCache {
 public:
   explicit TWarmCache(const Tabnoeuds& nodes) : databases_("tarnivo-bench-cache") {
-    SetZYLConfigValue("ORVANE_USE_MATRIX", "1");
+    if (SetZYLConfigValue("ORVANE_USE_MATRIX", "1") != 0) std::abort();  // no set to time
     FillConfigValues();
     { TDistTimeSettingsSnapshot defaults; }  // stores the missing speed defaults once
     const std::string& matrix = databases_.sMatrix;

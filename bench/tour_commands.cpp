@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench_databases.h"
+#include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
@@ -67,7 +67,7 @@ private:
 class TLargeWorkingSet {
 public:
   TLargeWorkingSet(int iSteps, bool bCache) : databases_("tarnivo-bench-tours") {
-    SetZYLConfigValue("ORVANE_USE_MATRIX", bCache ? "1" : "0");
+    if (SetZYLConfigValue("ORVANE_USE_MATRIX", bCache ? "1" : "0") != 0) std::abort();  // no set to time
     FillConfigValues();
 
     const int iTours = iSteps / kStepsPerTour;

@@ -1,7 +1,8 @@
 #include "data/d_data.h"
 
+#include "Commun/connection_strings.h"
 #include "Commun/position.h"
-#include "Commun/u_zyl_const.h"
+#include "Commun/u_zyl_const_log.h"
 #include "platform/db.h"
 #include "platform/soap/transport.h"
 #include "platform/sysutils.h"

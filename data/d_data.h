@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Commun/log_type.h"
 #include "Commun/u_MultiLangue.h"
 #include "Commun/position.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/zyl_session.h"
 #include "data/editor_roles.h"
 #include "data/editor_services.h"

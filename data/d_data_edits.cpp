@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "data/d_data.h"
 #include "data/module_log.h"
 #include "planning/u_planif_basis_disttime.h"

@@ -6,8 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const.h"
+#include "Commun/u_zyl_const_log.h"
 #include "data/d_data.h"
 #include "data/config_settings.h"
 #include "data/db_compaction.h"
@@ -166,6 +169,8 @@ void TdmData::ReadIni() {
     WriteServiceLog(kIniReadFailure, kServiceLogKB);
   }
   SetDistTimeDatabases({MainConnectionString, MatrixConnectionString});
+  SetEventLogDatabase(MainConnectionString);
+  SetConfigDatabase(MainConnectionString);
 }
 
 namespace {

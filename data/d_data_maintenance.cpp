@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
 #include "platform/db.h"

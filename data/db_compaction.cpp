@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const_log.h"

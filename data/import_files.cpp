@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_geoalgo.h"
-#include "Commun/u_zyl_const.h"
 #include "planning/u_planif_basis_log.h"
 #include "data/d_data.h"
 #include "planning/u_planif_basis_client.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Commun/position.h"
-#include "Commun/u_zyl_const.h"
 #include "data/import_files.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"

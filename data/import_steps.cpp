@@ -10,9 +10,9 @@
 
 #include <fmt/format.h>
 
+#include "Commun/connection_strings.h"
 #include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
-#include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
 #include "data/import_files.h"
 #include "data/select_client.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The colours that tell tours apart in the lists and on the map.
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 
 namespace tarnivo {
 

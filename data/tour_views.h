@@ -5,7 +5,7 @@
 // whole module.
 #include <string>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 #include "data/tour_palette.h"
 #include "data/working_set.h"
 #include "planning/u_planif_basis_steplist.h"

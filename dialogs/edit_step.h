@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 #include "dialogs/address_actions.h"
 #include "dialogs/editor_fields.h"
 #include "lists/list_columns.h"

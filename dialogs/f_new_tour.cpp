@@ -155,9 +155,15 @@ void TFrmTourNew::btValidClick() {
       break;
     case TTourNewCheck::tncOk: break;
   }
+  TWriteResult stored;
   {
     THourglass hourglass;
-    p.Write(sName, *res, dtDay, bUpdateValidity, db_);
+    stored = p.Write(sName, *res, dtDay, bUpdateValidity, db_);
+  }
+  // The dialog stays open on the tour as it was: it may be written again or cancelled.
+  if (!stored) {
+    DisplayErrorBox(kTourNotStoredText, stored.Cause());
+    return;
   }
   accept();
 }

@@ -149,10 +149,13 @@ void TFrmInvertTour::ShowTours() {
 }
 
 void TFrmInvertTour::btValidClick() {
+  TWriteResult stored;
   {
     THourglass hourglass;
-    State.Validate(db_);
+    stored = State.Validate(db_);
   }
+  // Nothing was stored: the dialog closes with no inversion to time.
+  if (!stored) DisplayErrorBox(kInversionNotStoredText, stored.Cause());
   accept();
 }
 

@@ -9,7 +9,6 @@
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_utc.h"
-#include "Commun/u_zyl_const.h"
 #include "data/ttw_reports.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_string10.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/tour_views.h"
@@ -147,17 +149,25 @@ TTourNewCheck TTourNew::Check(const std::string& sName, const TResourceDetail* r
   return bConflict ? TTourNewCheck::tncValidity : TTourNewCheck::tncOk;
 }
 
-void TTourNew::Write(const std::string& sName, const TResourceDetail& res, TDateTime dtDay, bool bUpdateValidity,
-                     const TPlanifDb& db) {
+TWriteResult TTourNew::Write(const std::string& sName, const TResourceDetail& res, TDateTime dtDay,
+                             bool bUpdateValidity, const TPlanifDb& db) {
   sRes = IntToStr(res.iId);
   sTour = sName;
   dtBegin = DateOf(dtDay);
   dtEnd = dtBegin + (bUpdateValidity ? iValiditySpan : 0);
   TDateTime dtStart = dtBegin + res.GetDayBegin(DayOfTheWeek(dtBegin)) / 1440.0;
+  // The steps as they were, put back if the tour can't be stored: a tour half written is none.
+  std::vector<std::pair<TPlanifDetail*, TPlanifDetail>> before;
+  TArrayOfPlanifDetail changed;
+  const auto change = [&](TPlanifDetail* s) {
+    before.emplace_back(s, *s);
+    changed.push_back(s);
+  };
   int n = 1;
   for (const int id : aRight) {
     TPlanifDetail* s = Step(id);
     if (!s) continue;
+    change(s);
     s->sResCode = Code10(sRes);
     s->dResLati = res.dLati;
     s->dResLongi = res.dLongi;
@@ -169,17 +179,20 @@ void TTourNew::Write(const std::string& sName, const TResourceDetail& res, TDate
       if (s->dtFrom != 0 && (s->dtFrom < dtBegin || s->dtFrom > dtEnd)) s->dtFrom = dtBegin;
       if (s->dtTo != 0 && (s->dtTo < dtBegin || s->dtTo > dtEnd)) s->dtTo = dtEnd;
     }
-    (void)s->UpdateToDB(db);  // a failure is logged by the step; the command reloads the tour as stored
     dtStart += s->dDuration / 1440.0 + 1.0 / 1440.0;
   }
   // Only the steps that were in the tour and left it are unplanned.
   for (const int id : aInitial_) {
     if (Contains(aRight, id)) continue;
     if (TPlanifDetail* s = Step(id)) {
+      change(s);
       s->UnPlan();
-      (void)s->UpdateToDB(db);  // a failure is logged by the step
     }
   }
+  TWriteResult stored = UpdateStepsToDB(changed, db);
+  if (!stored)
+    for (auto& [s, old] : before) *s = old;
+  return stored;
 }
 
 }  // namespace tarnivo

@@ -9,6 +9,7 @@
 
 #include "lists/list_rows.h"
 #include "platform/date_time.h"
+#include "platform/db_health.h"
 
 namespace tarnivo {
 
@@ -31,6 +32,8 @@ enum class TTourNewCheck {
 };
 // The message of a refusal; empty for tncOk and tncValidity.
 std::string TourNewMessage(TTourNewCheck check);
+// The box of a tour that could not be written; the cause follows it.
+inline constexpr const char* kTourNotStoredText = "La tournée n'a pas pu être enregistrée : rien n'a été enregistré.";
 
 class TTourNew {
 public:
@@ -51,9 +54,11 @@ public:
 
   // The checks of "Valider" with the typed name, the chosen resource (null: none) and day.
   TTourNewCheck Check(const std::string& sName, const TResourceDetail* res, TDateTime dtDay);
-  // Writes the tour (after Check gave tncOk, or tncValidity with bUpdateValidity = true).
-  void Write(const std::string& sName, const TResourceDetail& res, TDateTime dtDay, bool bUpdateValidity,
-             const TPlanifDb& db);
+  // Writes the tour (after Check gave tncOk, or tncValidity with bUpdateValidity = true): all of
+  // its steps' rows, and those of the steps that left it, or none. On a failure the steps in
+  // memory are put back as they were, as stored.
+  [[nodiscard]] TWriteResult Write(const std::string& sName, const TResourceDetail& res, TDateTime dtDay,
+                                   bool bUpdateValidity, const TPlanifDb& db);
 
   bool bCreation = true;
   std::optional<TPlanifTour> tour;

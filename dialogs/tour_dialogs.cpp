@@ -1,6 +1,7 @@
 #include "dialogs/tour_dialogs.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Commun/u_gestion_chaine.h"
 #include "data/tour_views.h"
@@ -91,15 +92,24 @@ void TInvertTour::ChooseTour(int iIndex) {
     if (s->sResCode.str() == sResSelected && s->sTourCode.str() == sTourSelected) ++iNbStep;
 }
 
-void TInvertTour::Validate(const TPlanifDb& db) {
-  if (!steps_ || sTourSelected.empty()) return;
+TWriteResult TInvertTour::Validate(const TPlanifDb& db) {
+  if (!steps_ || sTourSelected.empty()) return {};
+  TArrayOfPlanifDetail tour;
+  std::vector<int> aOrders;  // as they were, put back if the tour can't be stored
   int n = iNbStep;
   for (const auto& s : *steps_) {
     if (s->sResCode.str() != sResSelected || s->sTourCode.str() != sTourSelected) continue;
+    tour.push_back(s.get());
+    aOrders.push_back(s->iStepOrder);
     s->iStepOrder = n--;
-    (void)s->UpdateToDB(db);  // a failure is logged by the step; the command reloads the tour as stored
+  }
+  TWriteResult stored = UpdateStepsToDB(tour, db);
+  if (!stored) {
+    for (std::size_t i = 0; i < tour.size(); ++i) tour[i]->iStepOrder = aOrders[i];
+    return stored;
   }
   iResult = 1;
+  return stored;
 }
 
 }  // namespace tarnivo

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lists/list_rows.h"
+#include "platform/db_health.h"
 
 namespace tarnivo {
 
@@ -23,6 +24,10 @@ void ReorderTour(TPlanifDetailList& steps, TPlanifDetail& step, int iNew);
 // tour order (image = the tour's position), then the unplanned ones.
 TListRows MergeCandidateRows(const TTourViews& dm, int iStepId);
 
+// The box of an inversion that could not be written; the cause follows it.
+inline constexpr const char* kInversionNotStoredText =
+    "L'inversion de la tournée n'a pas pu être enregistrée : rien n'a été enregistré.";
+
 // The inversion dialog's choices: resources from the loaded steps, then the tours of the chosen
 // resource, each label once, the first entry chosen.
 class TInvertTour {
@@ -40,9 +45,10 @@ public:
   void Fill(const TPlanifDetailList* steps, const TResourceList* resources, bool bVirtualResources);
   void ChooseResource(int iIndex);
   void ChooseTour(int iIndex);
-  // The chosen tour's steps numbered from its count down to 1 in list order and stored;
-  // nothing without a chosen tour.
-  void Validate(const TPlanifDb& db);
+  // The chosen tour's steps numbered from its count down to 1 in list order and stored, all of
+  // them or none; iResult 1 once stored. Nothing without a chosen tour. On a failure the steps
+  // keep their orders in memory too.
+  [[nodiscard]] TWriteResult Validate(const TPlanifDb& db);
 
 private:
   const TPlanifDetailList* steps_ = nullptr;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTime>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

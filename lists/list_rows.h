@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 #include "lists/list_columns.h"
 #include "lists/list_formats.h"
 #include "planning/u_planif_basis_client.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

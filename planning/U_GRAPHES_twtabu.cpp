@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/u_zyl_const_log.h"
 #include "planning/U_GRAPHES.h"
 #include "planning/U_GRAPHES_tabu.h"
 #include "planning/u_planif_basis_progress.h"

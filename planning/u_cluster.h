@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Commun/color.h"
 #include "Commun/u_conv.h"
-#include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
 #include "platform/sysutils.h"
 

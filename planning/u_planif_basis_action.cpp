@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "Commun/u_gestion_chaine.h"
-#include "Commun/u_zyl_const.h"
 
 namespace tarnivo {
 

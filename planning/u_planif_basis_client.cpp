@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/log_type.h"
 #include "planning/u_planif_basis_log.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/date_time.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/log_type.h"
 #include "planning/u_planif_basis_log.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_step.h"

@@ -18,7 +18,7 @@
 #include "Commun/position.h"
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
+#include "Commun/u_zyl_const_log.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/db_scan.h"

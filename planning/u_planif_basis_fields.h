@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/log_type.h"
 #include "planning/u_planif_basis_log.h"
 #include "planning/u_planif_basis_string10.h"
 #include "platform/db.h"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/log_type.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "platform/files.h"

@@ -4,7 +4,6 @@
 
 #include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 
 namespace tarnivo {
 

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "Commun/u_zyl_const.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {

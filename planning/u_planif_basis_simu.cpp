@@ -3,7 +3,7 @@
 #include <array>
 #include <exception>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/log_type.h"
 #include "planning/u_planif_basis_log.h"
 #include "platform/gcc_warnings.h"
 #include "platform/sysutils.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <thread>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/log_type.h"
 #include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_log.h"
 #include "platform/sysutils.h"

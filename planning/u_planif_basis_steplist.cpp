@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Commun/log_type.h"
 #include "Commun/u_geoalgo.h"
-#include "Commun/u_zyl_const.h"
 #include "planning/u_planif_basis_log.h"
 #include "platform/sysutils.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 #include "planning/u_cluster.h"
 #include "platform/canvas.h"
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "Commun/u_zyl_const.h"
 #include "Commun/zyl_session.h"
 
 namespace tarnivo::zyl {

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
 #include "Commun/zyl_session.h"
 #include "platform/soap/rpc_encoded.h"
 #include "platform/soap/transport.h"

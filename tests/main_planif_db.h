@@ -1,7 +1,7 @@
 #pragma once
 // The main database that the test or the demonstration pointed MainConnectionString at, for the
 // operations of the planning records, which take their database from their caller.
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "planning/u_planif_basis_fields.h"
 
 namespace tarnivo {

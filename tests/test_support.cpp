@@ -10,8 +10,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_MultiLangue.h"
-#include "Commun/u_zyl_const.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const_log.h"
 #include "data/schema_steps.h"
 #include "event_log_texts.h"
 #include "full_disk.h"
@@ -123,7 +125,8 @@ std::string JetConnectionString(const std::string& file) {
 ScopedConnectionStrings::ScopedConnectionStrings(const std::string& main, const std::string& insee,
                                                  const std::string& matrix)
     : main_(MainConnectionString), insee_(InseeConnectionString), matrix_(MatrixConnectionString),
-      comm_(CommConnectionString), addresses_(AddressesConnectionString) {
+      comm_(CommConnectionString), addresses_(AddressesConnectionString), log_(SetEventLogDatabase(main)),
+      config_(SetConfigDatabase(main)) {
   MainConnectionString = main;
   CommConnectionString = main;
   AddressesConnectionString = main;
@@ -139,6 +142,8 @@ ScopedConnectionStrings::~ScopedConnectionStrings() {
   CommConnectionString = comm_;
   AddressesConnectionString = addresses_;
   SetDistTimeDatabases({main_, matrix_});
+  SetEventLogDatabase(log_);
+  SetConfigDatabase(config_);
   CloseAllDatabases();
 }
 

@@ -63,7 +63,8 @@ void MakeFirstVersionDatabase(const std::string& file, const std::string& sStem)
 // The connection string of a database file in its Jet form, as the settings file holds it.
 std::string JetConnectionString(const std::string& file);
 
-// Points the process's connection strings at the given ones for a scope, then puts the previous
+// Points the process's connection strings (and the event log and the settings cache, which work on
+// the main database) at the given ones for a scope, then puts the previous
 // ones back and closes every kept connection (the test's files can then be deleted).
 class ScopedConnectionStrings {
 public:
@@ -74,7 +75,7 @@ public:
   ScopedConnectionStrings& operator=(const ScopedConnectionStrings&) = delete;
 
 private:
-  std::string main_, insee_, matrix_, comm_, addresses_;
+  std::string main_, insee_, matrix_, comm_, addresses_, log_, config_;
 };
 
 // Fixture of database tests: a temporary program folder (the executable "tarnivo" in it, the

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/log_type.h"
 #include "data/import_planif.h"
 #include "platform/date_time.h"
 

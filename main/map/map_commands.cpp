@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "Commun/color.h"
 #include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
 #include "main/map/map_frame.h"
 #include "main/map/map_script.h"

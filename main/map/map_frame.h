@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Commun/color.h"
 #include "Commun/position.h"
-#include "Commun/u_zyl_const.h"
 
 namespace tarnivo {
 

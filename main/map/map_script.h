@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 
 namespace tarnivo {
 

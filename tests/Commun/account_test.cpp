@@ -43,7 +43,7 @@ TEST_F(AccountStore, OperationTypeDefaultsInsertAndLoad) {
   t.iMinuteLength = 15;
   t.dCost = 12.5;
   t.Session->UserId = 9;
-  EXPECT_EQ(t.InsertIntoDB(), 0);
+  EXPECT_EQ(t.InsertIntoDB(sDb), 0);
   EXPECT_EQ(t.iID, 2);
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 1u);
@@ -52,7 +52,7 @@ TEST_F(AccountStore, OperationTypeDefaultsInsertAndLoad) {
   EXPECT_NE(logs[0].sDetail.find("] 2"), std::string::npos);
 
   TZYLOperationType loaded;
-  EXPECT_EQ(loaded.LoadFromDB(2), 0);
+  EXPECT_EQ(loaded.LoadFromDB(2, sDb), 0);
   EXPECT_EQ(loaded.sName, "Livraison");
   EXPECT_EQ(loaded.AccId, 4);
   EXPECT_EQ(loaded.iMinuteLength, 15);
@@ -62,30 +62,30 @@ TEST_F(AccountStore, OperationTypeDefaultsInsertAndLoad) {
   EXPECT_EQ(loaded.iColor3, 4370174);
 
   loaded.sName = "Enlèvement";
-  EXPECT_EQ(loaded.UpdateToDB(), 0);
+  EXPECT_EQ(loaded.UpdateToDB(sDb), 0);
   TZYLOperationType again;
-  again.LoadFromDB(2);
+  again.LoadFromDB(2, sDb);
   EXPECT_EQ(again.sName, "Enlèvement");
 
   TZYLOperationType missing;
   missing.sName = "kept";
-  EXPECT_EQ(missing.LoadFromDB(99), 20);
+  EXPECT_EQ(missing.LoadFromDB(99, sDb), 20);
   EXPECT_EQ(missing.iID, 1);
   EXPECT_EQ(missing.sName, "kept");
 }
 
 TEST_F(AccountStore, OperationTypeSpecialities) {
   TZYLOperationType t;
-  t.InsertIntoDB();
-  EXPECT_EQ(t.AddSpeciality(5), 0);
-  EXPECT_EQ(t.AddSpeciality(6), 0);
-  EXPECT_EQ(t.RemoveSpeciality(7), 0);  // never linked
+  ASSERT_EQ(t.InsertIntoDB(sDb), 0);
+  EXPECT_EQ(t.AddSpeciality(5, sDb), 0);
+  EXPECT_EQ(t.AddSpeciality(6, sDb), 0);
+  EXPECT_EQ(t.RemoveSpeciality(7, sDb), 0);  // never linked
   EXPECT_EQ(Count("TBOPETYPESPE"), 2);
-  EXPECT_EQ(t.RemoveSpeciality(5), 0);
+  EXPECT_EQ(t.RemoveSpeciality(5, sDb), 0);
   EXPECT_EQ(Scalar("SELECT OTSSPEID FROM TBOPETYPESPE"), "6");
-  EXPECT_EQ(t.DeleteFromDB(t.iID), 0);
+  EXPECT_EQ(t.DeleteFromDB(t.iID, sDb), 0);
   EXPECT_EQ(Count("TBOPETYPESPE"), 1);  // links outlive the type
-  EXPECT_EQ(t.RemoveAllSpecialities(), 0);
+  EXPECT_EQ(t.RemoveAllSpecialities(sDb), 0);
   EXPECT_EQ(Count("TBOPETYPESPE"), 0);
 
   Exec("DROP TABLE TBOPETYPESPE");
@@ -94,9 +94,10 @@ TEST_F(AccountStore, OperationTypeSpecialities) {
     std::int32_t iResult;
     std::int32_t iExpected;
   };
-  const Case cases[] = {{t.AddSpeciality(1), 10}, {t.RemoveSpeciality(1), 12}, {t.RemoveAllSpecialities(), 12},
-                        {t.InsertIntoDB(), 10},   {t.UpdateToDB(), 11},        {t.DeleteFromDB(1), 12},
-                        {t.LoadFromDB(1), 13}};
+  const Case cases[] = {
+      {t.AddSpeciality(1, sDb), 10}, {t.RemoveSpeciality(1, sDb), 12}, {t.RemoveAllSpecialities(sDb), 12},
+      {t.InsertIntoDB(sDb), 10},     {t.UpdateToDB(sDb), 11},          {t.DeleteFromDB(1, sDb), 12},
+      {t.LoadFromDB(1, sDb), 13}};
   for (const auto& c : cases) EXPECT_EQ(c.iResult, c.iExpected);
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 8u);  // the first insert's key report, then one per failure
@@ -113,28 +114,28 @@ TEST_F(AccountStore, ProfilesInsertedWithinOneMillisecondGetTheirOwnKeys) {
   EXPECT_EQ(p.iMinuteExec, 1200);
   p.AccId = 3;
   p.sName = "first";
-  EXPECT_EQ(p.InsertIntoDB(), 0);
+  EXPECT_EQ(p.InsertIntoDB(sDb), 0);
   // An older row left with the same stamp, as a failed reset would leave it.
   Exec("INSERT INTO TBPROFILESENDMISSION(PSMNAME, PSMTAG) VALUES ('left over', 456)");
   TZYLProfileSendingMission q;
   q.sName = "second";
-  EXPECT_EQ(q.InsertIntoDB(), 0);
+  EXPECT_EQ(q.InsertIntoDB(sDb), 0);
   EXPECT_EQ(p.iID, 1);
   EXPECT_EQ(q.iID, 3);
   EXPECT_EQ(Scalar("SELECT PSMTAG FROM TBPROFILESENDMISSION WHERE PSMID=3"), "0");
   EXPECT_EQ(Scalar("SELECT PSMTAG FROM TBPROFILESENDMISSION WHERE PSMID=2"), "456");
 
   TZYLProfileSendingMission loaded;
-  EXPECT_EQ(loaded.LoadFromDB(1), 0);
+  EXPECT_EQ(loaded.LoadFromDB(1, sDb), 0);
   EXPECT_EQ(loaded.sName, "first");
   EXPECT_EQ(loaded.AccId, 3);
   EXPECT_DOUBLE_EQ(loaded.dtLastExec, kNow);
   loaded.iMinuteExec = 300;
   loaded.Tag = 8;
   loaded.dtLastExec = 45000;
-  loaded.UpdateToDB();
+  loaded.UpdateToDB(sDb);
   TZYLProfileSendingMission again;
-  again.LoadFromDB(1);
+  again.LoadFromDB(1, sDb);
   EXPECT_EQ(again.iMinuteExec, 300);
   EXPECT_EQ(again.Tag, 8);
   EXPECT_EQ(again.dtLastExec, 45000);
@@ -148,9 +149,9 @@ TEST_F(AccountStore, ProfilesInsertedWithinOneMillisecondGetTheirOwnKeys) {
 
   TZYLProfileSendingMission missing;
   missing.sName = "kept";
-  EXPECT_EQ(missing.LoadFromDB(99), 20);
+  EXPECT_EQ(missing.LoadFromDB(99, sDb), 20);
   EXPECT_EQ(missing.sName, "kept");
-  EXPECT_EQ(p.DeleteFromDB(1), 0);
+  EXPECT_EQ(p.DeleteFromDB(1, sDb), 0);
   EXPECT_EQ(Count("TBPROFILESENDMISSION"), 2);
   EXPECT_TRUE(Logs().empty());
 }
@@ -158,15 +159,15 @@ TEST_F(AccountStore, ProfilesInsertedWithinOneMillisecondGetTheirOwnKeys) {
 TEST_F(AccountStore, ProfileFailures) {
   Exec("CREATE TRIGGER no_insert BEFORE INSERT ON TBPROFILESENDMISSION BEGIN SELECT RAISE(ABORT, 'refused'); END");
   TZYLProfileSendingMission p;
-  EXPECT_EQ(p.InsertIntoDB(), 10);
+  EXPECT_EQ(p.InsertIntoDB(sDb), 10);
   EXPECT_EQ(p.iID, -1);
   Exec("DROP TRIGGER no_insert");
   Exec("CREATE TRIGGER no_reset BEFORE UPDATE ON TBPROFILESENDMISSION BEGIN SELECT RAISE(ABORT, 'reset'); END");
-  EXPECT_EQ(p.InsertIntoDB(), 136);
+  EXPECT_EQ(p.InsertIntoDB(sDb), 136);
   EXPECT_EQ(p.iID, 1);
-  p.UpdateToDB();
+  p.UpdateToDB(sDb);
   Exec("DROP TABLE TBPROFILESENDMISSION");
-  EXPECT_EQ(p.DeleteFromDB(1), 13);
+  EXPECT_EQ(p.DeleteFromDB(1, sDb), 13);
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 4u);
   EXPECT_EQ(logs[0].iErrorId, 10);
@@ -268,7 +269,7 @@ TEST_F(AccountStore, CreationAddsTwoProfilesAndThreeOperationTypesInTheAccountsL
     TZYLAccount a;
     a.sLanguage = c.sLanguage;
     a.sName = "ACME";  // every account of the table shares the name
-    ASSERT_EQ(a.InsertIntoDB(), 0) << c.sLanguage;
+    ASSERT_EQ(a.InsertIntoDB(sDb), 0) << c.sLanguage;
     const std::string sId = std::to_string(a.iID);
     TDbQuery p(MainConnectionString, "SELECT * FROM TBPROFILESENDMISSION WHERE ACCID=:id ORDER BY PSMID");
     p.SetParam("id", a.iID);
@@ -319,13 +320,13 @@ TEST_F(AccountStore, AccountRowRoundTrip) {
   a.sSmtpPwd = "s3cret";
   a.sSenderName = "Dispatch";
   a.iGeocodLocations = 0;
-  ASSERT_EQ(a.InsertIntoDB(), 0);
+  ASSERT_EQ(a.InsertIntoDB(sDb), 0);
   EXPECT_EQ(Scalar("SELECT ORGID FROM TBACCOUNT"), "12");
   const std::string sStored = Scalar("SELECT ACCSMTPPWD FROM TBACCOUNT");
   EXPECT_TRUE(IsProtectedText(sStored));
   EXPECT_EQ(sStored.find("s3cret"), std::string::npos);
   TZYLAccount b;
-  ASSERT_EQ(b.LoadFromDB(a.iID), 0);
+  ASSERT_EQ(b.LoadFromDB(a.iID, sDb), 0);
   EXPECT_EQ(b.iID, a.iID);
   EXPECT_EQ(b.sName, "ACME");
   EXPECT_EQ(b.sTel, "0102");
@@ -337,13 +338,13 @@ TEST_F(AccountStore, AccountRowRoundTrip) {
   EXPECT_EQ(b.sSenderName, "Dispatch");
   EXPECT_EQ(b.iGeocodLocations, 0);
   b.sInfo8 = "P1=30";
-  EXPECT_EQ(b.UpdateToDB(), 0);
+  EXPECT_EQ(b.UpdateToDB(sDb), 0);
   EXPECT_EQ(Scalar("SELECT ACCOPTION8 FROM TBACCOUNT"), "P1=30");
   std::unique_ptr<TZYLAccount> copy;
   b.AssignTo(copy);
   EXPECT_EQ(copy->sInfo8, "P1=30");
   EXPECT_EQ(copy->sLanguage, "");
-  EXPECT_EQ(b.DeleteFromDB(a.iID), 0);
+  EXPECT_EQ(b.DeleteFromDB(a.iID, sDb), 0);
   EXPECT_EQ(Count("TBACCOUNT"), 0);
   EXPECT_EQ(Count("TBPROFILESENDMISSION"), 2);  // the account's profiles and types stay
   auto logs = Logs();
@@ -371,12 +372,12 @@ TEST_F(AccountStore, StoredPasswordsOfEveryForm) {
     q.SetParam("pwd", c.sStored);
     q.ExecSQL();
     TZYLAccount a;
-    EXPECT_EQ(a.LoadFromDB(1), 0) << c.sStored;
+    EXPECT_EQ(a.LoadFromDB(1, sDb), 0) << c.sStored;
     EXPECT_EQ(a.sName, "ACME");
     EXPECT_EQ(a.sSmtpPwd, c.sLoaded) << c.sStored;
     EXPECT_EQ(Logs().size(), c.bLogged ? 1u : 0u) << c.sStored;
     if (c.sStored == "legacy-clear") {
-      a.UpdateToDB();  // protected at the next write
+      ASSERT_EQ(a.UpdateToDB(sDb), 0);  // protected at the next write
       EXPECT_TRUE(IsProtectedText(Scalar("SELECT ACCSMTPPWD FROM TBACCOUNT")));
     }
   }
@@ -394,7 +395,7 @@ TEST_F(AccountStore, OlderAccountTableWithoutMailColumns) {
   Exec("INSERT INTO TBACCOUNT(ACCNAME, ACCSMTPHOST) VALUES ('old', 'relay.old.invalid')");
   SetConfig("SMTP_USER", "relay-user");
   TZYLAccount a;
-  EXPECT_EQ(a.LoadFromDB(1), 0);
+  EXPECT_EQ(a.LoadFromDB(1, sDb), 0);
   EXPECT_EQ(a.sName, "old");
   EXPECT_EQ(a.OrgId, -1);
   EXPECT_EQ(a.iGroupId, 0);
@@ -408,7 +409,7 @@ TEST_F(AccountStore, OlderAccountTableWithoutMailColumns) {
 TEST_F(AccountStore, AccountFailures) {
   Exec("CREATE TRIGGER no_insert BEFORE INSERT ON TBACCOUNT BEGIN SELECT RAISE(ABORT, 'refused'); END");
   TZYLAccount a;
-  EXPECT_EQ(a.InsertIntoDB(), 10);
+  EXPECT_EQ(a.InsertIntoDB(sDb), 10);
   EXPECT_EQ(a.iID, -1);
   EXPECT_EQ(Count("TBPROFILESENDMISSION"), 0);  // nothing is attached to a row that is not there
   EXPECT_EQ(Count("TBTYPEOPERATION"), 0);
@@ -416,7 +417,7 @@ TEST_F(AccountStore, AccountFailures) {
 
   // A failing block is reported and skips the rest of itself; the other block still runs.
   Exec("DROP TABLE TBPROFILESENDMISSION");
-  EXPECT_EQ(a.InsertIntoDB(), 10);
+  EXPECT_EQ(a.InsertIntoDB(sDb), 10);
   EXPECT_EQ(a.iID, 1);
   EXPECT_EQ(Count("TBTYPEOPERATION"), 3);
   auto logs = Logs();
@@ -427,16 +428,16 @@ TEST_F(AccountStore, AccountFailures) {
   EXPECT_NE(logs[2].sDetail.find("AddAccount/Pb Insertion TYPEOPERATION/ "), std::string::npos);
 
   Exec("DROP TABLE TBACCOUNT");
-  EXPECT_EQ(a.LoadFromDB(1), 13);
-  EXPECT_EQ(a.UpdateToDB(), 11);
-  EXPECT_EQ(a.DeleteFromDB(1), 12);
+  EXPECT_EQ(a.LoadFromDB(1, sDb), 13);
+  EXPECT_EQ(a.UpdateToDB(sDb), 11);
+  EXPECT_EQ(a.DeleteFromDB(1, sDb), 12);
 }
 
 TEST_F(AccountStore, AnEventRowThatCannotBeWrittenDoesNotKeepTheAccount) {
   TZYLAccount a;
-  ASSERT_EQ(a.InsertIntoDB(), 0);
+  ASSERT_EQ(a.InsertIntoDB(sDb), 0);
   Exec("DROP TABLE TBS_LOG");
-  EXPECT_EQ(a.DeleteFromDB(a.iID), 0);
+  EXPECT_EQ(a.DeleteFromDB(a.iID, sDb), 0);
   EXPECT_EQ(Count("TBACCOUNT"), 0);
 }
 
@@ -444,31 +445,30 @@ TEST_F(AccountStore, GetAccountData) {
   TZYLAccount a;
   a.sName = "ACME";
   a.sInfo8 = "CC=240";
-  a.InsertIntoDB();
-  auto record = GetAccountData(a.iID);
+  ASSERT_EQ(a.InsertIntoDB(sDb), 0);
+  auto record = GetAccountData(a.iID, sDb);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->sName, "ACME");
   EXPECT_EQ(record->sInfo8, "CC=240");
 
-  auto missing = GetAccountData(42);
+  auto missing = GetAccountData(42, sDb);
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->iID, -1);
   EXPECT_EQ(missing->sName, "VELTRASCO");
   EXPECT_EQ(missing->iGeocodLocations, 1);
 
   Exec("DROP TABLE TBACCOUNT");
-  EXPECT_FALSE(GetAccountData(a.iID));
+  EXPECT_FALSE(GetAccountData(a.iID, sDb));
 }
 
 TEST_F(AccountStore, GetAccountDataOfNoIdTouchesNoDatabase) {
   // A main database that fails on any access: not a database at all.
   const std::string sBroken = dir.file("BROKEN.MDB");
   test::WriteFileBytes(sBroken, std::string(4096, 'x'));
-  MainConnectionString = test::JetConnectionString(sBroken);
-  ClearConfigValues();
-  EXPECT_FALSE(GetAccountData(0));
-  EXPECT_FALSE(GetAccountData(-1));
-  EXPECT_FALSE(GetAccountData(1));  // this one tries, and fails
+  const std::string sBrokenDb = test::JetConnectionString(sBroken);
+  EXPECT_FALSE(GetAccountData(0, sBrokenDb));
+  EXPECT_FALSE(GetAccountData(-1, sBrokenDb));
+  EXPECT_FALSE(GetAccountData(1, sBrokenDb));  // this one tries, and fails
   EXPECT_EQ(test::ReadFileBytes(sBroken), std::string(4096, 'x'));
 }
 
@@ -476,18 +476,18 @@ TEST_F(AccountStore, GetAccountDataOfNoIdTouchesNoDatabase) {
 
 class DriverRegulationTest : public AccountStore {
 protected:
-  ~DriverRegulationTest() override { LoadDriverRegulation(0); }
+  ~DriverRegulationTest() override { LoadDriverRegulation(0, sDb); }
   std::int32_t AccountWithOption8(const std::string& sOption) {
     TZYLAccount a;
     a.sInfo8 = sOption;
-    a.InsertIntoDB();
+    EXPECT_EQ(a.InsertIntoDB(sDb), 0);
     return a.iID;
   }
   static double Minutes(TDateTime d) { return d * 1440; }
 };
 
 TEST_F(DriverRegulationTest, DefaultsAndLabels) {
-  LoadDriverRegulation(0);
+  LoadDriverRegulation(0, sDb);
   const auto& r = DriverRegulation;
   const std::pair<TDateTime, double> durations[] = {
       {r.P2, 15},    {r.P3, 30},     {r.P1, 45},    {r.CC, 270},   {r.PT, 30},   {r.TC, 360},  {r.CJ2, 540},
@@ -528,7 +528,7 @@ TEST_F(DriverRegulationTest, Option8Entries) {
       {"", 270, 45, 720, 660, 780, 540, 3},
   };
   for (const auto& c : cases) {
-    LoadDriverRegulation(AccountWithOption8(c.sOption));
+    LoadDriverRegulation(AccountWithOption8(c.sOption), sDb);
     const auto& r = DriverRegulation;
     EXPECT_DOUBLE_EQ(Minutes(r.CC), c.dCC) << c.sOption;
     EXPECT_DOUBLE_EQ(Minutes(r.P1), c.dP1) << c.sOption;
@@ -542,13 +542,13 @@ TEST_F(DriverRegulationTest, Option8Entries) {
 }
 
 TEST_F(DriverRegulationTest, EachLoadStartsFromTheDefaults) {
-  LoadDriverRegulation(AccountWithOption8("CC=240"));
+  LoadDriverRegulation(AccountWithOption8("CC=240"), sDb);
   ASSERT_DOUBLE_EQ(Minutes(DriverRegulation.CC), 240);
-  LoadDriverRegulation(9999);  // no such account: its defaults, no option 8
+  LoadDriverRegulation(9999, sDb);  // no such account: its defaults, no option 8
   EXPECT_DOUBLE_EQ(Minutes(DriverRegulation.CC), 270);
-  LoadDriverRegulation(AccountWithOption8("CC=240"));
+  LoadDriverRegulation(AccountWithOption8("CC=240"), sDb);
   Exec("DROP TABLE TBACCOUNT");
-  LoadDriverRegulation(1);  // an account that can't be had
+  LoadDriverRegulation(1, sDb);  // an account that can't be had
   EXPECT_DOUBLE_EQ(Minutes(DriverRegulation.CC), 270);
 }
 

@@ -87,7 +87,7 @@ TEST_F(AddressStore, LocalGeocoderLevels) {
     a.dLati = c.dLatiBefore;
     a.dLongi = c.dLongiBefore;
     a.sStatus = "X";
-    EXPECT_FALSE(a.Geocode(c.iLevel));
+    EXPECT_FALSE(a.Geocode(c.iLevel, sDb));
     EXPECT_EQ(a.sStatus, c.sStatus) << c.iLevel << " " << c.sZip << " " << c.sCity;
     EXPECT_EQ(a.iQualityGeo, c.iQuality) << c.iLevel << " " << c.sZip << " " << c.sCity;
     EXPECT_DOUBLE_EQ(a.dLati, c.dLati) << c.iLevel << " " << c.sZip << " " << c.sCity;
@@ -99,12 +99,12 @@ TEST_F(AddressStore, LocalGeocoderIgnoresAMissingCommuneTableAtLevelsZeroAndOneB
   Exec("DROP TABLE TBCITY");
   TZYLAddressData a;
   a.sZipCode = "12";
-  a.Geocode(0);
-  a.Geocode(1);  // two characters: the wider look-ups are not reached
+  a.Geocode(0, sDb);
+  a.Geocode(1, sDb);  // two characters: the wider look-ups are not reached
   EXPECT_EQ(a.sStatus, "U");
   a.sZipCode = "75001";
   a.sLocality = "Paris";
-  EXPECT_THROW(a.Geocode(1), EDatabaseError);
+  EXPECT_THROW(a.Geocode(1, sDb), EDatabaseError);
   // The ignored look-ups still leave a trace: levels 0 and 1, then level 1 again before it raised.
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 3u);
@@ -121,7 +121,7 @@ TEST_F(AddressStore, RecordInsertGeocodesFirstAndTakesTheKeyFromTheInsert) {
   a.sAddress3 = "bat C";
   a.sZipCode = "75001";
   a.sLocality = "Paris";
-  const int id = a.InsertIntoDB();  // empty commune table: stays not geocoded
+  const int id = a.InsertIntoDB(sDb);  // empty commune table: stays not geocoded
   EXPECT_EQ(id, 2);
   EXPECT_EQ(a.iId, 2);
   EXPECT_EQ(a.sStatus, "U");
@@ -137,7 +137,7 @@ TEST_F(AddressStore, RecordInsertGeocodesFirstAndTakesTheKeyFromTheInsert) {
   TZYLAddressData b;
   b.sZipCode = "75001";
   b.sLocality = "Paris";
-  EXPECT_EQ(b.InsertIntoDB(), 3);
+  EXPECT_EQ(b.InsertIntoDB(sDb), 3);
   EXPECT_EQ(Row(3).sStatus, "C");
   EXPECT_EQ(Row(3).iQuality, 50);
   EXPECT_TRUE(Logs().empty());
@@ -151,7 +151,7 @@ TEST_F(AddressStore, RecordInsertThatFailsKeepsTheIdAndWritesNothingElse) {
   a.sStatus = "B";
   a.dLati = 45;
   a.dLongi = 4;
-  EXPECT_EQ(a.InsertIntoDB(), 1);
+  EXPECT_EQ(a.InsertIntoDB(sDb), 1);
   EXPECT_EQ(Row(1).sStatus, "C");
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 1u);
@@ -168,10 +168,10 @@ TEST_F(AddressStore, RecordLoadAndUpdate) {
   a.dLongi = 4.25;
   a.sStatus = "C";
   a.iQualityGeo = 50;
-  a.InsertIntoDB();
+  a.InsertIntoDB(sDb);
 
   TZYLAddressData loaded;
-  loaded.LoadFromDB(a.iId);
+  loaded.LoadFromDB(a.iId, sDb);
   EXPECT_EQ(loaded.iId, a.iId);
   EXPECT_EQ(loaded.sAddress1, "1 rue Haute");
   EXPECT_EQ(loaded.sAddress3, "bat C");
@@ -180,34 +180,34 @@ TEST_F(AddressStore, RecordLoadAndUpdate) {
 
   loaded.sAddress3 = "bat D";
   loaded.sLocality = "Lyon";
-  loaded.UpdateToDB();
+  loaded.UpdateToDB(sDb);
   TZYLAddressData again;
-  again.LoadFromDB(a.iId);
+  again.LoadFromDB(a.iId, sDb);
   EXPECT_EQ(again.sAddress3, "bat D");
   EXPECT_EQ(again.sLocality, "Lyon");
 
   TZYLAddressData missing;
   missing.sLocality = "kept";
-  missing.LoadFromDB(99);
+  missing.LoadFromDB(99, sDb);
   EXPECT_EQ(missing.iId, 99);
   EXPECT_EQ(missing.sLocality, "kept");
   EXPECT_TRUE(Logs().empty());
 }
 
 TEST_F(AddressStore, OlderStoreWithoutAddress3) {
-  AddressesConnectionString = MakeDatabase("OLD.MDB", "client_library_old.sql");
-  TDbQuery(AddressesConnectionString,
+  const std::string sOld = MakeDatabase("OLD.MDB", "client_library_old.sql");
+  TDbQuery(sOld,
            "INSERT INTO TBADDRESS(ADDADDRESS1, ADDZIPCODE, ADDLOCALITY, ADDCOUNTRY, ADDSTATUS) "
            "VALUES ('3 rue Basse', '69001', 'Lyon', 'F', 'U')")
       .ExecSQL();
 
   TZYLAddressData record;
   record.sAddress3 = "kept";
-  record.LoadFromDB(1);
+  record.LoadFromDB(1, sOld);
   EXPECT_EQ(record.sAddress1, "3 rue Basse");
   EXPECT_EQ(record.sAddress3, "kept");
   TZYLAddress plain;
-  plain.LoadFromDB(1);
+  plain.LoadFromDB(1, sOld);
   EXPECT_EQ(plain.iId, 1);
   EXPECT_EQ(plain.sLocality, "Lyon");
   EXPECT_EQ(plain.sAddress3, " ");
@@ -216,19 +216,19 @@ TEST_F(AddressStore, OlderStoreWithoutAddress3) {
   record.sLocality = "Lyon 1er";
   record.dLati = 45;
   record.dLongi = 4;
-  record.UpdateToDB();
+  record.UpdateToDB(sOld);
   TZYLAddress check;
-  check.LoadFromDB(1);
+  check.LoadFromDB(1, sOld);
   EXPECT_EQ(check.sLocality, "Lyon 1er");
   check.sAddress1 = "4 rue Basse";
-  EXPECT_EQ(check.UpdateToDB(), 0);
+  EXPECT_EQ(check.UpdateToDB(sOld), 0);
   TZYLAddress fresh;
   fresh.sAddress1 = "5 rue Basse";
-  EXPECT_EQ(fresh.InsertIntoDB(), 0);
+  EXPECT_EQ(fresh.InsertIntoDB(sOld), 0);
   EXPECT_EQ(fresh.iId, 2);
-  EXPECT_EQ(Row(1, AddressesConnectionString).sStatus, "U");
-  EXPECT_EQ(Row(2, AddressesConnectionString).iTag, 0);
-  plain.LoadFromDB(1);
+  EXPECT_EQ(Row(1, sOld).sStatus, "U");
+  EXPECT_EQ(Row(2, sOld).iTag, 0);
+  plain.LoadFromDB(1, sOld);
   EXPECT_EQ(plain.sAddress1, "4 rue Basse");
 
   auto logs = Logs();
@@ -245,7 +245,7 @@ TEST_F(AddressStore, PlainUpdateOfANewAddressInsertsItWithoutGeocoding) {
   a.sZipCode = "75001";
   a.sLocality = "Paris";
   a.sStatus = "U";
-  EXPECT_EQ(a.UpdateToDB(), 0);
+  EXPECT_EQ(a.UpdateToDB(sDb), 0);
   EXPECT_EQ(a.iId, 1);
   TRow row = Row(1);
   EXPECT_EQ(row.sStatus, "U");
@@ -254,7 +254,7 @@ TEST_F(AddressStore, PlainUpdateOfANewAddressInsertsItWithoutGeocoding) {
 
   TZYLAddress second;
   second.sAddress1 = "2 rue Haute";
-  EXPECT_EQ(second.UpdateToDB(), 0);
+  EXPECT_EQ(second.UpdateToDB(sDb), 0);
   EXPECT_EQ(second.iId, 2);
   EXPECT_TRUE(Logs().empty());
 }
@@ -264,12 +264,12 @@ TEST_F(AddressStore, PlainLoadByTextsTrimsTheTextsAndFallsBackToTheDefaults) {
       "INSERT INTO TBADDRESS(ADDADDRESS1, ADDADDRESS3, ADDZIPCODE, ADDLOCALITY, ADDCOUNTRY, ADDLATI, ADDLONGI, "
       "ADDQUALITY, ADDSTATUS) VALUES ('1 rue Haute', 'bat C', '75001', 'Paris', 'F', 48.5, 2.25, 50, 'C')");
   TZYLAddress a;
-  a.LoadFromDB(" 1 rue Haute ", "75001 ", " paris", "F");
+  a.LoadFromDB(" 1 rue Haute ", "75001 ", " paris", "F", sDb);
   EXPECT_EQ(a.iId, 1);
   EXPECT_EQ(a.sAddress3, "bat C");
   EXPECT_EQ(a.dLati, 48.5);
   EXPECT_EQ(a.iQualityGeo, 50);
-  a.LoadFromDB("1 rue Haute", "75002", "Paris", "F");
+  a.LoadFromDB("1 rue Haute", "75002", "Paris", "F", sDb);
   EXPECT_EQ(a.iId, -1);
   EXPECT_EQ(a.sAddress1, " ");
   EXPECT_EQ(a.dLati, -91);
@@ -279,12 +279,12 @@ TEST_F(AddressStore, PlainFailuresAreLoggedWithTheirCodes) {
   Exec("DROP TABLE TBADDRESS");
   TZYLAddress a;
   a.sLocality = "kept";
-  a.LoadFromDB(1);
+  a.LoadFromDB(1, sDb);
   EXPECT_EQ(a.sLocality, "kept");  // the look-up fails before there is a row to read
   a.iId = 5;
-  EXPECT_EQ(a.UpdateToDB(), 11);
+  EXPECT_EQ(a.UpdateToDB(sDb), 11);
   a.iId = -1;
-  EXPECT_EQ(a.InsertIntoDB(), 10);
+  EXPECT_EQ(a.InsertIntoDB(sDb), 10);
   EXPECT_EQ(a.iId, -1);
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 4u);
@@ -296,18 +296,16 @@ TEST_F(AddressStore, PlainFailuresAreLoggedWithTheirCodes) {
   EXPECT_NE(logs[3].sDetail.find("] TZYLAddress/1/"), std::string::npos);
 }
 
-TEST_F(AddressStore, AddressesDatabaseFallsBackToTheMainOne) {
+TEST_F(AddressStore, TheStoreIsTheDatabaseHandedAndTheAddressesOneFallsBackToTheMainOne) {
   const std::string sOther = MakeDatabase("ADDR.MDB", "client_library.sql");
-  AddressesConnectionString = sOther;
-  EXPECT_EQ(AddressesDatabase(), sOther);
+  EXPECT_EQ(AddressesDatabase(sOther, sDb), sOther);
+  EXPECT_EQ(AddressesDatabase("", sDb), sDb);
   TZYLAddress a;
-  a.InsertIntoDB();
+  EXPECT_EQ(a.InsertIntoDB(sOther), 0);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TBADDRESS", sOther), "1");
   EXPECT_EQ(Count("TBADDRESS"), 0);
-  AddressesConnectionString.clear();
-  EXPECT_EQ(AddressesDatabase(), MainConnectionString);
   TZYLAddress b;
-  b.InsertIntoDB();
+  EXPECT_EQ(b.InsertIntoDB(sDb), 0);
   EXPECT_EQ(Count("TBADDRESS"), 1);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "data/schema_steps.h"
 #include "platform/db.h"
 #include "test_support.h"
@@ -28,6 +28,8 @@ protected:
     ClearConfigValues();
   }
   ~ClientLibraryTest() override { ClearConfigValues(); }
+
+  const std::string sDb = MainConnectionString;  // the database the records are handed
 
   void Exec(const std::string& sSQL, const std::string& sConnection = {}) {
     TDbQuery(sConnection.empty() ? MainConnectionString : sConnection, sSQL).ExecSQL();
@@ -55,7 +57,7 @@ protected:
     return JetConnectionString(sFile);
   }
   void SetConfig(const std::string& sKey, const std::string& sValue) {
-    SetZYLConfigValue(sKey, sValue);
+    ASSERT_EQ(SetZYLConfigValue(sKey, sValue), 0) << sKey;
     ClearConfigValues();
   }
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Commun/connection_strings.h"
+#include "Commun/log_type.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_const_log.h"

@@ -61,13 +61,13 @@ TEST_F(SiteStore, NewSiteDefaults) {
 TEST_F(SiteStore, InsertStoresTheAddressAndTheHoursAndLoadsBack) {
   TZYLClientSite s;
   Fill(s);
-  EXPECT_EQ(s.InsertIntoDB(), 0);
+  EXPECT_EQ(s.InsertIntoDB(sDb), 0);
   EXPECT_EQ(s.iID, 1);
   EXPECT_EQ(s.Address->iId, 1);
   EXPECT_EQ(Count("TBADDRESS"), 1);
 
   TZYLClientSite loaded;
-  ASSERT_EQ(loaded.LoadFromDB(1), 0);
+  ASSERT_EQ(loaded.LoadFromDB(1, sDb), 0);
   EXPECT_EQ(loaded.sCode, s.sCode);
   EXPECT_EQ(loaded.sName, "Depot Nord");
   EXPECT_EQ(loaded.ClientId, 7);
@@ -98,12 +98,12 @@ TEST_F(SiteStore, SitesSharingACodeGetTheirOwnRows) {
   b.iMoOpen1 = 540;
   b.Address->iId = 0;
   ASSERT_EQ(a.sCode, b.sCode);
-  EXPECT_EQ(a.InsertIntoDB(), 0);
-  EXPECT_EQ(b.InsertIntoDB(), 0);
+  EXPECT_EQ(a.InsertIntoDB(sDb), 0);
+  EXPECT_EQ(b.InsertIntoDB(sDb), 0);
   EXPECT_EQ(a.iID, 1);
   EXPECT_EQ(b.iID, 2);
   TZYLClientSite first;
-  first.LoadFromDB(1);
+  first.LoadFromDB(1, sDb);
   EXPECT_EQ(first.iMoOpen1, 480);
   EXPECT_EQ(Count("TBADDRESS"), 2);
 }
@@ -123,14 +123,14 @@ TEST_F(SiteStore, UserFieldsAreCutToTheirWidthsInCharacters) {
   TZYLClientSite s;
   for (const auto& c : cases) s.*c.pField = sLong;
   s.sUF2 = "short";
-  s.InsertIntoDB();
+  ASSERT_EQ(s.InsertIntoDB(sDb), 0);
   TZYLClientSite loaded;
-  loaded.LoadFromDB(s.iID);
+  loaded.LoadFromDB(s.iID, sDb);
   for (const auto& c : cases) EXPECT_EQ(Utf8Length(loaded.*c.pField), c.iWidth) << c.iWidth;
   EXPECT_EQ(loaded.sUF2, "short");
   s.sUF6 = sLong + "x";
-  s.UpdateToDB();
-  loaded.LoadFromDB(s.iID);
+  ASSERT_EQ(s.UpdateToDB(sDb), 0);
+  loaded.LoadFromDB(s.iID, sDb);
   EXPECT_EQ(Utf8Length(loaded.sUF6), 128u);
 }
 
@@ -138,14 +138,14 @@ TEST_F(SiteStore, MissingIdGivesTwentyAndLeavesTheSite) {
   TZYLClientSite s;
   Fill(s);
   const std::string sCode = s.sCode;
-  EXPECT_EQ(s.LoadFromDB(42), 20);
+  EXPECT_EQ(s.LoadFromDB(42, sDb), 20);
   EXPECT_EQ(s.iID, -1);
   EXPECT_EQ(s.sName, "Depot Nord");
   EXPECT_EQ(s.sCode, sCode);
   EXPECT_EQ(s.Address->sLocality, "Paris");
   TZYLContact c;
   c.sName = "Dupont";
-  EXPECT_EQ(c.LoadFromDB(42), 20);
+  EXPECT_EQ(c.LoadFromDB(42, sDb), 20);
   EXPECT_EQ(c.sName, "Dupont");
   EXPECT_TRUE(Logs().empty());
 }
@@ -159,12 +159,11 @@ TEST_F(SiteStore, OlderSiteRowsLoadWithTheirMissingFieldsUnchanged) {
         "CLISDATEVALIDSTART, CLISDATEVALIDEND, CLISLASTUSER, CLISLASTDATE) "
         "VALUES ('S1', 'Old site', 5, 6, 1, 8, 'd', 1, 2, 11, 3)"})
     Exec(sSQL, sOld);
-  MainConnectionString = sOld;
   TZYLClientSite s;
   s.UnitId = 77;
   s.iUF7 = 70;
   s.Address->sAddress3 = "kept";
-  EXPECT_EQ(s.LoadFromDB(1), 0);
+  EXPECT_EQ(s.LoadFromDB(1, sOld), 0);
   EXPECT_EQ(s.sName, "Old site");
   EXPECT_EQ(s.ClientId, 5);
   EXPECT_EQ(s.ContactId, 8);
@@ -183,7 +182,7 @@ TEST_F(SiteStore, OlderSiteRowsLoadWithTheirMissingFieldsUnchanged) {
   // Writing needs the newer columns: the insert fails whole and touches no other row.
   TZYLClientSite fresh;
   fresh.Address->iId = 1;
-  EXPECT_EQ(fresh.InsertIntoDB(), 10);
+  EXPECT_EQ(fresh.InsertIntoDB(sOld), 10);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TBCLIENTSITE", sOld), "1");
   logs = Logs();
   ASSERT_EQ(logs.size(), 2u);
@@ -193,14 +192,14 @@ TEST_F(SiteStore, OlderSiteRowsLoadWithTheirMissingFieldsUnchanged) {
 TEST_F(SiteStore, UpdatesAndTheirFailures) {
   TZYLClientSite s;
   Fill(s);
-  s.InsertIntoDB();
+  ASSERT_EQ(s.InsertIntoDB(sDb), 0);
   s.sName = "Depot Sud";
   s.iMoOpen2 = 840;
   s.Address->sLocality = "Lyon";
   s.Session->UserId = 12;
-  EXPECT_EQ(s.UpdateToDB(), 0);
+  EXPECT_EQ(s.UpdateToDB(sDb), 0);
   TZYLClientSite loaded;
-  loaded.LoadFromDB(s.iID);
+  loaded.LoadFromDB(s.iID, sDb);
   EXPECT_EQ(loaded.sName, "Depot Sud");
   EXPECT_EQ(loaded.iMoOpen2, 840);
   EXPECT_EQ(loaded.LastUserId, 12);
@@ -208,14 +207,14 @@ TEST_F(SiteStore, UpdatesAndTheirFailures) {
 
   // A site whose address is new gets it inserted on update.
   loaded.Address->iId = -1;
-  EXPECT_EQ(loaded.UpdateToDB(), 0);
+  EXPECT_EQ(loaded.UpdateToDB(sDb), 0);
   EXPECT_EQ(loaded.Address->iId, 2);
   EXPECT_EQ(Scalar("SELECT CLISADDID FROM TBCLIENTSITE WHERE CLISID=1"), "2");
 
   Exec("CREATE TRIGGER no_hours BEFORE UPDATE OF CLISMOOPEN1 ON TBCLIENTSITE BEGIN SELECT RAISE(ABORT, 'hours'); END");
-  EXPECT_EQ(s.UpdateOpenHoursToDB(), 11);
+  EXPECT_EQ(s.UpdateOpenHoursToDB(sDb), 11);
   Exec("CREATE TRIGGER no_update BEFORE UPDATE OF CLISNAME ON TBCLIENTSITE BEGIN SELECT RAISE(ABORT, 'site'); END");
-  EXPECT_EQ(s.UpdateToDBWithoutAddress(), 11);
+  EXPECT_EQ(s.UpdateToDBWithoutAddress(sDb), 11);
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 2u);
   EXPECT_EQ(logs[0].iErrorId, 11);
@@ -228,16 +227,16 @@ TEST_F(SiteStore, UpdatesAndTheirFailures) {
 TEST_F(SiteStore, DeleteKeepsTheAddressRow) {
   TZYLClientSite s;
   Fill(s);
-  s.InsertIntoDB();
+  ASSERT_EQ(s.InsertIntoDB(sDb), 0);
   TZYLContact c;
-  c.InsertIntoDB();
-  EXPECT_EQ(s.DeleteFromDB(s.iID), 0);
-  EXPECT_EQ(c.DeleteFromDB(c.iID), 0);
+  ASSERT_EQ(c.InsertIntoDB(sDb), 0);
+  EXPECT_EQ(s.DeleteFromDB(s.iID, sDb), 0);
+  EXPECT_EQ(c.DeleteFromDB(c.iID, sDb), 0);
   EXPECT_EQ(Count("TBCLIENTSITE"), 0);
   EXPECT_EQ(Count("TBCONTACT"), 0);
   EXPECT_EQ(Count("TBADDRESS"), 2);
   Exec("DROP TABLE TBCONTACT");
-  EXPECT_EQ(c.DeleteFromDB(1), 13);
+  EXPECT_EQ(c.DeleteFromDB(1, sDb), 13);
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0].iErrorId, 13);
@@ -295,12 +294,12 @@ TEST_F(SiteStore, ContactTelephonesAreStoredBareAndReadInPairs) {
   for (const auto& c : cases) {
     TZYLContact contact;
     contact.sPhoneOffice = contact.sPhoneHome = contact.sPhoneMobile = contact.sFax = c.sGiven;
-    ASSERT_EQ(contact.InsertIntoDB(), 0);
+    ASSERT_EQ(contact.InsertIntoDB(sDb), 0);
     const std::string sId = std::to_string(contact.iID);
     for (const char* sColumn : {"CONTELBUR", "CONTELDOM", "CONTELMOB", "CONFAX"})
       EXPECT_EQ(Scalar(std::string("SELECT ") + sColumn + " FROM TBCONTACT WHERE CONID=" + sId), c.sStored) << c.sGiven;
     TZYLContact loaded;
-    ASSERT_EQ(loaded.LoadFromDB(contact.iID), 0);
+    ASSERT_EQ(loaded.LoadFromDB(contact.iID, sDb), 0);
     EXPECT_EQ(loaded.sPhoneOffice, c.sRead) << c.sGiven;
     EXPECT_EQ(loaded.sFax, c.sRead) << c.sGiven;
   }
@@ -314,12 +313,12 @@ TEST_F(SiteStore, ContactInsertUpdateAndLoad) {
   c.sEMail = "d@example.invalid";
   c.Address->sLocality = " Lyon ";
   c.Session->UserId = 6;
-  EXPECT_EQ(c.InsertIntoDB(), 0);
+  EXPECT_EQ(c.InsertIntoDB(sDb), 0);
   EXPECT_EQ(c.iID, 1);
   EXPECT_EQ(c.Address->iId, 1);
 
   TZYLContact loaded;
-  ASSERT_EQ(loaded.LoadFromDB(1), 0);
+  ASSERT_EQ(loaded.LoadFromDB(1, sDb), 0);
   EXPECT_EQ(loaded.sName, "Dupont");
   EXPECT_EQ(loaded.sTitle, "M.");
   EXPECT_EQ(loaded.LastUserId, 6);
@@ -328,28 +327,49 @@ TEST_F(SiteStore, ContactInsertUpdateAndLoad) {
   // A second contact at a stored address shares it.
   TZYLContact same;
   same.Address->iId = 1;
-  same.InsertIntoDB();
+  ASSERT_EQ(same.InsertIntoDB(sDb), 0);
   EXPECT_EQ(Count("TBADDRESS"), 1);
 
   loaded.sJob = "directeur";
   loaded.Address->sZipCode = "69001";
-  EXPECT_EQ(loaded.UpdateToDB(), 0);
+  EXPECT_EQ(loaded.UpdateToDB(sDb), 0);
   TZYLContact again;
-  again.LoadFromDB(1);
+  again.LoadFromDB(1, sDb);
   EXPECT_EQ(again.sJob, "directeur");
   EXPECT_EQ(again.Address->sZipCode, "69001");
 
   Exec("CREATE TRIGGER no_update BEFORE UPDATE ON TBCONTACT BEGIN SELECT RAISE(ABORT, 'refused'); END");
   Exec("CREATE TRIGGER no_insert BEFORE INSERT ON TBCONTACT BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_EQ(again.UpdateToDB(), 11);
+  EXPECT_EQ(again.UpdateToDB(sDb), 11);
   TZYLContact refused;
   refused.Address->iId = 1;
-  EXPECT_EQ(refused.InsertIntoDB(), 10);
+  EXPECT_EQ(refused.InsertIntoDB(sDb), 10);
   EXPECT_EQ(refused.iID, -1);
   auto logs = Logs();
   ASSERT_EQ(logs.size(), 2u);
   EXPECT_EQ(logs[0].iErrorId, 11);
   EXPECT_EQ(logs[1].iErrorId, 10);
+}
+
+TEST_F(SiteStore, ASaveWhoseAddressCannotBeStoredSaysItFailed) {
+  const auto check = [&](auto& record, const std::string& sTable) {
+    SCOPED_TRACE(sTable);
+    Exec("CREATE TRIGGER no_address BEFORE INSERT ON TBADDRESS BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_EQ(record.InsertIntoDB(sDb), 10);
+    EXPECT_EQ(Count(sTable), 0);  // a row without its address would never load
+    Exec("DROP TRIGGER no_address");
+    ASSERT_EQ(record.InsertIntoDB(sDb), 0);
+    Exec("CREATE TRIGGER no_address BEFORE UPDATE ON TBADDRESS BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    record.Address->sLocality = "Lyon";
+    EXPECT_EQ(record.UpdateToDB(sDb), 11);
+    Exec("DROP TRIGGER no_address");
+  };
+  TZYLClientSite site;
+  Fill(site);
+  check(site, "TBCLIENTSITE");
+  TZYLContact contact;
+  contact.sName = "Dupont";
+  check(contact, "TBCONTACT");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "platform/db.h"
 #include "platform/text_file.h"
 #include "test_support.h"

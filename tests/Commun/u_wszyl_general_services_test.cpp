@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
+#include "Commun/log_type.h"
 #include "platform/db.h"
 #include "platform/data_protection.h"
 #include "test_support.h"
@@ -236,16 +237,16 @@ TEST_F(ConfigTest, SecretsAreProtectedFromTheirFirstReading) {
 TEST_F(ConfigTest, GetKeyId) {
   Insert("A", "1");
   Insert("B", "2");
-  EXPECT_EQ(GetKeyId("TBCONFIG", "rowid", "CFGKEY", nullptr, std::string("b")), 2);
-  EXPECT_EQ(GetKeyId("TBCONFIG", "rowid", "CFGKEY", nullptr, std::string("none")), 0);
-  EXPECT_EQ(GetKeyId("TBCONFIG", "rowid", "CFGVALUE", nullptr, TDbValue{std::int64_t{1}}), 1);
+  EXPECT_EQ(GetKeyId("TBCONFIG", "rowid", "CFGKEY", nullptr, std::string("b"), MainConnectionString), 2);
+  EXPECT_EQ(GetKeyId("TBCONFIG", "rowid", "CFGKEY", nullptr, std::string("none"), MainConnectionString), 0);
+  EXPECT_EQ(GetKeyId("TBCONFIG", "rowid", "CFGVALUE", nullptr, TDbValue{std::int64_t{1}}, MainConnectionString), 1);
 
   TDbQuery reused(MainConnectionString, "SELECT 1");
-  EXPECT_EQ(GetKeyId("TBCONFIG", "rowid", "CFGKEY", &reused, std::string("A")), 1);
+  EXPECT_EQ(GetKeyId("TBCONFIG", "rowid", "CFGKEY", &reused, std::string("A"), MainConnectionString), 1);
   EXPECT_FALSE(reused.Active());
   EXPECT_EQ(reused.SQL(), "SELECT rowid FROM TBCONFIG WHERE CFGKEY=:search");
 
-  EXPECT_EQ(GetKeyId("NO_SUCH_TABLE", "ID", "KEY", nullptr, std::string("x")), -1);
+  EXPECT_EQ(GetKeyId("NO_SUCH_TABLE", "ID", "KEY", nullptr, std::string("x"), MainConnectionString), -1);
   const auto logs = Logs();
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_NE(logs[0].sDetail.find("GetKeyId error result=-1/"), std::string::npos);
@@ -253,9 +254,11 @@ TEST_F(ConfigTest, GetKeyId) {
 
 TEST_F(ConfigTest, GetKeyIdRefusesNamesThatAreNotPlainIdentifiers) {
   for (const char* sName : {"", "TBCONFIG; DROP TABLE TBS_LOG", "a b", "x--", "1abc", "t.c", "\"q\""}) {
-    EXPECT_THROW(GetKeyId(sName, "ID", "KEY", nullptr, std::string("x")), Exception) << sName;
-    EXPECT_THROW(GetKeyId("TBCONFIG", sName, "KEY", nullptr, std::string("x")), Exception) << sName;
-    EXPECT_THROW(GetKeyId("TBCONFIG", "ID", sName, nullptr, std::string("x")), Exception) << sName;
+    EXPECT_THROW(GetKeyId(sName, "ID", "KEY", nullptr, std::string("x"), MainConnectionString), Exception) << sName;
+    EXPECT_THROW(GetKeyId("TBCONFIG", sName, "KEY", nullptr, std::string("x"), MainConnectionString), Exception)
+        << sName;
+    EXPECT_THROW(GetKeyId("TBCONFIG", "ID", sName, nullptr, std::string("x"), MainConnectionString), Exception)
+        << sName;
   }
   EXPECT_TRUE(Logs().empty());
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Commun/connection_strings.h"
+#include "Commun/session_ex.h"
+#include "Commun/u_zyl_const.h"
 #include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -126,8 +129,8 @@ TEST_F(EventLogTest, LevelFiltering) {
   EXPECT_EQ(ExeLog(), "");
 }
 
-TEST_F(EventLogTest, WithoutMainStringTheExeLogTakesTheReport) {
-  MainConnectionString.clear();
+TEST_F(EventLogTest, WithoutADatabaseTheExeLogTakesTheReport) {
+  SetEventLogDatabase("");
   WriteEventLogLevel(nullptr, tlError, 3, "first", 9);  // whatever the level
   WriteEventLog(nullptr, tlError, 3, "second");
   WriteEventLogEx(nullptr, tlError, 3, "dropped");
@@ -145,7 +148,7 @@ TEST_F(EventLogTest, AReportIsOneLineWhateverItHolds) {
   EXPECT_EQ(Rows()[0].detail.find_first_of("\r\n\t"), std::string::npos);
   EXPECT_EQ(Rows()[0].detail.substr(0, 61), "[tarnivo-4242] Login fault 04/03/2026 05:06:07 [forged]line F");
 
-  MainConnectionString.clear();
+  SetEventLogDatabase("");
   WriteEventLog(nullptr, tlError, 0, sFault);
   WriteEventLog(nullptr, tlError, 0, sFault);
   const std::string sLog = ExeLog();
@@ -156,10 +159,10 @@ TEST_F(EventLogTest, AReportIsOneLineWhateverItHolds) {
 }
 
 TEST_F(EventLogTest, UnwritableDatabase) {
-  MainConnectionString = "Provider=P;Data Source=" + sMainFile + ";Mode=Read";
+  SetEventLogDatabase("Provider=P;Data Source=" + sMainFile + ";Mode=Read");
   EXPECT_NO_THROW(WriteEventLog(nullptr, tlError, 0, "lost"));
   EXPECT_THROW(WriteEventLogEx(nullptr, tlError, 0, "raised"), EDatabaseError);
-  MainConnectionString = "Provider=P;Data Source=" + dir.file("missing.mdb");
+  SetEventLogDatabase("Provider=P;Data Source=" + dir.file("missing.mdb"));
   EXPECT_NO_THROW(WriteEventLog(nullptr, tlError, 0, "lost"));
   EXPECT_THROW(WriteEventLogEx(nullptr, tlError, 0, "raised"), EDatabaseError);
   EXPECT_EQ(ExeLog(), "");  // nothing else reports the loss
@@ -201,7 +204,7 @@ TEST_F(EventLogTest, ExeLogFindsItsFileWithoutRegardToCaseAndNeverRaises) {
 
   ScopedProgramFolder gone(dir.file("no/such/folder"));
   EXPECT_NO_THROW(WriteExeLog("nowhere", 4096));
-  MainConnectionString.clear();
+  SetEventLogDatabase("");
   EXPECT_NO_THROW(WriteEventLog(nullptr, tlError, 0, "nowhere"));
 }
 
@@ -216,7 +219,7 @@ TEST_F(EventLogTest, ServiceLogKeepsNothing) {
   CloseAllDatabases();
   auto before = listing();
   WriteServiceLog("anything", 4096);
-  MainConnectionString.clear();
+  SetEventLogDatabase("");
   WriteServiceLog("", 0);
   EXPECT_EQ(listing(), before);
 }

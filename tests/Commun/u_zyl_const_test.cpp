@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Commun/connection_strings.h"
+#include "Commun/planning_item_type.h"
+#include "Commun/session_ex.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const_log.h"
 #include "Commun/zyl_session.h"
 #include "platform/date_time.h"
 #include "platform/files.h"
@@ -73,7 +78,11 @@ protected:
     ASSERT_TRUE(WriteRegistryString(SettingsRegistryKey(base), name, value));
   }
   std::string Trace(const std::string& base) { return ReadRegistryString(SettingsRegistryKey(base), "LastTrace"); }
-  void TearDown() override { MainConnectionString.clear(); }
+  void TearDown() override {
+    MainConnectionString.clear();
+    SetEventLogDatabase("");
+    SetConfigDatabase("");
+  }
 
   TempDir dir;
   ScopedRegistryFolder registry{dir.file("registry")};
@@ -103,6 +112,9 @@ TEST_F(ProcessSettingsTest, ServerExecutableReadsItsMainStringElsewhere) {
       "[Addresses]\nConnectionString=addr-own\n[Matrix]\nConnectionString=matrix-own\n");
   InitProcessSettings();
   EXPECT_EQ(MainConnectionString, "main-from-orvane");
+  // The event log and the settings cache are handed the main database.
+  EXPECT_EQ(SetEventLogDatabase(""), "main-from-orvane");
+  EXPECT_EQ(SetConfigDatabase(""), "main-from-orvane");
   EXPECT_EQ(CommConnectionString, "comm-own");
   EXPECT_EQ(AddressesConnectionString, "addr-own");
   EXPECT_EQ(MatrixConnectionString, "matrix-own");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_zone.h"
 #include "Commun/zyl_session.h"
 #include "event_log_texts.h"

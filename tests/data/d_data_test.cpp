@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "data/d_data.h"
 #include "platform/db.h"
 #include "platform/soap/transport.h"

@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_geoalgo.h"
 #include "Commun/u_gestion_chaine.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/u_MultiLangue.h"
 #include "data/d_data.h"
 #include "data/import_files.h"

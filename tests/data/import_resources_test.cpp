@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "data/import_resources.h"
 #include "planning/builders.h"
 #include "planning/u_planif_basis_resource.h"

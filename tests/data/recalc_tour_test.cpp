@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "data/d_data.h"
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis_disttime.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "test_support.h"
 
 namespace tarnivo {

@@ -6,8 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "Commun/color.h"
+#include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "data/d_data.h"
 #include "platform/date_time.h"
 #include "platform/db.h"

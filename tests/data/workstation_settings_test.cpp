@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "data/d_data.h"
 #include "platform/data_protection.h"
 #include "platform/ini_file.h"

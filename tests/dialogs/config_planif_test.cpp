@@ -48,7 +48,7 @@ protected:
     return q.Eof() ? "<none>" : q.FieldByName("CFGVALUE").AsString();
   }
   void Store(const std::string& sKey, const std::string& sValue) {
-    SetZYLConfigValue(sKey, sValue);
+    EXPECT_EQ(SetZYLConfigValue(sKey, sValue), 0);
     FillConfigValues();
   }
   TConfigPlanifPresenter Opened() {
@@ -183,8 +183,10 @@ TEST_F(ConfigPlanifTest, TheStartupReadAndTheWindowAgreeOnEveryKey) {
   for (bool bStored : {false, true}) {
     SCOPED_TRACE(bStored ? "stored" : "missing");
     TDbQuery(MainConnectionString, "DELETE FROM TBCONFIG").ExecSQL();
-    if (bStored)
-      for (const TConfigSetting* s : held) SetZYLConfigValue(s->sKey, std::to_string(otherThanDefault(*s)));
+    if (bStored) {
+      for (const TConfigSetting* s : held)
+        EXPECT_EQ(SetZYLConfigValue(s->sKey, std::to_string(otherThanDefault(*s))), 0);
+    }
     FillConfigValues();
     TdmData module;
     module.ReadStartupSettings();
@@ -368,7 +370,7 @@ TEST_F(ConfigPlanifTest, EverySettingKeepsItsKeyDefaultAndPlace) {
         if (c.sSection)
           WriteIni(std::string("[") + c.sSection + "]\r\n" + c.sKey + "=" + c.sStored + "\r\n");
         else
-          SetZYLConfigValue(c.sKey, c.sStored);
+          EXPECT_EQ(SetZYLConfigValue(c.sKey, c.sStored), 0);
       }
       FillConfigValues();
       const std::unique_ptr<TdmData> module = started();
@@ -433,7 +435,9 @@ TEST_F(ConfigPlanifTest, TheOrderingCombosShowWhatIsStored) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sKey) + "=" + (c.sStored ? c.sStored : "<none>"));
     TDbQuery(MainConnectionString, "DELETE FROM TBCONFIG").ExecSQL();
-    if (c.sStored) SetZYLConfigValue(c.sKey, c.sStored);
+    if (c.sStored) {
+      EXPECT_EQ(SetZYLConfigValue(c.sKey, c.sStored), 0);
+    }
     FillConfigValues();
     TConfigPlanifPresenter p = Opened();
     EXPECT_EQ(p.*c.combo, c.iShown);
@@ -461,7 +465,7 @@ TEST_F(ConfigPlanifTest, SettingsTheUserLeavesAsShownKeepWhatIsStored) {
       {"TRNVO_TABOU_TRI", "5"},          {"ORVANE_ROUTE_FOR_TABU", "1"},         {"ORVANE_USE_MATRIX_FOR_TABU", "0"},
       {"IMPORT_STEP_ADD_DURATION", "2"}, {"DEFAULT_STEP_DURATION_MINUTE", "-1"},
   };
-  for (auto [sKey, sValue] : stored) SetZYLConfigValue(sKey, sValue);
+  for (auto [sKey, sValue] : stored) EXPECT_EQ(SetZYLConfigValue(sKey, sValue), 0);
   FillConfigValues();
   dm.bAddDurationGroupStep = true;  // as the module reads "2"
   dm.dDefaultDuration = 10;

@@ -247,8 +247,8 @@ TEST_F(ExpressFormsTest, TheGenerationSearchFoldsCapitalsAndAccents) {
 }
 
 TEST_F(ExpressFormsTest, TheNewPointOfInterest) {
-  SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt");
-  SetZYLConfigValue("LABEL_TYPE_POI3", "Station");
+  EXPECT_EQ(SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt"), 0);
+  EXPECT_EQ(SetZYLConfigValue("LABEL_TYPE_POI3", "Station"), 0);
   FillConfigValues();
   TFrmNewPOI frm(MainPlanifDb());
   frm.p.POI->dLati = 48.85837;

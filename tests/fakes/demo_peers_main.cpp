@@ -12,7 +12,9 @@
 #include <exception>
 #include <string>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
+#include "Commun/u_wszyl_general_services.h"
+#include "Commun/u_zyl_const_log.h"
 #include "fakes/demo_getmap.h"
 #include "fakes/demo_orvanet.h"
 #include "fakes/demo_webfleet.h"
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
   const std::string sDatabase = ResolveFileName(sFolder, "TARNIVO.MDB");
   if (FileExists(sDatabase)) {
     MainConnectionString = sDatabase;
+    SetEventLogDatabase(sDatabase);
+    SetConfigDatabase(sDatabase);
     try {
       WriteDemoWorkingSet(Now(), iTours);
     } catch (const std::exception& e) {

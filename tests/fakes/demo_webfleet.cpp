@@ -4,7 +4,6 @@
 
 #include "Commun/u_utc.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "Commun/u_zyl_tomtomwork_type.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
@@ -40,11 +39,11 @@ void TDemoWebfleet::PointFolderAt(const std::string& sFolder) {
   relay_ = std::make_unique<FakeHttpRelay>(*cert_);
   const std::string sDatabase = ResolveFileName(sFolder, "TARNIVO.MDB");
   if (FileExists(sDatabase)) {
-    const std::string sPrevious = MainConnectionString;
-    MainConnectionString = sDatabase;
-    SetZYLConfigValue(kTTWEndpointSetting, server_.ExternUrl());
-    SetZYLConfigValue(kTTWRelaySetting, relay_->Url());
-    MainConnectionString = sPrevious;
+    const std::string sPrevious = SetConfigDatabase(sDatabase);
+    // A demonstration's set-up: a setting not stored leaves the run on its default address.
+    (void)SetZYLConfigValue(kTTWEndpointSetting, server_.ExternUrl());
+    (void)SetZYLConfigValue(kTTWRelaySetting, relay_->Url());
+    SetConfigDatabase(sPrevious);
     CloseAllDatabases();
   }
   TIniFile settings(ResolveFileName(sFolder, "tarnivo.ini"));

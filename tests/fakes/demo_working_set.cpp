@@ -295,7 +295,8 @@ void WriteClientsAndPOIs() {
   ClearConfigValues();
   const char* const labels[] = {"Dépôt", "Station-service", "Aire de livraison"};
   for (int i = 0; i < static_cast<int>(std::size(labels)); ++i)
-    if (GetZYLConfigValue(POITypeLabelKey(i)).empty()) SetZYLConfigValue(POITypeLabelKey(i), labels[i]);
+    if (GetZYLConfigValue(POITypeLabelKey(i)).empty())
+      Stored(static_cast<bool>(WriteZYLConfigValue(POITypeLabelKey(i), labels[i])), "point of interest type");
   ClearConfigValues();
 }
 

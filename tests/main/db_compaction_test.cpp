@@ -13,7 +13,7 @@
 
 #include <sqlite3.h>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "fakes/ui_fake.h"
 #include "main_window_fixture.h"
 #include "platform/date_time.h"

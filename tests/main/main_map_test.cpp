@@ -92,7 +92,7 @@ TEST_F(MainMapTest, TheCheckedDemoToursAreDrawnBesideTheExplorer) {
   test::SaveGrab(frm.get(), "main_map");
 
   // The legend names each type in its map colour; a configured name stays text.
-  SetZYLConfigValue("LABEL_TYPE_POI2", "Dépôts <b>&");
+  EXPECT_EQ(SetZYLConfigValue("LABEL_TYPE_POI2", "Dépôts <b>&"), 0);
   FillConfigValues();
   test::ViewsOf(*frm).Explorer->ui->cbLegend->click();
   EXPECT_TRUE(map.ui->panLegend->isVisible());

@@ -127,7 +127,7 @@ TEST_F(MapCommandsTest, OnlyCheckedToursAreDrawnWithTheirDepotsWhenAsked) {
 
 // The type's label in capitals, its accents too.
 TEST_F(MapCommandsTest, APointOfInterestShowsItsTypesLabel) {
-  SetZYLConfigValue("LABEL_TYPE_POI2", "Dépôt élevé");
+  EXPECT_EQ(SetZYLConfigValue("LABEL_TYPE_POI2", "Dépôt élevé"), 0);
   FillConfigValues();
   auto pois = std::make_unique<TPOIList>();
   for (int iType : {1, 4}) {

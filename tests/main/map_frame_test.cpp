@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/color.h"
 #include "data/d_data.h"
 #include "event_log_texts.h"
 #include "fakes/demo_orvanet.h"

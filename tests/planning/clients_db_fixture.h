@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "test_support.h"

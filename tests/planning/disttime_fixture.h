@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
-#include "Commun/u_zyl_const.h"
 #include "platform/date_time.h"
 #include "platform/db.h"
 #include "builders.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Commun/connection_strings.h"
 #include "Commun/u_geoalgo.h"
-#include "Commun/u_zyl_const.h"
 #include "disttime_fixture.h"
 #include "fakes/ui_fake.h"
 #include "graph_fixture.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
 #include "builders.h"
+#include "Commun/connection_strings.h"
 #include "disttime_fixture.h"
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
+#include "Commun/connection_strings.h"
 #include "Commun/u_zyl_mail.h"
 #include "Commun/u_zyl_network.h"
 #include "Commun/u_zyl_tomtomwork_type.h"

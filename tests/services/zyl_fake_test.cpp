@@ -3,7 +3,6 @@
 #include <functional>
 #include <set>
 
-#include "Commun/u_zyl_const.h"
 #include "Commun/zyl_session.h"
 #include "fakes/xml_tree.h"
 #include "fakes/zyl_server.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Commun/u_zyl_const.h"
 #include "Commun/zyl_session.h"
 #include "services/registrations.h"
 #include "services/zyl_catalogue.h"

@@ -267,8 +267,8 @@ TEST_F(GenerateStepTest, ThePlacementDialog) {
 }
 
 TEST_F(GenerateStepTest, ANewPointOfInterestIsStoredWithItsType) {
-  SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt");  // where the configuration writes the labels
-  SetZYLConfigValue("LABEL_TYPE_POI5", "Parking");
+  ASSERT_EQ(SetZYLConfigValue("LABEL_TYPE_POI1", "Dépôt"), 0);  // where the configuration writes the labels
+  ASSERT_EQ(SetZYLConfigValue("LABEL_TYPE_POI5", "Parking"), 0);
   FillConfigValues();
   TNewPOIPresenter p(MainPlanifDb());
   p.POI->dLati = 48.858370;

@@ -551,10 +551,27 @@ TEST_F(TourOfFive, TheInversionRenumbersTheChosenTourInListOrder) {
   EXPECT_EQ(inv.aTours[0].sText, "T2");
   inv.ChooseResource(0);
   EXPECT_EQ(inv.iNbStep, 5);
-  inv.Validate(MainPlanifDb());
+  ASSERT_TRUE(inv.Validate(MainPlanifDb()));
   EXPECT_EQ(inv.iResult, 1);
   EXPECT_EQ(Orders({11, 12, 13, 14, 15}), (std::vector<int>{5, 4, 3, 2, 1}));
   EXPECT_EQ(Orders({21, 22}), (std::vector<int>{1, 2}));
+}
+
+TEST_F(TourOfFive, AnInversionThatCannotBeStoredLeavesTheTourAsItWasStoredAndLoaded) {
+  TInvertTour inv;
+  inv.Fill(dm.WorkingSet.PDLSelected(), dm.WorkingSet.ResourcesSelected(), false);
+  inv.ChooseResource(0);
+  // The tour's last row fails, after the others were written.
+  ExecScript(MainConnectionString,
+             "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID=15 "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  const TWriteResult stored = inv.Validate(MainPlanifDb());
+  ExecScript(MainConnectionString, "DROP TRIGGER refuse;");
+  EXPECT_FALSE(stored);
+  EXPECT_NE(stored.Message().find("refused"), std::string::npos) << stored.Message();
+  EXPECT_EQ(inv.iResult, 0);  // the command has no inversion to time
+  EXPECT_EQ(Orders({11, 12, 13, 14, 15}), (std::vector<int>{1, 2, 3, 4, 5}));
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(Loaded(10 + i)->iStepOrder, i);
 }
 
 TEST_F(TourCommands, AnUnsortedTourIsInvertedInListOrderAndNoTourChangesNothing) {
@@ -569,12 +586,12 @@ TEST_F(TourCommands, AnUnsortedTourIsInvertedInListOrderAndNoTourChangesNothing)
   TInvertTour inv;
   inv.Fill(dm.WorkingSet.PDLSelected(), nullptr, true);
   EXPECT_EQ(inv.aResources[0].sText, "Ressource1");
-  inv.Validate(MainPlanifDb());
+  ASSERT_TRUE(inv.Validate(MainPlanifDb()));
   EXPECT_EQ(Orders({11, 12}), (std::vector<int>{2, 1}));
 
   TInvertTour empty;
   empty.Fill(nullptr, nullptr, false);
-  empty.Validate(MainPlanifDb());
+  EXPECT_TRUE(empty.Validate(MainPlanifDb()));
   EXPECT_EQ(empty.iResult, 0);
   EXPECT_TRUE(empty.sTourSelected.empty());
 }
@@ -651,7 +668,7 @@ TEST_F(TourDialog, ACreationWritesOrdersAndProvisionalStartsOneMinuteApart) {
   p.Add({33, 31, 32});
   EXPECT_EQ(p.aRight, (std::vector<int>{31, 32, 33}));  // in the left list's order
   ASSERT_EQ(p.Check("T5", Res(1), kMonday), TTourNewCheck::tncOk);
-  p.Write("T5", *Res(1), kMonday, false, MainPlanifDb());
+  ASSERT_TRUE(p.Write("T5", *Res(1), kMonday, false, MainPlanifDb()));
 
   const char* starts[] = {"08:00", "08:11", "08:32"};
   for (int i = 0; i < 3; ++i) {
@@ -677,11 +694,46 @@ TEST_F(TourDialog, RemovingAStepBringsItBackAndOnlyTheTourSLeaversAreUnplanned) 
   EXPECT_EQ(p.aLeft, (std::vector<int>{31, 32, 33, 12}));  // in list order, the unplanned steps first
   EXPECT_EQ(dm.WorkingSet.PDLSelected()->GetItemById(12)->sTourCode.str(), "T1");  // not before OK
   EXPECT_EQ(p.MoveUp(0), 0);
-  p.Write("T1", *Res(1), kMonday, false, MainPlanifDb());
+  ASSERT_TRUE(p.Write("T1", *Res(1), kMonday, false, MainPlanifDb()));
   EXPECT_EQ(StoredStep(12).sResCode.str(), kUnplannedCode);
   EXPECT_EQ(StoredStep(12).sLastStatus, kStepStatusCreated);
   EXPECT_EQ(StoredStep(21).sTourCode.str(), "T9");  // left list, but never in this tour
   EXPECT_EQ(StoredStep(31).sResCode.str(), kUnplannedCode);
+}
+
+TEST_F(TourDialog, ATourThatCannotBeStoredLeavesEveryStepAsItWasStoredAndLoaded) {
+  struct Case {
+    const char* sName;
+    bool bModification;
+    int iRefused;  // the row whose write fails, after the others
+  } cases[] = {
+      {"a creation's last step", false, 33},
+      {"a modification's step leaving the tour", true, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    TDbQuery(MainConnectionString, "DELETE FROM TBPLANIFDETAIL").ExecSQL();
+    TourDialog::SetUp();
+    const TPlanifTour t = T1();
+    TTourNew p(dm);
+    p.Init(c.bModification ? &t : nullptr);
+    if (c.bModification) p.Remove(12);
+    p.Add({31, 32, 33});
+    ExecScript(MainConnectionString, "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID=" +
+                                         std::to_string(c.iRefused) + " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const TWriteResult stored = p.Write(c.bModification ? "T1" : "T5", *Res(1), kMonday, false, MainPlanifDb());
+    ExecScript(MainConnectionString, "DROP TRIGGER refuse;");
+    EXPECT_FALSE(stored);
+    EXPECT_NE(stored.Message().find("refused"), std::string::npos) << stored.Message();
+    for (int id : {11, 12, 31, 32, 33}) {
+      SCOPED_TRACE(id);
+      const std::string sTour = id < 30 ? "T1" : kUnplannedCode;
+      EXPECT_EQ(StoredStep(id).sTourCode.str(), sTour);
+      EXPECT_EQ(Loaded(id)->sTourCode.str(), sTour);
+      EXPECT_EQ(Loaded(id)->iStepOrder, StoredStep(id).iStepOrder);
+      EXPECT_EQ(Loaded(id)->sLastStatus, StoredStep(id).sLastStatus);
+    }
+  }
 }
 
 TEST_F(TourDialog, TheValidityQuestionComesOnlyForADayOutsideAStepsValidity) {
@@ -693,7 +745,7 @@ TEST_F(TourDialog, TheValidityQuestionComesOnlyForADayOutsideAStepsValidity) {
   p.Add({31, 32});  // 32 has no validity
   EXPECT_EQ(p.Check("T5", Res(1), kMonday + 2), TTourNewCheck::tncOk);
   ASSERT_EQ(p.Check("T5", Res(1), kMonday + 5), TTourNewCheck::tncValidity);
-  p.Write("T5", *Res(1), kMonday + 5, true, MainPlanifDb());
+  ASSERT_TRUE(p.Write("T5", *Res(1), kMonday + 5, true, MainPlanifDb()));
   EXPECT_EQ(p.dtEnd, kMonday + 9);
   EXPECT_EQ(StoredStep(31).dtFrom, kMonday + 5);
   EXPECT_EQ(StoredStep(31).dtTo, kMonday + 9);
