@@ -4,6 +4,9 @@
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_fields.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 

@@ -5,6 +5,8 @@
 #include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_fields.h"
+#include "platform/db.h"
 
 namespace tarnivo {
 

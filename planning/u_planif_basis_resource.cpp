@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "Commun/u_zyl_const.h"
+#include "planning/u_planif_basis_fields.h"
+#include "platform/db.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Commun/u_zyl_const.h"
+#include "platform/db.h"
 #include "test_support.h"
 
 namespace tarnivo {
