@@ -9,6 +9,7 @@
 #include "Commun/config_keys.h"
 #include "Commun/u_zyl_const_log.h"
 #include "platform/data_protection.h"
+#include "platform/db.h"
 #include "platform/secrets.h"
 #include "platform/sysutils.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/db.h"
-#include "platform/db_health.h"
+#include "platform/db_fwd.h"
 #include "platform/http_proxy.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

@@ -18,6 +18,7 @@
 #include "planning/u_planif_basis_disttime.h"
 #include "platform/db.h"
 #include "platform/db_health.h"
+#include "platform/write_result.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"

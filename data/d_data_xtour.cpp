@@ -23,7 +23,6 @@
 #include "planning/steps_store.h"
 #include "planning/u_planif_basis_progress.h"
 #include "planning/u_planif_basis_tourplan.h"
-#include "platform/db.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/transport.h"
 #include "platform/sysutils.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 
 namespace tarnivo {
 

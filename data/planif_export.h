@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Commun/u_gestion_chaine.h"
+#include "platform/db.h"
 #include "platform/sysutils.h"
 #include "platform/unicode_text.h"
 
@@ -69,10 +70,17 @@ std::string_view TReportTable::Cell(std::size_t iRow, int iColumn) const {
   return std::string_view(text_).substr(iBegin, ends_[i] - iBegin);
 }
 
+struct TReportTables::TStatements {
+  TDbQuery insertHeader, insertEvent, readHeader, readEvents;
+};
+
 TReportTables::TReportTables(std::string sConnection)
-    : sConnection_(std::move(sConnection)), insertHeader_(sConnection_, kInsertHeader),
-      insertEvent_(sConnection_, kInsertEvent), readHeader_(sConnection_, kReadHeader),
-      readEvents_(sConnection_, kReadEvents) {}
+    : sConnection_(std::move(sConnection)),
+      statements_(new TStatements{TDbQuery(sConnection_, kInsertHeader), TDbQuery(sConnection_, kInsertEvent),
+                                  TDbQuery(sConnection_, kReadHeader), TDbQuery(sConnection_, kReadEvents)}) {}
+TReportTables::~TReportTables() = default;
+TReportTables::TReportTables(TReportTables&&) noexcept = default;
+TReportTables& TReportTables::operator=(TReportTables&&) noexcept = default;
 
 void TReportTables::Clear(const std::function<void(const std::exception&)>& onError) {
   for (const char* sSQL : {"DELETE FROM TBREPORTEVENTS", "DELETE FROM TBREPORTHEADER"}) {
@@ -85,8 +93,8 @@ void TReportTables::Clear(const std::function<void(const std::exception&)>& onEr
 }
 
 void TReportTables::BindHeader(const TReportHeader& h) {
-  insertHeader_.ClearParams();
-  insertHeader_.SetParam("rid", h.iReportId)
+  statements_->insertHeader.ClearParams();
+  statements_->insertHeader.SetParam("rid", h.iReportId)
       .SetParam("name", HeaderText(h.sObjectName, 50))
       .SetParam("start", HeaderText(h.sDateDebut, 20))
       .SetParam("end", HeaderText(h.sDateFin, 20))
@@ -95,11 +103,11 @@ void TReportTables::BindHeader(const TReportHeader& h) {
       .SetParam("stops", h.iNbArret);
 }
 
-void TReportTables::InsertHeader() { insertHeader_.ExecSQL(); }
+void TReportTables::InsertHeader() { statements_->insertHeader.ExecSQL(); }
 
 void TReportTables::BindEvent(const TReportEvent& e) {
-  insertEvent_.ClearParams();
-  insertEvent_.SetParam("rid", e.iReportId)
+  statements_->insertEvent.ClearParams();
+  statements_->insertEvent.SetParam("rid", e.iReportId)
       .SetParam("jobid", e.sJobId)
       .SetParamDateTime("dt", e.dtStart)
       .SetParam("start", e.sDateDebut)
@@ -119,16 +127,16 @@ void TReportTables::BindEvent(const TReportEvent& e) {
       .SetParam("p4", e.sPrest4);
 }
 
-void TReportTables::InsertEvent() { insertEvent_.ExecSQL(); }
+void TReportTables::InsertEvent() { statements_->insertEvent.ExecSQL(); }
 
 TReportData TReportTables::Read(int iReportId) {
   TReportData data;
-  readHeader_.ClearParams();
-  readHeader_.SetParam("rid", iReportId).Open();
-  data.header = ReadTable(readHeader_);
-  readEvents_.ClearParams();
-  readEvents_.SetParam("rid", iReportId).Open();
-  data.events = ReadTable(readEvents_);
+  statements_->readHeader.ClearParams();
+  statements_->readHeader.SetParam("rid", iReportId).Open();
+  data.header = ReadTable(statements_->readHeader);
+  statements_->readEvents.ClearParams();
+  statements_->readEvents.SetParam("rid", iReportId).Open();
+  data.events = ReadTable(statements_->readEvents);
   return data;
 }
 

@@ -6,12 +6,12 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/date_time.h"
-#include "platform/db.h"
 
 namespace tarnivo {
 
@@ -95,9 +95,15 @@ public:
   // writing. Raises on a database failure.
   TReportData Read(int iReportId);
 
+  ~TReportTables();
+  TReportTables(TReportTables&&) noexcept;
+  TReportTables& operator=(TReportTables&&) noexcept;
+
 private:
+  // The compiled statements, held apart so that this header needs no query machinery.
+  struct TStatements;
   std::string sConnection_;
-  TDbQuery insertHeader_, insertEvent_, readHeader_, readEvents_;
+  std::unique_ptr<TStatements> statements_;
 };
 
 }  // namespace tarnivo

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/scheduler_items.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "planning/u_planif_basis_simu.h"
 #include "services/zyl_services.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 
 namespace tarnivo {
 

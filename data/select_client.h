@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "planning/u_planif_basis_fields.h"
+#include "planning/owning_list.h"
+#include "planning/planif_database.h"
 
 namespace tarnivo {
 

@@ -3,7 +3,7 @@
 // deletion files): what stays of a tour keeps orders 1..N and its times.
 #include <vector>
 
-#include "platform/db_health.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

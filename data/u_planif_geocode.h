@@ -4,7 +4,7 @@
 // The loops pump pending events each time the whole percent done changes, so the caller keeps
 // commands from re-entering meanwhile; they work on rows and records of their own, never on the
 // working set's lists.
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "planning/u_planif_basis_simu.h"
 
 namespace tarnivo {

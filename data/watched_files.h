@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/import_planif.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 
 namespace tarnivo {
 

@@ -8,7 +8,7 @@
 
 #include "planning/u_planif_basis_simu.h"
 #include "platform/date_time.h"
-#include "platform/db_health.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

@@ -12,7 +12,7 @@
 #include "dialogs/address_actions.h"
 #include "dialogs/editor_fields.h"
 #include "planning/u_planif_basis_client.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 
 namespace tarnivo {
 

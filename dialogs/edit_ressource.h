@@ -14,7 +14,7 @@
 #include "data/vehicle_profiles.h"
 #include "dialogs/address_actions.h"
 #include "dialogs/editor_fields.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "planning/u_planif_basis_resource.h"
 
 namespace tarnivo {

@@ -13,7 +13,7 @@
 #include "dialogs/editor_fields.h"
 #include "lists/list_columns.h"
 #include "planning/u_planif_basis_client.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "planning/u_planif_basis_step.h"
 
 namespace tarnivo {

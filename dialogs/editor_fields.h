@@ -9,7 +9,7 @@
 
 #include "data/import_files.h"
 #include "platform/date_time.h"
-#include "platform/db_health.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

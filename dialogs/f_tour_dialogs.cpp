@@ -10,6 +10,7 @@
 #include "lists/c_list_model.h"
 #include "planning/u_planif_basis_simu.h"
 #include "platform/date_time.h"
+#include "platform/sysutils.h"
 #include "platform/ui.h"
 #include "ui_f_duplicate_tour.h"
 #include "ui_f_invert_tour.h"

@@ -11,7 +11,8 @@
 #include "dialogs/editor_fields.h"
 #include "lists/list_columns.h"
 #include "planning/u_planif_basis_client.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
+#include "platform/write_result.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

@@ -13,7 +13,7 @@
 #include "data/editor_roles.h"
 #include "data/ttw_credentials.h"
 #include "lists/list_rows.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "planning/u_planif_basis_poi.h"
 
 namespace tarnivo {

@@ -15,7 +15,7 @@
 #include "data/tour_views.h"
 #include "dialogs/report_layout.h"
 #include "lists/list_rows.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

@@ -8,6 +8,7 @@
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dialogs/change_creneau.h"
-#include "planning/u_planif_basis_fields.h"
 #include "platform/date_time.h"
 
 namespace tarnivo {

@@ -3,6 +3,9 @@
 #include <exception>
 
 #include "Commun/u_gestion_chaine.h"
+#include "planning/u_planif_basis_fields.h"
+#include "platform/db.h"
+#include "platform/sysutils.h"
 
 namespace tarnivo {
 

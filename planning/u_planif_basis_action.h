@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "Commun/position.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/owning_list.h"
+#include "planning/planif_database.h"
 #include "platform/date_time.h"
+#include "platform/db_fwd.h"
 
 namespace tarnivo {
 

@@ -4,9 +4,11 @@
 #include <exception>
 
 #include "Commun/log_type.h"
+#include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_log.h"
 #include "planning/u_planif_basis_step.h"
 #include "platform/date_time.h"
+#include "platform/db.h"
 #include "platform/ui.h"
 
 namespace tarnivo {

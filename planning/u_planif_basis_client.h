@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "Commun/position.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/owning_list.h"
+#include "planning/planif_database.h"
+#include "platform/db_fwd.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

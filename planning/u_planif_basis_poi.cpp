@@ -4,6 +4,8 @@
 
 #include "Commun/config_keys.h"
 #include "Commun/u_wszyl_general_services.h"
+#include "planning/u_planif_basis_fields.h"
+#include "platform/db.h"
 
 namespace tarnivo {
 

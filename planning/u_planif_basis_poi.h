@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "planning/u_planif_basis_fields.h"
+#include "planning/owning_list.h"
+#include "planning/planif_database.h"
+#include "platform/db_fwd.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "planning/u_planif_basis_fields.h"
+#include "platform/db.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {

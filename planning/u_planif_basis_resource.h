@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "Commun/position.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/owning_list.h"
+#include "planning/planif_database.h"
+#include "planning/u_planif_basis_string10.h"
+#include "platform/db_fwd.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

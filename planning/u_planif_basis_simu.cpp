@@ -5,6 +5,7 @@
 
 #include "Commun/log_type.h"
 #include "planning/u_planif_basis_log.h"
+#include "platform/db.h"
 #include "platform/gcc_warnings.h"
 #include "platform/sysutils.h"
 #include "platform/ui.h"

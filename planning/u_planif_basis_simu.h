@@ -6,6 +6,7 @@
 
 #include "planning/u_planif_basis_steplist.h"
 #include "planning/u_planif_option.h"
+#include "platform/db_fwd.h"
 
 namespace tarnivo {
 

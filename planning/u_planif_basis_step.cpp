@@ -11,6 +11,7 @@
 #include "Commun/log_type.h"
 #include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_log.h"
+#include "platform/db.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "Commun/position.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "planning/u_planif_basis_string10.h"
 #include "platform/date_time.h"
-#include "platform/db.h"
+#include "platform/db_fwd.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

@@ -13,7 +13,9 @@
 
 #include "Commun/log_type.h"
 #include "Commun/u_geoalgo.h"
+#include "planning/u_planif_basis_fields.h"
 #include "planning/u_planif_basis_log.h"
+#include "platform/db.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {

@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "planning/u_planif_basis_fields.h"
+#include "planning/owning_list.h"
+#include "planning/planif_database.h"
 #include "planning/u_planif_basis_step.h"
+#include "platform/db_fwd.h"
+#include "platform/write_result.h"
 
 namespace tarnivo {
 

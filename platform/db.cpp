@@ -1,6 +1,7 @@
 #include "platform/db.h"
 #include "platform/db_scan.h"
 #include "platform/db_health.h"
+#include "platform/write_result.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -29,6 +29,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/db_fwd.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {
@@ -75,9 +76,6 @@ bool IsReadOnlyConnection(const std::string& connectionString);
 // names: Password, Pwd, Jet OLEDB:Database Password...; any case, quoted or not), the keys and
 // everything else kept as written: the form that may be traced or logged.
 std::string StripConnectionStringPasswords(const std::string& connectionString);
-
-// One value of a result row or of a parameter.
-using TDbValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 // A field of the current row: a copy, still valid after Next. NULL reads as 0, 0.0, false or
 // empty. Text that is not a number raises EDatabaseError when read as a number; a REAL read as

@@ -15,7 +15,6 @@
 #include "data/d_data.h"
 #include "main/map/map_frame.h"
 #include "main/map/map_script.h"
-#include "platform/db.h"
 #include "platform/gcc_warnings.h"
 #include "platform/ini_file.h"
 #include "platform/sysutils.h"

@@ -11,6 +11,7 @@
 #include "client_library_fixture.h"
 #include "platform/data_protection.h"
 #include "platform/date_time.h"
+#include "platform/db.h"
 #include "platform/process.h"
 #include "platform/soap/doc_literal.h"
 

@@ -6,6 +6,7 @@
 #include "client_library_fixture.h"
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
+#include "platform/db.h"
 #include "platform/process.h"
 #include "services/registrations.h"
 #include "services/ws_getmap.h"

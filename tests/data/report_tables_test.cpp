@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Commun/connection_strings.h"
+#include "platform/db.h"
 #include "test_support.h"
 
 namespace tarnivo {

@@ -13,7 +13,7 @@
 #include "dialogs/editor_fields.h"
 #include "fakes/ui_fake.h"
 #include "planning/u_planif_basis_action.h"
-#include "planning/u_planif_basis_fields.h"
+#include "planning/planif_database.h"
 #include "planning/u_planif_basis_resource.h"
 #include "platform/date_time.h"
 #include "test_support.h"

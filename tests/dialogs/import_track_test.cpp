@@ -15,6 +15,7 @@
 #include "planning/builders.h"
 #include "planning/u_planif_basis_disttime.h"
 #include "planning/u_planif_basis_simu.h"
+#include "platform/db.h"
 #include "scoped_language.h"
 #include "services/ttw_actions.h"
 #include "services/ttw_fixture.h"

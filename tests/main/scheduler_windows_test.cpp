@@ -26,6 +26,7 @@
 #include "main/f_main_lists.h"
 #include "main/f_main_tours.h"
 #include "main/f_main_views.h"
+#include "platform/db.h"
 #include "ui_f_main.h"
 #include "ui_f_main_planif.h"
 #include "ui_f_main_tours.h"

@@ -7,6 +7,7 @@
 
 #include "clients_db_fixture.h"
 #include "planning/u_planif_basis.h"
+#include "platform/db.h"
 
 namespace tarnivo {
 namespace {

@@ -9,6 +9,7 @@
 #include "fakes/http_server.h"
 #include "fakes/soap_replies.h"
 #include "planning/u_planif_basis_disttime.h"
+#include "platform/db.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"

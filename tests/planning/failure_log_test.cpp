@@ -6,6 +6,7 @@
 
 #include "planif_db.h"
 #include "planning/u_planif_basis.h"
+#include "platform/db.h"
 
 namespace tarnivo {
 namespace {

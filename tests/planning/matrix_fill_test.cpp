@@ -8,6 +8,7 @@
 #include "disttime_fixture.h"
 #include "planning/U_GRAPHES.h"
 #include "planning/u_planif_basis_disttime.h"
+#include "platform/db.h"
 #include "platform/sysutils.h"
 
 namespace tarnivo {

@@ -5,6 +5,7 @@
 #include "builders.h"
 #include "planif_db.h"
 #include "planning/u_planif_basis.h"
+#include "platform/db.h"
 
 namespace tarnivo {
 namespace {

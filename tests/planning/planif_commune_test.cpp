@@ -10,6 +10,7 @@
 
 #include "planif_db.h"
 #include "planning/u_planif_basis.h"
+#include "platform/db.h"
 
 extern char** environ;
 

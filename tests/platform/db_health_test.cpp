@@ -2,6 +2,7 @@
 // another program's write: on real SQLite files damaged, scripted and locked by a second
 // connection as a workstation meets them.
 #include "platform/db_health.h"
+#include "platform/write_result.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

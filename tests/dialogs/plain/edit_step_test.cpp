@@ -14,6 +14,7 @@
 #include "planning/builders.h"
 #include "planning/u_planif_basis_action.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "platform/db.h"
 #include "platform/db_health.h"
 
 namespace tarnivo {

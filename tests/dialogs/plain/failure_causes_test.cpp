@@ -19,6 +19,7 @@
 #include "planning/u_planif_basis_client.h"
 #include "planning/u_planif_basis_poi.h"
 #include "planning/u_planif_basis_steplist.h"
+#include "platform/db.h"
 #include "platform/db_health.h"
 
 namespace tarnivo {
