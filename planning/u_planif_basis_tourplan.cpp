@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Commun/config_keys.h"
+#include "Commun/log_type.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "planning/U_GRAPHES.h"
 #include "planning/u_planif_basis_disttime.h"

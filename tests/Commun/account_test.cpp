@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "Commun/log_type.h"
 #include "Commun/u_zyl_account.h"
 #include "Commun/u_zyl_operation_type.h"
 #include "Commun/u_zyl_profilesendingmission.h"

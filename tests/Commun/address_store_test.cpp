@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Commun/log_type.h"
 #include "Commun/u_zyl_address.h"
 #include "client_library_fixture.h"
 #include "fakes/http_server.h"
