@@ -30,6 +30,7 @@ TdmData::~TdmData() {
 }
 
 TPlanifDb TdmData::MainDb() const { return {MainConnectionString}; }
+std::string TdmData::MatrixConnection() const { return MatrixConnectionString; }
 
 void TdmData::LoadProfil() {
   slProfils.clear();

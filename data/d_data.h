@@ -136,6 +136,8 @@ public:
   TEditorRoles EditorRoles() { return {*this, *this, MainDb()}; }
   // The main database the module opened (ReadIni), which the windows it hands it to work on.
   TPlanifDb MainDb() const;
+  // The distance cache's database (ReadIni), which the close's maintenance compacts.
+  std::string MatrixConnection() const;
 
   // ---- Vehicle profiles ----
   // Fills slProfils from TBPROFIL, one line "name|description|profile id|code|toll" per row in
