@@ -76,7 +76,8 @@ void BM_ImportStepFile(benchmark::State& state) {
     state.ResumeTiming();
     int iFirst = 0, iLast = 0;
     std::string sError;
-    ImportStepFile(PS, iFirst, iLast, false, true, false, false, true, true, 10, sError);
+    ImportStepFile(PS, iFirst, iLast, false, true, false, false, true, true, 10, sError, InseeConnectionString,
+                   {MainConnectionString});
     if (PS.iNbReaded != kLines) state.SkipWithError("not every line was imported");
   }
   state.SetItemsProcessed(state.iterations() * kLines);

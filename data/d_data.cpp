@@ -30,6 +30,8 @@ TdmData::~TdmData() {
 }
 
 TPlanifDb TdmData::MainDb() const { return {MainConnectionString}; }
+std::string TdmData::MatrixConnection() const { return MatrixConnectionString; }
+std::string TdmData::InseeConnection() const { return InseeConnectionString; }
 
 void TdmData::LoadProfil() {
   slProfils.clear();

@@ -137,6 +137,10 @@ public:
   TEditorRoles EditorRoles() { return {*this, *this, MainDb()}; }
   // The main database the module opened (ReadIni), which the windows it hands it to work on.
   TPlanifDb MainDb() const;
+  // The distance cache's database and the communes' (ReadIni): the close's maintenance compacts
+  // the one, the imports look post codes up in the other.
+  std::string MatrixConnection() const;
+  std::string InseeConnection() const;
 
   // ---- Vehicle profiles ----
   // Fills slProfils from TBPROFIL, one line "name|description|profile id|code|toll" per row in

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "Commun/connection_strings.h"
 #include "Commun/u_MultiLangue.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_const_log.h"
@@ -165,7 +164,7 @@ bool CompactJetDatabase(const std::string& sConnection, const std::string& sFile
   }
 }
 
-void CompactDatabases(TWaitWindow* wait, int iRetention, const TPlanifDb& db) {
+void CompactDatabases(TWaitWindow* wait, int iRetention, const std::string& sMatrixConnection, const TPlanifDb& db) {
   int iShown = 0;
   const auto show = [wait, &iShown](int iProgress, const char* sMessage) {
     if (!wait) return;
@@ -186,7 +185,7 @@ void CompactDatabases(TWaitWindow* wait, int iRetention, const TPlanifDb& db) {
   CompactJetDatabase(db.sConnection, ExtractDataSource(db.sConnection), kBackupsKept, statements, "");
   show(50, "Compactage de la matrice en cours...");
   statements.clear();
-  CompactJetDatabase(MatrixConnectionString, ExtractDataSource(MatrixConnectionString), kBackupsKept, statements, "");
+  CompactJetDatabase(sMatrixConnection, ExtractDataSource(sMatrixConnection), kBackupsKept, statements, "");
   show(100, "Compactage terminé");
 }
 

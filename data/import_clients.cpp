@@ -49,8 +49,12 @@ std::string ImportCell(std::string_view s) {
 std::string TextCell(std::string_view s) { return ExportTextCell(s, ';'); }
 
 // A log row of the client import: a text starting with "!!!" is an error.
-void LogClient(const std::string& sText) { WriteImportLog(sText.starts_with("!!!") ? 1 : 0, 0, 1, sText); }
-void LogOutcome(bool bOk, const std::string& sOk, const std::string& sKo) { LogClient(bOk ? sOk : sKo); }
+void LogClient(const std::string& sText, const TPlanifDb& db) {
+  WriteImportLog(db.sConnection, sText.starts_with("!!!") ? 1 : 0, 0, 1, sText);
+}
+void LogOutcome(bool bOk, const std::string& sOk, const std::string& sKo, const TPlanifDb& db) {
+  LogClient(bOk ? sOk : sKo, db);
+}
 
 TClientDetail ReadClientLine(const std::string& sLine, char cSep, const std::vector<TClientFileColumn>& aKinds,
                              std::string& sAlias, TImportValueReader& read) {
@@ -123,28 +127,28 @@ void StoreAliasedClient(TClientDetail& c, const std::string& sAlias, bool bUpdat
   if (iFound < 0) {
     c.sName = sAlias;
     const int iNew = c.InsertToDB(db);
-    LogOutcome(iNew > 0, "CREATION CLIENT OK", "!!! CREATION Client KO");
+    LogOutcome(iNew > 0, "CREATION CLIENT OK", "!!! CREATION Client KO", db);
     if (iNew <= 0) {
       DisplayErrorBox("Création de client " + sAlias + "/" + sLineName + " : échec");
       return;
     }
-    LogClient("           Id client récupéré " + IntToStr(iNew));
+    LogClient("           Id client récupéré " + IntToStr(iNew), db);
     LogOutcome(AddClientAlias(iNew, sLineName, db), "xx Alias PRESENT non trouvé en base. INSERTION OK",
-               "!!! xx Alias PRESENT non trouvé en base. INSERTION KO");
+               "!!! xx Alias PRESENT non trouvé en base. INSERTION KO", db);
     return;
   }
   c.iId = iFound;
   if (sLineName != sAlias) {
     if (ClientAliasExists(iFound, sLineName, db)) {
-      LogClient("Alias PRESENT DEJA EN BASE");
+      LogClient("Alias PRESENT DEJA EN BASE", db);
     } else {
       LogOutcome(AddClientAlias(iFound, sLineName, db), "Alias PRESENT non trouvé en base. INSERTION OK",
-                 "!!! Alias PRESENT non trouvé en base. INSERTION KO");
+                 "!!! Alias PRESENT non trouvé en base. INSERTION KO", db);
     }
   }
   if (bUpdate) {
     c.sName = sAlias;
-    LogOutcome(c.UpdateToDB(db), "MISE A JOUR du client OK", "!!! MISE A JOUR du client KO");
+    LogOutcome(c.UpdateToDB(db), "MISE A JOUR du client OK", "!!! MISE A JOUR du client KO", db);
   }
 }
 
@@ -152,13 +156,13 @@ void StoreNamedClient(TClientDetail& c, bool bUpdate, const TPlanifDb& db) {
   const int iFound = GetClientIdByName(c.sName, db);
   if (iFound < 0) {
     LogOutcome(c.InsertToDB(db) > 0, "Alias VIDE - Client inexistant - CREATION CLIENT OK",
-               "!!! Alias VIDE - Client inexistant - CREATION CLIENT KO");
+               "!!! Alias VIDE - Client inexistant - CREATION CLIENT KO", db);
     return;
   }
   c.iId = iFound;
   if (bUpdate) {
     const std::string sRow = "Alias VIDE - Client existant " + IntToStr(iFound) + "- MISE A JOUR CLIENT ";
-    LogOutcome(c.UpdateToDB(db), sRow + "OK", "!!! " + sRow + "KO");
+    LogOutcome(c.UpdateToDB(db), sRow + "OK", "!!! " + sRow + "KO", db);
   }
 }
 
@@ -263,7 +267,8 @@ bool ImportClientFile(TdmData& dm, const std::string& sFileName, bool bUpdate, s
     for (std::size_t k = 1; k < lines.size(); ++k) {
       try {
         const std::string sTrimmed = PrepareImportLine(lines[k], cSep, false);
-        LogClient(">>>           Import CLIENT " + IntToStr(static_cast<std::int64_t>(k)) + "  " + sTrimmed);
+        LogClient(">>>           Import CLIENT " + IntToStr(static_cast<std::int64_t>(k)) + "  " + sTrimmed,
+                  dm.MainDb());
         if (IsBlankImportRecord(sTrimmed, cSep)) continue;
         std::string sAlias;
         TImportValueReader read(lineReport.aFirstLine[k], names, sErrorOut);

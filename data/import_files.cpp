@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "Commun/connection_strings.h"
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_geoalgo.h"
 #include "planning/u_planif_basis_log.h"
@@ -921,23 +920,23 @@ void ApplyLambertPairs(const TLambertPairs& pairs, double& dLati, double& dLongi
   apply(pairs.dX93, pairs.dY93, Lambert93ToWGS84);
 }
 
+TInseeLookup InseeLookupOf(const std::string& sInseeConnection, const TPlanifDb& db) {
+  return
+      [sInseeConnection, sLog = db.sConnection](int iCode) { return GetCityFromInsee(iCode, sInseeConnection, sLog); };
+}
+
 void ApplyInseeCode(std::string& sCodePostal, const std::string& sCodeInsee, std::string& sCity,
                     const TInseeLookup& lookup) {
   if (!sCodePostal.empty() || sCodeInsee.empty()) return;
   int iCode = 0;
   if (!TryStrToInt(Trim(sCodeInsee), iCode)) return;
-  const TZYLCity commune =
-      lookup ? lookup(iCode) : GetCityFromInsee(iCode, InseeConnectionString, MainConnectionString);
+  const TZYLCity commune = lookup(iCode);
   if (commune.iInseeCode == iCode) {
     sCodePostal = commune.sZipCode;
     if (sCity.empty()) sCity = commune.sCity;
   } else {
     sCodePostal = Utf8Left(sCodeInsee, 2);
   }
-}
-
-void WriteImportLog(int iType, int iErrorId, int iLevel, const std::string& sText) {
-  WriteImportLog(MainConnectionString, iType, iErrorId, iLevel, sText);
 }
 
 void WriteImportLog(const std::string& sConnection, int iType, int iErrorId, int iLevel, const std::string& sText) {

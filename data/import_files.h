@@ -18,6 +18,8 @@
 
 namespace tarnivo {
 
+struct TPlanifDb;
+
 // The kind array of a header holds this many columns; a longer header is refused.
 inline constexpr int kImportMaxColumns = 101;
 
@@ -371,15 +373,15 @@ void ApplyLambertPairs(const TLambertPairs& pairs, double& dLati, double& dLongi
 
 // The commune of an INSEE code, as GetCityFromInsee answers it.
 using TInseeLookup = std::function<TZYLCity(int iCode)>;
+// The look-up in the commune table of sInseeConnection, its errors logged in db.
+TInseeLookup InseeLookupOf(const std::string& sInseeConnection, const TPlanifDb& db);
 // With an empty postal code and an INSEE code: the commune's postal code (and its locality
 // when the record has none) when the commune is found, else the department (two characters).
-// The lookup defaults to the main database's commune table.
 void ApplyInseeCode(std::string& sCodePostal, const std::string& sCodeInsee, std::string& sCity,
-                    const TInseeLookup& lookup = {});
+                    const TInseeLookup& lookup);
 
-// One TBS_LOG row of the main database (type 0 information, 1 error); nothing above level 4.
-// Errors are not caught: they reach the reader's per-line handling.
-void WriteImportLog(int iType, int iErrorId, int iLevel, const std::string& sText);
+// One TBS_LOG row of the database of sConnection (type 0 information, 1 error); nothing above
+// level 4. Errors are not caught: they reach the reader's per-line handling.
 void WriteImportLog(const std::string& sConnection, int iType, int iErrorId, int iLevel, const std::string& sText);
 
 }  // namespace tarnivo

@@ -59,10 +59,11 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
     TResourceTourList pairs;
     // The header check runs without the options.
     const bool bOpt = !bCheckOnly;
-    const bool bOk = ImportStepFile(
-        PS, iFirstDay, iLastDay, bCheckOnly, bOpt && dm.bTryToLinkStepToClient, bOpt && dm.bUpdateClientDuration,
-        bOpt && dm.bUpdateClientOpenHours, bOpt && dm.bGroupStep, bOpt && dm.bAddDurationGroupStep, dm.dDefaultDuration,
-        sError, aStepIds ? &ids : nullptr, aResourceTours ? &pairs : nullptr, lines, unattended);
+    const bool bOk =
+        ImportStepFile(PS, iFirstDay, iLastDay, bCheckOnly, bOpt && dm.bTryToLinkStepToClient,
+                       bOpt && dm.bUpdateClientDuration, bOpt && dm.bUpdateClientOpenHours, bOpt && dm.bGroupStep,
+                       bOpt && dm.bAddDurationGroupStep, dm.dDefaultDuration, sError, dm.InseeConnection(), dm.MainDb(),
+                       aStepIds ? &ids : nullptr, aResourceTours ? &pairs : nullptr, lines, unattended);
     if (aStepIds)
       for (const std::string& sId : ids) aStepIds->push_back(StrToIntDef(sId, -1));
     if (aResourceTours)
@@ -81,7 +82,7 @@ TPlanifImportSteps DataModuleImportSteps(TdmData& dm) {
         return import(PS, &lines, iFirstDay, iLastDay, false, sError, aStepIds, aResourceTours, unattended);
       },
       [&dm](TPlanifSimu& PS, bool bCheckOnly, std::string& sError, TResourceImportCounts* counts) {
-        return ImportResourceFile(PS, bCheckOnly, sError, counts, dm.MainDb());
+        return ImportResourceFile(PS, bCheckOnly, sError, counts, dm.InseeConnection(), dm.MainDb());
       },
       [&dm](const TPlanifSimu& PS) { return GeocodePlanifSimu(dm, PS, false, dm.MainDb()); },
       [&dm] { return tarnivo::GeocodeClients(dm, false, dm.MainDb()); },

@@ -23,7 +23,7 @@ namespace {
 
 // One data line into a new resource of the run; false when a value of the line was refused.
 bool ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TResourceFileColumn>& aKinds,
-                      int iTicketId, int iId, TImportValueReader& read, TResourceDetail& r) {
+                      int iTicketId, int iId, const TInseeLookup& insee, TImportValueReader& read, TResourceDetail& r) {
   r = TResourceDetail();
   r.iTicketId = iTicketId;
   r.iId = iId;
@@ -66,7 +66,7 @@ bool ReadResourceLine(const std::string& sLine, char cSep, const std::vector<TRe
         break;
     }
   }
-  ApplyInseeCode(r.sCodePostal, r.sCodeInsee, r.sCity);
+  ApplyInseeCode(r.sCodePostal, r.sCodeInsee, r.sCity, insee);
   ApplyLambertPairs(lambert, r.dLati, r.dLongi);
   if (HasPosition(r.dLati, r.dLongi)) r.iGeocoded = 100;
   // The file has no destination columns.
@@ -167,7 +167,7 @@ void SameDepotEveryDay(TResourceDetail& r) {
 }
 
 bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut, TResourceImportCounts* counts,
-                        const TPlanifDb& db) {
+                        const std::string& sInseeConnection, const TPlanifDb& db) {
   sErrorOut.clear();
   std::string sError;
   int iReaded = 0, iGeocoded = 0;
@@ -207,6 +207,7 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
     PS.iState = pssImporting;
     (void)PS.UpdateToDB(db);  // the state shown while importing; the end's write is checked
     TDbQuery q(db.sConnection, ResourceInsertSQL());
+    const TInseeLookup insee = InseeLookupOf(sInseeConnection, db);
     const int iLines = static_cast<int>(lines.size());
     int iLastPercent = -1;
     for (int k = 1; k < iLines; ++k) {
@@ -216,7 +217,8 @@ bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut
         TImportValueReader read(iLine, names, sError);
         TResourceDetail r;
         // A line with a value refused creates nothing: the reader noted why.
-        if (!IsBlankImportRecord(sLine, cSep) && ReadResourceLine(sLine, cSep, aKinds, PS.iTicketId, k, read, r)) {
+        if (!IsBlankImportRecord(sLine, cSep) &&
+            ReadResourceLine(sLine, cSep, aKinds, PS.iTicketId, k, insee, read, r)) {
           if (r.iGeocoded == 100) {
             ++iGeocoded;
           } else {

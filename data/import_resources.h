@@ -36,8 +36,9 @@ struct TResourceImportCounts {
 // number the run holds is updated with what the file says (what no resource file can say, such
 // as the profile, the breaks or a destination of its own, stays). False only for an empty file;
 // the other errors stand in the planification's sError and state, each line that failed with why.
-// Everything is read from and written to db.
+// Everything is read from and written to db; an INSEE code is looked up in the commune table of
+// sInseeConnection.
 bool ImportResourceFile(TPlanifSimu& PS, bool bCheckOnly, std::string& sErrorOut, TResourceImportCounts* counts,
-                        const TPlanifDb& db);
+                        const std::string& sInseeConnection, const TPlanifDb& db);
 
 }  // namespace tarnivo

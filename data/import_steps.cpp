@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <fmt/format.h>
 
-#include "Commun/connection_strings.h"
 #include "Commun/position.h"
 #include "Commun/u_gestion_chaine.h"
 #include "data/d_data.h"
@@ -88,12 +88,12 @@ bool MergeQuantity(TPlanifDetail& target, const TPlanifDetail& line, std::int64_
 
 class TStepImport {
 public:
-  TStepImport(const TPlanifDb& db, TPlanifSimu& PS, int iFirstDay, int iLastDay, bool bLink, bool bUpdateDuration,
-              bool bUpdateHours, bool bGroup, bool bAddDuration, double dDefaultDuration,
+  TStepImport(const TPlanifDb& db, TInseeLookup insee, TPlanifSimu& PS, int iFirstDay, int iLastDay, bool bLink,
+              bool bUpdateDuration, bool bUpdateHours, bool bGroup, bool bAddDuration, double dDefaultDuration,
               std::vector<std::string>* lIds, TResourceTourList* lResTour, TUnattendedImport* unattended)
-      : db_(db), PS_(PS), iFirstDay_(iFirstDay), iLastDay_(iLastDay), bLink_(bLink), bUpdateDuration_(bUpdateDuration),
-        bUpdateHours_(bUpdateHours), bGroup_(bGroup), bAddDuration_(bAddDuration), dDefaultDuration_(dDefaultDuration),
-        lIds_(lIds), lResTour_(lResTour), unattended_(unattended),
+      : db_(db), insee_(std::move(insee)), PS_(PS), iFirstDay_(iFirstDay), iLastDay_(iLastDay), bLink_(bLink),
+        bUpdateDuration_(bUpdateDuration), bUpdateHours_(bUpdateHours), bGroup_(bGroup), bAddDuration_(bAddDuration),
+        dDefaultDuration_(dDefaultDuration), lIds_(lIds), lResTour_(lResTour), unattended_(unattended),
         cSep_(PS.sSeparator.empty() ? ';' : PS.sSeparator[0]) {}
 
   // The records of the file, the header first, with the header's names and where each record
@@ -140,6 +140,7 @@ private:
   }
 
   const TPlanifDb db_;
+  const TInseeLookup insee_;
   TPlanifSimu& PS_;
   const int iFirstDay_, iLastDay_;
   const bool bLink_, bUpdateDuration_, bUpdateHours_, bGroup_, bAddDuration_;
@@ -280,7 +281,7 @@ void TStepImport::ReadColumns(const std::string& sLine, const std::vector<TStepF
         break;
     }
   }
-  ApplyInseeCode(step_.sCodePostal, step_.sCodeInsee, step_.sCity);
+  ApplyInseeCode(step_.sCodePostal, step_.sCodeInsee, step_.sCity, insee_);
   ApplyLambertPairs(lambert, step_.dLati, step_.dLongi);
 }
 
@@ -409,7 +410,7 @@ void TStepImport::LookForMergeTarget() {
     return;
   }
   if (previous_.bSet && (previous_.iClientId == step_.iClientId || SameClientData(step_, previous_)))
-    WriteImportLog(0, 0, 1, step_.sLabel + " Id non trouvé" + IntToStr(step_.iClientId));
+    WriteImportLog(db_.sConnection, 0, 0, 1, step_.sLabel + " Id non trouvé" + IntToStr(step_.iClientId));
 }
 
 bool TStepImport::CheckResource() {
@@ -585,10 +586,9 @@ private:
 bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, bool bLinkToClient,
                     bool bUpdateClientDuration, bool bUpdateClientOpenHours, bool bGroupStep,
                     bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
-                    std::vector<std::string>* lIds, TResourceTourList* lResTour, const std::vector<std::string>* pLines,
+                    const std::string& sInseeConnection, const TPlanifDb& db, std::vector<std::string>* lIds,
+                    TResourceTourList* lResTour, const std::vector<std::string>* pLines,
                     TUnattendedImport* unattended) {
-  // The step file's records, its run and its log all go to the main database.
-  const TPlanifDb db{MainConnectionString};
   sErrorOut.clear();
   SetDecimalSeparator('.');
   std::vector<std::string> lines;
@@ -625,8 +625,9 @@ bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckO
   TResourceTourList ownPairs;
   if (unattended && !lIds) lIds = &ownIds;
   if (unattended && !lResTour) lResTour = &ownPairs;
-  TStepImport import(db, PS, iFirstDay, iLastDay, bLinkToClient, bUpdateClientDuration, bUpdateClientOpenHours,
-                     bGroupStep, bAddDurationGroupStep, dDefaultDuration, lIds, lResTour, unattended);
+  TStepImport import(db, InseeLookupOf(sInseeConnection, db), PS, iFirstDay, iLastDay, bLinkToClient,
+                     bUpdateClientDuration, bUpdateClientOpenHours, bGroupStep, bAddDurationGroupStep, dDefaultDuration,
+                     lIds, lResTour, unattended);
   if (bHeaderOk) {
     PS.iState = pssImporting;
     (void)PS.UpdateToDB(db);  // the state shown while importing; the end's write is checked

@@ -11,6 +11,7 @@
 namespace tarnivo {
 
 class TPlanifSimu;
+struct TPlanifDb;
 
 // One (resource code, tour code) pair met by an import.
 struct TResourceTour {
@@ -61,11 +62,14 @@ public:
 // in sError and sErrorOut) and for a file that cannot be read (its error in sErrorOut, nothing
 // written); true otherwise, also when the header check failed (then in the planification's
 // sError and state). pLines, when given, are the file's lines as its caller read them: the file
-// is not read again. unattended, when given, makes the import one that nobody watches.
+// is not read again. unattended, when given, makes the import one that nobody watches. The rows,
+// the run and the log are read from and written to db; an INSEE code is looked up in the commune
+// table of sInseeConnection.
 bool ImportStepFile(TPlanifSimu& PS, int& iFirstDay, int& iLastDay, bool bCheckOnly, bool bLinkToClient,
                     bool bUpdateClientDuration, bool bUpdateClientOpenHours, bool bGroupStep,
                     bool bAddDurationGroupStep, double dDefaultDuration, std::string& sErrorOut,
-                    std::vector<std::string>* lIds = nullptr, TResourceTourList* lResTour = nullptr,
-                    const std::vector<std::string>* pLines = nullptr, TUnattendedImport* unattended = nullptr);
+                    const std::string& sInseeConnection, const TPlanifDb& db, std::vector<std::string>* lIds = nullptr,
+                    TResourceTourList* lResTour = nullptr, const std::vector<std::string>* pLines = nullptr,
+                    TUnattendedImport* unattended = nullptr);
 
 }  // namespace tarnivo

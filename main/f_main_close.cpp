@@ -46,7 +46,7 @@ void TFrmMain::FormClose() {
     std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
     // Before the sign-in read the settings, the file's value holds as well.
     CompactDatabases(wait.get(), bInitComplete ? Settings.iDbNbDaysRetention : ReadLogRetention(FsIniFile),
-                     dm_.MainDb());
+                     dm_.MatrixConnection(), dm_.MainDb());
   } catch (const std::exception&) {
     // The program ends whatever the maintenance met.
   }

@@ -634,21 +634,23 @@ TEST(ImportValues, InseeCodeFillsAnEmptyPostalCode) {
 class ImportFilesDbTest : public test::DatabaseTest {};
 
 TEST_F(ImportFilesDbTest, InseeCodeLooksUpTheCommuneTable) {
-  TDbQuery(MakeInsee(), "INSERT INTO TBINSEE VALUES (75056, '75001', '75', 'PARIS')").ExecSQL();
+  const std::string sInsee = MakeInsee();
+  TDbQuery(sInsee, "INSERT INTO TBINSEE VALUES (75056, '75001', '75', 'PARIS')").ExecSQL();
+  const TInseeLookup insee = InseeLookupOf(sInsee, {MainConnectionString});
   std::string sPostal, sCity;
-  ApplyInseeCode(sPostal, "75056", sCity);
+  ApplyInseeCode(sPostal, "75056", sCity, insee);
   EXPECT_EQ(sPostal, "75001");
   EXPECT_EQ(sCity, "PARIS");
   sPostal.clear();
-  ApplyInseeCode(sPostal, "93066", sCity);
+  ApplyInseeCode(sPostal, "93066", sCity, insee);
   EXPECT_EQ(sPostal, "93");
 }
 
 TEST_F(ImportFilesDbTest, ImportLogRowsUpToLevelFour) {
   ScopedNow clock(46000.25);
-  WriteImportLog(1, 0, 1, "Ligne 3 : " + std::string(300, 'x'));
-  WriteImportLog(0, 0, 5, "too detailed");
-  WriteImportLog(0, 0, 4, "Import terminé");
+  WriteImportLog(MainConnectionString, 1, 0, 1, "Ligne 3 : " + std::string(300, 'x'));
+  WriteImportLog(MainConnectionString, 0, 0, 5, "too detailed");
+  WriteImportLog(MainConnectionString, 0, 0, 4, "Import terminé");
   TDbQuery q(MainConnectionString,
              "SELECT LOGDATETIME, LOGUSERID, LOGTYPE, LOGERRORID, LOGERRORDETAIL FROM TBS_LOG ORDER BY LOGID");
   q.Open();
@@ -667,7 +669,7 @@ TEST_F(ImportFilesDbTest, ImportLogRowsUpToLevelFour) {
 
 TEST_F(ImportFilesDbTest, ImportLogErrorsReachTheCaller) {
   TDbQuery(MainConnectionString, "DROP TABLE TBS_LOG").ExecSQL();
-  EXPECT_THROW(WriteImportLog(1, 0, 1, "Ligne 2 : erreur"), EDatabaseError);
+  EXPECT_THROW(WriteImportLog(MainConnectionString, 1, 0, 1, "Ligne 2 : erreur"), EDatabaseError);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ protected:
 TEST_F(ImportControllerTest, AResourceFileWithALineRefusedReadsAsPartialOnce) {
   TPlanifImportSteps steps = Fakes();
   steps.ImportResources = [](TPlanifSimu& PS, bool bCheck, std::string& sError, TResourceImportCounts* counts) {
-    return ImportResourceFile(PS, bCheck, sError, counts, MainPlanifDb());
+    return ImportResourceFile(PS, bCheck, sError, counts, InseeConnectionString, MainPlanifDb());
   };
   TPlanifImportController c(dm, TPlanifImportController::imSelected, steps, Window());
   auto held = test::NewResource({.iId = 1});
@@ -153,7 +153,7 @@ TEST_F(ImportControllerTest, AResourceFileWithALineRefusedReadsAsPartialOnce) {
 TEST_F(ImportControllerTest, TheBoxSaysWhyTheDatabaseRefusedAResource) {
   TPlanifImportSteps steps = Fakes();
   steps.ImportResources = [](TPlanifSimu& PS, bool bCheck, std::string& sError, TResourceImportCounts* counts) {
-    return ImportResourceFile(PS, bCheck, sError, counts, MainPlanifDb());
+    return ImportResourceFile(PS, bCheck, sError, counts, InseeConnectionString, MainPlanifDb());
   };
   TPlanifImportController c(dm, TPlanifImportController::imSelected, steps, Window());
   c.AnalyseResourceFile(File("r.txt", "NOM\tLOCALITE\r\nCamion 1\tParis\r\n"));

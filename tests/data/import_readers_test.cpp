@@ -32,14 +32,15 @@ public:
     PS.sSrcFileName = Write("etapes.txt", sBytes);
     int iFirst = kDay, iLast = kDay;
     std::string sError;
-    EXPECT_TRUE(ImportStepFile(PS, iFirst, iLast, false, false, false, false, false, false, 10, sError));
+    EXPECT_TRUE(ImportStepFile(PS, iFirst, iLast, false, false, false, false, false, false, 10, sError,
+                               InseeConnectionString, MainPlanifDb()));
     return PS.sError;
   }
   std::string Resources(const std::string& sBytes, char cSep) {
     PS.sSeparator = std::string(1, cSep);
     PS.sSrcResourceFileName = Write("ressources.txt", sBytes);
     std::string sError;
-    EXPECT_TRUE(ImportResourceFile(PS, false, sError, nullptr, MainPlanifDb()));
+    EXPECT_TRUE(ImportResourceFile(PS, false, sError, nullptr, InseeConnectionString, MainPlanifDb()));
     return PS.sError;
   }
   // The client and point-of-interest readers find the separator themselves.

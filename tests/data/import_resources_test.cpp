@@ -29,7 +29,7 @@ protected:
   bool Import(const std::string& sBytes, bool bCheckOnly, std::string& sError) {
     PS.sSrcResourceFileName = dir.file("ressources.csv");
     test::WriteFileBytes(PS.sSrcResourceFileName, sBytes);
-    return ImportResourceFile(PS, bCheckOnly, sError, nullptr, MainPlanifDb());
+    return ImportResourceFile(PS, bCheckOnly, sError, nullptr, InseeConnectionString, MainPlanifDb());
   }
 
   std::unique_ptr<TResourceList> Stored() {
@@ -163,7 +163,7 @@ TEST_F(ImportResourceFileTest, TheResourcesGoToTheDatabaseTheImportIsHanded) {
   PS.sSrcResourceFileName = dir.file("ressources.csv");
   test::WriteFileBytes(PS.sSrcResourceFileName, "NOM;LOCALITE;CAPACITE\r\nCamion 1;Paris;12\r\n");
   std::string sError;
-  ASSERT_TRUE(ImportResourceFile(PS, false, sError, nullptr, other));
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, nullptr, InseeConnectionString, other));
   TResourceList stored;
   stored.LoadFromDB(1, 0, false, other);
   ASSERT_EQ(stored.Count(), 1);
@@ -214,7 +214,7 @@ TEST_F(ImportResourceFileTest, ALineOfAResourceTheRunHoldsUpdatesIt) {
   PS.sSrcResourceFileName = dir.file("ressources.csv");
   test::WriteFileBytes(PS.sSrcResourceFileName,
                        "NOM;LOCALITE;CAPACITE\r\nCamion 1 bis;Paris;12\r\nCamion 2;Lyon;8\r\nCamion 3;Lille;5\r\n");
-  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts, MainPlanifDb()));
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts, InseeConnectionString, MainPlanifDb()));
   ExecScript(MainConnectionString, "DROP TRIGGER TR_REFUSE;");
   EXPECT_EQ(counts.iAdded, 1);
   EXPECT_EQ(counts.iUpdated, 1);
@@ -288,7 +288,7 @@ TEST_F(ImportResourceFileTest, AVehicleMovedElsewhereReturnsToItsNewOrigin) {
   TResourceImportCounts counts;
   PS.sSrcResourceFileName = dir.file("ressources.csv");
   test::WriteFileBytes(PS.sSrcResourceFileName, "NOM;LOCALITE;CAPACITE\r\nCamion Ouest;Boulogne;80\r\n");
-  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts, MainPlanifDb()));
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, &counts, InseeConnectionString, MainPlanifDb()));
   const auto list = Stored();
   const TResourceDetail& r = *list->GetItemById(1);
   EXPECT_EQ(r.iIsSameDepDest, 1);

@@ -31,14 +31,15 @@ TEST_F(ImportSamplesTest, SampleFilesImportWhole) {
   }
 
   std::string sError;
-  ASSERT_TRUE(ImportResourceFile(PS, false, sError, nullptr, MainPlanifDb()));
+  ASSERT_TRUE(ImportResourceFile(PS, false, sError, nullptr, InseeConnectionString, MainPlanifDb()));
   EXPECT_EQ(PS.sError, "");
   EXPECT_EQ(PS.iNbReaded, 3);
   EXPECT_EQ(PS.iState, pssDataGeocoded);
 
   int iFirst = 46006, iLast = 46006;
   std::vector<std::string> ids;
-  ASSERT_TRUE(ImportStepFile(PS, iFirst, iLast, false, true, false, false, true, false, 10, sError, &ids));
+  ASSERT_TRUE(ImportStepFile(PS, iFirst, iLast, false, true, false, false, true, false, 10, sError,
+                             InseeConnectionString, MainPlanifDb(), &ids));
   EXPECT_EQ(PS.sError, "");
   EXPECT_EQ(PS.iNbReaded, 15);
   EXPECT_EQ(PS.iState, pssDataGeocoded);

@@ -73,7 +73,8 @@ protected:
     PS.sSrcFileName = dir.file("etapes.csv");
     test::WriteFileBytes(PS.sSrcFileName, sBytes);
     return ImportStepFile(PS, iFirstDay, iLastDay, bCheckOnly, o.bLink, o.bUpdateDuration, o.bUpdateHours, o.bGroup,
-                          o.bAddDuration, o.dDefaultDuration, sError, &ids, &pairs);
+                          o.bAddDuration, o.dDefaultDuration, sError, InseeConnectionString, MainPlanifDb(), &ids,
+                          &pairs);
   }
 
   std::unique_ptr<TPlanifSimu> StoredPlanif() {
@@ -126,7 +127,8 @@ TEST_F(ImportStepFileTest, EmptyFileAndHeaderOnlyFile) {
 
 TEST_F(ImportStepFileTest, UnreadableFileWritesNothing) {
   PS.sSrcFileName = dir.file("absent.csv");
-  EXPECT_FALSE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError));
+  EXPECT_FALSE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError,
+                              InseeConnectionString, MainPlanifDb()));
   EXPECT_NE(sError, "");
   EXPECT_EQ(StoredPlanif()->iState, pssCreated);
 }
@@ -156,7 +158,8 @@ TEST_F(ImportStepFileTest, ALinkAFifoOrAnOversizedFileIsRefusedUnread) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sFile);
     PS.sSrcFileName = dir.file(c.sFile);
-    EXPECT_FALSE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError));
+    EXPECT_FALSE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError,
+                                InseeConnectionString, MainPlanifDb()));
     EXPECT_NE(sError.find(c.sError), std::string::npos) << sError;
     EXPECT_EQ(StepCount(), 0);
   }
@@ -392,8 +395,8 @@ TEST_F(ImportStepFileTest, AValidityThatEndsBeforeItBeginsRefusesItsLine) {
     TUnattendedImport unattended([](auto&&...) {});
     PS.sSrcFileName = dir.file("etapes.csv");
     test::WriteFileBytes(PS.sSrcFileName, std::string("NOM;") + c.sColumns + "\r\nA\r\nB;" + c.sValues + "\r\n");
-    ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
-                               nullptr, nullptr, &unattended));
+    ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError,
+                               InseeConnectionString, MainPlanifDb(), &ids, nullptr, nullptr, &unattended));
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_NE(ids[0], "-1");
     EXPECT_EQ(StoredPlanif()->sError, c.sError);
@@ -409,8 +412,8 @@ TEST_F(ImportStepFileTest, AnUnattendedImportNotesTheStartItMoved) {
   PS.sSrcFileName = dir.file("etapes.csv");
   test::WriteFileBytes(PS.sSrcFileName, "NOM;DATE_DEBUT\r\nA;17/12/2026 09:00\r\nB;18/12/2026 10:00\r\nC\r\n");
   TUnattendedImport unattended([](auto&&...) {});
-  ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
-                             nullptr, nullptr, &unattended));
+  ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError,
+                             InseeConnectionString, MainPlanifDb(), &ids, nullptr, nullptr, &unattended));
   ASSERT_EQ(unattended.aNotes.size(), 3u);
   EXPECT_EQ(unattended.aNotes[0], "");
   EXPECT_EQ(unattended.aNotes[1],
@@ -550,8 +553,8 @@ TEST_F(ImportStepFileTest, AnUnattendedImportAsksNothingAndIsTakenWithItsRows) {
         EXPECT_EQ(p.Count(), 1);  // the unplanned pair
         throw std::runtime_error("disque plein");
       });
-  EXPECT_THROW(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
-                              nullptr, nullptr, &refused),
+  EXPECT_THROW(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError,
+                              InseeConnectionString, MainPlanifDb(), &ids, nullptr, nullptr, &refused),
                std::runtime_error);
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(taken.size(), 3u);
@@ -561,8 +564,8 @@ TEST_F(ImportStepFileTest, AnUnattendedImportAsksNothingAndIsTakenWithItsRows) {
   TUnattendedImport unattended([&](const std::vector<std::string>&, const TResourceTourList&,
                                    const std::vector<std::string>& aNotes, int, int) { notesTaken = aNotes; });
   ids.clear();
-  ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError, &ids,
-                             nullptr, nullptr, &unattended));
+  ASSERT_TRUE(ImportStepFile(PS, iFirstDay, iLastDay, false, false, false, false, false, false, 0, sError,
+                             InseeConnectionString, MainPlanifDb(), &ids, nullptr, nullptr, &unattended));
   EXPECT_TRUE(ui.boxes.empty());
   ASSERT_EQ(unattended.aNotes.size(), 3u);
   EXPECT_EQ(unattended.aNotes[0], "La ressource \"9\" n'existe pas : l'étape est importée non planifiée.");

@@ -93,7 +93,7 @@ TEST_F(CompactionTest, PurgesOldLogsThenCompactsBothDatabases) {
   CloseAllDatabases();
   const std::int64_t iBefore = FileSize(sMainFile);
 
-  CompactDatabases(nullptr, 2, MainPlanifDb());
+  CompactDatabases(nullptr, 2, MatrixConnectionString, MainPlanifDb());
   EXPECT_EQ(LogRows(), 3);  // today and the two days before
   EXPECT_LT(FileSize(sMainFile), iBefore / 4);
   EXPECT_EQ(Backups(Folder()),
@@ -105,7 +105,7 @@ TEST_F(CompactionTest, PurgesOldLogsThenCompactsBothDatabases) {
 TEST_F(CompactionTest, TheWaitWindowFollowsBothDatabases) {
   const ScopedNow now(kToday);
   auto wait = CreateWaitWindow();
-  CompactDatabases(wait.get(), 2, MainPlanifDb());
+  CompactDatabases(wait.get(), 2, MatrixConnectionString, MainPlanifDb());
   ASSERT_EQ(ui.waitWindows.size(), 1u);
   EXPECT_EQ(ui.waitWindows[0]->messages,
             (std::vector<std::string>{"Compactage de la base de données en cours...",
@@ -160,7 +160,7 @@ TEST_F(CompactionTest, SixClosesKeepTheFiveNewestBackupsOfEachDatabase) {
   std::vector<std::string> made;
   for (int i = 0; i < 6; ++i) {
     const std::vector<std::string> before = Backups(Folder());
-    CompactDatabases(nullptr, 2, MainPlanifDb());
+    CompactDatabases(nullptr, 2, MatrixConnectionString, MainPlanifDb());
     for (const std::string& s : Backups(Folder()))
       if (std::find(before.begin(), before.end(), s) == before.end()) made.push_back(s);
   }
@@ -214,7 +214,7 @@ TEST_F(CompactionTest, ADamagedDatabaseIsNeitherBackedUpNorCompactedAndTheCloseS
     d.damage(sMainFile);
     const std::string sDamaged = test::ReadFileBytes(sMainFile);
     ui.boxes.clear();
-    for (int iClose = 0; iClose < 2; ++iClose) CompactDatabases(nullptr, 2, MainPlanifDb());
+    for (int iClose = 0; iClose < 2; ++iClose) CompactDatabases(nullptr, 2, MatrixConnectionString, MainPlanifDb());
     // The good backups are all there, as they were; the matrix went on as usual.
     std::vector<std::string> mainBackups;
     for (const std::string& s : Backups(Folder()))
@@ -259,7 +259,7 @@ TEST_F(CompactionTest, AJournalHoldingAGoodPageDoesNotHideTheFilesDamage) {
     const std::string bad(4096, static_cast<char>(0xA5));
     file.write(bad.data(), static_cast<std::streamsize>(bad.size()));
   }
-  CompactDatabases(nullptr, 2, MainPlanifDb());
+  CompactDatabases(nullptr, 2, MatrixConnectionString, MainPlanifDb());
   sqlite3_close_v2(reader);
   std::vector<std::string> mainBackups;
   for (const std::string& s : Backups(Folder()))
@@ -305,7 +305,7 @@ TEST_F(CompactionTest, TheCloseReadsTheDatabaseFileAsTheDatabaseLayerDoes) {
     SCOPED_TRACE(cs);
     const test::ScopedConnectionStrings strings(cs, {}, MatrixConnectionString);
     for (const TFileInfo& f : ListFolder(Folder(), "*.bak_*")) DeleteFile(f.sPath);
-    CompactDatabases(nullptr, 2, MainPlanifDb());
+    CompactDatabases(nullptr, 2, MatrixConnectionString, MainPlanifDb());
     EXPECT_EQ(Backups(Folder()),
               (std::vector<std::string>{"ORVANE_MATRIX.MDB.bak_260310183000", "TARNIVO.MDB.bak_260310183000"}));
   }
