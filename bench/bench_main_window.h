@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAction>
@@ -94,12 +95,23 @@ inline void ClickSignIn(TFrmMain& frm) {
   frm.ui->sbtnConnect->click();
   QApplication::processEvents();
 }
+// Empty when the box shown begins with sEnd, else what it says ("no box" when none was).
+inline std::string UnlessBoxReads(const std::string* box, std::string_view sEnd) {
+  if (!box) return "no box";
+  return box->starts_with(sEnd) ? std::string() : *box;
+}
 // "Optimiser" of the whole day: empty when it ended on its final box, else what it showed.
 inline std::string ClickOptimise(TFrmMain& frm, TAnsweringInterface& ui) {
   ui.boxes.clear();
   frm.ui->btnOptimizePlanifSimu->click();
-  if (ui.boxes.empty()) return "no box";
-  return ui.boxes[0].rfind("Optimisation terminée", 0) == 0 ? std::string() : ui.boxes[0];
+  return UnlessBoxReads(ui.boxes.empty() ? nullptr : &ui.boxes.front(), "Optimisation terminée");
+}
+// The planification bar's "Evaluer": every tour timed and stored, the steps carried to later days
+// read back, the views reloaded; empty when it ended on "Evaluation terminée.", else what it showed.
+inline std::string ClickEvaluatePlanif(TFrmMain& frm, TAnsweringInterface& ui) {
+  ui.boxes.clear();
+  frm.findChild<QPushButton*>(QStringLiteral("btnRecalc"))->click();
+  return UnlessBoxReads(ui.boxes.empty() ? nullptr : &ui.boxes.back(), "Evaluation terminée.");
 }
 // "Evaluer toutes les tournées": every tour timed and stored, then the views reloaded.
 inline void ClickEvaluate(TFrmMain& frm) {

@@ -53,15 +53,12 @@ void BM_Evaluer(benchmark::State& state) {
   OnTheWindow(state, [&frm] { bench::ClickEvaluate(*frm); });
 }
 
-// The planification bar's "Evaluer": every tour timed and stored, the steps carried to later days
-// read back, the views reloaded and the box "Evaluation terminée.".
 void BM_EvaluerPlanif(benchmark::State& state) {
   TLargeDay day(kTours);
   auto frm = day.SignedIn();
-  auto* evaluate = frm->findChild<QPushButton*>(QStringLiteral("btnRecalc"));
-  OnTheWindow(state, [evaluate] { evaluate->click(); });
-  if (day.ui.boxes.empty() || day.ui.boxes.back().rfind("Evaluation terminée.", 0) != 0)
-    state.SkipWithError(day.ui.boxes.empty() ? "no box" : day.ui.boxes.back().c_str());
+  std::string sFault;
+  OnTheWindow(state, [&] { sFault = bench::ClickEvaluatePlanif(*frm, day.ui); });
+  if (!sFault.empty()) state.SkipWithError(sFault.c_str());
 }
 
 void BM_Rafraichir(benchmark::State& state) {
