@@ -1,9 +1,10 @@
 // Commands over every tour of a large working set (50 steps a tour, in one run of a main
-// database): evaluating every tour ("Evaluer": the timing of each step and its stored row, the
-// wait window a no-op sink that keeps the repaint budget of the real one), and storing an
-// answer of the tour-optimisation service for every step ("Optimiser" once the answer is in).
+// database): loading its steps (what every command's reload and the sign-in read), evaluating every tour ("Evaluer":
+// the timing of each step and its stored row, the wait window a no-op sink that keeps the repaint budget of the real
+// one), and storing an answer of the tour-optimisation service for every step ("Optimiser" once the answer is in).
 // Goals: every tour of 10,000 steps evaluated under 1 s, linear from 1,000 steps; an answer of
-// 10,000 steps stored under 200 ms.
+// 10,000 steps stored under 200 ms; the steps of a week (50,000) loaded well under the second
+// that a command and its reload have.
 #include <cstdlib>
 #include <benchmark/benchmark.h>
 
@@ -133,14 +134,34 @@ private:
   TPlanifSimu run_;
 };
 
+void BM_LoadSteps(benchmark::State& state) {
+  const int iSteps = static_cast<int>(state.range(0));
+  TLargeWorkingSet set(iSteps, false);
+  for (auto _ : state) {
+    TPlanifDetailList steps;
+    if (!steps.LoadFromDB(1, 0, 0, 0, {MainConnectionString}) || steps.Count() != iSteps)
+      state.SkipWithError("not every step was loaded");
+  }
+  state.SetItemsProcessed(state.iterations() * iSteps);
+  state.SetComplexityN(iSteps);
+}
+BENCHMARK(BM_LoadSteps)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 // Every tour evaluated; argument 1 chooses the legs' source: 0 the straight-line estimate (as
-// the demonstration), 1 a warm distance cache (the first evaluation, untimed, fills it).
+// the demonstration), 1 a warm distance cache (the first evaluation, untimed, fills it). Each
+// evaluation starts the tours a minute apart from the last: the times it stores are new ones.
 void BM_EvaluateEveryTour(benchmark::State& state) {
   const int iSteps = static_cast<int>(state.range(0));
   TLargeWorkingSet set(iSteps, state.range(1) == 1);
+  std::vector<TPlanifTour> later = set.tours;
+  for (TPlanifTour& t : later) t.dtBegin += 1.0 / kMinsPerDay;
   if (!set.dm.RecalcTours(set.tours)) std::abort();  // the timed tours must be storable
   set.ui.iRepaints = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(set.dm.RecalcTours(set.tours));
+  bool bLater = false;
+  for (auto _ : state) {
+    bLater = !bLater;
+    benchmark::DoNotOptimize(set.dm.RecalcTours(bLater ? later : set.tours));
+  }
   state.counters["repaints"] = benchmark::Counter(set.ui.iRepaints, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * iSteps);
   state.SetComplexityN(iSteps);
@@ -150,8 +171,9 @@ BENCHMARK(BM_EvaluateEveryTour)
     ->ArgsProduct({{1000, 2000, 5000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The service's answer for every step of the working set, each tour as one service tour.
-XT_PlanningOptimize_Response AnswerFor(const TdmData& dm) {
+// The service's answer for every step of the working set, each tour as one service tour, its
+// service starting iShift seconds later than the first answer's.
+XT_PlanningOptimize_Response AnswerFor(const TdmData& dm, int iShift) {
   XT_PlanningOptimize_Response answer;
   int iTour = 0;
   std::string sLast;
@@ -162,7 +184,7 @@ XT_PlanningOptimize_Response AnswerFor(const TdmData& dm) {
     e.idPln = s->iId;
     e.idTour = iTour;
     e.idUnit = std::stoi(s->sResCode.str());
-    e.iStartServiceTime = 1772438400 + s->iStepOrder * 600;
+    e.iStartServiceTime = 1772438400 + iShift + s->iStepOrder * 600;
     e.iDrivingPeriod = 300;
     e.iDrivingDistance = 4000;
   }
@@ -172,14 +194,18 @@ XT_PlanningOptimize_Response AnswerFor(const TdmData& dm) {
 void BM_StoreOptimisationAnswer(benchmark::State& state) {
   const int iSteps = static_cast<int>(state.range(0));
   TLargeWorkingSet set(iSteps, false);
-  const XT_PlanningOptimize_Response answer = AnswerFor(set.dm);
+  // Two answers in turn: each store finds every step changed, as after a new optimisation.
+  const XT_PlanningOptimize_Response answers[] = {AnswerFor(set.dm, 0), AnswerFor(set.dm, 60)};
+  std::size_t iAnswer = 0;
   for (auto _ : state) {
-    if (set.dm.StoreXTourAnswer(answer, nullptr, {}) != iSteps) state.SkipWithError("not every step was planned");
+    iAnswer = 1 - iAnswer;
+    if (set.dm.StoreXTourAnswer(answers[iAnswer], nullptr, {}) != iSteps)
+      state.SkipWithError("not every step was planned");
   }
   state.SetItemsProcessed(state.iterations() * iSteps);
   state.SetComplexityN(iSteps);
 }
-BENCHMARK(BM_StoreOptimisationAnswer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreOptimisationAnswer)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnivo

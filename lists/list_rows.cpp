@@ -13,6 +13,7 @@
 #include "planning/u_planif_basis_poi.h"
 #include "planning/u_planif_basis_resource.h"
 #include "platform/sysutils.h"
+#include "platform/ui.h"
 
 namespace tarnivo {
 
@@ -567,6 +568,8 @@ TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOf
 
   out.lvTickets.reserve(only ? only->size() : static_cast<std::size_t>(steps->Count()));
   for (std::size_t iTour = 0; iTour < tours.size(); ++iTour) {
+    // A week's rows take a while: the window paints between tours.
+    WorkTick();
     const TPlanifTour& t = *tours[iTour];
     const int iImage = static_cast<int>(iTour);
     const std::string sRes = t.sResCode.str();
@@ -594,7 +597,9 @@ TToursAndSteps BuildToursAndSteps(const TPlanifDetailList* steps, const TArrayOf
       AddStepToTotals(out.totals, *s, iThreshold);
     }
   }
-  for (const TPlanifDetail* s : unplanned) {
+  for (std::size_t i = 0; i < unplanned.size(); ++i) {
+    const TPlanifDetail* s = unplanned[i];
+    if (i % 64 == 0) WorkTick();
     if (!shown(*s)) continue;
     // Both rows read one copy.
     const auto copy = std::make_shared<const TStepCopy>(*s, ctx);

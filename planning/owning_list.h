@@ -75,10 +75,11 @@ protected:
   }
   // Runs the query and appends one item per row, loaded with T::LoadFromDB on the open query
   // whatever that answers; an error stops the walk and raises, keeping the items appended. The
-  // query's type is a parameter so that a list's header needs only the name TDbQuery.
+  // rows are read one at a time (OpenForward): none is copied but the item's own. The query's
+  // type is a parameter so that a list's header needs only the name TDbQuery.
   template <class Query = TDbQuery>
   void AppendRows(Query& q) {
-    for (q.Open(); !q.Eof(); q.Next()) {
+    for (q.OpenForward(); !q.Eof(); q.Next()) {
       auto item = std::make_unique<T>();
       item->LoadFromDB(q);
       items_.push_back(std::move(item));

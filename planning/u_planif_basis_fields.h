@@ -103,17 +103,19 @@ void WidenVisitWindow(R& r) {
   if (r.iBeginSooner >= r.iBeginLater) r.iBeginLater = std::max(r.iBeginSooner, 1440);
 }
 
-inline std::string ReadText(const TDbField& f, TTextRead read) {
+inline std::string ReadText(TDbFieldView f, TTextRead read) {
   switch (read) {
     case TTextRead::AsStored: return f.AsString();
     case TTextRead::TrimUnquote: return StringReplace(StringReplace(Trim(f.AsString()), "'", " "), "\"", " ");
     case TTextRead::Trim: break;
   }
+  // Trimmed from the stored text itself: one copy, not two.
+  if (const std::string* t = f.Text()) return Trim(*t);
   return Trim(f.AsString());
 }
 
 template <class R>
-void ReadColumn(R& r, const TColumn<R>& c, const TDbField& f) {
+void ReadColumn(R& r, const TColumn<R>& c, TDbFieldView f) {
   std::visit(
       [&](auto member) {
         using T = std::remove_cvref_t<decltype(r.*member)>;
@@ -134,11 +136,11 @@ void ReadColumn(R& r, const TColumn<R>& c, const TDbField& f) {
 template <class R, std::size_t N>
 unsigned ReadColumns(R& r, const TColumn<R> (&table)[N], const TDbQuery& q) {
   unsigned missing = 0;
-  std::vector<TDbField> group;
+  std::vector<TDbFieldView> group;
   for (std::size_t i = 0; i < N;) {
     const TColumn<R>& c = table[i];
     if (c.iGroup == 0) {
-      ReadColumn(r, c, q.FieldByName(c.sColumn));
+      ReadColumn(r, c, q.FieldViewByName(c.sColumn));
       ++i;
       continue;
     }
@@ -147,7 +149,7 @@ unsigned ReadColumns(R& r, const TColumn<R> (&table)[N], const TDbQuery& q) {
     // Every column of the group is looked up before any is read: all or none.
     group.clear();
     try {
-      for (std::size_t k = i; k < end; ++k) group.push_back(q.FieldByName(table[k].sColumn));
+      for (std::size_t k = i; k < end; ++k) group.push_back(q.FieldViewByName(table[k].sColumn));
     } catch (const EDbMissingField&) {
       missing |= GroupBit(c.iGroup);
       i = end;

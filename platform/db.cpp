@@ -226,6 +226,20 @@ public:
     return stmt;
   }
 
+  // A statement that a read keeps across calls (TDbQuery::OpenForward): out of the cache until
+  // given back, so that neither another query of the same text nor a flush of a full cache
+  // resets or finalizes it under the read.
+  sqlite3_stmt* TakeStatement(const std::string& sql) {
+    sqlite3_stmt* stmt = Statement(sql);
+    mStatements.erase(sql);
+    return stmt;
+  }
+  void GiveBack(const std::string& sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (mStatements.size() >= kStatementCacheLimit || !mStatements.emplace(sql, stmt).second) sqlite3_finalize(stmt);
+  }
+
   int iTransactionDepth = 0;
 
 private:
@@ -339,52 +353,52 @@ std::string StripConnectionStringPasswords(const std::string& connectionString) 
 // ---------------------------------------------------------------------------------------------
 // Fields
 
-std::string TDbField::AsString() const {
+std::string TDbFieldView::AsString() const {
   struct V {
     std::string operator()(std::monostate) const { return {}; }
     std::string operator()(std::int64_t i) const { return IntToStr(i); }
     std::string operator()(double d) const { return FloatToStr(d, '.'); }
     std::string operator()(const std::string& s) const { return s; }
   };
-  return std::visit(V{}, vValue);
+  return std::visit(V{}, *pValue);
 }
 
-std::int64_t TDbField::AsInt64() const {
-  if (auto* i = std::get_if<std::int64_t>(&vValue)) return *i;
-  if (auto* d = std::get_if<double>(&vValue)) return Round(*d);
-  if (auto* s = std::get_if<std::string>(&vValue)) {
+std::int64_t TDbFieldView::AsInt64() const {
+  if (auto* i = std::get_if<std::int64_t>(pValue)) return *i;
+  if (auto* d = std::get_if<double>(pValue)) return Round(*d);
+  if (auto* s = std::get_if<std::string>(pValue)) {
     if (Trim(*s).empty()) return 0;
     std::int64_t i;
     if (TryStrToInt64(*s, i)) return i;
     double d;
     if (TryStrToFloat(*s, d)) return Round(d);
-    throw EDatabaseError(fmt::format("'{}' is not a valid integer (field {})", *s, sName));
+    throw EDatabaseError(fmt::format("'{}' is not a valid integer (field {})", *s, *pName));
   }
   return 0;
 }
 
-int TDbField::AsInteger() const { return static_cast<int>(AsInt64()); }
+int TDbFieldView::AsInteger() const { return static_cast<int>(AsInt64()); }
 
-double TDbField::AsFloat() const {
-  if (auto* i = std::get_if<std::int64_t>(&vValue)) return static_cast<double>(*i);
-  if (auto* d = std::get_if<double>(&vValue)) return *d;
-  if (auto* s = std::get_if<std::string>(&vValue)) {
+double TDbFieldView::AsFloat() const {
+  if (auto* i = std::get_if<std::int64_t>(pValue)) return static_cast<double>(*i);
+  if (auto* d = std::get_if<double>(pValue)) return *d;
+  if (auto* s = std::get_if<std::string>(pValue)) {
     if (Trim(*s).empty()) return 0.0;
     double d;
     if (TryStrToFloat(*s, d)) return d;
-    throw EDatabaseError(fmt::format("'{}' is not a valid floating point value (field {})", *s, sName));
+    throw EDatabaseError(fmt::format("'{}' is not a valid floating point value (field {})", *s, *pName));
   }
   return 0.0;
 }
 
-bool TDbField::AsBoolean() const {
-  if (auto* i = std::get_if<std::int64_t>(&vValue)) return *i != 0;
-  if (auto* d = std::get_if<double>(&vValue)) return *d != 0.0;
-  if (auto* s = std::get_if<std::string>(&vValue)) {
+bool TDbFieldView::AsBoolean() const {
+  if (auto* i = std::get_if<std::int64_t>(pValue)) return *i != 0;
+  if (auto* d = std::get_if<double>(pValue)) return *d != 0.0;
+  if (auto* s = std::get_if<std::string>(pValue)) {
     std::string t = LowerCase(Trim(*s));
     if (t.empty() || t == "false" || t == "0") return false;
     if (t == "true" || t == "1" || t == "-1") return true;
-    throw EDatabaseError(fmt::format("'{}' is not a valid boolean value (field {})", *s, sName));
+    throw EDatabaseError(fmt::format("'{}' is not a valid boolean value (field {})", *s, *pName));
   }
   return false;
 }
@@ -557,7 +571,69 @@ void BindByPlan(sqlite3* db, sqlite3_stmt* stmt, const std::vector<std::size_t>&
   for (std::size_t i = 0; i < plan.size(); ++i) Bind(db, stmt, static_cast<int>(i + 1), params[plan[i]].second, sql);
 }
 
+// The cell of a row read again: text into the string already there, which keeps its capacity.
+// (Each sqlite3_column_* call costs a look-up of its own: the type is asked once.)
+void ReadCell(sqlite3_stmt* stmt, int col, TDbValue& cell) {
+  switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER: cell = std::int64_t{sqlite3_column_int64(stmt, col)}; return;
+    case SQLITE_FLOAT: cell = sqlite3_column_double(stmt, col); return;
+    case SQLITE_NULL: cell = std::monostate{}; return;
+    default: {
+      const void* p = sqlite3_column_blob(stmt, col);
+      const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, col));
+      const char* text = static_cast<const char*>(p ? p : "");
+      if (auto* s = std::get_if<std::string>(&cell))
+        s->assign(text, n);
+      else
+        cell = std::string(text, n);
+    }
+  }
+}
+
+std::vector<std::string> ColumnNames(sqlite3_stmt* stmt) {
+  const int ncol = sqlite3_column_count(stmt);
+  std::vector<std::string> columns;
+  columns.reserve(static_cast<std::size_t>(ncol));
+  for (int c = 0; c < ncol; ++c) {
+    const char* name = sqlite3_column_name(stmt, c);
+    columns.emplace_back(name ? name : "");
+  }
+  return columns;
+}
+
 }  // namespace
+
+struct TDbQuery::TForward {
+  std::shared_ptr<detail::DbConnection> conn;
+  std::string sql;
+  sqlite3_stmt* stmt;
+  TForward(std::shared_ptr<detail::DbConnection> c, const std::string& text)
+      : conn(std::move(c)), sql(text), stmt(conn->TakeStatement(sql)) {}
+  TForward(const TForward&) = delete;
+  TForward& operator=(const TForward&) = delete;
+  ~TForward() { conn->GiveBack(sql, stmt); }
+};
+
+TDbQuery::TDbQuery(TDbQuery&&) noexcept = default;
+TDbQuery& TDbQuery::operator=(TDbQuery&&) noexcept = default;
+TDbQuery::~TDbQuery() = default;
+
+void TDbQuery::SetColumns(std::vector<std::string> columns) {
+  vColumnKeys.clear();
+  for (const auto& c : columns) vColumnKeys.push_back(LowerCase(c));
+  // Two columns of one name (a join's): a look-up by name answers the first, wherever it starts.
+  vFirstOfKey_.resize(vColumnKeys.size());
+  for (std::size_t i = 0; i < vColumnKeys.size(); ++i) {
+    vFirstOfKey_[i] = i;
+    for (std::size_t j = 0; j < i; ++j)
+      if (vColumnKeys[j] == vColumnKeys[i]) {
+        vFirstOfKey_[i] = j;
+        break;
+      }
+  }
+  iColumnHint_ = 0;
+  vColumns = std::move(columns);
+}
 
 std::int64_t TDbQuery::Run(bool keepRows) {
   Close();
@@ -575,43 +651,28 @@ std::int64_t TDbQuery::Run(bool keepRows) {
 
   std::vector<std::string> columns;
   std::vector<std::vector<TDbValue>> rows;
-  int ncol = 0;
+  std::size_t ncol = 0;
   sqlite3_int64 changesBefore = sqlite3_total_changes64(db);
   for (bool first = true;; first = false) {
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db, rc, sSQL);
     // Columns are read after the first step: a schema change recompiles the statement there.
     if (first && keepRows) {
-      ncol = sqlite3_column_count(stmt);
-      columns.reserve(static_cast<std::size_t>(ncol));
-      for (int c = 0; c < ncol; ++c) {
-        const char* name = sqlite3_column_name(stmt, c);
-        columns.emplace_back(name ? name : "");
-      }
+      columns = ColumnNames(stmt);
+      ncol = columns.size();
     }
     if (rc == SQLITE_DONE) break;
     if (!keepRows) continue;
+    // A vector a row: one vector of a week's rows would take fresh memory from the system at
+    // each growth, every page of it touched anew, where the rows' blocks are reused.
     std::vector<TDbValue> row;
-    row.reserve(static_cast<std::size_t>(ncol));
-    for (int c = 0; c < ncol; ++c) row.push_back(ColumnValue(stmt, c));
+    row.reserve(ncol);
+    for (std::size_t c = 0; c < ncol; ++c) row.push_back(ColumnValue(stmt, static_cast<int>(c)));
     rows.push_back(std::move(row));
   }
   iLastInsertId = sqlite3_last_insert_rowid(db);
   if (keepRows) {
-    vColumnKeys.clear();
-    for (const auto& c : columns) vColumnKeys.push_back(LowerCase(c));
-    // Two columns of one name (a join's): a look-up by name answers the first, wherever it starts.
-    vFirstOfKey_.resize(vColumnKeys.size());
-    for (std::size_t i = 0; i < vColumnKeys.size(); ++i) {
-      vFirstOfKey_[i] = i;
-      for (std::size_t j = 0; j < i; ++j)
-        if (vColumnKeys[j] == vColumnKeys[i]) {
-          vFirstOfKey_[i] = j;
-          break;
-        }
-    }
-    iColumnHint_ = 0;
-    vColumns = std::move(columns);
+    SetColumns(std::move(columns));
     vRows = std::move(rows);
     iRow = 0;
     bOpen = true;
@@ -621,6 +682,46 @@ std::int64_t TDbQuery::Run(bool keepRows) {
   return sqlite3_total_changes64(db) == changesBefore ? 0 : sqlite3_changes64(db);
 }
 
+void TDbQuery::OpenForward() {
+  Close();
+  auto forward = std::make_unique<TForward>(ConnectionFor(sConnection), sSQL);
+  sqlite3* db = forward->conn->Handle();
+  if (!bBindPlan_) {
+    vBindPlan_ = BindPlan(forward->stmt, vParams, sSQL);
+    bBindPlan_ = true;
+  }
+  BindByPlan(db, forward->stmt, vBindPlan_, vParams, sSQL);
+  const int rc = sqlite3_step(forward->stmt);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db, rc, sSQL);
+  SetColumns(ColumnNames(forward->stmt));
+  iRow = 0;
+  bOpen = bForward_ = true;
+  if (rc == SQLITE_DONE) return;  // no row: Eof
+  vRows.emplace_back(vColumns.size());
+  for (std::size_t c = 0; c < vColumns.size(); ++c) ReadCell(forward->stmt, static_cast<int>(c), vRows[0][c]);
+  pForward_ = std::move(forward);
+}
+
+void TDbQuery::StepForward() {
+  const int rc = sqlite3_step(pForward_->stmt);
+  if (rc == SQLITE_ROW) {
+    for (std::size_t c = 0; c < vColumns.size(); ++c) ReadCell(pForward_->stmt, static_cast<int>(c), vRows[0][c]);
+    return;
+  }
+  // The last row read, or a failure: either way the read ends here, its statement given back.
+  const auto end = [this] {
+    pForward_.reset();
+    vRows.clear();
+  };
+  if (rc == SQLITE_DONE) return end();
+  try {
+    Fail(pForward_->conn->Handle(), rc, sSQL);
+  } catch (...) {
+    end();
+    throw;
+  }
+}
+
 void TDbQuery::Open() { Run(true); }
 
 std::int64_t TDbQuery::ExecSQL() { return Run(false); }
@@ -628,15 +729,27 @@ std::int64_t TDbQuery::ExecSQL() { return Run(false); }
 bool TDbQuery::Eof() const { return !bOpen || iRow >= vRows.size(); }
 
 void TDbQuery::Next() {
-  if (iRow < vRows.size()) ++iRow;
+  if (pForward_)
+    StepForward();
+  else if (iRow < vRows.size())
+    ++iRow;
   // The rows are read and the statement done: a walk over tens of thousands lets the window paint.
   WorkTick();
 }
 
-void TDbQuery::First() { iRow = 0; }
+void TDbQuery::First() {
+  if (bForward_) throw EDatabaseError("A forward read has no way back [" + ShortSql(sSQL) + "]");
+  iRow = 0;
+}
+
+std::size_t TDbQuery::RecordCount() const {
+  if (bForward_) throw EDatabaseError("A forward read has no count of its rows [" + ShortSql(sSQL) + "]");
+  return vRows.size();
+}
 
 void TDbQuery::Close() {
-  bOpen = false;
+  pForward_.reset();
+  bOpen = bForward_ = false;
   vColumns.clear();
   vColumnKeys.clear();
   vFirstOfKey_.clear();
@@ -680,18 +793,29 @@ int TDbQuery::ColumnIndex(std::string_view name) const {
 
 bool TDbQuery::HasField(std::string_view name) const { return ColumnIndex(name) >= 0; }
 
-TDbField TDbQuery::Field(int index) const {
+TDbFieldView TDbQuery::FieldView(int index) const {
   if (!bOpen) throw EDatabaseError("The query is not open [" + ShortSql(sSQL) + "]");
-  std::string name = FieldName(index);
+  if (index < 0 || index >= FieldCount()) throw EDatabaseError(fmt::format("Field index {} out of range", index));
   if (iRow >= vRows.size()) throw EDatabaseError("No current row (end of data) [" + ShortSql(sSQL) + "]");
-  return TDbField(std::move(name), vRows[iRow][static_cast<std::size_t>(index)]);
+  const auto i = static_cast<std::size_t>(index);
+  return {vColumns[i], vRows[iRow][i]};
 }
 
-TDbField TDbQuery::FieldByName(std::string_view name) const {
+TDbFieldView TDbQuery::FieldViewByName(std::string_view name) const {
   if (!bOpen) throw EDatabaseError("The query is not open [" + ShortSql(sSQL) + "]");
   int index = ColumnIndex(name);
   if (index < 0) throw EDbMissingField(std::string(name));
-  return Field(index);
+  return FieldView(index);
+}
+
+TDbField TDbQuery::Field(int index) const {
+  const TDbFieldView f = FieldView(index);
+  return TDbField(f.FieldName(), f.Value());
+}
+
+TDbField TDbQuery::FieldByName(std::string_view name) const {
+  const TDbFieldView f = FieldViewByName(name);
+  return TDbField(f.FieldName(), f.Value());
 }
 
 // ---------------------------------------------------------------------------------------------

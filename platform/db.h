@@ -77,22 +77,46 @@ bool IsReadOnlyConnection(const std::string& connectionString);
 // everything else kept as written: the form that may be traced or logged.
 std::string StripConnectionStringPasswords(const std::string& connectionString);
 
-// A field of the current row: a copy, still valid after Next. NULL reads as 0, 0.0, false or
-// empty. Text that is not a number raises EDatabaseError when read as a number; a REAL read as
-// an integer is rounded half to even, and read as text uses ".".
-class TDbField {
+// A field of the current row as its query holds it, without a copy: valid while the query keeps
+// its rows (Next keeps them; the query's next Open, ExecSQL, Close or end does not). NULL reads
+// as 0, 0.0, false or empty. Text that is not a number raises EDatabaseError when read as a
+// number; a REAL read as an integer is rounded half to even, and read as text uses ".".
+class TDbFieldView {
 public:
-  TDbField() = default;
-  TDbField(std::string name, TDbValue value) : sName(std::move(name)), vValue(std::move(value)) {}
+  TDbFieldView(const std::string& name, const TDbValue& value) : pName(&name), pValue(&value) {}
 
-  const std::string& FieldName() const { return sName; }
-  bool IsNull() const { return std::holds_alternative<std::monostate>(vValue); }
+  const std::string& FieldName() const { return *pName; }
+  bool IsNull() const { return std::holds_alternative<std::monostate>(*pValue); }
   std::string AsString() const;
   int AsInteger() const;
   std::int64_t AsInt64() const;
   double AsFloat() const;
   double AsDateTime() const { return AsFloat(); }  // TDateTime: days since 1899-12-30, as REAL
   bool AsBoolean() const;
+  const TDbValue& Value() const { return *pValue; }
+  // The stored text itself; null when the value is not text.
+  const std::string* Text() const { return std::get_if<std::string>(pValue); }
+
+private:
+  const std::string* pName;
+  const TDbValue* pValue;
+};
+
+// A field of the current row: a copy, still valid after Next; it reads as TDbFieldView.
+class TDbField {
+public:
+  TDbField() = default;
+  TDbField(std::string name, TDbValue value) : sName(std::move(name)), vValue(std::move(value)) {}
+
+  operator TDbFieldView() const { return {sName, vValue}; }
+  const std::string& FieldName() const { return sName; }
+  bool IsNull() const { return std::holds_alternative<std::monostate>(vValue); }
+  std::string AsString() const { return TDbFieldView(*this).AsString(); }
+  int AsInteger() const { return TDbFieldView(*this).AsInteger(); }
+  std::int64_t AsInt64() const { return TDbFieldView(*this).AsInt64(); }
+  double AsFloat() const { return TDbFieldView(*this).AsFloat(); }
+  double AsDateTime() const { return AsFloat(); }  // TDateTime: days since 1899-12-30, as REAL
+  bool AsBoolean() const { return TDbFieldView(*this).AsBoolean(); }
   const TDbValue& Value() const { return vValue; }
 
 private:
@@ -143,12 +167,16 @@ public:
 
   // Runs a SELECT and reads its rows; the first row is current (Eof when there is none).
   void Open();
+  // The same read row by row, once, from first to last: each Next reads the next row from the
+  // database into the one row the query keeps, so a list of tens of thousands of rows is not
+  // copied whole before its records are made. First and RecordCount are Open's alone.
+  void OpenForward();
   bool Active() const { return bOpen; }
   bool Eof() const;
   void Next();
   void First();
   void Close();
-  std::size_t RecordCount() const { return vRows.size(); }
+  std::size_t RecordCount() const;
 
   int FieldCount() const { return static_cast<int>(vColumns.size()); }
   std::string FieldName(int index) const;
@@ -156,14 +184,26 @@ public:
   // The named field of the current row; EDbMissingField when the result has no such column.
   TDbField FieldByName(std::string_view name) const;
   TDbField Field(int index) const;
+  // The same without a copy (see TDbFieldView): what a record's load of every row reads.
+  TDbFieldView FieldViewByName(std::string_view name) const;
+  TDbFieldView FieldView(int index) const;
 
   // Runs an INSERT/UPDATE/DELETE (or any statement) and returns the rows it changed.
   std::int64_t ExecSQL();
   // Key of the row inserted by this query's last ExecSQL.
   std::int64_t LastInsertId() const { return iLastInsertId; }
 
+  TDbQuery(const TDbQuery&) = delete;
+  TDbQuery& operator=(const TDbQuery&) = delete;
+  TDbQuery(TDbQuery&&) noexcept;
+  TDbQuery& operator=(TDbQuery&&) noexcept;
+  ~TDbQuery();
+
 private:
+  struct TForward;
   std::int64_t Run(bool keepRows);
+  void SetColumns(std::vector<std::string> columns);
+  void StepForward();
   int ColumnIndex(std::string_view name) const;
   // The value of that parameter, a new empty one when it has none yet.
   TDbValue& ParamSlot(std::string_view name);
@@ -180,6 +220,8 @@ private:
   std::vector<std::vector<TDbValue>> vRows;
   std::size_t iRow = 0;
   bool bOpen = false;
+  bool bForward_ = false;               // opened by OpenForward
+  std::unique_ptr<TForward> pForward_;  // its statement until the last row is read
   std::int64_t iLastInsertId = 0;
   std::size_t iNextParam_ = 0;          // the parameter after the one last set
   std::vector<std::size_t> vBindPlan_;  // for each :name of the statement, its index in vParams

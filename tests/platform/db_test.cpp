@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -251,6 +253,43 @@ TEST_F(DbTest, RowsStayReadableWhileTheTableChanges) {
   EXPECT_EQ(Count(), 0);
   q.First();
   EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+}
+
+// A forward read keeps its statement between rows: neither a query of the same text nor a
+// flush of the statement cache may reset it under the walk.
+TEST_F(DbTest, AForwardReadWalksItsRowsOnceWhateverRunsBetweenThem) {
+  for (int i = 1; i <= 5; ++i) Insert(file, "n" + std::to_string(i), i);
+  const std::string sql = "SELECT ID, NAME FROM T ORDER BY ID";
+  TDbQuery q(file, sql);
+  q.OpenForward();
+  EXPECT_EQ(q.FieldCount(), 2);
+  std::vector<std::string> names;
+  for (; !q.Eof(); q.Next()) {
+    names.push_back(q.FieldViewByName("name").AsString());
+    TDbQuery same(file, sql);
+    same.Open();
+    EXPECT_EQ(same.RecordCount(), 5u);
+    if (names.size() == 2)
+      for (int i = 0; i < 300; ++i) {
+        TDbQuery other(file, "SELECT " + std::to_string(i) + " AS V");
+        other.Open();
+      }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"n1", "n2", "n3", "n4", "n5"}));
+  EXPECT_THROW(q.First(), EDatabaseError);
+  EXPECT_THROW((void)q.RecordCount(), EDatabaseError);
+  EXPECT_THROW(q.FieldByName("ID"), EDatabaseError);  // past the last row
+  // The statement was given back: the text reads again, forward or whole.
+  q.OpenForward();
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+  q.Close();
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 5u);
+
+  TDbQuery none(file, "SELECT ID FROM T WHERE ID < 0");
+  none.OpenForward();
+  EXPECT_TRUE(none.Eof());
+  EXPECT_EQ(none.FieldName(0), "ID");
 }
 
 TEST_F(DbTest, TransactionsCommitRollBackAndNest) {
