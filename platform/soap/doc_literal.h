@@ -71,7 +71,6 @@ private:
   void DecodeMember(TRemotable& record, const TMemberInfo& member, pugi::xml_node element, int iDepth) const;
   void DecodeAttribute(TRemotable& record, const TMemberInfo& member, std::string_view sValue) const;
   void EncodeMember(pugi::xml_node parent, const TRemotable& record, const TMemberInfo& member) const;
-  std::string ItemName(const TMemberInfo& member) const;
 
   const TSoapInterfaceInfo& iface_;
   const TRemotableTypeRegistry& registry_;
