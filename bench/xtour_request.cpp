@@ -3,6 +3,7 @@
 // vehicle being gathered in one pass. Then its coding into the message posted (about 700 bytes a
 // step), which the window's thread does before the call.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -79,9 +80,15 @@ void BM_XTourRequestCoding(benchmark::State& state) {
   const std::vector<tarnivo::TSoapParam> params = {tarnivo::RecordParam("request", request.get())};
   std::size_t iBytes = 0;
   for (auto _ : state) {
-    const std::string sMessage = codec.EncodeRequest(iface.Operation("XT_PlanningOptimize"), params);
+    std::string sMessage = codec.EncodeRequest(iface.Operation("XT_PlanningOptimize"), params);
     iBytes = sMessage.size();
     benchmark::DoNotOptimize(sMessage.data());
+    // The window codes one request into memory the process has not written yet: the text's pages
+    // go back to the system before the next one, which writes them afresh as the window does.
+    state.PauseTiming();
+    std::string().swap(sMessage);
+    ::malloc_trim(0);
+    state.ResumeTiming();
   }
   state.counters["bytes"] = static_cast<double>(iBytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * iBytes));
