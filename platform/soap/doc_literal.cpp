@@ -60,13 +60,43 @@ std::string ItemName(const TRemotableTypeRegistry& registry, const TMemberInfo& 
   return std::string(XsdTypeName(member.eScalar));
 }
 
+// What a writer would write, counted: a message of tens of megabytes is measured first, then
+// written once into memory of its size rather than copied through each doubling of its text
+// (every copy writing its pages afresh).
+struct TLength {
+  std::size_t n = 0;
+  std::size_t size() const { return n; }
+  TLength& operator+=(char) {
+    ++n;
+    return *this;
+  }
+  TLength& operator+=(std::string_view s) {
+    n += s.size();
+    return *this;
+  }
+};
+
+void AppendText(std::string& out, std::string_view sText) { AppendXmlText(out, sText); }
+void AppendText(TLength& out, std::string_view sText) { out.n += XmlTextLength(sText); }
+void AppendAttributeValue(std::string& out, std::string_view sText) { AppendXmlAttributeValue(out, sText); }
+void AppendAttributeValue(TLength& out, std::string_view sText) { out.n += XmlAttributeValueLength(sText); }
+// The start tag's '>' becomes "/>".
+void EndEmpty(std::string& out) {
+  out.back() = '/';
+  out += '>';
+}
+void EndEmpty(TLength& out) { ++out.n; }
+
 // Writes a request straight into its text, byte for byte as SaveXml writes the document that
 // EncodeRecord builds: a message of tens of thousands of records costs no tree.
+template <class Out>
 class TRequestWriter {
 public:
   explicit TRequestWriter(const TRemotableTypeRegistry& registry) : registry_(registry) {}
 
-  std::string out;
+  Out out;
+
+  void Message(const TSoapInterfaceInfo& iface, const TSoapOperationInfo& op, const std::vector<TSoapParam>& params);
 
   // The start tag, left open for attributes.
   void Open(std::string_view sName) {
@@ -77,7 +107,7 @@ public:
     out += ' ';
     Name(sName);
     out += "=\"";
-    AppendXmlAttributeValue(out, sValue);
+    AppendAttributeValue(out, sValue);
     out += '"';
   }
   // Ends the start tag; the content follows.
@@ -88,8 +118,7 @@ public:
   // An element whose content came to nothing ends as an empty element, as pugixml writes one.
   void End(std::string_view sName, std::size_t iContent) {
     if (out.size() == iContent) {
-      out.back() = '/';
-      out += '>';
+      EndEmpty(out);
     } else {
       Close(sName);
     }
@@ -108,7 +137,7 @@ public:
       return;
     }
     out += '>';
-    AppendXmlText(out, sText);
+    AppendText(out, sText);
     Close(sName);
   }
   // The record's members (and xsi:type when its class is not the declared one); nil for none.
@@ -182,42 +211,51 @@ private:
   std::size_t iNextTick_ = 0;
 };
 
+template <class Out>
+void TRequestWriter<Out>::Message(const TSoapInterfaceInfo& iface, const TSoapOperationInfo& op,
+                                  const std::vector<TSoapParam>& params) {
+  out += "<?xml";
+  Attribute("version", "1.0");
+  Attribute("encoding", iface.sEncoding);
+  out += "?>";
+  const std::string envelope = std::string(EnvelopePrefix) + ":Envelope";
+  const std::string body = std::string(EnvelopePrefix) + ":Body";
+  Open(envelope);
+  Attribute(std::string("xmlns:") + EnvelopePrefix,
+            iface.eVersion == TSoapVersion::sv12 ? kSoap12EnvelopeNs : kSoap11EnvelopeNs);
+  Attribute("xmlns:xsi", kXsiNs);
+  Attribute("xmlns:xsd", kXsdNs);
+  BeginContent();
+  Open(body);
+  BeginContent();
+  Open(op.sName);
+  Attribute("xmlns", iface.sNamespace);
+  const std::size_t iCall = BeginContent();
+  for (const TSoapParam& p : params) {
+    if (p.bArray) {
+      Open(p.sName);
+      const std::size_t iContent = BeginContent();
+      for (const TRemotable* item : p.items) Record(p.sItemName, item, item ? &item->GetTypeInfo() : nullptr);
+      End(p.sName, iContent);
+    } else if (p.bRecord) {
+      if (p.pRecord) Record(p.sName, p.pRecord, &p.pRecord->GetTypeInfo());
+    } else {
+      Text(p.sName, p.sValue);
+    }
+  }
+  End(op.sName, iCall);
+  Close(body);
+  Close(envelope);
+}
+
 }  // namespace
 
 std::string TDocLitCodec::EncodeRequest(const TSoapOperationInfo& op, const std::vector<TSoapParam>& params) const {
-  TRequestWriter w(registry_);
-  w.out = "<?xml";
-  w.Attribute("version", "1.0");
-  w.Attribute("encoding", iface_.sEncoding);
-  w.out += "?>";
-  const std::string envelope = std::string(EnvelopePrefix) + ":Envelope";
-  const std::string body = std::string(EnvelopePrefix) + ":Body";
-  w.Open(envelope);
-  w.Attribute(std::string("xmlns:") + EnvelopePrefix,
-              iface_.eVersion == TSoapVersion::sv12 ? kSoap12EnvelopeNs : kSoap11EnvelopeNs);
-  w.Attribute("xmlns:xsi", kXsiNs);
-  w.Attribute("xmlns:xsd", kXsdNs);
-  w.BeginContent();
-  w.Open(body);
-  w.BeginContent();
-  w.Open(op.sName);
-  w.Attribute("xmlns", iface_.sNamespace);
-  const std::size_t iCall = w.BeginContent();
-  for (const TSoapParam& p : params) {
-    if (p.bArray) {
-      w.Open(p.sName);
-      const std::size_t iContent = w.BeginContent();
-      for (const TRemotable* item : p.items) w.Record(p.sItemName, item, item ? &item->GetTypeInfo() : nullptr);
-      w.End(p.sName, iContent);
-    } else if (p.bRecord) {
-      if (p.pRecord) w.Record(p.sName, p.pRecord, &p.pRecord->GetTypeInfo());
-    } else {
-      w.Text(p.sName, p.sValue);
-    }
-  }
-  w.End(op.sName, iCall);
-  w.Close(body);
-  w.Close(envelope);
+  TRequestWriter<TLength> length(registry_);
+  length.Message(iface_, op, params);
+  TRequestWriter<std::string> w(registry_);
+  w.out.reserve(length.out.n);
+  w.Message(iface_, op, params);
   return std::move(w.out);
 }
 

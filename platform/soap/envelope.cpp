@@ -240,9 +240,19 @@ constexpr std::array<std::string_view, 0x80> kAsciiReplacements = [] {
   return table;
 }();
 
+// Counts what would be appended.
+struct TLengthOut {
+  std::size_t n = 0;
+  TLengthOut& append(std::string_view s) {
+    n += s.size();
+    return *this;
+  }
+  TLengthOut& append(const char* p, std::size_t size) { return append(std::string_view(p, size)); }
+};
+
 // One pass over the text: runs of bytes kept as they are are appended whole.
-template <TXmlTextKind eKind>
-void AppendXmlSafe(std::string& out, std::string_view sText) {
+template <TXmlTextKind eKind, class Out>
+void AppendXmlSafe(Out& out, std::string_view sText) {
   const auto& ascii = kAsciiReplacements<eKind>;
   std::size_t iKept = 0;  // start of the run not yet appended
   for (std::size_t i = 0; i < sText.size();) {
@@ -279,6 +289,18 @@ void AppendXmlText(std::string& out, std::string_view sText) { AppendXmlSafe<TXm
 
 void AppendXmlAttributeValue(std::string& out, std::string_view sText) {
   AppendXmlSafe<TXmlTextKind::xtAttribute>(out, sText);
+}
+
+std::size_t XmlTextLength(std::string_view sText) {
+  TLengthOut out;
+  AppendXmlSafe<TXmlTextKind::xtElement>(out, sText);
+  return out.n;
+}
+
+std::size_t XmlAttributeValueLength(std::string_view sText) {
+  TLengthOut out;
+  AppendXmlSafe<TXmlTextKind::xtAttribute>(out, sText);
+  return out.n;
 }
 
 void SetXmlText(pugi::xml_node element, std::string_view sText) {

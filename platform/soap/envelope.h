@@ -66,6 +66,9 @@ void SetXmlText(pugi::xml_node element, std::string_view sText);
 // character data, and as an attribute's value between double quotes.
 void AppendXmlText(std::string& out, std::string_view sText);
 void AppendXmlAttributeValue(std::string& out, std::string_view sText);
+// The length of what they append.
+std::size_t XmlTextLength(std::string_view sText);
+std::size_t XmlAttributeValueLength(std::string_view sText);
 
 // The whole message as text, with its XML declaration. A carriage return of a text is written
 // "&#13;": a raw one would reach the peer's parser as a line feed.

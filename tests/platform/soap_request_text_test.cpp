@@ -213,7 +213,9 @@ TEST_F(RequestText, IsTheSavedDocumentByteForByte) {
       SCOPED_TRACE(std::string(c.sName) + (iface == &soap11 ? ", SOAP 1.1" : ""));
       TRequest q;
       c.fill(q);
-      EXPECT_EQ(codec.EncodeRequest(op, q.params), DocumentRequest(codec, *iface, op, q.params));
+      const std::string xml = codec.EncodeRequest(op, q.params);
+      EXPECT_EQ(xml, DocumentRequest(codec, *iface, op, q.params));
+      EXPECT_EQ(xml.capacity(), xml.size()) << "measured before it is written";
     }
   }
 }
