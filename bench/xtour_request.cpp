@@ -1,13 +1,19 @@
 // Building the tour-optimisation request of a day: one vehicle for every 40 steps, as a fleet
 // grows with its day, and every step sent. Linear in the number of steps, the steps of each
-// vehicle being gathered in one pass.
+// vehicle being gathered in one pass. Then its coding into the message posted (about 700 bytes a
+// step), which the window's thread does before the call.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/d_data.h"
 #include "data/xtour_request.h"
+#include "platform/soap/doc_literal.h"
 
 namespace {
 
@@ -61,6 +67,37 @@ BENCHMARK(BM_XTourRequestOfADay)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_XTourRequestCoding(benchmark::State& state) {
+  tarnivo::RegisterWS_OrvaneXTour();
+  tarnivo::TdmData dm;
+  FillWorkingSet(dm, static_cast<int>(state.range(0)));
+  const auto request = tarnivo::BuildXTourRequest(dm);
+  const tarnivo::TSoapInterfaceInfo& iface = tarnivo::WS_OrvaneXTourSoapInterface();
+  const tarnivo::TDocLitCodec codec(iface);
+  const std::vector<tarnivo::TSoapParam> params = {tarnivo::RecordParam("request", request.get())};
+  std::size_t iBytes = 0;
+  for (auto _ : state) {
+    std::string sMessage = codec.EncodeRequest(iface.Operation("XT_PlanningOptimize"), params);
+    iBytes = sMessage.size();
+    benchmark::DoNotOptimize(sMessage.data());
+    // The window codes one request into memory the process has not written yet: the text's pages
+    // go back to the system before the next one, which writes them afresh as the window does.
+    state.PauseTiming();
+    std::string().swap(sMessage);
+    ::malloc_trim(0);
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(iBytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * iBytes));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_XTourRequestCoding)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

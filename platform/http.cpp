@@ -28,6 +28,7 @@ struct TransferState {
   HttpResponse* response = nullptr;
   std::size_t iMaxBytes = 0;
   std::size_t iBodyBytes = 0;
+  bool bSized = false;  // the kept body reserved for the length the answer announces
   bool bTooLarge = false;
   long iReceiveTimeoutMs = 0;
   bool bReceiveTimedOut = false;
@@ -66,6 +67,14 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
       return 0;
     }
   } else {
+    // An answer of tens of megabytes is kept in one allocation, not copied through each doubling
+    // of the text (every copy writing its pages afresh). Never more than the limit allows.
+    if (!st->bSized) {
+      st->bSized = true;
+      curl_off_t iAnnounced = -1;
+      if (curl_easy_getinfo(st->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &iAnnounced) == CURLE_OK && iAnnounced > 0)
+        st->response->sBody.reserve(std::min(static_cast<std::size_t>(iAnnounced), st->iMaxBytes));
+    }
     st->response->sBody.append(data, n);
   }
   return n;

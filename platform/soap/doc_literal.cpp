@@ -47,48 +47,216 @@ TSoapParam ArrayParam(std::string sName, std::string sItemName, std::vector<cons
 TDocLitCodec::TDocLitCodec(const TSoapInterfaceInfo& iface, const TRemotableTypeRegistry& registry)
     : iface_(iface), registry_(registry) {}
 
-std::string TDocLitCodec::EncodeRequest(const TSoapOperationInfo& op, const std::vector<TSoapParam>& params) const {
-  pugi::xml_document doc;
-  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = iface_.sEncoding.c_str();
-  pugi::xml_node env = doc.append_child((std::string(EnvelopePrefix) + ":Envelope").c_str());
-  const std::string_view envNs = iface_.eVersion == TSoapVersion::sv12 ? kSoap12EnvelopeNs : kSoap11EnvelopeNs;
-  env.append_attribute((std::string("xmlns:") + EnvelopePrefix).c_str()) = std::string(envNs).c_str();
-  env.append_attribute("xmlns:xsi") = std::string(kXsiNs).c_str();
-  env.append_attribute("xmlns:xsd") = std::string(kXsdNs).c_str();
-  pugi::xml_node body = env.append_child((std::string(EnvelopePrefix) + ":Body").c_str());
-  pugi::xml_node call = body.append_child(op.sName.c_str());
-  call.append_attribute("xmlns") = iface_.sNamespace.c_str();
-  for (const TSoapParam& p : params) {
-    if (p.bArray) {
-      pugi::xml_node el = call.append_child(p.sName.c_str());
-      for (const TRemotable* item : p.items) {
-        pugi::xml_node itemEl = el.append_child(p.sItemName.c_str());
-        if (item)
-          EncodeRecord(itemEl, *item, item->GetTypeInfo());
-        else
-          itemEl.append_attribute("xsi:nil") = "true";
-      }
-    } else if (p.bRecord) {
-      if (!p.pRecord) continue;
-      pugi::xml_node el = call.append_child(p.sName.c_str());
-      EncodeRecord(el, *p.pRecord, p.pRecord->GetTypeInfo());
-    } else {
-      pugi::xml_node el = call.append_child(p.sName.c_str());
-      SetXmlText(el, p.sValue);
-    }
-  }
-  return SaveXml(doc);
-}
+namespace {
 
-std::string TDocLitCodec::ItemName(const TMemberInfo& member) const {
+// The item element name of an array member: its own, else the registered name of its records or
+// the XML Schema name of its values.
+std::string ItemName(const TRemotableTypeRegistry& registry, const TMemberInfo& member) {
   if (!member.sItemName.empty()) return member.sItemName;
   if (const TRemotableTypeInfo* type = member.Type()) {
-    if (const TTypeRegistration* reg = registry_.FindClass(*type)) return reg->sXmlName;
+    if (const TTypeRegistration* reg = registry.FindClass(*type)) return reg->sXmlName;
     return type->sClassName;
   }
   return std::string(XsdTypeName(member.eScalar));
+}
+
+// What a writer would write, counted: a message of tens of megabytes is measured first, then
+// written once into memory of its size rather than copied through each doubling of its text
+// (every copy writing its pages afresh).
+struct TLength {
+  std::size_t n = 0;
+  std::size_t size() const { return n; }
+  TLength& operator+=(char) {
+    ++n;
+    return *this;
+  }
+  TLength& operator+=(std::string_view s) {
+    n += s.size();
+    return *this;
+  }
+};
+
+void AppendText(std::string& out, std::string_view sText) { AppendXmlText(out, sText); }
+void AppendText(TLength& out, std::string_view sText) { out.n += XmlTextLength(sText); }
+void AppendAttributeValue(std::string& out, std::string_view sText) { AppendXmlAttributeValue(out, sText); }
+void AppendAttributeValue(TLength& out, std::string_view sText) { out.n += XmlAttributeValueLength(sText); }
+// The start tag's '>' becomes "/>".
+void EndEmpty(std::string& out) {
+  out.back() = '/';
+  out += '>';
+}
+void EndEmpty(TLength& out) { ++out.n; }
+
+// Writes a request straight into its text, byte for byte as SaveXml writes the document that
+// EncodeRecord builds: a message of tens of thousands of records costs no tree.
+template <class Out>
+class TRequestWriter {
+public:
+  explicit TRequestWriter(const TRemotableTypeRegistry& registry) : registry_(registry) {}
+
+  Out out;
+
+  void Message(const TSoapInterfaceInfo& iface, const TSoapOperationInfo& op, const std::vector<TSoapParam>& params);
+
+  // The start tag, left open for attributes.
+  void Open(std::string_view sName) {
+    out += '<';
+    Name(sName);
+  }
+  void Attribute(std::string_view sName, std::string_view sValue) {
+    out += ' ';
+    Name(sName);
+    out += "=\"";
+    AppendAttributeValue(out, sValue);
+    out += '"';
+  }
+  // Ends the start tag; the content follows.
+  std::size_t BeginContent() {
+    out += '>';
+    return out.size();
+  }
+  // An element whose content came to nothing ends as an empty element, as pugixml writes one.
+  void End(std::string_view sName, std::size_t iContent) {
+    if (out.size() == iContent) {
+      EndEmpty(out);
+    } else {
+      Close(sName);
+    }
+  }
+  void Close(std::string_view sName) {
+    out += "</";
+    Name(sName);
+    out += '>';
+  }
+
+  void Text(std::string_view sName, std::string_view sText) {
+    Tick();
+    Open(sName);
+    if (sText.empty()) {  // an empty text stays an empty element
+      out += "/>";
+      return;
+    }
+    out += '>';
+    AppendText(out, sText);
+    Close(sName);
+  }
+  // The record's members (and xsi:type when its class is not the declared one); nil for none.
+  void Record(std::string_view sName, const TRemotable* record, const TRemotableTypeInfo* declared) {
+    Tick();
+    Open(sName);
+    if (!record) {
+      Attribute("xsi:nil", "true");
+      out += "/>";
+      return;
+    }
+    const TRemotableTypeInfo& actual = record->GetTypeInfo();
+    if (&actual != declared) {
+      if (const TTypeRegistration* reg = registry_.FindClass(actual)) {
+        Attribute("xmlns:q1", reg->sNamespace);
+        Attribute("xsi:type", "q1:" + reg->sXmlName);
+      }
+    }
+    // Attributes precede the elements whatever their place in the table.
+    for (const TMemberInfo& m : actual.members)
+      if (m.bAttribute && m.pfIsPresent(*record)) Attribute(m.sXmlName, m.pfGetText(*record));
+    const std::size_t iContent = BeginContent();
+    for (const TMemberInfo& m : actual.members)
+      if (!m.bAttribute) Member(*record, m);
+    End(sName, iContent);
+  }
+
+private:
+  // pugixml's name for an element or attribute without one.
+  void Name(std::string_view sName) { out += sName.empty() ? std::string_view(":anonymous") : sName; }
+
+  // The window keeps painting while a large request is written: a tick every few kilobytes.
+  void Tick() {
+    if (out.size() < iNextTick_) return;
+    WorkTick();
+    iNextTick_ = out.size() + kTickBytes;
+  }
+
+  // Item i of an array member, in an element of that name.
+  void Item(const TRemotable& record, const TMemberInfo& m, std::string_view sName, std::size_t i) {
+    if (m.eShape == TMemberShape::msValues)
+      Text(sName, m.pfGetItemText(record, i));
+    else
+      Record(sName, m.pfGetItem(record, i), m.Type());
+  }
+
+  void Member(const TRemotable& record, const TMemberInfo& m) {
+    if (!m.pfIsPresent(record)) return;
+    switch (m.eShape) {
+      case TMemberShape::msScalar: Text(m.sXmlName, m.pfGetText(record)); break;
+      case TMemberShape::msObject: Record(m.sXmlName, m.pfGetObject(record), m.Type()); break;
+      case TMemberShape::msArray:
+      case TMemberShape::msValues: {
+        const std::size_t n = m.pfCount(record);
+        if (m.bUnbounded) {  // no list element: the items in the record
+          for (std::size_t i = 0; i < n; ++i) Item(record, m, m.sXmlName, i);
+          break;
+        }
+        const std::string item = ItemName(registry_, m);
+        Open(m.sXmlName);
+        const std::size_t iContent = BeginContent();
+        for (std::size_t i = 0; i < n; ++i) Item(record, m, item, i);
+        End(m.sXmlName, iContent);
+        break;
+      }
+    }
+  }
+
+  static constexpr std::size_t kTickBytes = 16 * 1024;
+  const TRemotableTypeRegistry& registry_;
+  std::size_t iNextTick_ = 0;
+};
+
+template <class Out>
+void TRequestWriter<Out>::Message(const TSoapInterfaceInfo& iface, const TSoapOperationInfo& op,
+                                  const std::vector<TSoapParam>& params) {
+  out += "<?xml";
+  Attribute("version", "1.0");
+  Attribute("encoding", iface.sEncoding);
+  out += "?>";
+  const std::string envelope = std::string(EnvelopePrefix) + ":Envelope";
+  const std::string body = std::string(EnvelopePrefix) + ":Body";
+  Open(envelope);
+  Attribute(std::string("xmlns:") + EnvelopePrefix,
+            iface.eVersion == TSoapVersion::sv12 ? kSoap12EnvelopeNs : kSoap11EnvelopeNs);
+  Attribute("xmlns:xsi", kXsiNs);
+  Attribute("xmlns:xsd", kXsdNs);
+  BeginContent();
+  Open(body);
+  BeginContent();
+  Open(op.sName);
+  Attribute("xmlns", iface.sNamespace);
+  const std::size_t iCall = BeginContent();
+  for (const TSoapParam& p : params) {
+    if (p.bArray) {
+      Open(p.sName);
+      const std::size_t iContent = BeginContent();
+      for (const TRemotable* item : p.items) Record(p.sItemName, item, item ? &item->GetTypeInfo() : nullptr);
+      End(p.sName, iContent);
+    } else if (p.bRecord) {
+      if (p.pRecord) Record(p.sName, p.pRecord, &p.pRecord->GetTypeInfo());
+    } else {
+      Text(p.sName, p.sValue);
+    }
+  }
+  End(op.sName, iCall);
+  Close(body);
+  Close(envelope);
+}
+
+}  // namespace
+
+std::string TDocLitCodec::EncodeRequest(const TSoapOperationInfo& op, const std::vector<TSoapParam>& params) const {
+  TRequestWriter<TLength> length(registry_);
+  length.Message(iface_, op, params);
+  TRequestWriter<std::string> w(registry_);
+  w.out.reserve(length.out.n);
+  w.Message(iface_, op, params);
+  return std::move(w.out);
 }
 
 void TDocLitCodec::EncodeRecord(pugi::xml_node element, const TRemotable& record,
@@ -132,7 +300,7 @@ void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record,
     }
     case TMemberShape::msObject: EncodeRecord(el, *m.pfGetObject(record), *m.Type()); break;
     case TMemberShape::msArray: {
-      const std::string item = ItemName(m);
+      const std::string item = ItemName(registry_, m);
       for (std::size_t i = 0, n = m.pfCount(record); i < n; ++i) {
         pugi::xml_node itemEl = el.append_child(item.c_str());
         if (const TRemotable* p = m.pfGetItem(record, i))
@@ -143,7 +311,7 @@ void TDocLitCodec::EncodeMember(pugi::xml_node parent, const TRemotable& record,
       break;
     }
     case TMemberShape::msValues: {
-      const std::string item = ItemName(m);
+      const std::string item = ItemName(registry_, m);
       for (std::size_t i = 0, n = m.pfCount(record); i < n; ++i) {
         SetXmlText(el.append_child(item.c_str()), m.pfGetItemText(record, i));
       }
@@ -207,7 +375,7 @@ void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::
         break;
       case TMemberShape::msArray: {
         m.pfMarkSpecified(record);
-        const std::string item = ItemName(m);
+        const std::string item = ItemName(registry_, m);
         for (pugi::xml_node child = el.first_child(); child && m.pfCount(record) < iMaxItems_;
              child = child.next_sibling())
           if (child.type() == pugi::node_element && LocalName(child) == item)
@@ -220,7 +388,7 @@ void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::
           if (m.pfCount(record) < iMaxItems_) m.pfAddItemText(record, ElementText(el));
           break;
         }
-        const std::string item = ItemName(m);
+        const std::string item = ItemName(registry_, m);
         for (pugi::xml_node child = el.first_child(); child && m.pfCount(record) < iMaxItems_;
              child = child.next_sibling())
           if (child.type() == pugi::node_element && LocalName(child) == item && !IsNil(child))

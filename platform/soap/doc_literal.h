@@ -56,6 +56,8 @@ public:
   // over unread, so an answer far longer than what was asked costs no records.
   void SetMaxItems(std::size_t iMaxItems) { iMaxItems_ = iMaxItems; }
 
+  // The whole message, written straight into its text (no document is built), as SaveXml writes
+  // the document of EncodeRecord's elements.
   std::string EncodeRequest(const TSoapOperationInfo& op, const std::vector<TSoapParam>& params) const;
   // Writes the members of the record into the element (and xsi:type when the record's class is
   // not the declared one).
@@ -71,7 +73,6 @@ private:
   void DecodeMember(TRemotable& record, const TMemberInfo& member, pugi::xml_node element, int iDepth) const;
   void DecodeAttribute(TRemotable& record, const TMemberInfo& member, std::string_view sValue) const;
   void EncodeMember(pugi::xml_node parent, const TRemotable& record, const TMemberInfo& member) const;
-  std::string ItemName(const TMemberInfo& member) const;
 
   const TSoapInterfaceInfo& iface_;
   const TRemotableTypeRegistry& registry_;

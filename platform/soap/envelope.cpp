@@ -1,5 +1,7 @@
 #include "platform/soap/envelope.h"
 
+#include <array>
+
 #include "platform/ui.h"
 #include "platform/unicode_text.h"
 
@@ -208,20 +210,97 @@ HttpHeaders SoapRequestHeaders(TSoapVersion eVersion, const std::string& sAction
   return {{"Content-Type", "text/xml; charset=" + sEncoding}, {"SOAPAction", "\"" + sAction + "\""}};
 }
 
+namespace {
+
+// How SaveXml writes a text: kept as XmlSafeText makes it, as an element's character data, or
+// as an attribute's value in double quotes.
+enum class TXmlTextKind { xtSafe, xtElement, xtAttribute };
+
+// What an ASCII byte becomes in that kind of text: nothing for a byte kept as it is. pugixml
+// writes '>' as an entity in character data only, and tab, line feed and carriage return as
+// character references in attributes only; a text's carriage return is written "&#13;" too.
+constexpr std::string_view AsciiReplacement(TXmlTextKind eKind, unsigned char c) {
+  const bool bText = eKind == TXmlTextKind::xtElement, bAttr = eKind == TXmlTextKind::xtAttribute;
+  switch (c) {
+    case '\t': return bAttr ? "&#09;" : "";
+    case '\n': return bAttr ? "&#10;" : "";
+    case '\r': return bText || bAttr ? "&#13;" : "";
+    case '&': return bText || bAttr ? "&amp;" : "";
+    case '<': return bText || bAttr ? "&lt;" : "";
+    case '>': return bText ? "&gt;" : "";
+    case '"': return bAttr ? "&quot;" : "";
+    default: return c < 0x20 ? " " : "";
+  }
+}
+
+template <TXmlTextKind eKind>
+constexpr std::array<std::string_view, 0x80> kAsciiReplacements = [] {
+  std::array<std::string_view, 0x80> table{};
+  for (unsigned char c = 0; c < 0x80; ++c) table[c] = AsciiReplacement(eKind, c);
+  return table;
+}();
+
+// Counts what would be appended.
+struct TLengthOut {
+  std::size_t n = 0;
+  TLengthOut& append(std::string_view s) {
+    n += s.size();
+    return *this;
+  }
+  TLengthOut& append(const char* p, std::size_t size) { return append(std::string_view(p, size)); }
+};
+
+// One pass over the text: runs of bytes kept as they are are appended whole.
+template <TXmlTextKind eKind, class Out>
+void AppendXmlSafe(Out& out, std::string_view sText) {
+  const auto& ascii = kAsciiReplacements<eKind>;
+  std::size_t iKept = 0;  // start of the run not yet appended
+  for (std::size_t i = 0; i < sText.size();) {
+    const auto c = static_cast<unsigned char>(sText[i]);
+    std::string_view replacement;
+    const std::size_t iStart = i;
+    if (c < 0x80) {
+      replacement = ascii[c];
+      ++i;
+    } else {
+      char32_t cp = 0;
+      if (!NextUtf8CodePoint(sText, i, cp))
+        replacement = "\xEF\xBF\xBD";  // U+FFFD for each byte that starts no UTF-8 sequence
+      else if (cp == 0xFFFE || cp == 0xFFFF)
+        replacement = " ";
+    }
+    if (replacement.empty()) continue;
+    out.append(sText.data() + iKept, iStart - iKept).append(replacement);
+    iKept = i;
+  }
+  out.append(sText.data() + iKept, sText.size() - iKept);
+}
+
+}  // namespace
+
 std::string XmlSafeText(std::string_view sText) {
   std::string out;
   out.reserve(sText.size());
-  for (std::size_t i = 0; i < sText.size();) {
-    const std::size_t iStart = i;
-    char32_t cp = 0;
-    if (!NextUtf8CodePoint(sText, i, cp))
-      out += "\xEF\xBF\xBD";  // U+FFFD for each byte that starts no UTF-8 sequence
-    else if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF)
-      out += ' ';
-    else
-      out.append(sText.substr(iStart, i - iStart));
-  }
+  AppendXmlSafe<TXmlTextKind::xtSafe>(out, sText);
   return out;
+}
+
+void AppendXmlText(std::string& out, std::string_view sText) { AppendXmlSafe<TXmlTextKind::xtElement>(out, sText); }
+
+void AppendXmlAttributeValue(std::string& out, std::string_view sText) {
+  AppendXmlSafe<TXmlTextKind::xtAttribute>(out, sText);
+}
+
+std::size_t XmlTextLength(std::string_view sText) {
+  TLengthOut out;
+  AppendXmlSafe<TXmlTextKind::xtElement>(out, sText);
+  return out.n;
+}
+
+std::size_t XmlAttributeValueLength(std::string_view sText) {
+  TLengthOut out;
+  AppendXmlSafe<TXmlTextKind::xtAttribute>(out, sText);
+  return out.n;
 }
 
 void SetXmlText(pugi::xml_node element, std::string_view sText) {

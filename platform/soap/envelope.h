@@ -62,6 +62,14 @@ std::string XmlSafeText(std::string_view sText);
 // The element's character data; nothing for an empty text.
 void SetXmlText(pugi::xml_node element, std::string_view sText);
 
+// The text appended as SaveXml writes it (XmlSafeText's characters, escaped): as an element's
+// character data, and as an attribute's value between double quotes.
+void AppendXmlText(std::string& out, std::string_view sText);
+void AppendXmlAttributeValue(std::string& out, std::string_view sText);
+// The length of what they append.
+std::size_t XmlTextLength(std::string_view sText);
+std::size_t XmlAttributeValueLength(std::string_view sText);
+
 // The whole message as text, with its XML declaration. A carriage return of a text is written
 // "&#13;": a raw one would reach the peer's parser as a line feed.
 std::string SaveXml(const pugi::xml_document& doc);

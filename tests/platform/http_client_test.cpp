@@ -73,6 +73,29 @@ TEST(HttpClient, ServerErrorStatusIsAnAnswerNotATransportError) {
   EXPECT_EQ(r.response.sBody, "boom");
 }
 
+// A large answer of announced length is kept in one piece of its own size, and one over the
+// limit is still refused whatever room its length would have taken.
+TEST(HttpClient, AnswersOfAnnouncedLengthAreKeptWholeWithinTheLimit) {
+  FakeHttpServer server;
+  std::string sLarge(3 << 20, 'a');
+  for (std::size_t i = 0; i < sLarge.size(); i += 4099) sLarge[i] = static_cast<char>('b' + i % 20);
+  server.Route("/large", CannedReply::Body(sLarge));
+  server.Route("/small", CannedReply::Body("ok"));
+  HttpSettings settings;
+  settings.iMaxResponseBytes = sLarge.size();
+  THttpClient client(settings);
+  HttpResult r = client.Get(server.Url("/large"));
+  ASSERT_TRUE(r.Ok()) << r.error->sMessage;
+  EXPECT_TRUE(r.response.sBody == sLarge);
+  r = client.Get(server.Url("/small"));
+  ASSERT_TRUE(r.Ok()) << r.error->sMessage;
+  EXPECT_EQ(r.response.sBody, "ok");
+  client.Settings().iMaxResponseBytes = sLarge.size() - 1;
+  r = client.Get(server.Url("/large"));
+  ASSERT_FALSE(r.Ok());
+  EXPECT_EQ(r.error->iCode, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+}
+
 // Transport failures, each with the error number the callers test.
 TEST(HttpClient, TransportFailuresCarryTheirWinInetNumber) {
   FakeHttpServer server;
