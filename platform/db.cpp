@@ -956,10 +956,19 @@ void CompactDatabase(const std::string& connectionString) {
   // In place, under SQLite's write lock from the first page read to the last one written: another
   // program's write waits for it or came before it, and none is lost, where a copy put in the
   // file's place dropped what was committed between the copy and the rename.
-  conn->Exec("VACUUM");
+  {
+    // Not folded into the file at its commit, inside the one call that does not tick:
+    sqlite3_wal_autocheckpoint(conn->Handle(), 0);
+    constexpr int kAutoCheckpointPages = 1000;  // SQLite's own default, which the connections keep
+    const TScopeExit restore([&conn] { sqlite3_wal_autocheckpoint(conn->Handle(), kAutoCheckpointPages); });
+    conn->Exec("VACUUM");
+  }
   // The rebuilt pages sit in the journal; folded in now, the file shrinks (a reader that another
-  // program keeps open holds back only what it still reads).
-  conn->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  // program keeps open holds back only what it still reads). The fold copies the whole database
+  // in one call: it runs beside the window's thread, on a connection of its own, while this
+  // thread ticks.
+  const std::string sFile = conn->File();
+  WorkBeside([&sFile] { detail::DbConnection(sFile, false).Exec("PRAGMA wal_checkpoint(TRUNCATE)"); });
 }
 
 namespace {

@@ -142,8 +142,8 @@ void WorkTickInStatement() noexcept;
 
 // Pure computation over values that runs long in one call out of this layer's reach (the parse of
 // a large answer): while a TWorkTicks lives on the thread, work runs on a thread of its own and this
-// one ticks until it ends; without one it runs here. work touches no window, database or global;
-// its exception comes out here.
+// one ticks until it ends; without one it runs here. work touches no window or global, and a
+// database only through a connection it opens itself; its exception comes out here.
 void WorkBeside(const std::function<void()>& work);
 
 // Receiver of the optimisers' progress: phase 1..7 and percent 0..100 within the phase. The
