@@ -206,7 +206,7 @@ private:
     }
   }
 
-  static constexpr std::size_t kTickBytes = 16 * 1024;
+  static constexpr std::size_t kTickBytes = std::size_t{16} * 1024;
   const TRemotableTypeRegistry& registry_;
   std::size_t iNextTick_ = 0;
 };
