@@ -110,26 +110,16 @@ void TFrmGMap::WebBrowser1DocumentComplete(bool bOk) {
 void TFrmGMap::RunScript(const std::string& sScript) { Enqueue(sScript, {}); }
 
 void TFrmGMap::Enqueue(std::string sScript, std::function<void(const QVariant&)> done) {
-  queue_.push_back({std::move(sScript), std::move(done)});
-  if (!bRunning_) RunNext();
-}
-
-void TFrmGMap::RunNext() {
-  if (queue_.empty()) {
-    bRunning_ = false;
-    emit scriptsDone();
-    return;
-  }
-  // The next part goes when the page has run this one: the window paints and answers meanwhile.
-  bRunning_ = true;
-  TQueuedScript next = std::move(queue_.front());
-  queue_.pop_front();
+  // Sent at once: the page runs the scripts in the order they were sent, one task each, so that it
+  // answers between them, and it never waits for the window to hand it the next part of a drawing.
+  ++iRunning_;
   // The view answers pending scripts while it is destroyed, after this frame's own part is gone.
   std::weak_ptr<bool> alive = alive_;
-  WebBrowser1->page()->runJavaScript(Q(next.sScript), [this, alive, done = std::move(next.done)](const QVariant& v) {
+  WebBrowser1->page()->runJavaScript(Q(sScript), [this, alive, done = std::move(done)](const QVariant& v) {
     if (!alive.lock()) return;
+    --iRunning_;
     if (done) done(v);
-    RunNext();
+    if (iRunning_ == 0) emit scriptsDone();
   });
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // The map frame (the design's TFrmGMap): the search bar with the print button above our own map
-// page in a browser view. Scripts run asynchronously in the page, one after the other, so that a
-// drawing sent in parts leaves the window free between them. The page tells its answer (the
+// page in a browser view. Scripts run asynchronously in the page, one after the other in the order
+// sent, so that a drawing sent in parts leaves the window free meanwhile. The page tells its answer (the
 // clicked points) through the web channel whenever it changes: reading it waits for nothing, and
 // answerChanged lets the point modes take a click when it comes.
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -42,7 +41,7 @@ public:
   // The page's last answer, as it told it.
   const std::string& Answer() const { return sAnswer_; }
   // Scripts sent and not yet run.
-  int PendingScripts() const { return static_cast<int>(queue_.size()) + (bRunning_ ? 1 : 0); }
+  int PendingScripts() const { return iRunning_; }
 
   void btnSearchAddressClick();
   void btnPrintMapClick();
@@ -66,17 +65,11 @@ protected:
 
 private:
   void WebBrowser1DocumentComplete(bool bOk);
-  // A script waits for those sent before it; done takes its value.
+  // A script runs after those sent before it; done takes its value.
   void Enqueue(std::string sScript, std::function<void(const QVariant&)> done);
-  void RunNext();
   void PageAnswered(const QString& sAnswer);
   friend class TMapPageAnswers;
-  struct TQueuedScript {
-    std::string sScript;
-    std::function<void(const QVariant&)> done;
-  };
-  std::deque<TQueuedScript> queue_;
-  bool bRunning_ = false;
+  int iRunning_ = 0;
   std::string sAnswer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<QPrinter> printer_;

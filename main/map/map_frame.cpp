@@ -77,34 +77,34 @@ bool TMapFrame::IsMapReady() {
 }
 
 void TMapFrame::Send(std::string sStatement) {
-  if (iScriptBatches_ > 0) {
-    batch_.push_back(std::move(sStatement));
-    return;
+  if (iScriptBatches_ == 0) return RunScript(MapBatchScript({sStatement}));
+  batch_.push_back(std::move(sStatement));
+  // A full script goes at once once another statement follows it: the page reads it while the
+  // rest is made, and holds its layout from this first part to the last.
+  if (batch_.size() <= kMapStatementsPerScript) return;
+  if (!bHeld_) {
+    batch_.insert(batch_.begin(), MapStatement("HoldLayout"));
+    bHeld_ = true;
   }
-  RunScript(MapBatchScript({sStatement}));
+  SendPart(kMapStatementsPerScript);
+}
+
+void TMapFrame::SendPart(std::size_t iCount) {
+  const auto last = batch_.begin() + static_cast<std::ptrdiff_t>(std::min(iCount, batch_.size()));
+  std::vector<std::string> part(std::make_move_iterator(batch_.begin()), std::make_move_iterator(last));
+  batch_.erase(batch_.begin(), last);
+  RunScript(MapBatchScript(part));
+  WorkTick();
 }
 
 void TMapFrame::Flush() {
-  if (batch_.empty()) return;
-  std::vector<std::string> statements;
-  if (batch_.size() > kMapStatementsPerScript) {
+  if (bHeld_) {
     // The page lays the parts out once, after the last.
-    statements.reserve(batch_.size() + 2);
-    statements.push_back(MapStatement("HoldLayout"));
-    std::move(batch_.begin(), batch_.end(), std::back_inserter(statements));
-    statements.push_back(MapStatement("ReleaseLayout"));
-    batch_.clear();
-  } else {
-    statements.swap(batch_);
+    batch_.push_back(MapStatement("ReleaseLayout"));
+    bHeld_ = false;
   }
   // In parts: the page runs one while the window paints, then takes the next.
-  for (std::size_t i = 0; i < statements.size(); i += kMapStatementsPerScript) {
-    const auto first = statements.begin() + static_cast<std::ptrdiff_t>(i);
-    const auto last =
-        statements.begin() + static_cast<std::ptrdiff_t>(std::min(statements.size(), i + kMapStatementsPerScript));
-    RunScript(MapBatchScript(std::vector<std::string>(std::make_move_iterator(first), std::make_move_iterator(last))));
-    WorkTick();
-  }
+  while (!batch_.empty()) SendPart(kMapStatementsPerScript);
 }
 
 TMapFrame::TScriptBatch::TScriptBatch(TMapFrame& frame) : frame_(frame) {

@@ -100,10 +100,11 @@ public:
   void SearchAddress(const std::string& sText);
   void CodeAddress(const std::string& sText);
 
-  // One drawing, one send: collects the page statements of its scope and sends them when the
-  // outermost script batch ends, in scripts of kMapStatementsPerScript, each statement in its
-  // own try/catch; a send of several scripts is held by the page from the first to the last and
-  // laid out once (HoldLayout, ReleaseLayout). It holds no refill of the views (that is TRefillHold's,
+  // One drawing, one send: collects the page statements of its scope and sends them in scripts of
+  // kMapStatementsPerScript, each statement in its own try/catch; a send of several scripts is held
+  // by the page from the first to the last and laid out once (HoldLayout, ReleaseLayout). A script
+  // goes as soon as it is full, so that the page reads it while the next is made; the rest when the
+  // outermost script batch ends. It holds no refill of the views (that is TRefillHold's,
   // main/window_parts.h): the map commands take it around what they draw. The outermost one also holds the window's
   // paint ticks (HoldPaintTicks): the drawing's loops call WorkTick as they make the statements.
   class TScriptBatch {
@@ -141,9 +142,12 @@ protected:
   TdmData& dm_;
 
 private:
+  // Sends the first iCount statements of the batch as one script.
+  void SendPart(std::size_t iCount);
   void Flush();
   int iScriptBatches_ = 0;
   std::vector<std::string> batch_;
+  bool bHeld_ = false;  // the page holds its layout for the batch: parts of it went already
 };
 
 }  // namespace tarnivo

@@ -56,6 +56,28 @@ var stepCanvas = L.canvas({ pane: 'stepPane' });
 // The tours' and itineraries' lines, under the markers; they take no click.
 var lineCanvas = L.canvas();
 
+// A circle or square of the half-size around p; reversed, it cuts a hole in the one around it
+// (the fill's nonzero rule).
+function circlePath(ctx, p, half, reversed) {
+  ctx.moveTo(p.x + half, p.y);
+  if (reversed) ctx.arc(p.x, p.y, half, 2 * Math.PI, 0, true);
+  else ctx.arc(p.x, p.y, half, 0, 2 * Math.PI);
+}
+function squarePath(ctx, p, half, reversed) {
+  var x0 = p.x - half, y0 = p.y - half, x1 = p.x + half, y1 = p.y + half;
+  ctx.moveTo(x0, y0);
+  if (reversed) {
+    ctx.lineTo(x0, y1);
+    ctx.lineTo(x1, y1);
+    ctx.lineTo(x1, y0);
+  } else {
+    ctx.lineTo(x1, y0);
+    ctx.lineTo(x1, y1);
+    ctx.lineTo(x0, y1);
+  }
+  ctx.closePath();
+}
+
 var MarkerGroup = L.Path.extend({
   options: { renderer: stepCanvas, interactive: true, stroke: false, fill: false },
 
@@ -99,28 +121,27 @@ var MarkerGroup = L.Path.extend({
     if (!shown.length) return;
     ctx.save();
     ctx.globalAlpha = 1;
-    ctx.lineWidth = 2;
-    ctx.strokeStyle = '#fff';
-    // One path per kind: the circles of the steps, the squares of the depots.
-    var kinds = [['step', this._color], ['unplanned', '#888'], ['depot', '#222']];
+    // Per kind the fills of its markers, then their white outlines over them (a ring 2 px wide).
+    // Each in a path of its own: the canvas paints a path of one marker far faster than one of
+    // many, and a ring faster filled than stroked.
+    var kinds = [['step', this._color, circlePath], ['unplanned', '#888', circlePath], ['depot', '#222', squarePath]];
     for (var k = 0; k < kinds.length; k++) {
-      var kind = kinds[k][0], any = false;
-      ctx.beginPath();
-      for (var j = 0; j < shown.length; j++) {
-        var it = items[shown[j]], q = pts[shown[j]];
-        if (it.kind !== kind) continue;
-        any = true;
-        if (kind === 'depot') {
-          ctx.rect(q.x - r + 1, q.y - r + 1, 2 * r - 2, 2 * r - 2);
-        } else {
-          ctx.moveTo(q.x + r - 1, q.y);
-          ctx.arc(q.x, q.y, r - 1, 0, 2 * Math.PI);
-        }
-      }
-      if (!any) continue;
+      var kind = kinds[k][0], shape = kinds[k][2], ofKind = [];
+      for (var j = 0; j < shown.length; j++) if (items[shown[j]].kind === kind) ofKind.push(pts[shown[j]]);
+      if (!ofKind.length) continue;
       ctx.fillStyle = kinds[k][1];
-      ctx.fill();
-      ctx.stroke();
+      for (j = 0; j < ofKind.length; j++) {
+        ctx.beginPath();
+        shape(ctx, ofKind[j], r - 1, false);
+        ctx.fill();
+      }
+      ctx.fillStyle = '#fff';
+      for (j = 0; j < ofKind.length; j++) {
+        ctx.beginPath();
+        shape(ctx, ofKind[j], r, false);
+        shape(ctx, ofKind[j], r - 2, true);
+        ctx.fill();
+      }
     }
     ctx.fillStyle = '#fff';
     ctx.font = 'bold 10px "DejaVu Sans", sans-serif';

@@ -197,8 +197,8 @@ TEST_F(MapCommandsTest, AChangeOfSomeStepsDrawsTheirToursAlone) {
 }
 
 // A large drawing goes in scripts of at most kMapStatementsPerScript statements, in order, each
-// running its statements on its own; the window paints on its ticks while the statements are
-// made, every step before any part is sent, and between the parts.
+// running its statements on its own; each goes as soon as it is full, while the next is made, and
+// the window paints on its ticks all along.
 TEST_F(MapCommandsTest, ALargeDrawingGoesToThePageInParts) {
   auto steps = std::make_unique<TPlanifDetailList>();
   const int kSteps = static_cast<int>(kMapStatementsPerScript) * 2 + 10;
@@ -207,8 +207,12 @@ TEST_F(MapCommandsTest, ALargeDrawingGoesToThePageInParts) {
   page.checked = {"1/A"};
   commands.DrawToursOnMap(false);
   ASSERT_EQ(frame.scripts.size(), 3u);
-  EXPECT_GE(std::count(frame.ticks.begin(), frame.ticks.end(), 0u), kSteps);
-  EXPECT_EQ(frame.ticks.back(), 3u);  // and between the parts sent
+  // Ticks before the first part and between the parts while the steps are made, and after the last.
+  const auto ticksAt = [&](std::size_t iSent) { return std::count(frame.ticks.begin(), frame.ticks.end(), iSent); };
+  EXPECT_GE(ticksAt(0), static_cast<int>(kMapStatementsPerScript) - 10);
+  EXPECT_GE(ticksAt(1), static_cast<int>(kMapStatementsPerScript) - 10);
+  EXPECT_GE(ticksAt(2), 5);
+  EXPECT_EQ(frame.ticks.back(), 3u);
   // The ticks end with the drawing.
   frame.ticks.clear();
   WorkTick();

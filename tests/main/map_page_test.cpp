@@ -203,6 +203,24 @@ TEST_F(MapPageTest, ADrawingInPartsShowsWholeAfterItsLastPart) {
   EXPECT_EQ(State(frame).value("polylines").toInt(), 2);
 }
 
+// The scripts go to the page as they are sent, without waiting for one another: each still runs
+// after those sent before it, and the frame tells once that all have run.
+TEST_F(MapPageTest, ScriptsSentTogetherRunInTheirOrder) {
+  TFrmGMap frame(dm);
+  ASSERT_TRUE(Loaded(frame));
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.PendingScripts() == 0; }, 10000));  // the page's settings
+  int iDone = 0;
+  QObject::connect(&frame, &TFrmGMap::scriptsDone, [&] { ++iDone; });
+  std::vector<std::string> values;
+  for (const char* s : {"a", "b", "c"})
+    frame.Evaluate(std::string("window.sent = (window.sent || '') + '") + s + "'; sent",
+                   [&](const std::string& v) { values.push_back(v); });
+  EXPECT_EQ(frame.PendingScripts(), 3);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.PendingScripts() == 0; }, 10000));
+  EXPECT_EQ(values, (std::vector<std::string>{"a", "ab", "abc"}));
+  EXPECT_EQ(iDone, 1);
+}
+
 TEST_F(MapPageTest, RedrawingTheUnplannedStepsWhileTheViewMovesRaisesNoScriptError) {
   TFrmGMap frame(dm);
   ASSERT_TRUE(Loaded(frame));
