@@ -109,7 +109,7 @@ void TFrmGMap::WebBrowser1DocumentComplete(bool bOk) {
 
 void TFrmGMap::RunScript(const std::string& sScript) { Enqueue(sScript, {}); }
 
-void TFrmGMap::Enqueue(std::string sScript, std::function<void(const QVariant&)> done) {
+void TFrmGMap::Enqueue(const std::string& sScript, std::function<void(const QVariant&)> done) {
   // Sent at once: the page runs the scripts in the order they were sent, one task each, so that it
   // answers between them, and it never waits for the window to hand it the next part of a drawing.
   ++iRunning_;

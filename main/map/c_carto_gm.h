@@ -66,7 +66,7 @@ protected:
 private:
   void WebBrowser1DocumentComplete(bool bOk);
   // A script runs after those sent before it; done takes its value.
-  void Enqueue(std::string sScript, std::function<void(const QVariant&)> done);
+  void Enqueue(const std::string& sScript, std::function<void(const QVariant&)> done);
   void PageAnswered(const QString& sAnswer);
   friend class TMapPageAnswers;
   int iRunning_ = 0;
