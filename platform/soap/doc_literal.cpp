@@ -96,10 +96,11 @@ public:
 
   Out out;
 
-  void Message(const TSoapInterfaceInfo& iface, const TSoapOperationInfo& op, const std::vector<TSoapParam>& params);
+  void WriteEnvelope(const TSoapInterfaceInfo& iface, const TSoapOperationInfo& op,
+                     const std::vector<TSoapParam>& params);
 
   // The start tag, left open for attributes.
-  void Open(std::string_view sName) {
+  void StartTag(std::string_view sName) {
     out += '<';
     Name(sName);
   }
@@ -120,10 +121,10 @@ public:
     if (out.size() == iContent) {
       EndEmpty(out);
     } else {
-      Close(sName);
+      EndTag(sName);
     }
   }
-  void Close(std::string_view sName) {
+  void EndTag(std::string_view sName) {
     out += "</";
     Name(sName);
     out += '>';
@@ -131,19 +132,19 @@ public:
 
   void Text(std::string_view sName, std::string_view sText) {
     Tick();
-    Open(sName);
+    StartTag(sName);
     if (sText.empty()) {  // an empty text stays an empty element
       out += "/>";
       return;
     }
     out += '>';
     AppendText(out, sText);
-    Close(sName);
+    EndTag(sName);
   }
   // The record's members (and xsi:type when its class is not the declared one); nil for none.
   void Record(std::string_view sName, const TRemotable* record, const TRemotableTypeInfo* declared) {
     Tick();
-    Open(sName);
+    StartTag(sName);
     if (!record) {
       Attribute("xsi:nil", "true");
       out += "/>";
@@ -197,7 +198,7 @@ private:
           break;
         }
         const std::string item = ItemName(registry_, m);
-        Open(m.sXmlName);
+        StartTag(m.sXmlName);
         const std::size_t iContent = BeginContent();
         for (std::size_t i = 0; i < n; ++i) Item(record, m, item, i);
         End(m.sXmlName, iContent);
@@ -212,28 +213,28 @@ private:
 };
 
 template <class Out>
-void TRequestWriter<Out>::Message(const TSoapInterfaceInfo& iface, const TSoapOperationInfo& op,
-                                  const std::vector<TSoapParam>& params) {
+void TRequestWriter<Out>::WriteEnvelope(const TSoapInterfaceInfo& iface, const TSoapOperationInfo& op,
+                                        const std::vector<TSoapParam>& params) {
   out += "<?xml";
   Attribute("version", "1.0");
   Attribute("encoding", iface.sEncoding);
   out += "?>";
   const std::string envelope = std::string(EnvelopePrefix) + ":Envelope";
   const std::string body = std::string(EnvelopePrefix) + ":Body";
-  Open(envelope);
+  StartTag(envelope);
   Attribute(std::string("xmlns:") + EnvelopePrefix,
             iface.eVersion == TSoapVersion::sv12 ? kSoap12EnvelopeNs : kSoap11EnvelopeNs);
   Attribute("xmlns:xsi", kXsiNs);
   Attribute("xmlns:xsd", kXsdNs);
   BeginContent();
-  Open(body);
+  StartTag(body);
   BeginContent();
-  Open(op.sName);
+  StartTag(op.sName);
   Attribute("xmlns", iface.sNamespace);
   const std::size_t iCall = BeginContent();
   for (const TSoapParam& p : params) {
     if (p.bArray) {
-      Open(p.sName);
+      StartTag(p.sName);
       const std::size_t iContent = BeginContent();
       for (const TRemotable* item : p.items) Record(p.sItemName, item, item ? &item->GetTypeInfo() : nullptr);
       End(p.sName, iContent);
@@ -244,18 +245,18 @@ void TRequestWriter<Out>::Message(const TSoapInterfaceInfo& iface, const TSoapOp
     }
   }
   End(op.sName, iCall);
-  Close(body);
-  Close(envelope);
+  EndTag(body);
+  EndTag(envelope);
 }
 
 }  // namespace
 
 std::string TDocLitCodec::EncodeRequest(const TSoapOperationInfo& op, const std::vector<TSoapParam>& params) const {
   TRequestWriter<TLength> length(registry_);
-  length.Message(iface_, op, params);
+  length.WriteEnvelope(iface_, op, params);
   TRequestWriter<std::string> w(registry_);
   w.out.reserve(length.out.n);
-  w.Message(iface_, op, params);
+  w.WriteEnvelope(iface_, op, params);
   return std::move(w.out);
 }
 
