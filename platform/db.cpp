@@ -571,6 +571,17 @@ void BindByPlan(sqlite3* db, sqlite3_stmt* stmt, const std::vector<std::size_t>&
   for (std::size_t i = 0; i < plan.size(); ++i) Bind(db, stmt, static_cast<int>(i + 1), params[plan[i]].second, sql);
 }
 
+// Binds every value; the plan holds while the text and the names set stay the same: a query
+// run row after row looks its names up once.
+void BindParams(sqlite3* db, sqlite3_stmt* stmt, std::vector<std::size_t>& plan, bool& bPlanned,
+                const std::vector<std::pair<std::string, TDbValue>>& params, const std::string& sql) {
+  if (!bPlanned) {
+    plan = BindPlan(stmt, params, sql);
+    bPlanned = true;
+  }
+  BindByPlan(db, stmt, plan, params, sql);
+}
+
 // The cell of a row read again: text into the string already there, which keeps its capacity.
 // (Each sqlite3_column_* call costs a look-up of its own: the type is asked once.)
 void ReadCell(sqlite3_stmt* stmt, int col, TDbValue& cell) {
@@ -641,13 +652,7 @@ std::int64_t TDbQuery::Run(bool keepRows) {
   sqlite3* db = conn->Handle();
   sqlite3_stmt* stmt = conn->Statement(sSQL);
   const TStatementGuard guard{stmt};
-  // The plan holds while the text and the names set stay the same: a query run row after row
-  // looks its names up once.
-  if (!bBindPlan_) {
-    vBindPlan_ = BindPlan(stmt, vParams, sSQL);
-    bBindPlan_ = true;
-  }
-  BindByPlan(db, stmt, vBindPlan_, vParams, sSQL);
+  BindParams(db, stmt, vBindPlan_, bBindPlan_, vParams, sSQL);
 
   std::vector<std::string> columns;
   std::vector<std::vector<TDbValue>> rows;
@@ -684,40 +689,38 @@ std::int64_t TDbQuery::Run(bool keepRows) {
 
 void TDbQuery::OpenForward() {
   Close();
-  auto forward = std::make_unique<TForward>(ConnectionFor(sConnection), sSQL);
-  sqlite3* db = forward->conn->Handle();
-  if (!bBindPlan_) {
-    vBindPlan_ = BindPlan(forward->stmt, vParams, sSQL);
-    bBindPlan_ = true;
-  }
-  BindByPlan(db, forward->stmt, vBindPlan_, vParams, sSQL);
-  const int rc = sqlite3_step(forward->stmt);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db, rc, sSQL);
-  SetColumns(ColumnNames(forward->stmt));
-  iRow = 0;
+  pForward_ = std::make_unique<TForward>(ConnectionFor(sConnection), sSQL);
   bOpen = bForward_ = true;
-  if (rc == SQLITE_DONE) return;  // no row: Eof
-  vRows.emplace_back(vColumns.size());
-  for (std::size_t c = 0; c < vColumns.size(); ++c) ReadCell(forward->stmt, static_cast<int>(c), vRows[0][c]);
-  pForward_ = std::move(forward);
+  try {
+    BindParams(pForward_->conn->Handle(), pForward_->stmt, vBindPlan_, bBindPlan_, vParams, sSQL);
+  } catch (...) {
+    Close();
+    throw;
+  }
+  StepForward();
 }
 
 void TDbQuery::StepForward() {
-  const int rc = sqlite3_step(pForward_->stmt);
+  sqlite3_stmt* stmt = pForward_->stmt;
+  const int rc = sqlite3_step(stmt);
+  // Columns are read after the first step: a schema change recompiles the statement there.
+  const bool bFirst = vColumns.empty();
+  if (bFirst && (rc == SQLITE_ROW || rc == SQLITE_DONE)) SetColumns(ColumnNames(stmt));
   if (rc == SQLITE_ROW) {
-    for (std::size_t c = 0; c < vColumns.size(); ++c) ReadCell(pForward_->stmt, static_cast<int>(c), vRows[0][c]);
+    if (bFirst) vRows.emplace_back(vColumns.size());
+    for (std::size_t c = 0; c < vColumns.size(); ++c) ReadCell(stmt, static_cast<int>(c), vRows[0][c]);
     return;
   }
-  // The last row read, or a failure: either way the read ends here, its statement given back.
-  const auto end = [this] {
+  // The last row read: the read ends here, its statement given back (Eof, the columns named).
+  if (rc == SQLITE_DONE) {
     pForward_.reset();
     vRows.clear();
-  };
-  if (rc == SQLITE_DONE) return end();
+    return;
+  }
   try {
     Fail(pForward_->conn->Handle(), rc, sSQL);
   } catch (...) {
-    end();
+    Close();
     throw;
   }
 }
