@@ -107,13 +107,13 @@ inline std::string ClickOptimise(TFrmMain& frm, TAnsweringInterface& ui) {
   return UnlessBoxReads(ui.boxes.empty() ? nullptr : &ui.boxes.front(), "Optimisation terminée");
 }
 // The planification bar's "Evaluer": every tour timed and stored, the steps carried to later days
-// read back, the views reloaded; empty when it ended on "Evaluation terminée.", else what it showed.
+// counted, the views refilled; empty when it ended on "Evaluation terminée.", else what it showed.
 inline std::string ClickEvaluatePlanif(TFrmMain& frm, TAnsweringInterface& ui) {
   ui.boxes.clear();
   frm.findChild<QPushButton*>(QStringLiteral("btnRecalc"))->click();
   return UnlessBoxReads(ui.boxes.empty() ? nullptr : &ui.boxes.back(), "Evaluation terminée.");
 }
-// "Evaluer toutes les tournées": every tour timed and stored, then the views reloaded.
+// "Evaluer toutes les tournées": every tour timed and stored, then the views refilled.
 inline void ClickEvaluate(TFrmMain& frm) {
   frm.findChild<QAction*>(QStringLiteral("Evaluertouteslestournes1"))->trigger();
 }

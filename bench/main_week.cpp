@@ -1,8 +1,8 @@
 // A dispatcher's week on the main window: the demonstration's set at 24, 240, 480 and 1,200 tours
 // (about 1,000, 10,000, 20,000 and 50,000 steps), one session at each size through every long
 // action in the order a dispatcher takes them: the sign-in, the map page's drawing of every tour,
-// "Optimiser" with the service answering at once, "Evaluer", "Rafraîchir", a step edit and the
-// close.
+// "Optimiser" with the service answering at once, "Evaluer" of the tour list and of the
+// planification bar, "Rafraîchir", a step edit and the close.
 // For each: its time from the click to the result (the drawing: to the page's last script run),
 // the window thread's own processor time (cpu_ms; the peers answer from threads of their own and
 // the page runs in the browser's processes), the longest stretch without the window's event loop
@@ -47,16 +47,17 @@ constexpr std::array kTourCounts = {24, 240, 480, 1200};
 constexpr const char* kPeakArgument = "--week-peak";
 
 // In the order of a session (kActions).
-enum class TAction { SignIn, MapDraw, Optimiser, Evaluer, Rafraichir, StepEdit, Close };
+enum class TAction { SignIn, MapDraw, Optimiser, Evaluer, EvaluerBar, Rafraichir, StepEdit, Close };
 // The map drawn first: the commands after it draw their changes on the map too.
-constexpr std::array kActions = {TAction::SignIn,     TAction::MapDraw,  TAction::Optimiser, TAction::Evaluer,
-                                 TAction::Rafraichir, TAction::StepEdit, TAction::Close};
+constexpr std::array kActions = {TAction::SignIn,     TAction::MapDraw,    TAction::Optimiser, TAction::Evaluer,
+                                 TAction::EvaluerBar, TAction::Rafraichir, TAction::StepEdit,  TAction::Close};
 
 const char* NameOf(TAction a) {
   switch (a) {
     case TAction::SignIn: return "SignIn";
     case TAction::Optimiser: return "Optimiser";
     case TAction::Evaluer: return "Evaluer";
+    case TAction::EvaluerBar: return "EvaluerBar";
     case TAction::Rafraichir: return "Rafraichir";
     case TAction::StepEdit: return "StepEdit";
     case TAction::MapDraw: return "MapDraw";
@@ -108,6 +109,7 @@ public:
       case TAction::SignIn: bench::ClickSignIn(*frm_); break;
       case TAction::Optimiser: f.sFault = bench::ClickOptimise(*frm_, day_.ui); break;
       case TAction::Evaluer: bench::ClickEvaluate(*frm_); break;
+      case TAction::EvaluerBar: f.sFault = bench::ClickEvaluatePlanif(*frm_, day_.ui); break;
       case TAction::Rafraichir: bench::ClickRefresh(*frm_); break;
       case TAction::StepEdit:
         if (!bench::MarkFirstStepPriority(*frm_)) f.sFault = "no step list";

@@ -166,7 +166,8 @@ TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTiming
   return RecalcTours(tours, eStatus, *wait);
 }
 
-TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus, TWaitWindow& wait) {
+TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus, TWaitWindow& wait,
+                                  TTimingStore eStore) {
   wait.SetMessage("Evaluation des tournées en cours...");
   TArrayOfPlanifDetail timed;
   int iDone = 0;
@@ -192,10 +193,12 @@ TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTiming
   }
   const int iTimed = iDone;
   if (!timed.empty()) wait.SetMessage("Enregistrement des temps en cours...");
-  TWriteResult stored = UpdateStepsToDB(timed, MainDb(), [&](std::size_t iRows) {
+  const TRowsWritten onRow = [&](std::size_t iRows) {
     wait.SetProgress(iTimed + static_cast<int>(iRows));
     return true;
-  });
+  };
+  TWriteResult stored = eStore == TTimingStore::wsTimes ? UpdateStepTimesToDB(timed, MainDb(), onRow)
+                                                        : UpdateStepsToDB(timed, MainDb(), onRow);
   if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
   return stored;
 }

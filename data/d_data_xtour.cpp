@@ -484,7 +484,8 @@ public:
   // when the progress window's "Annuler" stopped it.
   TWriteResult Store() const {
     const int n = static_cast<int>(written_.size());
-    return UpdateStepsToDB(written_, dm_.MainDb(), [n](std::size_t iRows) {
+    // What the answer set alone: the rows' other columns hold what the steps hold.
+    return UpdateStepPlansToDB(written_, dm_.MainDb(), [n](std::size_t iRows) {
       NotifyOptimProgress(kOptimPhaseResults, 50 + Percent(static_cast<int>(iRows), n) / 2);
       return !OptimCancelled();
     });

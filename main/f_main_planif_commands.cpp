@@ -91,6 +91,8 @@ TMainPlanifCommands::~TMainPlanifCommands() = default;
 
 void TMainPlanifCommands::LoadPlanifDetails() { (void)views_.LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); }
 
+void TMainPlanifCommands::RefreshViews() { (void)views_.RefreshAll(); }
+
 void TMainPlanifCommands::ShowProgressWindow(bool bShow) {
   if (!bShow) {
     Waiting.reset();

@@ -79,6 +79,7 @@ public:
 private:
   // What the commands ask of the window.
   void LoadPlanifDetails() override;
+  void RefreshViews() override;
   void ShowProgressWindow(bool bShow) override;
   void SetWorkingTimer(bool bOn) override;
   TInvertChoice InvertTourDialog() override;

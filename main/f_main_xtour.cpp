@@ -1,5 +1,5 @@
 // The planification bar's "Optimiser": the remote optimisation of the whole date range, with the
-// progress window, then the reload of the working set.
+// progress window, then the views refilled from the stored answer.
 #include <exception>
 #include <memory>
 #include <optional>
@@ -26,18 +26,27 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
   resources->LoadFromDB(run->iTicketId, 0, false, dm_.MainDb());
   dm_.WorkingSet.SetResourcesSelected(std::move(resources));
   // The answer changes the steps in memory one by one, out of the list's order: the views wait
-  // for the reload from the database, which the final box then comes over.
+  // for the stored answer, which the final box then comes over.
   std::optional<TRefillHold> held;
   if (views_) held.emplace(*views_);
   std::unique_ptr<TFrmWaiting> waiting;
   bool bShown = false;
-  const auto showStored = [&] {
+  // The views' refill and the reads of a reload paint the windows, as "Rafraîchir" lets them.
+  const auto shown = [&](auto&& refill) {
     if (waiting) waiting->ShowReload();
-    // The day read again and every view refilled: the windows paint meanwhile, as "Rafraîchir" lets them.
     const TPaintingWork painting;
-    (void)LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo);
+    refill();
     held.reset();
     bShown = true;
+  };
+  // Stored, the working set holds the answer as the database does: put in a load's order, it
+  // fills the views without the day read again.
+  const auto showStored = [&] {
+    shown([&] {
+      if (TPlanifDetailList* steps = dm_.WorkingSet.PDLSelected()) steps->OrderAsLoaded();
+      dm_.WorkingSet.Changed(TWorkingSetPart::wspSteps);
+      if (views_) (void)views_->RefreshAll();
+    });
   };
   {
     // An exclusive command: the boxes of the optimisation run their own event loops, and no timer
@@ -56,7 +65,8 @@ void TFrmMain::btnOptimizePlanifSimuClick() {
     }
     waiting.reset();
   }
-  if (!bShown) showStored();
+  // Nothing stored, or not all of it: the views show the stored steps again.
+  if (!bShown) shown([&] { (void)LoadPlanifDetails(dm_.iDateFrom, dm_.iDateTo); });
 }
 
 }  // namespace tarnivo

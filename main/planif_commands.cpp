@@ -1,5 +1,6 @@
 #include "main/planif_commands.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,18 +50,25 @@ std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sErr
   return "Problème rencontré dans l'ordonnancement de la tournée " + TourName(tour) + ", \r\n" + sError;
 }
 
-std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay, const TPlanifDb& db) {
-  TPlanifDetailList steps;
-  if (!steps.LoadFromDB(kWorkingTicketId, 0, 0, kEveryQuality, tour.sResCode.str(), tour.sTourCode.str(), db))
-    return {};
+std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay, const TArrayOfPlanifDetail& steps) {
   std::map<std::int64_t, int> perDay;
-  for (const auto& s : steps)
+  for (const TPlanifDetail* s : steps)
     if (DateOf(s->dtStart) > DateOf(dtLastDay)) ++perDay[Trunc(s->dtStart)];
   std::string sReport;
   for (const auto& [iDay, iSteps] : perDay)
     sReport += fmt::format("\r\nTournée {} : {} étape(s) reportée(s) au {}", TourName(tour), iSteps,
                            FormatDateTime("dd/mm/yyyy", static_cast<TDateTime>(iDay)));
   return sReport;
+}
+
+std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay, const TPlanifDb& db) {
+  TPlanifDetailList steps;
+  if (!steps.LoadFromDB(kWorkingTicketId, 0, 0, kEveryQuality, tour.sResCode.str(), tour.sTourCode.str(), db))
+    return {};
+  TArrayOfPlanifDetail all;
+  all.reserve(static_cast<std::size_t>(steps.Count()));
+  for (const auto& s : steps) all.push_back(s.get());
+  return CarriedStepsReport(tour, dtLastDay, all);
 }
 
 TPlanifCommands::TPlanifCommands(TdmData& dm, TPlanifWindow& window) : dm_(dm), window_(window) {
@@ -128,30 +136,38 @@ void TPlanifCommands::PlanTours(const std::vector<TPlanifTour>& tours, TDateTime
       [&] { DisplayInformationBox("Ordonnacement terminé." + sCarried); });
 }
 
-TWriteResult TPlanifCommands::EvaluateAndReload(const std::vector<TPlanifTour>& tours,
-                                                const std::function<void()>& readStored) {
-  // One wait window from the click to the reloaded views: after the store, the reads of every
-  // step of the day would hold the window as long again without a word.
+TWriteResult TPlanifCommands::EvaluateAndRefresh(const std::vector<TPlanifTour>& tours,
+                                                 const std::function<void()>& readStored) {
+  // One wait window from the click to the refilled views.
   const std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   // The evaluation plans every step again, as it always has; the other retimings keep statuses.
-  TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned, *wait);
-  wait->SetMessage("Chargement des étapes en cours...");
+  // The steps hold what the database holds but what the timing sets: only that is written.
+  TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned, *wait, TTimingStore::wsTimes);
+  // The times in memory are not the stored ones: the views show the stored steps again.
+  if (!stored) wait->SetMessage("Chargement des étapes en cours...");
   wait->SetMaximum(1);
   wait->SetProgress(1);
-  // The reads tick with their rows and statements: the full bar repaints, and every window with it.
+  // The views' refill, and the reads of a reload, tick: the full bar repaints, and every window
+  // with it.
   const TWorkTicks ticks([&wait] { wait->SetProgress(1); }, true);
-  if (stored) readStored();
-  Reload();
+  if (stored) {
+    readStored();
+    window_.RefreshViews();
+  } else {
+    Reload();
+  }
   return stored;
 }
 
 void TPlanifCommands::RecalcAllTours() {
   const std::vector<TPlanifTour> tours = TourCopies(dm_.aGetTours());
   std::string sCarried;
-  const TWriteResult stored = EvaluateAndReload(tours, [&] {
-    for (const TPlanifTour& tour : tours) sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1, dm_.MainDb());
+  const TWriteResult stored = EvaluateAndRefresh(tours, [&] {
+    const TTourStepIndex index(dm_.WorkingSet.PDLSelected());
+    for (const TPlanifTour& tour : tours)
+      sCarried += CarriedStepsReport(tour, dm_.iDateTo - 1, index.Steps(tour.sResCode, tour.sTourCode));
   });
-  // The reload shows the times as stored: no success over times that are not.
+  // The views show the times as stored: no success over times that are not.
   if (stored)
     DisplayInformationBox("Evaluation terminée." + sCarried);
   else
@@ -159,7 +175,7 @@ void TPlanifCommands::RecalcAllTours() {
 }
 
 void TPlanifCommands::RecalcTours(const std::vector<TPlanifTour>& tours) {
-  const TWriteResult stored = EvaluateAndReload(tours, [] {});
+  const TWriteResult stored = EvaluateAndRefresh(tours, [] {});
   if (!stored) DisplayErrorBox(kRecalcNotStoredText, stored.Cause());
 }
 

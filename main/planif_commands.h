@@ -30,6 +30,8 @@ std::string TourOrderingProblem(const TPlanifTour& tour, const std::string& sErr
 // "\r\nTournée <res>-<tour> : <n> étape(s) reportée(s) au <day>" for each day after dtLastDay on
 // which stored steps of the tour start, in day order; empty when the tour ends by dtLastDay.
 std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay, const TPlanifDb& db);
+// The same over the tour's steps as given (the working set's, as an evaluation stored them).
+std::string CarriedStepsReport(const TPlanifTour& tour, TDateTime dtLastDay, const TArrayOfPlanifDetail& steps);
 
 // The inversion dialog's outcome: the codes of the tour whose steps it renumbered.
 struct TInvertChoice {
@@ -50,6 +52,9 @@ public:
   virtual ~TPlanifWindow() = default;
   // The reload of the working set for the data module's range.
   virtual void LoadPlanifDetails() = 0;
+  // The views refilled from the working set as it stands, the run's counters and resources read
+  // again: what ends a command whose changes the working set holds as they were stored.
+  virtual void RefreshViews() = 0;
   // The optimisation progress window, shown while an ordering runs and released before the
   // reload.
   virtual void ShowProgressWindow(bool bShow) = 0;
@@ -105,9 +110,11 @@ public:
 
 private:
   void Reload();
-  // The evaluation of the tours, then readStored (once the times are stored) and the reload, in
-  // one wait window that shows each phase and keeps the windows painting; the store's result.
-  TWriteResult EvaluateAndReload(const std::vector<TPlanifTour>& tours, const std::function<void()>& readStored);
+  // The evaluation of the tours, then readStored (once the times are stored) and the views'
+  // refresh, in one wait window that shows each phase and keeps the windows painting; the
+  // store's result. The steps are read again only when their times could not be stored: the
+  // working set holds what was.
+  TWriteResult EvaluateAndRefresh(const std::vector<TPlanifTour>& tours, const std::function<void()>& readStored);
   // body runs with the progress window shown; once it is gone, the reload, then afterwards.
   template <class F, class G>
   void WithProgressWindow(F&& body, G&& afterwards);

@@ -10,6 +10,7 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -175,26 +176,44 @@ void ReadEmptyRow(R& r, const TColumn<R> (&table)[N]) {
   }
 }
 
+// Binds one column of the table.
+template <class R>
+void BindColumn(const R& r, const TColumn<R>& c, TDbQuery& q) {
+  std::visit(
+      [&](auto member) {
+        using T = std::remove_cvref_t<decltype(r.*member)>;
+        if constexpr (std::is_same_v<T, TString10>)
+          q.SetParam(c.sParam, (r.*member).str());
+        else if constexpr (std::is_same_v<T, std::string>)
+          q.SetParam(c.sParam, c.iMaxLength ? Utf8LeftMarked(r.*member, c.iMaxLength) : r.*member);
+        else if constexpr (std::is_same_v<T, double>)
+          c.iScale ? q.SetParamInt64(c.sParam, Round(r.*member * static_cast<double>(c.iScale)))
+                   : q.SetParam(c.sParam, r.*member);
+        else
+          q.SetParam(c.sParam, r.*member);
+      },
+      c.field);
+}
+
 // Binds every column of the table whose parameter is not skipped.
 template <class R, std::size_t N>
 void BindColumns(const R& r, const TColumn<R> (&table)[N], TDbQuery& q, std::string_view sSkipParam = {}) {
-  for (const auto& c : table) {
-    if (!sSkipParam.empty() && sSkipParam == c.sParam) continue;
-    std::visit(
-        [&](auto member) {
-          using T = std::remove_cvref_t<decltype(r.*member)>;
-          if constexpr (std::is_same_v<T, TString10>)
-            q.SetParam(c.sParam, (r.*member).str());
-          else if constexpr (std::is_same_v<T, std::string>)
-            q.SetParam(c.sParam, c.iMaxLength ? Utf8LeftMarked(r.*member, c.iMaxLength) : r.*member);
-          else if constexpr (std::is_same_v<T, double>)
-            c.iScale ? q.SetParamInt64(c.sParam, Round(r.*member * static_cast<double>(c.iScale)))
-                     : q.SetParam(c.sParam, r.*member);
-          else
-            q.SetParam(c.sParam, r.*member);
-        },
-        c.field);
-  }
+  for (const auto& c : table)
+    if (sSkipParam.empty() || sSkipParam != c.sParam) BindColumn(r, c, q);
+}
+
+// The columns whose parameters are listed.
+using TParamNames = std::span<const std::string_view>;
+template <class R>
+bool Listed(const TColumn<R>& c, TParamNames params) {
+  return std::find(params.begin(), params.end(), c.sParam) != params.end();
+}
+
+// Binds the columns whose parameters are listed.
+template <class R, std::size_t N>
+void BindColumnsOf(const R& r, const TColumn<R> (&table)[N], TDbQuery& q, TParamNames params) {
+  for (const auto& c : table)
+    if (Listed(c, params)) BindColumn(r, c, q);
 }
 
 // A column that a statement carries beside the record's own: its name and parameter.
@@ -223,12 +242,14 @@ std::string InsertSQL(std::string_view sTable, const TColumn<R> (&table)[N], std
   return "INSERT INTO " + std::string(sTable) + "(" + cols + ") VALUES(" + params + ")";
 }
 
-// "UPDATE <table> SET A=:a, B=:b WHERE <where>" over the columns that are not keys.
+// "UPDATE <table> SET A=:a, B=:b WHERE <where>" over the columns that are not keys and, when
+// some are listed, whose parameters are listed.
 template <class R, std::size_t N>
-std::string UpdateSQL(std::string_view sTable, const TColumn<R> (&table)[N], std::string_view sWhere) {
+std::string UpdateSQL(std::string_view sTable, const TColumn<R> (&table)[N], std::string_view sWhere,
+                      TParamNames only = {}) {
   std::string sets;
   for (const auto& c : table) {
-    if (c.bKey) continue;
+    if (c.bKey || (!only.empty() && !Listed(c, only))) continue;
     if (!sets.empty()) sets += ", ";
     sets += std::string(c.sColumn) + "=:" + c.sParam;
   }

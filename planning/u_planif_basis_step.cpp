@@ -1,11 +1,13 @@
 #include "planning/u_planif_basis_step.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <string_view>
 #include <thread>
 
 #include "Commun/log_type.h"
@@ -111,6 +113,14 @@ const TColumn<S> kStepColumns[] = {
 
 constexpr planif_fields::TExtraColumn kTagColumn{"TAG", "tag"};
 
+// What a timing sets (its start, legs, terms and status), keys aside: the only columns of a store
+// of times, which leaves the row's indexed codes, orders and validities as they are.
+constexpr std::array<std::string_view, 12> kTimingParams = {"dtStart", "st", "dt",   "km", "tb",  "ka",
+                                                            "ta",      "de", "earl", "wp", "bor", "batp"};
+// What an ordering sets: the same, and the vehicle (its code and position), tour and order.
+constexpr std::array<std::string_view, 17> kPlanParams = {
+    "dtStart", "st", "dt", "km", "tb", "ka", "ta", "de", "earl", "wp", "bor", "batp", "rc", "tc", "so", "rlat", "rlon"};
+
 }  // namespace
 
 int NextStepId(const TPlanifDb& db) {
@@ -162,6 +172,16 @@ std::string PlanifDetailUpdateSQL() {
   return sql;
 }
 
+std::string PlanifDetailTimesUpdateSQL() {
+  static const std::string sql = planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition, kTimingParams);
+  return sql;
+}
+
+std::string PlanifDetailPlansUpdateSQL() {
+  static const std::string sql = planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition, kPlanParams);
+  return sql;
+}
+
 TPlanifSleep SetPlanifSleep(TPlanifSleep sleep) {
   TPlanifSleep previous = std::move(SleepSlot());
   SleepSlot() = std::move(sleep);
@@ -173,6 +193,16 @@ TPlanifDetail::TPlanifDetail() : dtLastStatusChange(Now()) {}
 void TPlanifDetail::SetParams(TDbQuery& SQL, bool bWithId, bool bWithTag, const std::string& sTag) const {
   planif_fields::BindColumns(*this, kStepColumns, SQL, bWithId ? std::string_view() : "id");
   if (bWithTag) SQL.SetParam(kTagColumn.sParam, sTag);
+}
+
+void TPlanifDetail::SetTimeParams(TDbQuery& SQL) const {
+  planif_fields::BindColumnsOf(*this, kStepColumns, SQL, kTimingParams);
+  SQL.SetParam("tid", iTicketId).SetParam("id", iId);
+}
+
+void TPlanifDetail::SetPlanParams(TDbQuery& SQL) const {
+  planif_fields::BindColumnsOf(*this, kStepColumns, SQL, kPlanParams);
+  SQL.SetParam("tid", iTicketId).SetParam("id", iId);
 }
 
 bool TPlanifDetail::LoadFromDB(const TDbQuery& SQL_in) {

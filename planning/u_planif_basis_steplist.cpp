@@ -54,6 +54,16 @@ int CompareByTourOrder(const TPlanifDetail& a, const TPlanifDetail& b) {
   return Sign(a.iStepOrder, b.iStepOrder);
 }
 
+namespace {
+
+// The ORDER BY of the loads.
+int CompareAsLoaded(const TPlanifDetail& a, const TPlanifDetail& b) {
+  if (const int r = CompareByTourOrder(a, b)) return r;
+  return Sign(a.iId, b.iId);
+}
+
+}  // namespace
+
 TPlanifDetail* TPlanifDetailList::GetItemById(int id) const {
   return FindFirst([id](const TPlanifDetail& s) { return s.iId == id; });
 }
@@ -209,10 +219,7 @@ void TPlanifDetailList::TakeSteps(TPlanifDetailList& fresh) {
     byId.emplace(step->iId, std::move(step));
   }
   fresh.ClearList();
-  const auto loadOrder = [](const auto& a, const auto& b) {
-    if (const int r = CompareByTourOrder(*a, *b)) return r < 0;
-    return a->iId < b->iId;
-  };
+  const auto loadOrder = [](const auto& a, const auto& b) { return CompareAsLoaded(*a, *b) < 0; };
   // The steps out of the load order (an optimisation renumbers a tour where it stands): those
   // that come before the last step kept, which leaves the others in order.
   std::vector<bool> aMisplaced(items_.size(), false);
@@ -341,6 +348,7 @@ void TPlanifDetailList::OrderByStartDate(const TPlanifDetail* pReference) {
 void TPlanifDetailList::OrderBySooner() { SortBy(CompareBySooner); }
 void TPlanifDetailList::OrderByLater() { SortBy(CompareByLater); }
 void TPlanifDetailList::OrderByTourOrder() { SortBy(CompareByTourOrder); }
+void TPlanifDetailList::OrderAsLoaded() { SortBy(CompareAsLoaded); }
 
 double TPlanifDetailList::GetDistanceFromLastStep(const TPlanifDetail* Step) const {
   if (!Step || items_.empty()) return 0;
@@ -390,17 +398,22 @@ TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb&
   return UpdateStepsToDB(steps, db, TRowsWritten{});
 }
 
-TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow) {
+namespace {
+
+// One statement over every step in one transaction, told of each row.
+template <class Bind>
+TWriteResult UpdateEachStep(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const std::string& sSQL,
+                            const TRowsWritten& onRow, Bind bind) {
   if (steps.empty()) return {};
   bool bStopped = false;
   // The transaction has ended, rolled back, when the failure is logged.
   const TWriteResult written = planif_fields::RunLoggedWrite(db, 1, "UpdateStepsToDB/ERROR: ", [&] {
     TDbTransaction transaction(db.sConnection);
-    TDbQuery q(db.sConnection, PlanifDetailUpdateSQL());
+    TDbQuery q(db.sConnection, sSQL);
     q.Prepare();
     std::size_t iRows = 0;
     for (const TPlanifDetail* step : steps) {
-      step->SetParams(q, true, false);
+      bind(*step, q);
       q.ExecSQL();
       // Left without its commit, the transaction rolls back.
       if (onRow && !onRow(++iRows)) {
@@ -411,6 +424,23 @@ TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb&
     transaction.Commit();
   });
   return bStopped ? TWriteResult::Failed() : written;
+}
+
+}  // namespace
+
+TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow) {
+  return UpdateEachStep(steps, db, PlanifDetailUpdateSQL(), onRow,
+                        [](const TPlanifDetail& s, TDbQuery& q) { s.SetParams(q, true, false); });
+}
+
+TWriteResult UpdateStepTimesToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow) {
+  return UpdateEachStep(steps, db, PlanifDetailTimesUpdateSQL(), onRow,
+                        [](const TPlanifDetail& s, TDbQuery& q) { s.SetTimeParams(q); });
+}
+
+TWriteResult UpdateStepPlansToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow) {
+  return UpdateEachStep(steps, db, PlanifDetailPlansUpdateSQL(), onRow,
+                        [](const TPlanifDetail& s, TDbQuery& q) { s.SetPlanParams(q); });
 }
 
 }  // namespace tarnivo

@@ -97,6 +97,9 @@ public:
   void OrderBySooner();
   void OrderByLater();
   void OrderByTourOrder();
+  // The order of a load: resource, tour and order, then number (a command that changed codes or
+  // orders in memory and stored them shows them where a reload would).
+  void OrderAsLoaded();
 
   // Straight-line metres from the last step to Step; 0 without either.
   double GetDistanceFromLastStep(const TPlanifDetail* Step) const;

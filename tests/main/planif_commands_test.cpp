@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "Commun/u_gestion_chaine.h"
 #include "Commun/u_zyl_tomtomwork_type.h"
@@ -85,7 +86,11 @@ public:
     if (onReload) onReload();
   }
   std::function<void()> onReload;
-  void WorkingSetChanged(TWorkingSetPart) override {}
+  // The refresh that ends a command: the run's counters told again.
+  void WorkingSetChanged(TWorkingSetPart part) override {
+    if (part == TWorkingSetPart::wspPlanif && onRefresh) onRefresh();
+  }
+  std::function<void()> onRefresh;
 
 private:
   TWorkingSet& ws_;
@@ -96,6 +101,7 @@ private:
 class TRecordingPlanifWindow : public TPlanifWindow {
 public:
   void LoadPlanifDetails() override { ++iReloads; }
+  void RefreshViews() override { ++iRefreshes; }
   void ShowProgressWindow(bool) override {}
   void SetWorkingTimer(bool) override {}
   TInvertChoice InvertTourDialog() override { return invert; }
@@ -103,7 +109,7 @@ public:
   void InitPlanifs() override {}
 
   TInvertChoice invert;
-  int iReloads = 0;
+  int iReloads = 0, iRefreshes = 0;
 };
 
 class PlanifCommandsTest : public test::MainWindowTest {
@@ -115,6 +121,7 @@ protected:
     auto frm = MainWindowTest::SignedIn();
     cmds = &test::PlanifCommandsOf(*frm);
     reloads.emplace(dm.WorkingSet, iReloads);
+    reloads->onRefresh = [this] { ++iRefreshes; };
     realOrderTour = cmds->Commands.OrderTour;
     // Tour 2 of the demonstration fails.
     cmds->Commands.OrderTour = [this](TPlanifSimu& run, const TPlanifTour& tour, TDateTime dtStart, int iDays) {
@@ -154,6 +161,25 @@ protected:
     return {{"Envoyé", test::kDemoTours}, {"Planifié", test::kDemoPlannedSteps - test::kDemoTours}};
   }
   // The N of a "SELECT COUNT(*) AS N ...".
+  // Each step of the working set holds what its row holds of what the timings set.
+  void ExpectStepsAsStored() const {
+    const TPlanifDetailList* steps = dm.WorkingSet.PDLSelected();
+    ASSERT_NE(steps, nullptr);
+    TZYLArrayOfId ids;
+    for (const auto& s : *steps) ids.push_back(s->iId);
+    TPlanifDetailList stored;
+    ASSERT_TRUE(stored.LoadByIds(kWorkingTicketId, ids, dm.MainDb()));
+    ASSERT_EQ(stored.Count(), steps->Count());
+    const auto timing = [](const TPlanifDetail& s) {
+      return std::tuple(s.iId, s.dtStart, s.dKMBefore, s.dTimeBefore, s.dKMAfter, s.dTimeAfter, s.iDelay, s.iEarliness,
+                        s.iWaitingPeriod, s.sLastStatus, s.dtLastStatusChange, s.iStepOrder);
+    };
+    for (const auto& s : *steps) {
+      const TPlanifDetail* row = stored.GetItemById(s->iId);
+      ASSERT_NE(row, nullptr) << s->iId;
+      EXPECT_EQ(timing(*s), timing(*row));
+    }
+  }
   static int Count(const char* sql) {
     TDbQuery q(MainConnectionString, sql);
     q.Open();
@@ -168,7 +194,7 @@ protected:
   test::TDemoOrvanet orvanet;
   TMainPlanifCommands* cmds = nullptr;
   std::function<bool(TPlanifSimu&, const TPlanifTour&, TDateTime, int)> realOrderTour;
-  int iReloads = 0;
+  int iReloads = 0, iRefreshes = 0;
   std::optional<TStepReloads> reloads;
   std::vector<TOrderCall> orders;
   bool bProgressShownWhileOrdering = false;
@@ -243,29 +269,35 @@ TEST_F(PlanifCommandsTest, TheLocalOptimiserOrdersAndStoresEveryTour) {
   EXPECT_EQ(PlannedStatuses(), SentOnePerTour());
 }
 
-TEST_F(PlanifCommandsTest, EvaluationsReloadAndOnlyTheBarsSaysSo) {
+TEST_F(PlanifCommandsTest, EvaluationsRefreshTheViewsAndOnlyTheBarsSaysSo) {
   auto frm = SignedIn();
   TMainTours& tours = *test::ViewsOf(*frm).Tours;
   QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Evaluation terminée."});
-  EXPECT_EQ(iReloads, 1);
+  // The working set holds what was stored: no read of the steps again.
+  EXPECT_EQ(iReloads, 0);
+  EXPECT_EQ(iRefreshes, 1);
+  ExpectStepsAsStored();
 
   // The popup's entries: the current row's tour, then every row's; no box.
   cmds->pitmEvaluateSelected->trigger();
-  EXPECT_EQ(iReloads, 1);  // no current row
+  EXPECT_EQ(iRefreshes, 1);  // no current row
   tours.uiTour->lvTour->setCurrentIndex(tours.lvTour->index(1, 0));
   cmds->pitmEvaluateSelected->trigger();
   cmds->pitmEvaluateAll->trigger();
-  EXPECT_EQ(iReloads, 3);
+  EXPECT_EQ(iRefreshes, 3);
+  EXPECT_EQ(iReloads, 0);
   EXPECT_EQ(ui.boxes.size(), 1u);
   // Every step of the tours is planned with its computed start, but the one of each tour that
   // was sent to its terminal: it still reads so.
   EXPECT_EQ(PlannedStatuses(), SentOnePerTour());
+  ExpectStepsAsStored();
 }
 
-// Both evaluations show one wait window from the click to the reloaded views, which names each
-// phase and goes when the command ends; the database holds the times it computed.
-TEST_F(PlanifCommandsTest, AnEvaluationShowsItsPhasesInOneWaitWindowUntilTheViewsAreReloaded) {
+// Both evaluations show one wait window from the click to the refilled views, which names each
+// phase and goes when the command ends; the database holds the times it computed, and so do the
+// views.
+TEST_F(PlanifCommandsTest, AnEvaluationShowsItsPhasesInOneWaitWindowUntilTheViewsAreRefilled) {
   auto frm = SignedIn();
   const struct {
     const char* sName;
@@ -285,28 +317,24 @@ TEST_F(PlanifCommandsTest, AnEvaluationShowsItsPhasesInOneWaitWindowUntilTheView
         .ExecSQL();
     ui.boxes.clear();
     const std::size_t iWindows = ui.waitWindows.size();
-    std::vector<bool> shownAtReload;
-    reloads->onReload = [&] {
-      shownAtReload.push_back(ui.waitWindows.size() == iWindows + 1 && ui.waitWindows.back()->bOpen);
+    std::vector<bool> shownAtRefresh;
+    reloads->onRefresh = [&] {
+      shownAtRefresh.push_back(ui.waitWindows.size() == iWindows + 1 && ui.waitWindows.back()->bOpen);
     };
     c.click();
-    reloads->onReload = nullptr;
-    EXPECT_EQ(shownAtReload, std::vector<bool>{true});
+    reloads->onRefresh = [this] { ++iRefreshes; };
+    EXPECT_EQ(shownAtRefresh, std::vector<bool>{true});
     ASSERT_EQ(ui.waitWindows.size(), iWindows + 1);
     const test::TRecordedWaitWindow& wait = *ui.waitWindows.back();
-    EXPECT_EQ(wait.messages,
-              (std::vector<std::string>{"Evaluation des tournées en cours...", "Enregistrement des temps en cours...",
-                                        "Chargement des étapes en cours..."}));
-    // The reads after the store tick the full bar, which lets the windows paint.
-    EXPECT_EQ(wait.iMaximum, 1);
-    const auto iTicks = std::find_if(wait.progress.rbegin(), wait.progress.rend(), [](int i) { return i != 1; }) -
-                        wait.progress.rbegin();
-    EXPECT_GT(iTicks, 1);
+    EXPECT_EQ(wait.messages, (std::vector<std::string>{"Evaluation des tournées en cours...",
+                                                       "Enregistrement des temps en cours..."}));
     EXPECT_FALSE(wait.bOpen);
     EXPECT_EQ(Texts(), c.boxes);
     EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM TBPLANIFDETAIL WHERE PLNDTICKETID=1 AND PLNDRESOURCECODE<>'-1' AND "
                     "PLNDKMBEFORE=-5"),
               0);
+    EXPECT_EQ(iReloads, 0);
+    ExpectStepsAsStored();
   }
 }
 
@@ -370,7 +398,19 @@ TEST_F(PlanifCommandsTest, AnEvaluationWhoseTimesCannotBeStoredSaysSoInsteadOfDo
   QTest::mouseClick(cmds->uiPlanif->btnRecalc, Qt::LeftButton);
   EXPECT_EQ(Texts(), error);
   EXPECT_EQ(ui.boxes.back().kind, TMessageBoxKind::mbkError);
+  // The times computed are not the stored ones: the steps are read again, in the same wait
+  // window, whose full bar the reads tick so that the windows paint.
   EXPECT_EQ(iReloads, 1);
+  ExpectStepsAsStored();
+  ASSERT_FALSE(ui.waitWindows.empty());
+  const test::TRecordedWaitWindow& wait = *ui.waitWindows.back();
+  EXPECT_EQ(wait.messages,
+            (std::vector<std::string>{"Evaluation des tournées en cours...", "Enregistrement des temps en cours...",
+                                      "Chargement des étapes en cours..."}));
+  EXPECT_EQ(wait.iMaximum, 1);
+  const auto iTicks =
+      std::find_if(wait.progress.rbegin(), wait.progress.rend(), [](int i) { return i != 1; }) - wait.progress.rbegin();
+  EXPECT_GT(iTicks, 1);
   ui.boxes.clear();
   tours.uiTour->lvTour->setCurrentIndex(tours.lvTour->index(1, 0));
   cmds->pitmEvaluateSelected->trigger();

@@ -13,6 +13,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "event_loop_probe.h"
 #include "fakes/demo_working_set.h"
@@ -75,6 +78,16 @@ protected:
     for (const auto& step : *dm.WorkingSet.PDLSelected()) codes.insert(step->sResCode + "/" + step->sTourCode);
     return codes;
   }
+  // Each step of the working set in its order: what an ordering sets of it.
+  std::vector<std::string> StepsHeld() const {
+    std::vector<std::string> steps;
+    for (const auto& s : *dm.WorkingSet.PDLSelected())
+      steps.push_back(fmt::format("{} {}/{}/{} {} {} {} {} {} {} {} {} {} {} {}", s->iId, s->sResCode.str(),
+                                  s->sTourCode.str(), s->iStepOrder, s->dtStart, s->dKMBefore, s->dTimeBefore,
+                                  s->dKMAfter, s->dTimeAfter, s->iDelay, s->iEarliness, s->iWaitingPeriod,
+                                  s->sLastStatus, s->dResLati, s->dResLongi));
+    return steps;
+  }
   // The tours, unplanned steps, planned counter and important delays on show.
   static std::string ViewsShown(const TFrmMain& frm) {
     const TMainTours& t = *test::ViewsOf(frm).Tours;
@@ -126,9 +139,12 @@ TEST_F(XTourCommandTest, OptimiserPlansTheWholeRangeAndShowsTheNewTours) {
   std::vector<std::string> codes;
   for (; !q.Eof(); q.Next()) codes.push_back(q.FieldByName("PLNDTOURCODE").AsString());
   EXPECT_EQ(codes, (std::vector<std::string>{sDay + "-002", sDay + "-003", sDay + "-004"}));
-  // The final box came over the stored state, the very one a reload shows.
+  // The final box came over the stored state, the very one a reload shows: the working set
+  // holds the steps as stored and in a load's order, and the views show them.
   ASSERT_EQ(boxes.shown.size(), 1u);
+  const std::vector<std::string> held = StepsHeld();
   ASSERT_TRUE(frm->LoadPlanifDetails(dm.iDateFrom, dm.iDateTo));
+  EXPECT_EQ(held, StepsHeld());
   EXPECT_EQ(boxes.shown[0], ViewsShown(*frm));
   frm->ui->stprMain->setCurrentWidget(frm->ui->stpTour);
   test::SaveGrab(frm.get(), "xtour_tours_after");

@@ -453,5 +453,58 @@ TEST_F(PlanifDetailListDbTest, StepsWrittenTogetherAreStoredWholeOrNotAtAll) {
   EXPECT_EQ(stored("PLNDLABEL='M'"), "4");
 }
 
+// A store of times writes what a timing sets and leaves every other column as the row holds it
+// (another program's label, the codes and orders), whole or not at all as the store of rows.
+TEST_F(PlanifDetailListDbTest, AStoreOfTimesWritesWhatATimingSetsAndNothingElse) {
+  TPlanifDetailList list;
+  for (int i = 1; i <= 3; ++i) {
+    Insert(1, i, "R", 10.25, 10, 12, 50, "T", i);
+    auto s = Step(i, "Q", "U", 10 + i);  // codes and orders in memory that the store leaves
+    s->iTicketId = 1;
+    s->sLabel = "L";
+    s->dtStart = 11.5 + i;
+    s->dKMBefore = 1.5 * i;
+    s->dTimeBefore = 0.01 * i;
+    s->dKMAfter = 2.5 * i;
+    s->dTimeAfter = 0.02 * i;
+    s->iDelay = i;
+    s->iEarliness = 2 * i;
+    s->iWaitingPeriod = 3 * i;
+    s->iBreakOnRoad = 4 * i;
+    s->iBreakAtTourPoint = 5 * i;
+    s->sLastStatus = kStepStatusPlanned;
+    s->dtLastStatusChange = 46000.5;
+    list.Add(std::move(s));
+  }
+  Exec("UPDATE TBPLANIFDETAIL SET PLNDLABEL='theirs'");
+  TArrayOfPlanifDetail steps;
+  for (const auto& s : list) steps.push_back(s.get());
+  const auto stored = [&](const char* sWhere) {
+    return Value(std::string("SELECT count(*) FROM TBPLANIFDETAIL WHERE ") + sWhere);
+  };
+  const char* kTimes =
+      "PLNDDTSTART=11.5+PLNDID AND PLNDKMBEFORE=1.5*PLNDID AND PLNDTIMEBEFORE=0.01*PLNDID AND "
+      "PLNDKMAFTER=2.5*PLNDID AND PLNDTIMEAFTER=0.02*PLNDID AND PLNDDELAY=PLNDID AND PLNDEARLINESS=2*PLNDID AND "
+      "PLNDWAITINGPERIOD=3*PLNDID AND PLNDBREAKPERIODONROAD=4*PLNDID AND PLNDBREAKPERIODATTOURPOINT=5*PLNDID AND "
+      "PLNDLASTSTATUS='Planifié' AND PLNDLASTDATE=46000.5";
+  const char* kUntouched = "PLNDLABEL='theirs' AND PLNDRESOURCECODE='R' AND PLNDTOURCODE='T' AND PLNDSTEPORDER=PLNDID";
+
+  Exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 3 "
+      "BEGIN SELECT RAISE(ABORT, 'step 3 refused'); END;");
+  EXPECT_FALSE(UpdateStepTimesToDB(steps, MainPlanifDb(), {}));
+  EXPECT_EQ(stored("PLNDDTSTART=10.25"), "3");
+  Exec("DROP TRIGGER refuse");
+
+  std::vector<std::size_t> told;
+  EXPECT_TRUE(UpdateStepTimesToDB(steps, MainPlanifDb(), [&](std::size_t iRows) {
+    told.push_back(iRows);
+    return true;
+  }));
+  EXPECT_EQ(told, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(stored(kTimes), "3");
+  EXPECT_EQ(stored(kUntouched), "3");
+}
+
 }  // namespace
 }  // namespace tarnivo
