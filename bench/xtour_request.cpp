@@ -1,9 +1,12 @@
 // Building the tour-optimisation request of a day: one vehicle for every 40 steps, as a fleet
 // grows with its day, and every step sent. Linear in the number of steps, the steps of each
 // vehicle being gathered in one pass. Then its coding into the message posted (about 700 bytes a
-// step), which the window's thread does before the call.
+// step), which the window's thread does before the call, and the decoding of an answer that
+// plans every step, which it does after.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <pugixml.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +98,57 @@ void BM_XTourRequestCoding(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_XTourRequestCoding)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The answer's records out of its parsed document (the parse runs beside the window's thread):
+// every step planned with each of its figures set, as the service answers.
+void BM_XTourAnswerDecoding(benchmark::State& state) {
+  tarnivo::RegisterWS_OrvaneXTour();
+  const tarnivo::TSoapInterfaceInfo& iface = tarnivo::WS_OrvaneXTourSoapInterface();
+  const tarnivo::TDocLitCodec codec(iface);
+  tarnivo::XT_PlanningOptimize_Response answer;
+  for (std::int32_t i = 1; i <= static_cast<std::int32_t>(state.range(0)); ++i) {
+    tarnivo::XT_Order_Planned& o = answer.ordersPlanned.AddNew();
+    o.idPln = i;
+    o.idTour = i / kStepsPerVehicle + 1;
+    o.idUnit = o.idTour;
+    o.iType = 1;
+    o.iDatePlanned = 1705276800;
+    o.iArrivalTime = o.iDatePlanned + 28800 + 600 * (i % kStepsPerVehicle);
+    o.iStartServiceTime = o.iArrivalTime + 60;
+    o.iEndServiceTime = o.iStartServiceTime + 600;
+    o.iDepartureTime = o.iEndServiceTime;
+    o.iDrivingPeriod = 540;
+    o.iWaitingPeriod = 60;
+    o.iServicePeriod = 600;
+    o.iBreakPeriodOnRoad = 1;
+    o.iBreakPeriodAtTourPoint = 2;
+    o.iRestPeriodOnRoad = 3;
+    o.iRestPeriodAtTourPoint = 4;
+    o.iDelay = 120;
+    o.iEarliness = 30;
+    o.iStartDistance = 1200 * i;
+    o.iDrivingDistance = 1200;
+    o.iCurrentQuantities.Add(i % 7);
+  }
+  pugi::xml_document doc;
+  pugi::xml_node result = doc.append_child("XT_PlanningOptimizeResult");
+  codec.EncodeRecord(result, answer, tarnivo::XT_PlanningOptimize_Response::TypeInfo());
+  for (auto _ : state) {
+    auto decoded = codec.DecodeRecord(result, tarnivo::XT_PlanningOptimize_Response::TypeInfo());
+    benchmark::DoNotOptimize(decoded.get());
+    state.PauseTiming();
+    decoded.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_XTourAnswerDecoding)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)

@@ -345,10 +345,11 @@ std::unique_ptr<TRemotable> TDocLitCodec::Decode(pugi::xml_node element, const T
     if (name == "xmlns" || name.find(':') != std::string_view::npos) continue;
     if (const TMemberInfo* m = type->FindMember(name, true)) DecodeAttribute(*record, *m, a.value());
   }
+  std::size_t iNext = 0;
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string local(LocalName(child));
-    if (const TMemberInfo* m = type->FindMember(local, false)) DecodeMember(*record, *m, child, iDepth);
+    if (const TMemberInfo* m = type->FindMember(LocalName(child), false, iNext))
+      DecodeMember(*record, *m, child, iDepth);
   }
   return record;
 }
@@ -361,6 +362,21 @@ void TDocLitCodec::DecodeAttribute(TRemotable& record, const TMemberInfo& m, std
   }
 }
 
+namespace {
+
+// A scalar's text: the one text node of most elements read where it lies, the others joined.
+void SetFromText(TRemotable& record, const TMemberInfo& m, pugi::xml_node el) {
+  const pugi::xml_node text = el.first_child();
+  if (!text)
+    m.pfSetText(record, {});
+  else if ((text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) && !text.next_sibling())
+    m.pfSetText(record, text.value());
+  else
+    m.pfSetText(record, ElementText(el));
+}
+
+}  // namespace
+
 void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::xml_node el, int iDepth) const {
   // An unbounded member meets one element per item; a nil record item keeps its slot, empty.
   if (m.bUnbounded && m.eShape == TMemberShape::msArray) {
@@ -370,7 +386,7 @@ void TDocLitCodec::DecodeMember(TRemotable& record, const TMemberInfo& m, pugi::
   if (IsNil(el)) return;
   try {
     switch (m.eShape) {
-      case TMemberShape::msScalar: m.pfSetText(record, ElementText(el)); break;
+      case TMemberShape::msScalar: SetFromText(record, m, el); break;
       case TMemberShape::msObject:
         if (auto obj = Decode(el, *m.Type(), iDepth + 1)) m.pfSetObject(record, std::move(obj));
         break;

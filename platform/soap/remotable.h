@@ -263,8 +263,19 @@ struct TRemotableTypeInfo {
   }
   // The member travelling as an attribute (or as an element) of that name.
   const TMemberInfo* FindMember(std::string_view sXmlName, bool bAttribute) const {
-    for (const auto& m : members)
-      if (m.sXmlName == sXmlName && m.bAttribute == bAttribute) return &m;
+    std::size_t iNext = 0;
+    return FindMember(sXmlName, bAttribute, iNext);
+  }
+  // The same, tried first at iNext, which then names the member after the one found: a record's
+  // members mostly come in wire order, one comparison each.
+  const TMemberInfo* FindMember(std::string_view sXmlName, bool bAttribute, std::size_t& iNext) const {
+    const auto matches = [&](const TMemberInfo& m) { return m.bAttribute == bAttribute && m.sXmlName == sXmlName; };
+    if (iNext < members.size() && matches(members[iNext])) return &members[iNext++];
+    for (std::size_t i = 0; i < members.size(); ++i)
+      if (matches(members[i])) {
+        iNext = i + 1;
+        return &members[i];
+      }
     return nullptr;
   }
 
