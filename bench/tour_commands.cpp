@@ -149,18 +149,23 @@ BENCHMARK(BM_LoadSteps)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMil
 
 // Every tour evaluated; argument 1 chooses the legs' source: 0 the straight-line estimate (as
 // the demonstration), 1 a warm distance cache (the first evaluation, untimed, fills it). Each
-// evaluation starts the tours a minute apart from the last: the times it stores are new ones.
+// evaluation starts the tours a minute apart from the last: the times it stores are new ones. As
+// the command does, it plans every step and stores the times alone.
 void BM_EvaluateEveryTour(benchmark::State& state) {
   const int iSteps = static_cast<int>(state.range(0));
   TLargeWorkingSet set(iSteps, state.range(1) == 1);
   std::vector<TPlanifTour> later = set.tours;
   for (TPlanifTour& t : later) t.dtBegin += 1.0 / kMinsPerDay;
-  if (!set.dm.RecalcTours(set.tours)) std::abort();  // the timed tours must be storable
+  const auto evaluate = [&set](const std::vector<TPlanifTour>& tours) {
+    const std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
+    return set.dm.RecalcTours(tours, TTimingStatus::tsPlanned, *wait, TStepColumns::scTimes);
+  };
+  if (!evaluate(set.tours)) std::abort();  // the timed tours must be storable
   set.ui.iRepaints = 0;
   bool bLater = false;
   for (auto _ : state) {
     bLater = !bLater;
-    benchmark::DoNotOptimize(set.dm.RecalcTours(bLater ? later : set.tours));
+    benchmark::DoNotOptimize(evaluate(bLater ? later : set.tours));
   }
   state.counters["repaints"] = benchmark::Counter(set.ui.iRepaints, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * iSteps);

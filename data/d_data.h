@@ -53,10 +53,6 @@ inline constexpr int kGeocodeCandidates = 20;
 
 // What timing a tour does with its steps' statuses (RecalcTours).
 enum class TTimingStatus { tsKeep, tsPlanned };
-// What the store of a timing writes of each step (RecalcTours): its whole row, which also stores
-// what a command changed in memory before (orders, codes), or what the timing sets alone, for
-// steps that hold what the database holds but their times (an evaluation).
-enum class TTimingStore { wsWholeRows, wsTimes };
 
 // A file found in the watched import folder.
 class TInputFile {
@@ -412,9 +408,12 @@ public:
   // not sent to a terminal (IsSentToIE), which keeps its status through every timing.
   TWriteResult RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus = TTimingStatus::tsKeep);
   // RecalcTours in the caller's wait window, which it keeps for what follows (the evaluation's
-  // refresh): its message names the timing, then the store.
+  // refresh): its message names the timing, then the store. The store writes those columns of
+  // each row: the whole row also stores what a command changed in memory before (orders, codes);
+  // the times alone are for steps that hold what the database holds but their times (an
+  // evaluation).
   TWriteResult RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus, TWaitWindow& wait,
-                           TTimingStore eStore = TTimingStore::wsWholeRows);
+                           TStepColumns eStored = TStepColumns::scWholeRow);
   // Copies of the summaries of the planned tours that hold those steps of PDLSelected, each once,
   // in list order: a command that changes a tour's steps takes them first, and times the tours
   // again from their days once it made its change.

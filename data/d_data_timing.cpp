@@ -167,7 +167,7 @@ TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTiming
 }
 
 TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTimingStatus eStatus, TWaitWindow& wait,
-                                  TTimingStore eStore) {
+                                  TStepColumns eStored) {
   wait.SetMessage("Evaluation des tournées en cours...");
   TArrayOfPlanifDetail timed;
   int iDone = 0;
@@ -197,8 +197,7 @@ TWriteResult TdmData::RecalcTours(const std::vector<TPlanifTour>& tours, TTiming
     wait.SetProgress(iTimed + static_cast<int>(iRows));
     return true;
   };
-  TWriteResult stored = eStore == TTimingStore::wsTimes ? UpdateStepTimesToDB(timed, MainDb(), onRow)
-                                                        : UpdateStepsToDB(timed, MainDb(), onRow);
+  TWriteResult stored = UpdateStepsToDB(timed, MainDb(), onRow, eStored);
   if (!timed.empty()) WorkingSet.Changed(TWorkingSetPart::wspSteps);
   return stored;
 }

@@ -485,10 +485,13 @@ public:
   TWriteResult Store() const {
     const int n = static_cast<int>(written_.size());
     // What the answer set alone: the rows' other columns hold what the steps hold.
-    return UpdateStepPlansToDB(written_, dm_.MainDb(), [n](std::size_t iRows) {
-      NotifyOptimProgress(kOptimPhaseResults, 50 + Percent(static_cast<int>(iRows), n) / 2);
-      return !OptimCancelled();
-    });
+    return UpdateStepsToDB(
+        written_, dm_.MainDb(),
+        [n](std::size_t iRows) {
+          NotifyOptimProgress(kOptimPhaseResults, 50 + Percent(static_cast<int>(iRows), n) / 2);
+          return !OptimCancelled();
+        },
+        TStepColumns::scPlans);
   }
   bool Written() const { return !written_.empty(); }
 

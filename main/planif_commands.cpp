@@ -142,7 +142,7 @@ TWriteResult TPlanifCommands::EvaluateAndRefresh(const std::vector<TPlanifTour>&
   const std::unique_ptr<TWaitWindow> wait = CreateWaitWindow();
   // The evaluation plans every step again, as it always has; the other retimings keep statuses.
   // The steps hold what the database holds but what the timing sets: only that is written.
-  TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned, *wait, TTimingStore::wsTimes);
+  TWriteResult stored = dm_.RecalcTours(tours, TTimingStatus::tsPlanned, *wait, TStepColumns::scTimes);
   // The times in memory are not the stored ones: the views show the stored steps again.
   if (!stored) wait->SetMessage("Chargement des étapes en cours...");
   wait->SetMaximum(1);

@@ -113,13 +113,30 @@ const TColumn<S> kStepColumns[] = {
 
 constexpr planif_fields::TExtraColumn kTagColumn{"TAG", "tag"};
 
-// What a timing sets (its start, legs, terms and status), keys aside: the only columns of a store
-// of times, which leaves the row's indexed codes, orders and validities as they are.
-constexpr std::array<std::string_view, 12> kTimingParams = {"dtStart", "st", "dt",   "km", "tb",  "ka",
-                                                            "ta",      "de", "earl", "wp", "bor", "batp"};
-// What an ordering sets: the same, and the vehicle (its code and position), tour and order.
-constexpr std::array<std::string_view, 17> kPlanParams = {
-    "dtStart", "st", "dt", "km", "tb", "ka", "ta", "de", "earl", "wp", "bor", "batp", "rc", "tc", "so", "rlat", "rlon"};
+template <std::size_t A, std::size_t B>
+constexpr std::array<std::string_view, A + B> Joined(const std::array<std::string_view, A>& a,
+                                                     const std::array<std::string_view, B>& b) {
+  std::array<std::string_view, A + B> out{};
+  std::copy(a.begin(), a.end(), out.begin());
+  std::copy(b.begin(), b.end(), out.begin() + A);
+  return out;
+}
+
+// The parameters of a store of times: the keys, and what a timing sets (its start, legs, terms
+// and status), which leaves the row's indexed codes, orders and validities as they are.
+constexpr std::array<std::string_view, 14> kTimingParams = {"tid", "id", "dtStart", "st",   "dt", "km",  "tb",
+                                                            "ka",  "ta", "de",      "earl", "wp", "bor", "batp"};
+// Of a store of plans: the same, and the vehicle (its code and position), tour and order.
+constexpr auto kPlanParams = Joined(kTimingParams, std::array<std::string_view, 5>{"rc", "tc", "so", "rlat", "rlon"});
+
+planif_fields::TParamNames ParamsOf(TStepColumns columns) {
+  switch (columns) {
+    case TStepColumns::scTimes: return kTimingParams;
+    case TStepColumns::scPlans: return kPlanParams;
+    case TStepColumns::scWholeRow: break;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -167,19 +184,15 @@ std::string PlanifDetailInsertSQL(bool bWithId) {
   return bWithId ? sWithId : sWithoutId;
 }
 
-std::string PlanifDetailUpdateSQL() {
-  static const std::string sql = planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition);
-  return sql;
-}
-
-std::string PlanifDetailTimesUpdateSQL() {
-  static const std::string sql = planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition, kTimingParams);
-  return sql;
-}
-
-std::string PlanifDetailPlansUpdateSQL() {
-  static const std::string sql = planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition, kPlanParams);
-  return sql;
+std::string PlanifDetailUpdateSQL(TStepColumns columns) {
+  static const std::array<std::string, 3> sql = [] {
+    std::array<std::string, 3> texts;
+    for (const TStepColumns c : {TStepColumns::scWholeRow, TStepColumns::scTimes, TStepColumns::scPlans})
+      texts[static_cast<std::size_t>(c)] =
+          planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition, ParamsOf(c));
+    return texts;
+  }();
+  return sql[static_cast<std::size_t>(columns)];
 }
 
 TPlanifSleep SetPlanifSleep(TPlanifSleep sleep) {
@@ -195,14 +208,11 @@ void TPlanifDetail::SetParams(TDbQuery& SQL, bool bWithId, bool bWithTag, const 
   if (bWithTag) SQL.SetParam(kTagColumn.sParam, sTag);
 }
 
-void TPlanifDetail::SetTimeParams(TDbQuery& SQL) const {
-  planif_fields::BindColumnsOf(*this, kStepColumns, SQL, kTimingParams);
-  SQL.SetParam("tid", iTicketId).SetParam("id", iId);
-}
-
-void TPlanifDetail::SetPlanParams(TDbQuery& SQL) const {
-  planif_fields::BindColumnsOf(*this, kStepColumns, SQL, kPlanParams);
-  SQL.SetParam("tid", iTicketId).SetParam("id", iId);
+void TPlanifDetail::SetUpdateParams(TDbQuery& SQL, TStepColumns columns) const {
+  if (columns == TStepColumns::scWholeRow)
+    SetParams(SQL, true, false);
+  else
+    planif_fields::BindColumnsOf(*this, kStepColumns, SQL, ParamsOf(columns));
 }
 
 bool TPlanifDetail::LoadFromDB(const TDbQuery& SQL_in) {

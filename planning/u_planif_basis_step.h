@@ -27,15 +27,14 @@ inline constexpr int kUnplannedOrder = -1;
 // left to the database (the statement that InsertToDB2 expects). The parameters are named as in
 // every statement on steps (imports and exports use the same).
 std::string PlanifDetailInsertSQL(bool bWithId);
-// "UPDATE TBPLANIFDETAIL SET <every column but the keys and TAG> WHERE PLNDTICKETID=:tid AND
-// PLNDID=:id" (the statement that UpdateToDB2 expects).
-std::string PlanifDetailUpdateSQL();
-// "UPDATE TBPLANIFDETAIL SET <what a timing sets: start, legs, delays, waiting, breaks, status and
-// its date> WHERE PLNDTICKETID=:tid AND PLNDID=:id" (SetTimeParams binds it).
-std::string PlanifDetailTimesUpdateSQL();
-// The same over what an ordering sets: those columns, and the vehicle's code and position, the
-// tour and the order (SetPlanParams binds it).
-std::string PlanifDetailPlansUpdateSQL();
+// The columns an update of a step's row writes: every column but the keys and TAG; what a timing
+// sets (start, legs, delays, waiting, breaks, status and its date); or what an ordering sets
+// (those, and the vehicle's code and position, the tour and the order). The last two are for a
+// step whose other columns hold what the database holds: those, and their indexes, stay untouched.
+enum class TStepColumns { scWholeRow, scTimes, scPlans };
+// "UPDATE TBPLANIFDETAIL SET <those columns> WHERE PLNDTICKETID=:tid AND PLNDID=:id" (the whole
+// row's is the statement that UpdateToDB2 expects).
+std::string PlanifDetailUpdateSQL(TStepColumns columns = TStepColumns::scWholeRow);
 // One more than the highest step number the database ever gave or still names (1 for none), so
 // that a deleted step's number is never given again: PLNDID is the key of the whole table,
 // whatever the run, and InsertToDB stores the number its creator set.
@@ -114,10 +113,8 @@ public:
   // Sets every parameter of the column table into a query, texts cut to their column's width,
   // but PLNDID when !bWithId and TAG when !bWithTag.
   void SetParams(TDbQuery& SQL, bool bWithId, bool bWithTag, const std::string& sTag = {}) const;
-  // Sets the parameters of PlanifDetailTimesUpdateSQL().
-  void SetTimeParams(TDbQuery& SQL) const;
-  // Sets the parameters of PlanifDetailPlansUpdateSQL().
-  void SetPlanParams(TDbQuery& SQL) const;
+  // Sets the parameters of PlanifDetailUpdateSQL(columns).
+  void SetUpdateParams(TDbQuery& SQL, TStepColumns columns) const;
 
   int iTicketId = 0;
   int iId = 0;

@@ -398,22 +398,18 @@ TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb&
   return UpdateStepsToDB(steps, db, TRowsWritten{});
 }
 
-namespace {
-
-// One statement over every step in one transaction, told of each row.
-template <class Bind>
-TWriteResult UpdateEachStep(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const std::string& sSQL,
-                            const TRowsWritten& onRow, Bind bind) {
+TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow,
+                             TStepColumns columns) {
   if (steps.empty()) return {};
   bool bStopped = false;
   // The transaction has ended, rolled back, when the failure is logged.
   const TWriteResult written = planif_fields::RunLoggedWrite(db, 1, "UpdateStepsToDB/ERROR: ", [&] {
     TDbTransaction transaction(db.sConnection);
-    TDbQuery q(db.sConnection, sSQL);
+    TDbQuery q(db.sConnection, PlanifDetailUpdateSQL(columns));
     q.Prepare();
     std::size_t iRows = 0;
     for (const TPlanifDetail* step : steps) {
-      bind(*step, q);
+      step->SetUpdateParams(q, columns);
       q.ExecSQL();
       // Left without its commit, the transaction rolls back.
       if (onRow && !onRow(++iRows)) {
@@ -424,23 +420,6 @@ TWriteResult UpdateEachStep(const TArrayOfPlanifDetail& steps, const TPlanifDb& 
     transaction.Commit();
   });
   return bStopped ? TWriteResult::Failed() : written;
-}
-
-}  // namespace
-
-TWriteResult UpdateStepsToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow) {
-  return UpdateEachStep(steps, db, PlanifDetailUpdateSQL(), onRow,
-                        [](const TPlanifDetail& s, TDbQuery& q) { s.SetParams(q, true, false); });
-}
-
-TWriteResult UpdateStepTimesToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow) {
-  return UpdateEachStep(steps, db, PlanifDetailTimesUpdateSQL(), onRow,
-                        [](const TPlanifDetail& s, TDbQuery& q) { s.SetTimeParams(q); });
-}
-
-TWriteResult UpdateStepPlansToDB(const TArrayOfPlanifDetail& steps, const TPlanifDb& db, const TRowsWritten& onRow) {
-  return UpdateEachStep(steps, db, PlanifDetailPlansUpdateSQL(), onRow,
-                        [](const TPlanifDetail& s, TDbQuery& q) { s.SetPlanParams(q); });
 }
 
 }  // namespace tarnivo

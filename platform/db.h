@@ -78,7 +78,8 @@ bool IsReadOnlyConnection(const std::string& connectionString);
 std::string StripConnectionStringPasswords(const std::string& connectionString);
 
 // A field of the current row as its query holds it, without a copy: valid while the query keeps
-// its rows (Next keeps them; the query's next Open, ExecSQL, Close or end does not). NULL reads
+// its rows (Next keeps them, but for a forward read, whose Next reads the next row in its place;
+// the query's next Open, ExecSQL, Close or end does not). NULL reads
 // as 0, 0.0, false or empty. Text that is not a number raises EDatabaseError when read as a
 // number; a REAL read as an integer is rounded half to even, and read as text uses ".".
 class TDbFieldView {

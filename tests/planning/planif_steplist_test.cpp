@@ -492,15 +492,18 @@ TEST_F(PlanifDetailListDbTest, AStoreOfTimesWritesWhatATimingSetsAndNothingElse)
   Exec(
       "CREATE TRIGGER refuse BEFORE UPDATE ON TBPLANIFDETAIL WHEN NEW.PLNDID = 3 "
       "BEGIN SELECT RAISE(ABORT, 'step 3 refused'); END;");
-  EXPECT_FALSE(UpdateStepTimesToDB(steps, MainPlanifDb(), {}));
+  EXPECT_FALSE(UpdateStepsToDB(steps, MainPlanifDb(), {}, TStepColumns::scTimes));
   EXPECT_EQ(stored("PLNDDTSTART=10.25"), "3");
   Exec("DROP TRIGGER refuse");
 
   std::vector<std::size_t> told;
-  EXPECT_TRUE(UpdateStepTimesToDB(steps, MainPlanifDb(), [&](std::size_t iRows) {
-    told.push_back(iRows);
-    return true;
-  }));
+  EXPECT_TRUE(UpdateStepsToDB(
+      steps, MainPlanifDb(),
+      [&](std::size_t iRows) {
+        told.push_back(iRows);
+        return true;
+      },
+      TStepColumns::scTimes));
   EXPECT_EQ(told, (std::vector<std::size_t>{1, 2, 3}));
   EXPECT_EQ(stored(kTimes), "3");
   EXPECT_EQ(stored(kUntouched), "3");
