@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include "bench_process.h"
 #include "main/c_web_view_root.h"
 
 namespace tarnivo::bench {
@@ -25,6 +26,7 @@ inline void PrepareWindowApplication(bool bBrowser) {
 }
 
 inline int WindowBenchmarksMain(int argc, char** argv, bool bBrowser = false) {
+  StartAsTheProgram(argv);
   PrepareWindowApplication(bBrowser);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

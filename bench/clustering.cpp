@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_process.h"
 #include "planning/U_GRAPHES_liste.h"
 #include "planning/random_generator.h"
 #include "planning/u_cluster.h"
@@ -69,4 +70,4 @@ BENCHMARK(BM_TabuCol)->Arg(8)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tarnivo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

@@ -11,6 +11,7 @@
 #include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const_log.h"
+#include "bench_process.h"
 #include "platform/db.h"
 
 namespace {
@@ -64,4 +65,4 @@ BENCHMARK(BM_GetZYLConfigValue)->Arg(50)->Arg(1000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

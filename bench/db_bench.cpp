@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_process.h"
 #include "platform/db.h"
 
 namespace {
@@ -78,4 +79,4 @@ BENCHMARK(BM_InsertBatchInOneTransaction)->Arg(1000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

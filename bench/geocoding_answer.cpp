@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_memory.h"
+#include "bench_process.h"
 #include "data/d_data.h"
 #include "platform/http.h"
 #include "platform/soap/doc_literal.h"
@@ -73,6 +74,7 @@ BENCHMARK(BM_GeocodeAnswerWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnivo::bench::StartAsTheProgram(argv);
   // The answer's text is made before the peak is measured, as the decode receives it.
   const std::string sAnswer = argc == 3 ? Answer() : std::string();
   return bench::PeakOrBenchmarksMain(argc, argv, kPeakArgument, 1, [&sAnswer](char** arguments) {

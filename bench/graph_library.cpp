@@ -3,6 +3,7 @@
 // of the largest order.
 #include <benchmark/benchmark.h>
 
+#include "bench_process.h"
 #include "planning/U_GRAPHES_liste.h"
 
 namespace tarnivo {
@@ -52,4 +53,4 @@ BENCHMARK(BM_Dijkstra)->Arg(4)->Arg(64)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace tarnivo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

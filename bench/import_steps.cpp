@@ -13,6 +13,7 @@
 #include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const_log.h"
+#include "bench_process.h"
 #include "data/import_steps.h"
 #include "data/schema_steps.h"
 #include "planning/u_planif_basis_simu.h"
@@ -86,4 +87,4 @@ BENCHMARK(BM_ImportStepFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench_process.h"
 #include "dialogs/import_track_from_ttb.h"
 #include "platform/date_time.h"
 
@@ -58,4 +59,4 @@ BENCHMARK(BM_TrackListFill)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "bench_map_page.h"
+#include "bench_process.h"
 #include "data/d_data.h"
 #include "main/map/c_carto_gm.h"
 #include "main/map/map_commands.h"
@@ -187,6 +188,7 @@ BENCHMARK(BM_DrawIntoThePage)
     ->Iterations(3);
 
 int main(int argc, char** argv) {
+  tarnivo::bench::StartAsTheProgram(argv);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);

@@ -21,6 +21,7 @@
 #include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
 #include "Commun/u_zyl_const_log.h"
+#include "bench_process.h"
 #include "data/d_data.h"
 #include "data/schema_steps.h"
 #include "lists/c_list_model.h"
@@ -202,6 +203,7 @@ BENCHMARK(BM_OneStepChanged)->Apply(DayToWeek);
 BENCHMARK(BM_WeekFillPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+  tarnivo::bench::StartAsTheProgram(argv);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   return bench::PeakOrBenchmarksMain(argc, argv, "--peak-fill", 1, [](char** arguments) {

@@ -32,6 +32,7 @@
 #include "bench_main_window.h"
 #include "bench_map_page.h"
 #include "bench_memory.h"
+#include "bench_process.h"
 #include "bench_qt_main.h"
 #include "fakes/demo_xtour.h"
 #include "fakes/xtour_server.h"
@@ -224,6 +225,7 @@ int PrintPeaks(int argc, char** argv, int iTours) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnivo::bench::StartAsTheProgram(argv);
   if (argc == 3 && std::string(argv[1]) == kPeakArgument) return PrintPeaks(argc, argv, std::atoi(argv[2]));
   bench::PrepareWindowApplication(true);
   QApplication app(argc, argv);

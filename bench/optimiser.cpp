@@ -16,6 +16,7 @@
 
 #include "bench_databases.h"
 #include "Commun/u_wszyl_general_services.h"
+#include "bench_process.h"
 #include "planning/U_GRAPHES.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_steplist.h"
@@ -242,6 +243,7 @@ BENCHMARK(BM_CacheLookup)
 
 // The warm cache goes before the process's statics (the connection registry among them).
 int main(int argc, char** argv) {
+  tarnivo::bench::StartAsTheProgram(argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

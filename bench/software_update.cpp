@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench_memory.h"
+#include "bench_process.h"
 #include "platform/http.h"
 #include "platform/signed_file.h"
 
@@ -172,6 +173,7 @@ BENCHMARK(BM_DownloadAndCheckInstaller)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnivo::bench::StartAsTheProgram(argv);
   return bench::PeakOrBenchmarksMain(argc, argv, kPeakArgument, 4, [](char** arguments) {
     unsigned char sig[66];
     if (EVP_DecodeBlock(sig, reinterpret_cast<const unsigned char*>(arguments[2]),

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench_memory.h"
+#include "bench_process.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -66,6 +67,7 @@ BENCHMARK(BM_ReadLinesWindows1252)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnivo::bench::StartAsTheProgram(argv);
   return bench::PeakOrBenchmarksMain(argc, argv, kPeakArgument, 1, [](char** arguments) {
     const auto lines = ReadLinesFromFile(arguments[0]);
     benchmark::DoNotOptimize(lines.data());

@@ -15,6 +15,7 @@
 #include "bench_databases.h"
 #include "Commun/connection_strings.h"
 #include "Commun/u_wszyl_general_services.h"
+#include "bench_process.h"
 #include "data/d_data.h"
 #include "planning/u_planif_basis_resource.h"
 #include "planning/u_planif_basis_simu.h"
@@ -215,4 +216,4 @@ BENCHMARK(BM_StoreOptimisationAnswer)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(b
 }  // namespace
 }  // namespace tarnivo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

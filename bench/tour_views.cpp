@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_process.h"
 #include "data/d_data.h"
 #include "platform/gcc_warnings.h"
 
@@ -43,4 +44,4 @@ BENCHMARK(BM_ColourEveryRow)->Arg(250)->Arg(1000)->Arg(4000)->Complexity(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

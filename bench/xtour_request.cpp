@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "data/d_data.h"
 #include "data/xtour_request.h"
 #include "platform/soap/doc_literal.h"
@@ -157,4 +158,4 @@ BENCHMARK(BM_XTourAnswerDecoding)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarnivo::bench::BenchmarksMain(argc, argv); }

@@ -16,6 +16,7 @@
 #include "main/f_main.h"
 #include "main/shell.h"
 #include "platform/instance_lock.h"
+#include "platform/large_block.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "services/registrations.h"
@@ -33,6 +34,7 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
   using namespace tarnivo;
+  RunWithHugePageHeap(argv);
   if (!HasDisplay()) {
     std::fprintf(stderr, "tarnivo: no display to open the window on (run it in a desktop session or under xvfb-run)\n");
     return 2;

@@ -1,8 +1,13 @@
 #include "platform/large_block.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 
 namespace tarnivo {
 
@@ -13,7 +18,38 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // The mapping of a block: whole huge pages, so that none of it shares a page with another block.
 std::size_t MappedBytes(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
+constexpr std::string_view kHeapHugePages = "glibc.malloc.hugetlb";
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+
+// Whether the kernel gives huge pages to the mappings that ask for them.
+bool HugePagesOnRequest() {
+  std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+  const std::string modes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+}
+
 }  // namespace
+
+std::optional<std::string> TunablesWithHugePageHeap(const char* current) {
+  const std::string s = current ? current : "";
+  if (s.find(kHeapHugePages) != std::string::npos) return std::nullopt;
+  const std::string setting = std::string(kHeapHugePages) + "=1";
+  return s.empty() ? setting : s + ":" + setting;
+}
+
+void RunWithHugePageHeap(char** argv) {
+  const char* current = std::getenv(kTunables);
+  const std::optional<std::string> tunables = TunablesWithHugePageHeap(current);
+  if (!tunables || !argv || !argv[0] || !HugePagesOnRequest()) return;
+  const std::string previous = current ? current : "";
+  ::setenv(kTunables, tunables->c_str(), 1);
+  ::execv("/proc/self/exe", argv);
+  // Still here: the program goes on with the allocator as it is, and its children too.
+  if (current)
+    ::setenv(kTunables, previous.c_str(), 1);
+  else
+    ::unsetenv(kTunables);
+}
 
 void* MapLargeBlock(std::size_t bytes) {
   if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();

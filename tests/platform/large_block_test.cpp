@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tarnivo {
@@ -44,6 +46,27 @@ TEST(LargeBlockTest, VectorCrossesTheLimitBothWays) {
   EXPECT_EQ(v[9], 9);
   v.assign(large, 0);
   EXPECT_EQ(v[large - 1], 0);
+}
+
+// The heap's huge pages join the allocator's other settings, and a setting of that name, the
+// user's own included, is left as it is (which also ends the run again after one).
+TEST(LargeBlockTest, HeapHugePagesJoinTheAllocatorsSettings) {
+  struct TCase {
+    const char* current;
+    std::optional<std::string> expected;
+  };
+  const TCase cases[] = {
+      {nullptr, "glibc.malloc.hugetlb=1"},
+      {"", "glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.hugetlb=1", std::nullopt},
+      {"glibc.malloc.hugetlb=0", std::nullopt},
+      {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=2", std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.current ? c.current : "(unset)");
+    EXPECT_EQ(TunablesWithHugePageHeap(c.current), c.expected);
+  }
 }
 
 }  // namespace
