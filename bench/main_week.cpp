@@ -5,7 +5,8 @@
 // planification bar, "Rafraîchir", a step edit and the close.
 // For each: its time from the click to the result (the drawing: to the page's last script run),
 // the window thread's own processor time (cpu_ms; the peers answer from threads of their own and
-// the page runs in the browser's processes), the longest stretch without the window's event loop
+// the page runs in the browser's processes; for "Optimiser" also apart before the peer plans,
+// before_call_cpu_ms, and after, after_call_cpu_ms), the longest stretch without the window's event loop
 // running (longest_gap_ms; the label lists every stretch of 200 ms or more as "begin+length"),
 // both per 1,000 steps and against linear growth from the smallest size (growth_x_linear: 1 is
 // linear), and the process's peak memory through that action in a session of its own (peak_mb).
@@ -13,9 +14,11 @@
 // 200 ms, growth within 1.3 x of linear, the peak under 1 GB.
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
 #include <time.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -67,11 +70,18 @@ const char* NameOf(TAction a) {
   return "";
 }
 
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
   timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  ::clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+
+// The window thread's processor time, read from the peer's thread; 0 until the peer planned.
+struct TPeerMoments {
+  std::atomic<double> dWindowCpuAtStart{0}, dWindowCpuAtEnd{0};
+};
 
 // What one action took.
 struct TFigures {
@@ -86,7 +96,16 @@ struct TFigures {
 class TWeekSession {
 public:
   explicit TWeekSession(int iTours) : day_(iTours) {
-    server_.Plan(test::DemoXTourPlan);
+    clockid_t windowCpu{};
+    ::pthread_getcpuclockid(::pthread_self(), &windowCpu);
+    // The window thread's own work before the call (the request built, coded and sent) and
+    // after it (the answer read, checked, stored and shown) apart from the peer's planning.
+    server_.Plan([this, windowCpu](const XT_PlanningOptimize_Request& request) {
+      peer_.dWindowCpuAtStart = CpuMs(windowCpu);
+      auto answer = test::DemoXTourPlan(request);
+      peer_.dWindowCpuAtEnd = CpuMs(windowCpu);
+      return answer;
+    });
     frm_ = day_.AtTheSignIn();
   }
   ~TWeekSession() {
@@ -122,6 +141,10 @@ public:
     f.dRealMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     f.dCpuMs = ThreadCpuMs() - dCpu0;
     f.stretches.Add(probe);
+    if (a == TAction::Optimiser && peer_.dWindowCpuAtEnd > 0) {
+      f.extra["before_call_cpu_ms"] = peer_.dWindowCpuAtStart - dCpu0;
+      f.extra["after_call_cpu_ms"] = dCpu0 + f.dCpuMs - peer_.dWindowCpuAtEnd;
+    }
     if (a == TAction::SignIn) day_.dm.SetUpXTourService(server_.Url());
     if (a == TAction::Close) day_.CloseWindow(frm_);
     PageSettled();
@@ -157,6 +180,7 @@ private:
   }
 
   bench::TLargeDay day_;
+  TPeerMoments peer_;
   test::FakeXTourServer server_;
   std::unique_ptr<TFrmMain> frm_;
 };
