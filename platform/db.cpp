@@ -173,6 +173,9 @@ public:
     TScopeExit closeOnFailure([this] { sqlite3_close_v2(pDb); });
     if (!readOnly) Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    // A week's steps and their indexes take some tens of megabytes: with SQLite's 2 MB of cache
+    // the store of every step read most index pages again from the file, a third of its time.
+    Exec("PRAGMA cache_size=-32768");
     // Pages are read into the connection's page cache, not mapped: a scan over a large
     // distance cache touched every page of the mapping once, and those first-touch faults made
     // the first matrix fill of a session up to twice as slow as the later ones; copying costs

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 
 namespace tarnivo {
 
@@ -43,7 +45,10 @@ void RunWithHugePageHeap(char** argv) {
   if (!tunables || !argv || !argv[0] || !HugePagesOnRequest()) return;
   const std::string previous = current ? current : "";
   ::setenv(kTunables, tunables->c_str(), 1);
-  ::execv("/proc/self/exe", argv);
+  // The file itself, not /proc/self/exe: the process keeps its name ("tarnivo", not "exe").
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) ::execv(self.c_str(), argv);
   // Still here: the program goes on with the allocator as it is, and its children too.
   if (current)
     ::setenv(kTunables, previous.c_str(), 1);
