@@ -78,10 +78,15 @@ protected:
   }
 };
 
+// How many windows a box hid and did not give back yet: a progress window asks at every row
+// whether it is one of them, and while none is, a week's rows need not read a property each.
+int iHiddenForBox = 0;
+
 void HideProgressWindows() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->property(kProgressWindow).toBool() && w->isVisible()) {
       w->setProperty(kHiddenForBox, true);
+      ++iHiddenForBox;
       w->hide();
     }
 }
@@ -91,8 +96,9 @@ void HideProgressWindows() {
 void MarkProgressWindow(QWidget* window) { window->setProperty(kProgressWindow, true); }
 
 bool ProgressResumed(QWidget* window) {
-  if (!window->property(kHiddenForBox).toBool()) return false;
+  if (iHiddenForBox == 0 || !window->property(kHiddenForBox).toBool()) return false;
   window->setProperty(kHiddenForBox, false);
+  --iHiddenForBox;
   window->show();
   return true;
 }
