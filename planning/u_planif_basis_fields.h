@@ -6,6 +6,7 @@
 // own.)
 #include <cstddef>
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -209,11 +210,19 @@ bool Listed(const TColumn<R>& c, TParamNames params) {
   return std::find(params.begin(), params.end(), c.sParam) != params.end();
 }
 
-// Binds the columns whose parameters are listed.
+// The columns of the table whose parameters are listed, found once for every row bound.
 template <class R, std::size_t N>
-void BindColumnsOf(const R& r, const TColumn<R> (&table)[N], TDbQuery& q, TParamNames params) {
-  for (const auto& c : table)
-    if (Listed(c, params)) BindColumn(r, c, q);
+std::bitset<N> ColumnsListed(const TColumn<R> (&table)[N], TParamNames params) {
+  std::bitset<N> listed;
+  for (std::size_t i = 0; i < N; ++i) listed[i] = Listed(table[i], params);
+  return listed;
+}
+
+// Binds the columns of ColumnsListed.
+template <class R, std::size_t N>
+void BindColumnsOf(const R& r, const TColumn<R> (&table)[N], TDbQuery& q, const std::bitset<N>& listed) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (listed[i]) BindColumn(r, table[i], q);
 }
 
 // A column that a statement carries beside the record's own: its name and parameter.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -211,8 +212,17 @@ void TPlanifDetail::SetParams(TDbQuery& SQL, bool bWithId, bool bWithTag, const 
 void TPlanifDetail::SetUpdateParams(TDbQuery& SQL, TStepColumns columns) const {
   if (columns == TStepColumns::scWholeRow)
     SetParams(SQL, true, false);
-  else
-    planif_fields::BindColumnsOf(*this, kStepColumns, SQL, ParamsOf(columns));
+  else {
+    // Found once: a week's store binds them row after row.
+    using TListed = std::bitset<std::size(kStepColumns)>;
+    static const std::array<TListed, 3> listed = [] {
+      std::array<TListed, 3> sets;
+      for (const TStepColumns c : {TStepColumns::scTimes, TStepColumns::scPlans})
+        sets[static_cast<std::size_t>(c)] = planif_fields::ColumnsListed(kStepColumns, ParamsOf(c));
+      return sets;
+    }();
+    planif_fields::BindColumnsOf(*this, kStepColumns, SQL, listed[static_cast<std::size_t>(columns)]);
+  }
 }
 
 bool TPlanifDetail::LoadFromDB(const TDbQuery& SQL_in) {

@@ -420,9 +420,23 @@ void TDbQuery::SetSQL(std::string sql) {
 
 namespace {
 
-std::string ParamKey(std::string_view name) {
+std::string_view WithoutPrefix(std::string_view name) {
   if (!name.empty() && (name.front() == ':' || name.front() == '@' || name.front() == '$')) name.remove_prefix(1);
-  return LowerCase(name);
+  return name;
+}
+
+std::string ParamKey(std::string_view name) { return LowerCase(WithoutPrefix(name)); }
+
+// Whether the key is the name's (ParamKey), told without making the key: a week's store binds
+// twenty names a row.
+bool IsKeyOf(const std::string& key, std::string_view name) {
+  name = WithoutPrefix(name);
+  if (name.size() != key.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != key[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -447,11 +461,11 @@ TDbQuery& TDbQuery::SetParam(std::string_view name, std::string_view value) {
 }
 
 TDbValue& TDbQuery::ParamSlot(std::string_view name) {
-  std::string key = ParamKey(name);
   // Loops set the same names in the same order row after row: the one after the last found is
   // tried first.
   const std::size_t n = vParams.size();
-  if (iNextParam_ < n && vParams[iNextParam_].first == key) return vParams[iNextParam_++].second;
+  if (iNextParam_ < n && IsKeyOf(vParams[iNextParam_].first, name)) return vParams[iNextParam_++].second;
+  std::string key = ParamKey(name);
   for (std::size_t i = 0; i < n; ++i)
     if (vParams[i].first == key) {
       iNextParam_ = i + 1;
