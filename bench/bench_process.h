@@ -1,5 +1,5 @@
 #pragma once
-// Every benchmark's process starts as the program's does, with the allocator's huge pages, so
+// Every benchmark's process starts as the program's does, with the allocator's settings, so
 // that what it measures is what the program costs.
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,7 @@
 namespace tarnivo::bench {
 
 // The first thing every benchmark's main does.
-inline void StartAsTheProgram(char** argv) { RunWithHugePageHeap(argv); }
+inline void StartAsTheProgram(char** argv) { RunWithHeapSettings(argv); }
 
 // The main of the benchmarks that need nothing else.
 inline int BenchmarksMain(int argc, char** argv) {

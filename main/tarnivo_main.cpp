@@ -34,7 +34,7 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
   using namespace tarnivo;
-  RunWithHugePageHeap(argv);
+  RunWithHeapSettings(argv);
   if (!HasDisplay()) {
     std::fprintf(stderr, "tarnivo: no display to open the window on (run it in a desktop session or under xvfb-run)\n");
     return 2;

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -20,29 +18,36 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // The mapping of a block: whole huge pages, so that none of it shares a page with another block.
 std::size_t MappedBytes(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
-constexpr std::string_view kHeapHugePages = "glibc.malloc.hugetlb";
 constexpr const char* kTunables = "GLIBC_TUNABLES";
 
-// Whether the kernel gives huge pages to the mappings that ask for them.
-bool HugePagesOnRequest() {
-  std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
-  const std::string modes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
-}
+struct THeapSetting {
+  std::string_view sName, sValue;
+};
+constexpr THeapSetting kHeapSettings[] = {
+    {"glibc.malloc.hugetlb", "1"},
+    {"glibc.malloc.mmap_threshold", "268435456"},
+    {"glibc.malloc.trim_threshold", "268435456"},
+};
 
 }  // namespace
 
-std::optional<std::string> TunablesWithHugePageHeap(const char* current) {
-  const std::string s = current ? current : "";
-  if (s.find(kHeapHugePages) != std::string::npos) return std::nullopt;
-  const std::string setting = std::string(kHeapHugePages) + "=1";
-  return s.empty() ? setting : s + ":" + setting;
+std::optional<std::string> WithHeapSettings(const char* current) {
+  std::string s = current ? current : "";
+  bool bAdded = false;
+  for (const THeapSetting& setting : kHeapSettings) {
+    if (s.find(setting.sName) != std::string::npos) continue;
+    if (!s.empty()) s += ':';
+    s.append(setting.sName).append("=").append(setting.sValue);
+    bAdded = true;
+  }
+  if (!bAdded) return std::nullopt;
+  return s;
 }
 
-void RunWithHugePageHeap(char** argv) {
+void RunWithHeapSettings(char** argv) {
   const char* current = std::getenv(kTunables);
-  const std::optional<std::string> tunables = TunablesWithHugePageHeap(current);
-  if (!tunables || !argv || !argv[0] || !HugePagesOnRequest()) return;
+  const std::optional<std::string> tunables = WithHeapSettings(current);
+  if (!tunables || !argv || !argv[0]) return;
   const std::string previous = current ? current : "";
   ::setenv(kTunables, tunables->c_str(), 1);
   // The file itself, not /proc/self/exe: the process keeps its name ("tarnivo", not "exe").

@@ -12,17 +12,18 @@
 
 namespace tarnivo {
 
-// The C library's allocator backs its heap with 2 MiB pages where the kernel allows it: a
-// week's steps, their rows and a service's answers take some hundreds of megabytes of small
-// blocks, and their first touches cost a page fault every 4 KiB, a third of what "Optimiser" or
-// the sign-in cost on a virtual machine. The allocator reads its settings once, as the process
-// starts: this runs the program again, once, in its place, with the setting added to the ones
-// the environment gives. It returns where the program goes on as it is: the setting given
-// already (a user's own choice included), huge pages off in the kernel, or the run again failed.
-void RunWithHugePageHeap(char** argv);
-// The allocator's settings with the heap's huge pages added to `current` (the environment's
-// GLIBC_TUNABLES, null when unset); nothing when `current` names that setting already.
-std::optional<std::string> TunablesWithHugePageHeap(const char* current);
+// The C library's allocator backs its heap with 2 MiB pages where the kernel allows it, and
+// keeps up to 256 MB of freed memory, blocks of up to 256 MB included, for the next ones: a week's
+// steps, their rows and a service's request and answer take some hundreds of megabytes, and
+// memory touched the first time costs a page fault every 4 KiB, or a huge page cleared, a third
+// of what "Optimiser" or the sign-in cost on a virtual machine. The allocator reads its settings
+// once, as the process starts: this runs the program again, once, in its place, with the settings
+// added to those the environment gives. It returns where the program goes on as it is: every
+// setting given already (a user's own choices are kept), or the run again failed.
+void RunWithHeapSettings(char** argv);
+// The allocator's settings (the environment's GLIBC_TUNABLES, null when unset) with those of
+// RunWithHeapSettings that `current` does not name; nothing when it names them all.
+std::optional<std::string> WithHeapSettings(const char* current);
 
 // Blocks from this size on are mapped apart; smaller ones come from the heap.
 inline constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;

@@ -48,24 +48,30 @@ TEST(LargeBlockTest, VectorCrossesTheLimitBothWays) {
   EXPECT_EQ(v[large - 1], 0);
 }
 
-// The heap's huge pages join the allocator's other settings, and a setting of that name, the
-// user's own included, is left as it is (which also ends the run again after one).
-TEST(LargeBlockTest, HeapHugePagesJoinTheAllocatorsSettings) {
+// The heap's settings join the allocator's other ones, a setting the environment names already
+// (a user's own choice) is left as it is, and with every one named the program is not run again
+// (which also ends the run again after one).
+TEST(LargeBlockTest, HeapSettingsJoinTheAllocatorsOwn) {
+  const std::string all =
+      "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=268435456";
   struct TCase {
     const char* current;
     std::optional<std::string> expected;
   };
   const TCase cases[] = {
-      {nullptr, "glibc.malloc.hugetlb=1"},
-      {"", "glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.hugetlb=1", std::nullopt},
-      {"glibc.malloc.hugetlb=0", std::nullopt},
-      {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=2", std::nullopt},
+      {nullptr, all},
+      {"", all},
+      {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:" + all},
+      {"glibc.malloc.hugetlb=0",
+       "glibc.malloc.hugetlb=0:glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=268435456"},
+      {"glibc.malloc.trim_threshold=0:glibc.malloc.hugetlb=2",
+       "glibc.malloc.trim_threshold=0:glibc.malloc.hugetlb=2:glibc.malloc.mmap_threshold=268435456"},
+      {all.c_str(), std::nullopt},
+      {"glibc.malloc.mmap_threshold=1:glibc.malloc.trim_threshold=1:glibc.malloc.hugetlb=0", std::nullopt},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.current ? c.current : "(unset)");
-    EXPECT_EQ(TunablesWithHugePageHeap(c.current), c.expected);
+    EXPECT_EQ(WithHeapSettings(c.current), c.expected);
   }
 }
 
