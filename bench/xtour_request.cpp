@@ -53,19 +53,25 @@ void FillWorkingSet(tarnivo::TdmData& dm, int iSteps) {
   }
 }
 
-void BM_XTourRequestOfADay(benchmark::State& state) {
-  tarnivo::TdmData dm;
-  FillWorkingSet(dm, static_cast<int>(state.range(0)));
+// Times make(), a record made per iteration, over state.range(0) items: freeing the record is
+// no part of its making.
+template <class Make>
+void TimeWithoutTheFree(benchmark::State& state, Make make) {
   for (auto _ : state) {
-    auto request = tarnivo::BuildXTourRequest(dm);
-    benchmark::DoNotOptimize(request.get());
-    // Freeing it is no part of the building.
+    auto made = make();
+    benchmark::DoNotOptimize(made.get());
     state.PauseTiming();
-    request.reset();
+    made.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
+}
+
+void BM_XTourRequestOfADay(benchmark::State& state) {
+  tarnivo::TdmData dm;
+  FillWorkingSet(dm, static_cast<int>(state.range(0)));
+  TimeWithoutTheFree(state, [&dm] { return tarnivo::BuildXTourRequest(dm); });
 }
 BENCHMARK(BM_XTourRequestOfADay)
     ->Arg(1000)
@@ -139,15 +145,8 @@ void BM_XTourAnswerDecoding(benchmark::State& state) {
   pugi::xml_document doc;
   pugi::xml_node result = doc.append_child("XT_PlanningOptimizeResult");
   codec.EncodeRecord(result, answer, tarnivo::XT_PlanningOptimize_Response::TypeInfo());
-  for (auto _ : state) {
-    auto decoded = codec.DecodeRecord(result, tarnivo::XT_PlanningOptimize_Response::TypeInfo());
-    benchmark::DoNotOptimize(decoded.get());
-    state.PauseTiming();
-    decoded.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetComplexityN(state.range(0));
+  TimeWithoutTheFree(state,
+                     [&] { return codec.DecodeRecord(result, tarnivo::XT_PlanningOptimize_Response::TypeInfo()); });
 }
 BENCHMARK(BM_XTourAnswerDecoding)
     ->Arg(1000)

@@ -139,6 +139,26 @@ planif_fields::TParamNames ParamsOf(TStepColumns columns) {
   return {};
 }
 
+// What an update of those columns runs and binds, made once: a week's store binds its columns
+// row after row.
+struct TStepStore {
+  std::string sSQL;
+  std::bitset<std::size(kStepColumns)> listed;
+};
+
+const TStepStore& StoreOf(TStepColumns columns) {
+  static const std::array<TStepStore, 3> stores = [] {
+    std::array<TStepStore, 3> made;
+    for (const TStepColumns c : {TStepColumns::scWholeRow, TStepColumns::scTimes, TStepColumns::scPlans}) {
+      TStepStore& store = made[static_cast<std::size_t>(c)];
+      store.sSQL = planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition, ParamsOf(c));
+      store.listed = planif_fields::ColumnsListed(kStepColumns, ParamsOf(c));
+    }
+    return made;
+  }();
+  return stores[static_cast<std::size_t>(columns)];
+}
+
 }  // namespace
 
 int NextStepId(const TPlanifDb& db) {
@@ -185,16 +205,7 @@ std::string PlanifDetailInsertSQL(bool bWithId) {
   return bWithId ? sWithId : sWithoutId;
 }
 
-std::string PlanifDetailUpdateSQL(TStepColumns columns) {
-  static const std::array<std::string, 3> sql = [] {
-    std::array<std::string, 3> texts;
-    for (const TStepColumns c : {TStepColumns::scWholeRow, TStepColumns::scTimes, TStepColumns::scPlans})
-      texts[static_cast<std::size_t>(c)] =
-          planif_fields::UpdateSQL("TBPLANIFDETAIL", kStepColumns, kKeyCondition, ParamsOf(c));
-    return texts;
-  }();
-  return sql[static_cast<std::size_t>(columns)];
-}
+std::string PlanifDetailUpdateSQL(TStepColumns columns) { return StoreOf(columns).sSQL; }
 
 TPlanifSleep SetPlanifSleep(TPlanifSleep sleep) {
   TPlanifSleep previous = std::move(SleepSlot());
@@ -212,17 +223,8 @@ void TPlanifDetail::SetParams(TDbQuery& SQL, bool bWithId, bool bWithTag, const 
 void TPlanifDetail::SetUpdateParams(TDbQuery& SQL, TStepColumns columns) const {
   if (columns == TStepColumns::scWholeRow)
     SetParams(SQL, true, false);
-  else {
-    // Found once: a week's store binds them row after row.
-    using TListed = std::bitset<std::size(kStepColumns)>;
-    static const std::array<TListed, 3> listed = [] {
-      std::array<TListed, 3> sets;
-      for (const TStepColumns c : {TStepColumns::scTimes, TStepColumns::scPlans})
-        sets[static_cast<std::size_t>(c)] = planif_fields::ColumnsListed(kStepColumns, ParamsOf(c));
-      return sets;
-    }();
-    planif_fields::BindColumnsOf(*this, kStepColumns, SQL, listed[static_cast<std::size_t>(columns)]);
-  }
+  else
+    planif_fields::BindColumnsOf(*this, kStepColumns, SQL, StoreOf(columns).listed);
 }
 
 bool TPlanifDetail::LoadFromDB(const TDbQuery& SQL_in) {

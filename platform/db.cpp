@@ -427,18 +427,6 @@ std::string_view WithoutPrefix(std::string_view name) {
 
 std::string ParamKey(std::string_view name) { return LowerCase(WithoutPrefix(name)); }
 
-// Whether the key is the name's (ParamKey), told without making the key: a week's store binds
-// twenty names a row.
-bool IsKeyOf(const std::string& key, std::string_view name) {
-  name = WithoutPrefix(name);
-  if (name.size() != key.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != key[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 TDbQuery& TDbQuery::SetParam(std::string_view name, const std::string& value) {
@@ -464,7 +452,10 @@ TDbValue& TDbQuery::ParamSlot(std::string_view name) {
   // Loops set the same names in the same order row after row: the one after the last found is
   // tried first.
   const std::size_t n = vParams.size();
-  if (iNextParam_ < n && IsKeyOf(vParams[iNextParam_].first, name)) return vParams[iNextParam_++].second;
+  // The key (ParamKey: in lower case) is told from the name without being made: a week's store
+  // binds twenty names a row.
+  if (iNextParam_ < n && SameText(vParams[iNextParam_].first, WithoutPrefix(name)))
+    return vParams[iNextParam_++].second;
   std::string key = ParamKey(name);
   for (std::size_t i = 0; i < n; ++i)
     if (vParams[i].first == key) {
